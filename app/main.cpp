@@ -1,0 +1,1 @@
+// The application's entry, called by the engine.

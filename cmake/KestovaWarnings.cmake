@@ -1,0 +1,5 @@
+# Warnings every target of ours builds with.
+add_library(kestova_warnings INTERFACE)
+target_compile_options(kestova_warnings INTERFACE
+  -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
+target_compile_definitions(kestova_warnings INTERFACE QT_STRICT_ITERATORS)
