@@ -1,0 +1,298 @@
+#include "utils/helpers/json_read.h"
+
+#include "build_config.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+#include <QUrl>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+JsonRead::MediaResolver &mediaResolver()
+{
+    static JsonRead::MediaResolver resolver;
+    return resolver;
+}
+
+bool isMissing(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+// Truncation toward zero that stays defined for every double: NaN gives 0 and values
+// beyond the 64-bit range saturate.
+qint64 truncateToInt64(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (value >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (value < -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(std::trunc(value));
+}
+
+// Stand-ins for JsonHelpers and AppConfig::resolveMediaUrl until those land; same rules.
+namespace JsonHelpers {
+std::optional<double> toDouble(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (!value.isString())
+        return std::nullopt;
+    bool ok = false;
+    const double parsed = value.toString().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(parsed) : std::nullopt;
+}
+
+qint64 toInt(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toInteger(truncateToInt64(value.toDouble()));
+    if (!value.isString())
+        return 0;
+    bool ok = false;
+    const qint64 parsed = value.toString().trimmed().toLongLong(&ok);
+    if (ok)
+        return parsed;
+    const std::optional<double> real = toDouble(value);
+    return (real && std::isfinite(*real)) ? truncateToInt64(*real) : 0;
+}
+} // namespace JsonHelpers
+
+namespace AppConfig {
+QString resolveMediaUrl(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QUrl url(trimmed);
+    if (!url.scheme().isEmpty())
+        return url.toString();
+    QUrl origin(QString::fromUtf8(buildconfig::apiBaseUrl));
+    origin.setPath(QString());
+    return origin.resolved(QUrl(trimmed.startsWith(QLatin1Char('/')) ? trimmed : QLatin1Char('/') + trimmed))
+        .toString();
+}
+} // namespace AppConfig
+
+} // namespace
+
+JsonReadError::JsonReadError(const QString &keyPath, const QString &expected)
+    : std::runtime_error(
+        QStringLiteral("Unexpected JSON value at \"%1\": expected %2").arg(keyPath, expected).toStdString())
+    , _keyPath(keyPath)
+    , _expected(expected)
+{ }
+
+JsonReadError JsonReadError::nestedIn(const QString &parentKey) const
+{
+    const QString path = _keyPath.startsWith(QLatin1Char('[')) ? parentKey + _keyPath
+                                                               : parentKey + QLatin1Char('.') + _keyPath;
+    return JsonReadError(path, _expected);
+}
+
+QString JsonRead::textForm(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        // Integers the parser kept exact print from the integer itself, so 2^53 + 1
+        // does not come out rounded.
+        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.2e18)
+            return QString::number(value.toInteger(truncateToInt64(number)));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return {};
+}
+
+QString JsonRead::text(const QJsonObject &json, const char *key, const QString &defaultValue)
+{
+    const QJsonValue value = json.value(QLatin1StringView(key));
+    if (value.isString())
+        return value.toString();
+    if (isMissing(value))
+        return defaultValue;
+    return textForm(value);
+}
+
+std::optional<QString> JsonRead::textOrNone(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1StringView(key));
+    if (isMissing(value))
+        return std::nullopt;
+    return textForm(value);
+}
+
+qint64 JsonRead::integer(const QJsonObject &json, const char *key)
+{
+    return JsonHelpers::toInt(json.value(QLatin1StringView(key)));
+}
+
+qint64 JsonRead::integerNotZero(const QJsonObject &json, const char *key, qint64 defaultValue)
+{
+    const qint64 result = integer(json, key);
+    return result == 0 ? defaultValue : result;
+}
+
+std::optional<qint64> JsonRead::optionalInteger(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1StringView(key));
+    if (isMissing(value))
+        return std::nullopt;
+    return JsonHelpers::toInt(value);
+}
+
+std::optional<qint64> JsonRead::strictOptionalInteger(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1StringView(key));
+    if (isMissing(value))
+        return std::nullopt;
+    if (!value.isDouble())
+        _fail(key, "a number");
+    return JsonHelpers::toInt(value);
+}
+
+std::optional<qint64> JsonRead::wholeNumber(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1StringView(key));
+    if (value.isDouble())
+        return JsonHelpers::toInt(value);
+    const std::optional<double> parsed = JsonHelpers::toDouble(value);
+    if (!parsed)
+        return std::nullopt;
+    return truncateToInt64(*parsed);
+}
+
+double JsonRead::real(const QJsonObject &json, const char *key)
+{
+    return JsonHelpers::toDouble(json.value(QLatin1StringView(key))).value_or(0.0);
+}
+
+std::optional<double> JsonRead::number(const QJsonObject &json, const char *key)
+{
+    return JsonHelpers::toDouble(json.value(QLatin1StringView(key)));
+}
+
+bool JsonRead::flag(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1StringView(key));
+    return value.isBool() && value.toBool();
+}
+
+bool JsonRead::flagUnlessFalse(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1StringView(key));
+    return !(value.isBool() && !value.toBool());
+}
+
+QString JsonRead::media(const QJsonObject &json, const char *key)
+{
+    return resolveMedia(text(json, key));
+}
+
+QString JsonRead::resolveMedia(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    if (const MediaResolver &resolver = mediaResolver())
+        return resolver(text);
+    return AppConfig::resolveMediaUrl(text);
+}
+
+void JsonRead::setMediaResolver(MediaResolver resolver)
+{
+    mediaResolver() = std::move(resolver);
+}
+
+QJsonObject JsonRead::object(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1StringView(key));
+    if (value.isObject())
+        return value.toObject();
+    if (isMissing(value))
+        return {};
+    _fail(key, "an object");
+}
+
+std::optional<QDateTime> JsonRead::parseDate(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        return std::nullopt;
+    if (parsed.timeSpec() != Qt::LocalTime)
+        parsed = parsed.toUTC();
+    return parsed;
+}
+
+std::optional<QDateTime> JsonRead::date(const QJsonObject &json, const char *key)
+{
+    return parseDate(text(json, key));
+}
+
+QDateTime JsonRead::dateOrNow(const QJsonObject &json, const char *key)
+{
+    if (std::optional<QDateTime> parsed = date(json, key))
+        return *parsed;
+    return QDateTime::currentDateTime();
+}
+
+QDateTime JsonRead::dateOrEpoch(const QJsonObject &json, const char *key)
+{
+    if (std::optional<QDateTime> parsed = date(json, key))
+        return *parsed;
+    return QDateTime::fromMSecsSinceEpoch(0);
+}
+
+const char *JsonRead::elseKey(const QJsonObject &json, const char *first, const char *second)
+{
+    return isMissing(json.value(QLatin1StringView(first))) ? second : first;
+}
+
+QJsonObject JsonRead::envelopeData(const QJsonObject &envelope)
+{
+    return object(envelope, "data");
+}
+
+QString JsonRead::pickLanguage(const QString &languageCode, const QString &ar, const QString &ku,
+                               const QString &en)
+{
+    if ((languageCode == QLatin1StringView("ku") || languageCode == QLatin1StringView("ckb"))
+        && !ku.isEmpty())
+        return ku;
+    if (languageCode == QLatin1StringView("en") && !en.isEmpty())
+        return en;
+    if (!ar.isEmpty())
+        return ar;
+    if (!en.isEmpty())
+        return en;
+    return ku;
+}
+
+void JsonRead::_fail(const char *key, const char *expected)
+{
+    throw JsonReadError(QString::fromLatin1(key), QString::fromLatin1(expected));
+}
+
+void JsonRead::_failElement(const char *key, qsizetype index)
+{
+    throw JsonReadError(QStringLiteral("%1[%2]").arg(QLatin1StringView(key)).arg(index),
+                        QStringLiteral("an object"));
+}
