@@ -1,0 +1,13 @@
+#include "classes/models/cart/cart_currency_total.h"
+
+#include "utils/helpers/json_read.h"
+
+CartCurrencyTotal CartCurrencyTotal::fromJson(const QJsonObject &json)
+{
+    CartCurrencyTotal result;
+    result.currency = JsonRead::text(json, "currency", QStringLiteral("IQD"));
+    result.subtotalMinor = JsonRead::integer(json, "subtotal_minor");
+    result.deliveryFeeMinor = JsonRead::integer(json, "delivery_fee_minor");
+    result.totalMinor = JsonRead::integer(json, "total_minor");
+    return result;
+}

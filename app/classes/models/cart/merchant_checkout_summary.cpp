@@ -1,0 +1,15 @@
+#include "classes/models/cart/merchant_checkout_summary.h"
+
+#include "utils/helpers/json_read.h"
+
+MerchantCheckoutSummary MerchantCheckoutSummary::fromJson(const QJsonObject &json)
+{
+    MerchantCheckoutSummary result;
+    result.merchantName = JsonRead::text(json, "merchant_name");
+    result.subtotalMinor = JsonRead::integer(json, "subtotal_minor");
+    result.deliveryFeeMinor = JsonRead::integer(json, "delivery_fee_minor");
+    result.grandTotalMinor = JsonRead::integer(json, "grand_total_minor");
+    result.canSellOnDebt = JsonRead::flag(json, "can_sell_on_debt");
+    result.currency = JsonRead::text(json, "currency", QStringLiteral("IQD"));
+    return result;
+}

@@ -1,0 +1,13 @@
+#include "classes/models/merchant/payout_item_model.h"
+
+#include "utils/helpers/json_read.h"
+
+PayoutItemModel PayoutItemModel::fromJson(const QJsonObject &json)
+{
+    PayoutItemModel result;
+    result.amountMinor = JsonRead::integer(json, "amount_minor");
+    result.bankReference = JsonRead::text(json, "bank_reference");
+    result.status = JsonRead::text(json, "status");
+    result.createdAt = JsonRead::date(json, "created_at");
+    return result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+// One payout request of the merchant.
+struct PayoutItemModel
+{
+    qint64 amountMinor = 0;
+    QString bankReference;
+    // "requested", "processing", "paid", "failed", "rejected"
+    QString status;
+    std::optional<QDateTime> createdAt;
+
+    static PayoutItemModel fromJson(const QJsonObject &json);
+
+    bool operator==(const PayoutItemModel &) const = default;
+};

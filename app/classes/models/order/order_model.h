@@ -1,0 +1,72 @@
+#pragma once
+
+#include "classes/models/order/cash_collection_model.h"
+#include "classes/models/order/driver_rating_model.h"
+#include "classes/models/order/order_item_model.h"
+#include "classes/models/order/order_status_event_model.h"
+#include "classes/models/order/refund_request_model.h"
+#include "classes/models/order/shipment_model.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One order of one store. The order changes only by being replaced: by a newer copy from
+// the server, by copyWith, or field by field by the orders holder.
+struct OrderModel
+{
+    QString id;
+    QString orderGroupId;
+    QString merchantSlug;
+    QString merchantName;
+    // as sent, not resolved
+    QString merchantLogo;
+    QString customerName;
+    QString customerPhoneNumber;
+    QString status;
+    QString paymentStatus;
+    QString deliveryStatus;
+    qint64 subtotalMinor = 0;
+    qint64 discountMinor = 0;
+    qint64 deliveryFeeMinor = 0;
+    qint64 grandTotalMinor = 0;
+    QString currency = QStringLiteral("IQD");
+    QString paymentMethod;
+    QString deliveryMethod;
+    QString notes;
+    // the address as it was when the order was placed
+    QJsonObject deliveryAddressSnapshot;
+    QList<OrderItemModel> items;
+    QList<OrderStatusEventModel> statusEvents;
+    QList<RefundRequestModel> refundRequests;
+    std::optional<CashCollectionModel> cashCollection;
+    std::optional<ShipmentModel> shipment;
+    // present once the customer has rated the driver
+    std::optional<order::DriverRatingModel> driverRating;
+    std::optional<QDateTime> placedAt;
+    std::optional<QDateTime> confirmedAt;
+    std::optional<QDateTime> deliveredAt;
+    std::optional<QDateTime> canceledAt;
+    std::optional<QDateTime> createdAt;
+
+    static OrderModel fromJson(const QJsonObject &json);
+
+    // The members copyWith may replace; what is not given keeps this order's value.
+    struct Changes
+    {
+        std::optional<QString> status;
+        std::optional<QString> paymentStatus;
+        std::optional<QString> deliveryStatus;
+        std::optional<QList<RefundRequestModel>> refundRequests;
+    };
+    OrderModel copyWith(const Changes &changes = {}) const;
+
+    bool hasActiveRefundRequest() const;
+    // True at the first active request that covers the whole order or, for a non-empty line
+    // id, that names this line. Without a line id only whole-order requests count.
+    bool hasActiveRefundForItem(const std::optional<QString> &orderItemId) const;
+
+    bool operator==(const OrderModel &) const = default;
+};

@@ -1,0 +1,26 @@
+#include "classes/models/order/refund_request_model.h"
+
+#include "utils/helpers/json_read.h"
+
+RefundRequestModel RefundRequestModel::fromJson(const QJsonObject &json)
+{
+    RefundRequestModel result;
+    result.id = JsonRead::text(json, "id");
+    result.orderId = JsonRead::text(json, "order_id");
+    result.orderItemId = JsonRead::text(json, "order_item_id");
+    result.customerName = JsonRead::text(json, "customer_name");
+    result.customerPhoneNumber = JsonRead::text(json, "customer_phone_number");
+    result.itemTitle = JsonRead::text(json, "item_title");
+    result.reason = JsonRead::text(json, "reason");
+    result.details = JsonRead::text(json, "details");
+    result.status = JsonRead::text(json, "status");
+    result.refundAmountMinor = JsonRead::integer(json, "refund_amount_minor");
+    result.createdAt = JsonRead::dateOrNow(json, "created_at");
+    return result;
+}
+
+bool RefundRequestModel::isActive() const
+{
+    return status == QLatin1StringView("requested") || status == QLatin1StringView("approved")
+        || status == QLatin1StringView("processed");
+}
