@@ -1,0 +1,398 @@
+// The label functions of AppLocalizations: fixed mappings from server codes to
+// translation keys, read through t().
+#include "classes/models/notification/in_app_notification_model.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QJsonValue>
+#include <QVariant>
+#include <span>
+
+namespace {
+
+struct Entry
+{
+    const char16_t *code;
+    const char16_t *key;
+};
+
+using Table = std::span<const Entry>;
+
+// The key of a code, compared exactly; nullptr when the table does not list it.
+const char16_t *keyOf(Table table, const QString &code)
+{
+    for (const Entry &entry : table) {
+        if (code == QStringView(entry.code))
+            return entry.key;
+    }
+    return nullptr;
+}
+
+QString text(const AppLocalizations &l, const char16_t *key)
+{
+    return l.t(QString::fromUtf16(key));
+}
+
+QString lookupOrSpaced(const AppLocalizations &l, Table table, const QString &code)
+{
+    if (const char16_t *key = keyOf(table, code))
+        return text(l, key);
+    QString spaced = code;
+    return spaced.replace(u'_', u' ');
+}
+
+// For free-typed inputs: compared trimmed and lower-cased, returned unchanged when
+// unlisted.
+QString lookupOrInput(const AppLocalizations &l, Table table, const QString &input)
+{
+    if (const char16_t *key = keyOf(table, input.trimmed().toLower()))
+        return text(l, key);
+    return input;
+}
+
+// A payload value in its text form: a number gives its digits, a missing or null value
+// nothing.
+QString textOf(const QJsonValue &value)
+{
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (value.isString())
+        return value.toString();
+    return value.toVariant().toString();
+}
+
+constexpr Entry orderStatuses[] = {
+    { u"placed", u"status_pending" },
+    { u"confirmed", u"status_confirmed" },
+    { u"ready_for_pickup", u"status_ready_for_pickup" },
+    { u"out_for_delivery", u"status_out_for_delivery" },
+    { u"handover_pending", u"status_handover_pending" },
+    { u"delivered", u"status_delivered" },
+    { u"completed", u"status_completed" },
+    { u"canceled", u"status_canceled" },
+};
+
+constexpr Entry paymentStatuses[] = {
+    { u"pending", u"payment_status_pending" },
+    { u"paid", u"payment_status_paid" },
+    { u"failed", u"payment_status_failed" },
+    { u"refunded", u"payment_status_refunded" },
+};
+
+constexpr Entry paymentMethods[] = {
+    { u"cash_on_delivery", u"cash_on_delivery" },
+    { u"debt", u"debt_payment" },
+    { u"cash", u"cash" },
+};
+
+constexpr Entry deliveryMethods[] = {
+    { u"merchant_delivery", u"merchant_delivery" },
+    { u"platform_delivery", u"platform_delivery" },
+    { u"self_delivery", u"delivery_method_self_delivery" },
+};
+
+constexpr Entry deliveryStatuses[] = {
+    { u"pending", u"delivery_status_pending" },
+    { u"processing", u"delivery_status_processing" },
+    { u"in_transit", u"delivery_status_in_transit" },
+    { u"handover_pending", u"delivery_status_handover_pending" },
+    { u"delivered", u"delivery_status_delivered" },
+};
+
+constexpr Entry shipmentStatuses[] = {
+    { u"pending_assignment", u"status_pending" },
+    { u"assigned", u"status_assigned" },
+    { u"ready_for_pickup", u"status_ready_for_pickup" },
+    { u"accepted", u"status_accepted" },
+    { u"picked_up", u"status_picked_up" },
+    { u"in_transit", u"status_in_transit" },
+    { u"delivered", u"status_delivered" },
+    { u"failed", u"status_failed" },
+    { u"canceled", u"status_canceled" },
+};
+
+constexpr Entry cashCollectionStatuses[] = {
+    { u"pending_handover", u"status_handover_pending" },
+    { u"awaiting_confirmations", u"status_pending" },
+    { u"customer_confirmed", u"status_confirmed" },
+    { u"merchant_confirmed", u"status_confirmed" },
+    { u"completed", u"status_completed" },
+};
+
+constexpr Entry refundStatuses[] = {
+    { u"requested", u"status_requested" },
+    { u"approved", u"status_approved" },
+    { u"rejected", u"status_rejected" },
+    { u"processed", u"status_processed" },
+};
+
+constexpr Entry payoutStatuses[] = {
+    { u"requested", u"status_requested" }, { u"processing", u"status_in_progress" },
+    { u"paid", u"payment_status_paid" },   { u"failed", u"status_failed" },
+    { u"rejected", u"status_rejected" },
+};
+
+constexpr Entry payoutMethods[] = {
+    { u"bank_transfer", u"bank_transfer" },
+    { u"qi_card", u"qi_card" },
+    { u"cash", u"cash" },
+};
+
+constexpr Entry merchantStatuses[] = {
+    { u"draft", u"status_draft" },         { u"pending", u"status_pending_generic" },
+    { u"approved", u"approved" },          { u"rejected", u"status_rejected" },
+    { u"suspended", u"status_suspended" }, { u"banned", u"status_banned" },
+};
+
+constexpr Entry adminDriverStatuses[] = {
+    { u"available", u"admin_status_available" },
+    { u"busy", u"admin_status_busy" },
+    { u"offline", u"admin_status_offline" },
+    { u"suspended", u"status_suspended" },
+    { u"banned", u"status_banned" },
+};
+
+constexpr Entry adminBrandStatuses[] = {
+    { u"active", u"admin_active" },
+    { u"inactive", u"admin_inactive" },
+};
+
+constexpr Entry driverApplicationStatuses[] = {
+    { u"pending", u"status_pending_generic" },
+    { u"pending_merchant_review", u"status_pending_generic" },
+    { u"pending_admin_review", u"status_pending_generic" },
+    { u"approved", u"status_approved" },
+    { u"rejected", u"status_rejected" },
+};
+
+constexpr Entry driverApprovalDecisions[] = {
+    { u"pending", u"status_pending_generic" },
+    { u"approved", u"status_approved" },
+    { u"rejected", u"status_rejected" },
+    { u"not_required", u"admin_none" },
+};
+
+constexpr Entry driverApprovalPaths[] = {
+    { u"platform", u"driver_application_platform" },
+    { u"merchant", u"driver_application_merchant_sponsored" },
+};
+
+constexpr Entry addressFields[] = {
+    { u"full_name", u"full_name" }, { u"phone_number", u"phone_number" },
+    { u"city", u"city" },           { u"district", u"district" },
+    { u"street", u"street" },       { u"building", u"building" },
+    { u"landmark", u"landmark" },   { u"delivery_notes", u"delivery_notes" },
+    { u"label", u"address" },
+};
+
+constexpr Entry supportSubjects[] = {
+    { u"help", u"support_subject_help" },
+    { u"damaged order", u"support_subject_damaged_order" },
+};
+
+constexpr Entry actorNames[] = {
+    { u"customer", u"customer_generic" },
+    { u"store", u"merchant_generic" },
+    { u"merchant", u"merchant_generic" },
+};
+
+constexpr Entry refundReasons[] = {
+    { u"damaged item", u"damaged_item" },
+    { u"damaged", u"damaged_item" },
+    { u"product not as described", u"product_not_as_described" },
+};
+
+constexpr Entry notificationTitles[] = {
+    { u"order_status_changed", u"notification_order_status_updated" },
+    { u"merchant_order_status_updated", u"notification_order_status_updated" },
+    { u"cod_handover_pending", u"notification_confirm_product_receipt" },
+    { u"cod_customer_confirmed", u"notification_customer_confirmed_receipt" },
+    { u"cod_merchant_confirmed_cash", u"notification_merchant_confirmed_payment" },
+    { u"cod_completed", u"notification_order_completed" },
+    { u"order_created", u"notification_order_created" },
+    { u"new_cod_order", u"notification_new_cash_order" },
+    { u"new_debt_order", u"notification_new_pay_later_order" },
+    { u"merchant_order_pending_payment", u"notification_order_created" },
+    { u"payment_verified", u"notification_payment_received" },
+    { u"merchant_order_paid", u"notification_new_paid_order" },
+    { u"chat_message", u"notification_new_chat_message" },
+    { u"order_canceled", u"notification_order_canceled" },
+    { u"merchant_order_canceled", u"notification_order_canceled" },
+    { u"driver_order_canceled", u"notification_order_canceled" },
+    { u"refund_requested", u"notification_refund_requested" },
+    { u"admin_refund_requested", u"notification_refund_requested" },
+    { u"refund_approved", u"notification_refund_approved" },
+    { u"refund_rejected", u"notification_refund_rejected" },
+    { u"admin_refund_ready_to_process", u"notification_refund_approved" },
+    { u"refund_processed", u"notification_refund_processed" },
+    { u"merchant_refund_processed", u"notification_refund_processed" },
+    { u"driver_shipment_assigned", u"notification_driver_shipment_assigned" },
+    { u"driver_shipment_status_changed", u"notification_shipment_updated" },
+    { u"shipment_status_changed", u"notification_shipment_updated" },
+    { u"merchant_shipment_status_changed", u"notification_shipment_updated" },
+    { u"product_created", u"notification_product_created" },
+    { u"product_updated", u"notification_product_updated" },
+    { u"product_published", u"notification_product_published" },
+    { u"product_rejected", u"notification_product_rejected" },
+    { u"product_unpublished", u"notification_product_unpublished" },
+    { u"product_suspended", u"notification_product_suspended" },
+    { u"product_variant_updated", u"notification_product_updated" },
+    { u"product_low_stock", u"notification_product_low_stock" },
+    { u"product_out_of_stock", u"notification_product_out_of_stock" },
+    { u"product_media_uploaded", u"notification_product_media" },
+    { u"admin_product_pending_review", u"notification_admin_product_event" },
+    { u"admin_product_update_review_required", u"notification_admin_product_event" },
+    { u"admin_product_media_review_required", u"notification_admin_product_event" },
+    { u"admin_new_merchant_application", u"notification_admin_onboarding" },
+    { u"admin_new_driver_application", u"notification_admin_onboarding" },
+};
+
+constexpr Entry notificationBodies[] = {
+    { u"order_status_changed", u"notification_body_order_status" },
+    { u"merchant_order_status_updated", u"notification_body_order_status" },
+    { u"cod_handover_pending", u"notification_body_confirm_product_receipt" },
+    { u"cod_customer_confirmed", u"notification_body_customer_confirmed_receipt" },
+    { u"cod_merchant_confirmed_cash", u"notification_body_merchant_confirmed_payment" },
+    { u"cod_completed", u"notification_body_order_completed" },
+    { u"order_created", u"notification_body_order_created" },
+    { u"merchant_order_pending_payment", u"notification_body_order_created" },
+    { u"new_cod_order", u"notification_body_new_cash_order" },
+    { u"new_debt_order", u"notification_body_new_pay_later_order" },
+    { u"payment_verified", u"notification_body_payment_received" },
+    { u"merchant_order_paid", u"notification_body_new_paid_order" },
+    { u"refund_processed", u"notification_body_refund_processed" },
+    { u"merchant_refund_processed", u"notification_body_refund_processed" },
+};
+
+} // namespace
+
+QString AppLocalizations::orderStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, orderStatuses, code);
+}
+
+QString AppLocalizations::paymentStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, paymentStatuses, code);
+}
+
+QString AppLocalizations::paymentMethodLabel(const QString &code) const
+{
+    // Two methods carry their brand names, the same in every language.
+    if (code == u"fib")
+        return QStringLiteral("FIB App");
+    if (code == u"qicard")
+        return QStringLiteral("Qi Card");
+    if (code.isEmpty())
+        return {};
+    if (const char16_t *key = keyOf(paymentMethods, code))
+        return text(*this, key);
+    return t(QStringLiteral("online_payment"));
+}
+
+QString AppLocalizations::deliveryMethodLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, deliveryMethods, code);
+}
+
+QString AppLocalizations::deliveryStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, deliveryStatuses, code);
+}
+
+QString AppLocalizations::shipmentStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, shipmentStatuses, code);
+}
+
+QString AppLocalizations::cashCollectionStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, cashCollectionStatuses, code);
+}
+
+QString AppLocalizations::refundStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, refundStatuses, code);
+}
+
+QString AppLocalizations::payoutStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, payoutStatuses, code);
+}
+
+QString AppLocalizations::payoutMethodLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, payoutMethods, code);
+}
+
+QString AppLocalizations::merchantStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, merchantStatuses, code);
+}
+
+QString AppLocalizations::adminDriverStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, adminDriverStatuses, code);
+}
+
+QString AppLocalizations::adminBrandStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, adminBrandStatuses, code);
+}
+
+QString AppLocalizations::driverApplicationStatusLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, driverApplicationStatuses, code);
+}
+
+QString AppLocalizations::driverApprovalDecisionLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, driverApprovalDecisions, code);
+}
+
+QString AppLocalizations::driverApprovalPathLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, driverApprovalPaths, code);
+}
+
+QString AppLocalizations::addressFieldLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, addressFields, code);
+}
+
+QString AppLocalizations::supportSubjectLabel(const QString &input) const
+{
+    return lookupOrInput(*this, supportSubjects, input);
+}
+
+QString AppLocalizations::actorNameLabel(const QString &input) const
+{
+    return lookupOrInput(*this, actorNames, input);
+}
+
+QString AppLocalizations::refundReasonLabel(const QString &input) const
+{
+    return lookupOrInput(*this, refundReasons, input);
+}
+
+QString AppLocalizations::notificationTitle(const InAppNotificationModel &notification) const
+{
+    if (const char16_t *key = keyOf(notificationTitles, notification.notificationType))
+        return text(*this, key);
+    return notification.title;
+}
+
+QString AppLocalizations::notificationBody(const InAppNotificationModel &notification) const
+{
+    const char16_t *key = keyOf(notificationBodies, notification.notificationType);
+    if (!key)
+        return notification.body;
+
+    const QString orderId = textOf(notification.payload.value(QLatin1String("order_id")));
+    QString body = text(*this, key);
+    body.replace(QLatin1String("@order"), orderId.isEmpty() ? QStringLiteral("#") : orderId);
+    if (QStringView(key) == u"notification_body_order_status") {
+        const QString status = textOf(notification.payload.value(QLatin1String("status")));
+        body.replace(QLatin1String("@status"), status.isEmpty() ? QString() : orderStatusLabel(status));
+    }
+    return body;
+}
