@@ -1,0 +1,12 @@
+#include "classes/models/admin/admin_daily_metric.h"
+
+#include "utils/helpers/json_read.h"
+
+AdminDailyMetric AdminDailyMetric::fromJson(const QJsonObject &json)
+{
+    return {
+        .date = JsonRead::text(json, "date"),
+        .ordersCount = JsonRead::integer(json, "orders_count"),
+        .gmvMinor = JsonRead::integer(json, "gmv_minor"),
+    };
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+// A merchant's payout request.
+struct AdminPayoutModel
+{
+    QString id;
+    QString merchantName;
+    qint64 amountMinor = 0;
+    QString bankReference;
+    QString status;
+    QString notes;
+    qint64 availableBalanceMinor = 0;
+    qint64 onHoldBalanceMinor = 0;
+    qint64 pendingBalanceMinor = 0;
+    QString payoutMethod;
+    bool payoutVerified = false;
+    QString processedByName;
+    std::optional<QDateTime> createdAt;
+
+    static AdminPayoutModel fromJson(const QJsonObject &json);
+};

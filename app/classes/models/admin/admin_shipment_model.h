@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+// A shipment as the administration's logistics pages show it.
+struct AdminShipmentModel
+{
+    QString id;
+    QString paymentMethod;
+    QString paymentStatus;
+    qint64 grandTotalMinor = 0;
+    qint64 commissionMinor = 0;
+    qint64 deliveryFeeMinor = 0;
+    QString merchantName;
+    QString merchantPhoneNumber;
+    QString customerName;
+    QString customerPhoneNumber;
+    QString trackingCode;
+    QString currentStatus;
+    QString orderCompanyName;
+    QString driverId;
+    QString driverName;
+    QJsonObject customerAddressSnapshot;
+    QString pickupVerifiedCode;
+    std::optional<qint64> pickupItemCountVerified;
+    QString receiverName;
+    // Kept as sent.
+    QString proofPhoto;
+    bool codCashCollected = false;
+    QString exceptionCode;
+    QString failedReason;
+    QString codCollectionStatus;
+    QString codAdminNote;
+    std::optional<QDateTime> codCustomerConfirmedAt;
+    std::optional<QDateTime> codMerchantConfirmedAt;
+    std::optional<QDateTime> codAdminReconciledAt;
+    std::optional<QDateTime> createdAt;
+
+    static AdminShipmentModel fromJson(const QJsonObject &json);
+
+    bool isCashOnDelivery() const;
+    bool needsRecovery() const;
+    bool needsCodReconciliation() const;
+};

@@ -1,0 +1,36 @@
+#include "classes/models/delivery/driver_overview_model.h"
+
+#include "utils/helpers/json_read.h"
+
+namespace {
+
+// The fee figures come as "<period>_driver_fees_minor", else "<period>_delivery_fees_minor".
+qint64 fees(const QJsonObject &json, const char *driverKey, const char *deliveryKey)
+{
+    return JsonRead::integer(json, JsonRead::elseKey(json, driverKey, deliveryKey));
+}
+
+} // namespace
+
+DriverOverviewModel DriverOverviewModel::fromJson(const QJsonObject &json)
+{
+    const QJsonObject profile = JsonRead::object(json, "profile");
+    return {
+        .status = JsonRead::text(profile, "status", QStringLiteral("available")),
+        .vehicleType = JsonRead::text(profile, "vehicle_type"),
+        .phone = JsonRead::text(profile, "phone"),
+        .serviceArea = JsonRead::text(profile, "service_area"),
+        .completedDriverFeesMinor
+        = fees(json, "completed_driver_fees_minor", "completed_delivery_fees_minor"),
+        .pendingPayoutMinor = JsonRead::integer(json, "pending_payout_minor"),
+        .activeDriverFeesMinor = fees(json, "active_driver_fees_minor", "active_delivery_fees_minor"),
+        .completedDeliveriesCount = JsonRead::integer(json, "completed_deliveries_count"),
+        .openAssignmentsCount = JsonRead::integer(json, "open_assignments_count"),
+        .todayDriverFeesMinor = fees(json, "today_driver_fees_minor", "today_delivery_fees_minor"),
+        .weeklyDriverFeesMinor = fees(json, "weekly_driver_fees_minor", "weekly_delivery_fees_minor"),
+        .failedDeliveriesCount = JsonRead::integer(json, "failed_deliveries_count"),
+        .codCollectedOrdersCount = JsonRead::integer(json, "cod_collected_orders_count"),
+        .codCollectedMinor = JsonRead::integer(json, "cod_collected_minor"),
+        .recentEarnings = JsonRead::list<DriverEarningEntryModel>(json, "recent_earnings"),
+    };
+}

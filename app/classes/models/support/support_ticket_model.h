@@ -1,0 +1,24 @@
+#pragma once
+
+#include "classes/models/support/support_ticket_message_model.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One support ticket with its messages.
+struct SupportTicketModel
+{
+    QString id;
+    QString subject;
+    QString status;
+    QString priority;
+    std::optional<QString> relatedOrderId;
+    QDateTime createdAt;
+    qint64 messageCount = 0;
+    QList<SupportTicketMessageModel> messages;
+
+    static SupportTicketModel fromJson(const QJsonObject &json);
+};
