@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The three font families bundled with the program: Cairo (Arabic and every language
+// without its own), Vazirmatn (Kurdish) and Inter (English).
+class AppFonts
+{
+public:
+    AppFonts() = delete;
+
+    // Registers the bundled font files with Qt once; needs a QGuiApplication. False when
+    // a file could not be registered.
+    static bool ensureRegistered();
+
+    // The text families of a language, the language's own first; the others follow as
+    // fallbacks for names and addresses in another script.
+    static QStringList families(const QString &locale);
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "utils/constants/dark_mode.h"
+
+#include <QColor>
+
+// The design tokens of the application: its colours in their dark and light values, the
+// corner radii and the spacings. Sizes are logical pixels.
+struct AppPalette
+{
+    QColor gold; // accent and primary: selection, focus
+    QColor lightGold;
+    QColor deepGold;
+    QColor background; // page
+    QColor surface; // cards and sheets
+    QColor text;
+    QColor muted; // secondary text and icons
+    QColor raised; // fields, chips, message bars, menus
+    QColor line; // borders and dividers
+    QColor selectedTint; // background of a selected item
+    QColor error; // failures and the offline state
+
+    static const AppPalette &dark();
+    static const AppPalette &light();
+    // The palette that darkModeActive chooses now.
+    static const AppPalette &current() { return darkModeActive ? dark() : light(); }
+};
+
+// The dark or the light colour of a pair, as darkModeActive chooses now.
+inline QColor pickColor(const QColor &dark, const QColor &light)
+{
+    return darkModeActive ? dark : light;
+}
+
+// A colour with an opacity between 0 and 1.
+inline QColor withOpacity(QColor color, qreal opacity)
+{
+    color.setAlphaF(opacity);
+    return color;
+}
+
+namespace AppRadius {
+inline constexpr int tooltip = 10;
+inline constexpr int chip = 12;
+inline constexpr int menu = 14; // popup menus and message bars
+inline constexpr int field = 18; // input fields and buttons
+inline constexpr int button = 18;
+inline constexpr int card = 24; // cards, dialogs, the top corners of sheets
+inline constexpr int pill = 999;
+} // namespace AppRadius
+
+namespace AppSpacing {
+inline constexpr int xs = 4;
+inline constexpr int sm = 8;
+inline constexpr int md = 12;
+inline constexpr int lg = 16;
+inline constexpr int xl = 24;
+inline constexpr int xxl = 32;
+} // namespace AppSpacing
