@@ -1,0 +1,34 @@
+#include "services/storage/channel_secret_store.h"
+
+#include <QVariantMap>
+
+// The arguments are built before each co_await: g++ 12 rejects an initializer list
+// inside a co_await expression.
+
+ChannelSecretStore::ChannelSecretStore(engine::Messenger &messenger)
+    : _channel(messenger, channelName)
+{ }
+
+QCoro::Task<std::optional<QString>> ChannelSecretStore::read(QString key)
+{
+    const QVariantMap arguments { { QStringLiteral("key"), key } };
+    const QVariant result = co_await _channel.invokeMethod(QStringLiteral("read"), arguments);
+    if (!result.isValid() || result.isNull())
+        co_return std::nullopt;
+    if (result.typeId() != QMetaType::QString)
+        throw engine::ChannelError(engine::ChannelError::invalidArguments,
+                                   QStringLiteral("The protected store gave a value that is not a text"));
+    co_return result.toString();
+}
+
+QCoro::Task<> ChannelSecretStore::write(QString key, QString value)
+{
+    const QVariantMap arguments { { QStringLiteral("key"), key }, { QStringLiteral("value"), value } };
+    co_await _channel.invokeMethod(QStringLiteral("write"), arguments);
+}
+
+QCoro::Task<> ChannelSecretStore::remove(QString key)
+{
+    const QVariantMap arguments { { QStringLiteral("key"), key } };
+    co_await _channel.invokeMethod(QStringLiteral("delete"), arguments);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+// The protected key-value store under SecureStorageService. ChannelSecretStore reaches
+// the platform keyring through the "secure_storage" channel; MemorySecretStore keeps
+// the values in memory for tests. Failures are thrown (engine::ChannelError from the
+// channel).
+class SecretStore
+{
+public:
+    virtual ~SecretStore() = default;
+
+    // None when nothing is stored under the key.
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<> write(QString key, QString value) = 0;
+    // Deleting a missing key succeeds.
+    virtual QCoro::Task<> remove(QString key) = 0;
+};

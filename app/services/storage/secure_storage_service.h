@@ -1,0 +1,31 @@
+#pragma once
+
+#include "services/storage/secret_store.h"
+
+#include <memory>
+
+// The two session tokens, kept only in the protected store. Stateless: every read
+// goes to the store. The root view makes the one instance on the keyring channel;
+// tests make theirs on a MemorySecretStore (or a ChannelSecretStore on a fake
+// channel):
+//
+//     SecureStorageService tokens(std::make_unique<MemorySecretStore>());
+//
+// Nothing is caught: a failing store fails the operation.
+class SecureStorageService
+{
+public:
+    explicit SecureStorageService(std::unique_ptr<SecretStore> store);
+
+    // As stored, not trimmed; none when absent.
+    QCoro::Task<std::optional<QString>> getAccessToken();
+    QCoro::Task<std::optional<QString>> getRefreshToken();
+
+    // Writes the access token, then the refresh token.
+    QCoro::Task<> persistTokens(QString accessToken, QString refreshToken);
+    // Deletes the access token, then the refresh token.
+    QCoro::Task<> clearSession();
+
+private:
+    std::unique_ptr<SecretStore> _store;
+};
