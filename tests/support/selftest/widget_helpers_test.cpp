@@ -1,0 +1,120 @@
+#include "support/signal_counter.h"
+#include "support/test_registry.h"
+#include "support/widget_helpers.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+using testsupport::SignalCounter;
+
+namespace {
+
+// A small form: the button is enabled once the name is not empty.
+class Form : public QWidget
+{
+public:
+    Form()
+    {
+        setObjectName("form");
+        auto *layout = new QVBoxLayout(this);
+        name = new QLineEdit(this);
+        name->setObjectName("name");
+        notes = new QPlainTextEdit(this);
+        notes->setObjectName("notes");
+        submit = new QPushButton(QStringLiteral("Send"), this);
+        submit->setObjectName("submit");
+        submit->setEnabled(false);
+        layout->addWidget(name);
+        layout->addWidget(notes);
+        layout->addWidget(submit);
+        connect(name, &QLineEdit::textEdited, submit,
+                [this] { submit->setEnabled(!name->text().isEmpty()); });
+    }
+
+    QLineEdit *name;
+    QPlainTextEdit *notes;
+    QPushButton *submit;
+};
+
+} // namespace
+
+class WidgetHelpersTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void findsTypesAndClicks()
+    {
+        Form form;
+        form.show();
+        QCOMPARE(testsupport::findChild<QLineEdit>(&form, "name"), form.name);
+        QCOMPARE(testsupport::findChild(&form, "submit"), form.submit);
+        QVERIFY(testsupport::hasChild<QPushButton>(&form, "submit"));
+        QVERIFY(!testsupport::hasChild<QLineEdit>(&form, "submit"));
+
+        SignalCounter clicked(form.submit, &QPushButton::clicked);
+        testsupport::click(&form, "submit"); // disabled: nothing happens
+        QCOMPARE(clicked.count(), 0);
+
+        SignalCounter edited(form.name, &QLineEdit::textEdited);
+        testsupport::typeText(&form, "name", QStringLiteral("Ali"));
+        QCOMPARE(form.name->text(), QStringLiteral("Ali"));
+        QCOMPARE(edited.count(), 3);
+        testsupport::typeText(form.name, QStringLiteral("علي 👍🏽 x"));
+        QCOMPARE(form.name->text(), QStringLiteral("علي 👍🏽 x"));
+        testsupport::typeText(form.name, QStringLiteral("!"), false);
+        QCOMPARE(form.name->text(), QStringLiteral("علي 👍🏽 x!"));
+        testsupport::typeText(form.notes, QStringLiteral("one\ntwo"));
+        QCOMPARE(form.notes->toPlainText(), QStringLiteral("one\ntwo"));
+
+        testsupport::click(form.submit);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void missingChildrenFailClearly()
+    {
+        Form form;
+        QEXPECT_FAIL("", "a missing child is reported as a failure", Continue);
+        QVERIFY_THROWS_EXCEPTION(testsupport::TestAbort,
+                                 testsupport::findChild<QPushButton>(&form, "nothing"));
+        QEXPECT_FAIL("", "a child of another type is reported as a failure", Continue);
+        QVERIFY_THROWS_EXCEPTION(testsupport::TestAbort, testsupport::findChild<QPushButton>(&form, "name"));
+    }
+
+    void waitsForSignalsAndConditions()
+    {
+        QTimer timer;
+        timer.setInterval(5ms);
+        SignalCounter ticks(&timer, &QTimer::timeout);
+        timer.start();
+        QVERIFY(ticks.waitFor(3));
+        timer.stop();
+        QVERIFY(ticks.count() >= 3);
+        ticks.clear();
+        QVERIFY(!ticks.waitFor(1, 30ms));
+
+        bool flag = false;
+        QTimer::singleShot(10ms, [&] { flag = true; });
+        QVERIFY(testsupport::waitUntil([&] { return flag; }));
+    }
+
+    void grabsToPng()
+    {
+        Form form;
+        form.resize(240, 160);
+        const QString path = testsupport::grabToPng(&form, QStringLiteral("widget_helpers_form"));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(path.startsWith(qEnvironmentVariable("KESTOVA_TEST_OUTPUT")));
+        const QImage image(path);
+        QCOMPARE(image.size(), QSize(240, 160) * form.devicePixelRatio());
+    }
+};
+
+KESTOVA_TEST(WidgetHelpersTest)
+#include "widget_helpers_test.moc"

@@ -1,0 +1,102 @@
+#include "widget_helpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTextBoundaryFinder>
+
+namespace testsupport {
+
+void failTest(const QString &message, std::source_location where)
+{
+    QTest::qFail(qPrintable(message), where.file_name(), int(where.line()));
+    throw TestAbort(message.toStdString());
+}
+
+QObject *findObject(const QObject *root, const QString &objectName, const char *typeName,
+                    const std::function<QObject *(QObject *)> &cast, std::source_location where)
+{
+    if (!root)
+        failTest(QStringLiteral("No root to look for \"%1\" in").arg(objectName), where);
+    QObject *wrongType = nullptr;
+    for (QObject *candidate : root->findChildren<QObject *>(objectName)) {
+        if (QObject *found = cast(candidate))
+            return found;
+        wrongType = candidate;
+    }
+    if (wrongType)
+        failTest(QStringLiteral("\"%1\" under %2 is a %3, not a %4")
+                     .arg(objectName, QString::fromLatin1(root->metaObject()->className()),
+                          QString::fromLatin1(wrongType->metaObject()->className()),
+                          QString::fromLatin1(typeName)),
+                 where);
+    failTest(QStringLiteral("No %1 named \"%2\" under %3 \"%4\"")
+                 .arg(QString::fromLatin1(typeName), objectName,
+                      QString::fromLatin1(root->metaObject()->className()), root->objectName()),
+             where);
+}
+
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void click(const QObject *root, const QString &objectName, std::source_location where)
+{
+    click(findChild<QWidget>(root, objectName, where));
+}
+
+void typeText(QWidget *widget, const QString &text, bool replace)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    if (replace) {
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(widget, Qt::Key_Delete);
+    }
+    // One key event per user-perceived character, so scripts beyond Latin-1 and
+    // surrogate pairs arrive whole (QTest::keyClicks handles Latin-1 only).
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (graphemes.toNextBoundary() != -1) {
+        QString piece = text.mid(start, graphemes.position() - start);
+        start = graphemes.position();
+        int key = int(Qt::Key_unknown);
+        if (piece == u"\n") {
+            key = Qt::Key_Return;
+            piece = QStringLiteral("\r");
+        } else if (piece.size() == 1 && piece[0].unicode() >= 0x20 && piece[0].unicode() < 0x7f) {
+            key = piece[0].toUpper().unicode();
+        }
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, piece);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, piece);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void typeText(const QObject *root, const QString &objectName, const QString &text, bool replace,
+              std::source_location where)
+{
+    typeText(findChild<QWidget>(root, objectName, where), text, replace);
+}
+
+QString grabToPng(QWidget *widget, const QString &name)
+{
+    if (!widget->isVisible())
+        widget->show();
+    QCoreApplication::processEvents();
+    QString folder = qEnvironmentVariable("KESTOVA_TEST_OUTPUT");
+    if (folder.isEmpty())
+        folder = QDir::temp().filePath(QStringLiteral("kestova-test-output"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    if (!widget->grab().save(path, "PNG")) {
+        qWarning("grabToPng: cannot write %s", qPrintable(path));
+        return {};
+    }
+    return path;
+}
+
+} // namespace testsupport

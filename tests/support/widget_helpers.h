@@ -1,0 +1,62 @@
+#pragma once
+
+#include "wait_until.h"
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <source_location>
+#include <stdexcept>
+
+class QAbstractButton;
+
+namespace testsupport {
+
+// Thrown after a helper has reported a test failure, to stop the test function.
+class TestAbort : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reports a failure at the caller's place and stops the test function.
+[[noreturn]] void failTest(const QString &message,
+                           std::source_location where = std::source_location::current());
+
+QObject *findObject(const QObject *root, const QString &objectName, const char *typeName,
+                    const std::function<QObject *(QObject *)> &cast, std::source_location where);
+
+// The descendant of `root` with that objectName and type T; fails the test, naming
+// what was missing, when there is none.
+template<typename T = QWidget>
+T *findChild(const QObject *root, const QString &objectName,
+             std::source_location where = std::source_location::current())
+{
+    return static_cast<T *>(findObject(
+        root, objectName, T::staticMetaObject.className(),
+        [](QObject *candidate) -> QObject * { return qobject_cast<T *>(candidate); }, where));
+}
+
+// Whether such a descendant exists (for "is not shown" checks).
+template<typename T = QWidget> bool hasChild(const QObject *root, const QString &objectName)
+{
+    return root->findChild<T *>(objectName) != nullptr;
+}
+
+// A left click in the middle of the widget, as a user makes it: nothing happens
+// when the widget is disabled.
+void click(QWidget *widget);
+void click(const QObject *root, const QString &objectName,
+           std::source_location where = std::source_location::current());
+
+// Focuses the widget (a line edit, text edit...), removes its text when asked, and
+// types `text` key by key, so the edit signals fire as for a user. Any script.
+void typeText(QWidget *widget, const QString &text, bool replace = true);
+void typeText(const QObject *root, const QString &objectName, const QString &text, bool replace = true,
+              std::source_location where = std::source_location::current());
+
+// Shows the widget when hidden, lets the event loop turn, and saves it as
+// $KESTOVA_TEST_OUTPUT/<name>.png (or under the temporary folder); returns the path.
+QString grabToPng(QWidget *widget, const QString &name);
+
+} // namespace testsupport
