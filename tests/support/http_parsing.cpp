@@ -139,6 +139,7 @@ std::optional<QByteArray> headerParameter(QByteArrayView value, QByteArrayView n
             else if (!quoted && c == stop)
                 return;
         }
+        pos = value.size(); // an escape or a closing quote may have stepped past the end
     };
     skipTo(';');
     while (pos < value.size()) {

@@ -303,7 +303,7 @@ private slots:
     void delayedAndDroppedReplies()
     {
         FakeBackend backend;
-        backend.on("GET", "slow/", Reply::json(QJsonObject { { "ok", true } }).withDelay(300ms));
+        backend.on("GET", "slow/", Reply::json(QJsonObject { { "ok", true } }).withDelay(1s));
         backend.on("GET", "broken/", Reply::drop());
 
         QNetworkReply *slow = _nam.get(QNetworkRequest(backend.url("slow/")));
