@@ -1,0 +1,108 @@
+#include "app_bar.h"
+
+#include "toolkit/button_styles.h"
+#include "toolkit/design_tokens.h"
+#include "toolkit/glyphs.h"
+#include "toolkit/navigator.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+AppBar::AppBar(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , _layout(new QHBoxLayout(this))
+    , _back(new QToolButton(this))
+    , _title(new QLabel(title, this))
+{
+    setObjectName(QStringLiteral("appBar"));
+    setMinimumHeight(56);
+    _layout->setContentsMargins(8, 4, 8, 4);
+    _layout->setSpacing(4);
+    _back->setObjectName(QStringLiteral("appBarBack"));
+    _back->setVisible(false);
+    ButtonStyles::icon(_back, 40);
+    _title->setObjectName(QStringLiteral("appBarTitle"));
+    QFont font = _title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setBold(true);
+    _title->setFont(font);
+    _title->setTextFormat(Qt::PlainText);
+    _layout->addWidget(_back);
+    _layout->addSpacing(4);
+    _layout->addWidget(_title, 1);
+    connect(_back, &QToolButton::clicked, this, &AppBar::_goBack);
+}
+
+void AppBar::setTitle(const QString &title)
+{
+    _title->setText(title);
+}
+
+QString AppBar::title() const
+{
+    return _title->text();
+}
+
+void AppBar::setLeading(QWidget *leading)
+{
+    if (_leading) {
+        _leading->hide();
+        _leading->deleteLater();
+    }
+    _leading = leading;
+    if (_leading)
+        _layout->insertWidget(0, _leading);
+    _updateBack();
+}
+
+void AppBar::addTrailing(QWidget *widget)
+{
+    _layout->addWidget(widget);
+}
+
+void AppBar::setOnBack(std::function<void()> onBack)
+{
+    _onBack = std::move(onBack);
+}
+
+void AppBar::_goBack()
+{
+    if (_onBack) {
+        _onBack();
+        return;
+    }
+    if (Navigator *navigator = Navigator::find(this))
+        navigator->pop();
+}
+
+void AppBar::_updateBack()
+{
+    Navigator *navigator = Navigator::find(this);
+    if (navigator != _navigator) {
+        if (_navigator)
+            disconnect(_navigator, nullptr, this, nullptr);
+        _navigator = navigator;
+        if (_navigator)
+            connect(_navigator, &Navigator::stackChanged, this, &AppBar::_updateBack);
+    }
+    const bool canGoBack = !_leading && (_onBack || (navigator && !navigator->isOnFirstPage(this)));
+    _back->setIcon(Glyphs::icon(Glyphs::Glyph::back, DesignTokens::current().accent, 24, layoutDirection()));
+    _back->setVisible(canGoBack);
+}
+
+bool AppBar::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::ParentChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::PaletteChange:
+        _updateBack();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}

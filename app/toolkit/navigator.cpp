@@ -1,0 +1,224 @@
+#include "navigator.h"
+
+#include "toolkit/modal_overlay.h"
+#include "toolkit/not_found_page.h"
+#include "toolkit/screen.h"
+
+#include <QApplication>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+Navigator::Navigator(QWidget *parent)
+    : QWidget(parent)
+    , _stack(new QStackedLayout(this))
+    , _makeNotFound([] { return new NotFoundPage; })
+{
+    setObjectName(QStringLiteral("navigator"));
+    _stack->setContentsMargins(0, 0, 0, 0);
+}
+
+Navigator::~Navigator()
+{
+    // Whoever still awaits a page hears "none"; a screen that awaited from a page
+    // going away with us returns through its QPointer guard.
+    for (Entry &entry : _entries)
+        entry.result.complete(std::nullopt);
+    for (Entry &entry : _entries)
+        if (entry.host)
+            disconnect(entry.host, nullptr, this, nullptr);
+}
+
+void Navigator::setNotFoundPage(std::function<QWidget *()> make)
+{
+    _makeNotFound = std::move(make);
+}
+
+void Navigator::setFirstPage(QWidget *page)
+{
+    if (_entries.empty()) {
+        _push(page);
+        return;
+    }
+    Entry &first = _entries.front();
+    QWidget *host = first.host;
+    if (!host)
+        return;
+    QWidget *old = first.page;
+    first.page = page;
+    host->layout()->addWidget(page);
+    if (auto *screen = qobject_cast<Screen *>(page))
+        screen->ensureBuilt();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    Q_EMIT stackChanged();
+}
+
+void Navigator::push(QWidget *page)
+{
+    _push(page);
+}
+
+void Navigator::pushNamed(const QString &route, RouteArgument argument)
+{
+    _push(_buildRoute(route, argument.value()));
+}
+
+QWidget *Navigator::_buildRoute(const QString &route, const QVariant &argument)
+{
+    QString problem;
+    if (QWidget *page = _routes.build(route, argument, &problem))
+        return page;
+    qWarning("showing the not-found page: %s", qPrintable(problem));
+    return _makeNotFound();
+}
+
+PendingResult Navigator::_push(QWidget *page)
+{
+    Entry entry;
+    if (!page) {
+        qWarning("push of no page; showing the not-found page");
+        page = _makeNotFound();
+    }
+    if (!_entries.empty()) {
+        Entry &covered = _entries.back();
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && covered.host && covered.host->isAncestorOf(focused))
+            covered.focus = focused;
+    }
+    auto *host = new QWidget(this);
+    host->setObjectName(QStringLiteral("navigatorPage"));
+    host->setProperty(ModalOverlay::kAnchorProperty, true);
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(page);
+    entry.host = host;
+    entry.page = page;
+    connect(host, &QObject::destroyed, this, &Navigator::_pageDestroyed);
+    _entries.push_back(entry);
+    if (auto *screen = qobject_cast<Screen *>(page))
+        screen->ensureBuilt();
+    _stack->addWidget(host);
+    _show(_entries.back());
+    Q_EMIT stackChanged();
+    return entry.result;
+}
+
+void Navigator::_show(Entry &entry)
+{
+    _stack->setCurrentWidget(entry.host);
+    if (entry.focus) {
+        entry.focus->setFocus(Qt::OtherFocusReason);
+        entry.focus.clear();
+    } else if (isVisible() && entry.host) {
+        // Focus moves into the new page, so keys no longer reach the covered one.
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || !entry.host->isAncestorOf(focused))
+            entry.host->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Navigator::pop()
+{
+    _pop(std::nullopt);
+}
+
+void Navigator::_pop(std::optional<QVariant> result)
+{
+    if (!canPop())
+        return;
+    _removeTop(std::move(result));
+    _show(_entries.back());
+    Q_EMIT stackChanged();
+}
+
+void Navigator::_removeTop(std::optional<QVariant> result)
+{
+    Entry entry = _entries.back();
+    _entries.pop_back();
+    if (entry.host) {
+        disconnect(entry.host, nullptr, this, nullptr);
+        _stack->removeWidget(entry.host);
+        entry.host->hide();
+        // Later, not now: the pop may come from a click inside the page itself.
+        entry.host->deleteLater();
+    }
+    entry.result.complete(std::move(result));
+}
+
+void Navigator::popUntilFirst()
+{
+    if (!canPop())
+        return;
+    while (_entries.size() > 1)
+        _removeTop(std::nullopt);
+    _show(_entries.back());
+    Q_EMIT stackChanged();
+}
+
+void Navigator::_pageDestroyed(QObject *host)
+{
+    // A page deleted by someone else leaves the stack as if popped without a value.
+    for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+        if (it->host == nullptr || it->host == host) {
+            PendingResult result = it->result;
+            const bool wasTop = std::next(it) == _entries.end();
+            _entries.erase(it);
+            result.complete(std::nullopt);
+            if (wasTop && !_entries.empty())
+                _show(_entries.back());
+            Q_EMIT stackChanged();
+            return;
+        }
+    }
+}
+
+bool Navigator::canPop() const
+{
+    return _entries.size() > 1;
+}
+
+int Navigator::depth() const
+{
+    return int(_entries.size());
+}
+
+QWidget *Navigator::currentPage() const
+{
+    return _entries.empty() ? nullptr : _entries.back().page.data();
+}
+
+QWidget *Navigator::pageAt(int index) const
+{
+    if (index < 0 || index >= depth())
+        return nullptr;
+    return _entries[std::size_t(index)].page;
+}
+
+bool Navigator::isOnFirstPage(const QWidget *widget) const
+{
+    if (_entries.empty() || !widget)
+        return true;
+    for (std::size_t i = 1; i < _entries.size(); ++i)
+        if (_entries[i].host && _entries[i].host->isAncestorOf(widget))
+            return false;
+    return true;
+}
+
+Navigator *Navigator::find(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *navigator = qobject_cast<Navigator *>(const_cast<QWidget *>(w)))
+            return navigator;
+    return nullptr;
+}
+
+Navigator &Navigator::of(const QWidget *widget)
+{
+    if (Navigator *navigator = find(widget))
+        return *navigator;
+    throw std::logic_error("no navigator above this widget");
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+// A picture loaded from the network (http and https only) through the shared
+// NetworkImageLoader. It fills its rectangle, cropped to fill (cover) or fitted whole
+// (contain), clipped to rounded corners or a circle. While loading it shows the
+// placeholder, and when the address is refused or the image cannot be loaded the
+// failure view: painted ones by default, or widgets of the screen's choosing.
+// Leaving, or changing the address, cancels what it was waiting for.
+class NetworkImage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State { loading, loaded, failed };
+    enum class Fit { cover, contain };
+
+    explicit NetworkImage(QWidget *parent = nullptr);
+    ~NetworkImage() override;
+
+    // Loads the address (an empty or refused one shows the failure view at once).
+    // Setting the same address again changes nothing (rebinding a row is free).
+    void setUrl(const QUrl &url);
+    void setUrl(const QString &url);
+    QUrl url() const { return _url; }
+    State state() const { return _state; }
+
+    void setFit(Fit fit);
+    void setCornerRadius(qreal radius);
+    void setRound(bool round);
+    // Width over height; with one set, the widget's height follows its width.
+    void setAspectRatio(qreal widthOverHeight);
+    void setPlaceholder(QWidget *view);
+    void setFailureView(QWidget *view);
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    void stateChanged(NetworkImage::State state);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _setState(State state);
+    void _received(const QImage &image);
+    void _placeViews();
+    QPainterPath _clip() const;
+
+    QUrl _url;
+    State _state = State::failed;
+    Fit _fit = Fit::cover;
+    qreal _radius = 0;
+    bool _round = false;
+    qreal _ratio = 0;
+    QImage _image;
+    QPixmap _scaled;
+    QSize _scaledFor;
+    QPointer<QWidget> _placeholder;
+    QPointer<QWidget> _failure;
+};

@@ -1,0 +1,68 @@
+#include "not_found_page.h"
+
+#include "toolkit/app_bar.h"
+#include "toolkit/button_styles.h"
+#include "toolkit/design_tokens.h"
+#include "toolkit/glyphs.h"
+#include "toolkit/navigator.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NotFoundPage::NotFoundPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("notFoundPage"));
+    const DesignTokens &tokens = DesignTokens::current();
+    const QColor grey(0x9E, 0x9E, 0x9E);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new AppBar(QStringLiteral("Error"), this));
+
+    auto *body = new QWidget(this);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addStretch(1);
+
+    auto *icon = new QLabel(body);
+    icon->setPixmap(Glyphs::icon(Glyphs::Glyph::errorOutline, grey, 80).pixmap(80, 80));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    column->addSpacing(24);
+
+    auto *title = new QLabel(QStringLiteral("Page Not Found"), body);
+    title->setObjectName(QStringLiteral("notFoundTitle"));
+    QFont font = title->font();
+    font.setPixelSize(20);
+    font.setBold(true);
+    title->setFont(font);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    column->addSpacing(12);
+
+    auto *message = new QLabel(QStringLiteral("The screen you are looking for does not exist."), body);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    QPalette palette = message->palette();
+    palette.setColor(QPalette::WindowText, grey);
+    message->setPalette(palette);
+    column->addWidget(message);
+    column->addSpacing(32);
+
+    auto *home = new QPushButton(Glyphs::icon(Glyphs::Glyph::home, tokens.onAccent, 20),
+                                 QStringLiteral("Go Home"), body);
+    home->setObjectName(QStringLiteral("notFoundGoHome"));
+    ButtonStyles::filled(home);
+    column->addWidget(home, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    layout->addWidget(body, 1);
+
+    connect(home, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::find(this))
+            navigator->popUntilFirst();
+    });
+}
