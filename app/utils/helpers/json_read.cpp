@@ -1,12 +1,12 @@
 #include "utils/helpers/json_read.h"
 
 #include "build_config.h"
+#include "utils/helpers/json_helpers.h"
 
 #include <QJsonDocument>
 #include <QLocale>
 #include <QUrl>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -21,48 +21,7 @@ bool isMissing(const QJsonValue &value)
     return value.isUndefined() || value.isNull();
 }
 
-// Truncation toward zero that stays defined for every double: NaN gives 0 and values
-// beyond the 64-bit range saturate.
-qint64 truncateToInt64(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    if (value >= limit)
-        return std::numeric_limits<qint64>::max();
-    if (value < -limit)
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(std::trunc(value));
-}
-
-// Stand-ins for JsonHelpers and AppConfig::resolveMediaUrl until those land; same rules.
-namespace JsonHelpers {
-std::optional<double> toDouble(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return value.toDouble();
-    if (!value.isString())
-        return std::nullopt;
-    bool ok = false;
-    const double parsed = value.toString().trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(parsed) : std::nullopt;
-}
-
-qint64 toInt(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return value.toInteger(truncateToInt64(value.toDouble()));
-    if (!value.isString())
-        return 0;
-    bool ok = false;
-    const qint64 parsed = value.toString().trimmed().toLongLong(&ok);
-    if (ok)
-        return parsed;
-    const std::optional<double> real = toDouble(value);
-    return (real && std::isfinite(*real)) ? truncateToInt64(*real) : 0;
-}
-} // namespace JsonHelpers
-
+// Stand-in for AppConfig::resolveMediaUrl until it lands; same rule.
 namespace AppConfig {
 QString resolveMediaUrl(const QString &text)
 {
@@ -107,7 +66,7 @@ QString JsonRead::textForm(const QJsonValue &value)
         // Integers the parser kept exact print from the integer itself, so 2^53 + 1
         // does not come out rounded.
         if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.2e18)
-            return QString::number(value.toInteger(truncateToInt64(number)));
+            return QString::number(value.toInteger());
         return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::Array:
@@ -171,12 +130,9 @@ std::optional<qint64> JsonRead::strictOptionalInteger(const QJsonObject &json, c
 std::optional<qint64> JsonRead::wholeNumber(const QJsonObject &json, const char *key)
 {
     const QJsonValue value = json.value(QLatin1StringView(key));
-    if (value.isDouble())
-        return JsonHelpers::toInt(value);
-    const std::optional<double> parsed = JsonHelpers::toDouble(value);
-    if (!parsed)
+    if (!JsonHelpers::toDouble(value))
         return std::nullopt;
-    return truncateToInt64(*parsed);
+    return JsonHelpers::toInt(value);
 }
 
 double JsonRead::real(const QJsonObject &json, const char *key)

@@ -87,8 +87,8 @@ public:
 
     // Integer: tolerant reading as JsonHelpers::toInt does it. A number is truncated toward
     // zero, a text holding an integer or a decimal number is parsed (and truncated);
-    // anything else (letters, flags, lists, objects), absent and null give 0. Values
-    // beyond the 64-bit range saturate; NaN gives 0.
+    // anything else (letters, flags, lists, objects), absent and null give 0, and so do
+    // values beyond the 64-bit range.
     static qint64 integer(const QJsonObject &json, const char *key);
 
     // Integer, not 0: as integer, but a result of 0 (also from absent or unreadable)

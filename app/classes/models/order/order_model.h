@@ -13,6 +13,16 @@
 #include <QString>
 #include <optional>
 
+// The members OrderModel::copyWith may replace; what is not given keeps the order's
+// value: order.copyWith({.status = u"delivered"_s}).
+struct OrderModelChanges
+{
+    std::optional<QString> status = std::nullopt;
+    std::optional<QString> paymentStatus = std::nullopt;
+    std::optional<QString> deliveryStatus = std::nullopt;
+    std::optional<QList<RefundRequestModel>> refundRequests = std::nullopt;
+};
+
 // One order of one store. The order changes only by being replaced: by a newer copy from
 // the server, by copyWith, or field by field by the orders holder.
 struct OrderModel
@@ -53,14 +63,7 @@ struct OrderModel
 
     static OrderModel fromJson(const QJsonObject &json);
 
-    // The members copyWith may replace; what is not given keeps this order's value.
-    struct Changes
-    {
-        std::optional<QString> status;
-        std::optional<QString> paymentStatus;
-        std::optional<QString> deliveryStatus;
-        std::optional<QList<RefundRequestModel>> refundRequests;
-    };
+    using Changes = OrderModelChanges;
     OrderModel copyWith(const Changes &changes = {}) const;
 
     bool hasActiveRefundRequest() const;
