@@ -5,7 +5,17 @@ namespace engine {
 ChannelError::ChannelError(QString code, const QString &message)
     : std::runtime_error(message.toStdString())
     , _code(std::move(code))
+{ }
+
+ChannelError ChannelError::noSuchMethod(const QString &channel, const QString &method)
 {
+    return ChannelError(unknownMethod,
+                        QStringLiteral("The channel \"%1\" has no method \"%2\"").arg(channel, method));
+}
+
+ChannelError ChannelError::badArguments(const QString &message)
+{
+    return ChannelError(invalidArguments, message);
 }
 
 void Messenger::setHandler(const QString &channel, MethodHandler handler)
@@ -41,8 +51,7 @@ QCoro::Task<QVariant> Messenger::invoke(QString channel, QString method, QVarian
 MethodChannel::MethodChannel(Messenger &messenger, QString name)
     : _messenger(&messenger)
     , _name(std::move(name))
-{
-}
+{ }
 
 QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant arguments) const
 {

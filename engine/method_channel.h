@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <stdexcept>
 
@@ -23,6 +22,11 @@ public:
     static inline const QString unknownChannel = QStringLiteral("unknown_channel");
     static inline const QString unknownMethod = QStringLiteral("unknown_method");
     static inline const QString invalidArguments = QStringLiteral("invalid_arguments");
+
+    // The error for a method that the channel's plugin does not serve.
+    static ChannelError noSuchMethod(const QString &channel, const QString &method);
+    // The error for arguments of the wrong shape; `message` says which.
+    static ChannelError badArguments(const QString &message);
 
 private:
     QString _code;

@@ -1,1 +1,0 @@
-// temporary: replaced by the engine layer

@@ -1,0 +1,117 @@
+#include "view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace engine {
+
+View::View(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("engineView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+View::~View()
+{
+    _watchPaints(false);
+}
+
+void View::setContent(QWidget *content)
+{
+    if (_content == content)
+        return;
+    delete _content;
+    _content = content;
+    if (content) {
+        layout()->addWidget(content);
+        // A widget added to a view that is already shown stays hidden unless told.
+        content->show();
+        setFocusProxy(content);
+    }
+}
+
+void View::setNextFrameCallback(std::function<void()> callback)
+{
+    _nextFrameCallback = std::move(callback);
+    _framePending = false;
+    _watchPaints(bool(_nextFrameCallback));
+}
+
+void View::scheduleFrame()
+{
+    if (isVisible()) {
+        update();
+        return;
+    }
+    if (_hiddenFrameQueued)
+        return;
+    _hiddenFrameQueued = true;
+    // After the events already queued, among them the start of the application.
+    QMetaObject::invokeMethod(this, &View::_drawHiddenFrame, Qt::QueuedConnection);
+}
+
+void View::_drawHiddenFrame()
+{
+    _hiddenFrameQueued = false;
+    if (isVisible()) {
+        update();
+        return;
+    }
+    const QSize size = this->size().expandedTo(QSize(1, 1));
+    const qreal ratio = devicePixelRatioF();
+    QImage frame(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    render(&frame);
+}
+
+void View::paintEvent(QPaintEvent *event)
+{
+    // Whatever the application does not cover shows the window's colour.
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
+}
+
+void View::_watchPaints(bool on)
+{
+    if (on == _watching)
+        return;
+    _watching = on;
+    // Paints of the application's widgets do not pass through the view, so the
+    // view listens to the application's paint events while a frame is awaited.
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool View::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !_framePending && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget == this || isAncestorOf(widget)) {
+            _framePending = true;
+            // The paint is still running: report the frame once it is done.
+            QMetaObject::invokeMethod(this, &View::_finishFrame, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void View::_finishFrame()
+{
+    if (!_framePending)
+        return;
+    _framePending = false;
+    _watchPaints(false);
+    if (auto callback = std::exchange(_nextFrameCallback, nullptr))
+        callback();
+}
+
+} // namespace engine

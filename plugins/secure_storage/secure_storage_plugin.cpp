@@ -1,0 +1,138 @@
+#include "secure_storage_plugin.h"
+
+#include "engine/plugin_registrar.h"
+
+#include <qt6keychain/keychain.h>
+
+namespace plugins {
+
+namespace {
+
+struct JobResult
+{
+    QKeychain::Error error = QKeychain::OtherError;
+    QString errorString = QStringLiteral("the request was dropped before it finished");
+    QString text;
+};
+
+// Starts the job and waits for it. QtKeychain may report inside start() (no
+// session bus, for one), so the answer is taken before the wait begins.
+QCoro::Task<JobResult> runJob(QKeychain::Job *job)
+{
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    Completion done;
+    JobResult result;
+    QObject::connect(job, &QKeychain::Job::finished, &done, [&result, &done](QKeychain::Job *finished) {
+        result.error = finished->error();
+        result.errorString = finished->errorString();
+        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
+            result.text = read->textData();
+        done.complete();
+    });
+    QObject::connect(job, &QObject::destroyed, &done, [&done] { done.complete(); });
+    job->start();
+    co_await done.wait();
+    co_return result;
+}
+
+[[noreturn]] void throwStoreError(const JobResult &result)
+{
+    const QString detail
+        = result.errorString.isEmpty() ? QStringLiteral("unknown error") : result.errorString;
+    if (result.error == QKeychain::AccessDenied || result.error == QKeychain::AccessDeniedByUser)
+        throw engine::ChannelError(QStringLiteral("refused"),
+                                   QStringLiteral("The protected store refused access: %1").arg(detail));
+    throw engine::ChannelError(
+        QStringLiteral("unavailable"),
+        QStringLiteral("The system's protected store is not available: %1").arg(detail));
+}
+
+QString requireKey(const QVariantMap &arguments)
+{
+    const QString key = requireString(arguments, QStringLiteral("key"));
+    if (key.isEmpty())
+        throw engine::ChannelError::badArguments(QStringLiteral("The key must not be empty"));
+    return key;
+}
+
+} // namespace
+
+SecureStoragePlugin::SecureStoragePlugin(QString service)
+    : ChannelPlugin(QStringLiteral("secure_storage"))
+    , _service(std::move(service))
+{ }
+
+QCoro::Task<QVariant> SecureStoragePlugin::handle(QString method, QVariant arguments)
+{
+    if (method == QLatin1String("read")) {
+        const std::optional<QString> value = co_await _read(requireKey(argumentMap(arguments)));
+        co_return value ? QVariant(*value) : QVariant();
+    }
+    if (method == QLatin1String("write")) {
+        const QVariantMap map = argumentMap(arguments);
+        const QString key = requireKey(map);
+        co_await _write(key, requireString(map, QStringLiteral("value")));
+        co_return QVariant();
+    }
+    if (method == QLatin1String("delete")) {
+        co_await _delete(requireKey(argumentMap(arguments)));
+        co_return QVariant();
+    }
+    if (method == QLatin1String("readAll")) {
+        const QVariant keys = argumentMap(arguments).value(QStringLiteral("keys"));
+        if (keys.typeId() != QMetaType::QStringList)
+            throw engine::ChannelError::badArguments(
+                QStringLiteral("The argument \"keys\" must be a list of texts"));
+        QVariantMap found;
+        for (const QString &key : keys.toStringList()) {
+            if (key.isEmpty() || found.contains(key))
+                continue;
+            if (const std::optional<QString> value = co_await _read(key))
+                found.insert(key, *value);
+        }
+        co_return QVariant(found);
+    }
+    throw unknownMethod(method);
+}
+
+QCoro::Task<std::optional<QString>> SecureStoragePlugin::_read(QString key)
+{
+    auto *job = new QKeychain::ReadPasswordJob(_service, this);
+    job->setKey(key);
+    const JobResult result = co_await runJob(job);
+    if (result.error == QKeychain::EntryNotFound)
+        co_return std::nullopt;
+    if (result.error != QKeychain::NoError)
+        throwStoreError(result);
+    co_return result.text;
+}
+
+QCoro::Task<> SecureStoragePlugin::_write(QString key, QString value)
+{
+    auto *job = new QKeychain::WritePasswordJob(_service, this);
+    job->setKey(key);
+    job->setTextData(value);
+    const JobResult result = co_await runJob(job);
+    if (result.error != QKeychain::NoError)
+        throwStoreError(result);
+}
+
+QCoro::Task<> SecureStoragePlugin::_delete(QString key)
+{
+    auto *job = new QKeychain::DeletePasswordJob(_service, this);
+    job->setKey(key);
+    const JobResult result = co_await runJob(job);
+    // Deleting what is not there leaves the store as asked.
+    if (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound)
+        throwStoreError(result);
+}
+
+} // namespace plugins
+
+void registerSecureStoragePlugin(engine::PluginRegistrar &registrar)
+{
+    auto plugin = std::make_unique<plugins::SecureStoragePlugin>(QStringLiteral("kestova"));
+    plugin->attach(registrar.messenger());
+    registrar.addPlugin(std::move(plugin));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "plugins/common/channel_plugin.h"
+
+#include <optional>
+
+namespace engine {
+class PluginRegistrar;
+}
+
+namespace QKeychain {
+class Job;
+}
+
+namespace plugins {
+
+// "secure_storage": texts kept in the system's protected store (the Secret
+// Service on Linux) under this program's service name. Never falls back to a
+// plain file: without a protected store every call fails with "unavailable".
+class SecureStoragePlugin : public ChannelPlugin
+{
+    Q_OBJECT
+
+public:
+    explicit SecureStoragePlugin(QString service);
+
+    const QString &service() const { return _service; }
+
+    QCoro::Task<QVariant> handle(QString method, QVariant arguments) override;
+
+private:
+    QCoro::Task<std::optional<QString>> _read(QString key);
+    QCoro::Task<> _write(QString key, QString value);
+    QCoro::Task<> _delete(QString key);
+
+    QString _service;
+};
+
+} // namespace plugins
+
+void registerSecureStoragePlugin(engine::PluginRegistrar &registrar);
