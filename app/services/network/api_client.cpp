@@ -1,0 +1,374 @@
+#include "services/network/api_client.h"
+
+#include "services/device/device_identity_service.h"
+#include "services/network/error_body.h"
+#include "services/network/response_extraction.h"
+#include "services/storage/local_storage_service.h"
+#include "services/storage/secure_storage_service.h"
+#include "utils/helpers/async_event.h"
+#include "utils/helpers/json_read.h"
+
+#include <QJsonDocument>
+#include <QMetaObject>
+#include <QRegularExpression>
+
+struct ApiClient::PendingRefresh
+{
+    AsyncEvent done;
+    RefreshOutcome outcome = RefreshOutcome::rejected;
+};
+
+namespace {
+
+const QByteArray authorizationHeader = QByteArrayLiteral("Authorization");
+
+// Header values come from stores a server or another program may have written: drop
+// control characters so that no value can start a header of its own.
+QByteArray headerValue(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.removeIf([](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    return bytes;
+}
+
+QByteArray bearer(const QString &token)
+{
+    return "Bearer " + headerValue(token);
+}
+
+QByteArray jsonBody(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+HttpRequest makeRequest(QByteArray method, QString path, RequestFlags flags = {})
+{
+    HttpRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.flags = flags;
+    return request;
+}
+
+} // namespace
+
+ApiClient::ApiClient(const QUrl &baseUrl, DeviceIdentityService &deviceIdentity,
+                     LocalStorageService &localStorage, SecureStorageService &secureStorage, QObject *parent)
+    : QObject(parent)
+    , _httpClient(std::make_unique<HttpClient>(baseUrl, static_cast<HttpInterceptor *>(this)))
+    , _refreshClient(std::make_unique<HttpClient>(baseUrl))
+    , _secureStorage(secureStorage)
+    , _localStorage(localStorage)
+    , _deviceIdentity(deviceIdentity)
+{ }
+
+ApiClient::~ApiClient() = default;
+
+void ApiClient::setTimeout(std::chrono::milliseconds timeout)
+{
+    _httpClient->setTimeout(timeout);
+    _refreshClient->setTimeout(timeout);
+}
+
+// ---- request operations ----
+
+QCoro::Task<QJsonArray> ApiClient::getList(QString path, QVariantMap queryParameters)
+{
+    const HttpResponse response
+        = co_await _sendGetWithSlashFallback(std::move(path), std::move(queryParameters), {});
+    co_return responseextraction::extractList(response.data);
+}
+
+QCoro::Task<QJsonObject> ApiClient::getMap(QString path, bool skipAuth)
+{
+    RequestFlags flags;
+    flags.skipAuth = skipAuth;
+    const HttpResponse response = co_await _sendGetWithSlashFallback(std::move(path), {}, flags);
+    co_return responseextraction::extractMap(response.data);
+}
+
+QCoro::Task<ApiListResult<QJsonObject>> ApiClient::getPaginatedObjects(QString path,
+                                                                       QVariantMap queryParameters)
+{
+    const HttpResponse response
+        = co_await _sendGetWithSlashFallback(std::move(path), std::move(queryParameters), {});
+    co_return responseextraction::extractPage(response.data);
+}
+
+QCoro::Task<QJsonObject> ApiClient::postMap(QString path, std::optional<QJsonObject> data, bool skipAuth)
+{
+    RequestFlags flags;
+    flags.skipAuth = skipAuth;
+    HttpRequest request = makeRequest("POST", std::move(path), flags);
+    if (data)
+        request.body = jsonBody(*data);
+    const HttpResponse response = co_await _send(std::move(request));
+    co_return responseextraction::extractMap(response.data);
+}
+
+QCoro::Task<QJsonObject> ApiClient::patchMap(QString path, std::optional<QJsonObject> data)
+{
+    HttpRequest request = makeRequest("PATCH", std::move(path));
+    if (data)
+        request.body = jsonBody(*data);
+    const HttpResponse response = co_await _send(std::move(request));
+    co_return responseextraction::extractMap(response.data);
+}
+
+QCoro::Task<> ApiClient::deleteRequest(QString path)
+{
+    co_await _send(makeRequest("DELETE", std::move(path)));
+}
+
+QCoro::Task<QJsonObject> ApiClient::postEnvelope(QJsonObject body)
+{
+    HttpRequest request = makeRequest("POST", QStringLiteral("admin/notifications/broadcast/"));
+    request.body = jsonBody(body);
+    const HttpResponse response = co_await _send(std::move(request));
+    co_return responseextraction::extractEnvelopeMap(response.data);
+}
+
+// ---- wrapping, slash fallback, errors ----
+
+QCoro::Task<HttpResponse> ApiClient::_send(HttpRequest request)
+{
+    std::optional<HttpError> failure;
+    try {
+        HttpResponse response = co_await _httpClient->send(std::move(request));
+        _fireConnectivity(false);
+        co_return response;
+    } catch (const HttpError &error) {
+        failure = error;
+    }
+    if (failure->isConnectivityFailure())
+        _fireConnectivity(true);
+    throw _buildApiException(*failure);
+}
+
+QCoro::Task<HttpResponse> ApiClient::_sendGetWithSlashFallback(QString path, QVariantMap queryParameters,
+                                                               RequestFlags flags)
+{
+    HttpRequest request = makeRequest("GET", path, flags);
+    request.queryParameters = std::move(queryParameters);
+    std::optional<ApiException> notFound;
+    try {
+        co_return co_await _send(request);
+    } catch (const ApiException &error) {
+        if (error.statusCode() != 404)
+            throw;
+        notFound = error;
+    }
+    const std::optional<QString> toggled = _toggleTrailingSlash(path);
+    if (!toggled)
+        throw *notFound;
+    request.path = *toggled;
+    co_return co_await _send(std::move(request));
+}
+
+std::optional<QString> ApiClient::_toggleTrailingSlash(const QString &path)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty() || trimmed == QLatin1String("/"))
+        return std::nullopt;
+    if (trimmed.endsWith(QLatin1Char('/')))
+        return trimmed.chopped(1);
+    return trimmed + QLatin1Char('/');
+}
+
+ApiException ApiClient::_buildApiException(const HttpError &error)
+{
+    const std::optional<int> status = error.statusCode();
+    const bool networkError = error.isConnectivityFailure();
+    if (error.response()) {
+        if (std::optional<ErrorBody> body = ErrorBody::parse(error.response()->body))
+            return ApiException(body->message, status, networkError, std::move(body->fieldErrors));
+    }
+    const QString address = error.url().toString(QUrl::FullyEncoded);
+    if (!status)
+        return ApiException(QStringLiteral("Network request failed for ") + address, status, networkError);
+    return ApiException(QStringLiteral("Request failed with HTTP %1 for %2").arg(*status).arg(address),
+                        status, networkError);
+}
+
+bool ApiClient::_isAuthRefreshPath(const QString &path)
+{
+    return path.contains(QLatin1String("auth/refresh/"));
+}
+
+bool ApiClient::_isSilentAuthPath(const QString &path)
+{
+    return path.contains(QLatin1String("auth/logout/")) || _isAuthRefreshPath(path);
+}
+
+// ---- request step ----
+
+QCoro::Task<QString> ApiClient::_languageCode()
+{
+    // A stored language reaches a header: only a plain language tag goes out.
+    static const QRegularExpression languageTag(QStringLiteral("^[A-Za-z]+(-[A-Za-z0-9]+)*$"));
+    std::optional<QString> stored;
+    try {
+        stored = co_await _localStorage.getLocale();
+    } catch (const std::exception &) {
+        // An unreadable preference must not stop every request.
+    }
+    if (stored && stored->size() <= 35 && languageTag.match(*stored).hasMatch())
+        co_return *stored;
+    co_return QStringLiteral("ar");
+}
+
+QCoro::Task<HttpRequest> ApiClient::onRequest(HttpRequest request)
+{
+    const AsyncLock::Guard guard = co_await _requestStep.lock();
+    // Nothing of the session leaves for another origin.
+    if (!_httpClient->isApiOrigin(_httpClient->urlFor(request)))
+        co_return request;
+
+    const QString deviceId = co_await _deviceIdentity.getDeviceId();
+    request.setHeader("X-Device-Id", headerValue(deviceId));
+    const QString language = co_await _languageCode();
+    request.setHeader("Accept-Language", language.toLatin1());
+    if (!request.flags.skipAuth) {
+        const std::optional<QString> token = co_await _secureStorage.getAccessToken();
+        if (token && !token->isEmpty())
+            request.setHeader(authorizationHeader, bearer(*token));
+    }
+    co_return request;
+}
+
+// ---- error step ----
+
+QCoro::Task<HttpResponse> ApiClient::onError(HttpRequest request, HttpError error)
+{
+    const AsyncLock::Guard guard = co_await _errorStep.lock();
+    if (!_httpClient->isApiOrigin(error.url()))
+        throw error;
+
+    const bool unauthorized = error.statusCode() == 401;
+    if (unauthorized && !request.flags.skipRefresh && !request.flags.retriedWithRefresh
+        && !_isAuthRefreshPath(request.path)) {
+        const RefreshOutcome outcome = co_await _refreshAccessToken();
+        if (outcome == RefreshOutcome::refreshed) {
+            HttpRequest repeat = request;
+            repeat.removeHeader(authorizationHeader);
+            const std::optional<QString> token = co_await _secureStorage.getAccessToken();
+            if (token && !token->isEmpty())
+                repeat.setHeader(authorizationHeader, bearer(*token));
+            repeat.flags.retriedWithRefresh = true;
+
+            // The repeat bypasses this step: it would otherwise wait for itself.
+            std::optional<HttpError> repeatFailure;
+            try {
+                co_return co_await _httpClient->sendWithoutErrorStep(std::move(repeat));
+            } catch (const HttpError &failure) {
+                repeatFailure = failure;
+            }
+            if (repeatFailure->statusCode() == 401)
+                _fireUnauthorized();
+            throw *repeatFailure;
+        }
+        if (outcome == RefreshOutcome::unreachable) {
+            // The server could not say whether the session is still good: the request
+            // fails for want of a connection and the user stays signed in.
+            const HttpError::Kind kind = error.kind() == HttpError::Kind::badResponse
+                ? HttpError::Kind::connectionError
+                : error.kind();
+            throw HttpError(kind, error.method(), error.url());
+        }
+    }
+    if (unauthorized && !_isSilentAuthPath(request.path))
+        _fireUnauthorized();
+    throw error;
+}
+
+// ---- token refresh ----
+
+QCoro::Task<ApiClient::RefreshOutcome> ApiClient::_refreshAccessToken()
+{
+    if (const std::shared_ptr<PendingRefresh> pending = _refreshInFlight) {
+        co_await pending->done.wait();
+        co_return pending->outcome;
+    }
+    const auto pending = std::make_shared<PendingRefresh>();
+    _refreshInFlight = pending;
+    const RefreshOutcome outcome = co_await _performRefresh();
+    pending->outcome = outcome;
+    if (_refreshInFlight == pending)
+        _refreshInFlight.reset();
+    pending->done.set();
+    co_return outcome;
+}
+
+QCoro::Task<ApiClient::RefreshOutcome> ApiClient::_performRefresh()
+{
+    std::optional<QString> refreshToken;
+    try {
+        refreshToken = co_await _secureStorage.getRefreshToken();
+    } catch (const std::exception &) {
+        // A store that cannot be read has no refresh token to offer.
+    }
+    if (!refreshToken || refreshToken->isEmpty())
+        co_return RefreshOutcome::rejected;
+
+    RefreshOutcome outcome = RefreshOutcome::rejected;
+    bool clearTokens = false;
+    try {
+        const QString language = co_await _languageCode();
+        const QString deviceId = co_await _deviceIdentity.getDeviceId();
+        HttpRequest request = makeRequest("POST", QStringLiteral("auth/refresh/"));
+        request.setHeader("Accept-Language", language.toLatin1());
+        request.setHeader("X-Device-Id", headerValue(deviceId));
+        request.body = jsonBody(QJsonObject { { QStringLiteral("refresh_token"), *refreshToken } });
+        const HttpResponse response = co_await _refreshClient->send(std::move(request));
+
+        if (!response.data.isObject())
+            co_return RefreshOutcome::rejected;
+        const QJsonValue data = response.data.toObject().value(QLatin1String("data"));
+        if (!data.isUndefined() && !data.isNull() && !data.isObject()) {
+            clearTokens = true;
+        } else {
+            const QJsonObject tokens = data.toObject();
+            const QString accessToken = JsonRead::textForm(tokens.value(QLatin1String("access_token")));
+            const QString newRefreshToken = JsonRead::textForm(tokens.value(QLatin1String("refresh_token")));
+            if (accessToken.isEmpty())
+                co_return RefreshOutcome::rejected;
+            co_await _secureStorage.persistTokens(
+                accessToken, newRefreshToken.isEmpty() ? *refreshToken : newRefreshToken);
+            co_return RefreshOutcome::refreshed;
+        }
+    } catch (const HttpError &error) {
+        const std::optional<int> status = error.statusCode();
+        if (status && *status >= 400 && *status < 500) {
+            clearTokens = true; // the server refused the refresh token
+        } else {
+            // No answer, a time-out or a server fault says nothing about the session:
+            // signing the user out over a network blip would lose it for nothing.
+            outcome = RefreshOutcome::unreachable;
+        }
+    } catch (const std::exception &) {
+        clearTokens = true;
+    }
+
+    if (clearTokens) {
+        try {
+            co_await _secureStorage.clearSession();
+        } catch (const std::exception &) {
+            // The refresh has failed either way.
+        }
+    }
+    co_return outcome;
+}
+
+// ---- events ----
+
+void ApiClient::_fireUnauthorized()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT onUnauthorized(); }, Qt::QueuedConnection);
+}
+
+void ApiClient::_fireConnectivity(bool offline)
+{
+    QMetaObject::invokeMethod(
+        this, [this, offline] { Q_EMIT onConnectivityChanged(offline); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "services/network/api_exception.h"
+#include "services/network/api_list_result.h"
+#include "services/network/http_client.h"
+#include "services/network/http_interceptor.h"
+#include "utils/helpers/async_lock.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class DeviceIdentityService;
+class LocalStorageService;
+class SecureStorageService;
+
+// The one REST client. Endpoint wrappers call its request operations with paths
+// relative to the API base ("orders/", "auth/me/"); put ids into paths with
+// pathSegment() (utils/helpers/path_segment.h).
+//
+// Every request gets "X-Device-Id", "Accept-Language" (the stored language, "ar"
+// when none) and, unless it skips auth, "Authorization: Bearer <access token>"; these
+// go only to the API origin. A 401 answer refreshes the access token once (one refresh
+// at a time for all waiting requests, through a second client without these steps)
+// and repeats the request; a 401 that the refresh cannot cure fires onUnauthorized().
+// The GET operations retry once with the trailing slash toggled on a 404.
+//
+// Every failure of a request operation is an ApiException (status, message, field
+// errors, network flag); a failed connection also fires onConnectivityChanged(true),
+// and every success fires onConnectivityChanged(false). The events arrive on a later
+// turn of the event loop, never inside the step that fired them.
+//
+//     QCoro::Task<QList<OrderModel>> OrdersApi::getOrders()
+//     {
+//         const QJsonArray list = co_await _client.getList(QStringLiteral("orders/"));
+//         ...
+//     }
+//
+// Multipart uploads and JSON posts whose answer the operations would not accept go on
+// httpClient() (see HttpClient): same headers and refresh, raw answers, HttpError
+// failures, no connectivity events, no slash fallback.
+class ApiClient : public QObject, private HttpInterceptor
+{
+    Q_OBJECT
+
+public:
+    // `baseUrl` is the API base, "http://host/api/v1/" (the root view passes
+    // AppConfig::apiBaseUrl(), tests their fake server's). The services outlive the client.
+    ApiClient(const QUrl &baseUrl, DeviceIdentityService &deviceIdentity, LocalStorageService &localStorage,
+              SecureStorageService &secureStorage, QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    // GET with slash fallback; the answer's list: a JSON array, or the array in "data"
+    // or in "data"."results". Map each element through a record's fromJson.
+    QCoro::Task<QJsonArray> getList(QString path, QVariantMap queryParameters = {});
+    // GET with slash fallback; the answer's "data" object, or the whole object.
+    QCoro::Task<QJsonObject> getMap(QString path, bool skipAuth = false);
+    // GET with slash fallback; one page of records read by T::fromJson(const QJsonObject &).
+    template<typename T>
+    QCoro::Task<ApiListResult<T>> getPaginatedList(QString path, QVariantMap queryParameters);
+    // The same page with its entries as JSON objects.
+    QCoro::Task<ApiListResult<QJsonObject>> getPaginatedObjects(QString path, QVariantMap queryParameters);
+    // POST with the map as JSON body (none: no body); the answer's "data" object or the
+    // whole object.
+    QCoro::Task<QJsonObject> postMap(QString path, std::optional<QJsonObject> data = std::nullopt,
+                                     bool skipAuth = false);
+    // PATCH with the map as JSON body; as postMap.
+    QCoro::Task<QJsonObject> patchMap(QString path, std::optional<QJsonObject> data = std::nullopt);
+    // DELETE without body; the answer is ignored.
+    QCoro::Task<> deleteRequest(QString path);
+    // POST to "admin/notifications/broadcast/"; the whole answer object.
+    QCoro::Task<QJsonObject> postEnvelope(QJsonObject body);
+
+    // The authenticated transport for multipart uploads and raw JSON posts.
+    HttpClient &httpClient() { return *_httpClient; }
+
+    // The time a transfer may stand still, for both clients (20 s).
+    void setTimeout(std::chrono::milliseconds timeout);
+
+Q_SIGNALS:
+    // A 401 answer that a refresh could not cure: the session is over.
+    void onUnauthorized();
+    // True: the last request failed for want of a connection; false: one succeeded.
+    void onConnectivityChanged(bool offline);
+
+private:
+    enum class RefreshOutcome {
+        refreshed, // new tokens are stored
+        rejected, // no refresh token, or the server refused it
+        unreachable, // no answer, a time-out or a 5xx: the tokens stay
+    };
+    struct PendingRefresh;
+
+    QCoro::Task<HttpRequest> onRequest(HttpRequest request) override;
+    QCoro::Task<HttpResponse> onError(HttpRequest request, HttpError error) override;
+
+    QCoro::Task<HttpResponse> _send(HttpRequest request);
+    QCoro::Task<HttpResponse> _sendGetWithSlashFallback(QString path, QVariantMap queryParameters,
+                                                        RequestFlags flags);
+    static std::optional<QString> _toggleTrailingSlash(const QString &path);
+    static ApiException _buildApiException(const HttpError &error);
+    static bool _isAuthRefreshPath(const QString &path);
+    static bool _isSilentAuthPath(const QString &path);
+
+    QCoro::Task<QString> _languageCode();
+    QCoro::Task<RefreshOutcome> _refreshAccessToken();
+    QCoro::Task<RefreshOutcome> _performRefresh();
+
+    void _fireUnauthorized();
+    void _fireConnectivity(bool offline);
+
+    std::unique_ptr<HttpClient> _httpClient;
+    std::unique_ptr<HttpClient> _refreshClient;
+    SecureStorageService &_secureStorage;
+    LocalStorageService &_localStorage;
+    DeviceIdentityService &_deviceIdentity;
+    std::shared_ptr<PendingRefresh> _refreshInFlight;
+    // The request step and the error step each handle one request at a time, in
+    // arrival order.
+    AsyncLock _requestStep;
+    AsyncLock _errorStep;
+};
+
+template<typename T>
+QCoro::Task<ApiListResult<T>> ApiClient::getPaginatedList(QString path, QVariantMap queryParameters)
+{
+    const ApiListResult<QJsonObject> page
+        = co_await getPaginatedObjects(std::move(path), std::move(queryParameters));
+    ApiListResult<T> result;
+    result.next = page.next;
+    result.items.reserve(page.items.size());
+    for (const QJsonObject &entry : page.items)
+        result.items.append(T::fromJson(entry));
+    co_return result;
+}

@@ -1,0 +1,291 @@
+#include "services/network/http_client.h"
+
+#include "services/network/http_interceptor.h"
+
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QByteArray encodedQueryText(const QVariant &value)
+{
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        break;
+    default:
+        text = value.toString();
+    }
+    return QUrl::toPercentEncoding(text);
+}
+
+void appendQueryItem(QByteArray &query, const QString &key, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return;
+    if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant &element : value.toList())
+            appendQueryItem(query, key, element);
+        return;
+    }
+    if (!query.isEmpty())
+        query.append('&');
+    query.append(QUrl::toPercentEncoding(key)).append('=').append(encodedQueryText(value));
+}
+
+int defaultPort(const QString &scheme)
+{
+    return scheme == QLatin1String("https") ? 443 : 80;
+}
+
+HttpError::Kind kindOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return HttpError::Kind::connectionError;
+    case QNetworkReply::TimeoutError:
+        return HttpError::Kind::connectionTimeout;
+    case QNetworkReply::OperationCanceledError:
+        return HttpError::Kind::cancelled;
+    default:
+        return HttpError::Kind::unknown;
+    }
+}
+
+QByteArray jsonBytes(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // A bare text, number, boolean or null: printed inside a list, brackets dropped.
+    const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+// Deletes the reply once the exchange is over, unless its manager went first.
+struct ReplyOwner
+{
+    QPointer<QNetworkReply> reply;
+    ~ReplyOwner()
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+} // namespace
+
+HttpClient::HttpClient(const QUrl &baseUrl, HttpInterceptor *interceptor)
+    : _baseUrl(baseUrl)
+    , _baseText(baseUrl.toString(QUrl::FullyEncoded))
+    , _interceptor(interceptor)
+    , _network(std::make_unique<QNetworkAccessManager>())
+{
+    if (!_baseText.endsWith(QLatin1Char('/')))
+        _baseText.append(QLatin1Char('/'));
+    // A redirect to another origin would carry the bearer token along.
+    _network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+HttpClient::~HttpClient() = default;
+
+QUrl HttpClient::urlFor(const HttpRequest &request) const
+{
+    const QString &path = request.path;
+    QUrl url;
+    if (path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        url = QUrl(path);
+    } else {
+        // Joined as text: QUrl::resolved would drop "/api/v1/" for a path with a
+        // leading "/".
+        url = QUrl(_baseText + (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path));
+    }
+
+    QByteArray query;
+    for (auto it = request.queryParameters.constBegin(); it != request.queryParameters.constEnd(); ++it)
+        appendQueryItem(query, it.key(), it.value());
+    if (!query.isEmpty()) {
+        const QString existing = url.query(QUrl::FullyEncoded);
+        url.setQuery(existing.isEmpty() ? QString::fromLatin1(query)
+                                        : existing + QLatin1Char('&') + QString::fromLatin1(query),
+                     QUrl::StrictMode);
+    }
+    return url;
+}
+
+bool HttpClient::isApiOrigin(const QUrl &url) const
+{
+    const QString scheme = url.scheme().toLower();
+    const QString baseScheme = _baseUrl.scheme().toLower();
+    return scheme == baseScheme && url.host().compare(_baseUrl.host(), Qt::CaseInsensitive) == 0
+        && url.port(defaultPort(scheme)) == _baseUrl.port(defaultPort(baseScheme));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
+{
+    if (_interceptor)
+        request = co_await _interceptor->onRequest(std::move(request));
+    std::optional<HttpError> failure;
+    try {
+        co_return co_await _exchange(request);
+    } catch (const HttpError &error) {
+        if (!_interceptor)
+            throw;
+        failure = error;
+    }
+    // Outside the handler: a coroutine cannot co_await inside catch.
+    co_return co_await _interceptor->onError(std::move(request), std::move(*failure));
+}
+
+QCoro::Task<HttpResponse> HttpClient::sendWithoutErrorStep(HttpRequest request)
+{
+    if (_interceptor)
+        request = co_await _interceptor->onRequest(std::move(request));
+    co_return co_await _exchange(std::move(request));
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(QString path, QVariantMap queryParameters)
+{
+    HttpRequest request;
+    request.method = "GET";
+    request.path = std::move(path);
+    request.queryParameters = std::move(queryParameters);
+    co_return co_await send(std::move(request));
+}
+
+QCoro::Task<HttpResponse> HttpClient::postJson(QString path, QJsonValue body)
+{
+    HttpRequest request;
+    request.method = "POST";
+    request.path = std::move(path);
+    request.body = jsonBytes(body);
+    co_return co_await send(std::move(request));
+}
+
+QCoro::Task<HttpResponse> HttpClient::postMultipart(QString path, MultipartForm form)
+{
+    HttpRequest request;
+    request.method = "POST";
+    request.path = std::move(path);
+    request.multipart = std::move(form);
+    co_return co_await send(std::move(request));
+}
+
+QCoro::Task<HttpResponse> HttpClient::patchMultipart(QString path, MultipartForm form)
+{
+    HttpRequest request;
+    request.method = "PATCH";
+    request.path = std::move(path);
+    request.multipart = std::move(form);
+    co_return co_await send(std::move(request));
+}
+
+QCoro::Task<HttpResponse> HttpClient::_exchange(HttpRequest request)
+{
+    const QUrl url = urlFor(request);
+    QNetworkRequest networkRequest(url);
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setRawHeader("Accept", "application/json");
+    if (!request.multipart)
+        networkRequest.setRawHeader("Content-Type", "application/json");
+    for (const auto &[name, value] : std::as_const(request.headers))
+        networkRequest.setRawHeader(name, value);
+
+    std::unique_ptr<QHttpMultiPart> multipart;
+    if (request.multipart) {
+        try {
+            multipart = request.multipart->build();
+        } catch (const std::exception &error) {
+            throw HttpError(HttpError::Kind::unknown, request.method, url, std::nullopt,
+                            QString::fromUtf8(error.what()));
+        }
+    }
+
+    QNetworkReply *reply = nullptr;
+    if (multipart)
+        reply = _network->sendCustomRequest(networkRequest, request.method, multipart.get());
+    else if (request.method == "GET" && !request.body)
+        reply = _network->get(networkRequest);
+    else
+        reply = _network->sendCustomRequest(networkRequest, request.method,
+                                            request.body.value_or(QByteArray()));
+    if (multipart)
+        multipart.release()->setParent(reply);
+    const ReplyOwner owner { reply };
+
+    // The time-out counts while the transfer stands still: it restarts whenever bytes
+    // move. Which phase it stopped in gives the kind of time-out.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    watchdog.setInterval(_timeout);
+    bool uploading = false;
+    bool sent = false;
+    bool timedOut = false;
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &watchdog, [&](qint64 done, qint64) {
+        uploading = uploading || done > 0;
+        watchdog.start();
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, &watchdog, [&] {
+        sent = true;
+        watchdog.start();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &watchdog, [&] { watchdog.start(); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &watchdog, [&] { watchdog.start(); });
+    QObject::connect(&watchdog, &QTimer::timeout, reply, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    watchdog.start();
+
+    if (!reply->isFinished())
+        co_await reply;
+    watchdog.stop();
+
+    if (timedOut) {
+        const HttpError::Kind kind = sent ? HttpError::Kind::receiveTimeout
+            : uploading                   ? HttpError::Kind::sendTimeout
+                                          : HttpError::Kind::connectionTimeout;
+        throw HttpError(kind, request.method, url);
+    }
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw HttpError(kindOf(reply->error()), request.method, url);
+
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    response.headers = reply->rawHeaderPairs();
+    response.body = reply->readAll();
+    response.data = HttpResponse::decode(response.body, reply->rawHeader("Content-Type"));
+    response.url = url;
+    if (response.statusCode < 200 || response.statusCode > 299)
+        throw HttpError(HttpError::Kind::badResponse, request.method, url, std::move(response));
+    co_return response;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "services/network/http_error.h"
+#include "services/network/http_request.h"
+#include "services/network/http_response.h"
+
+#include <QCoroTask>
+#include <QJsonValue>
+#include <QUrl>
+#include <chrono>
+#include <memory>
+
+class HttpInterceptor;
+class QNetworkAccessManager;
+
+// The HTTP transport: one long-lived QNetworkAccessManager, a base address, default
+// headers "Accept: application/json" and (but for multipart bodies)
+// "Content-Type: application/json", and a time-out of 20 s for connecting, sending
+// and receiving each. Redirects are followed only within the same origin; cookies are
+// neither kept nor sent.
+//
+// ApiClient::httpClient() is the authenticated one: every request on it gets the
+// device id, language and bearer token and the refresh-and-repeat on 401. It gives the
+// raw answer (status, headers, decoded body) and fails with HttpError, never with
+// ApiException, also for any status outside 2xx. Use it for multipart uploads and for
+// JSON posts whose answer the request operations would not accept:
+//
+//     const HttpResponse answer = co_await client.httpClient().postJson(
+//         QStringLiteral("checkout/create-order/"), QJsonObject{{"address_id", id}});
+//     MultipartForm form;
+//     form.addFile(QStringLiteral("image"), localPath);
+//     co_await client.httpClient().patchMultipart(QStringLiteral("merchant/profile/"), form);
+class HttpClient
+{
+public:
+    static constexpr std::chrono::milliseconds defaultTimeout { 20000 };
+
+    // `baseUrl` is the API base ("http://host/api/v1/"); paths are joined to its text.
+    // The interceptor, when given, must outlive the client.
+    explicit HttpClient(const QUrl &baseUrl, HttpInterceptor *interceptor = nullptr);
+    ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
+    const QUrl &baseUrl() const { return _baseUrl; }
+    // The time a transfer may stand still (connecting, sending or receiving).
+    std::chrono::milliseconds timeout() const { return _timeout; }
+    void setTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
+
+    // The request's address: the base text joined with the path ("/orders" and
+    // "orders" both give ".../api/v1/orders"), then the encoded query parameters. A path
+    // that is a full http(s) address is used as it is.
+    QUrl urlFor(const HttpRequest &request) const;
+    // Same scheme, host and port as the base address.
+    bool isApiOrigin(const QUrl &url) const;
+
+    // Request step, exchange, error step.
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+    // Request step and exchange only: the error step's own repeat after a refresh,
+    // which must not wait behind the failure it is curing.
+    QCoro::Task<HttpResponse> sendWithoutErrorStep(HttpRequest request);
+
+    QCoro::Task<HttpResponse> get(QString path, QVariantMap queryParameters = {});
+    QCoro::Task<HttpResponse> postJson(QString path, QJsonValue body);
+    QCoro::Task<HttpResponse> postMultipart(QString path, MultipartForm form);
+    QCoro::Task<HttpResponse> patchMultipart(QString path, MultipartForm form);
+
+private:
+    QCoro::Task<HttpResponse> _exchange(HttpRequest request);
+
+    QUrl _baseUrl;
+    QString _baseText;
+    HttpInterceptor *_interceptor;
+    std::chrono::milliseconds _timeout = defaultTimeout;
+    std::unique_ptr<QNetworkAccessManager> _network;
+};

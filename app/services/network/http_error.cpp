@@ -1,0 +1,63 @@
+#include "services/network/http_error.h"
+
+namespace {
+
+QString describe(HttpError::Kind kind, const std::optional<int> &status)
+{
+    switch (kind) {
+    case HttpError::Kind::connectionError:
+        return QStringLiteral("Could not connect to the server");
+    case HttpError::Kind::connectionTimeout:
+        return QStringLiteral("Connecting to the server timed out");
+    case HttpError::Kind::sendTimeout:
+        return QStringLiteral("Sending the request timed out");
+    case HttpError::Kind::receiveTimeout:
+        return QStringLiteral("Waiting for the answer timed out");
+    case HttpError::Kind::badResponse:
+        return QStringLiteral("Request failed with HTTP %1").arg(status.value_or(0));
+    case HttpError::Kind::cancelled:
+        return QStringLiteral("The request was cancelled");
+    case HttpError::Kind::unknown:
+        break;
+    }
+    return QStringLiteral("The request failed");
+}
+
+} // namespace
+
+HttpError::HttpError(Kind kind, QByteArray method, QUrl url, std::optional<HttpResponse> response,
+                     const QString &reason)
+    : _kind(kind)
+    , _method(std::move(method))
+    , _url(std::move(url))
+    , _response(std::move(response))
+{
+    // The address without query, fragment or user information: the text may be shown
+    // or logged.
+    const QString address = _url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                .toString(QUrl::FullyEncoded);
+    _text = QStringLiteral("%1 for %2 %3")
+                .arg(reason.isEmpty() ? describe(_kind, statusCode()) : reason, QString::fromLatin1(_method),
+                     address);
+    _utf8 = _text.toUtf8();
+}
+
+std::optional<int> HttpError::statusCode() const
+{
+    if (!_response)
+        return std::nullopt;
+    return _response->statusCode;
+}
+
+bool HttpError::isConnectivityFailure() const
+{
+    switch (_kind) {
+    case Kind::connectionError:
+    case Kind::connectionTimeout:
+    case Kind::sendTimeout:
+    case Kind::receiveTimeout:
+        return true;
+    default:
+        return !_response.has_value();
+    }
+}
