@@ -6,8 +6,7 @@
 
 HostWindow::HostWindow(const EngineProject &project)
     : _project(project)
-{
-}
+{ }
 
 HostWindow::~HostWindow()
 {
@@ -21,7 +20,8 @@ bool HostWindow::OnWindowCreated()
 
     const RECT frame = ClientRect();
     // The new controller is stored before the one held so far is destroyed.
-    _controller = std::make_unique<ViewController>(frame.right - frame.left, frame.bottom - frame.top, _project);
+    _controller
+        = std::make_unique<ViewController>(frame.right - frame.left, frame.bottom - frame.top, _project);
     if (!_controller->engine()) {
         SetFailureReason("the engine could not be started");
         return false;

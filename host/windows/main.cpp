@@ -7,17 +7,15 @@
 #include "host_window.h"
 #include "platform/kestova_engine.h"
 
-#include <windows.h>
-
-#include <objbase.h>
-#include <shellapi.h>
-
 #include <cstdio>
 #include <cwchar>
 #include <io.h>
 #include <iostream>
+#include <objbase.h>
+#include <shellapi.h>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 namespace {
 
@@ -66,13 +64,15 @@ std::wstring toWide(const std::string &utf8)
 // the program was started from) and to an attached debugger.
 void ReportStartFailure(const std::string &reason)
 {
-    const std::string line = "kestova could not start: " + (reason.empty() ? std::string("unknown cause") : reason);
+    const std::string line
+        = "kestova could not start: " + (reason.empty() ? std::string("unknown cause") : reason);
     OutputDebugStringW((toWide(line) + L"\n").c_str());
 
     HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
     if ((standardError == nullptr || standardError == INVALID_HANDLE_VALUE) && GetConsoleWindow()) {
         // Attached to the parent's console, but a GUI program gets no standard handles of its own.
-        HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE console
+            = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         if (console != INVALID_HANDLE_VALUE) {
             const std::wstring text = L"\n" + toWide(line) + L"\n";
             DWORD written = 0;
@@ -101,7 +101,7 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
     int exitCode = 0;
     {
         HostWindow window(project);
-        if (!window.Create(L"kestova", Win32Window::Point{10, 10}, Win32Window::Size{1280, 720})) {
+        if (!window.Create(L"kestova", Win32Window::Point { 10, 10 }, Win32Window::Size { 1280, 720 })) {
             ReportStartFailure(window.FailureReason());
             exitCode = 1;
         } else {

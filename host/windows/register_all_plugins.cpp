@@ -20,14 +20,14 @@ struct PluginEntry
 
 RegistrationEntry registrationEntryFor(std::string_view name)
 {
-    static const std::array<PluginEntry, hostcore::pluginRegistrationOrder.size()> entries{{
-        {"file_selector", &KestovaFileSelectorPluginRegister},
-        {"firebase_core", &KestovaFirebaseCorePluginRegister},
-        {"secure_storage", &KestovaSecureStoragePluginRegister},
-        {"geolocation", &KestovaGeolocationPluginRegister},
-        {"printing", &KestovaPrintingPluginRegister},
-        {"url_launcher", &KestovaUrlLauncherPluginRegister},
-    }};
+    static const std::array<PluginEntry, hostcore::pluginRegistrationOrder.size()> entries { {
+        { "file_selector", &KestovaFileSelectorPluginRegister },
+        { "firebase_core", &KestovaFirebaseCorePluginRegister },
+        { "secure_storage", &KestovaSecureStoragePluginRegister },
+        { "geolocation", &KestovaGeolocationPluginRegister },
+        { "printing", &KestovaPrintingPluginRegister },
+        { "url_launcher", &KestovaUrlLauncherPluginRegister },
+    } };
     for (const PluginEntry &entry : entries) {
         if (entry.name == name)
             return entry.registerWith;

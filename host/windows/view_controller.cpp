@@ -9,7 +9,7 @@ ViewController::ViewController(int width, int height, const EngineProject &proje
     for (const std::string &argument : project.entrypointArguments)
         arguments.push_back(argument.c_str());
 
-    KestovaEngineStartSettings settings{};
+    KestovaEngineStartSettings settings {};
     settings.assetsPath = project.assetsPath.c_str();
     settings.icuDataPath = project.icuDataPath.c_str();
     settings.applicationLibraryPath = project.applicationLibraryPath.c_str();
@@ -47,10 +47,12 @@ void ViewController::forceRedraw()
         KestovaViewControllerForceRedraw(_controller);
 }
 
-std::optional<LRESULT> ViewController::offerWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+std::optional<LRESULT> ViewController::offerWindowMessage(HWND window, UINT message, WPARAM wparam,
+                                                          LPARAM lparam)
 {
     LRESULT result = 0;
-    if (_controller && KestovaViewControllerOfferWindowMessage(_controller, window, message, wparam, lparam, &result))
+    if (_controller
+        && KestovaViewControllerOfferWindowMessage(_controller, window, message, wparam, lparam, &result))
         return result;
     return std::nullopt;
 }

@@ -26,7 +26,7 @@ public:
     const wchar_t *ensureRegistered(WNDPROC procedure)
     {
         if (!_registered) {
-            WNDCLASSW windowClass{};
+            WNDCLASSW windowClass {};
             windowClass.style = CS_HREDRAW | CS_VREDRAW;
             windowClass.lpfnWndProc = procedure;
             windowClass.cbClsExtra = 0;
@@ -75,9 +75,9 @@ void ApplyTitleBarTheme(HWND window)
 {
     DWORD appsUseLightTheme = 0;
     DWORD size = sizeof(appsUseLightTheme);
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER,
-                                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &appsUseLightTheme, &size);
+    const LSTATUS status = RegGetValueW(
+        HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &appsUseLightTheme, &size);
     if (status != ERROR_SUCCESS)
         return;
     const BOOL dark = appsUseLightTheme == 0 ? TRUE : FALSE;
@@ -108,17 +108,20 @@ bool Win32Window::Create(const std::wstring &title, const Point &origin, const S
     Destroy();
     _replacingWindow = false;
 
-    const wchar_t *className = WindowClassRegistrar::instance().ensureRegistered(&Win32Window::WindowProcedure);
+    const wchar_t *className
+        = WindowClassRegistrar::instance().ensureRegistered(&Win32Window::WindowProcedure);
 
-    const POINT target{origin.x, origin.y};
+    const POINT target { origin.x, origin.y };
     HMONITOR monitor = MonitorFromPoint(target, MONITOR_DEFAULTTONEAREST);
     const hostcore::PhysicalGeometry geometry
         = hostcore::scaleToDpi(origin.x, origin.y, size.width, size.height, KestovaMonitorGetDpi(monitor));
 
-    HWND window = CreateWindowExW(0, className, title.c_str(), WS_OVERLAPPEDWINDOW, geometry.x, geometry.y,
-                                  geometry.width, geometry.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    HWND window
+        = CreateWindowExW(0, className, title.c_str(), WS_OVERLAPPEDWINDOW, geometry.x, geometry.y,
+                          geometry.width, geometry.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window) {
-        _failureReason = "the window could not be created (system error " + std::to_string(GetLastError()) + ")";
+        _failureReason
+            = "the window could not be created (system error " + std::to_string(GetLastError()) + ")";
         return false;
     }
     ApplyTitleBarTheme(window);
@@ -154,7 +157,7 @@ void Win32Window::SetChildWindow(HWND child)
 
 RECT Win32Window::ClientRect() const
 {
-    RECT frame{};
+    RECT frame {};
     GetClientRect(_window, &frame);
     return frame;
 }
@@ -164,7 +167,8 @@ void Win32Window::SetQuitWhenClosed(bool quitWhenClosed)
     _quitOnClose = quitWhenClosed;
 }
 
-LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam) noexcept
 {
     if (message == WM_NCCREATE) {
         const auto *creation = reinterpret_cast<const CREATESTRUCTW *>(lparam);
@@ -192,7 +196,8 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
     case WM_SIZE:
         if (_child) {
             const RECT frame = ClientRect();
-            MoveWindow(_child, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, TRUE);
+            MoveWindow(_child, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                       TRUE);
         }
         return 0;
     case WM_ACTIVATE:

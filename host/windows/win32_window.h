@@ -1,8 +1,7 @@
 #pragma once
 
-#include <windows.h>
-
 #include <string>
+#include <windows.h>
 
 // Base of the host's top-level window: registers the window class once per
 // process, creates a DPI-scaled window that stays hidden until shown, routes its

@@ -37,8 +37,8 @@ typedef void (*KestovaFrameCallback)(void *userData);
 
 // A controller for a view of the given physical size. Its engine or its view is
 // null when that could not be made; the controller itself is null only when out of memory.
-KESTOVA_ENGINE_API KestovaViewControllerRef KestovaViewControllerCreate(int width, int height,
-                                                                        const KestovaEngineStartSettings *settings);
+KESTOVA_ENGINE_API KestovaViewControllerRef
+KestovaViewControllerCreate(int width, int height, const KestovaEngineStartSettings *settings);
 // Ends the view and the engine.
 KESTOVA_ENGINE_API void KestovaViewControllerDestroy(KestovaViewControllerRef controller);
 KESTOVA_ENGINE_API KestovaEngineRef KestovaViewControllerGetEngine(KestovaViewControllerRef controller);
@@ -47,16 +47,17 @@ KESTOVA_ENGINE_API KestovaViewRef KestovaViewControllerGetView(KestovaViewContro
 KESTOVA_ENGINE_API void KestovaViewControllerForceRedraw(KestovaViewControllerRef controller);
 // Offers a message of the top-level window to the engine first: true when the
 // engine handled it, with the result to return in *result.
-KESTOVA_ENGINE_API BOOL KestovaViewControllerOfferWindowMessage(KestovaViewControllerRef controller, HWND window,
-                                                                UINT message, WPARAM wparam, LPARAM lparam,
-                                                                LRESULT *result);
+KESTOVA_ENGINE_API BOOL KestovaViewControllerOfferWindowMessage(KestovaViewControllerRef controller,
+                                                                HWND window, UINT message, WPARAM wparam,
+                                                                LPARAM lparam, LRESULT *result);
 
 KESTOVA_ENGINE_API HWND KestovaViewGetWindow(KestovaViewRef view);
 
-KESTOVA_ENGINE_API KestovaRegistrarRef KestovaEngineGetRegistrar(KestovaEngineRef engine, const char *pluginName);
+KESTOVA_ENGINE_API KestovaRegistrarRef KestovaEngineGetRegistrar(KestovaEngineRef engine,
+                                                                 const char *pluginName);
 // Called once, after the engine's next frame is drawn.
-KESTOVA_ENGINE_API void KestovaEngineSetNextFrameCallback(KestovaEngineRef engine, KestovaFrameCallback callback,
-                                                          void *userData);
+KESTOVA_ENGINE_API void KestovaEngineSetNextFrameCallback(KestovaEngineRef engine,
+                                                          KestovaFrameCallback callback, void *userData);
 KESTOVA_ENGINE_API void KestovaEngineReloadSystemFonts(KestovaEngineRef engine);
 
 // The DPI of a monitor; 96 is 100 %.

@@ -2,6 +2,7 @@
 // registration like the stand-in plugin libraries do.
 
 #include "firebase_core_plugin.h"
+
 #include "standin_report.h"
 
 void KestovaFirebaseCorePluginRegister(KestovaRegistrarRef registrar)

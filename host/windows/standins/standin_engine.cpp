@@ -16,13 +16,12 @@
 #include "platform/kestova_engine.h"
 #include "standin_report.h"
 
-#include <shellapi.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
 #include <set>
+#include <shellapi.h>
 #include <string>
 #include <vector>
 
@@ -89,8 +88,8 @@ void logLine(const std::string &line)
     wchar_t configured[1024];
     const DWORD length = GetEnvironmentVariableW(L"KESTOVA_STANDIN_LOG", configured, 1024);
     const wchar_t *path = length > 0 && length < 1024 ? configured : L"kestova-standin.log";
-    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     const std::string text = line + "\n";
@@ -119,8 +118,8 @@ std::string messageName(UINT message)
 
 std::string rectText(const RECT &rect)
 {
-    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right - rect.left)
-        + "," + std::to_string(rect.bottom - rect.top);
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + ","
+        + std::to_string(rect.right - rect.left) + "," + std::to_string(rect.bottom - rect.top);
 }
 
 std::vector<std::string> split(const std::string &text, char separator)
@@ -129,7 +128,8 @@ std::vector<std::string> split(const std::string &text, char separator)
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find(separator, start);
-        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part
+            = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!part.empty())
             parts.push_back(part);
         if (end == std::string::npos)
@@ -163,11 +163,11 @@ Scenario scenarioFrom(const std::vector<std::string> &arguments)
 // client size and the view's rectangle inside the client area.
 void logWindow(const char *when, HWND topLevel, HWND view)
 {
-    RECT window{};
+    RECT window {};
     GetWindowRect(topLevel, &window);
-    RECT client{};
+    RECT client {};
     GetClientRect(topLevel, &client);
-    RECT child{};
+    RECT child {};
     GetWindowRect(view, &child);
     MapWindowPoints(HWND_DESKTOP, topLevel, reinterpret_cast<POINT *>(&child), 2);
     logLine(std::string("window when=") + when + " visible=" + (IsWindowVisible(topLevel) ? "1" : "0")
@@ -184,7 +184,7 @@ void runAfterFirstFrame(KestovaViewController *controller, HWND topLevel)
         if (action == "fontchange") {
             SendMessageW(topLevel, WM_FONTCHANGE, 0, 0);
         } else if (action == "dpichanged") {
-            RECT suggested{100, 50, 100 + 1600, 50 + 900};
+            RECT suggested { 100, 50, 100 + 1600, 50 + 900 };
             SendMessageW(topLevel, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested));
             logWindow("dpichanged", topLevel, view);
         } else if (action == "resize") {
@@ -208,7 +208,8 @@ void drawFrame(KestovaViewController *controller)
         logLine("frame drawn");
         return;
     }
-    logLine(std::string("frame drawn window-visible-before-callback=") + (IsWindowVisible(topLevel) ? "1" : "0"));
+    logLine(std::string("frame drawn window-visible-before-callback=")
+            + (IsWindowVisible(topLevel) ? "1" : "0"));
     const KestovaFrameCallback callback = engine->nextFrame;
     engine->nextFrame = nullptr;
     callback(engine->nextFrameData);
@@ -248,7 +249,7 @@ HWND createViewWindow(int width, int height, KestovaViewController *controller)
 {
     static bool registered = false;
     if (!registered) {
-        WNDCLASSW viewClass{};
+        WNDCLASSW viewClass {};
         viewClass.lpfnWndProc = viewProcedure;
         viewClass.hInstance = moduleInstance;
         viewClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -308,7 +309,8 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     return TRUE;
 }
 
-KestovaViewControllerRef KestovaViewControllerCreate(int width, int height, const KestovaEngineStartSettings *settings)
+KestovaViewControllerRef KestovaViewControllerCreate(int width, int height,
+                                                     const KestovaEngineStartSettings *settings)
 {
     auto *controller = new (std::nothrow) KestovaViewController;
     if (!controller)
@@ -403,7 +405,7 @@ KestovaRegistrarRef KestovaEngineGetRegistrar(KestovaEngineRef engine, const cha
         return nullptr;
     const std::string name = pluginName ? pluginName : "";
     logLine("registrar requested plugin=" + name);
-    engine->registrars.push_back(std::make_unique<KestovaRegistrar>(KestovaRegistrar{name}));
+    engine->registrars.push_back(std::make_unique<KestovaRegistrar>(KestovaRegistrar { name }));
     return engine->registrars.back().get();
 }
 

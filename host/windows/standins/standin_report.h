@@ -9,7 +9,8 @@
 extern "C" {
 #endif
 
-KESTOVA_ENGINE_API void KestovaStandinReportRegistration(const char *pluginName, KestovaRegistrarRef registrar);
+KESTOVA_ENGINE_API void KestovaStandinReportRegistration(const char *pluginName,
+                                                         KestovaRegistrarRef registrar);
 
 #ifdef __cplusplus
 }
