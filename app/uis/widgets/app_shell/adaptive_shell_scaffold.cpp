@@ -1,0 +1,638 @@
+#include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+
+#include "toolkit/glyphs.h"
+#include "toolkit/navigator.h"
+#include "uis/widgets/common/common_icons.h"
+#include "utils/theme/app_theme.h"
+#include "utils/theme/app_tokens.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int drawerMaxWidth = 304;
+constexpr int bottomBarHeight = 74;
+
+QFont navLabelFont(const QWidget *widget)
+{
+    QFont font = widget->font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+// One entry of the rail or the bottom bar: the icon over a pill that marks the
+// selected one, the label below.
+class NavItem : public QWidget
+{
+public:
+    NavItem(const ShellDestination &destination, bool selected, std::function<void()> onTap, bool rail)
+        : _destination(destination)
+        , _selected(selected)
+        , _onTap(std::move(onTap))
+        , _rail(rail)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+        setToolTip(destination.label);
+        if (rail) {
+            const int labelWidth = QFontMetrics(navLabelFont(this)).horizontalAdvance(destination.label);
+            setMinimumWidth(qMax(72, labelWidth + 16));
+            setFixedHeight(72);
+        } else {
+            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            setFixedHeight(bottomBarHeight);
+        }
+    }
+
+    bool isSelected() const { return _selected; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppPalette &p = AppPalette::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int top = _rail ? 6 : 12;
+        const QRectF pill(width() / 2.0 - 28, top, 56, 32);
+        if (_selected) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(pickColor(QColor(0x1E1A0E), QColor(0xFFF7ED)));
+            painter.drawRoundedRect(pill, 16, 16);
+        } else if (underMouse() || hasFocus()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withOpacity(p.text, 0.06));
+            painter.drawRoundedRect(pill, 16, 16);
+        }
+        const QIcon &icon = _selected && !_destination.selectedIcon.isNull() ? _destination.selectedIcon
+                                                                             : _destination.icon;
+        const QColor ink = _selected ? p.gold : p.muted;
+        if (!icon.isNull()) {
+            const QPixmap glyph = CommonIcons::tinted(icon, 24, ink, devicePixelRatioF());
+            painter.drawPixmap(QPointF(pill.center().x() - 12, pill.center().y() - 12), glyph);
+        }
+        const QFont font = navLabelFont(this);
+        painter.setFont(font);
+        painter.setPen(ink);
+        const QRectF label(2, pill.bottom() + 4, width() - 4, QFontMetrics(font).height());
+        painter.drawText(
+            label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+            QFontMetrics(font).elidedText(_destination.label, Qt::ElideRight, int(label.width())));
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            _tap();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            _tap();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    void _tap()
+    {
+        const auto onTap = _onTap; // the frame may rebuild its entries in answer
+        onTap();
+    }
+
+    ShellDestination _destination;
+    bool _selected;
+    std::function<void()> _onTap;
+    bool _rail;
+};
+
+// One entry of the drawer: a pill-shaped row with the icon and the label; the selected
+// one in gold on a faint gold background.
+class DrawerItem : public QWidget
+{
+public:
+    DrawerItem(const ShellDestination &destination, bool selected, std::function<void()> onTap)
+        : _destination(destination)
+        , _selected(selected)
+        , _onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+        setFixedHeight(52);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    bool isSelected() const { return _selected; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppPalette &p = AppPalette::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = shape.height() / 2.0;
+        if (_selected || underMouse() || hasFocus()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(_selected ? withOpacity(p.gold, 0.10) : withOpacity(p.text, 0.05));
+            painter.drawRoundedRect(shape, radius, radius);
+        }
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QIcon &icon = _selected && !_destination.selectedIcon.isNull() ? _destination.selectedIcon
+                                                                             : _destination.icon;
+        const QRect iconBox(rtl ? width() - 16 - 24 : 16, (height() - 24) / 2, 24, 24);
+        if (!icon.isNull())
+            painter.drawPixmap(iconBox.topLeft(), CommonIcons::tinted(icon, 24, p.gold, devicePixelRatioF()));
+        QFont font = AppTheme::textStyle(TextRole::bodyLarge).font;
+        font.setFamilies(this->font().families());
+        if (_selected)
+            font.setWeight(QFont::Bold);
+        painter.setFont(font);
+        painter.setPen(_selected ? p.gold : p.text);
+        const int textStart = 16 + 24 + 12;
+        const QRect textBox(rtl ? 16 : textStart, 0, width() - textStart - 16, height());
+        painter.drawText(textBox,
+                         int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter) | Qt::TextSingleLine,
+                         QFontMetrics(font).elidedText(_destination.label, Qt::ElideRight, textBox.width()));
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            _tap();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            _tap();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    void _tap()
+    {
+        const auto onTap = _onTap;
+        onTap();
+    }
+
+    ShellDestination _destination;
+    bool _selected;
+    std::function<void()> _onTap;
+};
+
+// A plain filled panel in one of the palette's colours.
+class Panel : public QWidget
+{
+public:
+    explicit Panel(std::function<QColor()> color)
+        : _color(std::move(color))
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), _color()); }
+
+private:
+    std::function<QColor()> _color;
+};
+
+QToolButton *iconButton(const QString &name)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(40, 40);
+    button->setIconSize(QSize(24, 24));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
+                       "QToolButton:hover { background: %1; }")
+            .arg(withOpacity(AppPalette::current().text, 0.08).name(QColor::HexArgb)));
+    return button;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            delete widget;
+        delete item;
+    }
+}
+
+} // namespace
+
+AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("adaptiveShellScaffold"));
+    const auto page = [] { return AppPalette::current().background; };
+    const auto surface = [] { return AppPalette::current().surface; };
+
+    // Wide: rail | divider | header over body.
+    _wideFrame = new Panel(page);
+    _wideFrame->setParent(this);
+    auto *wideRow = new QHBoxLayout(_wideFrame);
+    wideRow->setContentsMargins(0, 0, 0, 0);
+    wideRow->setSpacing(0);
+    _rail = new Panel(surface);
+    _rail->setObjectName(QStringLiteral("shellRail"));
+    _railItems = new QVBoxLayout(_rail);
+    _railItems->setContentsMargins(4, 12, 4, 12);
+    _railItems->setSpacing(4);
+    wideRow->addWidget(_rail);
+    auto *divider = new Panel([] { return AppPalette::current().line; });
+    divider->setObjectName(QStringLiteral("shellDivider"));
+    divider->setFixedWidth(1);
+    wideRow->addWidget(divider);
+    auto *wideMainWidget = new QWidget;
+    _wideMain = new QVBoxLayout(wideMainWidget);
+    _wideMain->setContentsMargins(0, 0, 0, 0);
+    _wideMain->setSpacing(0);
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("shellHeader"));
+    _headerRow = new QHBoxLayout(header);
+    _headerRow->setContentsMargins(24, 24, 24, 0);
+    _headerRow->setSpacing(0);
+    _back = iconButton(QStringLiteral("shellBack"));
+    connect(_back, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
+    _headerRow->addWidget(_back);
+    _headerRow->addSpacing(12);
+    _wideTitle = new QLabel;
+    _wideTitle->setObjectName(QStringLiteral("shellTitle"));
+    _wideTitle->setFont(AppTheme::textStyle(TextRole::headlineSmall).font);
+    _wideTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    _headerRow->addWidget(_wideTitle, 1);
+    _wideMain->addWidget(header);
+    wideRow->addWidget(wideMainWidget, 1);
+
+    // Narrow: app bar over body over bottom bar.
+    _narrowFrame = new Panel(page);
+    _narrowFrame->setParent(this);
+    _narrowMain = new QVBoxLayout(_narrowFrame);
+    _narrowMain->setContentsMargins(0, 0, 0, 0);
+    _narrowMain->setSpacing(0);
+    auto *appBar = new QWidget;
+    appBar->setObjectName(QStringLiteral("shellAppBar"));
+    appBar->setFixedHeight(64);
+    _appBarRow = new QHBoxLayout(appBar);
+    _appBarRow->setContentsMargins(8, 0, 8, 0);
+    _appBarRow->setSpacing(8);
+    _menu = iconButton(QStringLiteral("shellMenuButton"));
+    connect(_menu, &QToolButton::clicked, this, &AdaptiveShellScaffold::openDrawer);
+    _appBarRow->addWidget(_menu);
+    _narrowBack = iconButton(QStringLiteral("shellBack"));
+    connect(_narrowBack, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
+    _appBarRow->addWidget(_narrowBack);
+    _narrowTitle = new QLabel;
+    _narrowTitle->setObjectName(QStringLiteral("shellTitle"));
+    _narrowTitle->setFont(AppTheme::textStyle(TextRole::titleLarge).font);
+    _narrowTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    _appBarRow->addWidget(_narrowTitle, 1);
+    _narrowMain->addWidget(appBar);
+    _bottomBar = new Panel(surface);
+    _bottomBar->setObjectName(QStringLiteral("shellBottomBar"));
+    _bottomBar->setFixedHeight(bottomBarHeight);
+    _bottomItems = new QHBoxLayout(_bottomBar);
+    _bottomItems->setContentsMargins(0, 0, 0, 0);
+    _bottomItems->setSpacing(0);
+
+    // Drawer over a scrim; a click on the scrim closes it.
+    _scrim = new QWidget(this);
+    _scrim->setObjectName(QStringLiteral("shellDrawerScrim"));
+    _scrim->setAttribute(Qt::WA_StyledBackground);
+    _scrim->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 138);"));
+    _scrim->installEventFilter(this);
+    _scrim->hide();
+    _drawer = new Panel(surface);
+    _drawer->setParent(this);
+    _drawer->setObjectName(QStringLiteral("shellDrawer"));
+    auto *drawerLayout = new QVBoxLayout(_drawer);
+    drawerLayout->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("shellDrawerScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *drawerContent = new QWidget;
+    drawerContent->setAutoFillBackground(false);
+    _drawerItems = new QVBoxLayout(drawerContent);
+    _drawerItems->setContentsMargins(0, 16, 0, 16);
+    _drawerItems->setSpacing(0);
+    scroll->setWidget(drawerContent);
+    scroll->viewport()->setAutoFillBackground(false);
+    drawerLayout->addWidget(scroll);
+    _drawer->hide();
+
+    _wideFrame->hide();
+    _narrowFrame->hide();
+}
+
+AdaptiveShellScaffold::~AdaptiveShellScaffold() = default;
+
+void AdaptiveShellScaffold::setDestinations(const QList<ShellDestination> &destinations)
+{
+    _destinations = destinations;
+    _selectedIndex = qBound(0, _selectedIndex, qMax(0, int(_destinations.size()) - 1));
+    _applyLayout();
+}
+
+void AdaptiveShellScaffold::setSelectedIndex(int index)
+{
+    _selectedIndex = qBound(0, index, qMax(0, int(_destinations.size()) - 1));
+    _rebuildSwitchers();
+}
+
+void AdaptiveShellScaffold::setOnDestinationSelected(std::function<void(int)> onSelected)
+{
+    _onSelected = std::move(onSelected);
+}
+
+void AdaptiveShellScaffold::setBody(QWidget *body)
+{
+    if (_body == body)
+        return;
+    if (_body)
+        _body->deleteLater();
+    _body = body;
+    _laidOut = false;
+    _applyLayout();
+}
+
+void AdaptiveShellScaffold::setTitle(const QString &title)
+{
+    _title = title;
+    _wideTitle->setText(title);
+    _narrowTitle->setText(title);
+}
+
+void AdaptiveShellScaffold::setActions(const QList<QWidget *> &actions)
+{
+    for (const QPointer<QWidget> &action : std::as_const(_actions)) {
+        if (action && !actions.contains(action.data()))
+            action->deleteLater();
+    }
+    _actions.clear();
+    for (QWidget *action : actions)
+        _actions.append(action);
+    _placeActions();
+}
+
+void AdaptiveShellScaffold::setDrawerFooterItems(const QList<QWidget *> &items)
+{
+    for (const QPointer<QWidget> &item : std::as_const(_footer)) {
+        if (item && !items.contains(item.data()))
+            item->deleteLater();
+    }
+    _footer.clear();
+    for (QWidget *item : items) {
+        item->setParent(_drawer);
+        item->hide();
+        _footer.append(item);
+    }
+    _rebuildSwitchers();
+}
+
+void AdaptiveShellScaffold::setFloatingActionButton(QWidget *button)
+{
+    if (_fab == button)
+        return;
+    if (_fab)
+        _fab->deleteLater();
+    _fab = button;
+    if (_fab) {
+        _fab->setParent(this);
+        _fab->show();
+    }
+    _placeOverlays();
+}
+
+bool AdaptiveShellScaffold::hasBackButton() const
+{
+    return _navigator && !_navigator->isOnFirstPage(this);
+}
+
+bool AdaptiveShellScaffold::isDrawerOpen() const
+{
+    return _drawer->isVisible();
+}
+
+void AdaptiveShellScaffold::openDrawer()
+{
+    if (!hasDrawer())
+        return;
+    _placeOverlays();
+    _scrim->show();
+    _scrim->raise();
+    _drawer->show();
+    _drawer->raise();
+}
+
+void AdaptiveShellScaffold::closeDrawer()
+{
+    _drawer->hide();
+    _scrim->hide();
+}
+
+void AdaptiveShellScaffold::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if ((width() >= wideBreakpoint) != _wide || !_laidOut)
+        _applyLayout();
+    _wideFrame->setGeometry(rect());
+    _narrowFrame->setGeometry(rect());
+    _placeOverlays();
+}
+
+void AdaptiveShellScaffold::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Navigator *navigator = Navigator::find(this);
+    if (navigator != _navigator) {
+        if (_navigator)
+            disconnect(_navigator, nullptr, this, nullptr);
+        _navigator = navigator;
+        if (_navigator)
+            connect(_navigator, &Navigator::stackChanged, this, &AdaptiveShellScaffold::_updateBack);
+    }
+    _updateBack();
+}
+
+void AdaptiveShellScaffold::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        _updateBack();
+        _placeOverlays();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool AdaptiveShellScaffold::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _scrim && event->type() == QEvent::MouseButtonRelease) {
+        closeDrawer();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AdaptiveShellScaffold::_applyLayout()
+{
+    _wide = width() >= wideBreakpoint;
+    _laidOut = true;
+    if (_body) {
+        // The content moves to the layout in force; the shell keeps its section.
+        if (_wide)
+            _wideMain->addWidget(_body, 1);
+        else
+            _narrowMain->insertWidget(1, _body, 1);
+        _body->show();
+    }
+    if (_wide) {
+        _narrowMain->removeWidget(_bottomBar);
+        _bottomBar->setParent(_narrowFrame);
+    } else {
+        _narrowMain->addWidget(_bottomBar);
+    }
+    _wideFrame->setVisible(_wide);
+    _narrowFrame->setVisible(!_wide);
+    if (!hasDrawer())
+        closeDrawer();
+    _rebuildSwitchers();
+    _placeActions();
+    _updateBack();
+    _placeOverlays();
+}
+
+void AdaptiveShellScaffold::_rebuildSwitchers()
+{
+    clearLayout(_railItems);
+    clearLayout(_bottomItems);
+    for (const QPointer<QWidget> &item : std::as_const(_footer)) {
+        if (item) {
+            _drawerItems->removeWidget(item);
+            item->setParent(_drawer);
+            item->hide();
+        }
+    }
+    clearLayout(_drawerItems);
+
+    const auto tapper = [this](int index, bool fromDrawer) {
+        return [this, index, fromDrawer] {
+            if (fromDrawer)
+                closeDrawer();
+            _select(index);
+        };
+    };
+    for (int i = 0; i < _destinations.size(); ++i) {
+        const bool selected = i == _selectedIndex;
+        const QString name = QStringLiteral("shellDestination%1").arg(i);
+        if (_wide) {
+            auto *item = new NavItem(_destinations[i], selected, tapper(i, false), true);
+            item->setObjectName(name);
+            _railItems->addWidget(item);
+        } else if (hasDrawer()) {
+            auto *row = new QWidget;
+            auto *margin = new QHBoxLayout(row);
+            margin->setContentsMargins(12, 2, 12, 2);
+            auto *item = new DrawerItem(_destinations[i], selected, tapper(i, true));
+            item->setObjectName(name);
+            margin->addWidget(item);
+            _drawerItems->addWidget(row);
+        } else {
+            auto *item = new NavItem(_destinations[i], selected, tapper(i, false), false);
+            item->setObjectName(name);
+            _bottomItems->addWidget(item, 1);
+        }
+    }
+    _railItems->addStretch(1);
+    bool footerShown = false;
+    if (hasDrawer()) {
+        for (const QPointer<QWidget> &item : std::as_const(_footer)) {
+            if (!item)
+                continue;
+            if (!footerShown)
+                _drawerItems->addSpacing(12);
+            footerShown = true;
+            _drawerItems->addWidget(item);
+            item->show();
+        }
+    }
+    _drawerItems->addStretch(1);
+    _bottomBar->setVisible(hasBottomBar());
+    _menu->setVisible(hasDrawer());
+}
+
+void AdaptiveShellScaffold::_select(int index)
+{
+    if (_onSelected) {
+        const auto onSelected = _onSelected;
+        onSelected(index);
+    }
+}
+
+void AdaptiveShellScaffold::_placeActions()
+{
+    QHBoxLayout *row = _wide ? _headerRow : _appBarRow;
+    QHBoxLayout *other = _wide ? _appBarRow : _headerRow;
+    for (const QPointer<QWidget> &action : std::as_const(_actions)) {
+        if (!action)
+            continue;
+        other->removeWidget(action);
+        row->removeWidget(action);
+        row->addWidget(action, 0, Qt::AlignVCenter);
+        action->show();
+    }
+}
+
+void AdaptiveShellScaffold::_updateBack()
+{
+    const bool back = hasBackButton();
+    const QIcon icon = Glyphs::icon(Glyphs::Glyph::back, AppPalette::current().gold, 24, layoutDirection());
+    _back->setIcon(icon);
+    _narrowBack->setIcon(icon);
+    _menu->setIcon(Glyphs::icon(Glyphs::Glyph::menu, AppPalette::current().gold, 24, layoutDirection()));
+    _back->setVisible(back);
+    // The header's 12 of space follows the back button only.
+    if (QLayoutItem *gap = _headerRow->itemAt(1); gap && gap->spacerItem())
+        gap->spacerItem()->changeSize(back ? 12 : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    _headerRow->invalidate();
+    // A drawer's menu button takes the back button's place in the app bar.
+    _narrowBack->setVisible(back && !hasDrawer());
+}
+
+void AdaptiveShellScaffold::_placeOverlays()
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int drawerWidth = qMin(drawerMaxWidth, int(width() * 0.85));
+    _scrim->setGeometry(rect());
+    _drawer->setGeometry(rtl ? width() - drawerWidth : 0, 0, drawerWidth, height());
+    if (_fab) {
+        const QSize size = _fab->sizeHint().expandedTo(_fab->minimumSize());
+        const int bottom = height() - 16 - (hasBottomBar() ? bottomBarHeight : 0);
+        const int x = rtl ? 16 : width() - 16 - size.width();
+        _fab->setGeometry(x, bottom - size.height(), size.width(), size.height());
+        _fab->raise();
+    }
+    if (_drawer->isVisible()) {
+        _scrim->raise();
+        _drawer->raise();
+    }
+}
+
+void AdaptiveShellScaffold::_goBack()
+{
+    if (_navigator && _navigator->canPop())
+        _navigator->pop();
+}

@@ -1,0 +1,319 @@
+#include "uis/widgets/common/app_text_field.h"
+
+#include "utils/theme/app_tokens.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextBlock>
+
+namespace {
+
+constexpr int contentPadding = 24;
+constexpr int radius = 16;
+constexpr int textPixelSize = 18;
+constexpr qreal ltrLetterSpacing = 1.2;
+constexpr int floatingLabelSize = 13;
+
+// The editors draw no frame or background of their own: the field paints both.
+const char editorStyle[] = "QLineEdit, QPlainTextEdit { background: transparent; border: none; padding: 0;"
+                           " margin: 0; lineedit-password-character: 8226; }";
+
+Qt::InputMethodHints hintsFor(AppTextField::KeyboardType type)
+{
+    switch (type) {
+    case AppTextField::KeyboardType::number:
+        return Qt::ImhFormattedNumbersOnly;
+    case AppTextField::KeyboardType::phone:
+        return Qt::ImhDialableCharactersOnly;
+    case AppTextField::KeyboardType::email:
+        return Qt::ImhEmailCharactersOnly;
+    case AppTextField::KeyboardType::url:
+        return Qt::ImhUrlCharactersOnly;
+    case AppTextField::KeyboardType::multiline:
+        return Qt::ImhMultiLine;
+    case AppTextField::KeyboardType::text:
+        break;
+    }
+    return Qt::ImhNone;
+}
+
+} // namespace
+
+AppTextField::AppTextField(Options options, QWidget *parent)
+    : QWidget(parent)
+    , _options(std::move(options))
+{
+    setObjectName(QStringLiteral("appTextField"));
+    setAttribute(Qt::WA_Hover);
+    setStyleSheet(QLatin1String(editorStyle));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    _row = new QHBoxLayout(this);
+    _row->setSpacing(AppSpacing::sm);
+    if (isMultiLine()) {
+        _multi = new QPlainTextEdit(this);
+        _multi->setFrameShape(QFrame::NoFrame);
+        _multi->setTabChangesFocus(true);
+        _multi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        _multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        connect(_multi, &QPlainTextEdit::textChanged, this, &AppTextField::_textChanged);
+        _editor = _multi;
+    } else {
+        _line = new QLineEdit(this);
+        _line->setFrame(false);
+        _line->setEchoMode(_options.obscure ? QLineEdit::Password : QLineEdit::Normal);
+        connect(_line, &QLineEdit::textChanged, this, &AppTextField::_textChanged);
+        connect(_line, &QLineEdit::returnPressed, this, &AppTextField::_submit);
+        _editor = _line;
+    }
+    _editor->setObjectName(QStringLiteral("appTextFieldInput"));
+    _editor->setInputMethodHints(hintsFor(keyboardType()));
+    _editor->installEventFilter(this);
+    setFocusProxy(_editor);
+    _row->addWidget(_editor, 1);
+    if (_options.suffix) {
+        _options.suffix->setParent(this);
+        _row->addWidget(_options.suffix, 0, Qt::AlignVCenter);
+    }
+    setReadOnly(_options.readOnly);
+    _updateTextFont();
+    _updatePlaceholder();
+    // Room above the text for the floating label, inside the 24 of padding.
+    _row->setContentsMargins(contentPadding, contentPadding, contentPadding - (_options.suffix ? 12 : 0),
+                             contentPadding);
+    if (isMultiLine()) {
+        const QFontMetrics metrics(_editor->font());
+        _multi->setFixedHeight(metrics.lineSpacing() * _options.maxLines + 8);
+    }
+}
+
+QString AppTextField::text() const
+{
+    return _line ? _line->text() : _multi->toPlainText();
+}
+
+void AppTextField::setText(const QString &text)
+{
+    if (text == this->text())
+        return;
+    if (_line)
+        _line->setText(text);
+    else
+        _multi->setPlainText(text);
+}
+
+void AppTextField::setLabel(const QString &label)
+{
+    _options.label = label;
+    update();
+}
+
+void AppTextField::setHint(const QString &hint)
+{
+    _options.hint = hint;
+    _updatePlaceholder();
+    _updateTextFont();
+}
+
+void AppTextField::setObscure(bool obscure)
+{
+    _options.obscure = obscure;
+    if (_line)
+        _line->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void AppTextField::setReadOnly(bool readOnly)
+{
+    _options.readOnly = readOnly;
+    if (_line)
+        _line->setReadOnly(readOnly);
+    else
+        _multi->setReadOnly(readOnly);
+}
+
+AppTextField::KeyboardType AppTextField::keyboardType() const
+{
+    if (_options.keyboardType)
+        return *_options.keyboardType;
+    return isMultiLine() ? KeyboardType::multiline : KeyboardType::text;
+}
+
+bool AppTextField::isLabelFloating() const
+{
+    return !text().isEmpty() || (_editor && _editor->hasFocus());
+}
+
+qreal AppTextField::letterSpacing() const
+{
+    return _editor->font().letterSpacing();
+}
+
+void AppTextField::_textChanged()
+{
+    const QString now = text();
+    if (now == _lastText)
+        return;
+    _lastText = now;
+    _updateTextFont();
+    _updatePlaceholder();
+    update();
+    if (_options.onChanged)
+        _options.onChanged(now);
+}
+
+void AppTextField::_submit()
+{
+    const QString now = text();
+    if (_options.onSubmitted)
+        _options.onSubmitted(now);
+    if (_options.inputAction == InputAction::next)
+        focusNextChild();
+}
+
+// Letter spacing pulls joined Arabic and Kurdish letters apart, so only left-to-right
+// text gets it. An empty field follows the hint that stands in its place.
+void AppTextField::_updateTextFont()
+{
+    QFont textFont;
+    textFont.setPixelSize(textPixelSize);
+    textFont.setWeight(QFont::DemiBold);
+    const QString shown = text().isEmpty() ? _options.hint : text();
+    const bool rightToLeft = shown.isEmpty() ? layoutDirection() == Qt::RightToLeft : shown.isRightToLeft();
+    textFont.setLetterSpacing(QFont::AbsoluteSpacing, rightToLeft ? 0.0 : ltrLetterSpacing);
+    _editor->setFont(textFont);
+    if (_line)
+        _line->setMinimumHeight(QFontMetrics(textFont).height() + 2);
+}
+
+// The hint shows only while the label floats above the field, as the label itself
+// stands in the text's place otherwise.
+void AppTextField::_updatePlaceholder()
+{
+    const QString placeholder = (isLabelFloating() || _options.label.isEmpty()) ? _options.hint : QString();
+    if (_line)
+        _line->setPlaceholderText(placeholder);
+    else
+        _multi->setPlaceholderText(placeholder);
+}
+
+int AppTextField::_labelPixelSize(bool floating) const
+{
+    return floating ? floatingLabelSize : 16;
+}
+
+QRectF AppTextField::_outline() const
+{
+    // The floating label sits on the top border, so the border starts half a label
+    // below the top.
+    return QRectF(rect()).adjusted(1.5, floatingLabelSize / 2.0 + 1.5, -1.5, -1.5);
+}
+
+QSize AppTextField::sizeHint() const
+{
+    const QSize editor = _editor->sizeHint();
+    const int lineHeight = _line ? QFontMetrics(_editor->font()).height() + 2 : _editor->height();
+    const int height
+        = qMax(lineHeight, _options.suffix ? _options.suffix->sizeHint().height() : 0) + 2 * contentPadding;
+    return { qMax(editor.width(), 200) + 2 * contentPadding, height };
+}
+
+QSize AppTextField::minimumSizeHint() const
+{
+    return { 120, sizeHint().height() };
+}
+
+void AppTextField::paintEvent(QPaintEvent *)
+{
+    const AppPalette &p = AppPalette::current();
+    const bool focused = _editor->hasFocus();
+    const bool floating = isLabelFloating();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF outline = _outline();
+    const qreal borderWidth = focused ? 2.5 : 1.5;
+    const QColor border = isEnabled() ? p.gold : withOpacity(p.text, 0.38);
+
+    QFont labelFont = font();
+    labelFont.setPixelSize(_labelPixelSize(floating));
+    labelFont.setWeight(floating ? QFont::Bold : QFont::Normal);
+    const QFontMetricsF metrics(labelFont);
+    const qreal labelWidth = _options.label.isEmpty() ? 0 : metrics.horizontalAdvance(_options.label);
+
+    // The outline, with a gap in its top edge for a floating label.
+    QPainterPath path;
+    path.addRoundedRect(outline, radius, radius);
+    painter.save();
+    if (floating && labelWidth > 0) {
+        const qreal start = contentPadding - 4;
+        const QRectF gapLogical(start, 0, labelWidth + 8, outline.top() + borderWidth + 1);
+        QRectF gap = gapLogical;
+        if (layoutDirection() == Qt::RightToLeft)
+            gap.moveLeft(width() - gapLogical.right());
+        QRegion clip(rect());
+        clip -= QRegion(gap.toAlignedRect());
+        painter.setClipRegion(clip);
+    }
+    painter.setPen(QPen(border, borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
+
+    if (_options.label.isEmpty())
+        return;
+    painter.setFont(labelFont);
+    painter.setPen(floating ? p.gold : pickColor(QColor(0xC5BAA5), QColor(0x475569)));
+    QRectF box;
+    if (floating) {
+        box = QRectF(contentPadding, 0, labelWidth + 1, metrics.height());
+    } else {
+        const QRect editor = _editor->geometry();
+        box = QRectF(contentPadding, editor.top(), width() - 2 * contentPadding,
+                     qMax<qreal>(editor.height(), metrics.height()));
+        if (_line)
+            box.moveTop(editor.center().y() - metrics.height() / 2.0);
+    }
+    if (layoutDirection() == Qt::RightToLeft)
+        box.moveLeft(width() - box.right());
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft) | Qt::AlignVCenter;
+    painter.drawText(box, int(align) | Qt::TextSingleLine,
+                     metrics.elidedText(_options.label, Qt::ElideRight, box.width()));
+}
+
+bool AppTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _editor) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            _updatePlaceholder();
+            update();
+        } else if (_multi && event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            // Enter adds a line to a multi-line field; Ctrl+Enter submits it.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && (key->modifiers() & Qt::ControlModifier)) {
+                _submit();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppTextField::mousePressEvent(QMouseEvent *event)
+{
+    _editor->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+void AppTextField::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange)
+        update();
+    QWidget::changeEvent(event);
+}

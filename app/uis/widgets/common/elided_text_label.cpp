@@ -1,0 +1,139 @@
+#include "uis/widgets/common/elided_text_label.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+
+namespace {
+
+// All wrapped lines of `text` at `width`, as (start, length) pairs.
+QList<std::pair<int, int>> wrap(const QString &text, const QFont &font, int width,
+                                Qt::LayoutDirection direction)
+{
+    QList<std::pair<int, int>> lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        lines.append({ line.textStart(), line.textLength() });
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+ElidedTextLabel::ElidedTextLabel(QWidget *parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ElidedTextLabel::setText(const QString &text)
+{
+    if (text == _text)
+        return;
+    _text = text;
+    updateGeometry();
+    update();
+}
+
+void ElidedTextLabel::setMaximumLines(int lines)
+{
+    _maximumLines = qMax(1, lines);
+    updateGeometry();
+    update();
+}
+
+void ElidedTextLabel::setColor(const QColor &color)
+{
+    _color = color;
+    update();
+}
+
+void ElidedTextLabel::setAlignment(Qt::Alignment alignment)
+{
+    _alignment = alignment;
+    update();
+}
+
+QStringList ElidedTextLabel::visibleLines(int width) const
+{
+    QStringList shown;
+    if (_text.isEmpty())
+        return shown;
+    const auto lines = wrap(_text, font(), width, layoutDirection());
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < lines.size() && i < _maximumLines; ++i) {
+        const bool last = i == _maximumLines - 1 && lines.size() > _maximumLines;
+        if (last) {
+            // Everything from this line on, cut to the width with an ellipsis.
+            shown.append(metrics.elidedText(_text.mid(lines[i].first).simplified(), Qt::ElideRight, width));
+        } else {
+            shown.append(_text.mid(lines[i].first, lines[i].second).trimmed());
+        }
+    }
+    return shown;
+}
+
+bool ElidedTextLabel::isElided(int width) const
+{
+    return wrap(_text, font(), width, layoutDirection()).size() > _maximumLines;
+}
+
+int ElidedTextLabel::heightForWidth(int width) const
+{
+    const qsizetype lines = qMax<qsizetype>(1, visibleLines(width).size());
+    return int(lines) * QFontMetrics(font()).lineSpacing();
+}
+
+QSize ElidedTextLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int natural = metrics.horizontalAdvance(_text) + 2;
+    const int width = qMin(natural, 600);
+    return { width, heightForWidth(width) };
+}
+
+QSize ElidedTextLabel::minimumSizeHint() const
+{
+    return { QFontMetrics(font()).averageCharWidth() * 4, QFontMetrics(font()).lineSpacing() };
+}
+
+void ElidedTextLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(_color.isValid() ? _color : palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    const QStringList lines = visibleLines(width());
+    const int total = int(lines.size()) * metrics.lineSpacing();
+    int y = 0;
+    if (_alignment & Qt::AlignVCenter)
+        y = (height() - total) / 2;
+    else if (_alignment & Qt::AlignBottom)
+        y = height() - total;
+    const Qt::Alignment horizontal
+        = QStyle::visualAlignment(layoutDirection(), _alignment & Qt::AlignHorizontal_Mask);
+    for (const QString &line : lines) {
+        const QRect box(0, y, width(), metrics.lineSpacing());
+        painter.drawText(box, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        y += metrics.lineSpacing();
+    }
+}
+
+void ElidedTextLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}

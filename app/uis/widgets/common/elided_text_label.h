@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+// A wrapping text of at most `maximumLines` lines; what does not fit ends in an
+// ellipsis on the last line. Aligned within its width as asked, in the widget's
+// reading direction.
+class ElidedTextLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ElidedTextLabel(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    const QString &text() const { return _text; }
+    void setMaximumLines(int lines);
+    void setColor(const QColor &color);
+    void setAlignment(Qt::Alignment alignment);
+
+    // The lines shown at `width`, the last one cut with an ellipsis when needed.
+    QStringList visibleLines(int width) const;
+    bool isElided(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QString _text;
+    int _maximumLines = 1;
+    QColor _color;
+    Qt::Alignment _alignment = Qt::AlignCenter;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class ElidedTextLabel;
+class QPushButton;
+
+// Where a screen's holder kept a failure's text: a card in the failure's red with a
+// no-connection badge, "Connection Failed", the message (at most 4 lines) and a retry
+// button. Object name "networkErrorWidget"; parts "networkErrorMessage",
+// "networkErrorRetry".
+class NetworkErrorWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    NetworkErrorWidget(const QString &message, std::function<void()> onRetry, QWidget *parent = nullptr);
+
+    ElidedTextLabel *messageLabel() const { return _message; }
+    QPushButton *retryButton() const { return _retry; }
+
+private:
+    ElidedTextLabel *_message = nullptr;
+    QPushButton *_retry = nullptr;
+    std::function<void()> _onRetry;
+};

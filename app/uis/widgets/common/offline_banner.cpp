@@ -1,0 +1,58 @@
+#include "uis/widgets/common/offline_banner.h"
+
+#include "uis/widgets/common/common_icons.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/theme/app_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
+    : QWidget(parent)
+    , _onRetry(std::move(onRetry))
+{
+    setObjectName(QStringLiteral("offlineBanner"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    const AppLocalizations l = AppLocalizations::of(parent);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 12, 24, 12);
+    row->setSpacing(0);
+
+    auto *icon = new QLabel;
+    icon->setPixmap(CommonIcons::noConnection(Qt::white, 18).pixmap(18, 18));
+    icon->setFixedSize(18, 18);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addSpacing(12);
+
+    _message = new QLabel(l.t(QStringLiteral("offline_banner_message")));
+    _message->setObjectName(QStringLiteral("offlineBannerMessage"));
+    _message->setWordWrap(true);
+    QFont messageFont = _message->font();
+    messageFont.setWeight(QFont::DemiBold);
+    _message->setFont(messageFont);
+    _message->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    row->addWidget(_message, 1);
+    row->addSpacing(12);
+
+    _retry = new QPushButton(l.t(QStringLiteral("retry")));
+    _retry->setObjectName(QStringLiteral("offlineBannerRetry"));
+    _retry->setCursor(Qt::PointingHandCursor);
+    _retry->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; border: none;"
+                                         " padding: 8px 12px; font-weight: 600; border-radius: 18px; }"
+                                         "QPushButton:hover { background: rgba(255, 255, 255, 30); }"));
+    connect(_retry, &QPushButton::clicked, this, [this] {
+        if (_onRetry) {
+            const auto onRetry = _onRetry;
+            onRetry();
+        }
+    });
+    row->addWidget(_retry, 0, Qt::AlignVCenter);
+}
+
+void OfflineBanner::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), AppPalette::current().error);
+}

@@ -1,0 +1,38 @@
+#include "uis/widgets/common/product_skeleton_card.h"
+
+#include "uis/widgets/common/skeleton_loader.h"
+#include "utils/theme/app_tokens.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+ProductSkeletonCard::ProductSkeletonCard(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("productSkeletonCard"));
+    auto *column = new QVBoxLayout(this);
+    // Inside the 1-pixel border.
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    column->addWidget(new SkeletonLoader(std::nullopt, 120, 12));
+    column->addSpacing(12);
+
+    auto *lines = new QVBoxLayout;
+    lines->setContentsMargins(12, 0, 12, 0);
+    lines->setSpacing(0);
+    lines->addWidget(new SkeletonLoader(std::nullopt, 14, 8));
+    lines->addSpacing(8);
+    lines->addWidget(new SkeletonLoader(80, 12, 8), 0, Qt::AlignLeading);
+    lines->addSpacing(8);
+    column->addLayout(lines);
+    column->addStretch(1);
+}
+
+void ProductSkeletonCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(pickColor(QColor(0x2A2418), QColor(0xCBD5E1)), 1));
+    painter.setBrush(pickColor(QColor(0x161614), QColor(Qt::white)));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
