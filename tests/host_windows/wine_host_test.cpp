@@ -355,8 +355,12 @@ private slots:
         const Run run = runHost(arguments + QStringList { closeAfterFirstFrame });
         QVERIFY2(run.finished, qPrintable(run.describe()));
         QCOMPARE(fieldsOf(run.log, QStringLiteral("monitor dpi=")).value(QStringLiteral("dpi")), dpi);
-        QVERIFY2(run.log.contains(QStringLiteral("frame drawn window-visible-before-callback=0")),
-                 qPrintable(run.describe()));
+        const int frame = run.log.indexOf(QStringLiteral("frame drawn window-visible-before-callback=0"));
+        QVERIFY2(frame >= 0, qPrintable(run.describe()));
+        // Shown once, and only by the first frame.
+        const int shownAt = run.log.indexOf(QStringLiteral("offer message=0x0018 handled=0 shown=1"));
+        QVERIFY2(shownAt > frame, qPrintable(run.describe()));
+        QCOMPARE(run.log.count(QStringLiteral("offer message=0x0018 handled=0 shown=1")), 1);
 
         const QMap<QString, QString> shown
             = fieldsOf(run.log, QStringLiteral("window when=after-first-frame"));
@@ -397,6 +401,8 @@ private slots:
         QCOMPARE(indexOfLine(run.log, QStringLiteral("registrar requested")), -1);
         QCOMPARE(indexOfLine(run.log, QStringLiteral("redraw forced")), -1);
         QCOMPARE(indexOfLine(run.log, QStringLiteral("window when=")), -1);
+        QVERIFY2(!run.log.contains(QStringLiteral("offer message=0x0018 handled=0 shown=1")),
+                 qPrintable(run.describe()));
         // The controller that was made goes with the window object.
         QVERIFY(run.log.contains(QStringLiteral("controller destroyed")));
         // The cause is told, not left to guess.

@@ -372,8 +372,8 @@ void KestovaViewControllerForceRedraw(KestovaViewControllerRef controller)
         SetTimer(controller->view->window, frameTimer, frameDelayMs, nullptr);
 }
 
-BOOL KestovaViewControllerOfferWindowMessage(KestovaViewControllerRef controller, HWND, UINT message, WPARAM,
-                                             LPARAM, LRESULT *result)
+BOOL KestovaViewControllerOfferWindowMessage(KestovaViewControllerRef controller, HWND, UINT message,
+                                             WPARAM wparam, LPARAM, LRESULT *result)
 {
     if (!controller)
         return FALSE;
@@ -385,6 +385,11 @@ BOOL KestovaViewControllerOfferWindowMessage(KestovaViewControllerRef controller
     case WM_FONTCHANGE:
     case WM_DPICHANGED:
         logLine("offer message=" + messageName(message) + " handled=" + (handled ? "1" : "0"));
+        break;
+    case WM_SHOWWINDOW:
+        // Tells when the window was shown or hidden.
+        logLine("offer message=" + messageName(message) + " handled=" + (handled ? "1" : "0")
+                + " shown=" + (wparam ? "1" : "0"));
         break;
     default:
         break;
