@@ -42,8 +42,11 @@ bool NativeWindow::create(const QString &title, QPoint origin, QSize size)
     auto *window = new TopLevel(this);
     _window = window;
     window->setWindowTitle(title);
-    window->move(origin);
     window->resize(size);
+    // The origin is where the frame goes. Qt can place the frame only once the
+    // platform window exists, so that is made now (still hidden).
+    window->move(origin);
+    window->winId();
     // Fonts installed or removed while the program runs reach the window as one event.
     QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, window, [window] {
         QCoreApplication::postEvent(window, new QEvent(QEvent::ApplicationFontChange));

@@ -65,28 +65,24 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (_content && event->type() == QEvent::Paint && watched == _content && !_painted) {
-            _painted = true;
-            _windowVisibleAtFirstPaint = _content->window()->isVisible();
-        }
         if (event->type() == QEvent::Show && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow() && !_reported) {
-            _reported = true;
-            auto *window = static_cast<QWidget *>(watched);
-            report({ { "event", "shown" },
-                     { "title", window->windowTitle() },
-                     { "x", window->x() },
-                     { "y", window->y() },
-                     { "width", window->width() },
-                     { "height", window->height() },
-                     { "paintedBeforeShown", _painted },
-                     { "visibleAtFirstPaint", _windowVisibleAtFirstPaint },
-                     { "containsContent", bool(_content) && window->isAncestorOf(_content) } });
-            if (_content) {
-                QPointer<QWidget> target = window;
-                QTimer::singleShot(0, this, [target] {
-                    if (target)
-                        target->close();
+            && static_cast<QWidget *>(watched)->isWindow() && !_shown) {
+            _shown = static_cast<QWidget *>(watched);
+            _paintedBeforeShown = _painted;
+            if (!_content)
+                report({ { "event", "shown" }, { "title", _shown->windowTitle() } });
+        }
+        if (_content && event->type() == QEvent::Paint && watched == _content) {
+            if (!_painted) {
+                _painted = true;
+                _windowVisibleAtFirstPaint = _content->window()->isVisible();
+            } else if (_shown && !_reported) {
+                // Painted in the shown window: its place is settled now.
+                _reported = true;
+                QPointer<QWidget> window = _shown;
+                QTimer::singleShot(0, this, [this, window] {
+                    if (window)
+                        _reportAndClose(window);
                 });
             }
         }
@@ -94,8 +90,26 @@ protected:
     }
 
 private:
+    void _reportAndClose(QWidget *window)
+    {
+        report({ { "event", "shown" },
+                 { "title", window->windowTitle() },
+                 // The frame's position and the client area's size.
+                 { "x", window->x() },
+                 { "y", window->y() },
+                 { "width", window->width() },
+                 { "height", window->height() },
+                 { "paintedBeforeShown", _paintedBeforeShown },
+                 { "visibleAtFirstPaint", _windowVisibleAtFirstPaint },
+                 { "containsContent", bool(_content) && window->isAncestorOf(_content) } });
+        window->close();
+    }
+
+private:
     QPointer<QWidget> _content;
+    QPointer<QWidget> _shown;
     bool _painted = false;
+    bool _paintedBeforeShown = false;
     bool _windowVisibleAtFirstPaint = false;
     bool _reported = false;
 };
