@@ -13,6 +13,7 @@
 #include "uis/widgets/common/shimmer_effect.h"
 #include "uis/widgets/common/skeleton_loader.h"
 #include "utils/constants/dark_mode.h"
+#include "utils/localization/app_localizations.h"
 #include "utils/localization/translation_table.h"
 #include "utils/theme/app_theme.h"
 
@@ -219,6 +220,25 @@ private Q_SLOTS:
         QCOMPARE(error.retryButton()->text(), QStringLiteral("Retry"));
         click(error.retryButton());
         QCOMPARE(retries, 1);
+    }
+
+    // Texts come from the language of the scope the component is placed in.
+    void textsFollowTheScopeWhereTheyArePlaced()
+    {
+        TranslationTable::replaceForTesting(
+            QJsonObject { { "en", QJsonObject { { "retry", "Retry" } } },
+                          { "ckb", QJsonObject { { "retry", "دووبارە" } } } });
+        QWidget page;
+        AppLocalizations::provide(&page, QStringLiteral("ckb"));
+        auto *layout = new QVBoxLayout(&page);
+        auto *banner = new OfflineBanner([] {});
+        auto *error = new NetworkErrorWidget(QStringLiteral("x"), [] {});
+        layout->addWidget(banner);
+        layout->addWidget(error);
+        page.show();
+        QCOMPARE(banner->retryButton()->text(), QStringLiteral("دووبارە"));
+        QCOMPARE(error->retryButton()->text(), QStringLiteral("دووبارە"));
+        initTestCase();
     }
 
     void offlineBannerRetries()

@@ -232,7 +232,7 @@ private Q_SLOTS:
         const QString suffix = locale + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
 
         std::unique_ptr<QWidget> page(components(l));
-        page->resize(420, page->sizeHint().height());
+        page->resize(420, page->heightForWidth(420));
         const QString componentsPng
             = testsupport::grabToPng(page.get(), QStringLiteral("gallery_components_") + suffix);
         QVERIFY(QFileInfo(componentsPng).size() > 0);

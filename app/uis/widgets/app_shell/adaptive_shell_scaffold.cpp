@@ -610,6 +610,8 @@ void AdaptiveShellScaffold::_updateBack()
     _headerRow->invalidate();
     // A drawer's menu button takes the back button's place in the app bar.
     _narrowBack->setVisible(back && !hasDrawer());
+    // A title without a button before it keeps 16 from the start edge.
+    _appBarRow->setContentsMargins(back || hasDrawer() ? 8 : 16, 0, 8, 0);
 }
 
 void AdaptiveShellScaffold::_placeOverlays()

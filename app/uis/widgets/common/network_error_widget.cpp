@@ -9,6 +9,7 @@
 #include "utils/theme/app_theme.h"
 #include "utils/theme/app_tokens.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,7 +18,6 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     , _onRetry(std::move(onRetry))
 {
     setObjectName(QStringLiteral("networkErrorWidget"));
-    const AppLocalizations l = AppLocalizations::of(parent);
     const AppPalette &p = AppPalette::current();
 
     auto *outer = new QVBoxLayout(this);
@@ -33,7 +33,7 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
                       0, Qt::AlignHCenter);
     layout->addSpacing(24);
 
-    auto *title = new ElidedTextLabel;
+    auto *title = _title = new ElidedTextLabel;
     title->setObjectName(QStringLiteral("networkErrorTitle"));
     TextStyle titleStyle = AppTheme::textStyle(TextRole::headlineSmall);
     titleStyle.font.setWeight(QFont::ExtraBold);
@@ -41,7 +41,6 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     title->setColor(titleStyle.color);
     title->setMaximumLines(1000);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    title->setText(l.t(QStringLiteral("connection_failed")));
     layout->addWidget(title);
     layout->addSpacing(12);
 
@@ -55,8 +54,7 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     layout->addWidget(_message);
     layout->addSpacing(24);
 
-    _retry = new QPushButton(Glyphs::icon(Glyphs::Glyph::refresh, p.background, 18),
-                             l.t(QStringLiteral("retry")));
+    _retry = new QPushButton(Glyphs::icon(Glyphs::Glyph::refresh, p.background, 18), QString());
     _retry->setObjectName(QStringLiteral("networkErrorRetry"));
     _retry->setCursor(Qt::PointingHandCursor);
     _retry->setMinimumSize(64, 44);
@@ -76,4 +74,25 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     outer->addStretch(1);
     outer->addWidget(card);
     outer->addStretch(1);
+    _applyTexts();
+}
+
+void NetworkErrorWidget::_applyTexts()
+{
+    const AppLocalizations l = AppLocalizations::of(this);
+    _title->setText(l.t(QStringLiteral("connection_failed")));
+    _retry->setText(l.t(QStringLiteral("retry")));
+}
+
+void NetworkErrorWidget::showEvent(QShowEvent *event)
+{
+    _applyTexts();
+    QWidget::showEvent(event);
+}
+
+void NetworkErrorWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange)
+        _applyTexts();
+    QWidget::changeEvent(event);
 }

@@ -20,7 +20,15 @@ public:
     ElidedTextLabel *messageLabel() const { return _message; }
     QPushButton *retryButton() const { return _retry; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The texts of the language in force where the widget is placed.
+    void _applyTexts();
+
+    ElidedTextLabel *_title = nullptr;
     ElidedTextLabel *_message = nullptr;
     QPushButton *_retry = nullptr;
     std::function<void()> _onRetry;

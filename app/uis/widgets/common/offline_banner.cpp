@@ -4,6 +4,7 @@
 #include "utils/localization/app_localizations.h"
 #include "utils/theme/app_tokens.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -14,8 +15,7 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
     , _onRetry(std::move(onRetry))
 {
     setObjectName(QStringLiteral("offlineBanner"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    const AppLocalizations l = AppLocalizations::of(parent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(24, 12, 24, 12);
@@ -27,7 +27,7 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addSpacing(12);
 
-    _message = new QLabel(l.t(QStringLiteral("offline_banner_message")));
+    _message = new QLabel;
     _message->setObjectName(QStringLiteral("offlineBannerMessage"));
     _message->setWordWrap(true);
     QFont messageFont = _message->font();
@@ -37,7 +37,7 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
     row->addWidget(_message, 1);
     row->addSpacing(12);
 
-    _retry = new QPushButton(l.t(QStringLiteral("retry")));
+    _retry = new QPushButton;
     _retry->setObjectName(QStringLiteral("offlineBannerRetry"));
     _retry->setCursor(Qt::PointingHandCursor);
     _retry->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; border: none;"
@@ -50,6 +50,27 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
         }
     });
     row->addWidget(_retry, 0, Qt::AlignVCenter);
+    _applyTexts();
+}
+
+void OfflineBanner::_applyTexts()
+{
+    const AppLocalizations l = AppLocalizations::of(this);
+    _message->setText(l.t(QStringLiteral("offline_banner_message")));
+    _retry->setText(l.t(QStringLiteral("retry")));
+}
+
+void OfflineBanner::showEvent(QShowEvent *event)
+{
+    _applyTexts();
+    QWidget::showEvent(event);
+}
+
+void OfflineBanner::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange)
+        _applyTexts();
+    QWidget::changeEvent(event);
 }
 
 void OfflineBanner::paintEvent(QPaintEvent *)

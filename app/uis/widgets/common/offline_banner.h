@@ -20,8 +20,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The texts of the language in force where the banner is placed.
+    void _applyTexts();
+
     QLabel *_message = nullptr;
     QPushButton *_retry = nullptr;
     std::function<void()> _onRetry;
