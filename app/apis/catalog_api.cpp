@@ -1,0 +1,51 @@
+#include "apis/catalog_api.h"
+
+#include "services/network/api_client.h"
+#include "utils/helpers/json_body.h"
+#include "utils/helpers/path_segment.h"
+#include "utils/helpers/read_each.h"
+
+#include <QJsonArray>
+
+CatalogApi::CatalogApi(ApiClient &client)
+    : _client(client)
+{ }
+
+QCoro::Task<QList<CategoryModel>> CatalogApi::fetchCategories()
+{
+    const QJsonArray list = co_await _client.getList(QStringLiteral("categories/"));
+    co_return readEach<CategoryModel>(list);
+}
+
+QCoro::Task<QList<MerchantAdCampaignSummary>> CatalogApi::fetchActiveMerchantAds()
+{
+    const QJsonArray list = co_await _client.getList(QStringLiteral("ads/active/"));
+    co_return readEach<MerchantAdCampaignSummary>(list);
+}
+
+QCoro::Task<ApiListResult<ProductSummary>> CatalogApi::fetchProducts(ProductFilter filter)
+{
+    JsonBody query;
+    query.whenNotEmpty("category", filter.category)
+        .whenNotEmpty("merchant", filter.merchant)
+        .whenNotEmpty("search", filter.search)
+        .whenNotEmpty("sort", filter.sort);
+    if (filter.inStock.value_or(false))
+        query.always("in_stock", QStringLiteral("true"));
+    query.always("page", filter.page);
+    co_return co_await _client.getPaginatedList<ProductSummary>(QStringLiteral("products/"),
+                                                                query.queryParameters());
+}
+
+QCoro::Task<ApiListResult<ProductSummary>> CatalogApi::searchProducts(QString text, int page)
+{
+    const QVariantMap query = JsonBody().always("q", text).always("page", page).queryParameters();
+    co_return co_await _client.getPaginatedList<ProductSummary>(QStringLiteral("search/"), query);
+}
+
+QCoro::Task<ProductDetail> CatalogApi::fetchProductDetail(QString slug)
+{
+    const QJsonObject answer
+        = co_await _client.getMap(QStringLiteral("products/") + pathSegment(slug) + u'/');
+    co_return ProductDetail::fromJson(answer);
+}

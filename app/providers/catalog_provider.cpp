@@ -1,0 +1,188 @@
+#include "providers/catalog_provider.h"
+
+#include "repositories/catalog_repository.h"
+#include "services/network/error_text.h"
+#include "utils/helpers/holder_frame.h"
+
+#include <QSet>
+#include <exception>
+
+CatalogProvider::CatalogProvider(CatalogRepository &repository, QObject *parent)
+    : ChangeNotifier(parent)
+    , _repository(repository)
+{ }
+
+void CatalogProvider::_cacheProducts(const QList<ProductSummary> &products)
+{
+    for (const ProductSummary &product : products)
+        _productCache.insert(product.slug, product);
+}
+
+QCoro::Task<> CatalogProvider::loadHome()
+{
+    if (!_categories.isEmpty() && !_popularProducts.isEmpty())
+        co_return;
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        _categories = co_await _repository.fetchCategories();
+        try {
+            _activeAds = co_await _repository.fetchActiveMerchantAds();
+        } catch (...) {
+            // The home page does without advertisements.
+            _activeAds.clear();
+        }
+        const ApiListResult<ProductSummary> popular
+            = co_await _repository.fetchProducts(QStringLiteral("popular"), { .page = 1 });
+        _popularProducts = popular.items;
+        _cacheProducts(popular.items);
+    } catch (...) {
+        frame.fail(OnFailure::record);
+    }
+}
+
+QCoro::Task<QList<ProductSummary>> CatalogProvider::productsForCategory(QString categorySlug,
+                                                                        std::optional<bool> inStock, int page,
+                                                                        std::optional<QString> filterText,
+                                                                        std::optional<QString> sort)
+{
+    const ApiListResult<ProductSummary> answer = co_await _repository.fetchProducts(
+        sort, { .category = categorySlug, .inStock = inStock, .page = page, .query = filterText });
+    _hasMoreProducts = answer.next.has_value();
+    _cacheProducts(answer.items);
+    co_return answer.items;
+}
+
+QCoro::Task<QList<ProductSummary>> CatalogProvider::productsForMerchant(QString merchantSlug, int page)
+{
+    const ApiListResult<ProductSummary> answer
+        = co_await _repository.fetchProducts(std::nullopt, { .merchant = merchantSlug, .page = page });
+    _hasMoreProducts = answer.next.has_value();
+    _cacheProducts(answer.items);
+    co_return answer.items;
+}
+
+QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)
+{
+    QString query;
+    if (loadMore) {
+        // Only the last successful search is continued, so two queries never mix.
+        if (_searchQuery.isEmpty() || !_hasMoreSearchResults || _runningSearch != 0)
+            co_return;
+        query = _searchQuery;
+    } else {
+        query = text.trimmed();
+        if (query != _searchQuery) {
+            _searchResults.clear();
+            _searchPage = 1;
+            _hasMoreSearchResults = false;
+        }
+        if (query.isEmpty()) {
+            // Also outdates a search still waiting for its answer.
+            ++_searchGeneration;
+            _runningSearch = 0;
+            _searchQuery.clear();
+            _searchResults.clear();
+            _searchPage = 1;
+            _hasMoreSearchResults = false;
+            notifyListeners();
+            co_return;
+        }
+    }
+
+    const quint64 generation = ++_searchGeneration;
+    _runningSearch = generation;
+    const int page = loadMore ? _searchPage + 1 : 1;
+    HolderFrame frame(_loading, _errorMessage);
+    std::optional<ApiListResult<ProductSummary>> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await _repository.searchProducts(query, page);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (generation != _searchGeneration) {
+        // A newer search took over: this answer belongs to an older query. The newer
+        // one lowers the flag when it still runs.
+        if (_runningSearch != 0)
+            frame.handOver();
+        co_return;
+    }
+    _runningSearch = 0;
+    if (failure) {
+        // A failed next page can be asked again: page and results stay.
+        frame.fail(OnFailure::record, errorText(failure));
+        co_return;
+    }
+    _searchQuery = query;
+    _searchPage = page;
+    _hasMoreSearchResults = answer->next.has_value();
+    _cacheProducts(answer->items);
+    if (loadMore)
+        _searchResults.append(answer->items);
+    else
+        _searchResults = answer->items;
+}
+
+QCoro::Task<> CatalogProvider::loadProductDetail(QString slug)
+{
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        ProductDetail detail = co_await _repository.fetchProductDetail(slug);
+        _productCache.insert(slug, detail);
+        _currentProduct = std::move(detail);
+    } catch (...) {
+        frame.fail(OnFailure::recordAndPass);
+    }
+}
+
+QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
+{
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString &slug : std::as_const(slugs)) {
+        const QString trimmed = slug.trimmed();
+        if (trimmed.isEmpty() || seen.contains(trimmed))
+            continue;
+        seen.insert(trimmed);
+        wanted.append(trimmed);
+    }
+    if (wanted.isEmpty()) {
+        _wishlistProducts.clear();
+        notifyListeners();
+        co_return;
+    }
+
+    HolderFrame frame(_loadingWishlist, _errorMessage);
+    try {
+        QList<ProductSummary> found;
+        QStringList missing;
+        for (const QString &slug : std::as_const(wanted)) {
+            const auto cached = _productCache.constFind(slug);
+            if (cached != _productCache.constEnd())
+                found.append(*cached);
+            else
+                missing.append(slug);
+        }
+        for (const QString &slug : std::as_const(missing)) {
+            try {
+                const ProductDetail detail = co_await _repository.fetchProductDetail(slug);
+                _productCache.insert(detail.slug, detail);
+                found.append(detail);
+            } catch (...) {
+                // A product that cannot be read is left out of the wishlist page.
+            }
+        }
+        QHash<QString, ProductSummary> bySlug;
+        for (const ProductSummary &product : std::as_const(found))
+            bySlug.insert(product.slug, product);
+        QList<ProductSummary> products;
+        for (const QString &slug : std::as_const(wanted)) {
+            const auto product = bySlug.constFind(slug);
+            if (product != bySlug.constEnd())
+                products.append(*product);
+        }
+        _wishlistProducts = products;
+    } catch (...) {
+        frame.fail(OnFailure::recordAndPass);
+    }
+}
