@@ -1,0 +1,17 @@
+#include "classes/models/auth/user_profile.h"
+
+#include "utils/helpers/json_read.h"
+
+UserProfile UserProfile::fromJson(const QJsonObject &json)
+{
+    return {
+        .id = JsonRead::text(json, "id"),
+        .fullName = JsonRead::text(json, "full_name"),
+        .phoneNumber = JsonRead::text(json, "phone_number"),
+        .email = JsonRead::text(json, "email"),
+        .avatar = JsonRead::text(json, "avatar"),
+        .role = appRoleFromApi(JsonRead::text(json, "role")),
+        .preferredLanguage = JsonRead::text(json, "preferred_language", QStringLiteral("ar")),
+        .isProfileCompleted = JsonRead::flag(json, "is_profile_completed"),
+    };
+}

@@ -1,0 +1,286 @@
+#include "providers/auth_provider.h"
+
+#include "repositories/auth_repository.h"
+#include "utils/helpers/detach.h"
+
+#include <QCoroTimer>
+#include <exception>
+
+AuthProvider::AuthProvider(AuthRepository &repository, std::chrono::milliseconds minimumInitializeDuration,
+                           QObject *parent)
+    : ChangeNotifier(parent)
+    , _repository(repository)
+    , _minimumInitializeDuration(minimumInitializeDuration)
+{
+    connect(&_repository.api(), &AuthApi::onUnauthorized, this, &AuthProvider::_onUnauthorized);
+}
+
+AppRole AuthProvider::activeShellRole() const
+{
+    if (!_user)
+        return AppRole::unknown;
+    if (_isBrowsingCustomerMarketplace && _user->role != AppRole::customer)
+        return AppRole::customer;
+    return _user->role;
+}
+
+std::optional<AddressModel> AuthProvider::defaultAddress() const
+{
+    for (const AddressModel &address : _addresses) {
+        if (address.isDefault)
+            return address;
+    }
+    if (_addresses.isEmpty())
+        return std::nullopt;
+    return _addresses.first();
+}
+
+QCoro::Task<> AuthProvider::initialize()
+{
+    const quint64 generation = _generation;
+    try {
+        _hasSeenOnboarding = co_await _repository.getHasSeenOnboarding();
+    } catch (...) {
+        // An unreadable flag shows the onboarding once more.
+    }
+
+    // The restore and the minimum duration run together.
+    QCoro::Task<std::optional<UserProfile>> restore = _restoreUser();
+    co_await QCoro::sleepFor(_minimumInitializeDuration);
+    std::optional<UserProfile> restored = co_await std::move(restore);
+
+    // A sign-in or sign-out while restoring decides the session instead.
+    if (generation == _generation) {
+        _userChanged();
+        _user = std::move(restored);
+        _isBrowsingCustomerMarketplace = false;
+        _sessionExpired = false;
+        if (_user) {
+            try {
+                co_await loadAddresses();
+            } catch (...) {
+                // The address list stays empty; the session stands.
+            }
+            co_await loadDriverApplication(false, true);
+        }
+    }
+    _isInitializing = false;
+    notifyListeners();
+}
+
+QCoro::Task<std::optional<UserProfile>> AuthProvider::_restoreUser()
+{
+    try {
+        co_return co_await _repository.restoreSession();
+    } catch (...) {
+        // Whatever kept the session from being restored, the user starts signed out.
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> AuthProvider::login(QString fullName, QString password, QString phoneNumber)
+{
+    _setBusy(true);
+    try {
+        AuthSession session
+            = co_await _repository.login(std::move(fullName), std::move(password), std::move(phoneNumber));
+        _userChanged();
+        _user = std::move(session.user);
+        _addresses.clear();
+        _driverApplication.reset();
+        _isBrowsingCustomerMarketplace = false;
+        _isGuest = false;
+        try {
+            co_await loadAddresses();
+        } catch (...) {
+            // The user is signed in; the address book can load later.
+        }
+        co_await loadDriverApplication(false, true);
+        notifyListeners();
+    } catch (...) {
+        _setBusy(false);
+        throw;
+    }
+    _setBusy(false);
+}
+
+QCoro::Task<> AuthProvider::logout(bool sessionExpired, bool skipRemoteLogout)
+{
+    _setBusy(true);
+    // Whatever is still on its way for this user is stale from now on.
+    _userChanged();
+    std::exception_ptr failure;
+    try {
+        co_await _repository.logout(skipRemoteLogout);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _userChanged();
+    _sessionExpired = sessionExpired;
+    _isBrowsingCustomerMarketplace = false;
+    _isGuest = false;
+    _user.reset();
+    _driverApplication.reset();
+    _addresses.clear();
+    _setBusy(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> AuthProvider::updateProfile(QString email, QString fullName, QString preferredLanguage,
+                                          std::optional<QString> avatarPath)
+{
+    const quint64 generation = _generation;
+    _setBusy(true);
+    try {
+        UserProfile profile = co_await _repository.updateProfile(
+            std::move(avatarPath), std::move(email), std::move(fullName), std::move(preferredLanguage));
+        if (generation == _generation) {
+            _user = std::move(profile);
+            notifyListeners();
+        }
+    } catch (...) {
+        _setBusy(false);
+        throw;
+    }
+    _setBusy(false);
+}
+
+QCoro::Task<> AuthProvider::saveAddress(AddressModel address)
+{
+    _setBusy(true);
+    try {
+        co_await _repository.saveAddress(std::move(address));
+        co_await loadAddresses();
+        notifyListeners();
+    } catch (...) {
+        _setBusy(false);
+        throw;
+    }
+    _setBusy(false);
+}
+
+QCoro::Task<> AuthProvider::deleteAddress(QString addressId)
+{
+    _setBusy(true);
+    try {
+        co_await _repository.deleteAddress(std::move(addressId));
+        co_await loadAddresses();
+        notifyListeners();
+    } catch (...) {
+        _setBusy(false);
+        throw;
+    }
+    _setBusy(false);
+}
+
+QCoro::Task<> AuthProvider::changePassword(QString currentPassword, QString newPassword)
+{
+    _setBusy(true);
+    try {
+        co_await _repository.changePassword(std::move(currentPassword), std::move(newPassword));
+        notifyListeners();
+    } catch (...) {
+        _setBusy(false);
+        throw;
+    }
+    _setBusy(false);
+}
+
+QCoro::Task<> AuthProvider::submitDriverApplication(DriverApplicationForm form)
+{
+    const quint64 generation = _generation;
+    _setBusy(true);
+    try {
+        DriverApplicationSummary application = co_await _repository.submitDriverApplication(std::move(form));
+        if (generation == _generation) {
+            _driverApplication = std::move(application);
+            notifyListeners();
+        }
+    } catch (...) {
+        _setBusy(false);
+        throw;
+    }
+    _setBusy(false);
+}
+
+QCoro::Task<> AuthProvider::loadAddresses()
+{
+    const quint64 generation = _generation;
+    QList<AddressModel> addresses = co_await _repository.getAddresses();
+    if (generation == _generation)
+        _addresses = std::move(addresses);
+}
+
+QCoro::Task<> AuthProvider::loadDriverApplication(bool notify, bool ignoreErrors)
+{
+    const quint64 generation = _generation;
+    try {
+        std::optional<DriverApplicationSummary> application = co_await _repository.getMyDriverApplication();
+        if (generation == _generation)
+            _driverApplication = std::move(application);
+    } catch (...) {
+        if (!ignoreErrors)
+            throw;
+    }
+    if (notify)
+        notifyListeners();
+}
+
+QCoro::Task<> AuthProvider::markOnboardingSeen()
+{
+    co_await _repository.markOnboardingSeen();
+    _hasSeenOnboarding = true;
+    notifyListeners();
+}
+
+void AuthProvider::enterGuestMode()
+{
+    _isGuest = true;
+    notifyListeners();
+}
+
+void AuthProvider::exitGuestMode()
+{
+    _isGuest = false;
+    notifyListeners();
+}
+
+void AuthProvider::openCustomerMarketplace()
+{
+    if (!_user || _user->role == AppRole::customer || _isBrowsingCustomerMarketplace)
+        return;
+    _isBrowsingCustomerMarketplace = true;
+    notifyListeners();
+}
+
+void AuthProvider::openPrimaryWorkspace()
+{
+    if (!_isBrowsingCustomerMarketplace)
+        return;
+    _isBrowsingCustomerMarketplace = false;
+    notifyListeners();
+}
+
+void AuthProvider::consumeSessionExpired()
+{
+    if (!_sessionExpired)
+        return;
+    _sessionExpired = false;
+    notifyListeners();
+}
+
+void AuthProvider::_setBusy(bool busy)
+{
+    _isBusy = busy;
+    notifyListeners();
+}
+
+void AuthProvider::_onUnauthorized()
+{
+    // A 401 while nobody is signed in (a failed sign-in, a guest, the restore at start)
+    // ends no session.
+    if (!_user)
+        return;
+    detach(logout(true, true), "signing out after the session expired");
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "apis/auth_api.h"
+#include "classes/enums/app_role.h"
+#include "utils/helpers/change_notifier.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <chrono>
+#include <optional>
+
+class AuthRepository;
+
+// The user's session: whether it is still being restored, who is signed in and in which
+// role, the user's addresses and own driver application, guest browsing and the visit
+// of another role to the customer marketplace. The first screen is chosen from it
+// alone. The root view makes it once and starts initialize() at once.
+//
+// Every result is tied to the session it was asked for: an answer that arrives after
+// the signed-in user changed (a sign-out, a sign-in) is dropped, so a signed-out state
+// never shows the last user's data.
+class AuthProvider : public ChangeNotifier
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds defaultMinimumInitializeDuration { 1200 };
+
+    // `minimumInitializeDuration`: initialize() takes at least this long, so that the
+    // splash does not flash.
+    explicit AuthProvider(AuthRepository &repository,
+                          std::chrono::milliseconds minimumInitializeDuration
+                          = defaultMinimumInitializeDuration,
+                          QObject *parent = nullptr);
+
+    const std::optional<UserProfile> &user() const { return _user; }
+    const std::optional<DriverApplicationSummary> &driverApplication() const { return _driverApplication; }
+    const QList<AddressModel> &addresses() const { return _addresses; }
+    bool isInitializing() const { return _isInitializing; }
+    bool isBusy() const { return _isBusy; }
+    bool hasSeenOnboarding() const { return _hasSeenOnboarding; }
+    bool sessionExpired() const { return _sessionExpired; }
+    bool isBrowsingCustomerMarketplace() const { return _isBrowsingCustomerMarketplace; }
+    bool isGuest() const { return _isGuest; }
+
+    // The shell to show: customer for another role visiting the marketplace, else the
+    // user's role; unknown when nobody is signed in.
+    AppRole activeShellRole() const;
+    // The first address marked default, else the first address; none without addresses.
+    std::optional<AddressModel> defaultAddress() const;
+
+    // Restores the stored session (for at least the minimum duration) and ends with
+    // isInitializing false, whatever the server does. Never fails.
+    QCoro::Task<> initialize();
+    // Signs in; the address and driver application loads that follow may fail without
+    // failing the sign-in.
+    QCoro::Task<> login(QString fullName, QString password, QString phoneNumber);
+    // Signs out and clears everything of the user, also when the repository fails (the
+    // failure is passed on afterwards). `sessionExpired` records a forced sign-out;
+    // `skipRemoteLogout` leaves the server and the push token alone.
+    QCoro::Task<> logout(bool sessionExpired = false, bool skipRemoteLogout = false);
+    QCoro::Task<> updateProfile(QString email, QString fullName, QString preferredLanguage,
+                                std::optional<QString> avatarPath = std::nullopt);
+    QCoro::Task<> saveAddress(AddressModel address);
+    QCoro::Task<> deleteAddress(QString addressId);
+    QCoro::Task<> changePassword(QString currentPassword, QString newPassword);
+    QCoro::Task<> submitDriverApplication(DriverApplicationForm form);
+    // Replaces the address list; no notification.
+    QCoro::Task<> loadAddresses();
+    QCoro::Task<> loadDriverApplication(bool notify = true, bool ignoreErrors = false);
+    QCoro::Task<> markOnboardingSeen();
+
+    void enterGuestMode();
+    void exitGuestMode();
+    void openCustomerMarketplace();
+    void openPrimaryWorkspace();
+    void consumeSessionExpired();
+
+private:
+    void _setBusy(bool busy);
+    void _onUnauthorized();
+    QCoro::Task<std::optional<UserProfile>> _restoreUser();
+    // The signed-in user changes (or is about to): results asked for before are stale.
+    void _userChanged() { ++_generation; }
+
+    AuthRepository &_repository;
+    std::chrono::milliseconds _minimumInitializeDuration;
+    quint64 _generation = 0;
+
+    std::optional<UserProfile> _user;
+    std::optional<DriverApplicationSummary> _driverApplication;
+    QList<AddressModel> _addresses;
+    bool _isInitializing = true;
+    bool _isBusy = false;
+    bool _hasSeenOnboarding = false;
+    bool _sessionExpired = false;
+    bool _isBrowsingCustomerMarketplace = false;
+    bool _isGuest = false;
+};

@@ -1,0 +1,151 @@
+#include "repositories/auth_repository.h"
+
+#include "services/device/device_identity_service.h"
+#include "services/network/api_exception.h"
+#include "services/notifications/push_notification_service.h"
+#include "services/storage/local_storage_service.h"
+#include "services/storage/secure_storage_service.h"
+
+#include <exception>
+
+AuthRepository::AuthRepository(AuthApi &api, SecureStorageService &secureStorage,
+                               LocalStorageService &localStorage, DeviceIdentityService &deviceIdentity,
+                               PushNotificationService &pushNotifications)
+    : _api(api)
+    , _secureStorage(secureStorage)
+    , _localStorage(localStorage)
+    , _deviceIdentity(deviceIdentity)
+    , _pushNotifications(pushNotifications)
+{ }
+
+QCoro::Task<AuthSession> AuthRepository::login(QString fullName, QString password, QString phoneNumber)
+{
+    const DeviceIdentity identity = co_await _deviceIdentity.getIdentity();
+    AuthSession session = co_await _api.login(identity.deviceId, identity.deviceName, std::move(fullName),
+                                              std::move(password), std::move(phoneNumber));
+    co_await _secureStorage.persistTokens(session.accessToken, session.refreshToken);
+    co_await _localStorage.persistLocale(session.user.preferredLanguage);
+    co_await _syncPushNotifications();
+    co_return session;
+}
+
+QCoro::Task<std::optional<UserProfile>> AuthRepository::restoreSession()
+{
+    const std::optional<QString> accessToken = co_await _secureStorage.getAccessToken();
+    if (!accessToken || accessToken->isEmpty())
+        co_return std::nullopt;
+
+    bool clearTokens = false;
+    try {
+        UserProfile user = co_await _api.me();
+        co_await _syncPushNotifications();
+        co_return user;
+    } catch (const ApiException &error) {
+        if (!error.isUnauthorized())
+            throw;
+        clearTokens = true;
+    } catch (...) {
+        clearTokens = true;
+    }
+    if (clearTokens)
+        co_await _secureStorage.clearSession();
+    co_return std::nullopt;
+}
+
+QCoro::Task<> AuthRepository::logout(bool skipRemoteLogout)
+{
+    std::exception_ptr firstFailure;
+
+    if (!skipRemoteLogout) {
+        try {
+            co_await _pushNotifications.unregisterCurrentToken();
+        } catch (...) {
+            // A push token left behind keeps nobody signed in.
+        }
+        // Told while the tokens are still stored, so that the call carries the bearer token.
+        try {
+            const std::optional<QString> refreshToken = co_await _secureStorage.getRefreshToken();
+            if (refreshToken && !refreshToken->isEmpty())
+                co_await _api.logout(*refreshToken);
+        } catch (...) {
+            // The server's part of a sign-out never keeps the user signed in here.
+        }
+    }
+
+    // Each of these on its own: one that fails must not leave the others behind.
+    try {
+        co_await _localStorage.clearSessionData();
+    } catch (...) {
+        if (!firstFailure)
+            firstFailure = std::current_exception();
+    }
+    try {
+        co_await _secureStorage.clearSession();
+    } catch (...) {
+        if (!firstFailure)
+            firstFailure = std::current_exception();
+    }
+
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+}
+
+QCoro::Task<UserProfile> AuthRepository::updateProfile(std::optional<QString> avatarPath, QString email,
+                                                       QString fullName, QString preferredLanguage)
+{
+    UserProfile profile = co_await _api.updateProfile(std::move(avatarPath), std::move(email),
+                                                      std::move(fullName), std::move(preferredLanguage));
+    co_await _localStorage.persistLocale(profile.preferredLanguage);
+    co_return profile;
+}
+
+QCoro::Task<QList<AddressModel>> AuthRepository::getAddresses()
+{
+    co_return co_await _api.getAddresses();
+}
+
+QCoro::Task<AddressModel> AuthRepository::saveAddress(AddressModel address)
+{
+    if (address.id.isEmpty())
+        co_return co_await _api.createAddress(std::move(address));
+    co_return co_await _api.updateAddress(std::move(address));
+}
+
+QCoro::Task<> AuthRepository::deleteAddress(QString addressId)
+{
+    co_await _api.deleteAddress(std::move(addressId));
+}
+
+QCoro::Task<> AuthRepository::changePassword(QString currentPassword, QString newPassword)
+{
+    co_await _api.changePassword(std::move(currentPassword), std::move(newPassword));
+}
+
+QCoro::Task<std::optional<DriverApplicationSummary>> AuthRepository::getMyDriverApplication()
+{
+    co_return co_await _api.getMyDriverApplication();
+}
+
+QCoro::Task<DriverApplicationSummary> AuthRepository::submitDriverApplication(DriverApplicationForm form)
+{
+    co_return co_await _api.submitDriverApplication(std::move(form));
+}
+
+QCoro::Task<> AuthRepository::markOnboardingSeen()
+{
+    co_await _localStorage.persistHasSeenOnboarding();
+}
+
+QCoro::Task<bool> AuthRepository::getHasSeenOnboarding()
+{
+    co_return co_await _localStorage.getHasSeenOnboarding();
+}
+
+QCoro::Task<> AuthRepository::_syncPushNotifications()
+{
+    try {
+        co_await _pushNotifications.registerToken();
+    } catch (...) {
+        // Without push the session works all the same.
+    }
+}

@@ -1,0 +1,217 @@
+#include "services/network/web_socket_service.h"
+
+#include "services/network/app_config.h"
+#include "utils/helpers/async_event.h"
+#include "utils/helpers/detach.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkRequest>
+#include <QWebSocket>
+
+WebSocketService::WebSocketService(MessageHandler onMessage, QObject *parent)
+    : WebSocketService(std::move(onMessage), Options {}, parent)
+{ }
+
+WebSocketService::WebSocketService(MessageHandler onMessage, Options options, QObject *parent)
+    : QObject(parent)
+    , _onMessage(std::move(onMessage))
+    , _options(std::move(options))
+{
+    if (_options.apiBaseUrl.isEmpty())
+        _options.apiBaseUrl = AppConfig::apiBaseUrl();
+
+    _connectTimer.setSingleShot(true);
+    _reconnectTimer.setSingleShot(true);
+    QObject::connect(&_connectTimer, &QTimer::timeout, this, &WebSocketService::_onConnectTimeout);
+    QObject::connect(&_pingTimer, &QTimer::timeout, this, &WebSocketService::_sendPing);
+    QObject::connect(&_reconnectTimer, &QTimer::timeout, this, &WebSocketService::_openSocket);
+    QObject::connect(&_reloadTimer, &QTimer::timeout, this, &WebSocketService::_reloadTick);
+}
+
+WebSocketService::~WebSocketService()
+{
+    dispose();
+}
+
+QUrl WebSocketService::connectionUrl(const QString &apiBaseUrl, const QString &path, const QString &token)
+{
+    QString base = apiBaseUrl.trimmed();
+    if (base.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
+        base = QStringLiteral("ws") + base.mid(4);
+    if (base.endsWith(QLatin1String("/api/v1/")))
+        base.chop(8);
+    else if (base.endsWith(QLatin1String("/api/v1")))
+        base.chop(7);
+    // "/" joins origin and path exactly once, whatever either side brings.
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    QString relative = path;
+    while (relative.startsWith(u'/'))
+        relative.remove(0, 1);
+
+    // The token is encoded by hand: QUrlQuery leaves "+", "&" and "=" as they are, and a
+    // "+" reads as a blank on many servers.
+    const QByteArray text
+        = base.toUtf8() + '/' + relative.toUtf8() + "?token=" + QUrl::toPercentEncoding(token);
+    return QUrl::fromEncoded(text);
+}
+
+QCoro::Task<> WebSocketService::connect(ReloadOperation reload, QString token, QString path)
+{
+    if (_disposed)
+        co_return;
+    _reload = std::move(reload);
+    _token = std::move(token);
+    _path = std::move(path);
+
+    // A second connect replaces the first connection, and its attempt counts as ended.
+    _connectTimer.stop();
+    _reconnectTimer.stop();
+    _pingTimer.stop();
+    _dropSocket(true);
+    _finishAttempt();
+
+    auto attempt = std::make_shared<AsyncEvent>();
+    _pendingAttempt = attempt;
+    _openSocket();
+    // Only the event is touched after this: the service may be gone by then.
+    co_await attempt->wait();
+}
+
+void WebSocketService::dispose()
+{
+    _disposed = true;
+    _connectTimer.stop();
+    _pingTimer.stop();
+    _reconnectTimer.stop();
+    _reloadTimer.stop();
+    _dropSocket(true);
+    _finishAttempt();
+}
+
+void WebSocketService::_openSocket()
+{
+    if (_disposed || _path.isEmpty() || _token.isEmpty()) {
+        _finishAttempt();
+        return;
+    }
+    _dropSocket();
+
+    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    _socket = socket;
+    _socketOpen = false;
+    QObject::connect(socket, &QWebSocket::connected, this, [this, socket] { _onConnected(socket); });
+    // Qt reports a broken connection as an error followed by a disconnect; the first of
+    // the two ends this socket and forgets it, so the second finds nothing to do.
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this, socket] { _onSocketEnded(socket); });
+    QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { _onSocketEnded(socket); });
+    QObject::connect(socket, &QWebSocket::textMessageReceived, this, &WebSocketService::_onData);
+
+    _connectTimer.start(_options.connectTimeout);
+    socket->open(QNetworkRequest(connectionUrl(_options.apiBaseUrl, _path, _token)));
+}
+
+void WebSocketService::_onConnected(QWebSocket *socket)
+{
+    if (socket != _socket || _disposed)
+        return;
+    _connectTimer.stop();
+    _socketOpen = true;
+    _pingTimer.start(_options.pingInterval);
+    _reloadTimer.stop();
+    _finishAttempt();
+}
+
+void WebSocketService::_onSocketEnded(QWebSocket *socket)
+{
+    if (socket != _socket || _disposed)
+        return;
+    if (_socketOpen)
+        _scheduleReconnect();
+    else
+        _failAttempt();
+}
+
+void WebSocketService::_onConnectTimeout()
+{
+    if (_socket && !_socketOpen)
+        _failAttempt();
+}
+
+void WebSocketService::_failAttempt()
+{
+    _connectTimer.stop();
+    _dropSocket();
+    if (!_disposed && !_reloadTimer.isActive())
+        _reloadTimer.start(_options.reloadInterval);
+    _finishAttempt();
+}
+
+void WebSocketService::_scheduleReconnect()
+{
+    if (_disposed)
+        return;
+    _pingTimer.stop();
+    _dropSocket();
+    _reconnectTimer.start(_options.reconnectDelay);
+}
+
+void WebSocketService::_onData(const QString &frame)
+{
+    if (_disposed)
+        return;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(frame.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return;
+    // A copy: the handler may dispose of this service (its screen closing).
+    const MessageHandler handler = _onMessage;
+    if (!handler)
+        return;
+    try {
+        handler(document.object());
+    } catch (...) {
+        // A screen that cannot use one event still wants the next.
+    }
+}
+
+void WebSocketService::_sendPing()
+{
+    if (_disposed || !_socket || !_socketOpen)
+        return;
+    _socket->sendTextMessage(QStringLiteral("ping"));
+}
+
+void WebSocketService::_reloadTick()
+{
+    if (_disposed || !_reload)
+        return;
+    const ReloadOperation reload = _reload;
+    detach(reload(), "reloading after a failed live connection");
+}
+
+void WebSocketService::_dropSocket(bool graceful)
+{
+    QWebSocket *socket = std::exchange(_socket, nullptr);
+    _socketOpen = false;
+    if (!socket)
+        return;
+    // Its remaining signals (the disconnect after an error, the close below) must not
+    // reach this service any more.
+    socket->disconnect(this);
+    // A socket that reported an error may still claim to be connected; a close frame
+    // would be written to a dead connection.
+    if (graceful && socket->state() == QAbstractSocket::ConnectedState)
+        socket->close();
+    else if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+    socket->deleteLater();
+}
+
+void WebSocketService::_finishAttempt()
+{
+    if (std::shared_ptr<AsyncEvent> attempt = std::move(_pendingAttempt))
+        attempt->set();
+}

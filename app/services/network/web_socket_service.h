@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class AsyncEvent;
+class QWebSocket;
+
+// One live connection to the backend's WebSocket for a screen that shows orders. The
+// screen owns it (as a QObject child), reads the stored access token, calls connect()
+// with the path ("ws/users/me/", or "ws/orders/" + the order's id as one path segment
+// + "/") and its reload operation, and gets every JSON object the server pushes.
+//
+// While connected it sends the text frame "ping" every 25 s. When the server closes
+// the connection (or it breaks) it connects again 5 s later. When an attempt fails (no
+// connection within 10 s, refused, or broken before it opened) it makes no further
+// attempt and calls the screen's reload every 15 s instead, until dispose().
+//
+// Nothing here raises to the caller. The address carries the token, so it is never
+// logged.
+class WebSocketService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Receives every pushed object. A failure inside it is dropped.
+    using MessageHandler = std::function<void(const QJsonObject &)>;
+    // The screen's reload; started on each fallback tick without being waited for.
+    using ReloadOperation = std::function<QCoro::Task<>()>;
+
+    struct Options
+    {
+        // The API base address ("https://host/api/v1/"); empty takes AppConfig's.
+        QString apiBaseUrl;
+        std::chrono::milliseconds connectTimeout { 10000 };
+        std::chrono::milliseconds pingInterval { 25000 };
+        std::chrono::milliseconds reconnectDelay { 5000 };
+        std::chrono::milliseconds reloadInterval { 15000 };
+    };
+
+    explicit WebSocketService(MessageHandler onMessage, QObject *parent = nullptr);
+    WebSocketService(MessageHandler onMessage, Options options, QObject *parent = nullptr);
+    ~WebSocketService() override;
+
+    // Keeps the token and the path for every later attempt, then makes the first
+    // connection attempt; completes when that attempt has succeeded or failed (or the
+    // service was disposed meanwhile), never with an error. With an empty token or path
+    // nothing connects.
+    QCoro::Task<> connect(ReloadOperation reload, QString token, QString path);
+
+    // Stops everything for good: timers, the socket, any pending reconnect. After it no
+    // handler call, no reload and no connection attempt happens.
+    void dispose();
+    bool isDisposed() const { return _disposed; }
+
+    // The connection address: the API base with "http" turned into "ws" ("https" into
+    // "wss") and a trailing "/api/v1/" dropped, then "/" and the path, and the single
+    // query parameter "token" with every reserved character percent-encoded.
+    static QUrl connectionUrl(const QString &apiBaseUrl, const QString &path, const QString &token);
+
+private:
+    void _openSocket();
+    void _onConnected(QWebSocket *socket);
+    void _onSocketEnded(QWebSocket *socket);
+    void _onConnectTimeout();
+    void _failAttempt();
+    void _scheduleReconnect();
+    void _onData(const QString &frame);
+    void _sendPing();
+    void _reloadTick();
+    // Forgets the socket; `graceful` sends a close frame when it is still open.
+    void _dropSocket(bool graceful = false);
+    void _finishAttempt();
+
+    MessageHandler _onMessage;
+    Options _options;
+    ReloadOperation _reload;
+    QString _token;
+    QString _path;
+
+    QWebSocket *_socket = nullptr;
+    bool _socketOpen = false;
+    bool _disposed = false;
+    // Set when the attempt that connect() waits for ends.
+    std::shared_ptr<AsyncEvent> _pendingAttempt;
+
+    QTimer _connectTimer;
+    QTimer _pingTimer;
+    QTimer _reconnectTimer;
+    QTimer _reloadTimer;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "classes/enums/app_role.h"
+
+#include <QMetaType>
+
+Q_DECLARE_METATYPE(AppRole)

@@ -1,0 +1,315 @@
+#include "services/network/web_socket_service.h"
+#include "support/fake_backend.h"
+#include "support/run_sync.h"
+#include "support/test_registry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <memory>
+#include <stdexcept>
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<> countReload(int *count)
+{
+    ++*count;
+    co_return;
+}
+
+// Turns the event loop for a while; for checks that something does NOT happen. The
+// intervals under test are a tenth of it or less.
+void settle(std::chrono::milliseconds time = 600ms)
+{
+    waitUntil([] { return false; }, time);
+}
+
+// Accepts connections and never says a word.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        if (!_server.listen(QHostAddress::LocalHost))
+            throw std::runtime_error("cannot listen");
+        QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection())
+                _accepted.append(socket);
+        });
+    }
+    QString baseUrl() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(_server.serverPort());
+    }
+    int connectionCount() const { return int(_accepted.size()); }
+
+private:
+    QTcpServer _server;
+    QList<QTcpSocket *> _accepted; // children of the server
+};
+
+// A service with short intervals, its received objects and its reload count.
+struct SocketFixture
+{
+    explicit SocketFixture(const QString &baseUrl)
+        : service(
+            [this](const QJsonObject &object) {
+                received.append(object);
+                if (throwOnNext) {
+                    throwOnNext = false;
+                    throw std::runtime_error("the screen could not use it");
+                }
+            },
+            WebSocketService::Options {
+                .apiBaseUrl = baseUrl,
+                .connectTimeout = 300ms,
+                .pingInterval = 10min,
+                .reconnectDelay = 50ms,
+                .reloadInterval = 40ms,
+            })
+    { }
+
+    void connect(const QString &token = QStringLiteral("tok"),
+                 const QString &path = QStringLiteral("ws/users/me/"))
+    {
+        runSync(service.connect([this] { return countReload(&reloads); }, token, path), 20s);
+    }
+
+    QList<QJsonObject> received;
+    bool throwOnNext = false;
+    int reloads = 0;
+    WebSocketService service;
+};
+
+} // namespace
+
+class WebSocketServiceTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void connectionUrl_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QByteArray>("url");
+        QTest::newRow("http") << "http://10.0.2.2:8000/api/v1/"
+                              << "ws/orders/42/"
+                              << "abc" << QByteArray("ws://10.0.2.2:8000/ws/orders/42/?token=abc");
+        QTest::newRow("https") << "https://api.example.iq/api/v1/"
+                               << "ws/users/me/"
+                               << "abc" << QByteArray("wss://api.example.iq/ws/users/me/?token=abc");
+        QTest::newRow("no trailing slash")
+            << "https://api.example.iq/api/v1"
+            << "ws/users/me/"
+            << "abc" << QByteArray("wss://api.example.iq/ws/users/me/?token=abc");
+        QTest::newRow("under a folder")
+            << "https://example.iq/shop/api/v1/"
+            << "ws/users/me/"
+            << "abc" << QByteArray("wss://example.iq/shop/ws/users/me/?token=abc");
+        QTest::newRow("no doubled slash") << "http://h/"
+                                          << "/ws/users/me/"
+                                          << "abc" << QByteArray("ws://h/ws/users/me/?token=abc");
+        QTest::newRow("token fully encoded")
+            << "http://h/api/v1/"
+            << "ws/users/me/"
+            << "a+b/c=d&e f%?#" << QByteArray("ws://h/ws/users/me/?token=a%2Bb%2Fc%3Dd%26e%20f%25%3F%23");
+        QTest::newRow("encoded order id kept")
+            << "http://h/api/v1/"
+            << "ws/orders/a%2Fb/"
+            << "t.k-_~" << QByteArray("ws://h/ws/orders/a%2Fb/?token=t.k-_~");
+    }
+
+    void connectionUrl()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        QFETCH(QString, token);
+        QFETCH(QByteArray, url);
+        QCOMPARE(WebSocketService::connectionUrl(base, path, token).toEncoded(), url);
+    }
+
+    void connectsWithPathAndToken()
+    {
+        FakeBackend backend;
+        SocketFixture f(backend.baseUrl().toString());
+        f.connect(QStringLiteral("a+b=="), QStringLiteral("ws/orders/42/"));
+        QVERIFY(backend.waitForWebSockets(1));
+        const RecordedRequest upgrade = backend.webSockets()[0].request;
+        QCOMPARE(upgrade.path, QStringLiteral("/ws/orders/42/"));
+        QCOMPARE(upgrade.rawQuery, QByteArray("token=a%2Bb%3D%3D"));
+        QCOMPARE(upgrade.queryItem(QStringLiteral("token")), QStringLiteral("a+b=="));
+        QCOMPARE(f.reloads, 0);
+    }
+
+    void noTokenNoConnection()
+    {
+        FakeBackend backend;
+        SocketFixture f(backend.baseUrl().toString());
+        f.connect(QString());
+        settle(200ms);
+        QCOMPARE(backend.webSockets().size(), 0);
+        QCOMPARE(f.reloads, 0);
+    }
+
+    void objectsReachTheHandlerAndTheRestIsDropped()
+    {
+        FakeBackend backend;
+        SocketFixture f(backend.baseUrl().toString());
+        f.connect();
+        QVERIFY(backend.waitForWebSockets(1));
+
+        const QJsonObject event { { "type", "order_status_changed" },
+                                  { "order_id", 42 },
+                                  { "status", "shipped" } };
+        backend.sendText(QStringLiteral("not json"));
+        backend.sendText(QStringLiteral("[1, 2]"));
+        backend.sendText(QStringLiteral("\"text\""));
+        backend.sendBinary(QJsonDocument(event).toJson());
+        f.throwOnNext = true;
+        backend.sendJson(QJsonObject { { "type", "something_else" } });
+        backend.sendJson(event);
+        QVERIFY(waitUntil([&] { return f.received.size() == 2; }, 10s));
+        QCOMPARE(f.received[0].value("type"), QJsonValue("something_else"));
+        QCOMPARE(f.received[1], event);
+        // None of it closed the connection.
+        QCOMPARE(backend.openWebSocketCount(), 1);
+        QCOMPARE(backend.webSockets().size(), 1);
+    }
+
+    void pingsWhileConnected()
+    {
+        FakeBackend backend;
+        WebSocketService service([](const QJsonObject &) {},
+                                 { .apiBaseUrl = backend.baseUrl().toString(), .pingInterval = 30ms });
+        runSync(service.connect({}, QStringLiteral("tok"), QStringLiteral("ws/users/me/")), 20s);
+        QVERIFY(backend.waitForWebSocketMessages(0, 2, 10s));
+        QCOMPARE(backend.webSockets()[0].messages.mid(0, 2), (QStringList { "ping", "ping" }));
+    }
+
+    void serverCloseReconnectsOnce_data()
+    {
+        QTest::addColumn<bool>("abort");
+        QTest::newRow("close frame") << false;
+        QTest::newRow("dropped connection") << true; // an error, then a disconnect
+    }
+
+    void serverCloseReconnectsOnce()
+    {
+        QFETCH(bool, abort);
+        FakeBackend backend;
+        SocketFixture f(backend.baseUrl().toString());
+        f.connect(QStringLiteral("tok"), QStringLiteral("ws/orders/7/"));
+        QVERIFY(backend.waitForWebSockets(1));
+        if (abort)
+            backend.abortWebSocket(0);
+        else
+            backend.closeWebSocket(0, QWebSocketProtocol::CloseCodeGoingAway);
+        QVERIFY(backend.waitForWebSockets(2, 10s));
+        QCOMPARE(backend.webSockets()[1].request.target, backend.webSockets()[0].request.target);
+
+        settle();
+        QCOMPARE(backend.webSockets().size(), 2);
+        QCOMPARE(backend.openWebSocketCount(), 1);
+        QCOMPARE(f.reloads, 0);
+        backend.sendJson(QJsonObject { { "type", "order_status_changed" } });
+        QVERIFY(waitUntil([&] { return f.received.size() == 1; }, 10s));
+    }
+
+    void failedReconnectStartsPolling()
+    {
+        FakeBackend backend;
+        SocketFixture f(backend.baseUrl().toString());
+        f.connect();
+        QVERIFY(backend.waitForWebSockets(1));
+        backend.refuseWebSocketUpgrades(403);
+        backend.closeWebSocket(0);
+        QVERIFY(waitUntil([&] { return f.reloads >= 3; }, 10s));
+        // No further attempt after the refused one.
+        QCOMPARE(backend.webSockets().size(), 2);
+        QVERIFY(!backend.webSockets()[1].accepted);
+    }
+
+    void silentServerLeadsToReloads()
+    {
+        SilentServer server;
+        SocketFixture f(server.baseUrl());
+        f.connect(); // ends when the attempt has timed out
+        QVERIFY(waitUntil([&] { return f.reloads >= 3; }, 10s));
+        QCOMPARE(server.connectionCount(), 1);
+    }
+
+    void refusedConnectionLeadsToReloads()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        SocketFixture f(QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(port));
+        f.connect();
+        QVERIFY(waitUntil([&] { return f.reloads >= 2; }, 10s));
+    }
+
+    void disposeCancelsAPendingReconnect()
+    {
+        FakeBackend backend;
+        SocketFixture f(backend.baseUrl().toString());
+        f.connect();
+        QVERIFY(backend.waitForWebSockets(1));
+        backend.closeWebSocket(0);
+        QVERIFY(backend.waitForWebSocketClosed(0));
+        f.service.dispose();
+        settle();
+        QCOMPARE(backend.webSockets().size(), 1);
+        QCOMPARE(f.reloads, 0);
+    }
+
+    void disposeStopsPollingAndMessages()
+    {
+        SilentServer server;
+        SocketFixture f(server.baseUrl());
+        f.connect();
+        QVERIFY(waitUntil([&] { return f.reloads >= 1; }, 10s));
+        f.service.dispose();
+        const int reloads = f.reloads;
+        settle(300ms);
+        QCOMPARE(f.reloads, reloads);
+
+        FakeBackend backend;
+        SocketFixture open(backend.baseUrl().toString());
+        open.connect();
+        QVERIFY(backend.waitForWebSockets(1));
+        open.service.dispose();
+        QVERIFY(backend.waitForWebSocketClosed(0));
+        backend.sendJson(QJsonObject { { "type", "order_status_changed" } });
+        settle(200ms);
+        QVERIFY(open.received.isEmpty());
+        // A connect after dispose does nothing.
+        open.connect();
+        settle(200ms);
+        QCOMPARE(backend.webSockets().size(), 1);
+    }
+
+    void disposeWhileConnectingEndsTheWait()
+    {
+        SilentServer server;
+        auto service = std::make_unique<WebSocketService>(
+            [](const QJsonObject &) {},
+            WebSocketService::Options { .apiBaseUrl = server.baseUrl(), .connectTimeout = 10min });
+        QCoro::Task<> pending = service->connect({}, QStringLiteral("tok"), QStringLiteral("ws/users/me/"));
+        QVERIFY(waitUntil([&] { return server.connectionCount() == 1; }, 10s));
+        service.reset(); // the screen goes away mid-attempt
+        runSync(std::move(pending), 10s);
+    }
+};
+
+KESTOVA_TEST(WebSocketServiceTest)
+#include "web_socket_service_test.moc"
