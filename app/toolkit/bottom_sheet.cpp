@@ -135,7 +135,7 @@ int BottomSheet::_contentHeight(int width) const
         return 0;
     const int h
         = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-    return qMax(h, content->minimumSizeHint().height());
+    return qMax(qMax(h, content->minimumSizeHint().height()), content->minimumHeight());
 }
 
 QRect BottomSheet::panelGeometry(const QRect &area) const

@@ -37,7 +37,7 @@ public:
         bool dragHandle = true;
         bool scrollable = true;
         bool dismissible = true;
-        std::optional<Sizes> draggable;
+        std::optional<Sizes> draggable = {};
         int maxWidth = 640;
         QString objectName = QStringLiteral("bottomSheet");
     };

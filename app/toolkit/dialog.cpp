@@ -91,7 +91,7 @@ QRect Dialog::panelGeometry(const QRect &area) const
     if (QWidget *c = content()) {
         const int inner = width - 2 * p;
         contentHeight = c->hasHeightForWidth() ? c->heightForWidth(inner) : c->sizeHint().height();
-        contentHeight = qMax(contentHeight, c->minimumSizeHint().height());
+        contentHeight = qMax(qMax(contentHeight, c->minimumSizeHint().height()), c->minimumHeight());
     }
     const int height = qMax(1, qMin(room.height(), contentHeight + 2 * p));
     return QRect(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2, width,

@@ -33,10 +33,10 @@ public:
 
     struct ConfirmOptions
     {
-        QString title;
-        QString message;
-        QString yesText;
-        QString noText;
+        QString title = {};
+        QString message = {};
+        QString yesText = {};
+        QString noText = {};
         bool destructive = false; // the yes button in the error colour
         QString objectName = QStringLiteral("confirmDialog");
     };

@@ -28,8 +28,8 @@ class MessageBar : public QWidget
 public:
     struct Options
     {
-        QString actionText;
-        std::function<void()> action;
+        QString actionText = {};
+        std::function<void()> action = {};
         int durationMs = 4000; // 0: stays until the action is used or the bar is closed
         bool error = false;
     };

@@ -21,6 +21,8 @@ ModalOverlay::ModalOverlay(QWidget *context, QWidget *content)
 
 ModalOverlay::~ModalOverlay()
 {
+    // Children going away move the focus; this is no longer an overlay by then.
+    disconnect(qApp, &QApplication::focusChanged, this, &ModalOverlay::_keepFocusInside);
     _result.complete(std::nullopt);
 }
 

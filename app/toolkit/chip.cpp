@@ -1,0 +1,84 @@
+#include "chip.h"
+
+#include "toolkit/bidi.h"
+#include "toolkit/design_tokens.h"
+#include "toolkit/glyphs.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kHeight = 32;
+constexpr int kPadding = 12;
+constexpr int kMark = 16;
+
+} // namespace
+
+Chip::Chip(const QString &text, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QSize Chip::sizeHint() const
+{
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    int width = kPadding * 2 + textWidth;
+    if (!icon().isNull() || isChecked())
+        width += kMark + 6;
+    return QSize(width, kHeight);
+}
+
+QSize Chip::minimumSizeHint() const
+{
+    return QSize(kPadding * 2 + fontMetrics().horizontalAdvance(QStringLiteral("…")), kHeight);
+}
+
+void Chip::enterEvent(QEnterEvent *event)
+{
+    _hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void Chip::leaveEvent(QEvent *event)
+{
+    _hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void Chip::paintEvent(QPaintEvent *)
+{
+    const DesignTokens &tokens = DesignTokens::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool selected = isChecked();
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fill = selected ? tokens.selectedTint : tokens.raised;
+    if (_hovered || isDown())
+        fill = fill.lighter(tokens.dark ? 125 : 97);
+    painter.setPen(QPen(hasFocus() || selected ? tokens.accent : tokens.line, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, tokens.radiusSmall, tokens.radiusSmall);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+
+    int start = kPadding;
+    const QRectF markBox(start, (height() - kMark) / 2.0, kMark, kMark);
+    if (selected) {
+        Glyphs::paint(painter, Glyphs::Glyph::check, Bidi::visual(this, markBox), tokens.accent);
+        start += kMark + 6;
+    } else if (!icon().isNull()) {
+        const QRect iconRect = Bidi::visual(this, markBox.toRect());
+        icon().paint(&painter, iconRect);
+        start += kMark + 6;
+    }
+    const QRect textRect = Bidi::visual(this, QRect(start, 0, width() - start - kPadding, height()));
+    painter.setPen(selected ? tokens.accent : tokens.text);
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading, shown);
+}

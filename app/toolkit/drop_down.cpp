@@ -1,0 +1,75 @@
+#include "drop_down.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+DropDown::DropDown(QWidget *parent)
+    : QWidget(parent)
+    , _label(new QLabel(this))
+    , _box(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("dropDown"));
+    _box->setObjectName(QStringLiteral("dropDownBox"));
+    _label->setObjectName(QStringLiteral("dropDownLabel"));
+    _label->setVisible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(_label);
+    layout->addWidget(_box);
+    _label->setBuddy(_box);
+    connect(_box, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= _items.size())
+            return;
+        _value = _items[index].value;
+        Q_EMIT valueChosen(_value);
+    });
+}
+
+void DropDown::setLabel(const QString &label)
+{
+    _label->setText(label);
+    _label->setVisible(!label.isEmpty());
+    _box->setAccessibleName(label);
+}
+
+void DropDown::setItems(const QList<Item> &items)
+{
+    _items = items;
+    const QSignalBlocker blocker(_box);
+    _box->clear();
+    for (const Item &item : _items)
+        _box->addItem(item.label);
+    _show();
+}
+
+void DropDown::setValue(const QVariant &value)
+{
+    _value = value;
+    _show();
+}
+
+bool DropDown::isListed() const
+{
+    return _indexOf(_value) >= 0;
+}
+
+int DropDown::_indexOf(const QVariant &value) const
+{
+    for (int i = 0; i < _items.size(); ++i) {
+        const QVariant &candidate = _items[i].value;
+        if (candidate.isValid() != value.isValid())
+            continue;
+        if (!value.isValid() || (candidate.metaType() == value.metaType() && candidate == value))
+            return i;
+    }
+    return -1;
+}
+
+void DropDown::_show()
+{
+    const QSignalBlocker blocker(_box);
+    // -1 shows an empty box: the value is kept, only not shown.
+    _box->setCurrentIndex(_indexOf(_value));
+}

@@ -1,0 +1,58 @@
+#include "page_indicator.h"
+
+#include "toolkit/bidi.h"
+#include "toolkit/design_tokens.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kHeight = 8;
+constexpr int kShort = 8;
+constexpr int kLong = 24;
+constexpr int kGap = 8;
+
+} // namespace
+
+PageIndicator::PageIndicator(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pageIndicator"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PageIndicator::setCount(int count)
+{
+    _count = qMax(0, count);
+    updateGeometry();
+    update();
+}
+
+void PageIndicator::setCurrent(int index)
+{
+    _current = index;
+    update();
+}
+
+QSize PageIndicator::sizeHint() const
+{
+    if (_count == 0)
+        return QSize(0, kHeight);
+    return QSize(kLong + (_count - 1) * (kShort + kGap), kHeight);
+}
+
+void PageIndicator::paintEvent(QPaintEvent *)
+{
+    const DesignTokens &tokens = DesignTokens::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    int x = 0;
+    const int top = (height() - kHeight) / 2;
+    for (int i = 0; i < _count; ++i) {
+        const int w = i == _current ? kLong : kShort;
+        painter.setBrush(i == _current ? tokens.accent : tokens.line);
+        painter.drawRoundedRect(Bidi::visual(this, QRectF(x, top, w, kHeight)), 4, 4);
+        x += w + kGap;
+    }
+}

@@ -1,0 +1,229 @@
+#include "support/run_sync.h"
+#include "support/test_registry.h"
+#include "toolkit/navigator.h"
+#include "toolkit/not_found_page.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::function<void(Navigator &)>)
+
+namespace {
+
+struct Store
+{
+    QString id;
+};
+
+class NamedPage : public QWidget
+{
+public:
+    explicit NamedPage(QString what)
+        : what(std::move(what))
+    {
+        auto *layout = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        layout->addWidget(field);
+    }
+    QString what;
+    QLineEdit *field = nullptr;
+};
+
+// The navigator in a shown window, with a first page and a small route table.
+struct Fixture
+{
+    QWidget window;
+    Navigator *navigator = nullptr;
+    NamedPage *first = nullptr;
+
+    Fixture()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        navigator = new Navigator(&window);
+        layout->addWidget(navigator);
+        first = new NamedPage(u"first"_s);
+        navigator->setFirstPage(first);
+        RouteTable &routes = navigator->routes();
+        routes.add(u"/cart"_s, [] { return new NamedPage(u"cart"_s); });
+        routes.add<QString>(u"/product"_s,
+                            [](const QString &slug) { return new NamedPage(u"product "_s + slug); });
+        routes.add<Store>(u"/merchant-store"_s,
+                          [](const Store &store) { return new NamedPage(u"store "_s + store.id); });
+        routes.addOptional<QVariantMap>(u"/admin"_s, [](std::optional<QVariantMap> arguments) {
+            const int tab = arguments ? arguments->value(u"tab"_s, 0).toInt() : 0;
+            return new NamedPage(u"admin "_s + QString::number(tab));
+        });
+        routes.add<QVariantMap>(u"/payment-handoff"_s, [](const QVariantMap &map) -> QWidget * {
+            if (map.value(u"orderId"_s).metaType() != QMetaType::fromType<QString>())
+                throw std::invalid_argument("orderId must be a text");
+            return new NamedPage(u"payment "_s + map.value(u"orderId"_s).toString());
+        });
+        window.resize(320, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QString top() const
+    {
+        if (qobject_cast<NotFoundPage *>(navigator->currentPage()))
+            return u"not found"_s;
+        auto *page = dynamic_cast<NamedPage *>(navigator->currentPage());
+        return page ? page->what : QString();
+    }
+};
+
+} // namespace
+
+class NavigatorTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aPushedPageGivesItsResultToWhoeverAwaitsIt_data()
+    {
+        QTest::addColumn<std::function<void(Navigator &)>>("close");
+        QTest::addColumn<QVariant>("expected"); // invalid: none
+        QTest::newRow("popped with a text")
+            << std::function<void(Navigator &)>([](Navigator &n) { n.pop(u"a1"_s); }) << QVariant(u"a1"_s);
+        QTest::newRow("popped without a value")
+            << std::function<void(Navigator &)>([](Navigator &n) { n.pop(); }) << QVariant();
+        QTest::newRow("popped with another type")
+            << std::function<void(Navigator &)>([](Navigator &n) { n.pop(7); }) << QVariant();
+        QTest::newRow("popped until the first page")
+            << std::function<void(Navigator &)>([](Navigator &n) { n.popUntilFirst(); }) << QVariant();
+    }
+
+    void aPushedPageGivesItsResultToWhoeverAwaitsIt()
+    {
+        QFETCH(std::function<void(Navigator &)>, close);
+        QFETCH(QVariant, expected);
+        Fixture f;
+        auto *page = new NamedPage(u"picker"_s);
+        QCoro::Task<std::optional<QString>> result = f.navigator->push<QString>(page);
+        QCOMPARE(f.navigator->currentPage(), page); // pushed at once, before any await
+        QVERIFY(f.navigator->canPop());
+        close(*f.navigator);
+        const std::optional<QString> value = runSync(std::move(result));
+        QCOMPARE(value.has_value(), expected.isValid());
+        if (value)
+            QCOMPARE(*value, expected.toString());
+        QCOMPARE(f.navigator->currentPage(), f.first);
+    }
+
+    void popUntilFirstClosesEveryPageAboveTheFirst()
+    {
+        Fixture f;
+        QPointer<QWidget> a = new NamedPage(u"a"_s);
+        QPointer<QWidget> b = new NamedPage(u"b"_s);
+        auto resultA = f.navigator->push<int>(a);
+        auto resultB = f.navigator->push<int>(b);
+        f.navigator->pushNamed(u"/cart"_s);
+        QCOMPARE(f.navigator->depth(), 4);
+
+        f.navigator->popUntilFirst();
+        QCOMPARE(f.navigator->depth(), 1);
+        QVERIFY(!f.navigator->canPop());
+        QCOMPARE(f.navigator->currentPage(), f.first);
+        QVERIFY(f.first->isVisible());
+        QCOMPARE(runSync(std::move(resultA)), std::nullopt);
+        QCOMPARE(runSync(std::move(resultB)), std::nullopt);
+        QTRY_VERIFY(a.isNull() && b.isNull());
+
+        f.navigator->pop(); // nothing to pop on the first page
+        f.navigator->popUntilFirst();
+        QCOMPARE(f.navigator->depth(), 1);
+        QCOMPARE(f.navigator->currentPage(), f.first);
+    }
+
+    void aCoveredPageKeepsItsStateAndGetsItsFocusBack()
+    {
+        Fixture f;
+        f.first->field->setFocus();
+        QTest::keyClicks(f.first->field, u"kept"_s);
+        QVERIFY(f.first->field->hasFocus());
+
+        auto *cover = new NamedPage(u"cover"_s);
+        f.navigator->push(cover);
+        QVERIFY(!f.first->isVisible());
+        QVERIFY(!f.first->field->hasFocus());
+        QCOMPARE(f.first->field->text(), u"kept"_s);
+
+        f.navigator->pop();
+        QVERIFY(f.first->isVisible());
+        QCOMPARE(f.first->field->text(), u"kept"_s);
+        QVERIFY(f.first->field->hasFocus());
+    }
+
+    void namedRoutesCheckTheirArgument_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QVariant>("argument");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text argument") << u"/product"_s << QVariant(u"tea-pot"_s) << u"product tea-pot"_s;
+        QTest::newRow("record argument")
+            << u"/merchant-store"_s << QVariant::fromValue(Store { u"s9"_s }) << u"store s9"_s;
+        QTest::newRow("no argument") << u"/cart"_s << QVariant() << u"cart"_s;
+        QTest::newRow("argument given to a route without one") << u"/cart"_s << QVariant(5) << u"cart"_s;
+        QTest::newRow("optional map absent") << u"/admin"_s << QVariant() << u"admin 0"_s;
+        QTest::newRow("optional map given")
+            << u"/admin"_s << QVariant(QVariantMap { { u"tab"_s, 4 } }) << u"admin 4"_s;
+        QTest::newRow("number where a text is required") << u"/product"_s << QVariant(12) << u"not found"_s;
+        QTest::newRow("required argument missing") << u"/product"_s << QVariant() << u"not found"_s;
+        QTest::newRow("text where a record is required")
+            << u"/merchant-store"_s << QVariant(u"s9"_s) << u"not found"_s;
+        QTest::newRow("hash where a map is allowed")
+            << u"/admin"_s << QVariant(QVariantHash { { u"tab"_s, 1 } }) << u"not found"_s;
+        QTest::newRow("a builder that throws")
+            << u"/payment-handoff"_s << QVariant(QVariantMap { { u"orderId"_s, 3 } }) << u"not found"_s;
+        QTest::newRow("unknown name") << u"/nowhere"_s << QVariant() << u"not found"_s;
+        QTest::newRow("capital letter") << u"/Product"_s << QVariant(u"x"_s) << u"not found"_s;
+        QTest::newRow("trailing slash") << u"/product/"_s << QVariant(u"x"_s) << u"not found"_s;
+        QTest::newRow("query part") << u"/product?x=1"_s << QVariant(u"x"_s) << u"not found"_s;
+    }
+
+    void namedRoutesCheckTheirArgument()
+    {
+        QFETCH(QString, route);
+        QFETCH(QVariant, argument);
+        QFETCH(QString, expected);
+        Fixture f;
+        if (expected == u"not found"_s)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^showing the not-found page"_s));
+        f.navigator->pushNamed(route, argument);
+        QCOMPARE(f.top(), expected);
+        QCOMPARE(f.navigator->depth(), 2);
+    }
+
+    void goHomeOnTheNotFoundPageReturnsToTheFirstPage()
+    {
+        Fixture f;
+        f.navigator->pushNamed(u"/cart"_s);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^showing the not-found page"_s));
+        auto result = f.navigator->pushNamed<QString>(u"/product"_s, 12);
+        QCOMPARE(f.top(), u"not found"_s);
+        auto *home = f.navigator->currentPage()->findChild<QPushButton *>(u"notFoundGoHome"_s);
+        QVERIFY(home);
+        QTest::mouseClick(home, Qt::LeftButton);
+        QCOMPARE(f.navigator->depth(), 1);
+        QCOMPARE(f.navigator->currentPage(), f.first);
+        QCOMPARE(runSync(std::move(result)), std::nullopt);
+    }
+
+    void aTypedRoutePushGivesTheResult()
+    {
+        Fixture f;
+        auto result = f.navigator->pushNamed<bool>(u"/merchant-store"_s, Store { u"s1"_s });
+        QCOMPARE(f.top(), u"store s1"_s);
+        f.navigator->pop(true);
+        QCOMPARE(runSync(std::move(result)), std::optional<bool>(true));
+    }
+};
+
+KESTOVA_TEST(NavigatorTest)
+#include "navigator_test.moc"

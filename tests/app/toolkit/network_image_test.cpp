@@ -1,0 +1,150 @@
+#include "support/fake_backend.h"
+#include "support/test_registry.h"
+#include "support/wait_until.h"
+#include "toolkit/network_image.h"
+#include "toolkit/network_image_loader.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using testsupport::FakeBackend;
+using testsupport::Reply;
+using testsupport::waitUntil;
+
+namespace {
+
+QByteArray pngBytes(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// An image widget with a placeholder and a failure view of its own.
+struct Viewed
+{
+    std::unique_ptr<NetworkImage> image = std::make_unique<NetworkImage>();
+    QLabel *placeholder = new QLabel(u"loading"_s);
+    QLabel *failure = new QLabel(u"failed"_s);
+
+    Viewed()
+    {
+        image->setPlaceholder(placeholder);
+        image->setFailureView(failure);
+        image->resize(120, 80);
+        image->show();
+    }
+};
+
+} // namespace
+
+class NetworkImageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void addressesOtherThanHttpAreRefusedWithoutARequest_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("local file") << u"file:///etc/hosts"_s;
+        QTest::newRow("data") << u"data:image/png;base64,iVBORw0KGgo="_s;
+        QTest::newRow("resource") << u"qrc:/fonts/Cairo-Regular.ttf"_s;
+        QTest::newRow("ftp") << u"ftp://127.0.0.1/a.png"_s;
+        QTest::newRow("script") << u"javascript:alert(1)"_s;
+        QTest::newRow("relative path") << u"/media/a.png"_s;
+        QTest::newRow("no host") << u"http:///a.png"_s;
+        QTest::newRow("empty") << QString();
+    }
+
+    void addressesOtherThanHttpAreRefusedWithoutARequest()
+    {
+        QFETCH(QString, address);
+        Viewed v;
+        v.image->setUrl(u"https://example.invalid/first.png"_s); // something to replace
+        v.image->setUrl(address);
+        QCOMPARE(v.image->state(), NetworkImage::State::failed);
+        QVERIFY(v.failure->isVisible());
+        QVERIFY(!v.placeholder->isVisible());
+        QCOMPARE(NetworkImageLoader::instance().activeDownloads(), 0);
+        QVERIFY(!NetworkImageLoader::isAllowed(QUrl(address)));
+    }
+
+    void aMissingImageShowsTheFailureView()
+    {
+        FakeBackend backend;
+        backend.hold(u"GET"_s, u"/media/missing.png"_s);
+        Viewed v;
+        v.image->setUrl(backend.url(u"/media/missing.png"_s));
+        QCOMPARE(v.image->state(), NetworkImage::State::loading);
+        QVERIFY(v.placeholder->isVisible());
+        QVERIFY(!v.failure->isVisible());
+        QVERIFY(backend.waitForRequests(1));
+        backend.releaseAll(); // the default answer: 404
+        QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::failed; }));
+        QVERIFY(v.failure->isVisible());
+        QVERIFY(!v.placeholder->isVisible());
+    }
+
+    void requestsForOneAddressAreMergedAndTheResultCached()
+    {
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/merged.png"_s,
+                   Reply::bytes(pngBytes({ 40, 20 }, Qt::red), "image/png"));
+        backend.hold(u"GET"_s, u"/media/merged.png"_s);
+        const QUrl url = backend.url(u"/media/merged.png"_s);
+        Viewed a;
+        Viewed b;
+        a.image->setUrl(url);
+        b.image->setUrl(url);
+        QVERIFY(backend.waitForRequests(1));
+        QCOMPARE(NetworkImageLoader::instance().activeDownloads(), 1);
+        backend.releaseAll();
+        QVERIFY(waitUntil([&] {
+            return a.image->state() == NetworkImage::State::loaded
+                && b.image->state() == NetworkImage::State::loaded;
+        }));
+        QCOMPARE(backend.requestCount(), 1);
+
+        // A third image of the same address comes from memory at once.
+        Viewed c;
+        c.image->setUrl(url);
+        QCOMPARE(c.image->state(), NetworkImage::State::loaded);
+        QTest::qWait(20);
+        QCOMPARE(backend.requestCount(), 1);
+
+        // Crop to fill: the 2:1 picture covers a square widget edge to edge.
+        c.image->resize(50, 50);
+        c.image->setRound(true);
+        const QImage shot = c.image->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(25, 2)), QColor(Qt::red));
+        QCOMPARE(QColor(shot.pixel(2, 25)), QColor(Qt::red));
+        QVERIFY(QColor(shot.pixel(1, 1)) != QColor(Qt::red)); // outside the circle
+    }
+
+    void aDownloadIsCancelledWhenItsWidgetGoes()
+    {
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/slow.png"_s, Reply::bytes(pngBytes({ 4, 4 }, Qt::blue), "image/png"));
+        backend.hold(u"GET"_s, u"/media/slow.png"_s);
+        auto v = std::make_unique<Viewed>();
+        v->image->setUrl(backend.url(u"/media/slow.png"_s));
+        QVERIFY(backend.waitForRequests(1));
+        QCOMPARE(NetworkImageLoader::instance().activeDownloads(), 1);
+        v.reset();
+        QCOMPARE(NetworkImageLoader::instance().activeDownloads(), 0);
+        backend.releaseAll();
+        QTest::qWait(50); // an answer for nobody is dropped quietly
+        QCOMPARE(NetworkImageLoader::instance().activeDownloads(), 0);
+    }
+};
+
+KESTOVA_TEST(NetworkImageTest)
+#include "network_image_test.moc"

@@ -1,0 +1,232 @@
+#include "support/run_sync.h"
+#include "support/test_registry.h"
+#include "toolkit/record_grid.h"
+#include "toolkit/record_list.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Item
+{
+    int id = 0;
+    QString title;
+    bool tall = false;
+};
+
+QList<Item> items(int count, const QString &prefix = u"item"_s)
+{
+    QList<Item> list;
+    for (int i = 0; i < count; ++i)
+        list.append({ i, prefix + u" "_s + QString::number(i), i % 3 == 0 });
+    return list;
+}
+
+class Row : public QWidget
+{
+public:
+    Row()
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(8, 8, 8, 8);
+        title = new QLabel(this);
+        extra = new QLabel(u"second line"_s, this);
+        layout->addWidget(title);
+        layout->addWidget(extra);
+        ++made;
+    }
+    void set(const Item &item)
+    {
+        id = item.id;
+        title->setText(item.title);
+        extra->setVisible(item.tall);
+        ++binds;
+    }
+    QLabel *title = nullptr;
+    QLabel *extra = nullptr;
+    int id = -1;
+    static inline int made = 0;
+    static inline int binds = 0;
+};
+
+void bind(Row &row, const Item &item)
+{
+    row.set(item);
+}
+
+// The list in a shown window of 400 x 600.
+struct Fixture
+{
+    QWidget window;
+    RecordList *list = new RecordList(&window);
+
+    Fixture()
+    {
+        Row::made = 0;
+        Row::binds = 0;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(list);
+        window.resize(400, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    int visibleRows() const { return list->visibleRange().second - list->visibleRange().first + 1; }
+};
+
+} // namespace
+
+class RecyclingViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aLongListMakesWidgetsOnlyForTheRowsInSight()
+    {
+        Fixture f;
+        f.list->setRecords<Row>(items(1000), bind);
+        const int visible = f.visibleRows();
+        QVERIFY(visible > 3 && visible < 30);
+        QVERIFY2(f.list->rowWidgetCount() <= visible + 1,
+                 qPrintable(QString::number(f.list->rowWidgetCount())));
+
+        // Scroll through the whole list: the widgets are reused, not multiplied.
+        QScrollBar *bar = f.list->verticalScrollBar();
+        for (int value = 0; value <= bar->maximum(); value += 173)
+            bar->setValue(value);
+        QCoreApplication::processEvents();
+        bar->setValue(bar->maximum());
+        QVERIFY2(Row::made <= 2 * visible + 2, qPrintable(QString::number(Row::made)));
+        QCOMPARE(f.list->visibleRange().second, 999);
+        auto *last = static_cast<Row *>(f.list->rowWidget(999));
+        QVERIFY(last);
+        QCOMPARE(last->title->text(), u"item 999"_s);
+        QVERIFY(last->geometry().bottom() <= f.list->viewport()->height());
+        QVERIFY(last->geometry().bottom() >= f.list->viewport()->height() - 2);
+    }
+
+    void rowsInSightNeverOverlapWhateverTheirHeights()
+    {
+        Fixture f;
+        f.list->setSpacing(10);
+        f.list->setRecords<Row>(items(200), bind);
+        QScrollBar *bar = f.list->verticalScrollBar();
+        for (int value : { 0, 517, 2400, bar->maximum() / 2, 133 }) {
+            bar->setValue(value);
+            const auto [first, last] = f.list->visibleRange();
+            for (int i = first + 1; i <= last; ++i) {
+                const QRect above = f.list->rowWidget(i - 1)->geometry();
+                const QRect below = f.list->rowWidget(i)->geometry();
+                QCOMPARE(below.top(), above.bottom() + 1 + 10);
+                QCOMPARE(static_cast<Row *>(f.list->rowWidget(i))->id, i);
+            }
+        }
+    }
+
+    void newRecordsRebindOnlyTheRowsInSightAndKeepTheScrollPosition()
+    {
+        Fixture f;
+        f.list->setRecords<Row>(items(1000), bind);
+        f.list->verticalScrollBar()->setValue(3000);
+        const auto before = f.list->visibleRange();
+        const int scroll = f.list->verticalScrollBar()->value();
+        Row::binds = 0;
+
+        f.list->setRecords<Row>(items(1000, u"renamed"_s), bind);
+        QCOMPARE(f.list->verticalScrollBar()->value(), scroll);
+        QCOMPARE(f.list->visibleRange(), before);
+        QCOMPARE(Row::binds, f.visibleRows());
+        auto *row = static_cast<Row *>(f.list->rowWidget(before.first));
+        QCOMPARE(row->title->text(), u"renamed "_s + QString::number(before.first));
+
+        // Fewer records than the scroll position reaches: the view moves up to the end.
+        f.list->setRecords<Row>(items(5), bind);
+        QCOMPARE(f.list->visibleRange(), std::make_pair(0, 4));
+        QVERIFY(f.list->rowWidgetCount() <= before.second - before.first + 2);
+    }
+
+    void theHeaderScrollsWithTheRows()
+    {
+        Fixture f;
+        auto *header = new QLabel(u"summary"_s);
+        header->setMinimumHeight(100);
+        f.list->setHeader(header);
+        f.list->setRecords<Row>(items(50), bind);
+        QCOMPARE(header->geometry().top(), 0);
+        QVERIFY(f.list->rowWidget(0)->geometry().top() >= 100);
+        f.list->verticalScrollBar()->setValue(60);
+        QCOMPARE(header->geometry().top(), -60);
+    }
+
+    void aGridKeepsItsRatioAndMakesOnlyTheTilesInSight()
+    {
+        QWidget window;
+        auto *grid = new RecordGrid(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(grid);
+        grid->setColumns(2);
+        grid->setAspectRatio(0.74);
+        grid->setSpacing(16, 16);
+        window.resize(416, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        grid->setRecords<Row>(items(1000), bind);
+        QWidget *first = grid->rowWidget(0);
+        QVERIFY(first);
+        QCOMPARE(first->width(), 200);
+        QCOMPARE(first->height(), qRound(200 / 0.74));
+        QCOMPARE(grid->rowWidget(1)->geometry().left(), 216);
+        QVERIFY(grid->rowWidgetCount() <= 8);
+
+        window.setLayoutDirection(Qt::RightToLeft);
+        grid->setRecords<Row>(items(1000), bind);
+        QCOMPARE(grid->rowWidget(0)->geometry().right(), grid->viewport()->width() - 1);
+    }
+
+    void theEndComingIntoSightAsksForMore()
+    {
+        Fixture f;
+        int asked = 0;
+        QObject::connect(f.list, &RecyclingView::nearEnd, [&asked] { ++asked; });
+        f.list->setRecords<Row>(items(100), bind);
+        QCoreApplication::processEvents();
+        QCOMPARE(asked, 0);
+        f.list->verticalScrollBar()->setValue(f.list->verticalScrollBar()->maximum());
+        QTRY_COMPARE(asked, 1);
+        f.list->verticalScrollBar()->setValue(f.list->verticalScrollBar()->maximum() - 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(asked, 1); // once per length of the list
+    }
+
+    void refreshRunsTheHandlerOnceAtATime()
+    {
+        Fixture f;
+        int runs = 0;
+        PendingResult gate;
+        f.list->setRefreshHandler([&runs, gate]() -> QCoro::Task<> {
+            ++runs;
+            return [](PendingResult wait) -> QCoro::Task<> { co_await wait; }(gate);
+        });
+        f.list->refreshAction()->trigger(); // F5 or the app bar's refresh
+        QVERIFY(f.list->isRefreshing());
+        QVERIFY(f.list->findChild<QWidget *>(u"refreshIndicator"_s)->isVisible());
+        QCoro::Task<> second = f.list->refresh(); // joins the refresh under way
+        QCOMPARE(runs, 1);
+        QVERIFY(!second.isReady());
+        gate.complete(QVariant());
+        runSync(std::move(second));
+        QVERIFY(!f.list->isRefreshing());
+        QVERIFY(!f.list->findChild<QWidget *>(u"refreshIndicator"_s)->isVisible());
+    }
+};
+
+KESTOVA_TEST(RecyclingViewTest)
+#include "recycling_view_test.moc"
