@@ -101,8 +101,6 @@ struct SessionFixture
     AuthRepository repository { api, secureStorage, localStorage, deviceIdentity, push };
     std::unique_ptr<AuthProvider> provider;
 
-    SessionFixture() { client.setTimeout(5s); }
-
     AuthProvider &makeProvider(std::chrono::milliseconds minimum = 0ms)
     {
         provider = std::make_unique<AuthProvider>(repository, minimum);

@@ -56,7 +56,10 @@ private:
 // A service with short intervals, its received objects and its reload count.
 struct SocketFixture
 {
-    explicit SocketFixture(const QString &baseUrl)
+    // A short connection time-out only for servers that never answer: a loaded machine
+    // may take a while to open a real one.
+    explicit SocketFixture(const QString &baseUrl, std::chrono::milliseconds connectTimeout = 10s,
+                           std::chrono::milliseconds reconnectDelay = 50ms)
         : service(
             [this](const QJsonObject &object) {
                 received.append(object);
@@ -67,9 +70,9 @@ struct SocketFixture
             },
             WebSocketService::Options {
                 .apiBaseUrl = baseUrl,
-                .connectTimeout = 300ms,
+                .connectTimeout = connectTimeout,
                 .pingInterval = 10min,
-                .reconnectDelay = 50ms,
+                .reconnectDelay = reconnectDelay,
                 .reloadInterval = 40ms,
             })
     { }
@@ -239,7 +242,7 @@ private Q_SLOTS:
     void silentServerLeadsToReloads()
     {
         SilentServer server;
-        SocketFixture f(server.baseUrl());
+        SocketFixture f(server.baseUrl(), 300ms);
         f.connect(); // ends when the attempt has timed out
         QVERIFY(waitUntil([&] { return f.reloads >= 3; }, 10s));
         QCOMPARE(server.connectionCount(), 1);
@@ -261,13 +264,15 @@ private Q_SLOTS:
     void disposeCancelsAPendingReconnect()
     {
         FakeBackend backend;
-        SocketFixture f(backend.baseUrl().toString());
+        // Long enough that the reconnect is surely still pending when dispose comes.
+        constexpr auto delay = 2s;
+        SocketFixture f(backend.baseUrl().toString(), 10s, delay);
         f.connect();
         QVERIFY(backend.waitForWebSockets(1));
         backend.closeWebSocket(0);
-        QVERIFY(backend.waitForWebSocketClosed(0));
+        QVERIFY(backend.waitForWebSocketClosed(0)); // the client has answered the close
         f.service.dispose();
-        settle();
+        settle(delay + 500ms);
         QCOMPARE(backend.webSockets().size(), 1);
         QCOMPARE(f.reloads, 0);
     }
@@ -275,7 +280,7 @@ private Q_SLOTS:
     void disposeStopsPollingAndMessages()
     {
         SilentServer server;
-        SocketFixture f(server.baseUrl());
+        SocketFixture f(server.baseUrl(), 300ms);
         f.connect();
         QVERIFY(waitUntil([&] { return f.reloads >= 1; }, 10s));
         f.service.dispose();
