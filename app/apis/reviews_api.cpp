@@ -1,0 +1,35 @@
+#include "apis/reviews_api.h"
+
+#include "services/network/api_client.h"
+#include "utils/helpers/json_body.h"
+#include "utils/helpers/path_segment.h"
+#include "utils/helpers/read_each.h"
+
+namespace {
+
+QString reviewsPath(const QString &productSlug)
+{
+    return QStringLiteral("products/") + pathSegment(productSlug) + QStringLiteral("/reviews/");
+}
+
+} // namespace
+
+ReviewsApi::ReviewsApi(ApiClient &client)
+    : _client(client)
+{ }
+
+QCoro::Task<QList<ReviewModel>> ReviewsApi::listProductReviews(QString productSlug)
+{
+    co_return readEach<ReviewModel>(co_await _client.getList(reviewsPath(productSlug)));
+}
+
+QCoro::Task<ReviewModel> ReviewsApi::submitReview(QString productSlug, QString comment,
+                                                  std::optional<QString> orderItemId, int rating)
+{
+    const QJsonObject body = JsonBody()
+                                 .always("rating", rating)
+                                 .always("comment", comment)
+                                 .whenNotEmpty("order_item_id", orderItemId)
+                                 .object();
+    co_return ReviewModel::fromJson(co_await _client.postMap(reviewsPath(productSlug), body));
+}

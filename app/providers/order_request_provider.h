@@ -1,0 +1,36 @@
+#pragma once
+
+#include "classes/models/order/order_request_model.h"
+#include "utils/helpers/busy_flag.h"
+#include "utils/helpers/change_notifier.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+class OrderRequestRepository;
+
+// The customer's price-quote requests, for the request form and the list of requests.
+// A failed load leaves no trace; a failed submit is raised after the busy flag is down.
+class OrderRequestProvider : public ChangeNotifier
+{
+    Q_OBJECT
+
+public:
+    explicit OrderRequestProvider(OrderRequestRepository &repository, QObject *parent = nullptr);
+
+    // In the server's order, requests submitted since put in front.
+    const QList<OrderRequestModel> &requests() const { return _requests; }
+    bool isBusy() const { return _busy.value(); }
+
+    QCoro::Task<> loadMyRequests();
+    // The new request, also put first in `requests`.
+    QCoro::Task<OrderRequestModel> submitOrderRequest(QString productId, int quantity, QString size,
+                                                      QString length, QString pattern, QString color,
+                                                      QString grade, QString notes);
+
+private:
+    OrderRequestRepository &_repository;
+    QList<OrderRequestModel> _requests;
+    BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+};

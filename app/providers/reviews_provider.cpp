@@ -1,0 +1,38 @@
+#include "providers/reviews_provider.h"
+
+#include "repositories/reviews_repository.h"
+#include "utils/helpers/holder_frame.h"
+#include "utils/helpers/list_patch.h"
+
+ReviewsProvider::ReviewsProvider(ReviewsRepository &repository, QObject *parent)
+    : ChangeNotifier(parent)
+    , _repository(repository)
+{ }
+
+QList<ReviewModel> ReviewsProvider::reviewsFor(const QString &productSlug) const
+{
+    return _reviewsBySlug.value(productSlug);
+}
+
+QCoro::Task<> ReviewsProvider::loadReviews(QString productSlug)
+{
+    HolderFrame frame(_busy);
+    try {
+        _reviewsBySlug.insert(productSlug, co_await _repository.listProductReviews(productSlug));
+    } catch (...) {
+        frame.fail(OnFailure::drop);
+    }
+}
+
+QCoro::Task<> ReviewsProvider::submitReview(QString productSlug, QString comment,
+                                            std::optional<QString> orderItemId, int rating)
+{
+    HolderFrame frame(_busy);
+    try {
+        const ReviewModel review
+            = co_await _repository.submitReview(productSlug, comment, orderItemId, rating);
+        _reviewsBySlug.insert(productSlug, listpatch::replaceOrPutFirst(reviewsFor(productSlug), review));
+    } catch (...) {
+        frame.fail(OnFailure::pass);
+    }
+}
