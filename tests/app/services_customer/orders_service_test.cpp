@@ -286,7 +286,8 @@ private Q_SLOTS:
         QFETCH(QString, expectedIds);
         Orders f;
         f.seed(QStringLiteral("o1 o2"));
-        f.backend.on("POST", QRegularExpression(QStringLiteral(".*/confirm-receipt/")), Reply::jsonText(answer));
+        f.backend.on("POST", QRegularExpression(QStringLiteral(".*/confirm-receipt/")),
+                     Reply::jsonText(answer));
         runSync(f.provider.confirmReceipt(orderId));
         QCOMPARE(idsOf(f.provider.orders()), expectedIds);
         QCOMPARE(f.provider.orderById(QStringLiteral("o1"))->status, expectedStatus);
