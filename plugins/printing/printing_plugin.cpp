@@ -120,7 +120,9 @@ QCoro::Task<QVariant> PrintingPlugin::handle(QString method, QVariant arguments)
     const QByteArray pdf = bytes.toByteArray();
     if (!pdf.startsWith("%PDF-"))
         throw engine::ChannelError::badArguments(QStringLiteral("The document is not a PDF"));
-    co_return QVariant(co_await _print(name.isEmpty() ? QStringLiteral("Document") : name, pdf));
+    QString documentName = name.isEmpty() ? QStringLiteral("Document") : name;
+    const bool printed = co_await _print(std::move(documentName), pdf);
+    co_return QVariant(printed);
 }
 
 QCoro::Task<bool> PrintingPlugin::_print(QString name, QByteArray pdf)
@@ -130,8 +132,12 @@ QCoro::Task<bool> PrintingPlugin::_print(QString name, QByteArray pdf)
     printer->setCreator(QStringLiteral("kestova"));
     printer->setPageSize(QPageSize(QPageSize::A4));
 
-    const bool accepted
-        = _dialog ? co_await _dialog(printer) : co_await showPrintDialog(_dialogParent, printer);
+    // No co_await inside a conditional expression: g++ 12 destroys its temporaries twice.
+    bool accepted = false;
+    if (_dialog)
+        accepted = co_await _dialog(printer);
+    else
+        accepted = co_await showPrintDialog(_dialogParent, printer);
     if (!accepted)
         co_return false;
 
