@@ -4,6 +4,7 @@
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
+#include "toolkit/scaled_font.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -24,10 +25,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     _back->setVisible(false);
     ButtonStyles::icon(_back, 40);
     _title->setObjectName(QStringLiteral("appBarTitle"));
-    QFont font = _title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    font.setBold(true);
-    _title->setFont(font);
+    ScaledFont::apply(_title, 1.3, true);
     _title->setTextFormat(Qt::PlainText);
     _layout->addWidget(_back);
     _layout->addSpacing(4);

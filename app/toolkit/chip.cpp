@@ -5,6 +5,7 @@
 #include "toolkit/glyphs.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -25,7 +26,8 @@ Chip::Chip(const QString &text, QWidget *parent)
 
 QSize Chip::sizeHint() const
 {
-    const int textWidth = fontMetrics().horizontalAdvance(text());
+    // Rounded up, with a pixel to spare, so the text is never cut for a rounding.
+    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
     int width = kPadding * 2 + textWidth;
     if (!icon().isNull() || isChecked())
         width += kMark + 6;

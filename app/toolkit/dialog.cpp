@@ -2,6 +2,7 @@
 
 #include "toolkit/button_styles.h"
 #include "toolkit/design_tokens.h"
+#include "toolkit/scaled_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,10 +110,7 @@ Dialog *Dialog::openConfirm(QWidget *context, const ConfirmOptions &options)
         auto *title = new QLabel(options.title);
         title->setObjectName(QStringLiteral("dialogTitle"));
         title->setWordWrap(true);
-        QFont font = title->font();
-        font.setPointSizeF(font.pointSizeF() * 1.35);
-        font.setBold(true);
-        title->setFont(font);
+        ScaledFont::apply(title, 1.35, true);
         layout->addWidget(title);
     }
     if (!options.message.isEmpty()) {

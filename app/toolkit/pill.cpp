@@ -4,6 +4,7 @@
 #include "toolkit/design_tokens.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -65,11 +66,11 @@ QSize Pill::sizeHint() const
 {
     QFont f = font();
     f.setBold(_bold);
-    const QFontMetrics metrics(f);
-    int width = 2 * kPaddingX + metrics.horizontalAdvance(_text);
+    const QFontMetricsF metrics(f);
+    int width = 2 * kPaddingX + int(std::ceil(metrics.horizontalAdvance(_text))) + 1;
     if (!_icon.isNull())
         width += kIcon + 4;
-    return QSize(width, metrics.height() + 2 * kPaddingY);
+    return QSize(width, int(std::ceil(metrics.height())) + 2 * kPaddingY);
 }
 
 QSize Pill::minimumSizeHint() const

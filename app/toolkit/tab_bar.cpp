@@ -2,6 +2,7 @@
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"
+#include "toolkit/scaled_font.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ public:
         QFont f = font();
         f.setBold(true);
         const QFontMetrics metrics(f);
-        int width = metrics.horizontalAdvance(text()) + 32;
+        int width = metrics.horizontalAdvance(text()) + 33;
         if (!badge.isEmpty())
             width += _badgeWidth() + 6;
         return QSize(width, 48);
@@ -37,10 +38,7 @@ public:
 protected:
     int _badgeWidth() const
     {
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * 0.8);
-        f.setBold(true);
-        return qMax(18, QFontMetrics(f).horizontalAdvance(badge) + 10);
+        return qMax(18, QFontMetrics(ScaledFont::of(font(), 0.8, true)).horizontalAdvance(badge) + 10);
     }
 
     void paintEvent(QPaintEvent *) override
@@ -66,9 +64,7 @@ protected:
         painter.drawText(textRect, Qt::AlignCenter,
                          metrics.elidedText(text(), Qt::ElideRight, textRect.width()));
         if (!badge.isEmpty()) {
-            QFont small = font();
-            small.setPointSizeF(small.pointSizeF() * 0.8);
-            small.setBold(true);
+            const QFont small = ScaledFont::of(font(), 0.8, true);
             const QRect pill = Bidi::visual(
                 this, QRect(start + total - badgeWidth + 6, (height() - 18) / 2, badgeWidth - 6, 18));
             painter.setPen(Qt::NoPen);

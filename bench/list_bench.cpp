@@ -1,0 +1,195 @@
+// A screen with a list of 1,000 cards (two labels, a pill and a network image on an
+// AppCard) that watches a state holder: the time from one notification of the holder
+// to the end of the screen's rebuild, offscreen, and the widgets alive against the
+// rows in sight, in a short and a tall window. The budget is one frame (16 ms) per
+// rebuild, and widgets that follow the rows in sight, not the length of the list.
+#include "toolkit/navigator.h"
+#include "toolkit/network_image.h"
+#include "toolkit/pill.h"
+#include "toolkit/provision.h"
+#include "toolkit/record_list.h"
+#include "toolkit/screen.h"
+#include "uis/widgets/common/app_card.h"
+#include "utils/helpers/change_notifier.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kRecords = 1000;
+
+struct Product
+{
+    QString title;
+    QString store;
+    QString status;
+    QString image;
+};
+
+class CatalogueHolder : public ChangeNotifier
+{
+public:
+    CatalogueHolder()
+    {
+        for (int i = 0; i < kRecords; ++i)
+            products.append({ QStringLiteral("Premium silk fabric %1").arg(i),
+                              QStringLiteral("Store %1").arg(i % 40),
+                              i % 3 ? QStringLiteral("in stock") : QStringLiteral("low stock"),
+                              // A closed port: the images fail fast and show their failure view.
+                              QStringLiteral("http://127.0.0.1:9/media/%1.jpg").arg(i) });
+    }
+    QList<Product> products;
+
+    void renameOne(int serial)
+    {
+        products[serial % 20].title = QStringLiteral("Renamed product %1").arg(serial);
+        notifyListeners();
+    }
+};
+
+class ProductRow : public AppCard
+{
+public:
+    ProductRow()
+    {
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        image = new NetworkImage(content);
+        image->setFixedSize(64, 64);
+        image->setCornerRadius(12);
+        auto *text = new QVBoxLayout;
+        title = new QLabel(content);
+        store = new QLabel(content);
+        text->addWidget(title);
+        text->addWidget(store);
+        pill = new Pill({}, content);
+        row->addWidget(image);
+        row->addLayout(text, 1);
+        row->addWidget(pill);
+        setContent(content);
+    }
+    void set(const Product &product)
+    {
+        title->setText(product.title);
+        store->setText(product.store);
+        pill->setText(product.status);
+        image->setUrl(product.image);
+    }
+    NetworkImage *image;
+    QLabel *title;
+    QLabel *store;
+    Pill *pill;
+};
+
+class CatalogueScreen : public Screen
+{
+public:
+    RecordList *list = nullptr;
+    int rebuilds = 0;
+
+protected:
+    void build() override
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        list = new RecordList(this);
+        list->setContentMargins(QMargins(16, 16, 16, 16));
+        layout->addWidget(list);
+    }
+    void rebuild() override
+    {
+        ++rebuilds;
+        list->setRecords<ProductRow>(watch<CatalogueHolder>().products,
+                                     [](ProductRow &row, const Product &product) { row.set(product); });
+    }
+};
+
+struct Setup
+{
+    CatalogueHolder holder;
+    Provision scope;
+    QWidget window;
+    CatalogueScreen *screen = new CatalogueScreen;
+
+    explicit Setup(int height)
+    {
+        scope.provide<CatalogueHolder>(holder);
+        scope.attach(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *navigator = new Navigator(&window);
+        layout->addWidget(navigator);
+        navigator->setFirstPage(screen);
+        window.resize(480, height);
+        window.show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        // Somewhere in the middle of the list, as a user would be.
+        screen->list->verticalScrollBar()->setValue(screen->list->verticalScrollBar()->maximum() / 2);
+        QCoreApplication::processEvents();
+    }
+
+    int widgetsInList() const { return int(screen->list->findChildren<QWidget *>().size()); }
+    int rowsInSight() const
+    {
+        const auto [first, last] = screen->list->visibleRange();
+        return last - first + 1;
+    }
+};
+
+void rebuildAfterNotification(benchmark::State &state)
+{
+    Setup setup(int(state.range(0)));
+    int serial = 0;
+    for (auto _ : state) {
+        const int before = setup.screen->rebuilds;
+        setup.holder.renameOne(++serial);
+        while (setup.screen->rebuilds == before)
+            QCoreApplication::processEvents();
+    }
+    state.counters["rows_in_sight"] = setup.rowsInSight();
+    state.counters["row_widgets"] = setup.screen->list->rowWidgetCount();
+    state.counters["widgets_in_list"] = setup.widgetsInList();
+    state.counters["records"] = kRecords;
+}
+
+void scrollOnePage(benchmark::State &state)
+{
+    Setup setup(int(state.range(0)));
+    QScrollBar *bar = setup.screen->list->verticalScrollBar();
+    int direction = 1;
+    for (auto _ : state) {
+        int next = bar->value() + direction * bar->pageStep();
+        if (next > bar->maximum() || next < 0) {
+            direction = -direction;
+            next = bar->value() + direction * bar->pageStep();
+        }
+        bar->setValue(next);
+    }
+    state.counters["row_widgets"] = setup.screen->list->rowWidgetCount();
+    state.counters["widgets_in_list"] = setup.widgetsInList();
+}
+
+} // namespace
+
+BENCHMARK(rebuildAfterNotification)->Arg(720)->Arg(1440)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(scrollOnePage)->Arg(720)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
