@@ -1,0 +1,592 @@
+#include "apis/merchant_api.h"
+
+#include "apis/merchant_error.h"
+#include "services/network/api_client.h"
+#include "services/network/api_exception.h"
+#include "services/network/multipart_form.h"
+#include "utils/helpers/json_body.h"
+#include "utils/helpers/json_read.h"
+#include "utils/helpers/path_segment.h"
+#include "utils/helpers/read_each.h"
+#include "utils/helpers/server_refusal.h"
+
+#include <QJsonArray>
+#include <cmath>
+
+namespace {
+
+const QString productsPath = QStringLiteral("merchant/products/");
+const QString ordersPath = QStringLiteral("merchant/orders/");
+
+QString productPath(const QString &productId)
+{
+    return productsPath + pathSegment(productId) + u'/';
+}
+
+QString orderPath(const QString &orderId)
+{
+    return ordersPath + pathSegment(orderId) + u'/';
+}
+
+bool isGiven(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+void addFileWhenGiven(MultipartForm &form, const QString &name, const std::optional<QString> &path)
+{
+    if (isGiven(path))
+        form.addFile(name, *path);
+}
+
+// The value as it stands, or `fallback` when absent or null.
+QJsonValue valueOr(const QJsonObject &json, const char *key, const QJsonValue &fallback)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    return value.isUndefined() || value.isNull() ? fallback : value;
+}
+
+QJsonObject answerObject(const HttpResponse &answer)
+{
+    if (!answer.data.isObject())
+        throw JsonReadError(QString(), QStringLiteral("an object"));
+    return answer.data.toObject();
+}
+
+// The record under `key`: none when absent or null; another kind than an object fails.
+std::optional<QJsonObject> memberObject(const QJsonObject &json, const char *key)
+{
+    const QJsonObject object = JsonRead::object(json, key);
+    if (!json.value(QLatin1String(key)).isObject())
+        return std::nullopt;
+    return object;
+}
+
+template<class T> T readNested(const QJsonObject &json, const QString &key)
+{
+    try {
+        return T::fromJson(json);
+    } catch (const JsonReadError &error) {
+        throw error.nestedIn(key);
+    }
+}
+
+ProductDetail readProduct(const QJsonObject &answer)
+{
+    return ProductDetail::fromJson(MerchantApi::normalizeMerchantProductJson(answer));
+}
+
+template<class T> QCoro::Task<T> withDriverApprovalsRule(QCoro::Task<T> request)
+{
+    try {
+        co_return co_await std::move(request);
+    } catch (const ApiException &error) {
+        const std::optional<int> status = error.statusCode();
+        if (status == 404 || status == 405 || status == 501)
+            throw MerchantApi::driverApprovalsUnavailable();
+        throw;
+    }
+}
+
+} // namespace
+
+MerchantApi::MerchantApi(ApiClient &client)
+    : _client(client)
+{ }
+
+ApiException MerchantApi::driverApprovalsUnavailable()
+{
+    return ApiException(QStringLiteral("Merchant driver approvals are not available on this backend yet. "
+                                       "Implement the driver application workflow on production first."),
+                        501);
+}
+
+template<class T> QCoro::Task<QList<T>> MerchantApi::_readList(QString path)
+{
+    const QJsonArray list = co_await _client.getList(path);
+    co_return readEach<T>(list);
+}
+
+QCoro::Task<HttpResponse> MerchantApi::_sendForm(QString path, MultipartForm form, bool patch)
+{
+    // Two statements, not a conditional expression: g++ 12 destroys a task made inside
+    // one while the coroutine still awaits it.
+    HttpClient &http = _client.httpClient();
+    if (patch)
+        co_return co_await withServerMessage(http.patchMultipart(path, form));
+    co_return co_await withServerMessage(http.postMultipart(path, form));
+}
+
+// ---- reads
+
+QCoro::Task<MerchantOnboardingStatus> MerchantApi::getOnboardingStatus()
+{
+    co_return MerchantOnboardingStatus::fromJson(
+        co_await _client.getMap(QStringLiteral("merchant/onboarding/status/")));
+}
+
+QCoro::Task<MerchantWalletSummary> MerchantApi::getWalletSummary()
+{
+    co_return MerchantWalletSummary::fromJson(co_await _client.getMap(QStringLiteral("merchant/wallet/")));
+}
+
+QCoro::Task<QList<PayoutItemModel>> MerchantApi::listPayouts()
+{
+    return _readList<PayoutItemModel>(QStringLiteral("merchant/payouts/"));
+}
+
+QCoro::Task<QList<CategoryModel>> MerchantApi::listMerchantCategories()
+{
+    return _readList<CategoryModel>(QStringLiteral("merchant/categories/"));
+}
+
+QCoro::Task<QList<ProductCollection>> MerchantApi::listFabricCollections()
+{
+    return _readList<ProductCollection>(QStringLiteral("merchant/fabric-collections/"));
+}
+
+QCoro::Task<QList<ProductCollection>> MerchantApi::listBalloonPressCollections()
+{
+    return _readList<ProductCollection>(QStringLiteral("merchant/balloon-press-collections/"));
+}
+
+QCoro::Task<QList<ProductDetail>> MerchantApi::listMerchantProducts()
+{
+    const QJsonArray list = co_await _client.getList(productsPath);
+    QJsonArray normalised;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString elementPath = QStringLiteral("[%1]").arg(i);
+        if (!list.at(i).isObject())
+            throw JsonReadError(elementPath, QStringLiteral("an object"));
+        try {
+            normalised.append(normalizeMerchantProductJson(list.at(i).toObject()));
+        } catch (const JsonReadError &error) {
+            throw error.nestedIn(elementPath);
+        }
+    }
+    co_return readEach<ProductDetail>(normalised);
+}
+
+QCoro::Task<QList<MerchantAdCampaignSummary>> MerchantApi::listMerchantAds()
+{
+    return _readList<MerchantAdCampaignSummary>(QStringLiteral("merchant/ads/"));
+}
+
+QCoro::Task<QList<OrderModel>> MerchantApi::listMerchantOrders()
+{
+    return _readList<OrderModel>(ordersPath);
+}
+
+QCoro::Task<OrderModel> MerchantApi::getMerchantOrder(QString orderId)
+{
+    const QString path = orderPath(orderId);
+    co_return OrderModel::fromJson(co_await _client.getMap(path));
+}
+
+QCoro::Task<QList<MerchantAssignableDriverSummary>> MerchantApi::listAssignableDrivers()
+{
+    return _readList<MerchantAssignableDriverSummary>(QStringLiteral("merchant/drivers/"));
+}
+
+QCoro::Task<QList<MerchantAssignableDriverSummary>> MerchantApi::listManagedDrivers()
+{
+    return _readList<MerchantAssignableDriverSummary>(QStringLiteral("merchant/drivers/manage/"));
+}
+
+QCoro::Task<QList<MerchantOrderCompanySummary>> MerchantApi::listOrderCompanies()
+{
+    return _readList<MerchantOrderCompanySummary>(QStringLiteral("merchant/order-companies/"));
+}
+
+QCoro::Task<QList<DriverApplicationSummary>> MerchantApi::listDriverApplications()
+{
+    return withDriverApprovalsRule(
+        _readList<DriverApplicationSummary>(QStringLiteral("merchant/driver-applications/")));
+}
+
+QCoro::Task<QList<OrderRequestModel>> MerchantApi::listMerchantOrderRequests()
+{
+    return _readList<OrderRequestModel>(QStringLiteral("merchant/order-requests/"));
+}
+
+QCoro::Task<QList<RefundRequestModel>> MerchantApi::listMerchantRefunds()
+{
+    return _readList<RefundRequestModel>(QStringLiteral("merchant/refunds/"));
+}
+
+// ---- JSON changes
+
+QCoro::Task<> MerchantApi::submitPayoutSettings(QString payoutMethod, QString accountHolderName,
+                                                QString bankName, QString accountNumber, QString iban,
+                                                QString notes)
+{
+    const QJsonObject body = JsonBody()
+                                 .always("payout_method", payoutMethod)
+                                 .always("account_holder_name", accountHolderName)
+                                 .always("bank_name", bankName)
+                                 .always("account_number", accountNumber)
+                                 .always("iban", iban)
+                                 .always("notes", notes)
+                                 .object();
+    co_await _client.postMap(QStringLiteral("merchant/onboarding/payout-settings/"), body);
+}
+
+QCoro::Task<PayoutItemModel> MerchantApi::requestPayout(qint64 amountMinor)
+{
+    const QJsonObject body = JsonBody().always("amount_minor", amountMinor).object();
+    co_return PayoutItemModel::fromJson(
+        co_await _client.postMap(QStringLiteral("merchant/payouts/request/"), body));
+}
+
+QCoro::Task<ProductDetail> MerchantApi::createMerchantProduct(MerchantProductInput input)
+{
+    JsonBody body;
+    body.always("category_id", input.categoryId)
+        .always("title_ar", input.titleAr)
+        .always("title_ku", input.titleKu)
+        .always("title_en", input.titleEn)
+        .always("description_ar", input.descriptionAr)
+        .always("description_ku", input.descriptionKu)
+        .always("description_en", input.descriptionEn)
+        .always("base_price_minor", input.basePriceMinor)
+        .always("currency", input.currency)
+        .always("product_type", input.productType);
+    const bool isFabric = input.productType == QLatin1String("fabric");
+    const bool isBalloonPress = input.productType == QLatin1String("balloon_press");
+    // A type-specific value given for another type is not sent.
+    if (isFabric)
+        body.whenNotEmpty("color_code", input.colorCode);
+    if (isBalloonPress)
+        body.whenNotEmpty("pattern_code", input.patternCode);
+    if (isFabric || isBalloonPress)
+        body.whenNotEmpty("collection_id", input.collectionId)
+            .whenNotEmpty("collection_name", input.collectionName);
+    if (input.productType == QLatin1String("sponge"))
+        body.whenGiven("default_length_cm", input.defaultLengthCm).whenNotEmpty("grade", input.grade);
+    co_return readProduct(co_await _client.postMap(productsPath, body.object()));
+}
+
+QCoro::Task<ProductDetail> MerchantApi::updateMerchantProduct(QString productId, MerchantProductInput input)
+{
+    const QString path = productPath(productId);
+    // An update never changes the category or the type; every type-specific value given
+    // is sent, whatever the product's type.
+    const QJsonObject body = JsonBody()
+                                 .always("title_ar", input.titleAr)
+                                 .always("title_ku", input.titleKu)
+                                 .always("title_en", input.titleEn)
+                                 .always("description_ar", input.descriptionAr)
+                                 .always("description_ku", input.descriptionKu)
+                                 .always("description_en", input.descriptionEn)
+                                 .always("base_price_minor", input.basePriceMinor)
+                                 .always("currency", input.currency)
+                                 .always("delivery_profile", QString())
+                                 .whenNotEmpty("color_code", input.colorCode)
+                                 .whenNotEmpty("pattern_code", input.patternCode)
+                                 .whenNotEmpty("collection_id", input.collectionId)
+                                 .whenNotEmpty("collection_name", input.collectionName)
+                                 .whenGiven("default_length_cm", input.defaultLengthCm)
+                                 .whenNotEmpty("grade", input.grade)
+                                 .object();
+    co_return readProduct(co_await _client.patchMap(path, body));
+}
+
+QCoro::Task<ProductVariantModel> MerchantApi::createMerchantProductVariant(
+    QString productId, MerchantVariantOptions options, QString barcode, qint64 openingStock,
+    qint64 priceMinor, std::optional<qint64> salePriceMinor, std::optional<qint64> wholesalePriceMinor,
+    qint64 wholesaleMinQuantity, qint64 unitCount)
+{
+    const QString path = productPath(productId) + QStringLiteral("variants/");
+    const auto orNull
+        = [](const std::optional<qint64> &value) { return value ? QJsonValue(*value) : QJsonValue(); };
+    const QJsonObject body = JsonBody()
+                                 .always("barcode", barcode)
+                                 .always("option_summary", buildOptionSummary(options))
+                                 .always("price_minor", priceMinor)
+                                 .always("sale_price_minor", orNull(salePriceMinor))
+                                 .always("wholesale_price_minor", orNull(wholesalePriceMinor))
+                                 .always("wholesale_min_quantity", wholesaleMinQuantity)
+                                 .always("unit_count", unitCount)
+                                 .always("is_active", true)
+                                 .always("stock_on_hand", openingStock)
+                                 .object();
+    co_return ProductVariantModel::fromJson(co_await _client.postMap(path, body));
+}
+
+QCoro::Task<ProductVariantModel>
+MerchantApi::updateMerchantProductVariant(QString productId, QString variantId, MerchantVariantUpdate update)
+{
+    const QString path = productPath(productId) + QStringLiteral("variants/") + pathSegment(variantId) + u'/';
+    const QJsonObject body = JsonBody()
+                                 .always("barcode", update.barcode)
+                                 .always("option_summary", update.optionSummary)
+                                 .whenGiven("price_minor", update.priceMinor)
+                                 .whenGiven("sale_price_minor", update.salePriceMinor)
+                                 .whenGiven("wholesale_price_minor", update.wholesalePriceMinor)
+                                 .whenGiven("wholesale_min_quantity", update.wholesaleMinQuantity)
+                                 .whenGiven("unit_count", update.unitCount)
+                                 .whenGiven("stock_on_hand", update.stockOnHand)
+                                 .always("is_active", update.isActive)
+                                 .object();
+    co_return ProductVariantModel::fromJson(co_await _client.patchMap(path, body));
+}
+
+QCoro::Task<OrderModel> MerchantApi::updateOrderStatus(QString orderId, QString status, QString note)
+{
+    const QString path = orderPath(orderId) + QStringLiteral("status/");
+    const QJsonObject body = JsonBody().always("status", status).always("note", note).object();
+    co_return OrderModel::fromJson(co_await _client.patchMap(path, body));
+}
+
+QCoro::Task<OrderModel> MerchantApi::assignOrderDriver(QString orderId, std::optional<QString> driverId,
+                                                       std::optional<QString> orderCompanyId,
+                                                       qint64 driverFeeMinor)
+{
+    const QString driver = driverId.value_or(QString()).trimmed();
+    const QString company = orderCompanyId.value_or(QString()).trimmed();
+    if (driver.isEmpty() == company.isEmpty())
+        throw MerchantError(MerchantError::Kind::argument,
+                            QStringLiteral("Send exactly one of driverId or orderCompanyId for assignment."));
+    const QString path = orderPath(orderId) + QStringLiteral("assign-driver/");
+    const QJsonObject body = JsonBody()
+                                 .whenNotEmpty("driver_id", driver)
+                                 .whenNotEmpty("order_company_id", company)
+                                 .always("note", QString())
+                                 .always("driver_fee_minor", driverFeeMinor)
+                                 .object();
+    co_return OrderModel::fromJson(co_await _client.patchMap(path, body));
+}
+
+QCoro::Task<std::optional<OrderModel>> MerchantApi::confirmCashCollected(QString orderId, QString note)
+{
+    const QString path = orderPath(orderId) + QStringLiteral("confirm-cash-collected/");
+    const QJsonObject answer = co_await _client.postMap(path, JsonBody().always("note", note).object());
+    const std::optional<QJsonObject> order = memberObject(answer, "order");
+    if (!order)
+        co_return std::nullopt;
+    co_return readNested<OrderModel>(*order, QStringLiteral("order"));
+}
+
+QCoro::Task<MerchantAssignableDriverSummary> MerchantApi::createManagedDriver(QString fullName,
+                                                                              QString phoneNumber,
+                                                                              QString vehicleType,
+                                                                              QString serviceArea)
+{
+    const QJsonObject body = JsonBody()
+                                 .always("full_name", fullName)
+                                 .always("phone_number", phoneNumber)
+                                 .always("vehicle_type", vehicleType)
+                                 .always("service_area", serviceArea)
+                                 .object();
+    co_return MerchantAssignableDriverSummary::fromJson(
+        co_await _client.postMap(QStringLiteral("merchant/drivers/manage/"), body));
+}
+
+QCoro::Task<DriverApplicationSummary> MerchantApi::reviewDriverApplication(QString applicationId,
+                                                                           QString decision, QString notes)
+{
+    const QString path = QStringLiteral("merchant/driver-applications/") + pathSegment(applicationId)
+        + QStringLiteral("/review/");
+    const QJsonObject body = JsonBody().always("decision", decision).always("notes", notes).object();
+    const QJsonObject answer = co_await withDriverApprovalsRule(_client.patchMap(path, body));
+    co_return DriverApplicationSummary::fromJson(answer);
+}
+
+QCoro::Task<OrderRequestModel> MerchantApi::respondToOrderRequest(QString requestId, QString status,
+                                                                  QString responseNotes)
+{
+    const QString path = QStringLiteral("merchant/order-requests/") + pathSegment(requestId) + u'/';
+    const QJsonObject body
+        = JsonBody().always("status", status).always("response_notes", responseNotes).object();
+    co_return OrderRequestModel::fromJson(co_await _client.patchMap(path, body));
+}
+
+QCoro::Task<RefundRequestModel> MerchantApi::updateMerchantRefundStatus(QString refundId, QString status)
+{
+    const QString path = QStringLiteral("merchant/refunds/") + pathSegment(refundId) + u'/';
+    const QJsonObject body = JsonBody().always("status", status).object();
+    co_return RefundRequestModel::fromJson(co_await _client.patchMap(path, body));
+}
+
+// ---- uploads
+
+QCoro::Task<MerchantSummary> MerchantApi::registerMerchant(
+    QString storeNameAr, QString storeNameKu, QString storeNameEn, QString supportPhone,
+    QString descriptionAr, QString descriptionKu, QString descriptionEn, bool deliveryEnabled,
+    bool pickupEnabled, std::optional<QString> documentFrontPath, std::optional<QString> documentBackPath,
+    std::optional<QString> businessLicensePath)
+{
+    MultipartForm form;
+    JsonBody()
+        .always("store_name_ar", storeNameAr)
+        .always("store_name_ku", storeNameKu)
+        .always("store_name_en", storeNameEn)
+        .always("support_phone", supportPhone)
+        .always("description_ar", descriptionAr)
+        .always("description_ku", descriptionKu)
+        .always("description_en", descriptionEn)
+        .always("delivery_enabled", deliveryEnabled)
+        .always("pickup_enabled", pickupEnabled)
+        .addTo(form);
+    addFileWhenGiven(form, QStringLiteral("document_front"), documentFrontPath);
+    addFileWhenGiven(form, QStringLiteral("document_back"), documentBackPath);
+    addFileWhenGiven(form, QStringLiteral("business_license"), businessLicensePath);
+    const HttpResponse answer = co_await _sendForm(QStringLiteral("merchant/onboarding/register/"), form);
+    if (answer.statusCode <= 0 || answer.statusCode >= 400)
+        throw MerchantError(MerchantError::Kind::plain, QStringLiteral("Merchant registration failed."));
+    const QJsonObject body = answerObject(answer);
+    const std::optional<QJsonObject> data = memberObject(body, "data");
+    if (!data)
+        co_return MerchantSummary::fromJson(body);
+    co_return readNested<MerchantSummary>(*data, QStringLiteral("data"));
+}
+
+QCoro::Task<> MerchantApi::submitKyc(QString legalName, QString nationalIdOrBusinessId,
+                                     std::optional<QString> documentFrontPath,
+                                     std::optional<QString> documentBackPath,
+                                     std::optional<QString> businessLicensePath)
+{
+    MultipartForm form;
+    JsonBody()
+        .always("legal_name", legalName)
+        .always("national_id_or_business_id", nationalIdOrBusinessId)
+        .addTo(form);
+    addFileWhenGiven(form, QStringLiteral("document_front"), documentFrontPath);
+    addFileWhenGiven(form, QStringLiteral("document_back"), documentBackPath);
+    addFileWhenGiven(form, QStringLiteral("business_license"), businessLicensePath);
+    const HttpResponse answer = co_await _sendForm(QStringLiteral("merchant/onboarding/kyc/"), form);
+    if (answer.statusCode <= 0 || answer.statusCode >= 400)
+        throw MerchantError(MerchantError::Kind::plain, QStringLiteral("KYC submission failed."));
+}
+
+QCoro::Task<MerchantSummary> MerchantApi::updateMerchantProfile(std::optional<QString> logoPath,
+                                                                std::optional<QString> bannerPath)
+{
+    MultipartForm form;
+    addFileWhenGiven(form, QStringLiteral("logo"), logoPath);
+    addFileWhenGiven(form, QStringLiteral("banner"), bannerPath);
+    const QJsonObject body
+        = answerObject(co_await _sendForm(QStringLiteral("merchant/profile/"), form, true));
+    const std::optional<QJsonObject> data = memberObject(body, "data");
+    if (!data)
+        co_return MerchantSummary::fromJson(body);
+    co_return readNested<MerchantSummary>(*data, QStringLiteral("data"));
+}
+
+QCoro::Task<std::optional<ProductImageModel>>
+MerchantApi::uploadMerchantProductImage(QString productId, QString altText, QString imagePath)
+{
+    const QString path = productPath(productId) + QStringLiteral("images/");
+    MultipartForm form;
+    form.addFile(QStringLiteral("image"), imagePath);
+    JsonBody().always("alt_text", altText).always("sort_order", 0).addTo(form);
+    const QJsonObject body = answerObject(co_await _sendForm(path, form));
+    const std::optional<QJsonObject> data = memberObject(body, "data");
+    if (!data)
+        co_return std::nullopt;
+    co_return readNested<ProductImageModel>(*data, QStringLiteral("data"));
+}
+
+QCoro::Task<std::optional<ProductDetail>> MerchantApi::uploadMerchantProductVideo(QString productId,
+                                                                                  QString videoPath)
+{
+    const QString path = productPath(productId) + QStringLiteral("video/");
+    MultipartForm form;
+    form.addFile(QStringLiteral("video"), videoPath);
+    const QJsonObject body = answerObject(co_await _sendForm(path, form));
+    const std::optional<QJsonObject> data = memberObject(body, "data");
+    if (!data)
+        co_return std::nullopt;
+    try {
+        co_return readProduct(*data);
+    } catch (const JsonReadError &error) {
+        throw error.nestedIn(QStringLiteral("data"));
+    }
+}
+
+QCoro::Task<std::optional<MerchantAdCampaignSummary>>
+MerchantApi::createMerchantAd(QString title, QString body, QString ctaLabel, QString duration,
+                              QString imagePath)
+{
+    MultipartForm form;
+    JsonBody()
+        .always("duration", duration)
+        .always("title", title)
+        .always("body", body)
+        .always("cta_label", ctaLabel)
+        .addTo(form);
+    form.addFile(QStringLiteral("image"), imagePath);
+    const QJsonObject answer = answerObject(co_await _sendForm(QStringLiteral("merchant/ads/"), form));
+    const std::optional<QJsonObject> data = memberObject(answer, "data");
+    if (!data)
+        co_return std::nullopt;
+    co_return readNested<MerchantAdCampaignSummary>(*data, QStringLiteral("data"));
+}
+
+// ---- answer and body rules
+
+QJsonObject MerchantApi::normalizeMerchantProductJson(const QJsonObject &answer)
+{
+    const QJsonValue variantsValue = valueOr(answer, "variants", QJsonArray());
+    if (!variantsValue.isArray())
+        throw JsonReadError(QStringLiteral("variants"), QStringLiteral("a list"));
+    const QJsonArray variants = variantsValue.toArray();
+    bool inStock = false;
+    for (qsizetype i = 0; i < variants.size(); ++i) {
+        const QString elementPath = QStringLiteral("variants[%1]").arg(i);
+        if (!variants.at(i).isObject())
+            throw JsonReadError(elementPath, QStringLiteral("an object"));
+        const QJsonValue stock = variants.at(i).toObject().value(QLatin1String("stock_on_hand"));
+        if (stock.isUndefined() || stock.isNull())
+            continue;
+        if (!stock.isDouble())
+            throw JsonReadError(elementPath + QStringLiteral(".stock_on_hand"), QStringLiteral("a number"));
+        if (std::trunc(stock.toDouble()) > 0)
+            inStock = true;
+    }
+
+    QJsonObject result;
+    const auto copy = [&](const char *key) {
+        const QJsonValue value = answer.value(QLatin1String(key));
+        if (!value.isUndefined())
+            result.insert(QLatin1String(key), value);
+    };
+    const auto copyOr = [&](const char *key, const QJsonValue &fallback) {
+        result.insert(QLatin1String(key), valueOr(answer, key, fallback));
+    };
+    copy("id");
+    copy("slug");
+    for (const char *key : { "title_ar", "title_ku", "title_en", "description_ar", "description_ku",
+                             "description_en", "cover_image" })
+        copyOr(key, QString());
+    copyOr("base_price_minor", 0);
+    // A merchant's product shows its base price as its current price.
+    result.insert(QStringLiteral("current_price_minor"), valueOr(answer, "base_price_minor", 0));
+    copyOr("currency", QStringLiteral("IQD"));
+    copyOr("is_featured", false);
+    result.insert(QStringLiteral("rating_avg"), 0);
+    result.insert(QStringLiteral("rating_count"), 0);
+    result.insert(QStringLiteral("merchant"), QJsonObject());
+    result.insert(QStringLiteral("category"), QJsonValue());
+    result.insert(QStringLiteral("variants"), variants);
+    copyOr("images", QJsonArray());
+    // The answer's own in-stock flag is not trusted: the variants' stock decides.
+    result.insert(QStringLiteral("in_stock"), inStock);
+    result.insert(QStringLiteral("related_products"), QJsonArray());
+    copyOr("product_type", QStringLiteral("standard"));
+    copy("fabric_details");
+    copy("balloon_press_details");
+    copy("sponge_details");
+    return result;
+}
+
+QString MerchantApi::buildOptionSummary(const MerchantVariantOptions &options)
+{
+    QStringList pieces;
+    for (const auto &[name, value] : options) {
+        const QString trimmed = value.trimmed();
+        if (!trimmed.isEmpty())
+            pieces.append(name + QStringLiteral(": ") + trimmed);
+    }
+    return pieces.join(QStringLiteral(" / "));
+}
