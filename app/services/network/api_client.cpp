@@ -10,7 +10,6 @@
 
 #include <QJsonDocument>
 #include <QMetaObject>
-#include <QRegularExpression>
 
 struct ApiClient::PendingRefresh
 {
@@ -202,17 +201,37 @@ bool ApiClient::_isSilentAuthPath(const QString &path)
 
 // ---- request step ----
 
+namespace {
+
+// A plain language tag ("ar", "ckb", "en-US"): letters, then groups of letters and
+// digits after "-".
+bool isLanguageTag(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 35 || !text.front().isLetter())
+        return false;
+    QChar previous;
+    for (const QChar c : text) {
+        const bool ok = c == QLatin1Char('-') ? previous != QLatin1Char('-')
+                                              : c.unicode() < 0x80 && c.isLetterOrNumber();
+        if (!ok)
+            return false;
+        previous = c;
+    }
+    return previous != QLatin1Char('-');
+}
+
+} // namespace
+
 QCoro::Task<QString> ApiClient::_languageCode()
 {
     // A stored language reaches a header: only a plain language tag goes out.
-    static const QRegularExpression languageTag(QStringLiteral("^[A-Za-z]+(-[A-Za-z0-9]+)*$"));
     std::optional<QString> stored;
     try {
         stored = co_await _localStorage.getLocale();
     } catch (const std::exception &) {
         // An unreadable preference must not stop every request.
     }
-    if (stored && stored->size() <= 35 && languageTag.match(*stored).hasMatch())
+    if (stored && isLanguageTag(*stored))
         co_return *stored;
     co_return QStringLiteral("ar");
 }
