@@ -1,0 +1,36 @@
+#include "apis/notifications_api.h"
+
+#include "services/network/api_client.h"
+#include "utils/helpers/json_body.h"
+#include "utils/helpers/json_read.h"
+#include "utils/helpers/read_each.h"
+
+NotificationsApi::NotificationsApi(ApiClient &client)
+    : _client(client)
+{ }
+
+QCoro::Task<QList<InAppNotificationModel>> NotificationsApi::listNotifications()
+{
+    const QJsonArray list = co_await _client.getList(QStringLiteral("notifications/"));
+    co_return readEach<InAppNotificationModel>(list);
+}
+
+QCoro::Task<qint64> NotificationsApi::unreadCount()
+{
+    const QJsonObject answer = co_await _client.getMap(QStringLiteral("notifications/unread-count/"));
+    co_return JsonRead::strictOptionalInteger(answer, "unread_count").value_or(0);
+}
+
+QCoro::Task<qint64> NotificationsApi::markRead(QStringList notificationIds)
+{
+    const QJsonObject body
+        = JsonBody().always("notification_ids", QJsonArray::fromStringList(notificationIds)).object();
+    const QJsonObject answer = co_await _client.postMap(QStringLiteral("notifications/read/"), body);
+    co_return JsonRead::strictOptionalInteger(answer, "marked_count").value_or(0);
+}
+
+QCoro::Task<qint64> NotificationsApi::markAllRead()
+{
+    const QJsonObject answer = co_await _client.postMap(QStringLiteral("notifications/read-all/"));
+    co_return JsonRead::strictOptionalInteger(answer, "marked_count").value_or(0);
+}

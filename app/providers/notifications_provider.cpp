@@ -1,0 +1,155 @@
+#include "providers/notifications_provider.h"
+
+#include "repositories/notifications_repository.h"
+#include "services/notifications/push_notification_service.h"
+#include "utils/helpers/detach.h"
+#include "utils/helpers/holder_frame.h"
+#include "utils/helpers/list_patch.h"
+
+#include <QSet>
+#include <algorithm>
+
+NotificationsProvider::NotificationsProvider(PushNotificationService &push,
+                                             NotificationsRepository &repository, QObject *parent)
+    : ChangeNotifier(parent)
+    , _repository(repository)
+{
+    _pushSubscription = connect(&push, &PushNotificationService::messageReceived, this,
+                                &NotificationsProvider::_onPushMessage);
+}
+
+QList<InAppNotificationModel> NotificationsProvider::unread() const
+{
+    QList<InAppNotificationModel> result;
+    for (const InAppNotificationModel &notification : _notifications) {
+        if (!notification.isRead)
+            result.append(notification);
+    }
+    return result;
+}
+
+qint64 NotificationsProvider::unreadCount() const
+{
+    return _notifications.isEmpty() ? _storedUnreadCount : unread().size();
+}
+
+void NotificationsProvider::_onPushMessage()
+{
+    ++_storedUnreadCount;
+    notifyListeners();
+    detach(loadUnreadCount(), "loading the unread notification count");
+    // With a list on screen the badge follows the list, so the list must be fresh.
+    if (!_notifications.isEmpty())
+        detach(load(), "loading notifications");
+}
+
+QCoro::Task<> NotificationsProvider::load()
+{
+    HolderFrame frame(_loading);
+    try {
+        const QList<InAppNotificationModel> loaded = co_await _repository.listNotifications();
+        _notifications = loaded;
+        _storedUnreadCount = std::count_if(loaded.cbegin(), loaded.cend(),
+                                           [](const InAppNotificationModel &each) { return !each.isRead; });
+    } catch (...) {
+        frame.fail(OnFailure::drop);
+    }
+}
+
+QCoro::Task<> NotificationsProvider::loadUnreadCount()
+{
+    try {
+        _storedUnreadCount = co_await _repository.unreadCount();
+    } catch (...) {
+        // The count from the list or the last push stays.
+    }
+    notifyListeners();
+}
+
+template<class Predicate> void NotificationsProvider::_markLocally(Predicate selects, Marking &marking)
+{
+    _notifications = listpatch::updateWhere(_notifications, selects, [&](const InAppNotificationModel &each) {
+        marking.previous.insert(each.id, { each.isRead, each.readAt });
+        InAppNotificationModel marked = each;
+        marked.isRead = true;
+        marked.readAt = marking.markedAt;
+        return marked;
+    });
+}
+
+void NotificationsProvider::_rollBack(const Marking &marking)
+{
+    _storedUnreadCount += marking.countLowered;
+    // Only what still shows this marking goes back: a notification a load replaced
+    // meanwhile holds the server's word.
+    _notifications = listpatch::updateWhere(
+        _notifications,
+        [&](const InAppNotificationModel &each) {
+            return marking.previous.contains(each.id) && each.isRead && each.readAt == marking.markedAt;
+        },
+        [&](const InAppNotificationModel &each) {
+            InAppNotificationModel restored = each;
+            std::tie(restored.isRead, restored.readAt) = marking.previous.value(each.id);
+            return restored;
+        });
+}
+
+QCoro::Task<> NotificationsProvider::markRead(QStringList notificationIds)
+{
+    if (notificationIds.isEmpty())
+        co_return;
+    const QSet<QString> ids(notificationIds.cbegin(), notificationIds.cend());
+    Marking marking;
+    marking.markedAt = _clock();
+    for (const QString &id : ids)
+        ++_markingIds[id];
+    marking.countLowered = std::min<qint64>(_storedUnreadCount, ids.size());
+    _storedUnreadCount -= marking.countLowered;
+    _markLocally([&ids](const InAppNotificationModel &each) { return ids.contains(each.id); }, marking);
+    notifyListeners();
+
+    std::exception_ptr failure;
+    try {
+        co_await _repository.markRead(notificationIds);
+    } catch (...) {
+        failure = std::current_exception();
+        _rollBack(marking);
+    }
+    for (const QString &id : ids) {
+        if (--_markingIds[id] <= 0)
+            _markingIds.remove(id);
+    }
+    notifyListeners();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> NotificationsProvider::markAllRead()
+{
+    if (unreadCount() == 0)
+        co_return;
+    _isMarkingAll = true;
+    Marking marking;
+    marking.markedAt = _clock();
+    marking.countLowered = std::max<qint64>(_storedUnreadCount, 0);
+    _storedUnreadCount = 0;
+    _markLocally([](const InAppNotificationModel &each) { return !each.isRead; }, marking);
+    notifyListeners();
+
+    std::exception_ptr failure;
+    try {
+        co_await _repository.markAllRead();
+    } catch (...) {
+        failure = std::current_exception();
+        _rollBack(marking);
+    }
+    _isMarkingAll = false;
+    notifyListeners();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void NotificationsProvider::dispose()
+{
+    disconnect(_pushSubscription);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "classes/models/notification/in_app_notification_model.h"
+#include "utils/helpers/busy_flag.h"
+#include "utils/helpers/change_notifier.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class NotificationsRepository;
+class PushNotificationService;
+
+// The signed-in user's in-app notifications and how many are unread, for the
+// notifications screen and the unread badges. Loads drop their failures (the list and
+// count stay). Marking read is optimistic: the list and the count change at once, and a
+// refusal puts back exactly what the marking changed (each notification's earlier flag
+// and read time, the count by what it was lowered) before the error is raised; changes
+// made meanwhile by other operations stay. Every push message raises the count at once
+// and asks the server again.
+class NotificationsProvider : public ChangeNotifier
+{
+    Q_OBJECT
+
+public:
+    // The read time given to notifications marked here; tests pass a fixed one.
+    using Clock = std::function<QDateTime()>;
+
+    // Subscribes to the push service's messages until dispose().
+    NotificationsProvider(PushNotificationService &push, NotificationsRepository &repository,
+                          QObject *parent = nullptr);
+
+    const QList<InAppNotificationModel> &notifications() const { return _notifications; }
+    // The unread ones, in list order.
+    QList<InAppNotificationModel> unread() const;
+    // The stored count while the list is empty (from pushes and the server's count),
+    // else the number of unread notifications in the list.
+    qint64 unreadCount() const;
+    bool isLoading() const { return _loading.value(); }
+    bool isMarkingAll() const { return _isMarkingAll; }
+    // Whether a mark-read request for this id is running.
+    bool isMarking(const QString &notificationId) const { return _markingIds.value(notificationId) > 0; }
+
+    QCoro::Task<> load();
+    // Takes the server's count; notifies also when the request fails.
+    QCoro::Task<> loadUnreadCount();
+    // Nothing for an empty list. Sends the ids as given; repeats count once.
+    QCoro::Task<> markRead(QStringList notificationIds);
+    // Nothing when nothing is unread.
+    QCoro::Task<> markAllRead();
+    // Stops listening to push messages.
+    void dispose();
+
+    void setClock(Clock clock) { _clock = std::move(clock); }
+
+private:
+    // What one optimistic marking changed, to put back on a refusal.
+    struct Marking
+    {
+        QDateTime markedAt;
+        // The earlier read flag and time of each notification the marking changed.
+        QHash<QString, std::pair<bool, std::optional<QDateTime>>> previous;
+        qint64 countLowered = 0;
+    };
+
+    void _onPushMessage();
+    // Marks read every notification the predicate selects, remembering what it was.
+    template<class Predicate> void _markLocally(Predicate selects, Marking &marking);
+    void _rollBack(const Marking &marking);
+
+    NotificationsRepository &_repository;
+    QMetaObject::Connection _pushSubscription;
+    Clock _clock = [] { return QDateTime::currentDateTime(); };
+    QList<InAppNotificationModel> _notifications;
+    qint64 _storedUnreadCount = 0;
+    BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
+    bool _isMarkingAll = false;
+    // Running mark-read requests per id (two overlapping ones may share an id).
+    QHash<QString, int> _markingIds;
+};
