@@ -1,0 +1,100 @@
+#include "apis/support_api.h"
+
+#include "apis/upload_file.h"
+#include "services/network/api_client.h"
+#include "services/network/http_error.h"
+#include "services/network/multipart_form.h"
+#include "utils/helpers/json_body.h"
+#include "utils/helpers/json_read.h"
+#include "utils/helpers/path_segment.h"
+#include "utils/helpers/read_each.h"
+#include "utils/helpers/server_refusal.h"
+
+namespace {
+
+const QString ticketsPath = QStringLiteral("support/tickets/");
+
+QString ticketPath(const QString &ticketId)
+{
+    return ticketsPath + pathSegment(ticketId) + u'/';
+}
+
+bool hasAttachment(const std::optional<QString> &attachmentPath)
+{
+    return attachmentPath && !attachmentPath->isEmpty();
+}
+
+} // namespace
+
+SupportApi::SupportApi(ApiClient &client)
+    : _client(client)
+{ }
+
+QCoro::Task<QList<SupportTicketModel>> SupportApi::listTickets()
+{
+    const QJsonArray list = co_await _client.getList(ticketsPath);
+    co_return readEach<SupportTicketModel>(list);
+}
+
+QCoro::Task<SupportTicketModel> SupportApi::getTicket(QString ticketId)
+{
+    const QJsonObject answer = co_await _client.getMap(ticketPath(ticketId));
+    co_return SupportTicketModel::fromJson(answer);
+}
+
+QCoro::Task<std::optional<SupportTicketModel>> SupportApi::createTicket(std::optional<QString> attachmentPath,
+                                                                        QString message,
+                                                                        std::optional<QString> orderId,
+                                                                        QString subject)
+{
+    const JsonBody body
+        = JsonBody().always("subject", subject).always("message", message).whenNotEmpty("order_id", orderId);
+    if (!hasAttachment(attachmentPath)) {
+        const QJsonObject answer = co_await _client.postMap(ticketsPath, body.object());
+        co_return SupportTicketModel::fromJson(answer);
+    }
+    MultipartForm form;
+    body.addTo(form);
+    co_return co_await _upload(ticketsPath, *attachmentPath, form);
+}
+
+QCoro::Task<std::optional<SupportTicketModel>>
+SupportApi::replyToTicket(QString ticketId, std::optional<QString> attachmentPath, QString message)
+{
+    const QString path = ticketPath(ticketId);
+    const JsonBody body = JsonBody().always("message", message);
+    if (!hasAttachment(attachmentPath)) {
+        const QJsonObject answer = co_await _client.postMap(path, body.object());
+        co_return SupportTicketModel::fromJson(answer);
+    }
+    MultipartForm form;
+    body.addTo(form);
+    co_return co_await _upload(path, *attachmentPath, form);
+}
+
+QCoro::Task<std::optional<SupportTicketModel>> SupportApi::_upload(QString path, QString attachmentPath,
+                                                                   MultipartForm form)
+{
+    try {
+        uploadfile::addTo(form, QStringLiteral("attachment"), attachmentPath);
+    } catch (const std::exception &error) {
+        // The transport's own failure for a file it cannot send.
+        HttpRequest request;
+        request.path = path;
+        throw HttpError(HttpError::Kind::unknown, "POST", _client.httpClient().urlFor(request), std::nullopt,
+                        QString::fromUtf8(error.what()));
+    }
+    const HttpResponse answer = co_await withServerMessage(_client.httpClient().postMultipart(path, form));
+    if (!answer.data.isObject())
+        throw JsonReadError(QString(), QStringLiteral("an object"));
+    const QJsonObject body = answer.data.toObject();
+    // A wrong kind under "data" fails the read; an absent one shows no ticket.
+    const QJsonObject data = JsonRead::object(body, "data");
+    if (!body.value(QLatin1String("data")).isObject())
+        co_return std::nullopt;
+    try {
+        co_return SupportTicketModel::fromJson(data);
+    } catch (const JsonReadError &error) {
+        throw error.nestedIn(QStringLiteral("data"));
+    }
+}

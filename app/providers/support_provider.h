@@ -1,0 +1,46 @@
+#pragma once
+
+#include "classes/models/support/support_ticket_model.h"
+#include "utils/helpers/busy_flag.h"
+#include "utils/helpers/change_notifier.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class SupportRepository;
+
+// The user's support tickets and the ticket on the detail screen. Loads keep what was
+// shown when they fail; opening a ticket and replying raise their failure and change
+// nothing then. A ticket opened or replied to goes to the top of the list.
+class SupportProvider : public ChangeNotifier
+{
+    Q_OBJECT
+
+public:
+    explicit SupportProvider(SupportRepository &repository, QObject *parent = nullptr);
+
+    const QList<SupportTicketModel> &tickets() const { return _tickets; }
+    const std::optional<SupportTicketModel> &currentTicket() const { return _currentTicket; }
+    bool isBusy() const { return _busy.value(); }
+
+    QCoro::Task<> loadTickets();
+    QCoro::Task<> loadTicket(QString ticketId);
+    // The new ticket, first in the list and current. None when an upload's answer did
+    // not show the ticket: the server has it, the list and the current ticket stay.
+    QCoro::Task<std::optional<SupportTicketModel>> createTicket(std::optional<QString> attachmentPath,
+                                                                QString message,
+                                                                std::optional<QString> orderId,
+                                                                QString subject);
+    // The updated ticket, current and moved to the top of the list (added there when the
+    // list lacks it). None as for createTicket.
+    QCoro::Task<std::optional<SupportTicketModel>>
+    replyToTicket(QString ticketId, std::optional<QString> attachmentPath, QString message);
+
+private:
+    SupportRepository &_repository;
+    QList<SupportTicketModel> _tickets;
+    std::optional<SupportTicketModel> _currentTicket;
+    BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+};
