@@ -1,0 +1,110 @@
+#include "apis/ai_api.h"
+
+#include "apis/upload_file.h"
+#include "services/network/api_client.h"
+#include "services/network/http_error.h"
+#include "services/network/multipart_form.h"
+#include "utils/helpers/json_body.h"
+#include "utils/helpers/json_read.h"
+#include "utils/helpers/server_refusal.h"
+
+#include <filesystem>
+
+namespace {
+
+const QString chatPath = QStringLiteral("ai/chat/");
+
+// A member that is there and not null.
+bool isGiven(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return !value.isUndefined() && !value.isNull();
+}
+
+QString dailyLimitText()
+{
+    return QStringLiteral("لقد وصلت إلى الحد اليومي من الطلبات (10). يرجى المحاولة غداً.");
+}
+
+} // namespace
+
+AiApi::AiApi(ApiClient &client)
+    : _client(client)
+{ }
+
+QCoro::Task<QJsonObject> AiApi::sendMessage(std::optional<QString> imagePath, QString message)
+{
+    const QString trimmed = message.trimmed();
+    const bool hasImage = imagePath && !imagePath->isEmpty();
+    if (trimmed.isEmpty() && !hasImage)
+        throw ApiException(QStringLiteral("Please type or select an image"));
+    if (hasImage) {
+        // Throws std::filesystem::filesystem_error when the size cannot be read.
+        const std::uintmax_t size
+            = std::filesystem::file_size(std::filesystem::path(imagePath->toStdU16String()));
+        if (size > std::uintmax_t(maxImageBytes))
+            throw ApiException(QStringLiteral("Image is too large (max 5MB)"));
+    }
+
+    std::exception_ptr failure;
+    try {
+        HttpResponse answer;
+        if (hasImage) {
+            MultipartForm form;
+            JsonBody().whenNotEmpty("message", trimmed).addTo(form);
+            uploadfile::addTo(form, QStringLiteral("image"), *imagePath);
+            answer = co_await _client.httpClient().postMultipart(chatPath, form);
+        } else {
+            const QJsonObject body = JsonBody().always("message", trimmed).object();
+            answer = co_await _client.httpClient().postJson(chatPath, body);
+        }
+        if (!answer.data.isObject())
+            throw ApiException(QStringLiteral("Unexpected response format"));
+        co_return answer.data.toObject();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    throw convertFailure(failure);
+}
+
+ApiException AiApi::convertFailure(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        return error;
+    } catch (const HttpError &error) {
+        return _fromTransport(error);
+    } catch (const std::exception &error) {
+        return ApiException(QString::fromUtf8(error.what()));
+    } catch (...) {
+        return ApiException(QStringLiteral("Connection failed, try again"));
+    }
+}
+
+ApiException AiApi::_fromTransport(const HttpError &error)
+{
+    const std::optional<int> status = error.statusCode();
+    const QJsonObject body = error.response() ? error.response()->data.toObject() : QJsonObject();
+
+    if (status == 429) {
+        const QJsonObject data = body.value(QLatin1String("data")).toObject();
+        if (isGiven(data, "message"))
+            return ApiException(JsonRead::textForm(data.value(QLatin1String("message"))), 429);
+        const QString message = JsonRead::textForm(body.value(QLatin1String("message")));
+        return ApiException(message.isEmpty() ? dailyLimitText() : message, 429);
+    }
+    if (status == 401)
+        return ApiException(QStringLiteral("Authentication credentials were not provided."), 401);
+
+    QString message;
+    if (isGiven(body, "message"))
+        message = JsonRead::textForm(body.value(QLatin1String("message")));
+    else if (const std::optional<ApiException> refusal = serverRefusal(error))
+        message = refusal->message(); // "detail" or a field's message
+    else
+        message = error.toString();
+    if (message.isEmpty())
+        message = QStringLiteral("Connection failed, try again");
+    return ApiException(message, status, error.isConnectivityFailure());
+}
