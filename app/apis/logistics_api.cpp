@@ -1,0 +1,166 @@
+#include "apis/logistics_api.h"
+
+#include "apis/upload_file.h"
+#include "services/network/api_client.h"
+#include "services/network/http_error.h"
+#include "services/network/multipart_form.h"
+#include "utils/helpers/json_body.h"
+#include "utils/helpers/json_read.h"
+#include "utils/helpers/path_segment.h"
+#include "utils/helpers/read_each.h"
+#include "utils/helpers/server_refusal.h"
+
+namespace {
+
+QString driverShipmentPath(const QString &shipmentId, const char *action)
+{
+    return QStringLiteral("driver/shipments/") + pathSegment(shipmentId) + u'/' + QLatin1String(action)
+        + u'/';
+}
+
+// A text the driver typed: sent trimmed, and only when something is left.
+std::optional<QString> trimmedOrNone(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+// A JSON answer that carries no shipment (an acknowledgement without the record) must
+// not stand in for the held one.
+std::optional<DriverShipmentModel> shipmentOrNone(const QJsonObject &answer)
+{
+    DriverShipmentModel shipment = DriverShipmentModel::fromJson(answer);
+    if (shipment.id.isEmpty())
+        return std::nullopt;
+    return shipment;
+}
+
+} // namespace
+
+LogisticsApi::LogisticsApi(ApiClient &client)
+    : _client(client)
+{ }
+
+QCoro::Task<QList<DriverShipmentModel>> LogisticsApi::listDriverShipments()
+{
+    co_return readEach<DriverShipmentModel>(co_await _client.getList(QStringLiteral("driver/shipments/")));
+}
+
+QCoro::Task<DriverOverviewModel> LogisticsApi::getDriverOverview()
+{
+    co_return DriverOverviewModel::fromJson(co_await _client.getMap(QStringLiteral("driver/overview/")));
+}
+
+QCoro::Task<DriverOverviewModel> LogisticsApi::updateAvailability(QString status)
+{
+    QJsonObject profile = co_await _client.patchMap(QStringLiteral("driver/availability/"),
+                                                    JsonBody().always("status", status).object());
+    // Without a status in the answer the driver is where they asked to be: the reader's
+    // default ("available") would show an offline driver online.
+    if (JsonRead::text(profile, "status").isEmpty())
+        profile.insert(QStringLiteral("status"), status);
+    const QJsonObject overview {
+        { QStringLiteral("profile"), profile },
+        { QStringLiteral("completed_delivery_fees_minor"), 0 },
+        { QStringLiteral("pending_payout_minor"), 0 },
+        { QStringLiteral("active_delivery_fees_minor"), 0 },
+        { QStringLiteral("completed_deliveries_count"), 0 },
+        { QStringLiteral("open_assignments_count"), 0 },
+    };
+    co_return DriverOverviewModel::fromJson(overview);
+}
+
+QCoro::Task<std::optional<DriverShipmentModel>> LogisticsApi::acceptShipment(QString shipmentId)
+{
+    co_return shipmentOrNone(co_await _client.patchMap(driverShipmentPath(shipmentId, "accept")));
+}
+
+QCoro::Task<std::optional<DriverShipmentModel>>
+LogisticsApi::updateShipmentStatus(ShipmentStatusChange change)
+{
+    const QString path = driverShipmentPath(change.shipmentId, "status");
+    JsonBody body;
+    body.always("status", change.status)
+        .whenNotEmpty("note", trimmedOrNone(change.note))
+        .whenNotEmpty("pickup_code", trimmedOrNone(change.pickupCode))
+        .whenGiven("verified_item_count", change.verifiedItemCount)
+        .whenNotEmpty("receiver_name", trimmedOrNone(change.receiverName))
+        .whenGiven("cod_cash_collected", change.codCashCollected)
+        .whenNotEmpty("exception_code", trimmedOrNone(change.exceptionCode))
+        .whenGiven("latitude", change.latitude)
+        .whenGiven("longitude", change.longitude);
+    if (!change.proofPhotoPath || change.proofPhotoPath->isEmpty())
+        co_return shipmentOrNone(co_await _client.patchMap(path, body.object()));
+    co_return co_await _uploadStatus(path, *change.proofPhotoPath, body);
+}
+
+QCoro::Task<std::optional<DriverShipmentModel>> LogisticsApi::_uploadStatus(QString path, QString photoPath,
+                                                                            JsonBody fields)
+{
+    MultipartForm form;
+    fields.addTo(form);
+    try {
+        uploadfile::addTo(form, QStringLiteral("proof_photo"), photoPath);
+    } catch (const std::exception &error) {
+        // The transport's own failure for a file it cannot send.
+        HttpRequest request;
+        request.path = path;
+        throw HttpError(HttpError::Kind::unknown, "PATCH", _client.httpClient().urlFor(request), std::nullopt,
+                        QString::fromUtf8(error.what()));
+    }
+    const HttpResponse answer = co_await withServerMessage(_client.httpClient().patchMultipart(path, form));
+    if (!answer.data.isObject())
+        throw JsonReadError(QString(), QStringLiteral("an object"));
+    const QJsonObject body = answer.data.toObject();
+    // A wrong kind under "data" fails the read; an absent or null one shows no shipment.
+    const QJsonObject data = JsonRead::object(body, "data");
+    if (!body.value(QLatin1String("data")).isObject())
+        co_return std::nullopt;
+    try {
+        co_return DriverShipmentModel::fromJson(data);
+    } catch (const JsonReadError &error) {
+        throw error.nestedIn(QStringLiteral("data"));
+    }
+}
+
+QCoro::Task<QList<DriverShipmentModel>> LogisticsApi::listOrderCompanyShipments()
+{
+    co_return readEach<DriverShipmentModel>(
+        co_await _client.getList(QStringLiteral("order-company/shipments/")));
+}
+
+QCoro::Task<QList<MerchantAssignableDriverSummary>> LogisticsApi::listOrderCompanyDrivers()
+{
+    co_return readEach<MerchantAssignableDriverSummary>(
+        co_await _client.getList(QStringLiteral("order-company/drivers/")));
+}
+
+QCoro::Task<MerchantAssignableDriverSummary>
+LogisticsApi::createOrderCompanyDriver(QString fullName, QString password, QString phoneNumber,
+                                       QString serviceArea, QString vehicleType)
+{
+    const QJsonObject body = JsonBody()
+                                 .always("full_name", fullName)
+                                 .always("phone_number", phoneNumber)
+                                 .always("password", password)
+                                 .always("vehicle_type", vehicleType)
+                                 .always("service_area", serviceArea)
+                                 .object();
+    co_return MerchantAssignableDriverSummary::fromJson(
+        co_await _client.postMap(QStringLiteral("order-company/drivers/"), body));
+}
+
+QCoro::Task<DriverShipmentModel> LogisticsApi::assignOrderCompanyShipmentDriver(QString shipmentId,
+                                                                                QString driverId,
+                                                                                QString note,
+                                                                                qint64 driverFeeMinor)
+{
+    const QString path = QStringLiteral("order-company/shipments/") + pathSegment(shipmentId)
+        + QStringLiteral("/assign-driver/");
+    const QJsonObject body = JsonBody()
+                                 .always("driver_id", driverId)
+                                 .always("note", note)
+                                 .always("driver_fee_minor", driverFeeMinor)
+                                 .object();
+    co_return DriverShipmentModel::fromJson(co_await _client.patchMap(path, body));
+}

@@ -1,0 +1,256 @@
+#include "providers/logistics_provider.h"
+
+#include "repositories/logistics_repository.h"
+#include "utils/helpers/holder_frame.h"
+#include "utils/helpers/list_patch.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QSet<QString> queuedStatuses { QStringLiteral("assigned"), QStringLiteral("accepted"),
+                                     QStringLiteral("ready_for_pickup") };
+const QSet<QString> finishedStatuses { QStringLiteral("delivered"), QStringLiteral("failed"),
+                                       QStringLiteral("canceled"), QStringLiteral("completed") };
+
+constexpr double centreLatitude = 33.3152;
+constexpr double centreLongitude = 44.3661;
+
+qint64 statusRank(const QString &status)
+{
+    if (status == u"ready_for_pickup")
+        return 0;
+    if (status == u"assigned")
+        return 1;
+    if (status == u"accepted")
+        return 2;
+    return 3;
+}
+
+template<class Predicate>
+QList<DriverShipmentModel> shipmentsWhere(const QList<DriverShipmentModel> &list, Predicate keep)
+{
+    QList<DriverShipmentModel> result;
+    for (const DriverShipmentModel &shipment : list) {
+        if (keep(shipment))
+            result.append(shipment);
+    }
+    return result;
+}
+
+} // namespace
+
+LogisticsProvider::LogisticsProvider(LogisticsRepository &repository, Clock clock, QObject *parent)
+    : ChangeNotifier(parent)
+    , _repository(repository)
+    , _clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+{ }
+
+bool LogisticsProvider::isOnline() const
+{
+    return _overview.status == u"available";
+}
+
+qint64 LogisticsProvider::baghdadDistance(const DriverShipmentModel &shipment)
+{
+    const std::optional<double> latitude = shipment.latitude();
+    const std::optional<double> longitude = shipment.longitude();
+    if (!latitude || !longitude)
+        return 999;
+    // std::llround rounds halves away from zero.
+    return std::llround((std::abs(*latitude - centreLatitude) + std::abs(*longitude - centreLongitude))
+                        * 100);
+}
+
+qint64 LogisticsProvider::priorityScore(const DriverShipmentModel &shipment, const QDateTime &now)
+{
+    // Integer division truncates toward zero: a creation time in the future gives a
+    // negative age.
+    const qint64 ageMinutes = shipment.createdAt ? shipment.createdAt->msecsTo(now) / 60000 : 999999;
+    return statusRank(shipment.currentStatus) * 1000000 + baghdadDistance(shipment) * 1000 + ageMinutes;
+}
+
+QList<DriverShipmentModel> LogisticsProvider::assignmentQueue() const
+{
+    const QDateTime now = _clock();
+    QList<QPair<qint64, DriverShipmentModel>> scored;
+    for (const DriverShipmentModel &shipment : _shipments) {
+        if (queuedStatuses.contains(shipment.currentStatus))
+            scored.append({ priorityScore(shipment, now), shipment });
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto &left, const auto &right) { return left.first < right.first; });
+    QList<DriverShipmentModel> queue;
+    queue.reserve(scored.size());
+    for (const auto &entry : scored)
+        queue.append(entry.second);
+    return queue;
+}
+
+QList<DriverShipmentModel> LogisticsProvider::openShipments() const
+{
+    return shipmentsWhere(_shipments, [](const DriverShipmentModel &shipment) {
+        return !queuedStatuses.contains(shipment.currentStatus)
+            && !finishedStatuses.contains(shipment.currentStatus);
+    });
+}
+
+QList<DriverShipmentModel> LogisticsProvider::completedShipments() const
+{
+    return shipmentsWhere(_shipments, [](const DriverShipmentModel &shipment) {
+        return finishedStatuses.contains(shipment.currentStatus);
+    });
+}
+
+QCoro::Task<> LogisticsProvider::loadShipments()
+{
+    HolderFrame frame(_busy);
+    try {
+        _shipments = co_await _repository.listDriverShipments();
+    } catch (...) {
+        frame.fail(OnFailure::drop);
+    }
+}
+
+QCoro::Task<> LogisticsProvider::loadOverview()
+{
+    HolderFrame frame(_busy);
+    try {
+        _overview = co_await _repository.getDriverOverview();
+    } catch (...) {
+        frame.fail(OnFailure::drop);
+    }
+}
+
+QCoro::Task<> LogisticsProvider::setAvailability(bool online)
+{
+    HolderFrame frame(_busy);
+    DriverOverviewModel answered;
+    try {
+        answered = co_await _repository.updateAvailability(online ? QStringLiteral("available")
+                                                                  : QStringLiteral("offline"));
+    } catch (...) {
+        frame.fail(OnFailure::pass);
+    }
+    // The answer's figures are zeros: only the profile texts come from it.
+    DriverOverviewModel next = _overview;
+    next.status = answered.status;
+    if (!answered.vehicleType.isEmpty())
+        next.vehicleType = answered.vehicleType;
+    if (!answered.phone.isEmpty())
+        next.phone = answered.phone;
+    if (!answered.serviceArea.isEmpty())
+        next.serviceArea = answered.serviceArea;
+    _overview = next;
+}
+
+QCoro::Task<> LogisticsProvider::acceptShipment(QString shipmentId)
+{
+    HolderFrame frame(_busy);
+    std::optional<DriverShipmentModel> accepted;
+    try {
+        accepted = co_await _repository.acceptShipment(shipmentId);
+    } catch (...) {
+        frame.fail(OnFailure::pass);
+    }
+    if (accepted)
+        _replaceShipment(*accepted);
+    co_await _reloadOverviewAfterChange();
+}
+
+QCoro::Task<> LogisticsProvider::updateShipmentStatus(ShipmentStatusChange change)
+{
+    HolderFrame frame(_busy);
+    std::optional<DriverShipmentModel> changed;
+    try {
+        changed = co_await _repository.updateShipmentStatus(change);
+    } catch (...) {
+        frame.fail(OnFailure::pass);
+    }
+    if (changed)
+        _replaceShipment(*changed);
+    co_await _reloadOverviewAfterChange();
+}
+
+QCoro::Task<> LogisticsProvider::_reloadOverviewAfterChange()
+{
+    // The change itself was made: a failed reload keeps the previous figures and is
+    // not reported as a failure of the change.
+    try {
+        _overview = co_await _repository.getDriverOverview();
+    } catch (...) { }
+}
+
+QCoro::Task<> LogisticsProvider::loadOrderCompanyWorkspace()
+{
+    HolderFrame frame(_busy);
+    try {
+        QList<DriverShipmentModel> shipments = co_await _repository.listOrderCompanyShipments();
+        QList<MerchantAssignableDriverSummary> drivers = co_await _repository.listOrderCompanyDrivers();
+        _companyShipments = std::move(shipments);
+        _companyDrivers = std::move(drivers);
+    } catch (...) {
+        frame.fail(OnFailure::pass);
+    }
+}
+
+QCoro::Task<> LogisticsProvider::loadOrderCompanyShipments()
+{
+    HolderFrame frame(_busy);
+    try {
+        _companyShipments = co_await _repository.listOrderCompanyShipments();
+    } catch (...) {
+        frame.fail(OnFailure::pass);
+    }
+}
+
+QCoro::Task<> LogisticsProvider::loadOrderCompanyDrivers()
+{
+    HolderFrame frame(_busy);
+    try {
+        _companyDrivers = co_await _repository.listOrderCompanyDrivers();
+    } catch (...) {
+        frame.fail(OnFailure::pass);
+    }
+}
+
+QCoro::Task<> LogisticsProvider::createOrderCompanyDriver(QString fullName, QString password,
+                                                          QString phoneNumber, QString serviceArea,
+                                                          QString vehicleType)
+{
+    HolderFrame frame(_busy);
+    try {
+        const MerchantAssignableDriverSummary driver = co_await _repository.createOrderCompanyDriver(
+            fullName, password, phoneNumber, serviceArea, vehicleType);
+        _companyDrivers = listpatch::putFirst(_companyDrivers, driver);
+    } catch (...) {
+        frame.fail(OnFailure::pass);
+    }
+}
+
+QCoro::Task<> LogisticsProvider::assignOrderCompanyShipmentDriver(QString shipmentId, QString driverId,
+                                                                  QString note, qint64 driverFeeMinor)
+{
+    HolderFrame frame(_busy);
+    try {
+        const DriverShipmentModel shipment = co_await _repository.assignOrderCompanyShipmentDriver(
+            shipmentId, driverId, note, driverFeeMinor);
+        _replaceCompanyShipment(shipment);
+    } catch (...) {
+        frame.fail(OnFailure::pass);
+    }
+}
+
+void LogisticsProvider::_replaceShipment(const DriverShipmentModel &shipment)
+{
+    _shipments = listpatch::replaceOrPutFirst(_shipments, shipment);
+    notifyListeners();
+}
+
+void LogisticsProvider::_replaceCompanyShipment(const DriverShipmentModel &shipment)
+{
+    _companyShipments = listpatch::replaceOrPutFirst(_companyShipments, shipment);
+    notifyListeners();
+}

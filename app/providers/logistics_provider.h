@@ -1,0 +1,77 @@
+#pragma once
+
+#include "apis/logistics_api.h"
+#include "utils/helpers/busy_flag.h"
+#include "utils/helpers/change_notifier.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class LogisticsRepository;
+
+// The driver's shipments, work queue and overview, and the order company's shipments
+// and drivers. One busy flag serves both roles; the holder keeps no error text. Loads
+// of the driver drop their failure; every other operation passes it on.
+class LogisticsProvider : public ChangeNotifier
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // `clock` gives "now" for the work queue's ages (the system clock when none).
+    explicit LogisticsProvider(LogisticsRepository &repository, Clock clock = {}, QObject *parent = nullptr);
+
+    const QList<DriverShipmentModel> &shipments() const { return _shipments; }
+    const QList<DriverShipmentModel> &companyShipments() const { return _companyShipments; }
+    const QList<MerchantAssignableDriverSummary> &companyDrivers() const { return _companyDrivers; }
+    const DriverOverviewModel &overview() const { return _overview; }
+    bool isBusy() const { return _busy.value(); }
+
+    // The overview says "available" (before any load too).
+    bool isOnline() const;
+    // Assigned, accepted and ready-for-pickup shipments, most urgent first (lowest score).
+    QList<DriverShipmentModel> assignmentQueue() const;
+    // Work under way: every shipment neither queued nor finished, in loaded order.
+    QList<DriverShipmentModel> openShipments() const;
+    // Delivered, failed, canceled and completed shipments, in loaded order.
+    QList<DriverShipmentModel> completedShipments() const;
+
+    // The queue's sort key: status rank x 1,000,000 + distance x 1,000 + age in minutes.
+    static qint64 priorityScore(const DriverShipmentModel &shipment, const QDateTime &now);
+    // Rough closeness to the centre of Baghdad in hundredths of a degree; 999 without
+    // coordinates.
+    static qint64 baghdadDistance(const DriverShipmentModel &shipment);
+
+    QCoro::Task<> loadShipments();
+    QCoro::Task<> loadOverview();
+    QCoro::Task<> setAvailability(bool online);
+    // The accepted shipment is patched in, then the overview reloaded; a failed reload
+    // leaves the previous overview and does not undo the success.
+    QCoro::Task<> acceptShipment(QString shipmentId);
+    // As acceptShipment, for a status change.
+    QCoro::Task<> updateShipmentStatus(ShipmentStatusChange change);
+    QCoro::Task<> loadOrderCompanyWorkspace();
+    QCoro::Task<> loadOrderCompanyShipments();
+    QCoro::Task<> loadOrderCompanyDrivers();
+    QCoro::Task<> createOrderCompanyDriver(QString fullName, QString password, QString phoneNumber,
+                                           QString serviceArea, QString vehicleType);
+    QCoro::Task<> assignOrderCompanyShipmentDriver(QString shipmentId, QString driverId, QString note,
+                                                   qint64 driverFeeMinor);
+
+private:
+    void _replaceShipment(const DriverShipmentModel &shipment);
+    void _replaceCompanyShipment(const DriverShipmentModel &shipment);
+    QCoro::Task<> _reloadOverviewAfterChange();
+
+    LogisticsRepository &_repository;
+    Clock _clock;
+    QList<DriverShipmentModel> _shipments;
+    QList<DriverShipmentModel> _companyShipments;
+    QList<MerchantAssignableDriverSummary> _companyDrivers;
+    DriverOverviewModel _overview;
+    BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+};
