@@ -1,0 +1,152 @@
+#pragma once
+
+#include "apis/merchant_product_input.h"
+#include "classes/models/catalog/category_model.h"
+#include "classes/models/catalog/product_collection.h"
+#include "classes/models/catalog/product_detail.h"
+#include "classes/models/delivery/driver_application_summary.h"
+#include "classes/models/merchant/merchant_ad_campaign_summary.h"
+#include "classes/models/merchant/merchant_assignable_driver_summary.h"
+#include "classes/models/merchant/merchant_onboarding_status.h"
+#include "classes/models/merchant/merchant_order_company_summary.h"
+#include "classes/models/merchant/merchant_wallet_summary.h"
+#include "classes/models/merchant/payout_item_model.h"
+#include "classes/models/order/order_model.h"
+#include "classes/models/order/order_request_model.h"
+#include "classes/models/order/refund_request_model.h"
+#include "utils/helpers/busy_flag.h"
+#include "utils/helpers/change_notifier.h"
+#include "utils/helpers/holder_frame.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class MerchantRepository;
+
+// What the merchant's workspace shows: onboarding, orders, refunds, wallet and payouts,
+// the catalogue with its categories and collections, campaigns, own drivers, driver
+// applications and price quotes; one busy flag and the last failure's text.
+//
+// Every operation but the lookups and loadCollections raises the busy flag (notifying on
+// every call) and clears errorMessage silently, keeps a failure's text in errorMessage
+// and lowers the flag, also on failure. The dashboard, product and quote loads keep
+// their failure; every other load and every change also passes it on. After a change
+// the lists are patched with the answer (replace by the given id, put a new record
+// first) instead of being reloaded. A change whose own request succeeded is a success
+// even when its follow-up reload fails: the reload's failure stays in errorMessage.
+//
+// Never reset: another merchant's sign-in sees these fields until its loads replace them.
+class MerchantProvider : public ChangeNotifier
+{
+    Q_OBJECT
+public:
+    explicit MerchantProvider(MerchantRepository &repository, QObject *parent = nullptr);
+
+    const std::optional<MerchantOnboardingStatus> &onboardingStatus() const { return _onboardingStatus; }
+    const QList<OrderModel> &orders() const { return _orders; }
+    const QList<RefundRequestModel> &refunds() const { return _refunds; }
+    const MerchantWalletSummary &wallet() const { return _wallet; }
+    const QList<PayoutItemModel> &payouts() const { return _payouts; }
+    bool isBusy() const { return _busy.value(); }
+    const std::optional<QString> &errorMessage() const { return _errorMessage; }
+    const QList<ProductDetail> &products() const { return _products; }
+    const QList<CategoryModel> &categories() const { return _categories; }
+    const QList<MerchantAssignableDriverSummary> &managedDrivers() const { return _managedDrivers; }
+    const QList<DriverApplicationSummary> &driverApplications() const { return _driverApplications; }
+    const QList<MerchantAdCampaignSummary> &adCampaigns() const { return _adCampaigns; }
+    const QList<ProductCollection> &fabricCollections() const { return _fabricCollections; }
+    const QList<ProductCollection> &balloonPressCollections() const { return _balloonPressCollections; }
+    const QList<OrderRequestModel> &orderRequests() const { return _orderRequests; }
+
+    // Lookups: the first entry with that id, or none. No request, no notification.
+    std::optional<OrderModel> orderById(const QString &orderId) const;
+    std::optional<ProductDetail> productById(const QString &productId) const;
+
+    // The onboarding status, then for an approved store its orders, refunds, wallet and
+    // payouts at once: all four stored, or none when any failed. Any other store has
+    // empty lists and the empty wallet. Never fails.
+    QCoro::Task<> loadDashboard();
+    // Products, categories and both collection lists, one after another (and the
+    // onboarding status while none is loaded). A failed collection request empties its
+    // list and is otherwise ignored. Never fails.
+    QCoro::Task<> loadProducts();
+    // The product form's collections; a failed request keeps its list. No busy flag, one
+    // notification, never fails.
+    QCoro::Task<> loadCollections();
+    QCoro::Task<> loadMerchantCategories();
+    QCoro::Task<> loadAdCampaigns();
+    QCoro::Task<> loadManagedDrivers();
+    QCoro::Task<> loadDriverApplications();
+    QCoro::Task<> loadMerchantRefunds();
+    // Never fails.
+    QCoro::Task<> loadOrderRequests();
+    QCoro::Task<OrderModel> loadMerchantOrder(QString orderId);
+    QCoro::Task<QList<MerchantAssignableDriverSummary>> listAssignableDrivers();
+    QCoro::Task<QList<MerchantOrderCompanySummary>> listOrderCompanies();
+
+    // Changes. Each fails with its request's failure (after keeping its text).
+    QCoro::Task<> registerMerchant(QString storeNameAr, QString storeNameKu, QString storeNameEn,
+                                   QString supportPhone, QString descriptionAr, QString descriptionKu,
+                                   QString descriptionEn, bool deliveryEnabled, bool pickupEnabled,
+                                   std::optional<QString> documentFrontPath,
+                                   std::optional<QString> documentBackPath,
+                                   std::optional<QString> businessLicensePath);
+    QCoro::Task<> submitKyc(QString legalName, QString nationalIdOrBusinessId,
+                            std::optional<QString> documentFrontPath, std::optional<QString> documentBackPath,
+                            std::optional<QString> businessLicensePath);
+    QCoro::Task<> submitPayoutSettings(QString payoutMethod, QString accountHolderName, QString bankName,
+                                       QString accountNumber, QString iban, QString notes);
+    QCoro::Task<> updateMerchantProfile(std::optional<QString> logoPath, std::optional<QString> bannerPath);
+    QCoro::Task<> createAdCampaign(QString title, QString body, QString ctaLabel, QString duration,
+                                   QString imagePath);
+    // Refused without a request when the loaded store may not add products.
+    QCoro::Task<> createProduct(MerchantProductInput input);
+    QCoro::Task<> updateProduct(QString productId, MerchantProductInput input);
+    QCoro::Task<> createVariant(QString productId, MerchantVariantOptions options, QString barcode,
+                                qint64 openingStock, qint64 priceMinor, std::optional<qint64> salePriceMinor,
+                                std::optional<qint64> wholesalePriceMinor, qint64 wholesaleMinQuantity,
+                                qint64 unitCount);
+    QCoro::Task<> updateVariant(QString productId, QString variantId, MerchantVariantUpdate update);
+    QCoro::Task<> uploadProductImage(QString productId, QString altText, QString imagePath);
+    QCoro::Task<> uploadProductVideo(QString productId, QString videoPath);
+    QCoro::Task<> updateMerchantOrderStatus(QString orderId, QString status, QString note);
+    QCoro::Task<> assignOrderDriver(QString orderId, qint64 driverFeeMinor, std::optional<QString> driverId,
+                                    std::optional<QString> orderCompanyId);
+    QCoro::Task<> confirmCashCollected(QString orderId, QString note);
+    QCoro::Task<> updateMerchantRefundStatus(QString refundId, QString status);
+    QCoro::Task<> respondToOrderRequest(QString requestId, QString status, QString responseNotes);
+    QCoro::Task<> createManagedDriver(QString fullName, QString phoneNumber, QString vehicleType,
+                                      QString serviceArea);
+    QCoro::Task<> reviewDriverApplication(QString applicationId, QString decision, QString notes);
+    QCoro::Task<> requestPayout(qint64 amountMinor);
+
+private:
+    template<class T>
+    QCoro::Task<> _loadList(QCoro::Task<QList<T>> (MerchantRepository::*request)(),
+                            QList<T> MerchantProvider::*field, OnFailure rule);
+    // The frame every operation runs in.
+    HolderFrame _frame();
+    // Inside a catch block: keeps the failure's text and treats it by the rule.
+    void _fail(HolderFrame &frame, OnFailure rule);
+    // The wallet after a cash confirmation or a payout; a failure only leaves its text.
+    QCoro::Task<> _reloadWallet();
+
+    MerchantRepository &_repository;
+    std::optional<MerchantOnboardingStatus> _onboardingStatus;
+    QList<OrderModel> _orders;
+    QList<RefundRequestModel> _refunds;
+    MerchantWalletSummary _wallet;
+    QList<PayoutItemModel> _payouts;
+    BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+    std::optional<QString> _errorMessage;
+    QList<ProductDetail> _products;
+    QList<CategoryModel> _categories;
+    QList<MerchantAssignableDriverSummary> _managedDrivers;
+    QList<DriverApplicationSummary> _driverApplications;
+    QList<MerchantAdCampaignSummary> _adCampaigns;
+    QList<ProductCollection> _fabricCollections;
+    QList<ProductCollection> _balloonPressCollections;
+    QList<OrderRequestModel> _orderRequests;
+};
