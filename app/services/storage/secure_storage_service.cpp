@@ -2,6 +2,8 @@
 
 #include "utils/constants/storage_keys.h"
 
+#include <exception>
+
 SecureStorageService::SecureStorageService(std::unique_ptr<SecretStore> store)
     : _store(std::move(store))
 { }
@@ -24,6 +26,19 @@ QCoro::Task<> SecureStorageService::persistTokens(QString accessToken, QString r
 
 QCoro::Task<> SecureStorageService::clearSession()
 {
-    co_await _store->remove(storagekeys::accessToken);
-    co_await _store->remove(storagekeys::refreshToken);
+    // Each deletion on its own: a failing one must not leave the other token behind.
+    std::exception_ptr firstFailure;
+    try {
+        co_await _store->remove(storagekeys::accessToken);
+    } catch (...) {
+        firstFailure = std::current_exception();
+    }
+    try {
+        co_await _store->remove(storagekeys::refreshToken);
+    } catch (...) {
+        if (!firstFailure)
+            firstFailure = std::current_exception();
+    }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
 }

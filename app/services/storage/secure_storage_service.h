@@ -11,7 +11,7 @@
 //
 //     SecureStorageService tokens(std::make_unique<MemorySecretStore>());
 //
-// Nothing is caught: a failing store fails the operation.
+// A failing store fails the operation (clearSession tries both deletions first).
 class SecureStorageService
 {
 public:
@@ -23,7 +23,8 @@ public:
 
     // Writes the access token, then the refresh token.
     QCoro::Task<> persistTokens(QString accessToken, QString refreshToken);
-    // Deletes the access token, then the refresh token.
+    // Deletes the access token, then the refresh token, each also when the other
+    // deletion failed; the first failure is passed on afterwards.
     QCoro::Task<> clearSession();
 
 private:

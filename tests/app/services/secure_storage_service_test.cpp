@@ -17,13 +17,14 @@ struct FakeKeyring
     QHash<QString, QString> values;
     QStringList calls;
     QString failWith; // a channel error code every call fails with, when set
+    QString failKey;  // when set, only calls on this key fail
 
     QCoro::Task<QVariant> handle(QString method, QVariant arguments)
     {
         const QVariantMap map = arguments.toMap();
         const QString key = map.value(QStringLiteral("key")).toString();
         calls.append(method + QLatin1Char(' ') + key);
-        if (!failWith.isEmpty())
+        if (!failWith.isEmpty() && (failKey.isEmpty() || failKey == key))
             throw engine::ChannelError(failWith, QStringLiteral("keyring locked"));
         if (method == QLatin1String("read"))
             co_return values.contains(key) ? QVariant(values.value(key)) : QVariant();
@@ -101,6 +102,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(engine::ChannelError,
                                  runSync(tokens.persistTokens(QStringLiteral("a"), QStringLiteral("r"))));
         QCOMPARE(keyring.calls, (QStringList { "write access_token" }));
+    }
+
+    void clearingDeletesEachTokenOnItsOwn()
+    {
+        engine::Messenger messenger;
+        FakeKeyring keyring;
+        messenger.setHandler(QStringLiteral("secure_storage"),
+                             [&keyring](QString method, QVariant arguments) {
+                                 return callKeyring(&keyring, method, arguments);
+                             });
+        SecureStorageService tokens(std::make_unique<ChannelSecretStore>(messenger));
+        runSync(tokens.persistTokens(QStringLiteral("a"), QStringLiteral("r")));
+
+        keyring.failWith = QStringLiteral("unavailable");
+        keyring.failKey = QStringLiteral("access_token");
+        keyring.calls.clear();
+        QVERIFY_THROWS_EXCEPTION(engine::ChannelError, runSync(tokens.clearSession()));
+        QCOMPARE(keyring.calls, (QStringList { "delete access_token", "delete refresh_token" }));
+        QVERIFY(!keyring.values.contains(QStringLiteral("refresh_token")));
+        QCOMPARE(keyring.values.value(QStringLiteral("access_token")), QStringLiteral("a"));
     }
 
     void withoutAPlugin()
