@@ -523,6 +523,39 @@ private Q_SLOTS:
         QCOMPARE(f.log.seen(), (QStringList { "idle -" }));
     }
 
+    void profileDriverQuoteAndRefundPatches()
+    {
+        MerchantHolder f;
+        // No status loaded: the new store record is not stored anywhere.
+        f.backend.on(
+            "PATCH", "merchant/profile/",
+            Reply::json(QJsonObject { { "data", withId("m1", { { "logo", "https://cdn/l.png" } }) } }));
+        runSync(f.provider.updateMerchantProfile(f.file("l.png"), std::nullopt));
+        QVERIFY(!f.provider.onboardingStatus());
+        f.seedDashboard();
+        runSync(f.provider.updateMerchantProfile(f.file("l.png"), std::nullopt));
+        QCOMPARE(f.provider.onboardingStatus()->merchant->id, QStringLiteral("m1"));
+        QCOMPARE(f.provider.onboardingStatus()->merchantStatus, std::optional<QString>("approved"));
+
+        f.backend.on("GET", "merchant/drivers/manage/", Reply::json(listOf("d1")));
+        f.backend.on("GET", "merchant/order-requests/",
+                     Reply::json(listOf("q1 q2", { { "status", "pending" } })));
+        runSync(f.provider.loadManagedDrivers());
+        runSync(f.provider.loadOrderRequests());
+        f.backend.on("POST", "merchant/drivers/manage/", Reply::json(withId("d2"), 201));
+        f.backend.on("PATCH", "merchant/order-requests/q2/",
+                     Reply::json(withId("q2", { { "status", "quoted" } })));
+        f.backend.on("PATCH", "merchant/refunds/r1/",
+                     Reply::json(withId("r1", { { "status", "approved" } })));
+        runSync(f.provider.createManagedDriver("Ali", "0770", "car", "Erbil"));
+        runSync(f.provider.respondToOrderRequest("q2", "quoted", "5000"));
+        runSync(f.provider.updateMerchantRefundStatus("r1", "approved"));
+        QCOMPARE(idsOf(f.provider.managedDrivers()), QStringLiteral("d2 d1"));
+        QCOMPARE(f.provider.orderRequests().at(1).status, QStringLiteral("quoted"));
+        QCOMPARE(f.provider.refunds().first().status, QStringLiteral("approved"));
+        QCOMPARE(f.backend.lastRequest().jsonObject(), (QJsonObject { { "status", "approved" } }));
+    }
+
     void listLoadsPassTheirFailureOn()
     {
         MerchantHolder f;
