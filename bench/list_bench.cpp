@@ -1,7 +1,7 @@
 // A screen with a list of 1,000 cards (two labels, a pill and a network image on an
 // AppCard) that watches a state holder: the time from one notification of the holder
-// to the end of the screen's rebuild, offscreen, and the widgets alive against the
-// rows in sight, in a short and a tall window. The budget is one frame (16 ms) per
+// to the end of the screen's rebuild and the repaint of the window, offscreen, and the
+// widgets alive against the rows in sight, in a short and a tall window. The budget is one frame (16 ms) per
 // rebuild, and widgets that follow the rows in sight, not the length of the list.
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
@@ -38,20 +38,32 @@ class CatalogueHolder : public ChangeNotifier
 public:
     CatalogueHolder()
     {
-        for (int i = 0; i < kRecords; ++i)
-            products.append({ QStringLiteral("Premium silk fabric %1").arg(i),
-                              QStringLiteral("Store %1").arg(i % 40),
-                              i % 3 ? QStringLiteral("in stock") : QStringLiteral("low stock"),
-                              // A closed port: the images fail fast and show their failure view.
-                              QStringLiteral("http://127.0.0.1:9/media/%1.jpg").arg(i) });
+        for (int i = 0; i < kRecords; ++i) {
+            const Product product { QStringLiteral("Premium silk fabric %1").arg(i),
+                                    QStringLiteral("Store %1").arg(i % 40),
+                                    i % 3 ? QStringLiteral("in stock") : QStringLiteral("low stock"),
+                                    // A closed port: the images fail fast and show their failure view.
+                                    QStringLiteral("http://127.0.0.1:9/media/%1.jpg").arg(i) };
+            _first.append(product);
+            _second.append({ product.title + QStringLiteral(" (updated)"), product.store,
+                             i % 3 ? QStringLiteral("low stock") : QStringLiteral("in stock"),
+                             product.image });
+        }
+        products = _first;
     }
     QList<Product> products;
 
-    void renameOne(int serial)
+    // Every title and status changes, as after a reload or a change of language, so
+    // each row in sight has something new to show.
+    void reload(int serial)
     {
-        products[serial % 20].title = QStringLiteral("Renamed product %1").arg(serial);
+        products = serial % 2 ? _second : _first;
         notifyListeners();
     }
+
+private:
+    QList<Product> _first;
+    QList<Product> _second;
 };
 
 class ProductRow : public AppCard
@@ -149,12 +161,20 @@ void rebuildAfterNotification(benchmark::State &state)
 {
     Setup setup(int(state.range(0)));
     int serial = 0;
+    qint64 rebuildNanoseconds = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
         const int before = setup.screen->rebuilds;
-        setup.holder.renameOne(++serial);
+        clock.start();
+        setup.holder.reload(++serial);
         while (setup.screen->rebuilds == before)
             QCoreApplication::processEvents();
+        rebuildNanoseconds += clock.nsecsElapsed();
+        // The frame: the window painted with the new rows.
+        setup.window.repaint();
     }
+    // The rebuild alone, without the paint.
+    state.counters["rebuild_ms"] = double(rebuildNanoseconds) / 1e6 / double(qMax<qint64>(1, serial));
     state.counters["rows_in_sight"] = setup.rowsInSight();
     state.counters["row_widgets"] = setup.screen->list->rowWidgetCount();
     state.counters["widgets_in_list"] = setup.widgetsInList();

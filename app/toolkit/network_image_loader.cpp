@@ -103,11 +103,10 @@ void NetworkImageLoader::cancel(QObject *owner)
     if (waiters.empty()) {
         QNetworkReply *reply = download->reply;
         _downloads.erase(download);
-        if (reply) {
-            disconnect(reply, nullptr, this, nullptr);
-            reply->abort();
+        // Deleting a reply stops its transfer. Unlike abort() it is quiet when the
+        // connection has failed and the failure is only waiting to be reported.
+        if (reply)
             reply->deleteLater();
-        }
     }
 }
 
