@@ -1,0 +1,502 @@
+#include "providers/admin_provider.h"
+
+#include "repositories/admin_repository.h"
+#include "services/network/api_exception.h"
+#include "utils/helpers/holder_frame.h"
+#include "utils/helpers/list_patch.h"
+#include "utils/helpers/when_all_settled.h"
+
+#include <algorithm>
+
+namespace {
+
+void sortBrandsByName(QList<AdminBrandModel> &brands)
+{
+    std::stable_sort(brands.begin(), brands.end(),
+                     [](const AdminBrandModel &left, const AdminBrandModel &right) {
+                         return left.name.toLower() < right.name.toLower();
+                     });
+}
+
+void sortCategoriesBySortOrder(QList<AdminCategoryModel> &categories)
+{
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](const AdminCategoryModel &left, const AdminCategoryModel &right) {
+                         return left.sortOrder < right.sortOrder;
+                     });
+}
+
+} // namespace
+
+AdminProvider::AdminProvider(AdminRepository &repository, QObject *parent)
+    : ChangeNotifier(parent)
+    , _repository(repository)
+{ }
+
+// The guard of every load: the list keeps its value when the request fails.
+template<class T> QCoro::Task<> AdminProvider::_load(ListOf<T> list, Request<QList<T>> request)
+{
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        this->*list = co_await request();
+    } catch (...) {
+        frame.fail(OnFailure::record);
+    }
+}
+
+template<class T>
+QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch patch, QString id,
+                                     Reload reload, std::function<void(QList<T> &)> sort)
+{
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        const T record = co_await request();
+        QList<T> patched = patch == Patch::putFirst ? listpatch::putFirst(this->*list, record)
+                                                    : listpatch::replaceById(this->*list, id, record);
+        if (sort)
+            sort(patched);
+        this->*list = std::move(patched);
+    } catch (...) {
+        frame.fail(OnFailure::recordAndPass);
+    }
+    // The change is made; a reload that fails is recorded without undoing that.
+    try {
+        co_await _reloadAfterChange(reload);
+    } catch (...) {
+        frame.fail(OnFailure::record);
+    }
+}
+
+template<class T>
+QCoro::Task<> AdminProvider::_delete(ListOf<T> list, QString id, std::function<QCoro::Task<>()> request)
+{
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        co_await request();
+        this->*list = listpatch::removeById(this->*list, id);
+    } catch (...) {
+        frame.fail(OnFailure::recordAndPass);
+    }
+}
+
+QCoro::Task<> AdminProvider::_reloadAfterChange(Reload reload)
+{
+    switch (reload) {
+    case Reload::nothing:
+        break;
+    case Reload::dashboard:
+        _dashboard = co_await _repository.getDashboard();
+        break;
+    case Reload::drivers:
+        _drivers = co_await _repository.listDrivers();
+        break;
+    }
+}
+
+// Loads.
+
+#define ADMIN_LOAD(operation, member, repositoryOperation)                                                   \
+    QCoro::Task<> AdminProvider::operation()                                                                 \
+    {                                                                                                        \
+        using Record = decltype(member)::value_type;                                                         \
+        return _load<Record>(&AdminProvider::member, [this] { return _repository.repositoryOperation(); });  \
+    }
+
+ADMIN_LOAD(loadCustomers, _customers, listCustomers)
+ADMIN_LOAD(loadMerchants, _merchants, listMerchants)
+ADMIN_LOAD(loadOrders, _orders, listOrders)
+ADMIN_LOAD(loadRefunds, _refunds, listRefunds)
+ADMIN_LOAD(loadPayouts, _payouts, listPayouts)
+ADMIN_LOAD(loadSupportTickets, _supportTickets, listSupportTickets)
+ADMIN_LOAD(loadCategories, _categories, listCategories)
+ADMIN_LOAD(loadBrands, _brands, listBrands)
+ADMIN_LOAD(loadCoupons, _coupons, listCoupons)
+ADMIN_LOAD(loadShipments, _shipments, listShipments)
+ADMIN_LOAD(loadDrivers, _drivers, listDrivers)
+ADMIN_LOAD(loadOrderCompanies, _orderCompanies, listOrderCompanies)
+ADMIN_LOAD(loadDriverApplications, _driverApplications, listDriverApplications)
+ADMIN_LOAD(loadDeliveryZones, _deliveryZones, listDeliveryZones)
+ADMIN_LOAD(loadAdCampaigns, _adCampaigns, listAdCampaigns)
+
+#undef ADMIN_LOAD
+
+QCoro::Task<> AdminProvider::refreshAll()
+{
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        // One after another; nothing is assigned before the last answer.
+        AdminDashboardModel dashboard = co_await _repository.getDashboard();
+        QList<AdminCustomerModel> customers = co_await _repository.listCustomers();
+        QList<AdminMerchantModel> merchants = co_await _repository.listMerchants();
+        QList<AdminOrderModel> orders = co_await _repository.listOrders();
+        QList<AdminRefundModel> refunds = co_await _repository.listRefunds();
+        QList<AdminPayoutModel> payouts = co_await _repository.listPayouts();
+        QList<AdminSupportTicketModel> supportTickets = co_await _repository.listSupportTickets();
+        QList<AdminCategoryModel> categories = co_await _repository.listCategories();
+        QList<AdminBrandModel> brands = co_await _repository.listBrands();
+        QList<AdminCouponModel> coupons = co_await _repository.listCoupons();
+        QList<AdminShipmentModel> shipments = co_await _repository.listShipments();
+        QList<AdminDriverModel> drivers = co_await _repository.listDrivers();
+        QList<AdminOrderCompanyModel> orderCompanies = co_await _repository.listOrderCompanies();
+        QList<DriverApplicationSummary> driverApplications;
+        try {
+            driverApplications = co_await _repository.listDriverApplications();
+        } catch (const ApiException &error) {
+            // A backend without the driver application workflow has no applications;
+            // the console must still load everything else.
+            if (error.statusCode() != 501)
+                throw;
+        }
+        QList<AdminDeliveryZoneModel> deliveryZones = co_await _repository.listDeliveryZones();
+        QList<AdminAdCampaignModel> adCampaigns = co_await _repository.listAdCampaigns();
+
+        _dashboard = std::move(dashboard);
+        _customers = std::move(customers);
+        _merchants = std::move(merchants);
+        _orders = std::move(orders);
+        _refunds = std::move(refunds);
+        _payouts = std::move(payouts);
+        _supportTickets = std::move(supportTickets);
+        _categories = std::move(categories);
+        _brands = std::move(brands);
+        _coupons = std::move(coupons);
+        _shipments = std::move(shipments);
+        _drivers = std::move(drivers);
+        _orderCompanies = std::move(orderCompanies);
+        _driverApplications = std::move(driverApplications);
+        _deliveryZones = std::move(deliveryZones);
+        _adCampaigns = std::move(adCampaigns);
+    } catch (...) {
+        frame.fail(OnFailure::record);
+    }
+}
+
+QCoro::Task<> AdminProvider::loadBroadcastAudience()
+{
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        auto [customers, merchants, drivers, orderCompanies]
+            = co_await whenAllSettled(_repository.listCustomers(), _repository.listMerchants(),
+                                      _repository.listDrivers(), _repository.listOrderCompanies());
+        _customers = std::move(customers);
+        _merchants = std::move(merchants);
+        _drivers = std::move(drivers);
+        _orderCompanies = std::move(orderCompanies);
+    } catch (...) {
+        frame.fail(OnFailure::record);
+    }
+}
+
+// Lookups.
+
+QCoro::Task<AdminCustomerDetailModel> AdminProvider::getCustomerDetail(QString customerId)
+{
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        co_return co_await _repository.getCustomer(customerId);
+    } catch (...) {
+        frame.fail(OnFailure::recordAndPass);
+    }
+    // Not reached: fail() raises.
+    co_return AdminCustomerDetailModel();
+}
+
+QCoro::Task<QList<ActivityLogModel>> AdminProvider::getCustomerActivity(QString customerId)
+{
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        co_return co_await _repository.getCustomerActivity(customerId);
+    } catch (...) {
+        frame.fail(OnFailure::record);
+    }
+    co_return QList<ActivityLogModel>();
+}
+
+QCoro::Task<OrderModel> AdminProvider::loadOrderDetail(QString orderId)
+{
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        co_return co_await _repository.getOrderDetail(orderId);
+    } catch (...) {
+        frame.fail(OnFailure::recordAndPass);
+    }
+    co_return OrderModel();
+}
+
+QCoro::Task<AdminBroadcastNotificationResult>
+AdminProvider::sendBroadcastNotification(QString title, QString body, std::optional<QString> targetRole,
+                                         std::optional<QString> userId, std::optional<QVariantMap> payload)
+{
+    HolderFrame frame(_loading, _errorMessage);
+    try {
+        co_return co_await _repository.sendBroadcastNotification(title, body, targetRole, userId, payload);
+    } catch (...) {
+        frame.fail(OnFailure::recordAndPass);
+    }
+    co_return AdminBroadcastNotificationResult();
+}
+
+// Changes.
+
+QCoro::Task<> AdminProvider::updateMerchant(QString merchantId, QString status, QString kycReviewStatus,
+                                            std::optional<bool> canAddProduct,
+                                            std::optional<bool> canChatWithCustomer,
+                                            std::optional<bool> canSellOnDebt,
+                                            std::optional<QString> kycReviewNotes,
+                                            std::optional<bool> payoutVerified)
+{
+    return _change<AdminMerchantModel>(
+        &AdminProvider::_merchants,
+        [=, this] {
+            return _repository.updateMerchant(merchantId, status, kycReviewStatus, kycReviewNotes,
+                                              payoutVerified, canAddProduct, canChatWithCustomer,
+                                              canSellOnDebt);
+        },
+        Patch::replace, merchantId, Reload::dashboard);
+}
+
+QCoro::Task<> AdminProvider::banMerchant(QString merchantId)
+{
+    return _change<AdminMerchantModel>(
+        &AdminProvider::_merchants, [=, this] { return _repository.banMerchant(merchantId); }, Patch::replace,
+        merchantId, Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::unbanMerchant(QString merchantId)
+{
+    return _change<AdminMerchantModel>(
+        &AdminProvider::_merchants, [=, this] { return _repository.unbanMerchant(merchantId); },
+        Patch::replace, merchantId, Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::deleteMerchant(QString merchantId)
+{
+    return _delete<AdminMerchantModel>(&AdminProvider::_merchants, merchantId,
+                                       [=, this] { return _repository.deleteMerchant(merchantId); });
+}
+
+QCoro::Task<> AdminProvider::updateSupportTicket(QString ticketId, QString status, QString priority)
+{
+    return _change<AdminSupportTicketModel>(
+        &AdminProvider::_supportTickets,
+        [=, this] { return _repository.updateSupportTicket(ticketId, status, priority); }, Patch::replace,
+        ticketId, Reload::dashboard);
+}
+
+QCoro::Task<> AdminProvider::updateRefund(QString refundId, QString status)
+{
+    return _change<AdminRefundModel>(
+        &AdminProvider::_refunds, [=, this] { return _repository.updateRefund(refundId, status); },
+        Patch::replace, refundId, Reload::dashboard);
+}
+
+QCoro::Task<> AdminProvider::updatePayout(QString payoutId, QString status, QString bankReference,
+                                          QString notes)
+{
+    return _change<AdminPayoutModel>(
+        &AdminProvider::_payouts,
+        [=, this] { return _repository.updatePayout(payoutId, status, bankReference, notes); },
+        Patch::replace, payoutId, Reload::dashboard);
+}
+
+QCoro::Task<>
+AdminProvider::updateShipment(QString shipmentId, QString note, std::optional<QString> assignedDriverId,
+                              std::optional<QString> codAction, std::optional<QString> currentStatus,
+                              std::optional<QString> exceptionCode, std::optional<QString> failedReason,
+                              std::optional<QString> recoveryAction)
+{
+    return _change<AdminShipmentModel>(
+        &AdminProvider::_shipments,
+        [=, this] {
+            return _repository.updateShipment(shipmentId, note, assignedDriverId, codAction, currentStatus,
+                                              exceptionCode, failedReason, recoveryAction);
+        },
+        Patch::replace, shipmentId, Reload::dashboard);
+}
+
+QCoro::Task<> AdminProvider::reviewAdCampaign(QString campaignId, QString approvalStatus, QString reviewNotes,
+                                              bool isActive, std::optional<qint64> feeMinor)
+{
+    return _change<AdminAdCampaignModel>(
+        &AdminProvider::_adCampaigns,
+        [=, this] {
+            return _repository.reviewAdCampaign(campaignId, approvalStatus, reviewNotes, isActive, feeMinor);
+        },
+        Patch::replace, campaignId, Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::reviewDriverApplication(QString applicationId, QString decision, QString notes)
+{
+    return _change<DriverApplicationSummary>(
+        &AdminProvider::_driverApplications,
+        [=, this] { return _repository.reviewDriverApplication(applicationId, decision, notes); },
+        Patch::replace, applicationId, Reload::drivers);
+}
+
+QCoro::Task<> AdminProvider::createBrand(QString merchantId, QString name, QString status)
+{
+    return _change<AdminBrandModel>(
+        &AdminProvider::_brands, [=, this] { return _repository.createBrand(merchantId, name, status); },
+        Patch::putFirst, QString(), Reload::nothing, sortBrandsByName);
+}
+
+QCoro::Task<> AdminProvider::updateBrand(QString brandId, QString merchantId, QString name, QString status)
+{
+    return _change<AdminBrandModel>(
+        &AdminProvider::_brands,
+        [=, this] { return _repository.updateBrand(brandId, merchantId, name, status); }, Patch::replace,
+        brandId, Reload::nothing, sortBrandsByName);
+}
+
+QCoro::Task<> AdminProvider::createCategory(QString nameAr, QString nameKu, QString nameEn, QString slug,
+                                            qint64 sortOrder, bool isActive, std::optional<QString> parentId)
+{
+    return _change<AdminCategoryModel>(
+        &AdminProvider::_categories,
+        [=, this] {
+            return _repository.createCategory(nameAr, nameKu, nameEn, slug, sortOrder, isActive, parentId);
+        },
+        Patch::putFirst, QString(), Reload::nothing, sortCategoriesBySortOrder);
+}
+
+QCoro::Task<> AdminProvider::updateCategory(QString categoryId, QString nameAr, QString nameKu,
+                                            QString nameEn, QString slug, qint64 sortOrder, bool isActive,
+                                            std::optional<QString> parentId)
+{
+    return _change<AdminCategoryModel>(
+        &AdminProvider::_categories,
+        [=, this] {
+            return _repository.updateCategory(categoryId, nameAr, nameKu, nameEn, slug, sortOrder, isActive,
+                                              parentId);
+        },
+        Patch::replace, categoryId, Reload::nothing, sortCategoriesBySortOrder);
+}
+
+QCoro::Task<> AdminProvider::createCoupon(QString code, QString discountType, qint64 minOrderMinor,
+                                          bool isActive, std::optional<qint64> amountMinor,
+                                          std::optional<qint64> percentageBps)
+{
+    return _change<AdminCouponModel>(
+        &AdminProvider::_coupons,
+        [=, this] {
+            return _repository.createCoupon(code, discountType, minOrderMinor, isActive, amountMinor,
+                                            percentageBps);
+        },
+        Patch::putFirst, QString(), Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::updateCoupon(QString couponId, QString code, QString discountType,
+                                          qint64 minOrderMinor, bool isActive,
+                                          std::optional<qint64> amountMinor,
+                                          std::optional<qint64> percentageBps)
+{
+    return _change<AdminCouponModel>(
+        &AdminProvider::_coupons,
+        [=, this] {
+            return _repository.updateCoupon(couponId, code, discountType, minOrderMinor, isActive,
+                                            amountMinor, percentageBps);
+        },
+        Patch::replace, couponId, Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::createDeliveryZone(QString city, QString district, qint64 baseFeeMinor,
+                                                qint64 estimatedDays, bool isActive,
+                                                std::optional<qint64> feePerDistanceMinor)
+{
+    return _change<AdminDeliveryZoneModel>(
+        &AdminProvider::_deliveryZones,
+        [=, this] {
+            return _repository.createDeliveryZone(city, district, baseFeeMinor, estimatedDays, isActive,
+                                                  feePerDistanceMinor);
+        },
+        Patch::putFirst, QString(), Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::updateDeliveryZone(QString zoneId, QString city, QString district,
+                                                qint64 baseFeeMinor, qint64 estimatedDays, bool isActive,
+                                                std::optional<qint64> feePerDistanceMinor)
+{
+    return _change<AdminDeliveryZoneModel>(
+        &AdminProvider::_deliveryZones,
+        [=, this] {
+            return _repository.updateDeliveryZone(zoneId, city, district, baseFeeMinor, estimatedDays,
+                                                  isActive, feePerDistanceMinor);
+        },
+        Patch::replace, zoneId, Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::createOrderCompany(QString phoneNumber, QString password, QString fullName,
+                                                QString name, QString phone, QString serviceArea,
+                                                bool isActive)
+{
+    return _change<AdminOrderCompanyModel>(
+        &AdminProvider::_orderCompanies,
+        [=, this] {
+            return _repository.createOrderCompany(phoneNumber, password, fullName, name, phone, serviceArea,
+                                                  isActive);
+        },
+        Patch::putFirst, QString(), Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::updateOrderCompany(QString companyId, QString password, QString fullName,
+                                                QString name, QString phone, QString serviceArea,
+                                                bool isActive)
+{
+    return _change<AdminOrderCompanyModel>(
+        &AdminProvider::_orderCompanies,
+        [=, this] {
+            return _repository.updateOrderCompany(companyId, password, fullName, name, phone, serviceArea,
+                                                  isActive);
+        },
+        Patch::replace, companyId, Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::deleteOrderCompany(QString companyId)
+{
+    return _delete<AdminOrderCompanyModel>(&AdminProvider::_orderCompanies, companyId,
+                                           [=, this] { return _repository.deleteOrderCompany(companyId); });
+}
+
+QCoro::Task<> AdminProvider::createDriver(QString phoneNumber, QString password, QString fullName,
+                                          QString vehicleType, QString phone, QString status,
+                                          QString serviceArea)
+{
+    return _change<AdminDriverModel>(
+        &AdminProvider::_drivers,
+        [=, this] {
+            return _repository.createDriver(phoneNumber, password, fullName, vehicleType, phone, status,
+                                            serviceArea);
+        },
+        Patch::putFirst, QString(), Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::updateDriver(QString driverId, QString fullName, QString vehicleType,
+                                          QString status, QString phone, QString serviceArea)
+{
+    return _change<AdminDriverModel>(
+        &AdminProvider::_drivers,
+        [=, this] {
+            return _repository.updateDriver(driverId, fullName, vehicleType, status, phone, serviceArea);
+        },
+        Patch::replace, driverId, Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::banDriver(QString driverId)
+{
+    return _change<AdminDriverModel>(
+        &AdminProvider::_drivers, [=, this] { return _repository.banDriver(driverId); }, Patch::replace,
+        driverId, Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::unbanDriver(QString driverId)
+{
+    return _change<AdminDriverModel>(
+        &AdminProvider::_drivers, [=, this] { return _repository.unbanDriver(driverId); }, Patch::replace,
+        driverId, Reload::nothing);
+}
+
+QCoro::Task<> AdminProvider::deleteDriver(QString driverId)
+{
+    return _delete<AdminDriverModel>(&AdminProvider::_drivers, driverId,
+                                     [=, this] { return _repository.deleteDriver(driverId); });
+}

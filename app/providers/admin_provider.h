@@ -1,0 +1,172 @@
+#pragma once
+
+#include "apis/admin_api.h"
+#include "utils/helpers/busy_flag.h"
+#include "utils/helpers/change_notifier.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class AdminRepository;
+
+// The administration console's state: the dashboard, fifteen lists, one busy flag and
+// the last failure's text. Every operation runs in one guard that raises the flag and
+// clears the text at its start, records a failure's text, and lowers the flag at its
+// end (two notifications per operation). Loads keep the old state and do not pass
+// their failure on; changes pass it on. A change patches its list with the record the
+// server returned; some then reload the dashboard or the drivers, and a failed reload
+// is recorded without turning the change into a failure.
+class AdminProvider : public ChangeNotifier
+{
+    Q_OBJECT
+
+public:
+    explicit AdminProvider(AdminRepository &repository, QObject *parent = nullptr);
+
+    const AdminDashboardModel &dashboard() const { return _dashboard; }
+    const QList<AdminCustomerModel> &customers() const { return _customers; }
+    const QList<AdminMerchantModel> &merchants() const { return _merchants; }
+    const QList<AdminOrderModel> &orders() const { return _orders; }
+    const QList<AdminRefundModel> &refunds() const { return _refunds; }
+    const QList<AdminPayoutModel> &payouts() const { return _payouts; }
+    const QList<AdminSupportTicketModel> &supportTickets() const { return _supportTickets; }
+    const QList<AdminCategoryModel> &categories() const { return _categories; }
+    const QList<AdminBrandModel> &brands() const { return _brands; }
+    const QList<AdminCouponModel> &coupons() const { return _coupons; }
+    const QList<AdminShipmentModel> &shipments() const { return _shipments; }
+    const QList<AdminDriverModel> &drivers() const { return _drivers; }
+    const QList<AdminOrderCompanyModel> &orderCompanies() const { return _orderCompanies; }
+    const QList<DriverApplicationSummary> &driverApplications() const { return _driverApplications; }
+    const QList<AdminDeliveryZoneModel> &deliveryZones() const { return _deliveryZones; }
+    const QList<AdminAdCampaignModel> &adCampaigns() const { return _adCampaigns; }
+    bool isLoading() const { return _loading.value(); }
+    const std::optional<QString> &errorMessage() const { return _errorMessage; }
+
+    // Loads: a failure is recorded, the list keeps its value.
+    QCoro::Task<> loadCustomers();
+    QCoro::Task<> loadMerchants();
+    QCoro::Task<> loadOrders();
+    QCoro::Task<> loadRefunds();
+    QCoro::Task<> loadPayouts();
+    QCoro::Task<> loadSupportTickets();
+    QCoro::Task<> loadCategories();
+    QCoro::Task<> loadBrands();
+    QCoro::Task<> loadCoupons();
+    QCoro::Task<> loadShipments();
+    QCoro::Task<> loadDrivers();
+    QCoro::Task<> loadOrderCompanies();
+    QCoro::Task<> loadDriverApplications();
+    QCoro::Task<> loadDeliveryZones();
+    QCoro::Task<> loadAdCampaigns();
+    // The dashboard and every list, one request after another; assigned together only
+    // when all answered. A backend without driver applications counts as having none.
+    QCoro::Task<> refreshAll();
+    // Customers, merchants, drivers and order companies at once; all four or none.
+    QCoro::Task<> loadBroadcastAudience();
+
+    // Lookups. getCustomerDetail records a failure and then raises it (there is no
+    // record to give); getCustomerActivity records it and gives an empty list.
+    QCoro::Task<AdminCustomerDetailModel> getCustomerDetail(QString customerId);
+    QCoro::Task<QList<ActivityLogModel>> getCustomerActivity(QString customerId);
+    QCoro::Task<OrderModel> loadOrderDetail(QString orderId);
+    QCoro::Task<AdminBroadcastNotificationResult>
+    sendBroadcastNotification(QString title, QString body, std::optional<QString> targetRole,
+                              std::optional<QString> userId, std::optional<QVariantMap> payload);
+
+    // Changes: a failure of the change itself is recorded and raised.
+    QCoro::Task<> updateMerchant(QString merchantId, QString status, QString kycReviewStatus,
+                                 std::optional<bool> canAddProduct = std::nullopt,
+                                 std::optional<bool> canChatWithCustomer = std::nullopt,
+                                 std::optional<bool> canSellOnDebt = std::nullopt,
+                                 std::optional<QString> kycReviewNotes = std::nullopt,
+                                 std::optional<bool> payoutVerified = std::nullopt);
+    QCoro::Task<> banMerchant(QString merchantId);
+    QCoro::Task<> unbanMerchant(QString merchantId);
+    QCoro::Task<> deleteMerchant(QString merchantId);
+    QCoro::Task<> updateSupportTicket(QString ticketId, QString status, QString priority);
+    QCoro::Task<> updateRefund(QString refundId, QString status);
+    QCoro::Task<> updatePayout(QString payoutId, QString status, QString bankReference, QString notes);
+    QCoro::Task<> updateShipment(QString shipmentId, QString note,
+                                 std::optional<QString> assignedDriverId = std::nullopt,
+                                 std::optional<QString> codAction = std::nullopt,
+                                 std::optional<QString> currentStatus = std::nullopt,
+                                 std::optional<QString> exceptionCode = std::nullopt,
+                                 std::optional<QString> failedReason = std::nullopt,
+                                 std::optional<QString> recoveryAction = std::nullopt);
+    QCoro::Task<> reviewAdCampaign(QString campaignId, QString approvalStatus, QString reviewNotes,
+                                   bool isActive, std::optional<qint64> feeMinor = std::nullopt);
+    QCoro::Task<> reviewDriverApplication(QString applicationId, QString decision, QString notes);
+    QCoro::Task<> createBrand(QString merchantId, QString name, QString status);
+    QCoro::Task<> updateBrand(QString brandId, QString merchantId, QString name, QString status);
+    QCoro::Task<> createCategory(QString nameAr, QString nameKu, QString nameEn, QString slug,
+                                 qint64 sortOrder, bool isActive,
+                                 std::optional<QString> parentId = std::nullopt);
+    QCoro::Task<> updateCategory(QString categoryId, QString nameAr, QString nameKu, QString nameEn,
+                                 QString slug, qint64 sortOrder, bool isActive,
+                                 std::optional<QString> parentId = std::nullopt);
+    QCoro::Task<> createCoupon(QString code, QString discountType, qint64 minOrderMinor, bool isActive,
+                               std::optional<qint64> amountMinor = std::nullopt,
+                               std::optional<qint64> percentageBps = std::nullopt);
+    QCoro::Task<> updateCoupon(QString couponId, QString code, QString discountType, qint64 minOrderMinor,
+                               bool isActive, std::optional<qint64> amountMinor = std::nullopt,
+                               std::optional<qint64> percentageBps = std::nullopt);
+    QCoro::Task<> createDeliveryZone(QString city, QString district, qint64 baseFeeMinor,
+                                     qint64 estimatedDays, bool isActive,
+                                     std::optional<qint64> feePerDistanceMinor = std::nullopt);
+    QCoro::Task<> updateDeliveryZone(QString zoneId, QString city, QString district, qint64 baseFeeMinor,
+                                     qint64 estimatedDays, bool isActive,
+                                     std::optional<qint64> feePerDistanceMinor = std::nullopt);
+    QCoro::Task<> createOrderCompany(QString phoneNumber, QString password, QString fullName, QString name,
+                                     QString phone, QString serviceArea, bool isActive);
+    QCoro::Task<> updateOrderCompany(QString companyId, QString password, QString fullName, QString name,
+                                     QString phone, QString serviceArea, bool isActive);
+    QCoro::Task<> deleteOrderCompany(QString companyId);
+    QCoro::Task<> createDriver(QString phoneNumber, QString password, QString fullName, QString vehicleType,
+                               QString phone, QString status, QString serviceArea);
+    QCoro::Task<> updateDriver(QString driverId, QString fullName, QString vehicleType, QString status,
+                               QString phone, QString serviceArea);
+    QCoro::Task<> banDriver(QString driverId);
+    QCoro::Task<> unbanDriver(QString driverId);
+    QCoro::Task<> deleteDriver(QString driverId);
+
+private:
+    // How a change's returned record enters its list.
+    enum class Patch { replace, putFirst };
+    // What a change reloads after patching.
+    enum class Reload { nothing, dashboard, drivers };
+
+    template<class T> using ListOf = QList<T> AdminProvider::*;
+    template<class T> using Request = std::function<QCoro::Task<T>()>;
+
+    template<class T> QCoro::Task<> _load(ListOf<T> list, Request<QList<T>> request);
+    template<class T>
+    QCoro::Task<> _change(ListOf<T> list, Request<T> request, Patch patch, QString id, Reload reload,
+                          std::function<void(QList<T> &)> sort = {});
+    template<class T>
+    QCoro::Task<> _delete(ListOf<T> list, QString id, std::function<QCoro::Task<>()> request);
+    QCoro::Task<> _reloadAfterChange(Reload reload);
+
+    AdminRepository &_repository;
+    AdminDashboardModel _dashboard;
+    QList<AdminCustomerModel> _customers;
+    QList<AdminMerchantModel> _merchants;
+    QList<AdminOrderModel> _orders;
+    QList<AdminRefundModel> _refunds;
+    QList<AdminPayoutModel> _payouts;
+    QList<AdminSupportTicketModel> _supportTickets;
+    QList<AdminCategoryModel> _categories;
+    QList<AdminBrandModel> _brands;
+    QList<AdminCouponModel> _coupons;
+    QList<AdminShipmentModel> _shipments;
+    QList<AdminDriverModel> _drivers;
+    QList<AdminOrderCompanyModel> _orderCompanies;
+    QList<DriverApplicationSummary> _driverApplications;
+    QList<AdminDeliveryZoneModel> _deliveryZones;
+    QList<AdminAdCampaignModel> _adCampaigns;
+    BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
+    std::optional<QString> _errorMessage;
+};
