@@ -47,9 +47,11 @@ void Navigator::setFirstPage(QWidget *page)
     QWidget *old = first.page;
     first.page = page;
     host->layout()->addWidget(page);
+    connect(page, &QObject::destroyed, host, &QObject::deleteLater);
     if (auto *screen = qobject_cast<Screen *>(page))
         screen->ensureBuilt();
     if (old) {
+        disconnect(old, nullptr, host, nullptr);
         old->hide();
         old->deleteLater();
     }
@@ -98,6 +100,8 @@ PendingResult Navigator::_push(QWidget *page)
     entry.host = host;
     entry.page = page;
     connect(host, &QObject::destroyed, this, &Navigator::_pageDestroyed);
+    // A page that deletes itself takes its place in the stack with it.
+    connect(page, &QObject::destroyed, host, &QObject::deleteLater);
     _entries.push_back(entry);
     if (auto *screen = qobject_cast<Screen *>(page))
         screen->ensureBuilt();

@@ -280,6 +280,15 @@ void RecyclingView::showEvent(QShowEvent *event)
     layoutItems();
 }
 
+void RecyclingView::changeEvent(QEvent *event)
+{
+    // A change of language may turn the direction (tiles change sides) and the font
+    // (rows change height).
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::FontChange)
+        scheduleLayout();
+    QAbstractScrollArea::changeEvent(event);
+}
+
 bool RecyclingView::eventFilter(QObject *watched, QEvent *event)
 {
     // A row, the header or the footer that changes its size inside asks for a new layout.

@@ -2,12 +2,15 @@
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
 #include "toolkit/autocomplete_field.h"
+#include "toolkit/collapsing_header.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/expandable_tile.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/image_viewer.h"
 #include "toolkit/page_indicator.h"
 #include "toolkit/page_view.h"
 #include "toolkit/ratio_grid_layout.h"
+#include "toolkit/record_list.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/star_row.h"
 #include "toolkit/swipe_action_row.h"
@@ -17,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -140,6 +144,21 @@ private Q_SLOTS:
         QCOMPARE(boxes[0]->geometry(), rtl ? QRect(230, 0, 100, 30) : QRect(0, 0, 100, 30));
         QCOMPARE(boxes[1]->geometry(), rtl ? QRect(120, 0, 100, 30) : QRect(110, 0, 100, 30));
         QCOMPARE(boxes[3]->geometry(), rtl ? QRect(230, 36, 100, 30) : QRect(0, 36, 100, 30));
+    }
+
+    void aFlowLayoutTurnsWithTheLanguage()
+    {
+        QWidget host;
+        auto *flow = new FlowLayout(&host, 10, 6);
+        auto *box = new QWidget;
+        box->setFixedSize(100, 30);
+        flow->addWidget(box);
+        host.resize(330, 40);
+        host.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(box->x(), 0);
+        host.setLayoutDirection(Qt::RightToLeft);
+        QTRY_COMPARE(box->x(), 230);
     }
 
     void aRatioGridKeepsItsTilesProportional_data()
@@ -343,6 +362,76 @@ private Q_SLOTS:
         QTRY_COMPARE(ran, 1);
         QCOMPARE(clicks, 0);
         QTRY_COMPARE(row.offset(), 0);
+    }
+
+    void aCollapsingHeaderShrinksThenStaysPinned_data()
+    {
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<int>("height");
+        QTest::newRow("at the top") << 0 << 180;
+        QTest::newRow("part way") << 100 << 80;
+        QTest::newRow("collapsed") << 124 << 56;
+        QTest::newRow("far below") << 2000 << 56;
+    }
+
+    void aCollapsingHeaderShrinksThenStaysPinned()
+    {
+        QFETCH(int, scroll);
+        QFETCH(int, height);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *list = new RecordList(&window);
+        layout->addWidget(list);
+        auto *header = new CollapsingHeader(list, 180, 56);
+        auto *bar = new QLabel(u"Store"_s);
+        header->setBar(bar);
+        window.resize(360, 600);
+        window.show();
+        QList<int> rows;
+        for (int i = 0; i < 100; ++i)
+            rows.append(i);
+        list->setRecords<QLabel>(rows, [](QLabel &label, int i) { label.setText(QString::number(i)); });
+        // The rows start below the expanded header.
+        QCOMPARE(list->rowWidget(0)->geometry().top(), 180);
+        list->verticalScrollBar()->setValue(scroll);
+        QCOMPARE(header->height(), height);
+        QCOMPARE(header->progress(), (180 - height) / 124.0);
+        QCOMPARE(bar->height(), 56);
+    }
+
+    void theImageViewerZoomsAroundThePointer()
+    {
+        ImageViewer viewer;
+        viewer.resize(400, 400);
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        for (int y = 70; y < 100; ++y)
+            for (int x = 140; x < 200; ++x)
+                image.setPixel(x, y, qRgb(255, 0, 0));
+        viewer.setImage(image);
+        QCOMPARE(viewer.state(), ImageViewer::State::loaded);
+        // Fitted: 400 x 200, centred. The pointer at (300, 250) is over the image point
+        // (150, 75); zoomed three times (6 view pixels an image pixel) it is over the
+        // same point, so the red corner starting at (140, 70) starts at (240, 220).
+        viewer.setZoom(3.0, QPointF(300, 250));
+        QCOMPARE(viewer.zoom(), 3.0);
+        const QImage shot = viewer.grab().toImage();
+        QCOMPARE(QColor(shot.pixel(300, 250)), QColor(Qt::red));
+        QCOMPARE(QColor(shot.pixel(244, 224)), QColor(Qt::red));
+        QCOMPARE(QColor(shot.pixel(236, 250)), QColor(Qt::darkGreen));
+        QCOMPARE(QColor(shot.pixel(300, 216)), QColor(Qt::darkGreen));
+        viewer.setZoom(50, QPointF(200, 200));
+        QCOMPARE(viewer.zoom(), ImageViewer::maximumZoom());
+        viewer.setZoom(0.1, QPointF(200, 200));
+        QCOMPARE(viewer.zoom(), 1.0);
+        QTest::keyClick(&viewer, Qt::Key_Plus);
+        QVERIFY(viewer.zoom() > 1.0);
+        QTest::keyClick(&viewer, Qt::Key_0);
+        QCOMPARE(viewer.zoom(), 1.0);
+
+        viewer.setUrl(QUrl(u"file:///etc/passwd"_s));
+        QCOMPARE(viewer.state(), ImageViewer::State::failed);
     }
 
     void anExpandableTileShowsItsBodyWhenOpened()

@@ -160,6 +160,25 @@ private Q_SLOTS:
         QVERIFY(f.first->field->hasFocus());
     }
 
+    void aPageThatDeletesItselfLeavesTheStack()
+    {
+        Fixture f;
+        auto *page = new NamedPage(u"gone"_s);
+        auto result = f.navigator->push<int>(page);
+        page->deleteLater();
+        QTRY_COMPARE(f.navigator->depth(), 1);
+        QCOMPARE(f.navigator->currentPage(), f.first);
+        QVERIFY(f.first->isVisible());
+        QCOMPARE(runSync(std::move(result)), std::nullopt);
+
+        // Replacing the first page deletes the old one, and the first place stays.
+        auto *second = new NamedPage(u"new first"_s);
+        f.navigator->setFirstPage(second);
+        QTest::qWait(20);
+        QCOMPARE(f.navigator->depth(), 1);
+        QCOMPARE(f.navigator->currentPage(), second);
+    }
+
     void namedRoutesCheckTheirArgument_data()
     {
         QTest::addColumn<QString>("route");
