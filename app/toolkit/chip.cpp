@@ -18,6 +18,7 @@ constexpr int kMark = 16;
 Chip::Chip(const QString &text, QWidget *parent)
     : QAbstractButton(parent)
 {
+    setObjectName(QStringLiteral("chip"));
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
