@@ -72,12 +72,15 @@
 #include "classes/models/review/review_model.h"
 #include "classes/models/support/support_ticket_message_model.h"
 #include "classes/models/support/support_ticket_model.h"
+#include "services/network/app_config.h"
 #include "utils/helpers/json_read.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -252,6 +255,21 @@ void readAll(const QJsonObject &json)
     }
 }
 
+// Media addresses take a shortcut for plain paths; it must agree with the full
+// resolution for every text.
+void checkMediaShortcut(const QJsonObject &json)
+{
+    for (const QJsonValue &value : json) {
+        if (!value.isString())
+            continue;
+        const QString text = value.toString();
+        if (JsonRead::resolveMedia(text) != AppConfig::resolveMediaUrl(text)) {
+            std::fprintf(stderr, "media shortcut disagrees for \"%s\"\n", qPrintable(text));
+            std::abort();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -260,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
     if (document.isObject()) {
         readAll(document.object());
+        checkMediaShortcut(document.object());
     } else if (document.isArray()) {
         // A page of records, as list answers carry them.
         for (const QJsonValue &element : document.array()) {

@@ -1,11 +1,10 @@
 #include "utils/helpers/json_read.h"
 
-#include "build_config.h"
+#include "services/network/app_config.h"
 #include "utils/helpers/json_helpers.h"
 
 #include <QJsonDocument>
 #include <QLocale>
-#include <QUrl>
 #include <cmath>
 
 namespace {
@@ -16,27 +15,46 @@ JsonRead::MediaResolver &mediaResolver()
     return resolver;
 }
 
+int &mediaGeneration()
+{
+    static int generation = 0;
+    return generation;
+}
+
 bool isMissing(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull();
 }
 
-// Stand-in for AppConfig::resolveMediaUrl until it lands; same rule.
-namespace AppConfig {
-QString resolveMediaUrl(const QString &text)
+// A path made only of unreserved characters, without empty or dot segments and without a
+// scheme, resolves on the origin to the origin followed by the path, exactly as
+// AppConfig::resolveMediaUrl gives it. Such paths are most of the media of a page, and
+// joining them directly spares a URL parse per address.
+bool isPlainMediaPath(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const QUrl url(trimmed);
-    if (!url.scheme().isEmpty())
-        return url.toString();
-    QUrl origin(QString::fromUtf8(buildconfig::apiBaseUrl));
-    origin.setPath(QString());
-    return origin.resolved(QUrl(trimmed.startsWith(QLatin1Char('/')) ? trimmed : QLatin1Char('/') + trimmed))
-        .toString();
+    if (text.startsWith(QLatin1Char('.')) || text.contains(QLatin1StringView("//"))
+        || text.contains(QLatin1StringView("/.")))
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+            || u == u'/' || u == u'-' || u == u'_' || u == u'.' || u == u'~';
+        if (!plain)
+            return false;
+    }
+    return true;
 }
-} // namespace AppConfig
+
+// The origin as AppConfig::resolveMediaUrl writes it, without the trailing "/".
+const QString &mediaOrigin()
+{
+    static const QString origin = [] {
+        QString root = AppConfig::resolveMediaUrl(QStringLiteral("/"));
+        root.chop(1);
+        return root;
+    }();
+    return origin;
+}
 
 } // namespace
 
@@ -168,12 +186,21 @@ QString JsonRead::resolveMedia(const QString &text)
         return text;
     if (const MediaResolver &resolver = mediaResolver())
         return resolver(text);
+    if (isPlainMediaPath(text))
+        return text.startsWith(QLatin1Char('/')) ? mediaOrigin() + text
+                                                 : mediaOrigin() + QLatin1Char('/') + text;
     return AppConfig::resolveMediaUrl(text);
 }
 
 void JsonRead::setMediaResolver(MediaResolver resolver)
 {
     mediaResolver() = std::move(resolver);
+    ++mediaGeneration();
+}
+
+int JsonRead::_mediaGeneration()
+{
+    return mediaGeneration();
 }
 
 QJsonObject JsonRead::object(const QJsonObject &json, const char *key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -56,6 +57,7 @@ private:
 //   media                       media(json, "cover_image")                 ""
 //   record or none              recordOrNone<T>(json, "category")          nullopt
 //   record                      record<T>(json, "merchant")                T::fromJson({})
+//   record, shared (repeated)   sharedRecord<T>(json, "merchant")          T::fromJson({})
 //   object                      object(json, "payload")                    {}
 //   list                        list<T>(json, "items")                     {}
 //   list or empty               listOrEmpty<T>(json, "currency_totals")    {}
@@ -142,6 +144,13 @@ public:
     // every field takes its default; any other kind throws JsonReadError naming the key.
     template<class T> static T record(const QJsonObject &json, const char *key);
 
+    // Shared record: as record, for a nested record that the objects of one answer repeat
+    // (the store of every product of a page). A JSON object equal to one read recently
+    // (same "id", same members) gives a copy of that record, whose texts share their
+    // storage, instead of reading it again. Only for records without "date or now"
+    // fields, which would otherwise repeat an earlier reading time.
+    template<class T> static T sharedRecord(const QJsonObject &json, const char *key);
+
     // List of T: absent or null gives {}; a JSON array gives one T per element in order,
     // each element read by T::fromJson. A value that is not an array throws (path "key"),
     // and so does an element that is not an object (path "key[i]").
@@ -193,21 +202,33 @@ public:
     static void setMediaResolver(MediaResolver resolver);
 
 private:
+    template<class T> struct _SharedEntry
+    {
+        QJsonObject object;
+        T record;
+    };
+    static int _mediaGeneration();
+    template<class T> static T _readNested(const QJsonObject &object, const char *key);
     [[noreturn]] static void _fail(const char *key, const char *expected);
     [[noreturn]] static void _failElement(const char *key, qsizetype index);
     template<class T> static QList<T> _readArray(const QJsonArray &array, const char *key);
 };
+
+template<class T> T JsonRead::_readNested(const QJsonObject &object, const char *key)
+{
+    try {
+        return T::fromJson(object);
+    } catch (const JsonReadError &error) {
+        throw error.nestedIn(QString::fromLatin1(key));
+    }
+}
 
 template<class T> std::optional<T> JsonRead::recordOrNone(const QJsonObject &json, const char *key)
 {
     const QJsonValue value = json.value(QLatin1StringView(key));
     if (!value.isObject())
         return std::nullopt;
-    try {
-        return T::fromJson(value.toObject());
-    } catch (const JsonReadError &error) {
-        throw error.nestedIn(QString::fromLatin1(key));
-    }
+    return _readNested<T>(value.toObject(), key);
 }
 
 template<class T> T JsonRead::record(const QJsonObject &json, const char *key)
@@ -217,11 +238,32 @@ template<class T> T JsonRead::record(const QJsonObject &json, const char *key)
         return T::fromJson(QJsonObject());
     if (!value.isObject())
         _fail(key, "an object");
-    try {
-        return T::fromJson(value.toObject());
-    } catch (const JsonReadError &error) {
-        throw error.nestedIn(QString::fromLatin1(key));
+    return _readNested<T>(value.toObject(), key);
+}
+
+template<class T> T JsonRead::sharedRecord(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1StringView(key));
+    if (!value.isObject())
+        return record<T>(json, key);
+    const QJsonObject object = value.toObject();
+    const QString id = text(object, "id");
+    if (id.isEmpty())
+        return _readNested<T>(object, key);
+
+    // Bounded and per thread; dropped whenever media addresses would resolve differently.
+    thread_local QHash<QString, _SharedEntry<T>> cache;
+    thread_local int generation = _mediaGeneration();
+    if (generation != _mediaGeneration() || cache.size() >= 512) {
+        cache.clear();
+        generation = _mediaGeneration();
     }
+    const auto found = cache.constFind(id);
+    if (found != cache.constEnd() && found->object == object)
+        return found->record;
+    T read = _readNested<T>(object, key);
+    cache.insert(id, { object, read });
+    return read;
 }
 
 template<class T> QList<T> JsonRead::list(const QJsonObject &json, const char *key)

@@ -1,4 +1,4 @@
-#include "build_config.h"
+#include "services/network/app_config.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
 
@@ -26,9 +26,7 @@ QJsonObject withValue(const QByteArray &literal)
 
 QString origin()
 {
-    QUrl url(QString::fromUtf8(buildconfig::apiBaseUrl));
-    url.setPath(QString());
-    return url.toString();
+    return AppConfig::apiOriginUri().toString();
 }
 
 // A small record tree to exercise the nesting forms and the key paths of failures.
@@ -55,6 +53,18 @@ struct Node
         node.leaves = JsonRead::list<Leaf>(json, "leaves");
         node.payload = JsonRead::object(json, "payload");
         return node;
+    }
+};
+
+struct Store
+{
+    QString id;
+    QString name;
+    QString logo;
+
+    static Store fromJson(const QJsonObject &json)
+    {
+        return { JsonRead::text(json, "id"), JsonRead::text(json, "name"), JsonRead::media(json, "logo") };
     }
 };
 
@@ -284,6 +294,47 @@ private slots:
         QCOMPARE(JsonRead::media(withValue(literal), "v"), expected);
     }
 
+    // Plain paths are joined to the origin without a URL parse; every text must still
+    // resolve exactly as AppConfig resolves it.
+    void mediaAgreesWithAppConfig_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : { "/media/p/1.jpg",
+                                  "media/p/1.jpg",
+                                  "/",
+                                  "a",
+                                  "/a_b-c~d.e/F9.PNG",
+                                  "/a/./b.jpg",
+                                  "/a/../b.jpg",
+                                  "./b.jpg",
+                                  "../b.jpg",
+                                  "/.well-known/x",
+                                  "/a//b.jpg",
+                                  "//cdn.example.com/x.png",
+                                  " /padded.jpg ",
+                                  "/with space.jpg",
+                                  "/q.jpg?size=2&x=%20",
+                                  "/frag.jpg#top",
+                                  "/صورة.jpg",
+                                  "/%41.jpg",
+                                  "/a:b.jpg",
+                                  "a:b",
+                                  "HTTPS://CDN.Example.com/A.png",
+                                  "https://cdn.example.com/a b.png",
+                                  "mailto:x@example.com",
+                                  "\\server\\share.png",
+                                  "/a\\b.png",
+                                  "...",
+                                  "/..." })
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+
+    void mediaAgreesWithAppConfig()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(JsonRead::resolveMedia(text), AppConfig::resolveMediaUrl(text));
+    }
+
     void mediaResolverSeam()
     {
         QStringList seen;
@@ -333,6 +384,33 @@ private slots:
 
         const Node nulls = Node::fromJson(parse(R"({"leaf": null, "leaves": null, "payload": null})"));
         QVERIFY(nulls.leaf.name.isEmpty() && nulls.leaves.isEmpty() && nulls.payload.isEmpty());
+    }
+
+    void sharedRecordsAreReadOnce()
+    {
+        const QJsonObject first = parse(R"({"store": {"id": "s-1", "name": "Silk", "logo": "/l.png"}})");
+        const QJsonObject again = parse(R"({"store": {"id": "s-1", "name": "Silk", "logo": "/l.png"}})");
+        const QJsonObject renamed
+            = parse(R"({"store": {"id": "s-1", "name": "Silk House", "logo": "/l.png"}})");
+
+        const Store a = JsonRead::sharedRecord<Store>(first, "store");
+        const Store b = JsonRead::sharedRecord<Store>(again, "store");
+        QCOMPARE(a.name, QStringLiteral("Silk"));
+        QCOMPARE(a.logo, origin() + "/l.png");
+        QVERIFY(b.name.isSharedWith(a.name));
+        // Same id, other content: read afresh, never an earlier store's texts.
+        QCOMPARE(JsonRead::sharedRecord<Store>(renamed, "store").name, QStringLiteral("Silk House"));
+        QCOMPARE(JsonRead::sharedRecord<Store>(first, "store").name, QStringLiteral("Silk"));
+
+        // A new media resolver empties the cache, so addresses follow it.
+        JsonRead::setMediaResolver(
+            [](const QString &text) { return QStringLiteral("https://m.test") + text; });
+        QCOMPARE(JsonRead::sharedRecord<Store>(again, "store").logo, QStringLiteral("https://m.test/l.png"));
+
+        // The record rules hold: absent gives defaults, a wrong kind fails, paths are kept.
+        QVERIFY(JsonRead::sharedRecord<Store>({}, "store").id.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(JsonReadError,
+                                 JsonRead::sharedRecord<Store>(parse(R"({"store": 5})"), "store"));
     }
 
     void wrongKindsFailWithTheirPath_data()

@@ -18,7 +18,7 @@ ProductSummary ProductSummary::fromJson(const QJsonObject &json)
     result.isFeatured = JsonRead::flag(json, "is_featured");
     result.ratingAvg = JsonRead::real(json, "rating_avg");
     result.ratingCount = JsonRead::integer(json, "rating_count");
-    result.merchant = JsonRead::record<MerchantSummary>(json, "merchant");
+    result.merchant = JsonRead::sharedRecord<MerchantSummary>(json, "merchant");
     result.productType = JsonRead::text(json, "product_type", QStringLiteral("standard"));
     result.fabricDetails = JsonRead::recordOrNone<FabricDetails>(json, "fabric_details");
     result.balloonPressDetails = JsonRead::recordOrNone<BalloonPressDetails>(json, "balloon_press_details");
