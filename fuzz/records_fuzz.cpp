@@ -27,6 +27,9 @@
 #include "classes/models/admin/admin_shipment_model.h"
 #include "classes/models/admin/admin_support_ticket_model.h"
 #include "classes/models/admin/driver_rating_model.h"
+#include "classes/models/auth/address_model.h"
+#include "classes/models/auth/auth_session.h"
+#include "classes/models/auth/user_profile.h"
 #include "classes/models/cart/cart_currency_total.h"
 #include "classes/models/cart/cart_item_model.h"
 #include "classes/models/cart/cart_model.h"
@@ -43,6 +46,7 @@
 #include "classes/models/catalog/sponge_details.h"
 #include "classes/models/chat/chat_message_model.h"
 #include "classes/models/chat/chat_room_model.h"
+#include "classes/models/cms/cms_settings.h"
 #include "classes/models/delivery/driver_application_summary.h"
 #include "classes/models/delivery/driver_earning_entry_model.h"
 #include "classes/models/delivery/driver_overview_model.h"
@@ -203,6 +207,10 @@ void readAll(const QJsonObject &json)
     read<AdminShipmentModel>(json);
     read<AdminSupportTicketModel>(json);
     read<admin::DriverRatingModel>(json);
+    read<AddressModel>(json);
+    read<AuthSession>(json);
+    read<UserProfile>(json);
+    read<CmsSettings>(json);
     read<CartCurrencyTotal>(json);
     read<CartItemModel>(json);
     read<CartModel>(json);
