@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QMimeDatabase>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -46,6 +47,12 @@ MultipartForm &MultipartForm::addField(const QString &name, const QString &value
     return *this;
 }
 
+QString MultipartForm::uploadName(const QString &localPath)
+{
+    const qsizetype lastSeparator = std::max(localPath.lastIndexOf(u'/'), localPath.lastIndexOf(u'\\'));
+    return localPath.mid(lastSeparator + 1);
+}
+
 MultipartForm &MultipartForm::addFile(const QString &name, const QString &localPath,
                                       const QString &contentType)
 {
@@ -53,7 +60,7 @@ MultipartForm &MultipartForm::addFile(const QString &name, const QString &localP
     part.kind = Part::Kind::file;
     part.name = name;
     part.value = localPath;
-    part.fileName = QFileInfo(localPath).fileName();
+    part.fileName = uploadName(localPath);
     part.contentType = guessContentType(part.fileName, contentType);
     _parts.append(part);
     return *this;
@@ -66,7 +73,7 @@ MultipartForm &MultipartForm::addBytes(const QString &name, const QByteArray &by
     part.kind = Part::Kind::bytes;
     part.name = name;
     part.bytes = bytes;
-    part.fileName = QFileInfo(fileName).fileName();
+    part.fileName = uploadName(fileName);
     part.contentType = guessContentType(part.fileName, contentType);
     _parts.append(part);
     return *this;

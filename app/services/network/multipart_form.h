@@ -20,12 +20,17 @@ class MultipartForm
 public:
     MultipartForm &addField(const QString &name, const QString &value);
     // A local file, read when the body is built. It is sent under its own file name
-    // (QFileInfo::fileName()): no local folders leave the machine. The content type is
+    // (uploadName()): no local folders leave the machine. The content type is
     // guessed from the name when not given.
     MultipartForm &addFile(const QString &name, const QString &localPath, const QString &contentType = {});
     // Bytes sent as a file named `fileName` (folders are dropped from it as well).
     MultipartForm &addBytes(const QString &name, const QByteArray &bytes, const QString &fileName,
                             const QString &contentType = {});
+
+    // The name a local file is sent under: the last segment of its path, after the last
+    // "/" or "\". A path written the Windows way ("C:\Users\me\receipt.pdf") gives
+    // "receipt.pdf" on every platform.
+    static QString uploadName(const QString &localPath);
 
     bool isEmpty() const { return _parts.isEmpty(); }
     qsizetype size() const { return _parts.size(); }
