@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/background.h"
+#include "utils/helpers/detach.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/provision.h"
 #include "utils/helpers/change_notifier.h"
@@ -96,7 +96,7 @@ public:
     void showMessage(const QString &text, MessageBar::Options options) const;
 
     // Starts work that nobody awaits; its failure is logged, never thrown.
-    template<class T> static void detach(QCoro::Task<T> task) { Background::run(std::move(task)); }
+    template<class T> static void detach(QCoro::Task<T> task) { ::detach(std::move(task)); }
 
 protected:
     virtual void build() = 0;
