@@ -206,20 +206,23 @@ BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime
 BENCHMARK(parseAndRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 BENCHMARK(releaseRecords)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration so that the ratio is printed from one run.
-class RatioReporter : public benchmark::ConsoleReporter
+// Keeps the budget's counters so that the verdict is printed after the run.
+class BudgetReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_name.function_name == "readingBudget" && !run.error_occurred) {
+                parseMs = run.counters.at("parse_ms");
+                readMs = run.counters.at("parse_read_ms");
+            }
         }
     }
 
-    std::map<std::string, double> times;
+    double parseMs = 0;
+    double readMs = 0;
 };
 
 } // namespace
@@ -228,16 +231,13 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     std::printf("page: %d products, %.1f MB of JSON\n", pageSize, page().size() / (1024.0 * 1024.0));
-    RatioReporter reporter;
+    BudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto parse = reporter.times.find("parseOnly");
-    const auto read = reporter.times.find("parseAndRead");
-    if (parse != reporter.times.end() && read != reporter.times.end() && parse->second > 0) {
-        const double ratio = read->second / parse->second;
-        std::printf("parse + read / parse alone: %.2fx (budget 2x) %s\n", ratio,
-                    ratio <= 2.0 ? "OK" : "OVER");
-        return ratio <= 2.0 ? 0 : 1;
-    }
-    return 0;
+    if (reporter.parseMs <= 0)
+        return 0;
+    const double ratio = reporter.readMs / reporter.parseMs;
+    std::printf("parse %.1f ms, parse + read %.1f ms: %.2fx (budget 2x) %s\n", reporter.parseMs,
+                reporter.readMs, ratio, ratio <= 2.0 ? "OK" : "OVER");
+    return ratio <= 2.0 ? 0 : 1;
 }
