@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+
+class ApiClient;
+class DeviceIdentityService;
+class KeyValueStore;
+class LocalStorageService;
+class Navigator;
+class Provision;
+class SecretStore;
+class SecureStorageService;
+class UrlLauncher;
+class QVBoxLayout;
+
+namespace engine {
+class Messenger;
+}
+
+// What the root view is made from: the two stores' back ends, the backend address and
+// the platform channels. The application's entry fills it from the engine; tests fill
+// it with in-memory stores, a fake backend and channel fakes.
+struct MarketplaceAppSetup
+{
+    engine::Messenger *messenger = nullptr; // required: the platform channels
+    std::unique_ptr<SecretStore> secrets; // the protected store's back end
+    std::unique_ptr<KeyValueStore> preferences; // the plain store's back end
+    QUrl apiBaseUrl; // empty: the address the program was built with
+    // How long the session restore shows the splash at least.
+    std::chrono::milliseconds minimumSplashDuration { 1200 };
+};
+
+// The root view: makes the four services of the run (protected store, plain store,
+// device identity, REST client), declares every endpoint wrapper, repository and
+// state holder in one fixed order (each made at its first lookup), and places the
+// application frame below them: the navigator with the root router as its first page,
+// the language's direction over every page, and the offline banner above them.
+class MarketplaceApp : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent = nullptr);
+    ~MarketplaceApp() override;
+
+    Provision &provision() const { return *_provision; }
+    Navigator &navigator() const { return *_navigator; }
+
+    // The setup of a real run: the user's settings file, the system keyring through
+    // the platform channel, the built-in backend address.
+    static MarketplaceAppSetup defaultSetup(engine::Messenger &messenger);
+
+private:
+    void _declareEntries();
+    void _applyFrame();
+    void _updateOfflineBanner();
+    void _followSessionForAssistant();
+    void _resetPerUserHolders();
+
+    std::unique_ptr<SecureStorageService> _secureStorage;
+    std::unique_ptr<LocalStorageService> _localStorage;
+    std::unique_ptr<DeviceIdentityService> _deviceIdentity;
+    std::unique_ptr<ApiClient> _apiClient;
+    std::unique_ptr<UrlLauncher> _urlLauncher;
+    std::chrono::milliseconds _minimumSplashDuration;
+    Provision *_provision = nullptr;
+    Navigator *_navigator = nullptr;
+    QVBoxLayout *_column = nullptr;
+    QPointer<QWidget> _offlineBanner;
+    QString _appliedLanguage;
+    int _appliedDark = -1;
+    QString _lastUserId;
+};

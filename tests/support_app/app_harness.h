@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app.h"
+#include "support/channel_fakes.h"
+#include "support/fake_backend.h"
+#include "toolkit/navigator.h"
+#include "toolkit/provision.h"
+
+#include <QJsonObject>
+#include <memory>
+
+class MemoryKeyValueStore;
+
+namespace testsupport {
+
+// The whole application against a FakeBackend and in-memory platform channels, in an
+// offscreen window: the same wiring as a real run, so a screen under test finds every
+// holder where it would find it in the program.
+//
+//   AppHarness harness;                          // backend and stores exist, app not yet
+//   harness.preferences().setValue(storagekeys::selectedLocale, u"en"_s);
+//   harness.signInAs(AppHarness::user(u"merchant"_s));    // stored tokens, scripted auth/me/
+//   harness.start();                              // builds MarketplaceApp, waits for the restore
+//   harness.navigator().pushNamed(u"/change-password"_s);
+//   auto *screen = harness.currentPage<ChangePasswordScreen>();
+class AppHarness
+{
+public:
+    struct Options
+    {
+        QSize windowSize { 1280, 800 };
+        // Waits in start() until the session restore has ended (splash gone).
+        bool waitForRestore = true;
+    };
+
+    AppHarness();
+    explicit AppHarness(Options options);
+    ~AppHarness();
+
+    FakeBackend &backend() { return *_backend; }
+    ChannelFakes &channels() { return *_channels; }
+    // The plain store's back end: set values before start() to seed what the app reads.
+    MemoryKeyValueStore &preferences() { return *_preferences; }
+
+    // A user record as the server sends it; role one of "customer", "merchant",
+    // "driver", "order_company", "admin". Profile completed unless told otherwise.
+    static QJsonObject user(const QString &role = QStringLiteral("customer"), bool profileCompleted = true,
+                            const QString &id = QStringLiteral("u-1"));
+    // Before start(): stores a session (tokens) and scripts the restore's answers, so
+    // the app starts signed in as `user`.
+    void signInAs(const QJsonObject &user);
+    // Before start(): marks the introduction as seen.
+    void markOnboardingSeen();
+
+    // Builds and shows the application; by default waits until the restore has ended.
+    void start();
+    bool isStarted() const { return _app != nullptr; }
+
+    MarketplaceApp &app() { return *_app; }
+    Provision &provision() { return _app->provision(); }
+    template<class T> T &read() { return _app->provision().read<T>(); }
+    Navigator &navigator() { return _app->navigator(); }
+    QWidget *window() { return _app; }
+
+    // The top page of the navigator as T (nullptr when it is not a T).
+    template<class T> T *currentPage() { return qobject_cast<T *>(navigator().currentPage()); }
+    // What the root router shows now (the navigator's first page's content).
+    QWidget *rootContent();
+
+    // Lets queued rebuilds and first frames run.
+    void settle(int turns = 3);
+
+private:
+    Options _options;
+    std::unique_ptr<FakeBackend> _backend;
+    std::unique_ptr<ChannelFakes> _channels;
+    std::unique_ptr<MemoryKeyValueStore> _ownedPreferences;
+    MemoryKeyValueStore *_preferences = nullptr;
+    std::unique_ptr<MarketplaceApp> _app;
+};
+
+} // namespace testsupport
