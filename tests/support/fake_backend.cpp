@@ -392,13 +392,20 @@ private:
 // ---------------------------------------------------------------- the server
 
 FakeBackend::FakeBackend(QObject *parent)
+    : FakeBackend(QStringLiteral("127.0.0.1"), 0, parent)
+{ }
+
+FakeBackend::FakeBackend(const QString &host, quint16 port, QObject *parent)
     : QObject(parent)
     , _server(new QTcpServer(this))
     , _webSocketServer(
           new QWebSocketServer(QStringLiteral("FakeBackend"), QWebSocketServer::NonSecureMode, this))
     , _defaultReply(Reply::error(404, QStringLiteral("Not found.")))
 {
-    if (!_server->listen(QHostAddress::LocalHost, 0))
+    const QHostAddress address(host);
+    if (address.isNull())
+        throw std::runtime_error("FakeBackend cannot listen: not an address: " + host.toStdString());
+    if (!_server->listen(address, port))
         throw std::runtime_error("FakeBackend cannot listen: " + _server->errorString().toStdString());
     connect(_server, &QTcpServer::newConnection, this, &FakeBackend::_onNewConnection);
     connect(_webSocketServer, &QWebSocketServer::newConnection, this, &FakeBackend::_onWebSocketConnected);
@@ -436,7 +443,11 @@ quint16 FakeBackend::port() const
 
 QUrl FakeBackend::origin() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(port()));
+    QUrl origin;
+    origin.setScheme(QStringLiteral("http"));
+    origin.setHost(_server->serverAddress().toString());
+    origin.setPort(port());
+    return origin;
 }
 
 QUrl FakeBackend::baseUrl() const
@@ -670,7 +681,8 @@ void FakeBackend::_requestArrived(Connection *connection, RecordedRequest reques
 {
     request.index = _requestSerial++;
     request.connectionId = connection->id();
-    _requests.append(request);
+    if (_recording)
+        _requests.append(request);
 
     const Reply reply = _answer(request);
     bool closeAfter = wantsClose;
@@ -703,7 +715,7 @@ int FakeBackend::_upgradeArrived(Connection *connection, RecordedRequest request
     _sockets.emplace_back();
 
     if (_refuseCount == 0)
-        return 0;
+        return _upgradeFilter ? _upgradeFilter(_webSockets.last().request) : 0;
     if (_refuseCount > 0)
         --_refuseCount;
     return _refuseStatus;
@@ -742,13 +754,15 @@ void FakeBackend::_onWebSocketConnected()
         _webSockets[id].open = true;
 
         connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString &message) {
-            _webSockets[id].messages.append(message);
+            if (_recording)
+                _webSockets[id].messages.append(message);
             if (_echo)
                 sendText(message, id);
             emit webSocketMessageReceived(id, message);
         });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id](const QByteArray &data) {
-            _webSockets[id].binaryMessages.append(data);
+            if (_recording)
+                _webSockets[id].binaryMessages.append(data);
             if (_echo)
                 sendBinary(data, id);
         });

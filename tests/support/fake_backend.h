@@ -161,7 +161,18 @@ public:
 
     // Listens on 127.0.0.1 at a port the OS picks; throws std::runtime_error when it cannot.
     explicit FakeBackend(QObject *parent = nullptr);
+    // Listens on the given address and port (0: the OS picks); throws std::runtime_error
+    // when it cannot.
+    FakeBackend(const QString &host, quint16 port, QObject *parent = nullptr);
     ~FakeBackend() override;
+
+    // Recording of requests and WebSocket frames (on by default). A long-running server
+    // turns it off so that nothing piles up in memory.
+    void setRecording(bool record) { _recording = record; }
+    // Decides on every WebSocket upgrade: the status to refuse it with, or 0 to accept it.
+    // Refusals set by refuseWebSocketUpgrades come first.
+    using UpgradeFilter = std::function<int(const RecordedRequest &)>;
+    void setUpgradeFilter(UpgradeFilter filter) { _upgradeFilter = std::move(filter); }
 
     quint16 port() const;
     QUrl origin() const; // http://127.0.0.1:PORT
@@ -290,6 +301,8 @@ private:
     int _refuseStatus = 0;
     int _refuseCount = 0;
     bool _echo = false;
+    bool _recording = true;
+    UpgradeFilter _upgradeFilter;
 };
 
 } // namespace testsupport

@@ -1,0 +1,482 @@
+#include "demo_server.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QUrlQuery>
+#include <exception>
+#include <stdexcept>
+
+namespace demo {
+
+namespace {
+
+const QString apiPrefix = QStringLiteral("/api/v1/");
+
+QStringList splitPath(const QString &path)
+{
+    return path.split(u'/', Qt::SkipEmptyParts);
+}
+
+QString bearerToken(const RecordedRequest &request)
+{
+    const QByteArray header = request.header("Authorization").trimmed();
+    if (!header.toLower().startsWith("bearer "))
+        return {};
+    return QString::fromUtf8(header.mid(7).trimmed());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- DemoRequest
+
+QString DemoRequest::userId() const
+{
+    return user ? user->value(QStringLiteral("id")).toString() : QString();
+}
+
+QString DemoRequest::role() const
+{
+    return user ? user->value(QStringLiteral("role")).toString() : QString();
+}
+
+QJsonObject DemoRequest::body() const
+{
+    if (http.json.isObject())
+        return http.json.toObject();
+    QJsonObject fields;
+    if (!http.parts.isEmpty()) {
+        for (const MultipartPart &part : http.parts)
+            if (!part.hasFileName)
+                fields.insert(part.name, part.text());
+        return fields;
+    }
+    if (http.header("Content-Type").toLower().startsWith("application/x-www-form-urlencoded")) {
+        const QUrlQuery form = http.form();
+        for (const auto &[key, value] : form.queryItems(QUrl::FullyDecoded))
+            fields.insert(key, value);
+    }
+    return fields;
+}
+
+int DemoRequest::intQuery(const QString &key, int fallback) const
+{
+    bool okay = false;
+    const int value = query(key).toInt(&okay);
+    return okay ? value : fallback;
+}
+
+const MultipartPart *DemoRequest::file(const QString &name) const
+{
+    const MultipartPart *part = http.part(name);
+    return part && part->hasFileName && !part->data.isEmpty() ? part : nullptr;
+}
+
+// ---------------------------------------------------------------- DemoServer
+
+DemoServer::DemoServer(DemoStore &store, const DemoOptions &options, QObject *parent)
+    : QObject(parent)
+    , _store(store)
+    , _options(options)
+    , _backend(new testsupport::FakeBackend(options.host, options.port, this))
+{
+    _backend->setRecording(false);
+    _backend->setDefaultReply(notFound());
+    _backend->on(QStringLiteral("*"), QRegularExpression(QStringLiteral("/.*")),
+                 [this](const RecordedRequest &request) { return _dispatch(request); });
+    _backend->setUpgradeFilter([this](const RecordedRequest &request) { return _acceptUpgrade(request); });
+    connect(_backend, &testsupport::FakeBackend::webSocketConnected, this, [this](int id) {
+        const RecordedRequest &upgrade = _backend->webSockets().at(id).request;
+        const QString token = upgrade.queryItem(QStringLiteral("token"));
+        const std::optional<QString> userId = userOfAccessToken(token);
+        const QStringList segments = splitPath(upgrade.decodedPath());
+        if (!userId) {
+            _backend->closeWebSocket(id, QWebSocketProtocol::CloseCodePolicyViolated);
+            return;
+        }
+        _sockets.insert(
+            id,
+            Socket { *userId,
+                     segments.value(1) == QStringLiteral("orders") ? segments.value(2) : QString() });
+    });
+    connect(_backend, &testsupport::FakeBackend::webSocketDisconnected, this,
+            [this](int id) { _sockets.remove(id); });
+}
+
+DemoServer::~DemoServer() = default;
+
+quint16 DemoServer::port() const
+{
+    return _backend->port();
+}
+
+QUrl DemoServer::origin() const
+{
+    return _backend->origin();
+}
+
+QUrl DemoServer::baseUrl() const
+{
+    return _backend->baseUrl();
+}
+
+void DemoServer::route(const QString &method, const QString &pattern, Access access, DemoHandler handler)
+{
+    Route route;
+    route.method = method.toUpper();
+    route.pattern = pattern;
+    route.segments = splitPath(pattern);
+    for (const QString &segment : std::as_const(route.segments))
+        if (!segment.startsWith(u'{'))
+            ++route.literalCount;
+    route.access = access;
+    route.handler = std::move(handler);
+    _routes.push_back(std::move(route));
+}
+
+Reply DemoServer::_dispatch(const RecordedRequest &request)
+{
+    try {
+        if (request.path.startsWith(QStringLiteral("/media/")))
+            return _serveMedia(request);
+        if (!request.path.startsWith(apiPrefix))
+            return notFound();
+        const QStringList segments = splitPath(request.path.mid(apiPrefix.size()));
+
+        const Route *best = nullptr;
+        QHash<QString, QString> bestParams;
+        bool pathKnown = false;
+        for (const Route &route : _routes) {
+            if (route.segments.size() != segments.size())
+                continue;
+            QHash<QString, QString> params;
+            bool matches = true;
+            for (qsizetype i = 0; i < segments.size() && matches; ++i) {
+                const QString &want = route.segments[i];
+                if (want.startsWith(u'{'))
+                    params.insert(want.mid(1, want.size() - 2),
+                                  QUrl::fromPercentEncoding(segments[i].toUtf8()));
+                else
+                    matches = want == segments[i];
+            }
+            if (!matches)
+                continue;
+            pathKnown = true;
+            if (route.method != request.method.toUpper())
+                continue;
+            if (!best || route.literalCount > best->literalCount) {
+                best = &route;
+                bestParams = params;
+            }
+        }
+        if (!best) {
+            if (pathKnown)
+                return detail(405, QStringLiteral("Method \"%1\" not allowed.").arg(request.method));
+            return notFound();
+        }
+
+        DemoRequest demoRequest { request, bestParams, std::nullopt };
+        if (best->access != Access::Public) {
+            const QString token = bearerToken(request);
+            if (token.isEmpty()) {
+                if (best->access == Access::User)
+                    return detail(401, QStringLiteral("Authentication credentials were not provided."));
+            } else {
+                const std::optional<QString> userId = userOfAccessToken(token);
+                if (!userId)
+                    return detail(401, QStringLiteral("Given token not valid for any token type"));
+                demoRequest.user = user(*userId);
+                if (!demoRequest.user)
+                    return detail(401, QStringLiteral("User not found"));
+                if (demoRequest.user->value(QStringLiteral("is_active")) == QJsonValue(false))
+                    return detail(403, QStringLiteral("This account has been suspended."));
+            }
+        }
+        return best->handler(demoRequest);
+    } catch (const std::exception &error) {
+        qWarning("demo_backend: %s %s failed: %s", qPrintable(request.method), qPrintable(request.path),
+                 error.what());
+    } catch (...) {
+        qWarning("demo_backend: %s %s failed", qPrintable(request.method), qPrintable(request.path));
+    }
+    return fail(500, QStringLiteral("Internal server error."));
+}
+
+// ---- tokens
+
+QString DemoServer::_newToken() const
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return QString::fromLatin1(bytes.toHex());
+}
+
+DemoServer::Tokens DemoServer::issueTokens(const QString &userId)
+{
+    const QDateTime current = QDateTime::currentDateTimeUtc();
+    Tokens tokens { _newToken(), _newToken() };
+    _accessTokens.insert(tokens.access, Token { userId, current.addSecs(_options.accessTtlSeconds) });
+    _refreshTokens.insert(tokens.refresh, Token { userId, current.addSecs(_options.refreshTtlSeconds) });
+    // Expired tokens are dropped now and then so that a long run does not pile them up.
+    for (auto *tokens : { &_accessTokens, &_refreshTokens })
+        tokens->removeIf([&](const auto &entry) { return entry.value().expiresAt <= current; });
+    return tokens;
+}
+
+std::optional<QString> DemoServer::takeRefreshToken(const QString &refreshToken)
+{
+    const auto it = _refreshTokens.constFind(refreshToken);
+    if (refreshToken.isEmpty() || it == _refreshTokens.cend())
+        return std::nullopt;
+    const Token token = *it;
+    _refreshTokens.erase(it);
+    if (token.expiresAt <= QDateTime::currentDateTimeUtc())
+        return std::nullopt;
+    return token.userId;
+}
+
+void DemoServer::revokeRefreshToken(const QString &refreshToken)
+{
+    _refreshTokens.remove(refreshToken);
+}
+
+void DemoServer::revokeUserTokens(const QString &userId)
+{
+    for (auto *tokens : { &_accessTokens, &_refreshTokens })
+        tokens->removeIf([&](const auto &entry) { return entry.value().userId == userId; });
+}
+
+std::optional<QString> DemoServer::userOfAccessToken(const QString &accessToken) const
+{
+    const auto it = _accessTokens.constFind(accessToken);
+    if (accessToken.isEmpty() || it == _accessTokens.cend()
+        || it->expiresAt <= QDateTime::currentDateTimeUtc())
+        return std::nullopt;
+    return it->userId;
+}
+
+std::optional<QJsonObject> DemoServer::user(const QString &userId) const
+{
+    return _store.find(QStringLiteral("users"), userId);
+}
+
+// ---- sockets
+
+int DemoServer::_acceptUpgrade(const RecordedRequest &request)
+{
+    const QStringList segments = splitPath(request.decodedPath());
+    const bool userSocket
+        = segments == QStringList { QStringLiteral("ws"), QStringLiteral("users"), QStringLiteral("me") };
+    const bool orderSocket = segments.size() == 3 && segments[0] == QStringLiteral("ws")
+        && segments[1] == QStringLiteral("orders");
+    if (!userSocket && !orderSocket)
+        return 404;
+    const std::optional<QString> userId = userOfAccessToken(request.queryItem(QStringLiteral("token")));
+    if (!userId)
+        return 401;
+    if (orderSocket) {
+        const std::optional<QJsonObject> order = _store.find(QStringLiteral("orders"), segments[2]);
+        if (!order)
+            return 404;
+        const std::optional<QJsonObject> account = user(*userId);
+        const QString role = account ? account->value(QStringLiteral("role")).toString() : QString();
+        if (role == QStringLiteral("customer")
+            && order->value(QStringLiteral("customer_id")).toString() != *userId)
+            return 403;
+    }
+    return 0;
+}
+
+int DemoServer::pushToUser(const QString &userId, const QJsonObject &event)
+{
+    int sent = 0;
+    for (auto it = _sockets.cbegin(); it != _sockets.cend(); ++it)
+        if (it->userId == userId && it->orderId.isEmpty())
+            sent += _backend->sendJson(event, it.key());
+    return sent;
+}
+
+int DemoServer::pushToOrder(const QString &orderId, const QJsonObject &event)
+{
+    int sent = 0;
+    for (auto it = _sockets.cbegin(); it != _sockets.cend(); ++it)
+        if (it->orderId == orderId)
+            sent += _backend->sendJson(event, it.key());
+    return sent;
+}
+
+// ---- media
+
+void DemoServer::putMedia(const QString &path, const QByteArray &bytes, const QByteArray &contentType)
+{
+    _media.insert(path, Media { bytes, contentType });
+}
+
+void DemoServer::setMediaMaker(const QString &prefix, MediaMaker maker)
+{
+    _makers.emplace_back(prefix, std::move(maker));
+}
+
+QString DemoServer::storeUpload(const MultipartPart &part)
+{
+    QString name = QFileInfo(part.fileName).fileName();
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name.prepend(QStringLiteral("file"));
+    const QString path = QStringLiteral("/media/uploads/") + _store.newId() + u'/' + name;
+    putMedia(path, part.data,
+             part.contentType.isEmpty() ? QByteArrayLiteral("application/octet-stream") : part.contentType);
+    return path;
+}
+
+Reply DemoServer::_serveMedia(const RecordedRequest &request)
+{
+    if (request.method != QStringLiteral("GET") && request.method != QStringLiteral("HEAD"))
+        return detail(405, QStringLiteral("Method \"%1\" not allowed.").arg(request.method));
+    const QString path = request.decodedPath();
+    if (const auto it = _media.constFind(path); it != _media.cend())
+        return Reply::bytes(it->bytes, it->contentType).withHeader("Cache-Control", "max-age=3600");
+    for (const auto &[prefix, maker] : _makers) {
+        if (!path.startsWith(prefix))
+            continue;
+        const QByteArray png = maker(path.mid(prefix.size()));
+        if (png.isEmpty())
+            break;
+        putMedia(path, png, "image/png");
+        return Reply::bytes(png, "image/png").withHeader("Cache-Control", "max-age=3600");
+    }
+    return notFound();
+}
+
+QString DemoServer::now()
+{
+    return QDateTime::currentDateTime().toOffsetFromUtc(3 * 3600).toString(Qt::ISODate);
+}
+
+// ---------------------------------------------------------------- answers
+
+Reply ok(const QJsonValue &data, int status, const QString &message)
+{
+    QJsonObject body { { QStringLiteral("success"), true }, { QStringLiteral("data"), data } };
+    if (!message.isEmpty())
+        body.insert(QStringLiteral("message"), message);
+    return Reply::json(body, status);
+}
+
+Reply page(const DemoRequest &request, const QList<QJsonObject> &items, int defaultPageSize)
+{
+    const int pageSize = std::clamp(request.intQuery(QStringLiteral("page_size"), defaultPageSize), 1, 200);
+    const int count = int(items.size());
+    const int lastPage = std::max(1, (count + pageSize - 1) / pageSize);
+    const int number = std::clamp(request.intQuery(QStringLiteral("page"), 1), 1, lastPage);
+    QJsonArray results;
+    for (int i = (number - 1) * pageSize; i < std::min(count, number * pageSize); ++i)
+        results.append(items[i]);
+
+    auto pageUrl = [&](int wanted) -> QJsonValue {
+        if (wanted < 1 || wanted > lastPage)
+            return QJsonValue::Null;
+        // The address as the client reached us: Host header, path and query.
+        QUrl url;
+        url.setScheme(QStringLiteral("http"));
+        const QByteArray host = request.http.header("Host");
+        url.setAuthority(QString::fromUtf8(host.isEmpty() ? QByteArrayLiteral("127.0.0.1") : host));
+        url.setPath(request.http.decodedPath());
+        QUrlQuery query = request.http.query;
+        query.removeAllQueryItems(QStringLiteral("page"));
+        query.addQueryItem(QStringLiteral("page"), QString::number(wanted));
+        url.setQuery(query);
+        return url.toString(QUrl::FullyEncoded);
+    };
+    const QJsonObject meta {
+        { QStringLiteral("count"), count },
+        { QStringLiteral("page"), number },
+        { QStringLiteral("page_size"), pageSize },
+        { QStringLiteral("total_pages"), lastPage },
+        { QStringLiteral("next"), pageUrl(number + 1) },
+        { QStringLiteral("previous"), pageUrl(number - 1) },
+    };
+    const QJsonObject data { { QStringLiteral("results"), results }, { QStringLiteral("count"), count } };
+    return Reply::json(QJsonObject { { QStringLiteral("success"), true },
+                                     { QStringLiteral("data"), data },
+                                     { QStringLiteral("meta"), meta } });
+}
+
+Reply fail(int status, const QString &message, const QList<FieldError> &fieldErrors)
+{
+    QJsonArray errors;
+    for (const FieldError &error : fieldErrors) {
+        QJsonObject entry { { QStringLiteral("message"), error.message } };
+        if (!error.field.isEmpty())
+            entry.insert(QStringLiteral("field"), error.field);
+        errors.append(entry);
+    }
+    QJsonObject body { { QStringLiteral("success"), false }, { QStringLiteral("message"), message } };
+    if (!errors.isEmpty())
+        body.insert(QStringLiteral("errors"), errors);
+    return Reply::json(body, status);
+}
+
+Reply invalid(const QList<FieldError> &fieldErrors)
+{
+    return fail(400, fieldErrors.isEmpty() ? QStringLiteral("Invalid request.") : fieldErrors.first().message,
+                fieldErrors);
+}
+
+Reply detail(int status, const QString &message)
+{
+    return Reply::json(QJsonObject { { QStringLiteral("detail"), message } }, status);
+}
+
+Reply notFound(const QString &what)
+{
+    return detail(404, what);
+}
+
+Reply forbidden(const QString &message)
+{
+    return detail(403, message);
+}
+
+QList<FieldError> requireFields(const QJsonObject &body, const QStringList &names)
+{
+    QList<FieldError> errors;
+    for (const QString &name : names)
+        if (textOf(body.value(name)).trimmed().isEmpty())
+            errors.append({ name, QStringLiteral("This field is required.") });
+    return errors;
+}
+
+QJsonArray toArray(const QList<QJsonObject> &records)
+{
+    QJsonArray array;
+    for (const QJsonObject &record : records)
+        array.append(record);
+    return array;
+}
+
+QString textOf(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return number == double(qint64(number)) ? QString::number(qint64(number)) : QString::number(number);
+    }
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return {};
+}
+
+qint64 intOf(const QJsonValue &value, qint64 fallback)
+{
+    if (value.isDouble())
+        return qint64(value.toDouble());
+    bool okay = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&okay);
+    return okay ? number : fallback;
+}
+
+} // namespace demo
