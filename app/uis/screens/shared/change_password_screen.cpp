@@ -1,0 +1,208 @@
+#include "uis/screens/shared/change_password_screen.h"
+
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/button_styles.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/primary_button.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/theme/app_icons.h"
+#include "utils/theme/app_theme.h"
+#include "utils/theme/app_tokens.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel *textLabel(TextRole role, const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::textStyle(role).font);
+    return label;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
+}
+
+} // namespace
+
+ChangePasswordScreen::ChangePasswordScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"changePasswordScreen"_s);
+}
+
+std::optional<QString> ChangePasswordScreen::_validate(const QString &current, const QString &newPassword,
+                                                       const QString &confirmation)
+{
+    if (current.isEmpty() || newPassword.isEmpty() || confirmation.isEmpty())
+        return u"enter_valid_password"_s;
+    if (newPassword.size() < 8)
+        return u"password_min_length_8"_s;
+    if (newPassword == current)
+        return u"new_password_same_as_current"_s;
+    if (confirmation != newPassword)
+        return u"password_mismatch"_s;
+    return std::nullopt;
+}
+
+void ChangePasswordScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    _appBar = new AppBar({}, this);
+    layout->addWidget(_appBar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"changePasswordScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(scroll, 1);
+
+    auto *page = new QWidget;
+    page->setObjectName(u"changePasswordPage"_s);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
+    pageLayout->setSpacing(0);
+
+    auto *column = new QWidget;
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+
+    _title = textLabel(TextRole::titleLarge, u"changePasswordTitle"_s, column);
+    columnLayout->addWidget(_title);
+    columnLayout->addSpacing(AppSpacing::sm);
+    _subtitle = textLabel(TextRole::bodyMedium, u"changePasswordSubtitle"_s, column);
+    columnLayout->addWidget(_subtitle);
+    columnLayout->addSpacing(AppSpacing::xl);
+
+    const auto makeField = [&](PasswordField &entry, const QString &name, AppTextField::InputAction action,
+                               std::function<void(const QString &)> onSubmitted) {
+        entry.toggle = new QToolButton;
+        entry.toggle->setObjectName(name + u"Toggle"_s);
+        entry.toggle->setCursor(Qt::PointingHandCursor);
+        entry.toggle->setFocusPolicy(Qt::TabFocus);
+        ButtonStyles::icon(entry.toggle, 40);
+        entry.field = new AppTextField({ .inputAction = action,
+                                         .obscure = true,
+                                         .suffix = entry.toggle,
+                                         .onSubmitted = std::move(onSubmitted) },
+                                       column);
+        entry.field->setObjectName(name + u"Field"_s);
+        connect(entry.toggle, &QToolButton::clicked, this, [this, &entry] { _toggleShown(entry); });
+        columnLayout->addWidget(entry.field);
+    };
+    makeField(_current, u"currentPassword"_s, AppTextField::InputAction::next, {});
+    columnLayout->addSpacing(AppSpacing::lg);
+    makeField(_new, u"newPassword"_s, AppTextField::InputAction::next, {});
+    columnLayout->addSpacing(AppSpacing::lg);
+    makeField(_confirmation, u"confirmPassword"_s, AppTextField::InputAction::done,
+              [this](const QString &) { detach(_submit()); });
+    columnLayout->addSpacing(AppSpacing::xxl);
+
+    _save = new PrimaryButton(
+        {}, [this] { detach(_submit()); }, column);
+    _save->setObjectName(u"saveButton"_s);
+    columnLayout->addWidget(_save);
+
+    _card = new AppCard(column, page);
+    _card->setObjectName(u"changePasswordCard"_s);
+    pageLayout->addWidget(_card);
+    pageLayout->addStretch(1);
+    scroll->setWidget(page);
+}
+
+void ChangePasswordScreen::rebuild()
+{
+    const AuthProvider &auth = watch<AuthProvider>();
+    // Colours are chosen for the look in force; a theme change comes here again.
+    watch<ThemeProvider>();
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppPalette &palette = AppPalette::current();
+
+    _appBar->setTitle(l10n.t(u"change_password"_s));
+    _title->setText(l10n.t(u"change_password"_s));
+    setTextColor(_title, palette.text);
+    _subtitle->setText(l10n.t(u"change_password_subtitle"_s));
+    setTextColor(_subtitle, palette.muted);
+    _card->setBackground(pickColor(QColor(0x161614), QColor(Qt::white)));
+    _card->setBorderColor(pickColor(QColor(0x2A2418), QColor(0xCBD5E1)));
+
+    _current.field->setLabel(l10n.t(u"current_password"_s));
+    _new.field->setLabel(l10n.t(u"new_password"_s));
+    _confirmation.field->setLabel(l10n.t(u"confirm_new_password"_s));
+    for (PasswordField *entry : { &_current, &_new, &_confirmation })
+        _updateToggle(*entry);
+
+    _save->setLabel(l10n.t(u"save_changes"_s));
+    _save->setLoading(auth.isBusy());
+}
+
+void ChangePasswordScreen::_toggleShown(PasswordField &entry)
+{
+    entry.shown = !entry.shown;
+    _updateToggle(entry);
+}
+
+void ChangePasswordScreen::_updateToggle(PasswordField &entry)
+{
+    entry.field->setObscure(!entry.shown);
+    // A crossed-out eye hides the text again; an open eye shows it.
+    entry.toggle->setIcon(
+        AppIcons::icon(entry.shown ? u"visibility_off"_s : u"visibility"_s, AppPalette::current().muted));
+    entry.toggle->setIconSize(QSize(22, 22));
+}
+
+QCoro::Task<> ChangePasswordScreen::_submit()
+{
+    QPointer self(this);
+    AuthProvider &auth = read<AuthProvider>();
+    // One change at a time: Enter in the last field would otherwise start a second
+    // request while the first one runs.
+    if (auth.isBusy())
+        co_return;
+
+    const QString current = _current.field->text().trimmed();
+    const QString newPassword = _new.field->text().trimmed();
+    const QString confirmation = _confirmation.field->text().trimmed();
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    if (const std::optional<QString> problem = _validate(current, newPassword, confirmation)) {
+        _showMessage(l10n.t(*problem), true);
+        co_return;
+    }
+
+    try {
+        co_await auth.changePassword(current, newPassword);
+    } catch (const std::exception &error) {
+        if (self)
+            _showMessage(errorText(error), true);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    _current.field->setText({});
+    _new.field->setText({});
+    _confirmation.field->setText({});
+    _showMessage(AppLocalizations::of(this).t(u"change_password_success"_s), false);
+}
+
+void ChangePasswordScreen::_showMessage(const QString &text, bool error)
+{
+    showMessage(text, { .error = error });
+}

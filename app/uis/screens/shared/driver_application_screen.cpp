@@ -1,0 +1,415 @@
+#include "uis/screens/shared/driver_application_screen.h"
+
+#include "apis/auth_api.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/flow_layout.h"
+#include "toolkit/pill.h"
+#include "toolkit/segmented_control.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/primary_button.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/theme/app_theme.h"
+#include "utils/theme/app_tokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString platformPath = u"platform"_s;
+const QString merchantPath = u"merchant"_s;
+
+const QColor approvedGreen(0x4CAF7D);
+const QColor rejectedRed(0xDC5050);
+const QColor pendingAmber(0xE8A020);
+const QColor primaryGold(0xC9A84C);
+
+QColor statusColor(const QString &code)
+{
+    if (code == u"approved")
+        return approvedGreen;
+    if (code == u"rejected")
+        return rejectedRed;
+    return pendingAmber;
+}
+
+QColor decisionColor(const QString &code)
+{
+    if (code == u"not_required")
+        return primaryGold;
+    return statusColor(code);
+}
+
+QLabel *textLabel(TextRole role, const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::textStyle(role).font);
+    return label;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
+}
+
+QVBoxLayout *columnLayout(QWidget *widget, int spacing)
+{
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+} // namespace
+
+DriverApplicationScreen::DriverApplicationScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"driverApplicationScreen"_s);
+}
+
+void DriverApplicationScreen::build()
+{
+    auto *outer = columnLayout(this, 0);
+    _appBar = new AppBar({}, this);
+    outer->addWidget(_appBar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"driverApplicationScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll, 1);
+
+    auto *page = new QWidget;
+    page->setObjectName(u"driverApplicationPage"_s);
+    auto *pageLayout = columnLayout(page, AppSpacing::lg);
+    pageLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
+
+    const auto text = [this](TextRole role, const QString &name, QWidget *parent) {
+        QLabel *label = textLabel(role, name, parent);
+        _texts.append(label);
+        return label;
+    };
+    const auto muted = [this](TextRole role, const QString &name, QWidget *parent) {
+        QLabel *label = textLabel(role, name, parent);
+        _mutedTexts.append(label);
+        return label;
+    };
+    const auto card = [this, pageLayout](QWidget *content, const QString &name) {
+        auto *made = new AppCard(content);
+        made->setObjectName(name);
+        _cards.append(made);
+        pageLayout->addWidget(made);
+        return made;
+    };
+
+    // The introduction.
+    {
+        auto *content = new QWidget;
+        auto *layout = columnLayout(content, AppSpacing::sm);
+        _introTitle = text(TextRole::titleMedium, u"introTitle"_s, content);
+        _introBody = muted(TextRole::bodyMedium, u"introBody"_s, content);
+        layout->addWidget(_introTitle);
+        layout->addWidget(_introBody);
+        card(content, u"introCard"_s);
+    }
+
+    // The state of the application, when there is one.
+    {
+        auto *content = new QWidget;
+        auto *layout = columnLayout(content, AppSpacing::sm);
+        auto *header = new QHBoxLayout;
+        header->setSpacing(AppSpacing::sm);
+        _statusHeading = text(TextRole::titleMedium, u"statusHeading"_s, content);
+        header->addWidget(_statusHeading, 1);
+        _statusChip = new Pill({}, content);
+        _statusChip->setObjectName(u"statusChip"_s);
+        header->addWidget(_statusChip, 0, Qt::AlignVCenter);
+        layout->addLayout(header);
+
+        auto *chips = new QWidget(content);
+        auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+        flow->setContentsMargins(0, 0, 0, 0);
+        _merchantDecision = new Pill({}, chips);
+        _merchantDecision->setObjectName(u"merchantDecisionChip"_s);
+        _adminDecision = new Pill({}, chips);
+        _adminDecision->setObjectName(u"adminDecisionChip"_s);
+        flow->addWidget(_merchantDecision);
+        flow->addWidget(_adminDecision);
+        layout->addWidget(chips);
+
+        const auto detail = [&](DetailLine &line, const QString &name) {
+            line.row = new QWidget(content);
+            line.row->setObjectName(name);
+            auto *row = new QHBoxLayout(line.row);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(AppSpacing::sm);
+            line.label = muted(TextRole::bodySmall, name + u"Label"_s, line.row);
+            line.label->setWordWrap(false);
+            line.value = text(TextRole::bodyMedium, name + u"Value"_s, line.row);
+            line.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            row->addWidget(line.label, 0, Qt::AlignTop);
+            row->addWidget(line.value, 1);
+            layout->addWidget(line.row);
+        };
+        detail(_pathLine, u"pathLine"_s);
+        detail(_submittedLine, u"submittedAtLine"_s);
+        detail(_reviewedLine, u"reviewedAtLine"_s);
+        detail(_adminNoteLine, u"adminNoteLine"_s);
+        detail(_merchantNoteLine, u"merchantNoteLine"_s);
+        detail(_merchantLine, u"merchantLine"_s);
+        _statusCard = card(content, u"statusCard"_s);
+    }
+
+    // The form.
+    {
+        auto *content = new QWidget;
+        auto *layout = columnLayout(content, AppSpacing::md);
+        _formTitle = text(TextRole::titleMedium, u"formTitle"_s, content);
+        layout->addWidget(_formTitle);
+        _phoneLine = muted(TextRole::bodyMedium, u"phoneLine"_s, content);
+        layout->addWidget(_phoneLine);
+
+        const auto field = [&](const QString &name, AppTextField::Options options = {}) {
+            auto *made = new AppTextField(std::move(options), content);
+            made->setObjectName(name);
+            layout->addWidget(made);
+            return made;
+        };
+        _fullName = field(u"fullNameField"_s);
+        _vehicleType = field(u"vehicleTypeField"_s);
+        _city = field(u"cityField"_s);
+        _serviceArea = field(u"serviceAreaField"_s);
+        _nationalId = field(u"nationalIdField"_s);
+        _licenseNumber = field(u"licenseNumberField"_s);
+        _plateNumber = field(u"plateNumberField"_s);
+        _experienceNotes = field(u"experienceNotesField"_s, { .maxLines = 3 });
+
+        layout->addSpacing(AppSpacing::xs);
+        _pathHeading = text(TextRole::titleSmall, u"approvalPathHeading"_s, content);
+        layout->addWidget(_pathHeading);
+        _path = new SegmentedControl(content);
+        _path->setObjectName(u"approvalPathSelector"_s);
+        connect(_path, &SegmentedControl::selectionChanged, this, [this] {
+            if (const std::optional<QString> value = _path->value()) {
+                _approvalPath = *value;
+                markNeedsRebuild();
+            }
+        });
+        layout->addWidget(_path);
+        _pathHelp = muted(TextRole::bodySmall, u"approvalPathHelp"_s, content);
+        layout->addWidget(_pathHelp);
+        // Hidden off the merchant path; their texts stay and are sent all the same.
+        _merchantName = field(u"merchantNameField"_s);
+        _merchantPhone
+            = field(u"merchantPhoneField"_s, { .keyboardType = AppTextField::KeyboardType::phone });
+
+        layout->addSpacing(AppSpacing::sm);
+        _submitButton = new PrimaryButton(
+            {}, [this] { detach(_submit()); }, content);
+        _submitButton->setObjectName(u"submitButton"_s);
+        layout->addWidget(_submitButton);
+        card(content, u"formCard"_s);
+    }
+    pageLayout->addStretch(1);
+    scroll->setWidget(page);
+}
+
+void DriverApplicationScreen::rebuild()
+{
+    const AuthProvider &auth = watch<AuthProvider>();
+    watch<ThemeProvider>();
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppPalette &palette = AppPalette::current();
+
+    for (AppCard *card : std::as_const(_cards)) {
+        card->setBackground(pickColor(QColor(0x161614), QColor(Qt::white)));
+        card->setBorderColor(pickColor(QColor(0x2A2418), QColor(0xCBD5E1)));
+    }
+    for (QLabel *label : std::as_const(_texts))
+        setTextColor(label, palette.text);
+    for (QLabel *label : std::as_const(_mutedTexts))
+        setTextColor(label, palette.muted);
+
+    _appBar->setTitle(l10n.t(u"driver_application_title"_s));
+    _introTitle->setText(l10n.t(u"driver_application_intro_title"_s));
+    _introBody->setText(l10n.t(u"driver_application_intro_body"_s));
+
+    const std::optional<DriverApplicationSummary> &application = auth.driverApplication();
+    _statusCard->setVisible(application.has_value());
+    if (application) {
+        _statusHeading->setText(l10n.t(u"driver_application_status"_s));
+        _statusChip->setText(l10n.driverApplicationStatusLabel(application->status));
+        _statusChip->setColor(statusColor(application->status));
+        _decisionChip(_merchantDecision, l10n.t(u"driver_application_merchant_review"_s),
+                      application->merchantDecisionStatus);
+        _decisionChip(_adminDecision, l10n.t(u"driver_application_admin_review"_s),
+                      application->adminDecisionStatus);
+        _detailLine(_pathLine, l10n.t(u"driver_application_path"_s),
+                    l10n.driverApprovalPathLabel(application->approvalPath));
+        _detailLine(_submittedLine, l10n.t(u"submitted_at"_s), _formatDate(application->submittedAt));
+        _detailLine(_reviewedLine, l10n.t(u"reviewed_at"_s), _formatDate(application->reviewedAt));
+        _detailLine(_adminNoteLine, l10n.t(u"admin_note"_s), application->adminDecisionNotes);
+        _detailLine(_merchantNoteLine, l10n.t(u"merchant_note"_s), application->merchantDecisionNotes);
+        _detailLine(_merchantLine, l10n.t(u"merchant"_s), application->preferredMerchantName);
+    }
+
+    _formTitle->setText(l10n.t(u"driver_application_form_title"_s));
+    _phoneLine->setVisible(auth.user().has_value());
+    if (auth.user())
+        _phoneLine->setText(l10n.t(u"phone_number"_s) + u": "_s + auth.user()->phoneNumber);
+    _fullName->setLabel(l10n.t(u"full_name"_s));
+    _vehicleType->setLabel(l10n.t(u"admin_vehicle_type"_s));
+    _city->setLabel(l10n.t(u"city"_s));
+    _serviceArea->setLabel(l10n.t(u"admin_service_area"_s));
+    _nationalId->setLabel(l10n.t(u"driver_application_national_id"_s));
+    _licenseNumber->setLabel(l10n.t(u"driver_application_license_number"_s));
+    _plateNumber->setLabel(l10n.t(u"driver_application_plate_number"_s));
+    _experienceNotes->setLabel(l10n.t(u"driver_application_experience_notes"_s));
+    _pathHeading->setText(l10n.t(u"driver_application_approval_path"_s));
+    // Segments are made again only for another language, so a focused one keeps its focus.
+    if (_pathLabelsLocale != l10n.locale()) {
+        _pathLabelsLocale = l10n.locale();
+        _path->setSegments(
+            { { .value = platformPath, .label = l10n.t(u"driver_application_platform"_s) },
+              { .value = merchantPath, .label = l10n.t(u"driver_application_merchant_sponsored"_s) } });
+    }
+    _path->setValue(_approvalPath);
+    const bool onMerchantPath = _approvalPath == merchantPath;
+    _pathHelp->setText(l10n.t(onMerchantPath ? u"driver_application_merchant_help"_s
+                                             : u"driver_application_platform_help"_s));
+    _merchantName->setLabel(l10n.t(u"driver_application_merchant_name"_s));
+    _merchantPhone->setLabel(l10n.t(u"driver_application_merchant_phone"_s));
+    _merchantName->setVisible(onMerchantPath);
+    _merchantPhone->setVisible(onMerchantPath);
+
+    _submitButton->setLabel(l10n.t(application ? u"save_changes"_s : u"driver_application_submit"_s));
+    _submitButton->setLoading(auth.isBusy());
+}
+
+void DriverApplicationScreen::firstFrame()
+{
+    detach(_load());
+}
+
+QCoro::Task<> DriverApplicationScreen::_load()
+{
+    QPointer self(this);
+    try {
+        co_await read<AuthProvider>().loadDriverApplication();
+    } catch (const std::exception &error) {
+        if (self)
+            _showMessage(errorText(error), true);
+    }
+    if (!self)
+        co_return;
+    _applyInitialValues();
+}
+
+void DriverApplicationScreen::_applyInitialValues()
+{
+    if (_initialValuesApplied)
+        return;
+    const AuthProvider &auth = read<AuthProvider>();
+    const std::optional<DriverApplicationSummary> &application = auth.driverApplication();
+    QString fullName;
+    if (application && !application->applicantName.isEmpty())
+        fullName = application->applicantName;
+    else if (auth.user())
+        fullName = auth.user()->fullName;
+    _fullName->setText(fullName);
+    _vehicleType->setText(application ? application->vehicleType : QString());
+    _city->setText(application ? application->city : QString());
+    _serviceArea->setText(application ? application->serviceArea : QString());
+    _nationalId->setText(application ? application->nationalId : QString());
+    _licenseNumber->setText(application ? application->driverLicenseNumber : QString());
+    _plateNumber->setText(application ? application->vehiclePlateNumber : QString());
+    _experienceNotes->setText(application ? application->experienceNotes : QString());
+    _merchantName->setText(application ? application->preferredMerchantName : QString());
+    _merchantPhone->setText(application ? application->preferredMerchantPhone : QString());
+    _approvalPath = application ? application->approvalPath : platformPath;
+    _initialValuesApplied = true;
+    markNeedsRebuild();
+}
+
+QCoro::Task<> DriverApplicationScreen::_submit()
+{
+    QPointer self(this);
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    DriverApplicationForm form {
+        .fullName = _fullName->text().trimmed(),
+        .vehicleType = _vehicleType->text().trimmed(),
+        .city = _city->text().trimmed(),
+        .serviceArea = _serviceArea->text().trimmed(),
+        .nationalId = _nationalId->text().trimmed(),
+        .driverLicenseNumber = _licenseNumber->text().trimmed(),
+        .vehiclePlateNumber = _plateNumber->text().trimmed(),
+        .experienceNotes = _experienceNotes->text().trimmed(),
+        .approvalPath = _approvalPath,
+        .preferredMerchantName = _merchantName->text().trimmed(),
+        .preferredMerchantPhone = _merchantPhone->text().trimmed(),
+    };
+    for (const QString *required :
+         { &form.fullName, &form.vehicleType, &form.city, &form.serviceArea, &form.nationalId,
+           &form.driverLicenseNumber, &form.vehiclePlateNumber }) {
+        if (required->isEmpty()) {
+            _showMessage(l10n.t(u"driver_application_required_fields"_s), true);
+            co_return;
+        }
+    }
+    if (form.approvalPath == merchantPath
+        && (form.preferredMerchantName.isEmpty() || form.preferredMerchantPhone.isEmpty())) {
+        _showMessage(l10n.t(u"driver_application_merchant_required"_s), true);
+        co_return;
+    }
+
+    try {
+        co_await read<AuthProvider>().submitDriverApplication(std::move(form));
+    } catch (const std::exception &error) {
+        if (self)
+            _showMessage(errorText(error), true);
+        co_return;
+    }
+    if (self)
+        _showMessage(AppLocalizations::of(this).t(u"driver_application_submit_success"_s), false);
+}
+
+void DriverApplicationScreen::_showMessage(const QString &text, bool error)
+{
+    showMessage(text, { .error = error });
+}
+
+void DriverApplicationScreen::_detailLine(DetailLine &line, const QString &label, const QString &value)
+{
+    const bool shown = !value.trimmed().isEmpty();
+    line.row->setVisible(shown);
+    line.label->setText(label);
+    line.value->setText(value);
+}
+
+void DriverApplicationScreen::_decisionChip(Pill *chip, const QString &label, const QString &code)
+{
+    chip->setText(label + u": "_s + AppLocalizations::of(this).driverApprovalDecisionLabel(code));
+    chip->setColor(decisionColor(code));
+}
+
+QString DriverApplicationScreen::_formatDate(const std::optional<QDateTime> &time) const
+{
+    if (!time || !time->isValid())
+        return AppLocalizations::of(this).t(u"not_available"_s);
+    // Qt's "AP" is the upper-case AM/PM marker.
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(time->toLocalTime(), u"MMM d, yyyy • h:mm AP"_s);
+}
