@@ -260,11 +260,14 @@ std::optional<QJsonObject> logisticsCreateDriverUser(DemoServer &server, const Q
                                    { QStringLiteral("role"), QStringLiteral("driver") },
                                    { QStringLiteral("full_name"), fullName },
                                    { QStringLiteral("phone_number"), phoneNumber },
-                                   { QStringLiteral("password"), hashPassword(password, id) },
+                                   { QStringLiteral("password_hash"), hashPassword(password, id) },
                                    { QStringLiteral("preferred_language"), QStringLiteral("ar") },
                                    { QStringLiteral("is_active"), true },
                                    { QStringLiteral("is_phone_verified"), true },
-                                   { QStringLiteral("created_at"), DemoServer::now() } });
+                                   { QStringLiteral("is_profile_completed"), true },
+                                   { QStringLiteral("email"), QString() },
+                                   { QStringLiteral("avatar"), QString() },
+                                   { QStringLiteral("date_joined"), DemoServer::now() } });
 }
 
 bool logisticsIsPhoneNumber(const QString &phone)
