@@ -1,0 +1,337 @@
+#include "uis/screens/chat/chat_inbox_screen.h"
+
+#include "providers/auth_provider.h"
+#include "providers/chat_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/navigator.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_list.h"
+#include "uis/screens/chat/chat_avatar.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/elided_text_label.h"
+#include "uis/widgets/common/empty_state.h"
+#include "uis/widgets/common/loading_block.h"
+#include "uis/widgets/common/network_error_widget.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/theme/app_icons.h"
+#include "utils/theme/app_theme.h"
+#include "utils/theme/app_tokens.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Dates of the chat screens read the same in every language.
+QString formatRoomTime(const QDateTime &time)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time.toLocalTime(), u"MMM d, h:mm a"_s);
+}
+
+// The second line of an inbox row under the preview.
+QString rowSubtitle(const ChatRoomModel &room, bool isAdmin)
+{
+    if (isAdmin) {
+        QStringList parts;
+        if (!room.customerName.isEmpty())
+            parts.append(room.customerName);
+        else if (!room.customerPhoneNumber.isEmpty())
+            parts.append(room.customerPhoneNumber);
+        if (!room.merchantName.isEmpty())
+            parts.append(room.merchantName);
+        return parts.join(u" • "_s);
+    }
+    return room.productTitle.isEmpty() ? room.merchantName : room.productTitle;
+}
+
+QString emptyMessageKey(AppRole role)
+{
+    switch (role) {
+    case AppRole::customer:
+        return u"customer_chat_empty_message"_s;
+    case AppRole::merchant:
+        return u"merchant_chat_empty_message"_s;
+    case AppRole::admin:
+        return u"admin_chat_empty_message"_s;
+    default:
+        return u"chat_unavailable_message"_s;
+    }
+}
+
+ElidedTextLabel *oneLine(const QString &name, QWidget *parent)
+{
+    auto *label = new ElidedTextLabel(parent);
+    label->setObjectName(name);
+    label->setMaximumLines(1);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+// One inbox row: the room's picture or initials, its title, the last message and who
+// it is between, and on the far side the time with the unread count or the status.
+class ChatRoomTile : public QWidget
+{
+public:
+    ChatRoomTile()
+    {
+        setObjectName(u"chatRoomTile"_s);
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+
+        _avatar = new ChatRoomAvatar(content);
+        row->addWidget(_avatar, 0, Qt::AlignTop);
+
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(AppSpacing::xs);
+        _title = oneLine(u"chatRoomTileTitle"_s, content);
+        _preview = oneLine(u"chatRoomTilePreview"_s, content);
+        _subtitle = oneLine(u"chatRoomTileSubtitle"_s, content);
+        texts->addWidget(_title);
+        texts->addWidget(_preview);
+        texts->addWidget(_subtitle);
+        texts->addStretch(1);
+        row->addLayout(texts, 1);
+
+        auto *trailing = new QVBoxLayout;
+        trailing->setSpacing(AppSpacing::sm);
+        _time = new QLabel(content);
+        _time->setObjectName(u"chatRoomTileTime"_s);
+        _badge = new Pill({}, content);
+        _badge->setObjectName(u"chatRoomTileBadge"_s);
+        _status = new QLabel(content);
+        _status->setObjectName(u"chatRoomTileStatus"_s);
+        trailing->addWidget(_time, 0, Qt::AlignTrailing);
+        trailing->addWidget(_badge, 0, Qt::AlignTrailing);
+        trailing->addWidget(_status, 0, Qt::AlignTrailing);
+        trailing->addStretch(1);
+        row->addLayout(trailing);
+
+        _card = new AppCard(content, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(_card);
+    }
+
+    void setRoom(const ChatRoomModel &room, bool isAdmin, const AppLocalizations &texts,
+                 std::function<void()> onTap)
+    {
+        const AppPalette &palette = AppPalette::current();
+        _card->setBackground(palette.surface);
+        _card->setBorderColor(palette.line);
+        _card->setOnTap(std::move(onTap));
+        _avatar->setRoom(room.productCoverImage, room.displayTitle());
+
+        TextStyle titleStyle = AppTheme::textStyle(TextRole::titleMedium);
+        titleStyle.font.setBold(true);
+        _title->setFont(titleStyle.font);
+        _title->setColor(palette.text);
+        _title->setText(room.displayTitle());
+
+        const QFont body = AppTheme::textStyle(TextRole::bodyMedium).font;
+        _preview->setFont(body);
+        _preview->setColor(palette.text);
+        _preview->setText(room.lastMessagePreview.isEmpty() ? texts.t(u"no_messages_yet"_s)
+                                                            : room.lastMessagePreview);
+        _subtitle->setFont(AppTheme::textStyle(TextRole::bodySmall).font);
+        _subtitle->setColor(palette.muted);
+        _subtitle->setText(rowSubtitle(room, isAdmin));
+
+        _time->setFont(AppTheme::textStyle(TextRole::labelSmall).font);
+        _time->setStyleSheet(u"color: %1;"_s.arg(palette.muted.name()));
+        _time->setText(formatRoomTime(room.lastMessageAt.value_or(room.createdAt)));
+
+        const bool unread = room.unreadCount > 0;
+        _badge->setVisible(unread);
+        _status->setVisible(!unread);
+        if (unread) {
+            _badge->setText(QString::number(room.unreadCount));
+            _badge->setColor(Qt::white);
+            _badge->setBackground(palette.error);
+        } else {
+            QFont bold = AppTheme::textStyle(TextRole::labelSmall).font;
+            bold.setBold(true);
+            _status->setFont(bold);
+            _status->setStyleSheet(u"color: %1;"_s.arg(palette.gold.name()));
+            _status->setText(room.status.toUpper());
+        }
+    }
+
+private:
+    AppCard *_card = nullptr;
+    ChatRoomAvatar *_avatar = nullptr;
+    ElidedTextLabel *_title = nullptr;
+    ElidedTextLabel *_preview = nullptr;
+    ElidedTextLabel *_subtitle = nullptr;
+    QLabel *_time = nullptr;
+    Pill *_badge = nullptr;
+    QLabel *_status = nullptr;
+};
+
+// A page that holds one view at its top, at the screen's padding.
+QWidget *paddedPage(QWidget *view, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
+    layout->addWidget(view);
+    layout->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+ChatInboxScreen::ChatInboxScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"chatInboxScreen"_s);
+}
+
+void ChatInboxScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    _appBar = new AppBar({}, this);
+    _refresh = new QToolButton(_appBar);
+    _refresh->setObjectName(u"chatInboxRefresh"_s);
+    _refresh->setAutoRaise(true);
+    _refresh->setIconSize(QSize(24, 24));
+    _appBar->addTrailing(_refresh);
+    layout->addWidget(_appBar);
+
+    _views = new QStackedWidget(this);
+    layout->addWidget(_views, 1);
+
+    _blank = new QWidget(_views);
+    _views->addWidget(_blank);
+
+    _loading = new LoadingBlock(220);
+    _loading->setObjectName(u"chatInboxLoading"_s);
+    _loadingPage = paddedPage(_loading, _views);
+    _views->addWidget(_loadingPage);
+
+    _errorPage = new QWidget(_views);
+    auto *errorLayout = new QVBoxLayout(_errorPage);
+    errorLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
+    errorLayout->addStretch(1);
+    _views->addWidget(_errorPage);
+
+    _list = new RecordList(_views);
+    _list->setObjectName(u"chatInboxList"_s);
+    _list->setSpacing(AppSpacing::md);
+    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setRefreshHandler([this] { return _loadRooms(); });
+    _views->addWidget(_list);
+
+    connect(_refresh, &QToolButton::clicked, this, [this] { _list->refreshAction()->trigger(); });
+}
+
+void ChatInboxScreen::rebuild()
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const std::optional<UserProfile> &user = watch<AuthProvider>().user();
+    ChatProvider &chat = watch<ChatProvider>();
+    const bool isAdmin = user && user->role == AppRole::admin;
+    const AppPalette &palette = AppPalette::current();
+
+    _appBar->setTitle(texts.t(isAdmin ? u"admin_chat_rooms"_s : u"conversations"_s));
+    _refresh->setToolTip(texts.t(u"refresh_chat"_s));
+    _refresh->setIcon(AppIcons::icon(u"refresh"_s, palette.text));
+
+    const QList<ChatRoomModel> &rooms = chat.rooms();
+    if (!user) {
+        // Nobody to load rooms for.
+        _refresh->hide();
+        _views->setCurrentWidget(_blank);
+        return;
+    }
+    if (rooms.isEmpty() && (chat.isLoadingRooms() || !_loadStarted)) {
+        _refresh->hide();
+        _views->setCurrentWidget(_loadingPage);
+        return;
+    }
+    if (rooms.isEmpty() && chat.errorMessage()) {
+        _refresh->hide();
+        const QString message = *chat.errorMessage();
+        // Made again for the look in force: the component takes its colours when made.
+        if (!_error || _error->property("message").toString() != message
+            || _error->property("dark").toBool() != darkModeActive) {
+            if (_error) {
+                _error->hide();
+                _error->deleteLater();
+            }
+            _error = new NetworkErrorWidget(
+                message, [this] { detach(_loadRooms()); }, _errorPage);
+            _error->setObjectName(u"chatInboxError"_s);
+            _error->setProperty("message", message);
+            _error->setProperty("dark", darkModeActive);
+            static_cast<QVBoxLayout *>(_errorPage->layout())->insertWidget(0, _error);
+        }
+        _views->setCurrentWidget(_errorPage);
+        return;
+    }
+
+    _refresh->show();
+    _views->setCurrentWidget(_list);
+    if (rooms.isEmpty()) {
+        const QString title = texts.t(u"no_chat_rooms"_s);
+        const QString message = texts.t(emptyMessageKey(user->role));
+        const bool stale = !_empty || _empty->title() != title || _empty->message() != message
+            || _empty->property("dark").toBool() != darkModeActive;
+        if (stale) {
+            _empty = new EmptyState(title, message, AppIcons::icon(u"chat_bubble_outline"_s, palette.gold));
+            _empty->setObjectName(u"chatInboxEmpty"_s);
+            _empty->setProperty("dark", darkModeActive);
+            _list->setHeader(_empty);
+        }
+        _empty->show();
+    } else if (_empty) {
+        _list->setHeader(nullptr);
+        _empty = nullptr;
+    }
+
+    QPointer<ChatInboxScreen> self(this);
+    _list->setRecords<ChatRoomTile>(rooms,
+                                    [self, isAdmin, texts](ChatRoomTile &tile, const ChatRoomModel &room) {
+                                        tile.setRoom(room, isAdmin, texts, [self, id = room.id] {
+                                            if (self)
+                                                self->_openRoom(id);
+                                        });
+                                    });
+}
+
+void ChatInboxScreen::firstFrame()
+{
+    detach(_list->refresh());
+}
+
+QCoro::Task<> ChatInboxScreen::_loadRooms()
+{
+    const std::optional<UserProfile> &user = read<AuthProvider>().user();
+    if (!user)
+        co_return;
+    _loadStarted = true;
+    const bool isAdmin = user->role == AppRole::admin;
+    // Nothing of the screen is touched after the wait: it may be gone by then.
+    co_await read<ChatProvider>().loadRooms(isAdmin);
+}
+
+void ChatInboxScreen::_openRoom(const QString &roomId)
+{
+    navigator().pushNamed(u"/chat-room"_s, roomId);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "toolkit/screen.h"
+
+#include <QCoroTask>
+
+class AppBar;
+class EmptyState;
+class LoadingBlock;
+class NetworkErrorWidget;
+class QStackedWidget;
+class QToolButton;
+class RecordList;
+
+// The user's chat rooms (every room for an administrator), newest activity first as
+// the chat holder keeps them; a tap opens the room. Loads once after its first frame;
+// afterwards only the refresh button, F5 (the list's refresh) and the retry load again.
+// Parts: "chatInboxRefresh", "chatInboxLoading", "chatInboxError", "chatInboxList"
+// (rows "chatRoomTile"), "chatInboxEmpty".
+class ChatInboxScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit ChatInboxScreen(QWidget *parent = nullptr);
+
+protected:
+    void build() override;
+    void rebuild() override;
+    void firstFrame() override;
+
+private:
+    QCoro::Task<> _loadRooms();
+    void _openRoom(const QString &roomId);
+
+    AppBar *_appBar = nullptr;
+    QToolButton *_refresh = nullptr;
+    QStackedWidget *_views = nullptr;
+    QWidget *_blank = nullptr;
+    QWidget *_loadingPage = nullptr;
+    LoadingBlock *_loading = nullptr;
+    QWidget *_errorPage = nullptr;
+    NetworkErrorWidget *_error = nullptr;
+    RecordList *_list = nullptr;
+    EmptyState *_empty = nullptr;
+    // Until the first load has started the screen shows the loading view, not an
+    // empty inbox that is only not loaded yet.
+    bool _loadStarted = false;
+};

@@ -1,0 +1,770 @@
+#include "uis/screens/chat/chat_room_screen.h"
+
+#include "classes/models/chat/chat_room_model.h"
+#include "providers/auth_provider.h"
+#include "providers/chat_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_list.h"
+#include "uis/screens/chat/chat_avatar.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/elided_text_label.h"
+#include "uis/widgets/common/empty_state.h"
+#include "uis/widgets/common/loading_block.h"
+#include "uis/widgets/common/network_error_widget.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/theme/app_icons.h"
+#include "utils/theme/app_theme.h"
+#include "utils/theme/app_tokens.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qreal bubbleWidthShare = 0.78; // of the window's width
+constexpr qreal lineHeightFactor = 1.35;
+
+QString formatMessageTime(const QDateTime &time)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time.toLocalTime(), u"h:mm a"_s);
+}
+
+bool sameMessages(const QList<ChatMessageModel> &a, const QList<ChatMessageModel> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const ChatMessageModel &x = a.at(i);
+        const ChatMessageModel &y = b.at(i);
+        if (x.senderId != y.senderId || x.senderName != y.senderName || x.text != y.text
+            || x.seenByRecipient != y.seenByRecipient || x.createdAt != y.createdAt)
+            return false;
+    }
+    return true;
+}
+
+// A rectangle with its own radius at each corner.
+QPainterPath roundedPath(const QRectF &r, qreal topLeft, qreal topRight, qreal bottomRight, qreal bottomLeft)
+{
+    QPainterPath path;
+    path.moveTo(r.left() + topLeft, r.top());
+    path.lineTo(r.right() - topRight, r.top());
+    path.arcTo(QRectF(r.right() - 2 * topRight, r.top(), 2 * topRight, 2 * topRight), 90, -90);
+    path.lineTo(r.right(), r.bottom() - bottomRight);
+    path.arcTo(
+        QRectF(r.right() - 2 * bottomRight, r.bottom() - 2 * bottomRight, 2 * bottomRight, 2 * bottomRight),
+        0, -90);
+    path.lineTo(r.left() + bottomLeft, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bottomLeft, 2 * bottomLeft, 2 * bottomLeft), 270, -90);
+    path.lineTo(r.left(), r.top() + topLeft);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * topLeft, 2 * topLeft), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+// One message: its text at a line height of 1.35, then the time and, on own messages,
+// one tick (sent) or two (seen). Painted in one piece: long rooms bind many of these.
+class MessageBubble : public QWidget
+{
+public:
+    static constexpr int padX = 14;
+    static constexpr int padY = 10;
+    static constexpr int gap = 4;
+    static constexpr int tickSize = 14;
+
+    explicit MessageBubble(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(u"chatMessageBubble"_s);
+    }
+
+    void setMessage(const ChatMessageModel &message, bool own)
+    {
+        _text = message.text;
+        _text.replace(u'\n', QChar::LineSeparator);
+        _time = formatMessageTime(message.createdAt);
+        _own = own;
+        _seen = message.seenByRecipient;
+        setAccessibleName(message.text);
+        setProperty("own", own);
+        setProperty("ticks", own ? (_seen ? 2 : 1) : 0);
+        update();
+    }
+
+    // The bubble's size when it may be at most `maxWidth` wide.
+    QSize sizeFor(int maxWidth) const
+    {
+        QTextLayout layout(_text, font());
+        const QSizeF text = _layText(layout, qMax(1, maxWidth - 2 * padX));
+        const int width = qMax(qCeil(text.width()), _footerWidth()) + 2 * padX;
+        return { qMin(maxWidth, width), qCeil(text.height()) + gap + _footerHeight() + 2 * padY };
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppPalette &palette = AppPalette::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath path = _own ? roundedPath(box, 18, 18, 6, 18) : roundedPath(box, 18, 18, 18, 6);
+        painter.setPen(_own ? QPen(Qt::NoPen) : QPen(palette.line, 1));
+        painter.setBrush(_own ? palette.gold : palette.surface);
+        painter.drawPath(path);
+
+        const QColor ink = _own ? QColor(Qt::white) : palette.text;
+        const QColor faint = _own ? withOpacity(Qt::white, 0.85) : palette.muted;
+        QTextLayout layout(_text, font());
+        const QSizeF text = _layText(layout, width() - 2 * padX);
+        painter.setPen(ink);
+        layout.draw(&painter, QPointF(padX, padY));
+
+        // The time and ticks sit at the end of the reading direction.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const int footerTop = padY + qCeil(text.height()) + gap;
+        const int footerWidth = _footerWidth();
+        int x = rtl ? padX : width() - padX - footerWidth;
+        const QFont small = _timeFont();
+        const int timeWidth = QFontMetrics(small).horizontalAdvance(_time);
+        const int tickGap = _own ? gap : 0;
+        if (_own && rtl) {
+            _drawTicks(painter, QPoint(x, footerTop + (_footerHeight() - tickSize) / 2), faint);
+            x += tickSize + tickGap;
+        }
+        painter.setFont(small);
+        painter.setPen(faint);
+        painter.drawText(QRect(x, footerTop, timeWidth, _footerHeight()), Qt::AlignVCenter | Qt::AlignLeft,
+                         _time);
+        if (_own && !rtl)
+            _drawTicks(painter, QPoint(x + timeWidth + tickGap, footerTop + (_footerHeight() - tickSize) / 2),
+                       faint);
+    }
+
+private:
+    QSizeF _layText(QTextLayout &layout, int width) const
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Each message reads in its own direction: an Arabic line right-aligned in an
+        // English interface, and the reverse.
+        option.setTextDirection(_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(option);
+        const qreal lineHeight = QFontMetricsF(font()).height() * lineHeightFactor;
+        qreal y = 0;
+        qreal widest = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y + (lineHeight - line.height()) / 2));
+            y += lineHeight;
+            widest = qMax(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        return { widest, y };
+    }
+
+    QFont _timeFont() const
+    {
+        QFont small = AppTheme::textStyle(TextRole::labelSmall).font.resolve(font());
+        return small;
+    }
+
+    int _footerHeight() const { return qMax(QFontMetrics(_timeFont()).height(), tickSize); }
+
+    int _footerWidth() const
+    {
+        const int time = QFontMetrics(_timeFont()).horizontalAdvance(_time);
+        return _own ? time + gap + tickSize : time;
+    }
+
+    void _drawTicks(QPainter &painter, QPoint at, const QColor &color) const
+    {
+        const QPixmap ticks
+            = AppIcons::pixmap(_seen ? u"done_all"_s : u"done"_s, color, tickSize, devicePixelRatioF());
+        painter.drawPixmap(at, ticks);
+    }
+
+    QString _text;
+    QString _time;
+    bool _own = false;
+    bool _seen = false;
+};
+
+// A row of the message list: the bubble at the right edge for own messages and at the
+// left edge for the others, in either text direction, at most 78 % of the window's
+// width; the sender's name above it where asked.
+class MessageRow : public QWidget
+{
+public:
+    MessageRow()
+    {
+        setObjectName(u"chatMessageRow"_s);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        _sender = new QLabel(this);
+        _sender->setObjectName(u"chatMessageSender"_s);
+        _sender->setTextFormat(Qt::PlainText);
+        _bubble = new MessageBubble(this);
+    }
+
+    void setMessage(const ChatMessageModel &message, bool own, bool showSender)
+    {
+        const AppPalette &palette = AppPalette::current();
+        _own = own;
+        _bubble->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
+        _bubble->setMessage(message, own);
+        _showSender = showSender && !message.senderName.isEmpty();
+        _sender->setVisible(_showSender);
+        if (_showSender) {
+            QFont bold = AppTheme::textStyle(TextRole::labelMedium).font;
+            bold.setBold(true);
+            _sender->setFont(bold);
+            _sender->setStyleSheet(u"color: %1;"_s.arg(palette.muted.name()));
+            _sender->setText(message.senderName);
+        }
+        updateGeometry();
+        _place();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override
+    {
+        return _senderHeight() + _bubble->sizeFor(_maxBubbleWidth(width)).height();
+    }
+
+    QSize sizeHint() const override { return { 300, heightForWidth(300) }; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { _place(); }
+
+private:
+    int _maxBubbleWidth(int width) const
+    {
+        const int windowWidth = window() && window() != this ? window()->width() : width;
+        return qMax(40, qMin(width, int(windowWidth * bubbleWidthShare)));
+    }
+
+    int _senderHeight() const { return _showSender ? _sender->sizeHint().height() + 4 : 0; }
+
+    void _place()
+    {
+        const int w = width();
+        const QSize bubble = _bubble->sizeFor(_maxBubbleWidth(w));
+        const int senderHeight = _senderHeight();
+        if (_showSender) {
+            const int labelWidth = qMin(_sender->sizeHint().width(), _maxBubbleWidth(w));
+            _sender->setGeometry(_own ? w - labelWidth : 0, 0, labelWidth, senderHeight - 4);
+        }
+        // Absolute positions: the sides do not follow the text direction.
+        _bubble->setGeometry(_own ? w - bubble.width() : 0, senderHeight, bubble.width(), bubble.height());
+    }
+
+    QLabel *_sender = nullptr;
+    MessageBubble *_bubble = nullptr;
+    bool _own = false;
+    bool _showSender = false;
+};
+
+// The messages, oldest at the top; when they do not fill the view they sit at its
+// bottom, next to the composer, as in any messenger.
+class MessageList : public RecordList
+{
+public:
+    explicit MessageList(QWidget *parent)
+        : RecordList(parent)
+    {
+        setObjectName(u"chatMessageList"_s);
+    }
+
+    // Shows the newest message once the rows are laid out.
+    void scrollToEndSoon()
+    {
+        _toEnd = true;
+        scheduleLayout();
+    }
+
+    bool isAtEnd() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum() - 8; }
+
+protected:
+    void layoutItems() override
+    {
+        if (_inOwnLayout) {
+            RecordList::layoutItems();
+            return;
+        }
+        _inOwnLayout = true;
+        RecordList::layoutItems();
+        const int natural
+            = (_count > 0 ? rowTop(_count) - spacing() : rowTop(0)) - topInset() + contentMargins().bottom();
+        const int inset = qMax(0, viewport()->height() - natural);
+        if (inset != topInset()) {
+            setTopInset(inset);
+            RecordList::layoutItems();
+        }
+        if (_toEnd && isVisible() && viewport()->height() > 1) {
+            // Rows measured on the way down change the end; a view at the end stays there.
+            for (int pass = 0; pass < 3; ++pass) {
+                verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+                RecordList::layoutItems();
+            }
+            _toEnd = false;
+        }
+        _inOwnLayout = false;
+    }
+
+private:
+    bool _toEnd = false;
+    bool _inOwnLayout = false;
+};
+
+// The filled send button; a small white spinner instead of its label while sending.
+class SendButton : public QPushButton
+{
+public:
+    explicit SendButton(QWidget *parent)
+        : QPushButton(parent)
+    {
+        setObjectName(u"chatSendButton"_s);
+        _spin.setStartValue(0.0);
+        _spin.setEndValue(360.0);
+        _spin.setDuration(900);
+        _spin.setLoopCount(-1);
+        connect(&_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+
+    void setLoading(bool loading)
+    {
+        if (loading == _loading)
+            return;
+        _loading = loading;
+        setProperty("loading", loading);
+        if (loading)
+            _spin.start();
+        else
+            _spin.stop();
+        update();
+    }
+
+    bool isLoading() const { return _loading; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!_loading) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        // The button's own look without its label, then the spinner.
+        const QString label = text();
+        const QIcon glyph = icon();
+        setText({});
+        setIcon({});
+        QPushButton::paintEvent(event);
+        setText(label);
+        setIcon(glyph);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(box.adjusted(1, 1, -1, -1), int(-_spin.currentValue().toReal() * 16), 270 * 16);
+    }
+
+private:
+    QVariantAnimation _spin;
+    bool _loading = false;
+};
+
+ElidedTextLabel *textLine(const QString &name, int lines, QWidget *parent)
+{
+    auto *label = new ElidedTextLabel(parent);
+    label->setObjectName(name);
+    label->setMaximumLines(lines);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+class ChatRoomScreen::LoadInFlight
+{
+public:
+    explicit LoadInFlight(ChatRoomScreen *screen)
+        : _screen(screen)
+    {
+        ++screen->_loadsInFlight;
+    }
+    ~LoadInFlight()
+    {
+        if (_screen)
+            --_screen->_loadsInFlight;
+    }
+    LoadInFlight(const LoadInFlight &) = delete;
+    LoadInFlight &operator=(const LoadInFlight &) = delete;
+
+private:
+    QPointer<ChatRoomScreen> _screen;
+};
+
+ChatRoomScreen::ChatRoomScreen(QString roomId, QWidget *parent)
+    : Screen(parent)
+    , _roomId(std::move(roomId))
+    , _refreshTimer(new QTimer(this))
+{
+    setObjectName(u"chatRoomScreen"_s);
+    // Owned by the screen: closing the room ends the reloads.
+    _refreshTimer->setObjectName(u"chatRoomRefreshTimer"_s);
+    _refreshTimer->setInterval(refreshIntervalMs);
+    connect(_refreshTimer, &QTimer::timeout, this, [this] { detach(_refreshSilently()); });
+}
+
+void ChatRoomScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    _appBar = new AppBar({}, this);
+    _refresh = new QToolButton(_appBar);
+    _refresh->setObjectName(u"chatRoomRefresh"_s);
+    _refresh->setAutoRaise(true);
+    _refresh->setIconSize(QSize(24, 24));
+    _appBar->addTrailing(_refresh);
+    layout->addWidget(_appBar);
+    connect(_refresh, &QToolButton::clicked, this, [this] { detach(_loadRoom(true)); });
+
+    _views = new QStackedWidget(this);
+    layout->addWidget(_views, 1);
+
+    _blank = new QWidget(_views);
+    _views->addWidget(_blank);
+
+    _loadingPage = new QWidget(_views);
+    auto *loadingLayout = new QVBoxLayout(_loadingPage);
+    loadingLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
+    auto *loading = new LoadingBlock(220);
+    loading->setObjectName(u"chatRoomLoading"_s);
+    loadingLayout->addWidget(loading);
+    loadingLayout->addStretch(1);
+    _views->addWidget(_loadingPage);
+
+    _errorPage = new QWidget(_views);
+    auto *errorLayout = new QVBoxLayout(_errorPage);
+    errorLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
+    errorLayout->addStretch(1);
+    _views->addWidget(_errorPage);
+
+    _roomPage = new QWidget(_views);
+    auto *page = new QVBoxLayout(_roomPage);
+    page->setContentsMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::lg);
+    page->setSpacing(AppSpacing::md);
+    _views->addWidget(_roomPage);
+
+    // The room's card.
+    auto *headerContent = new QWidget;
+    auto *headerRow = new QHBoxLayout(headerContent);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(AppSpacing::md);
+    _avatar = new ChatRoomAvatar(headerContent);
+    headerRow->addWidget(_avatar, 0, Qt::AlignTop);
+    auto *headerTexts = new QVBoxLayout;
+    headerTexts->setSpacing(AppSpacing::xs);
+    _headerTitle = textLine(u"chatRoomHeaderTitle"_s, 1, headerContent);
+    _headerSubtitle = textLine(u"chatRoomHeaderSubtitle"_s, 2, headerContent);
+    _headerProduct = textLine(u"chatRoomHeaderProduct"_s, 1, headerContent);
+    _statusPill = new Pill({}, headerContent);
+    _statusPill->setObjectName(u"chatRoomStatus"_s);
+    headerTexts->addWidget(_headerTitle);
+    headerTexts->addWidget(_headerSubtitle);
+    headerTexts->addWidget(_headerProduct);
+    headerTexts->addWidget(_statusPill, 0, Qt::AlignLeading);
+    headerRow->addLayout(headerTexts, 1);
+    AppCard::Options headerOptions;
+    headerOptions.padding = QMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::md);
+    _header = new AppCard(headerContent, headerOptions, _roomPage);
+    _header->setObjectName(u"chatRoomHeader"_s);
+    page->addWidget(_header);
+
+    // The messages, or the invitation to write the first one.
+    _messageViews = new QStackedWidget(_roomPage);
+    _messages = new MessageList(_messageViews);
+    _messages->setSpacing(AppSpacing::md);
+    _messages->setContentMargins(QMargins(0, AppSpacing::sm, 0, AppSpacing::sm));
+    _messageViews->addWidget(_messages);
+    _emptyPage = new QWidget(_messageViews);
+    auto *emptyLayout = new QVBoxLayout(_emptyPage);
+    emptyLayout->setContentsMargins(0, 0, 0, 0);
+    _messageViews->addWidget(_emptyPage);
+    page->addWidget(_messageViews, 1);
+
+    // The composer.
+    auto *composerRow = new QHBoxLayout;
+    composerRow->setSpacing(AppSpacing::md);
+    AppTextField::Options fieldOptions;
+    fieldOptions.inputAction = AppTextField::InputAction::send;
+    fieldOptions.maxLines = 4;
+    fieldOptions.onChanged = [this](const QString &) { _updateComposer(); };
+    fieldOptions.onSubmitted = [this](const QString &) {
+        if (_canSend())
+            detach(_sendMessage());
+    };
+    _composer = new AppTextField(fieldOptions, _roomPage);
+    _composer->setObjectName(u"chatComposerField"_s);
+    composerRow->addWidget(_composer, 1);
+    auto *send = new SendButton(_roomPage);
+    send->setMinimumHeight(48);
+    send->setIconSize(QSize(18, 18));
+    _send = send;
+    composerRow->addWidget(_send, 0, Qt::AlignBottom);
+    page->addLayout(composerRow);
+    connect(_send, &QPushButton::clicked, this, [this] {
+        if (_canSend())
+            detach(_sendMessage());
+    });
+}
+
+void ChatRoomScreen::rebuild()
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString locale = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    const std::optional<UserProfile> &user = watch<AuthProvider>().user();
+    ChatProvider &chat = watch<ChatProvider>();
+    const AppPalette &palette = AppPalette::current();
+
+    _appBar->setTitle(texts.t(u"chat_room"_s));
+    _refresh->setToolTip(texts.t(u"refresh_chat"_s));
+    _refresh->setIcon(AppIcons::icon(u"refresh"_s, palette.text));
+    _refresh->hide();
+    _composer->setHint(texts.t(u"type_message"_s));
+    _send->setText(texts.t(u"send"_s));
+    const QColor ink = pickColor(QColor(0x0D0D0D), QColor(0xF8FAFC));
+    _send->setIcon(QIcon(
+        AppIcons::pixmap(u"send"_s, ink, 18, devicePixelRatioF(), layoutDirection() == Qt::RightToLeft)));
+    _updateComposer();
+
+    if (!user) {
+        _views->setCurrentWidget(_blank);
+        return;
+    }
+    const bool isAdmin = user->role == AppRole::admin;
+    const std::optional<ChatRoomModel> room = chat.roomById(_roomId);
+    if (!room && (chat.isLoadingRoom() || chat.isLoadingRooms() || !_loadStarted)) {
+        _views->setCurrentWidget(_loadingPage);
+        return;
+    }
+    if (!room) {
+        const QString message = chat.errorMessage().value_or(texts.t(u"chat_unavailable_message"_s));
+        // Made again for the look in force: the component takes its colours when made.
+        if (!_error || _error->property("message").toString() != message
+            || _error->property("dark").toBool() != darkModeActive) {
+            if (_error) {
+                _error->hide();
+                _error->deleteLater();
+            }
+            _error = new NetworkErrorWidget(
+                message, [this] { detach(_loadRoom(!_isAdmin())); }, _errorPage);
+            _error->setObjectName(u"chatRoomError"_s);
+            _error->setProperty("message", message);
+            _error->setProperty("dark", darkModeActive);
+            static_cast<QVBoxLayout *>(_errorPage->layout())->insertWidget(0, _error);
+        }
+        _views->setCurrentWidget(_errorPage);
+        return;
+    }
+
+    _appBar->setTitle(room->displayTitle());
+    _refresh->show();
+    _views->setCurrentWidget(_roomPage);
+    _showRoom(*room, user->role);
+
+    const bool restyle = _shownDark != darkModeActive || _shownLocale != locale;
+    _shownDark = darkModeActive;
+    _shownLocale = locale;
+    const QList<ChatMessageModel> &messages = room->messages;
+    if (messages.isEmpty()) {
+        const QString title = texts.t(u"no_messages_yet"_s);
+        if (!_empty || restyle || _empty->title() != title) {
+            if (_empty) {
+                _empty->hide();
+                _empty->deleteLater();
+            }
+            _empty
+                = new EmptyState(title, texts.t(u"start_conversation_prompt"_s),
+                                 AppIcons::icon(u"chat_bubble_outline"_s, palette.gold), nullptr, _emptyPage);
+            _empty->setObjectName(u"chatRoomEmpty"_s);
+            _emptyPage->layout()->addWidget(_empty);
+        }
+        _messageViews->setCurrentWidget(_emptyPage);
+    } else {
+        _messageViews->setCurrentWidget(_messages);
+    }
+
+    // Every reload rebuilds the screen; only a change of the messages (or of who looks
+    // at them, or of the look) rebinds the rows.
+    if (_messagesShown && !restyle && _shownAdmin == isAdmin && _shownUserId == user->id
+        && sameMessages(_shownMessages, messages))
+        return;
+    auto *list = static_cast<MessageList *>(_messages);
+    const bool follow = !_messagesShown || list->isAtEnd() || _shownMessages.size() != messages.size();
+    _messagesShown = true;
+    _shownMessages = messages;
+    _shownAdmin = isAdmin;
+    _shownUserId = user->id;
+    const QString userId = user->id;
+    _messages->setRecords<MessageRow>(messages,
+                                      [userId, isAdmin](MessageRow &row, const ChatMessageModel &message) {
+                                          const bool own = !userId.isEmpty() && message.senderId == userId;
+                                          row.setMessage(message, own, isAdmin && !own);
+                                      });
+    if (follow)
+        list->scrollToEndSoon();
+}
+
+void ChatRoomScreen::_showRoom(const ChatRoomModel &room, AppRole role)
+{
+    const AppPalette &palette = AppPalette::current();
+    _header->setBackground(palette.surface);
+    _header->setBorderColor(palette.line);
+    _avatar->setRoom(room.productCoverImage, room.displayTitle());
+
+    TextStyle titleStyle = AppTheme::textStyle(TextRole::titleMedium);
+    titleStyle.font.setBold(true);
+    _headerTitle->setFont(titleStyle.font);
+    _headerTitle->setColor(palette.text);
+    _headerTitle->setText(room.displayTitle());
+
+    _headerSubtitle->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
+    _headerSubtitle->setColor(palette.muted);
+    _headerSubtitle->setText(_subtitleForRoom(room, role));
+
+    _headerProduct->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
+    _headerProduct->setColor(palette.gold);
+    _headerProduct->setText(room.productTitle);
+    _headerProduct->setVisible(!room.productTitle.isEmpty());
+
+    const QColor statusColor
+        = room.status.compare(u"archived"_s, Qt::CaseInsensitive) == 0 ? palette.muted : palette.gold;
+    _statusPill->setText(room.status.toUpper());
+    _statusPill->setColor(statusColor);
+    _statusPill->setBackground(withOpacity(statusColor, 0.12));
+    _statusPill->setVisible(!room.status.isEmpty());
+}
+
+QString ChatRoomScreen::_subtitleForRoom(const ChatRoomModel &room, AppRole role) const
+{
+    switch (role) {
+    case AppRole::customer:
+        return room.merchantOwnerName.isEmpty() ? room.merchantName : room.merchantOwnerName;
+    case AppRole::merchant:
+        return room.customerName.isEmpty() ? room.customerPhoneNumber : room.customerName;
+    default:
+        return room.productTitle.isEmpty() ? room.merchantName : room.productTitle;
+    }
+}
+
+void ChatRoomScreen::firstFrame()
+{
+    detach(_loadRoom(true));
+}
+
+bool ChatRoomScreen::_isAdmin() const
+{
+    const std::optional<UserProfile> &user = read<AuthProvider>().user();
+    return user && user->role == AppRole::admin;
+}
+
+bool ChatRoomScreen::_canSend() const
+{
+    return !_composer->text().trimmed().isEmpty() && !read<ChatProvider>().isSending();
+}
+
+void ChatRoomScreen::_updateComposer()
+{
+    auto *send = static_cast<SendButton *>(_send);
+    send->setLoading(read<ChatProvider>().isSending());
+    send->setEnabled(_canSend());
+    // One to four lines, growing with the text.
+    if (QPlainTextEdit *edit = _composer->textEdit()) {
+        const int lines = qBound(1, int(edit->document()->documentLayout()->documentSize().height()), 4);
+        edit->setFixedHeight(QFontMetrics(edit->font()).lineSpacing() * lines + 8);
+    }
+}
+
+QCoro::Task<> ChatRoomScreen::_loadRoom(bool markAsRead)
+{
+    QPointer<ChatRoomScreen> self(this);
+    const std::optional<UserProfile> &user = read<AuthProvider>().user();
+    if (!user)
+        co_return;
+    _loadStarted = true;
+    std::optional<ChatRoomModel> room;
+    {
+        LoadInFlight counted(this);
+        room = co_await read<ChatProvider>().loadRoom(_roomId, user->role == AppRole::admin, markAsRead);
+    }
+    if (!self)
+        co_return;
+    // The reloads start after the first load that finds the room, and only once.
+    if (room && !_refreshTimer->isActive())
+        _refreshTimer->start();
+}
+
+QCoro::Task<> ChatRoomScreen::_refreshSilently()
+{
+    // A reload still waiting for its answer covers this tick: overlapping reloads
+    // would only race each other, and the older answer could arrive last.
+    if (_loadsInFlight > 0)
+        co_return;
+    const std::optional<UserProfile> &user = read<AuthProvider>().user();
+    if (!user)
+        co_return;
+    LoadInFlight counted(this);
+    co_await read<ChatProvider>().loadRoom(_roomId, user->role == AppRole::admin, false);
+}
+
+QCoro::Task<> ChatRoomScreen::_sendMessage()
+{
+    QPointer<ChatRoomScreen> self(this);
+    const QString text = _composer->text().trimmed();
+    if (text.isEmpty())
+        co_return;
+    const std::optional<UserProfile> &user = read<AuthProvider>().user();
+    if (!user)
+        co_return;
+    try {
+        co_await read<ChatProvider>().sendMessage(_roomId, text, user->role == AppRole::admin);
+    } catch (const std::exception &error) {
+        // The composer keeps the text for another try.
+        if (self)
+            showMessage(errorText(error), { .error = true });
+        co_return;
+    }
+    if (!self)
+        co_return;
+    // Text typed while the message was on its way is not thrown away.
+    if (_composer->text().trimmed() == text)
+        _composer->setText({});
+}
