@@ -1,0 +1,128 @@
+// Online payment of an order: the start gives the address of a local stand-in payment
+// page; paying there marks the order paid and pushes the change; the status is polled.
+
+#include "demo_server.h"
+#include "orders_state.h"
+#include "routes.h"
+#include "views.h"
+
+namespace demo {
+
+namespace {
+
+const QString payments = QStringLiteral("payments");
+const QStringList gateways { QStringLiteral("fib"), QStringLiteral("qicard") };
+
+QString htmlEscaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+Reply initiate(DemoServer &server, DemoRequest &request)
+{
+    const QJsonObject body = request.body();
+    const QString orderId = textOf(body.value(QStringLiteral("order_id"))).trimmed();
+    const QString gateway = textOf(body.value(QStringLiteral("gateway"))).trimmed();
+    QList<FieldError> errors;
+    if (orderId.isEmpty())
+        errors.append({ QStringLiteral("order_id"), QStringLiteral("This field is required.") });
+    if (!gateways.contains(gateway))
+        errors.append({ QStringLiteral("gateway"), QStringLiteral("Choose fib or qicard.") });
+    if (!errors.isEmpty())
+        return invalid(errors);
+    const auto order = server.store().find(QStringLiteral("orders"), orderId);
+    if (!order || views::text(*order, "customer_id") != request.userId())
+        return notFound(QStringLiteral("Order not found."));
+    if (views::text(*order, "payment_status") == QStringLiteral("paid"))
+        return fail(400, QStringLiteral("This order is already paid."));
+    if (views::text(*order, "status") == QStringLiteral("canceled"))
+        return fail(400, QStringLiteral("This order was canceled."));
+    const QJsonObject payment = server.store().prepend(
+        payments,
+        QJsonObject { { QStringLiteral("order_id"), orderId },
+                      { QStringLiteral("user_id"), request.userId() },
+                      { QStringLiteral("gateway"), gateway },
+                      { QStringLiteral("amount_minor"), order->value(QStringLiteral("grand_total_minor")) },
+                      { QStringLiteral("status"), QStringLiteral("pending") },
+                      { QStringLiteral("created_at"), DemoServer::now() } });
+    const QString url = server.baseUrl().toString() + QStringLiteral("payments/demo-gateway/")
+        + views::text(payment, "id") + u'/';
+    return ok(QJsonObject { { QStringLiteral("payment_id"), payment.value(QStringLiteral("id")) },
+                            { QStringLiteral("payment_url"), url } },
+              201);
+}
+
+Reply status(DemoServer &server, DemoRequest &request)
+{
+    const auto order = server.store().find(QStringLiteral("orders"), request.param(QStringLiteral("id")));
+    if (!order || views::text(*order, "customer_id") != request.userId())
+        return notFound(QStringLiteral("Order not found."));
+    QString state = views::text(*order, "payment_status");
+    if (state.isEmpty())
+        state = QStringLiteral("pending");
+    return ok(QJsonObject { { QStringLiteral("order_id"), order->value(QStringLiteral("id")) },
+                            { QStringLiteral("status"), state } });
+}
+
+// The stand-in payment page (opened in the browser; no token there).
+Reply gatewayPage(DemoServer &server, DemoRequest &request)
+{
+    const auto payment = server.store().find(payments, request.param(QStringLiteral("id")));
+    if (!payment)
+        return Reply::bytes("<h1>Payment not found</h1>", "text/html; charset=utf-8", 404);
+    const QString state = views::text(*payment, "status");
+    const QString action = server.baseUrl().toString() + QStringLiteral("payments/demo-gateway/")
+        + views::text(*payment, "id") + QStringLiteral("/");
+    QString html = QStringLiteral(
+                       "<!doctype html><html><head><meta charset=\"utf-8\"><title>Demo payment</title></head>"
+                       "<body style=\"font-family:sans-serif;max-width:28em;margin:3em auto\">"
+                       "<h1>Demo payment (%1)</h1><p>Order %2: %3 IQD</p>")
+                       .arg(htmlEscaped(views::text(*payment, "gateway")),
+                            htmlEscaped(views::text(*payment, "order_id")),
+                            QString::number(intOf(payment->value(QStringLiteral("amount_minor")))));
+    if (state == QStringLiteral("pending"))
+        html += QStringLiteral("<form method=\"post\" action=\"%1pay/\"><button>Pay</button></form>"
+                               "<form method=\"post\" action=\"%1decline/\"><button>Decline</button></form>")
+                    .arg(htmlEscaped(action));
+    else
+        html += QStringLiteral("<p>Payment %1. You can return to the app.</p>").arg(htmlEscaped(state));
+    html += QStringLiteral("</body></html>");
+    return Reply::bytes(html.toUtf8(), "text/html; charset=utf-8");
+}
+
+Reply gatewayDecision(DemoServer &server, DemoRequest &request, bool pay)
+{
+    const auto payment = server.store().find(payments, request.param(QStringLiteral("id")));
+    if (!payment)
+        return Reply::bytes("<h1>Payment not found</h1>", "text/html; charset=utf-8", 404);
+    if (views::text(*payment, "status") == QStringLiteral("pending")) {
+        const QString state = pay ? QStringLiteral("paid") : QStringLiteral("failed");
+        server.store().update(
+            payments, views::text(*payment, "id"),
+            { { QStringLiteral("status"), state }, { QStringLiteral("completed_at"), DemoServer::now() } });
+        const auto order = server.store().find(QStringLiteral("orders"), views::text(*payment, "order_id"));
+        if (order && views::text(*order, "payment_status") != QStringLiteral("paid"))
+            changeOrder(server, views::text(*order, "id"),
+                        { QString(), state, QString(), QStringLiteral("system"), QString() });
+    }
+    return gatewayPage(server, request);
+}
+
+} // namespace
+
+void registerPaymentsRoutes(DemoServer &server)
+{
+    server.route(QStringLiteral("POST"), QStringLiteral("payments/initiate/"), Access::User,
+                 [&server](DemoRequest &request) { return initiate(server, request); });
+    server.route(QStringLiteral("GET"), QStringLiteral("payments/status/{id}/"), Access::User,
+                 [&server](DemoRequest &request) { return status(server, request); });
+    server.route(QStringLiteral("GET"), QStringLiteral("payments/demo-gateway/{id}/"), Access::Public,
+                 [&server](DemoRequest &request) { return gatewayPage(server, request); });
+    server.route(QStringLiteral("POST"), QStringLiteral("payments/demo-gateway/{id}/pay/"), Access::Public,
+                 [&server](DemoRequest &request) { return gatewayDecision(server, request, true); });
+    server.route(QStringLiteral("POST"), QStringLiteral("payments/demo-gateway/{id}/decline/"),
+                 Access::Public,
+                 [&server](DemoRequest &request) { return gatewayDecision(server, request, false); });
+}
+
+} // namespace demo

@@ -1,0 +1,150 @@
+#include "views.h"
+
+#include "demo_server.h"
+#include "demo_store.h"
+
+namespace demo::views {
+
+namespace {
+
+QJsonObject pick(const QJsonObject &record, std::initializer_list<const char *> keys)
+{
+    QJsonObject picked;
+    for (const char *key : keys) {
+        const QString name = QLatin1String(key);
+        if (record.contains(name))
+            picked.insert(name, record.value(name));
+    }
+    return picked;
+}
+
+} // namespace
+
+QString text(const QJsonObject &record, const char *key)
+{
+    return textOf(record.value(QLatin1String(key)));
+}
+
+QJsonObject user(const QJsonObject &record)
+{
+    return pick(record,
+                { "id", "full_name", "phone_number", "email", "avatar", "role", "preferred_language",
+                  "is_profile_completed", "date_joined" });
+}
+
+QJsonObject storeSummary(const QJsonObject &store)
+{
+    return pick(store,
+                { "id", "slug", "store_name_ar", "store_name_ku", "store_name_en", "support_phone",
+                  "pickup_enabled", "delivery_enabled", "can_add_product", "can_chat_with_customer",
+                  "can_sell_on_debt", "description_ar", "description_ku", "description_en", "logo", "banner",
+                  "city" });
+}
+
+QJsonObject category(const QJsonObject &record)
+{
+    return pick(record, { "id", "parent_id", "name_ar", "name_ku", "name_en", "slug", "sort_order" });
+}
+
+bool isProductVisible(const DemoStore &store, const QJsonObject &product)
+{
+    if (product.value(QStringLiteral("is_active")) == QJsonValue(false)
+        || text(product, "status") != QStringLiteral("approved"))
+        return false;
+    const std::optional<QJsonObject> owner
+        = store.find(QStringLiteral("stores"), text(product, "merchant_id"));
+    return owner && owner->value(QStringLiteral("is_active")) != QJsonValue(false);
+}
+
+QJsonObject productSummary(const DemoStore &store, const QJsonObject &product)
+{
+    QJsonObject summary
+        = pick(product,
+               { "id", "slug", "title_ar", "title_ku", "title_en", "base_price_minor", "current_price_minor",
+                 "currency", "cover_image", "promo_video", "is_featured", "rating_avg", "rating_count",
+                 "product_type", "fabric_details", "balloon_press_details", "sponge_details", "in_stock",
+                 "is_made_to_order" });
+    const std::optional<QJsonObject> owner
+        = store.find(QStringLiteral("stores"), text(product, "merchant_id"));
+    summary.insert(QStringLiteral("merchant"), owner ? storeSummary(*owner) : QJsonObject {});
+    return summary;
+}
+
+QJsonObject productDetail(const DemoStore &store, const QJsonObject &product)
+{
+    QJsonObject detail = productSummary(store, product);
+    for (const char *key : { "description_ar", "description_ku", "description_en", "variants", "images" })
+        detail.insert(QLatin1String(key), product.value(QLatin1String(key)));
+    QJsonArray variants;
+    bool inStock = false;
+    for (const QJsonValue &value : product.value(QStringLiteral("variants")).toArray()) {
+        const QJsonObject variant = value.toObject();
+        if (variant.value(QStringLiteral("is_active")) == QJsonValue(false))
+            continue;
+        inStock = inStock || variant.value(QStringLiteral("is_in_stock")).toBool();
+        variants.append(variant);
+    }
+    detail.insert(QStringLiteral("variants"), variants);
+    detail.insert(QStringLiteral("in_stock"),
+                  variants.isEmpty() ? product.value(QStringLiteral("in_stock")).toBool() : inStock);
+    const std::optional<QJsonObject> group
+        = store.find(QStringLiteral("categories"), text(product, "category_id"));
+    detail.insert(QStringLiteral("category"),
+                  group ? QJsonValue(category(*group)) : QJsonValue(QJsonValue::Null));
+
+    QJsonArray related;
+    QJsonArray sameStore;
+    const QString id = text(product, "id");
+    for (const QJsonObject &other : store.all(QStringLiteral("products"))) {
+        if (text(other, "id") == id || !isProductVisible(store, other))
+            continue;
+        if (related.size() < 8 && text(other, "category_id") == text(product, "category_id"))
+            related.append(productSummary(store, other));
+        if (sameStore.size() < 8 && text(other, "merchant_id") == text(product, "merchant_id"))
+            sameStore.append(pick(
+                other,
+                { "id", "slug", "title_ar", "title_ku", "title_en", "base_price_minor", "cover_image" }));
+    }
+    detail.insert(QStringLiteral("related_products"), related);
+    detail.insert(QStringLiteral("merchant_products"), sameStore);
+    return detail;
+}
+
+QJsonObject address(const QJsonObject &record)
+{
+    return pick(record,
+                { "id", "label", "city", "district", "street", "building", "landmark", "latitude",
+                  "longitude", "is_default", "delivery_notes" });
+}
+
+std::optional<QJsonObject> variantOf(const QJsonObject &product, const QString &variantId)
+{
+    for (const QJsonValue &value : product.value(QStringLiteral("variants")).toArray())
+        if (text(value.toObject(), "id") == variantId)
+            return value.toObject();
+    return std::nullopt;
+}
+
+qint64 unitPrice(const QJsonObject &product, const QJsonObject &variant)
+{
+    if (variant.isEmpty())
+        return intOf(product.value(QStringLiteral("current_price_minor")));
+    const qint64 sale = intOf(variant.value(QStringLiteral("sale_price_minor")));
+    return sale > 0 ? sale : intOf(variant.value(QStringLiteral("price_minor")));
+}
+
+QJsonObject notifyUser(DemoServer &server, const QString &userId, const QString &type, const QString &title,
+                       const QString &body, const QJsonObject &payload)
+{
+    return server.store().prepend(QStringLiteral("notifications"),
+                                  QJsonObject { { QStringLiteral("user_id"), userId },
+                                                { QStringLiteral("notification_type"), type },
+                                                { QStringLiteral("title"), title },
+                                                { QStringLiteral("body"), body },
+                                                { QStringLiteral("payload"), payload },
+                                                { QStringLiteral("is_read"), false },
+                                                { QStringLiteral("created_at"), DemoServer::now() },
+                                                { QStringLiteral("read_at"), QJsonValue::Null } });
+}
+
+} // namespace demo::views
