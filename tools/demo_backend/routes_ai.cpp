@@ -3,6 +3,7 @@
 
 #include "demo_server.h"
 #include "routes.h"
+#include "views.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -65,37 +66,6 @@ bool looksLatin(const QString &text)
     return latin > arabic;
 }
 
-QJsonObject productSuggestion(DemoServer &server, const QJsonObject &product)
-{
-    const std::optional<QJsonObject> store
-        = server.store().find(QStringLiteral("stores"), str(product, "merchant_id"));
-    QJsonObject merchant;
-    if (store) {
-        merchant = { { QStringLiteral("id"), store->value(QStringLiteral("id")) },
-                     { QStringLiteral("slug"), store->value(QStringLiteral("slug")) },
-                     { QStringLiteral("name"), store->value(QStringLiteral("store_name_ar")) },
-                     { QStringLiteral("logo"), store->value(QStringLiteral("logo")) } };
-    }
-    QJsonObject json;
-    for (const char *key :
-         { "id", "slug", "title_ar", "title_ku", "title_en", "base_price_minor", "current_price_minor",
-           "currency", "cover_image", "is_featured", "rating_avg", "rating_count", "product_type",
-           "fabric_details", "balloon_press_details", "sponge_details" }) {
-        const QJsonValue value = product.value(QLatin1String(key));
-        if (!value.isUndefined())
-            json.insert(QLatin1String(key), value);
-    }
-    json.insert(QStringLiteral("merchant"), merchant);
-    return json;
-}
-
-bool isListed(const QJsonObject &product)
-{
-    const QString status = str(product, "status");
-    return (status.isEmpty() || status == QLatin1String("published"))
-        && product.value(QStringLiteral("is_active")) != QJsonValue(false);
-}
-
 Reply chat(DemoServer &server, DemoRequest &request)
 {
     const QJsonObject body = request.body();
@@ -120,7 +90,10 @@ Reply chat(DemoServer &server, DemoRequest &request)
 
     const bool english = looksLatin(message);
     const QString lowered = message.toLower();
-    const QList<QJsonObject> products = server.store().where(QStringLiteral("products"), isListed);
+    const QList<QJsonObject> products
+        = server.store().where(QStringLiteral("products"), [&](const QJsonObject &p) {
+              return views::isProductVisible(server.store(), p);
+          });
 
     QList<QJsonObject> found;
     QString answer;
@@ -165,7 +138,7 @@ Reply chat(DemoServer &server, DemoRequest &request)
 
     QJsonArray suggestions;
     for (const QJsonObject &product : found)
-        suggestions.append(productSuggestion(server, product));
+        suggestions.append(views::productSummary(server.store(), product));
     return ok(QJsonObject { { QStringLiteral("message"), answer },
                             { QStringLiteral("products"), suggestions },
                             { QStringLiteral("remaining_today"), dailyLimit - used - 1 } });

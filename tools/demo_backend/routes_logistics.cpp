@@ -602,6 +602,10 @@ Reply companyAssign(DemoServer &server, DemoRequest &request)
 
 void registerLogisticsRoutes(DemoServer &server)
 {
+    // Orders show their shipment as the logistics records have it.
+    for (const QJsonObject &shipment : server.store().all(shipments))
+        logisticsSyncOrder(server, shipment);
+
     DemoServer *s = &server;
     const auto add
         = [&](const char *method, const char *path, Reply (*handler)(DemoServer &, DemoRequest &)) {

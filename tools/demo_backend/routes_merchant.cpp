@@ -938,10 +938,19 @@ Reply orderCompanies(DemoServer &server, DemoRequest &request)
 
 bool isStoreApplication(const QJsonObject &application, const QJsonObject &store)
 {
-    return str(application, "approval_path") == QLatin1String("merchant")
-        && (str(application, "preferred_merchant_id") == str(store, "id")
-            || (!str(application, "preferred_merchant_phone").isEmpty()
-                && str(application, "preferred_merchant_phone") == str(store, "support_phone")));
+    if (str(application, "approval_path") != QLatin1String("merchant"))
+        return false;
+    if (str(application, "preferred_merchant_id") == str(store, "id"))
+        return true;
+    const QString phone = str(application, "preferred_merchant_phone");
+    if (!phone.isEmpty() && phone == str(store, "support_phone"))
+        return true;
+    // Applicants name their sponsoring store as they know it, in any of its languages.
+    const QString name = str(application, "preferred_merchant_name").trimmed();
+    return !name.isEmpty()
+        && (name.compare(str(store, "store_name_ar"), Qt::CaseInsensitive) == 0
+            || name.compare(str(store, "store_name_ku"), Qt::CaseInsensitive) == 0
+            || name.compare(str(store, "store_name_en"), Qt::CaseInsensitive) == 0);
 }
 
 Reply driverApplications(DemoServer &server, DemoRequest &request)
