@@ -6,9 +6,16 @@
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/when_all_settled.h"
 
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
+
+// Raised inside a full refresh when the session ended while a request was out; the
+// refresh's own handler drops it.
+struct OutdatedAnswer
+{
+};
 
 void sortBrandsByName(QList<AdminBrandModel> &brands)
 {
@@ -33,14 +40,47 @@ AdminProvider::AdminProvider(AdminRepository &repository, QObject *parent)
     , _repository(repository)
 { }
 
+bool AdminProvider::_outdated(quint64 session, HolderFrame &frame)
+{
+    if (session == _session)
+        return false;
+    // Started for an earlier user: the holder, its flag and its error text belong to the
+    // new session, and no further request is made on the earlier user's behalf.
+    frame.handOver();
+    return true;
+}
+
+void AdminProvider::_fail(HolderFrame &frame, OnFailure rule, quint64 session)
+{
+    if (_outdated(session, frame)) {
+        // An earlier user's failure: its caller still hears of it, the holder does not.
+        if (rule == OnFailure::pass || rule == OnFailure::recordAndPass)
+            throw;
+        return;
+    }
+    frame.fail(rule);
+}
+
+template<class T> QCoro::Task<T> AdminProvider::_answer(QCoro::Task<T> request, quint64 session)
+{
+    T answer = co_await std::move(request);
+    if (session != _session)
+        throw OutdatedAnswer();
+    co_return answer;
+}
+
 // The guard of every load: the list keeps its value when the request fails.
 template<class T> QCoro::Task<> AdminProvider::_load(ListOf<T> list, Request<QList<T>> request)
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
-        this->*list = co_await request();
+        QList<T> loaded = co_await request();
+        if (_outdated(session, frame))
+            co_return;
+        this->*list = std::move(loaded);
     } catch (...) {
-        frame.fail(OnFailure::record);
+        _fail(frame, OnFailure::record, session);
     }
 }
 
@@ -48,48 +88,61 @@ template<class T>
 QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch patch, QString id,
                                      Reload reload, std::function<void(QList<T> &)> sort)
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
         const T record = co_await request();
+        if (_outdated(session, frame))
+            co_return;
         QList<T> patched = patch == Patch::putFirst ? listpatch::putFirst(this->*list, record)
                                                     : listpatch::replaceById(this->*list, id, record);
         if (sort)
             sort(patched);
         this->*list = std::move(patched);
     } catch (...) {
-        frame.fail(OnFailure::recordAndPass);
+        _fail(frame, OnFailure::recordAndPass, session);
     }
     // The change is made; a reload that fails is recorded without undoing that.
     try {
-        co_await _reloadAfterChange(reload);
+        co_await _reloadAfterChange(reload, session);
     } catch (...) {
-        frame.fail(OnFailure::record);
+        _fail(frame, OnFailure::record, session);
     }
+    _outdated(session, frame);
 }
 
 template<class T>
 QCoro::Task<> AdminProvider::_delete(ListOf<T> list, QString id, std::function<QCoro::Task<>()> request)
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
         co_await request();
+        if (_outdated(session, frame))
+            co_return;
         this->*list = listpatch::removeById(this->*list, id);
     } catch (...) {
-        frame.fail(OnFailure::recordAndPass);
+        _fail(frame, OnFailure::recordAndPass, session);
     }
 }
 
-QCoro::Task<> AdminProvider::_reloadAfterChange(Reload reload)
+QCoro::Task<> AdminProvider::_reloadAfterChange(Reload reload, quint64 session)
 {
     switch (reload) {
     case Reload::nothing:
         break;
-    case Reload::dashboard:
-        _dashboard = co_await _repository.getDashboard();
+    case Reload::dashboard: {
+        AdminDashboardModel dashboard = co_await _repository.getDashboard();
+        if (session == _session)
+            _dashboard = std::move(dashboard);
         break;
-    case Reload::drivers:
-        _drivers = co_await _repository.listDrivers();
+    }
+    case Reload::drivers: {
+        QList<AdminDriverModel> drivers = co_await _repository.listDrivers();
+        if (session == _session)
+            _drivers = std::move(drivers);
         break;
+    }
     }
 }
 
@@ -122,33 +175,37 @@ ADMIN_LOAD(loadAdCampaigns, _adCampaigns, listAdCampaigns)
 
 QCoro::Task<> AdminProvider::refreshAll()
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
         // One after another; nothing is assigned before the last answer.
-        AdminDashboardModel dashboard = co_await _repository.getDashboard();
-        QList<AdminCustomerModel> customers = co_await _repository.listCustomers();
-        QList<AdminMerchantModel> merchants = co_await _repository.listMerchants();
-        QList<AdminOrderModel> orders = co_await _repository.listOrders();
-        QList<AdminRefundModel> refunds = co_await _repository.listRefunds();
-        QList<AdminPayoutModel> payouts = co_await _repository.listPayouts();
-        QList<AdminSupportTicketModel> supportTickets = co_await _repository.listSupportTickets();
-        QList<AdminCategoryModel> categories = co_await _repository.listCategories();
-        QList<AdminBrandModel> brands = co_await _repository.listBrands();
-        QList<AdminCouponModel> coupons = co_await _repository.listCoupons();
-        QList<AdminShipmentModel> shipments = co_await _repository.listShipments();
-        QList<AdminDriverModel> drivers = co_await _repository.listDrivers();
-        QList<AdminOrderCompanyModel> orderCompanies = co_await _repository.listOrderCompanies();
+        AdminDashboardModel dashboard = co_await _answer(_repository.getDashboard(), session);
+        QList<AdminCustomerModel> customers = co_await _answer(_repository.listCustomers(), session);
+        QList<AdminMerchantModel> merchants = co_await _answer(_repository.listMerchants(), session);
+        QList<AdminOrderModel> orders = co_await _answer(_repository.listOrders(), session);
+        QList<AdminRefundModel> refunds = co_await _answer(_repository.listRefunds(), session);
+        QList<AdminPayoutModel> payouts = co_await _answer(_repository.listPayouts(), session);
+        QList<AdminSupportTicketModel> supportTickets
+            = co_await _answer(_repository.listSupportTickets(), session);
+        QList<AdminCategoryModel> categories = co_await _answer(_repository.listCategories(), session);
+        QList<AdminBrandModel> brands = co_await _answer(_repository.listBrands(), session);
+        QList<AdminCouponModel> coupons = co_await _answer(_repository.listCoupons(), session);
+        QList<AdminShipmentModel> shipments = co_await _answer(_repository.listShipments(), session);
+        QList<AdminDriverModel> drivers = co_await _answer(_repository.listDrivers(), session);
+        QList<AdminOrderCompanyModel> orderCompanies
+            = co_await _answer(_repository.listOrderCompanies(), session);
         QList<DriverApplicationSummary> driverApplications;
         try {
-            driverApplications = co_await _repository.listDriverApplications();
+            driverApplications = co_await _answer(_repository.listDriverApplications(), session);
         } catch (const ApiException &error) {
             // A backend without the driver application workflow has no applications;
             // the console must still load everything else.
             if (error.statusCode() != 501)
                 throw;
         }
-        QList<AdminDeliveryZoneModel> deliveryZones = co_await _repository.listDeliveryZones();
-        QList<AdminAdCampaignModel> adCampaigns = co_await _repository.listAdCampaigns();
+        QList<AdminDeliveryZoneModel> deliveryZones
+            = co_await _answer(_repository.listDeliveryZones(), session);
+        QList<AdminAdCampaignModel> adCampaigns = co_await _answer(_repository.listAdCampaigns(), session);
 
         _dashboard = std::move(dashboard);
         _customers = std::move(customers);
@@ -167,23 +224,26 @@ QCoro::Task<> AdminProvider::refreshAll()
         _deliveryZones = std::move(deliveryZones);
         _adCampaigns = std::move(adCampaigns);
     } catch (...) {
-        frame.fail(OnFailure::record);
+        _fail(frame, OnFailure::record, session);
     }
 }
 
 QCoro::Task<> AdminProvider::loadBroadcastAudience()
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
         auto [customers, merchants, drivers, orderCompanies]
             = co_await whenAllSettled(_repository.listCustomers(), _repository.listMerchants(),
                                       _repository.listDrivers(), _repository.listOrderCompanies());
+        if (_outdated(session, frame))
+            co_return;
         _customers = std::move(customers);
         _merchants = std::move(merchants);
         _drivers = std::move(drivers);
         _orderCompanies = std::move(orderCompanies);
     } catch (...) {
-        frame.fail(OnFailure::record);
+        _fail(frame, OnFailure::record, session);
     }
 }
 
@@ -191,11 +251,14 @@ QCoro::Task<> AdminProvider::loadBroadcastAudience()
 
 QCoro::Task<AdminCustomerDetailModel> AdminProvider::getCustomerDetail(QString customerId)
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
-        co_return co_await _repository.getCustomer(customerId);
+        AdminCustomerDetailModel detail = co_await _repository.getCustomer(customerId);
+        _outdated(session, frame);
+        co_return detail;
     } catch (...) {
-        frame.fail(OnFailure::recordAndPass);
+        _fail(frame, OnFailure::recordAndPass, session);
     }
     // Not reached: fail() raises.
     co_return AdminCustomerDetailModel();
@@ -203,22 +266,28 @@ QCoro::Task<AdminCustomerDetailModel> AdminProvider::getCustomerDetail(QString c
 
 QCoro::Task<QList<ActivityLogModel>> AdminProvider::getCustomerActivity(QString customerId)
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
-        co_return co_await _repository.getCustomerActivity(customerId);
+        QList<ActivityLogModel> activity = co_await _repository.getCustomerActivity(customerId);
+        _outdated(session, frame);
+        co_return activity;
     } catch (...) {
-        frame.fail(OnFailure::record);
+        _fail(frame, OnFailure::record, session);
     }
     co_return QList<ActivityLogModel>();
 }
 
 QCoro::Task<OrderModel> AdminProvider::loadOrderDetail(QString orderId)
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
-        co_return co_await _repository.getOrderDetail(orderId);
+        OrderModel order = co_await _repository.getOrderDetail(orderId);
+        _outdated(session, frame);
+        co_return order;
     } catch (...) {
-        frame.fail(OnFailure::recordAndPass);
+        _fail(frame, OnFailure::recordAndPass, session);
     }
     co_return OrderModel();
 }
@@ -227,11 +296,15 @@ QCoro::Task<AdminBroadcastNotificationResult>
 AdminProvider::sendBroadcastNotification(QString title, QString body, std::optional<QString> targetRole,
                                          std::optional<QString> userId, std::optional<QVariantMap> payload)
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
-        co_return co_await _repository.sendBroadcastNotification(title, body, targetRole, userId, payload);
+        AdminBroadcastNotificationResult result
+            = co_await _repository.sendBroadcastNotification(title, body, targetRole, userId, payload);
+        _outdated(session, frame);
+        co_return result;
     } catch (...) {
-        frame.fail(OnFailure::recordAndPass);
+        _fail(frame, OnFailure::recordAndPass, session);
     }
     co_return AdminBroadcastNotificationResult();
 }
@@ -499,4 +572,31 @@ QCoro::Task<> AdminProvider::deleteDriver(QString driverId)
 {
     return _delete<AdminDriverModel>(&AdminProvider::_drivers, driverId,
                                      [=, this] { return _repository.deleteDriver(driverId); });
+}
+
+void AdminProvider::reset()
+{
+    ++_session;
+    {
+        const QSignalBlocker quiet(this);
+        _dashboard = AdminDashboardModel();
+        _customers.clear();
+        _merchants.clear();
+        _orders.clear();
+        _refunds.clear();
+        _payouts.clear();
+        _supportTickets.clear();
+        _categories.clear();
+        _brands.clear();
+        _coupons.clear();
+        _shipments.clear();
+        _drivers.clear();
+        _orderCompanies.clear();
+        _driverApplications.clear();
+        _deliveryZones.clear();
+        _adCampaigns.clear();
+        _loading.set(false);
+        _errorMessage.reset();
+    }
+    notifyListeners();
 }

@@ -12,6 +12,8 @@
 #include <optional>
 
 class AdminRepository;
+class HolderFrame;
+enum class OnFailure;
 
 // The administration console's state: the dashboard, fifteen lists, one busy flag and
 // the last failure's text. Every operation runs in one guard that raises the flag and
@@ -20,6 +22,7 @@ class AdminRepository;
 // their failure on; changes pass it on. A change patches its list with the record the
 // server returned; some then reload the dashboard or the drivers, and a failed reload
 // is recorded without turning the change into a failure.
+// Cleared by reset() when the signed-in user changes.
 class AdminProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -133,6 +136,11 @@ public:
     QCoro::Task<> unbanDriver(QString driverId);
     QCoro::Task<> deleteDriver(QString driverId);
 
+    // The freshly made state (the empty dashboard and lists, not loading, no error text),
+    // one notification. An operation started before it gives its answer or failure to its
+    // caller only, writes nothing and makes no further request.
+    void reset();
+
 private:
     // How a change's returned record enters its list.
     enum class Patch { replace, putFirst };
@@ -148,7 +156,14 @@ private:
                           std::function<void(QList<T> &)> sort = {});
     template<class T>
     QCoro::Task<> _delete(ListOf<T> list, QString id, std::function<QCoro::Task<>()> request);
-    QCoro::Task<> _reloadAfterChange(Reload reload);
+    QCoro::Task<> _reloadAfterChange(Reload reload, quint64 session);
+    // The session moved on since the operation started: hands the flag over.
+    bool _outdated(quint64 session, HolderFrame &frame);
+    // Inside a catch block: an operation of an earlier session records nothing and only
+    // passes the failure on when its rule says so.
+    void _fail(HolderFrame &frame, OnFailure rule, quint64 session);
+    // The request's answer, or OutdatedAnswer when the session ended meanwhile.
+    template<class T> QCoro::Task<T> _answer(QCoro::Task<T> request, quint64 session);
 
     AdminRepository &_repository;
     AdminDashboardModel _dashboard;
@@ -169,4 +184,6 @@ private:
     QList<AdminAdCampaignModel> _adCampaigns;
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
     std::optional<QString> _errorMessage;
+    // Advanced by reset(): an operation writes its answer only while its session lasts.
+    quint64 _session = 0;
 };

@@ -9,12 +9,14 @@
 #include <optional>
 
 class CartRepository;
+class HolderFrame;
 
 // The last copy of the customer's cart that the server sent, for the product page, the
 // cart, the checkout and the shell's badge. Every operation notifies twice (busy on,
 // busy off with the new cart). Loading, changing a quantity and removing a line drop a
 // failure (the previous cart stays); adding and the coupon operations raise it, after
 // the flag is down. Arguments go to the server unchecked: the server decides.
+// Cleared by reset() when the signed-in user changes.
 class CartProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -36,9 +38,18 @@ public:
     QCoro::Task<> removeCoupon();
     // After an order has been placed: the empty cart, one notification, no request.
     void clearLocally();
+    // The freshly made state (empty cart, not busy), one notification. An operation
+    // started before it keeps its answer from the holder and leaves the flag alone; a
+    // failure still reaches its caller by the operation's rule.
+    void reset();
 
 private:
+    // The session moved on since the operation started: hands the flag over.
+    bool _outdated(quint64 session, HolderFrame &frame);
+
     CartRepository &_repository;
     CartModel _cart;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+    // Advanced by reset(): an operation writes its answer only while its session lasts.
+    quint64 _session = 0;
 };

@@ -5,6 +5,7 @@
 #include "utils/helpers/holder_frame.h"
 
 #include <QSet>
+#include <QSignalBlocker>
 #include <exception>
 
 CatalogProvider::CatalogProvider(CatalogRepository &repository, QObject *parent)
@@ -22,20 +23,31 @@ QCoro::Task<> CatalogProvider::loadHome()
 {
     if (!_categories.isEmpty() && !_popularProducts.isEmpty())
         co_return;
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
-        _categories = co_await _repository.fetchCategories();
+        QList<CategoryModel> categories = co_await _repository.fetchCategories();
+        if (_outdated(session, frame))
+            co_return;
+        _categories = std::move(categories);
+        QList<MerchantAdCampaignSummary> ads;
         try {
-            _activeAds = co_await _repository.fetchActiveMerchantAds();
+            ads = co_await _repository.fetchActiveMerchantAds();
         } catch (...) {
             // The home page does without advertisements.
-            _activeAds.clear();
         }
+        if (_outdated(session, frame))
+            co_return;
+        _activeAds = std::move(ads);
         const ApiListResult<ProductSummary> popular
             = co_await _repository.fetchProducts(QStringLiteral("popular"), { .page = 1 });
+        if (_outdated(session, frame))
+            co_return;
         _popularProducts = popular.items;
         _cacheProducts(popular.items);
     } catch (...) {
+        if (_outdated(session, frame))
+            co_return;
         frame.fail(OnFailure::record);
     }
 }
@@ -92,6 +104,7 @@ QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)
     const quint64 generation = ++_searchGeneration;
     _runningSearch = generation;
     const int page = loadMore ? _searchPage + 1 : 1;
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     std::optional<ApiListResult<ProductSummary>> answer;
     std::exception_ptr failure;
@@ -100,6 +113,9 @@ QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)
     } catch (...) {
         failure = std::current_exception();
     }
+    // A search of an earlier user: the reset took its query and flag with it.
+    if (_outdated(session, frame))
+        co_return;
     if (generation != _searchGeneration) {
         // A newer search took over: this answer belongs to an older query. The newer
         // one lowers the flag when it still runs.
@@ -125,12 +141,17 @@ QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)
 
 QCoro::Task<> CatalogProvider::loadProductDetail(QString slug)
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading, _errorMessage);
     try {
         ProductDetail detail = co_await _repository.fetchProductDetail(slug);
+        if (_outdated(session, frame))
+            co_return;
         _productCache.insert(slug, detail);
         _currentProduct = std::move(detail);
     } catch (...) {
+        if (_outdated(session, frame))
+            throw;
         frame.fail(OnFailure::recordAndPass);
     }
 }
@@ -152,6 +173,7 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
         co_return;
     }
 
+    const quint64 session = _session;
     HolderFrame frame(_loadingWishlist, _errorMessage);
     try {
         QList<ProductSummary> found;
@@ -164,12 +186,17 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
                 missing.append(slug);
         }
         for (const QString &slug : std::as_const(missing)) {
+            std::optional<ProductDetail> detail;
             try {
-                const ProductDetail detail = co_await _repository.fetchProductDetail(slug);
-                _productCache.insert(detail.slug, detail);
-                found.append(detail);
+                detail = co_await _repository.fetchProductDetail(slug);
             } catch (...) {
                 // A product that cannot be read is left out of the wishlist page.
+            }
+            if (_outdated(session, frame))
+                co_return;
+            if (detail) {
+                _productCache.insert(detail->slug, *detail);
+                found.append(*detail);
             }
         }
         QHash<QString, ProductSummary> bySlug;
@@ -183,6 +210,38 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
         }
         _wishlistProducts = products;
     } catch (...) {
+        if (_outdated(session, frame))
+            throw;
         frame.fail(OnFailure::recordAndPass);
     }
+}
+
+bool CatalogProvider::_outdated(quint64 session, HolderFrame &frame)
+{
+    if (session == _session)
+        return false;
+    // Started for an earlier user: the holder, its flags and its error text belong to the
+    // new session, and no further request is made on the earlier user's behalf.
+    frame.handOver();
+    return true;
+}
+
+void CatalogProvider::reset()
+{
+    ++_session;
+    // Also outdates a search still waiting for its answer.
+    ++_searchGeneration;
+    _runningSearch = 0;
+    {
+        const QSignalBlocker quiet(this);
+        _searchResults.clear();
+        _searchQuery.clear();
+        _searchPage = 1;
+        _hasMoreSearchResults = false;
+        _wishlistProducts.clear();
+        _loading.set(false);
+        _loadingWishlist.set(false);
+        _errorMessage.reset();
+    }
+    notifyListeners();
 }

@@ -15,12 +15,16 @@
 #include <optional>
 
 class CatalogRepository;
+class HolderFrame;
 
 // The catalogue behind the customer's home, categories, search, store, product and
 // wishlist pages and the merchant's product form. Every product that passes through is
 // kept in a slug cache (for the whole run), from which the wishlist is resolved without
 // a request per product. `errorMessage` holds the text of the last failure of the
 // operations that record one (the home page, search, product page and wishlist).
+// Cleared by reset() when the signed-in user changes: the user's search and wishlist
+// products go; the public catalogue (categories, advertisements, popular products, the
+// product on screen and the slug cache) stays.
 class CatalogProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -65,8 +69,14 @@ public:
     // order: cached ones at once, the others asked one after another; a product that
     // cannot be read is left out.
     QCoro::Task<> loadWishlistProducts(QStringList slugs);
+    // No search (empty query and results, page 1), no wishlist products, no flag raised,
+    // no error text; one notification. An operation started before it gives its failure
+    // to its caller only, writes nothing and makes no further request.
+    void reset();
 
 private:
+    // The session moved on since the operation started: hands the flag over.
+    bool _outdated(quint64 session, HolderFrame &frame);
     void _cacheProducts(const QList<ProductSummary> &products);
 
     CatalogRepository &_repository;
@@ -88,4 +98,6 @@ private:
     // latest one is taken. The running search's generation, 0 when none runs.
     quint64 _searchGeneration = 0;
     quint64 _runningSearch = 0;
+    // Advanced by reset(): an operation writes its answer only while its session lasts.
+    quint64 _session = 0;
 };

@@ -4,6 +4,8 @@
 #include "utils/helpers/holder_frame.h"
 #include "utils/helpers/list_patch.h"
 
+#include <QSignalBlocker>
+
 ChatProvider::ChatProvider(ChatRepository &repository, QObject *parent)
     : ChangeNotifier(parent)
     , _repository(repository)
@@ -34,14 +36,20 @@ void ChatProvider::_showRoom(const ChatRoomModel &room)
 
 QCoro::Task<> ChatProvider::loadRooms(bool isAdmin)
 {
+    const quint64 session = _session;
     HolderFrame frame(_loadingRooms, _errorMessage);
     try {
-        _rooms = co_await _repository.listRooms(isAdmin);
+        QList<ChatRoomModel> rooms = co_await _repository.listRooms(isAdmin);
+        if (_outdated(session, frame))
+            co_return;
+        _rooms = std::move(rooms);
         if (_activeRoom) {
             if (std::optional<ChatRoomModel> listed = listpatch::findById(_rooms, _activeRoom->id))
                 _activeRoom = listed;
         }
     } catch (...) {
+        if (_outdated(session, frame))
+            co_return;
         frame.fail(OnFailure::record);
     }
 }
@@ -49,17 +57,26 @@ QCoro::Task<> ChatProvider::loadRooms(bool isAdmin)
 QCoro::Task<std::optional<ChatRoomModel>> ChatProvider::loadRoom(QString roomId, bool isAdmin,
                                                                  bool markAsRead)
 {
+    const quint64 session = _session;
     HolderFrame frame(_loadingRoom, _errorMessage);
     try {
         ChatRoomModel room = co_await _repository.getRoom(isAdmin, roomId);
+        if (_outdated(session, frame))
+            co_return room;
         _showRoom(room);
         if (markAsRead) {
             co_await _repository.markRead(roomId);
+            if (_outdated(session, frame))
+                co_return room;
             room = co_await _repository.getRoom(isAdmin, roomId);
+            if (_outdated(session, frame))
+                co_return room;
             _showRoom(room);
         }
         co_return room;
     } catch (...) {
+        if (_outdated(session, frame))
+            co_return std::nullopt;
         if (_activeRoom && _activeRoom->id != roomId)
             _activeRoom.reset();
         frame.fail(OnFailure::record);
@@ -69,19 +86,28 @@ QCoro::Task<std::optional<ChatRoomModel>> ChatProvider::loadRoom(QString roomId,
 
 QCoro::Task<ChatMessageModel> ChatProvider::sendMessage(QString roomId, QString text, bool isAdmin)
 {
+    const quint64 session = _session;
     HolderFrame frame(_sending, _errorMessage);
     ChatMessageModel message;
     try {
         message = co_await _repository.sendMessage(roomId, text);
     } catch (...) {
+        if (_outdated(session, frame))
+            throw;
         frame.fail(OnFailure::recordAndPass);
     }
+    if (_outdated(session, frame))
+        co_return message;
     // The server has the message now: a failed reload is shown, not raised, so that the
     // user does not send it twice.
     try {
         const ChatRoomModel room = co_await _repository.getRoom(isAdmin, roomId);
+        if (_outdated(session, frame))
+            co_return message;
         _showRoom(room);
     } catch (...) {
+        if (_outdated(session, frame))
+            co_return message;
         frame.fail(OnFailure::record);
     }
     co_return message;
@@ -89,13 +115,44 @@ QCoro::Task<ChatMessageModel> ChatProvider::sendMessage(QString roomId, QString 
 
 QCoro::Task<ChatRoomModel> ChatProvider::openRoom(QString merchantId, std::optional<QString> productId)
 {
+    const quint64 session = _session;
     HolderFrame frame(_openingRoom, _errorMessage);
     ChatRoomModel room;
     try {
         room = co_await _repository.openRoom(merchantId, productId);
     } catch (...) {
+        if (_outdated(session, frame))
+            throw;
         frame.fail(OnFailure::recordAndPass);
     }
+    if (_outdated(session, frame))
+        co_return room;
     _showRoom(room);
     co_return room;
+}
+
+bool ChatProvider::_outdated(quint64 session, HolderFrame &frame)
+{
+    if (session == _session)
+        return false;
+    // Started for an earlier user: the holder, its flags and its error text belong to the
+    // new session, and no further request is made on the earlier user's behalf.
+    frame.handOver();
+    return true;
+}
+
+void ChatProvider::reset()
+{
+    ++_session;
+    {
+        const QSignalBlocker quiet(this);
+        _rooms.clear();
+        _activeRoom.reset();
+        _loadingRooms.set(false);
+        _loadingRoom.set(false);
+        _sending.set(false);
+        _openingRoom.set(false);
+        _errorMessage.reset();
+    }
+    notifyListeners();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class ChatRepository;
+class HolderFrame;
 
 // The chat inbox and the open room, for customers, stores and administrators. Each
 // operation has its own busy flag; all share `errorMessage`, which the operation that
@@ -18,7 +19,8 @@ class ChatRepository;
 // raises its failure after recording it, and so does sending, unless the message was
 // stored and only the reload of the room after it failed (the text is recorded, the
 // message returned, so the screen does not invite a second send). A room loaded,
-// opened or written to moves to the front of the inbox. Nothing is reset at sign-out.
+// opened or written to moves to the front of the inbox.
+// Cleared by reset() when the signed-in user changes.
 class ChatProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -46,8 +48,14 @@ public:
     QCoro::Task<ChatRoomModel> openRoom(QString merchantId, std::optional<QString> productId = std::nullopt);
     // The inbox's room with that id, else the active room when it has it.
     std::optional<ChatRoomModel> roomById(const QString &roomId) const;
+    // The freshly made state (no rooms, no active room, no flag raised, no error text),
+    // one notification. An operation started before it gives its answer or failure to
+    // its caller only, and makes no further request.
+    void reset();
 
 private:
+    // The session moved on since the operation started: hands the flag over.
+    bool _outdated(quint64 session, HolderFrame &frame);
     // Makes the room active and puts it first in the inbox.
     void _showRoom(const ChatRoomModel &room);
 
@@ -59,4 +67,6 @@ private:
     BusyFlag _sending { *this, BusyFlag::Notify::everyCall };
     BusyFlag _openingRoom { *this, BusyFlag::Notify::everyCall };
     std::optional<QString> _errorMessage;
+    // Advanced by reset(): an operation writes its answer only while its session lasts.
+    quint64 _session = 0;
 };

@@ -5,6 +5,7 @@
 #include "utils/helpers/list_patch.h"
 
 #include <QSet>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
@@ -106,34 +107,48 @@ QList<DriverShipmentModel> LogisticsProvider::completedShipments() const
 
 QCoro::Task<> LogisticsProvider::loadShipments()
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
-        _shipments = co_await _repository.listDriverShipments();
+        QList<DriverShipmentModel> shipments = co_await _repository.listDriverShipments();
+        if (_outdated(session, frame))
+            co_return;
+        _shipments = std::move(shipments);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::drop);
     }
 }
 
 QCoro::Task<> LogisticsProvider::loadOverview()
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
-        _overview = co_await _repository.getDriverOverview();
+        DriverOverviewModel overview = co_await _repository.getDriverOverview();
+        if (_outdated(session, frame))
+            co_return;
+        _overview = std::move(overview);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::drop);
     }
 }
 
 QCoro::Task<> LogisticsProvider::setAvailability(bool online)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     DriverOverviewModel answered;
     try {
         answered = co_await _repository.updateAvailability(online ? QStringLiteral("available")
                                                                   : QStringLiteral("offline"));
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
+    if (_outdated(session, frame))
+        co_return;
     // The answer's figures are zeros: only the profile texts come from it.
     DriverOverviewModel next = _overview;
     next.status = answered.status;
@@ -148,70 +163,98 @@ QCoro::Task<> LogisticsProvider::setAvailability(bool online)
 
 QCoro::Task<> LogisticsProvider::acceptShipment(QString shipmentId)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     std::optional<DriverShipmentModel> accepted;
     try {
         accepted = co_await _repository.acceptShipment(shipmentId);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
+    if (_outdated(session, frame))
+        co_return;
     if (accepted)
         _replaceShipment(*accepted);
-    co_await _reloadOverviewAfterChange();
+    co_await _reloadOverviewAfterChange(session);
+    _outdated(session, frame);
 }
 
 QCoro::Task<> LogisticsProvider::updateShipmentStatus(ShipmentStatusChange change)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     std::optional<DriverShipmentModel> changed;
     try {
         changed = co_await _repository.updateShipmentStatus(change);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
+    if (_outdated(session, frame))
+        co_return;
     if (changed)
         _replaceShipment(*changed);
-    co_await _reloadOverviewAfterChange();
+    co_await _reloadOverviewAfterChange(session);
+    _outdated(session, frame);
 }
 
-QCoro::Task<> LogisticsProvider::_reloadOverviewAfterChange()
+QCoro::Task<> LogisticsProvider::_reloadOverviewAfterChange(quint64 session)
 {
     // The change itself was made: a failed reload keeps the previous figures and is
     // not reported as a failure of the change.
     try {
-        _overview = co_await _repository.getDriverOverview();
+        DriverOverviewModel overview = co_await _repository.getDriverOverview();
+        if (session == _session)
+            _overview = std::move(overview);
     } catch (...) { }
 }
 
 QCoro::Task<> LogisticsProvider::loadOrderCompanyWorkspace()
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
         QList<DriverShipmentModel> shipments = co_await _repository.listOrderCompanyShipments();
+        if (_outdated(session, frame))
+            co_return;
         QList<MerchantAssignableDriverSummary> drivers = co_await _repository.listOrderCompanyDrivers();
+        if (_outdated(session, frame))
+            co_return;
         _companyShipments = std::move(shipments);
         _companyDrivers = std::move(drivers);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
 }
 
 QCoro::Task<> LogisticsProvider::loadOrderCompanyShipments()
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
-        _companyShipments = co_await _repository.listOrderCompanyShipments();
+        QList<DriverShipmentModel> shipments = co_await _repository.listOrderCompanyShipments();
+        if (_outdated(session, frame))
+            co_return;
+        _companyShipments = std::move(shipments);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
 }
 
 QCoro::Task<> LogisticsProvider::loadOrderCompanyDrivers()
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
-        _companyDrivers = co_await _repository.listOrderCompanyDrivers();
+        QList<MerchantAssignableDriverSummary> drivers = co_await _repository.listOrderCompanyDrivers();
+        if (_outdated(session, frame))
+            co_return;
+        _companyDrivers = std::move(drivers);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
 }
@@ -220,12 +263,16 @@ QCoro::Task<> LogisticsProvider::createOrderCompanyDriver(QString fullName, QStr
                                                           QString phoneNumber, QString serviceArea,
                                                           QString vehicleType)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
         const MerchantAssignableDriverSummary driver = co_await _repository.createOrderCompanyDriver(
             fullName, password, phoneNumber, serviceArea, vehicleType);
+        if (_outdated(session, frame))
+            co_return;
         _companyDrivers = listpatch::putFirst(_companyDrivers, driver);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
 }
@@ -233,12 +280,16 @@ QCoro::Task<> LogisticsProvider::createOrderCompanyDriver(QString fullName, QStr
 QCoro::Task<> LogisticsProvider::assignOrderCompanyShipmentDriver(QString shipmentId, QString driverId,
                                                                   QString note, qint64 driverFeeMinor)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
         const DriverShipmentModel shipment = co_await _repository.assignOrderCompanyShipmentDriver(
             shipmentId, driverId, note, driverFeeMinor);
+        if (_outdated(session, frame))
+            co_return;
         _replaceCompanyShipment(shipment);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
 }
@@ -252,5 +303,29 @@ void LogisticsProvider::_replaceShipment(const DriverShipmentModel &shipment)
 void LogisticsProvider::_replaceCompanyShipment(const DriverShipmentModel &shipment)
 {
     _companyShipments = listpatch::replaceOrPutFirst(_companyShipments, shipment);
+    notifyListeners();
+}
+
+bool LogisticsProvider::_outdated(quint64 session, HolderFrame &frame)
+{
+    if (session == _session)
+        return false;
+    // Started for an earlier user: the holder and its flag belong to the new session,
+    // and no further request is made on the earlier user's behalf.
+    frame.handOver();
+    return true;
+}
+
+void LogisticsProvider::reset()
+{
+    ++_session;
+    {
+        const QSignalBlocker quiet(this);
+        _shipments.clear();
+        _companyShipments.clear();
+        _companyDrivers.clear();
+        _overview = DriverOverviewModel();
+        _busy.set(false);
+    }
     notifyListeners();
 }

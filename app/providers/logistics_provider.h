@@ -11,10 +11,12 @@
 #include <functional>
 
 class LogisticsRepository;
+class HolderFrame;
 
 // The driver's shipments, work queue and overview, and the order company's shipments
 // and drivers. One busy flag serves both roles; the holder keeps no error text. Loads
 // of the driver drop their failure; every other operation passes it on.
+// Cleared by reset() when the signed-in user changes.
 class LogisticsProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -61,11 +63,17 @@ public:
                                            QString serviceArea, QString vehicleType);
     QCoro::Task<> assignOrderCompanyShipmentDriver(QString shipmentId, QString driverId, QString note,
                                                    qint64 driverFeeMinor);
+    // The freshly made state (no lists, the empty overview, not busy), one notification.
+    // An operation started before it gives its failure to its caller only, writes
+    // nothing and makes no further request.
+    void reset();
 
 private:
+    // The session moved on since the operation started: hands the flag over.
+    bool _outdated(quint64 session, HolderFrame &frame);
     void _replaceShipment(const DriverShipmentModel &shipment);
     void _replaceCompanyShipment(const DriverShipmentModel &shipment);
-    QCoro::Task<> _reloadOverviewAfterChange();
+    QCoro::Task<> _reloadOverviewAfterChange(quint64 session);
 
     LogisticsRepository &_repository;
     Clock _clock;
@@ -74,4 +82,6 @@ private:
     QList<MerchantAssignableDriverSummary> _companyDrivers;
     DriverOverviewModel _overview;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+    // Advanced by reset(): an operation writes its answer only while its session lasts.
+    quint64 _session = 0;
 };

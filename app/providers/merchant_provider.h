@@ -37,7 +37,7 @@ class MerchantRepository;
 // first) instead of being reloaded. A change whose own request succeeded is a success
 // even when its follow-up reload fails: the reload's failure stays in errorMessage.
 //
-// Never reset: another merchant's sign-in sees these fields until its loads replace them.
+// Cleared by reset() when the signed-in user changes.
 class MerchantProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -122,6 +122,11 @@ public:
     QCoro::Task<> reviewDriverApplication(QString applicationId, QString decision, QString notes);
     QCoro::Task<> requestPayout(qint64 amountMinor);
 
+    // The freshly made state (no status, empty lists and wallet, not busy, no error
+    // text), one notification. An operation started before it gives its answer or
+    // failure to its caller only, writes nothing and makes no further request.
+    void reset();
+
 private:
     template<class T>
     QCoro::Task<> _loadList(QCoro::Task<QList<T>> (MerchantRepository::*request)(),
@@ -129,9 +134,13 @@ private:
     // The frame every operation runs in.
     HolderFrame _frame();
     // Inside a catch block: keeps the failure's text and treats it by the rule.
-    void _fail(HolderFrame &frame, OnFailure rule);
+    // An operation of an earlier session records nothing: it hands the flag over and
+    // only passes the failure on when its rule says so.
+    void _fail(HolderFrame &frame, OnFailure rule, quint64 session);
+    // The session moved on since the operation started: hands the flag over.
+    bool _outdated(quint64 session, HolderFrame &frame);
     // The wallet after a cash confirmation or a payout; a failure only leaves its text.
-    QCoro::Task<> _reloadWallet();
+    QCoro::Task<> _reloadWallet(quint64 session);
 
     MerchantRepository &_repository;
     std::optional<MerchantOnboardingStatus> _onboardingStatus;
@@ -149,4 +158,6 @@ private:
     QList<ProductCollection> _fabricCollections;
     QList<ProductCollection> _balloonPressCollections;
     QList<OrderRequestModel> _orderRequests;
+    // Advanced by reset(): an operation writes its answer only while its session lasts.
+    quint64 _session = 0;
 };

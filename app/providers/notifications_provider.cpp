@@ -7,6 +7,7 @@
 #include "utils/helpers/list_patch.h"
 
 #include <QSet>
+#include <QSignalBlocker>
 #include <algorithm>
 
 NotificationsProvider::NotificationsProvider(PushNotificationService &push,
@@ -45,24 +46,38 @@ void NotificationsProvider::_onPushMessage()
 
 QCoro::Task<> NotificationsProvider::load()
 {
+    const quint64 session = _session;
     HolderFrame frame(_loading);
     try {
         const QList<InAppNotificationModel> loaded = co_await _repository.listNotifications();
+        if (session != _session) {
+            // Another user's list: the holder and its flag belong to the new session.
+            frame.handOver();
+            co_return;
+        }
         _notifications = loaded;
         _storedUnreadCount = std::count_if(loaded.cbegin(), loaded.cend(),
                                            [](const InAppNotificationModel &each) { return !each.isRead; });
     } catch (...) {
+        if (session != _session)
+            frame.handOver();
         frame.fail(OnFailure::drop);
     }
 }
 
 QCoro::Task<> NotificationsProvider::loadUnreadCount()
 {
+    const quint64 session = _session;
+    std::optional<qint64> count;
     try {
-        _storedUnreadCount = co_await _repository.unreadCount();
+        count = co_await _repository.unreadCount();
     } catch (...) {
         // The count from the list or the last push stays.
     }
+    if (session != _session)
+        co_return;
+    if (count)
+        _storedUnreadCount = *count;
     notifyListeners();
 }
 
@@ -108,13 +123,21 @@ QCoro::Task<> NotificationsProvider::markRead(QStringList notificationIds)
     _markLocally([&ids](const InAppNotificationModel &each) { return ids.contains(each.id); }, marking);
     notifyListeners();
 
+    const quint64 session = _session;
     std::exception_ptr failure;
     try {
         co_await _repository.markRead(notificationIds);
     } catch (...) {
         failure = std::current_exception();
-        _rollBack(marking);
     }
+    if (session != _session) {
+        // The reset took this marking's notifications and counters with it.
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return;
+    }
+    if (failure)
+        _rollBack(marking);
     for (const QString &id : ids) {
         if (--_markingIds[id] <= 0)
             _markingIds.remove(id);
@@ -136,17 +159,38 @@ QCoro::Task<> NotificationsProvider::markAllRead()
     _markLocally([](const InAppNotificationModel &each) { return !each.isRead; }, marking);
     notifyListeners();
 
+    const quint64 session = _session;
     std::exception_ptr failure;
     try {
         co_await _repository.markAllRead();
     } catch (...) {
         failure = std::current_exception();
-        _rollBack(marking);
     }
+    if (session != _session) {
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return;
+    }
+    if (failure)
+        _rollBack(marking);
     _isMarkingAll = false;
     notifyListeners();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void NotificationsProvider::reset()
+{
+    ++_session;
+    {
+        const QSignalBlocker quiet(this);
+        _notifications.clear();
+        _storedUnreadCount = 0;
+        _loading.set(false);
+        _isMarkingAll = false;
+        _markingIds.clear();
+    }
+    notifyListeners();
 }
 
 void NotificationsProvider::dispose()

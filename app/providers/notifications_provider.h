@@ -22,7 +22,7 @@ class PushNotificationService;
 // refusal puts back exactly what the marking changed (each notification's earlier flag
 // and read time, the count by what it was lowered) before the error is raised; changes
 // made meanwhile by other operations stay. Every push message raises the count at once
-// and asks the server again.
+// and asks the server again. Cleared by reset() when the signed-in user changes.
 class NotificationsProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -53,6 +53,10 @@ public:
     QCoro::Task<> markRead(QStringList notificationIds);
     // Nothing when nothing is unread.
     QCoro::Task<> markAllRead();
+    // The freshly made state (no notifications, count 0, nothing loading or marking), one
+    // notification; the push subscription stays. An operation started before it changes
+    // nothing when its answer arrives (a failure still reaches its caller).
+    void reset();
     // Stops listening to push messages.
     void dispose();
 
@@ -82,4 +86,6 @@ private:
     bool _isMarkingAll = false;
     // Running mark-read requests per id (two overlapping ones may share an id).
     QHash<QString, int> _markingIds;
+    // Advanced by reset(): an operation writes its answer only while its session lasts.
+    quint64 _session = 0;
 };

@@ -4,6 +4,8 @@
 #include "utils/helpers/holder_frame.h"
 #include "utils/helpers/list_patch.h"
 
+#include <QSignalBlocker>
+
 OrdersProvider::OrdersProvider(OrdersRepository &repository, QObject *parent)
     : ChangeNotifier(parent)
     , _repository(repository)
@@ -11,24 +13,33 @@ OrdersProvider::OrdersProvider(OrdersRepository &repository, QObject *parent)
 
 QCoro::Task<> OrdersProvider::loadOrders()
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
-        _orders = co_await _repository.listCustomerOrders();
+        QList<OrderModel> orders = co_await _repository.listCustomerOrders();
+        if (_outdated(session, frame))
+            co_return;
+        _orders = std::move(orders);
         frame.markChanged();
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::drop);
     }
 }
 
 QCoro::Task<std::optional<OrderModel>> OrdersProvider::refreshOrder(QString orderId)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     std::optional<OrderModel> order;
     try {
         order = co_await _repository.trackOrder(orderId);
+        if (_outdated(session, frame))
+            co_return order;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, *order);
         frame.markChanged();
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::drop);
     }
     co_return order;
@@ -37,12 +48,17 @@ QCoro::Task<std::optional<OrderModel>> OrdersProvider::refreshOrder(QString orde
 QCoro::Task<> OrdersProvider::buildCheckoutSummary(QString addressId, QString couponCode,
                                                    QString deliveryMethod, QString paymentMethod)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
-        _checkoutSummary
+        CheckoutSummaryModel summary
             = co_await _repository.buildCheckoutSummary(addressId, couponCode, deliveryMethod, paymentMethod);
+        if (_outdated(session, frame))
+            co_return;
+        _checkoutSummary = std::move(summary);
         frame.markChanged();
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
 }
@@ -51,14 +67,18 @@ QCoro::Task<QList<OrderModel>> OrdersProvider::createOrder(QString addressId, QS
                                                            QString deliveryMethod, QString notes,
                                                            QString paymentMethod)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     QList<OrderModel> created;
     try {
         created
             = co_await _repository.createOrder(addressId, couponCode, deliveryMethod, notes, paymentMethod);
+        if (_outdated(session, frame))
+            co_return created;
         _orders = listpatch::moveToFront(_orders, created);
         frame.markChanged();
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
     co_return created;
@@ -66,27 +86,35 @@ QCoro::Task<QList<OrderModel>> OrdersProvider::createOrder(QString addressId, QS
 
 QCoro::Task<> OrdersProvider::confirmReceipt(QString orderId)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
         const std::optional<OrderModel> order = co_await _repository.confirmReceipt(orderId);
+        if (_outdated(session, frame))
+            co_return;
         if (order) {
             _orders = listpatch::replaceById(_orders, orderId, *order);
             frame.markChanged();
         }
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
 }
 
 QCoro::Task<OrderModel> OrdersProvider::rateDriver(QString orderId, QString comment, int rating)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     std::optional<OrderModel> order;
     try {
         order = co_await _repository.rateDriver(orderId, comment, rating);
+        if (_outdated(session, frame))
+            co_return *order;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, *order);
         frame.markChanged();
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
     co_return *order;
@@ -95,15 +123,19 @@ QCoro::Task<OrderModel> OrdersProvider::rateDriver(QString orderId, QString comm
 QCoro::Task<RefundRequestModel> OrdersProvider::requestRefund(QString details, QString orderId,
                                                               QString orderItemId, QString reason)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     std::optional<RefundRequestModel> refund;
     try {
         refund = co_await _repository.requestRefund(details, orderId, orderItemId, reason);
+        if (_outdated(session, frame))
+            co_return *refund;
         _orders = listpatch::updateById(_orders, orderId, [&refund](const OrderModel &order) {
             return order.copyWith({ .refundRequests = listpatch::putFirst(order.refundRequests, *refund) });
         });
         frame.markChanged();
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
     co_return *refund;
@@ -119,5 +151,26 @@ void OrdersProvider::applyLocalUpdate(const OrderModel &order)
     if (!listpatch::containsId(_orders, order.id))
         return;
     _orders = listpatch::replaceById(_orders, order.id, order);
+    notifyListeners();
+}
+
+bool OrdersProvider::_outdated(quint64 session, HolderFrame &frame)
+{
+    if (session == _session)
+        return false;
+    // Started for an earlier user: the holder and its flag belong to the new session.
+    frame.handOver();
+    return true;
+}
+
+void OrdersProvider::reset()
+{
+    ++_session;
+    {
+        const QSignalBlocker quiet(this);
+        _orders.clear();
+        _checkoutSummary.reset();
+        _busy.set(false);
+    }
     notifyListeners();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class OrdersRepository;
+class HolderFrame;
 
 // The customer's orders and checkout totals for the checkout, the order list, the order
 // page and the return request. Loads keep the previous state on failure and raise
@@ -19,6 +20,7 @@ class OrdersRepository;
 //
 // The busy flag notifies only when it changes: an operation notifies when the flag
 // falls, and an operation that overlaps another notifies its change at its own end.
+// Cleared by reset() when the signed-in user changes.
 class OrdersProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -53,10 +55,19 @@ public:
     // A live status change: replaces the listed order(s) with that id and notifies; an
     // order that is not listed is ignored silently.
     void applyLocalUpdate(const OrderModel &order);
+    // The freshly made state (no orders, no summary, not busy), one notification. An
+    // operation started before it gives its answer or failure to its caller only: the
+    // holder and the flag stay as the reset left them.
+    void reset();
 
 private:
+    // The session moved on since the operation started: hands the flag over.
+    bool _outdated(quint64 session, HolderFrame &frame);
+
     OrdersRepository &_repository;
     QList<OrderModel> _orders;
     std::optional<CheckoutSummaryModel> _checkoutSummary;
     BusyFlag _busy { *this, BusyFlag::Notify::onChange };
+    // Advanced by reset(): an operation writes its answer only while its session lasts.
+    quint64 _session = 0;
 };

@@ -4,6 +4,8 @@
 #include "utils/helpers/holder_frame.h"
 #include "utils/helpers/list_patch.h"
 
+#include <QSignalBlocker>
+
 SupportProvider::SupportProvider(SupportRepository &repository, QObject *parent)
     : ChangeNotifier(parent)
     , _repository(repository)
@@ -11,20 +13,30 @@ SupportProvider::SupportProvider(SupportRepository &repository, QObject *parent)
 
 QCoro::Task<> SupportProvider::loadTickets()
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
-        _tickets = co_await _repository.listTickets();
+        QList<SupportTicketModel> tickets = co_await _repository.listTickets();
+        if (_outdated(session, frame))
+            co_return;
+        _tickets = std::move(tickets);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::drop);
     }
 }
 
 QCoro::Task<> SupportProvider::loadTicket(QString ticketId)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
-        _currentTicket = co_await _repository.getTicket(ticketId);
+        SupportTicketModel ticket = co_await _repository.getTicket(ticketId);
+        if (_outdated(session, frame))
+            co_return;
+        _currentTicket = std::move(ticket);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::drop);
     }
 }
@@ -33,13 +45,17 @@ QCoro::Task<std::optional<SupportTicketModel>>
 SupportProvider::createTicket(std::optional<QString> attachmentPath, QString message,
                               std::optional<QString> orderId, QString subject)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     std::optional<SupportTicketModel> ticket;
     try {
         ticket = co_await _repository.createTicket(attachmentPath, message, orderId, subject);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
+    if (_outdated(session, frame))
+        co_return ticket;
     if (ticket) {
         _tickets = listpatch::putFirst(_tickets, *ticket);
         _currentTicket = ticket;
@@ -50,16 +66,41 @@ SupportProvider::createTicket(std::optional<QString> attachmentPath, QString mes
 QCoro::Task<std::optional<SupportTicketModel>>
 SupportProvider::replyToTicket(QString ticketId, std::optional<QString> attachmentPath, QString message)
 {
+    const quint64 session = _session;
     HolderFrame frame(_busy);
     std::optional<SupportTicketModel> ticket;
     try {
         ticket = co_await _repository.replyToTicket(ticketId, attachmentPath, message);
     } catch (...) {
+        _outdated(session, frame);
         frame.fail(OnFailure::pass);
     }
+    if (_outdated(session, frame))
+        co_return ticket;
     if (ticket) {
         _currentTicket = ticket;
         _tickets = listpatch::moveToFront(_tickets, ticketId, *ticket);
     }
     co_return ticket;
+}
+
+bool SupportProvider::_outdated(quint64 session, HolderFrame &frame)
+{
+    if (session == _session)
+        return false;
+    // Started for an earlier user: the holder and its flag belong to the new session.
+    frame.handOver();
+    return true;
+}
+
+void SupportProvider::reset()
+{
+    ++_session;
+    {
+        const QSignalBlocker quiet(this);
+        _tickets.clear();
+        _currentTicket.reset();
+        _busy.set(false);
+    }
+    notifyListeners();
 }

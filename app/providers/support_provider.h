@@ -10,10 +10,12 @@
 #include <optional>
 
 class SupportRepository;
+class HolderFrame;
 
 // The user's support tickets and the ticket on the detail screen. Loads keep what was
 // shown when they fail; opening a ticket and replying raise their failure and change
 // nothing then. A ticket opened or replied to goes to the top of the list.
+// Cleared by reset() when the signed-in user changes.
 class SupportProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -37,10 +39,18 @@ public:
     // list lacks it). None as for createTicket.
     QCoro::Task<std::optional<SupportTicketModel>>
     replyToTicket(QString ticketId, std::optional<QString> attachmentPath, QString message);
+    // The freshly made state (no tickets, none current, not busy), one notification. An
+    // operation started before it gives its answer or failure to its caller only.
+    void reset();
 
 private:
+    // The session moved on since the operation started: hands the flag over.
+    bool _outdated(quint64 session, HolderFrame &frame);
+
     SupportRepository &_repository;
     QList<SupportTicketModel> _tickets;
     std::optional<SupportTicketModel> _currentTicket;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+    // Advanced by reset(): an operation writes its answer only while its session lasts.
+    quint64 _session = 0;
 };
