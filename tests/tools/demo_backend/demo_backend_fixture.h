@@ -1,0 +1,267 @@
+#pragma once
+
+// End-to-end fixture: the real demo_backend executable on a free port, and per signed-in
+// account the app's own stack against it (stores in memory, device identity, ApiClient,
+// the session holder, and the domain endpoint wrappers, repositories and holders made on
+// first use).
+//
+//     DemoBackendProcess backend;                  // QVERIFY2(backend.isRunning(), ...)
+//     DemoAccount merchant(backend.baseUrl());
+//     QVERIFY(merchant.signIn(demoaccounts::merchant));
+//     runSync(merchant.merchant().updateMerchantOrderStatus(id, "confirmed", ""));
+//     OrderEvents events(customer, "ws/orders/" + id + "/");   // live socket
+//     QVERIFY(events.waitFor([&](const QJsonObject &e) { return e["status"] == "confirmed"; }));
+
+#include "apis/admin_api.h"
+#include "apis/auth_api.h"
+#include "apis/cart_api.h"
+#include "apis/catalog_api.h"
+#include "apis/logistics_api.h"
+#include "apis/merchant_api.h"
+#include "apis/notifications_api.h"
+#include "apis/orders_api.h"
+#include "classes/enums/app_role.h"
+#include "providers/admin_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/cart_provider.h"
+#include "providers/catalog_provider.h"
+#include "providers/logistics_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/orders_provider.h"
+#include "repositories/admin_repository.h"
+#include "repositories/auth_repository.h"
+#include "repositories/cart_repository.h"
+#include "repositories/catalog_repository.h"
+#include "repositories/logistics_repository.h"
+#include "repositories/merchant_repository.h"
+#include "repositories/orders_repository.h"
+#include "services/device/device_identity_service.h"
+#include "services/network/api_client.h"
+#include "services/network/web_socket_service.h"
+#include "services/notifications/push_notification_service.h"
+#include "services/storage/local_storage_service.h"
+#include "services/storage/memory_key_value_store.h"
+#include "services/storage/memory_secret_store.h"
+#include "services/storage/secure_storage_service.h"
+#include "support/run_sync.h"
+#include "support/wait_until.h"
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// The demo accounts of the seed (tools/demo_backend/seed/make_seed.py).
+namespace demoaccounts {
+
+struct Account
+{
+    const char *phone;
+    const char *password;
+    const char *role;
+};
+
+inline constexpr Account customer { "+9647701000001", "demo-customer", "customer" };
+inline constexpr Account merchant { "+9647701000002", "demo-merchant", "merchant" };
+inline constexpr Account orderCompany { "+9647701000003", "demo-company", "order_company" };
+inline constexpr Account driver { "+9647701000004", "demo-driver", "driver" };
+inline constexpr Account admin { "+9647701000005", "demo-admin", "admin" };
+
+} // namespace demoaccounts
+
+// The demo_backend executable, started with --port 0 and stopped on destruction.
+class DemoBackendProcess
+{
+public:
+    explicit DemoBackendProcess(const QStringList &extraArguments = {})
+    {
+        _process.setProgram(QStringLiteral(DEMO_BACKEND_EXECUTABLE));
+        _process.setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + extraArguments);
+        _process.setProcessChannelMode(QProcess::SeparateChannels);
+        _process.start();
+        if (!_process.waitForStarted(10000)) {
+            _error = QStringLiteral("demo_backend did not start: ") + _process.errorString();
+            return;
+        }
+        // The one line it prints when ready.
+        static const QRegularExpression ready(QStringLiteral("listening on (http://\\S+)"));
+        QByteArray output;
+        testsupport::waitUntil(
+            [&] {
+                output += _process.readAllStandardOutput();
+                return output.contains('\n') || _process.state() != QProcess::Running;
+            },
+            std::chrono::seconds(20));
+        const QRegularExpressionMatch match = ready.match(QString::fromUtf8(output));
+        if (!match.hasMatch()) {
+            _error = QStringLiteral("demo_backend did not get ready: ") + QString::fromUtf8(output)
+                + QString::fromUtf8(_process.readAllStandardError());
+            return;
+        }
+        _baseUrl = QUrl(match.captured(1));
+    }
+
+    ~DemoBackendProcess()
+    {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.terminate();
+            if (!_process.waitForFinished(5000)) {
+                _process.kill();
+                _process.waitForFinished(5000);
+            }
+        }
+    }
+
+    DemoBackendProcess(const DemoBackendProcess &) = delete;
+    DemoBackendProcess &operator=(const DemoBackendProcess &) = delete;
+
+    bool isRunning() const { return _baseUrl.isValid() && _process.state() == QProcess::Running; }
+    const QString &error() const { return _error; }
+    QUrl baseUrl() const { return _baseUrl; } // http://127.0.0.1:PORT/api/v1/
+    QString standardError() { return QString::fromUtf8(_process.readAllStandardError()); }
+
+private:
+    QProcess _process;
+    QUrl _baseUrl;
+    QString _error;
+};
+
+// One user of the app against the backend, with its own stores and session.
+class DemoAccount
+{
+    QUrl _baseUrl; // first: the client below is made from it
+
+public:
+    explicit DemoAccount(const QUrl &baseUrl)
+        : _baseUrl(baseUrl)
+    { }
+
+    // Signs in through the session holder; true when a user with the expected role is
+    // signed in afterwards.
+    bool signIn(const demoaccounts::Account &account, QString *why = nullptr)
+    {
+        try {
+            testsupport::runSync(auth().login(QString(), QString::fromUtf8(account.password),
+                                              QString::fromUtf8(account.phone)),
+                                 std::chrono::seconds(20));
+        } catch (const std::exception &error) {
+            if (why)
+                *why = QString::fromUtf8(error.what());
+            return false;
+        }
+        const bool signedIn
+            = auth().user() && auth().user()->role == appRoleFromApi(QString::fromUtf8(account.role));
+        if (!signedIn && why)
+            *why = QStringLiteral("signed in without the expected role");
+        return signedIn;
+    }
+
+    QString accessToken() const { return secrets->value(QStringLiteral("access_token")).value_or(QString()); }
+    QString refreshToken() const
+    {
+        return secrets->value(QStringLiteral("refresh_token")).value_or(QString());
+    }
+    const QUrl &baseUrl() const { return _baseUrl; }
+
+    LocalStorageService localStorage { std::make_unique<MemoryKeyValueStore>() };
+    MemorySecretStore *secrets = new MemorySecretStore;
+    SecureStorageService secureStorage { std::unique_ptr<SecretStore>(secrets) };
+    DeviceIdentityService deviceIdentity { localStorage };
+    ApiClient client { _baseUrl, deviceIdentity, localStorage, secureStorage };
+    PushNotificationService push;
+    AuthApi authApi { client };
+    AuthRepository authRepository { authApi, secureStorage, localStorage, deviceIdentity, push };
+
+    AuthProvider &auth()
+    {
+        if (!_auth)
+            _auth = std::make_unique<AuthProvider>(authRepository, std::chrono::milliseconds(0));
+        return *_auth;
+    }
+
+    CatalogApi &catalogApi() { return stack<CatalogApi, CatalogRepository, CatalogProvider>(_catalog).api; }
+    CatalogProvider &catalog()
+    {
+        return *stack<CatalogApi, CatalogRepository, CatalogProvider>(_catalog).holder;
+    }
+    CartProvider &cart() { return *stack<CartApi, CartRepository, CartProvider>(_cart).holder; }
+    OrdersApi &ordersApi() { return stack<OrdersApi, OrdersRepository, OrdersProvider>(_orders).api; }
+    OrdersProvider &orders() { return *stack<OrdersApi, OrdersRepository, OrdersProvider>(_orders).holder; }
+    MerchantProvider &merchant()
+    {
+        return *stack<MerchantApi, MerchantRepository, MerchantProvider>(_merchant).holder;
+    }
+    LogisticsProvider &logistics()
+    {
+        return *stack<LogisticsApi, LogisticsRepository, LogisticsProvider>(_logistics).holder;
+    }
+    AdminProvider &admin() { return *stack<AdminApi, AdminRepository, AdminProvider>(_admin).holder; }
+
+private:
+    template<typename Api, typename Repository, typename Holder> struct Stack
+    {
+        explicit Stack(ApiClient &client)
+            : api(client)
+            , repository(api)
+            , holder(std::make_unique<Holder>(repository))
+        { }
+        Api api;
+        Repository repository;
+        std::unique_ptr<Holder> holder;
+    };
+
+    template<typename Api, typename Repository, typename Holder>
+    Stack<Api, Repository, Holder> &stack(std::unique_ptr<Stack<Api, Repository, Holder>> &slot)
+    {
+        if (!slot)
+            slot = std::make_unique<Stack<Api, Repository, Holder>>(client);
+        return *slot;
+    }
+
+    std::unique_ptr<AuthProvider> _auth;
+    std::unique_ptr<Stack<CatalogApi, CatalogRepository, CatalogProvider>> _catalog;
+    std::unique_ptr<Stack<CartApi, CartRepository, CartProvider>> _cart;
+    std::unique_ptr<Stack<OrdersApi, OrdersRepository, OrdersProvider>> _orders;
+    std::unique_ptr<Stack<MerchantApi, MerchantRepository, MerchantProvider>> _merchant;
+    std::unique_ptr<Stack<LogisticsApi, LogisticsRepository, LogisticsProvider>> _logistics;
+    std::unique_ptr<Stack<AdminApi, AdminRepository, AdminProvider>> _admin;
+};
+
+// A live socket of an account ("ws/users/me/" or "ws/orders/<id>/") through the app's
+// WebSocketService, keeping every object pushed.
+class OrderEvents
+{
+public:
+    OrderEvents(DemoAccount &account, const QString &path)
+        : _service([this](const QJsonObject &event) { _events.append(event); },
+                   WebSocketService::Options { .apiBaseUrl = account.baseUrl().toString() })
+    {
+        testsupport::runSync(
+            _service.connect([]() -> QCoro::Task<> { co_return; }, account.accessToken(), path),
+            std::chrono::seconds(15));
+    }
+    ~OrderEvents() { _service.dispose(); }
+
+    const QList<QJsonObject> &events() const { return _events; }
+    // Turns the event loop until an event that `wanted` accepts has arrived.
+    bool waitFor(const std::function<bool(const QJsonObject &)> &wanted,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    {
+        return testsupport::waitUntil(
+            [&] {
+                for (const QJsonObject &event : std::as_const(_events))
+                    if (wanted(event))
+                        return true;
+                return false;
+            },
+            timeout);
+    }
+
+private:
+    QList<QJsonObject> _events;
+    WebSocketService _service;
+};
