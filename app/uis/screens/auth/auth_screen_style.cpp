@@ -1,0 +1,81 @@
+#include "uis/screens/auth/auth_screen_style.h"
+
+#include "utils/theme/app_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace authstyle {
+
+QLabel *textLabel(const QString &objectName, TextRole role, Qt::Alignment alignment, QWidget *parent,
+                  std::optional<QFont::Weight> weight)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    label->setTextFormat(Qt::PlainText);
+    const QFont styled = AppTheme::textStyle(role).font;
+    QFont font;
+    if (styled.pixelSize() > 0)
+        font.setPixelSize(styled.pixelSize());
+    else
+        font.setPointSizeF(styled.pointSizeF());
+    font.setWeight(weight.value_or(styled.weight()));
+    label->setFont(font);
+    return label;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+}
+
+QLabel *iconLabel(const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+void setIcon(QLabel *label, const QString &name, const QColor &color, int size)
+{
+    label->setPixmap(AppIcons::pixmap(name, color, size, label->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+}
+
+QScrollArea *centredScrollColumn(int maxWidth, const QMargins &margins, QVBoxLayout *&column, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("scrollContent"));
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    content->setAutoFillBackground(false);
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(margins);
+    row->setSpacing(0);
+
+    auto *holder = new QWidget(content);
+    holder->setObjectName(QStringLiteral("scrollColumn"));
+    holder->setMaximumWidth(maxWidth);
+    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    row->addStretch(0);
+    row->addWidget(holder, 1, Qt::AlignVCenter);
+    row->addStretch(0);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace authstyle

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "utils/theme/app_theme.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+// Small building blocks that the language, introduction, sign-in and profile
+// completion screens share.
+namespace authstyle {
+
+// A word-wrapping label in a text style of the theme; only size and weight are set,
+// so the family keeps following the language.
+QLabel *textLabel(const QString &objectName, TextRole role, Qt::Alignment alignment, QWidget *parent,
+                  std::optional<QFont::Weight> weight = std::nullopt);
+void setTextColor(QLabel *label, const QColor &color);
+
+// An icon of the icon font, drawn at `size` in `color`, as a label.
+QLabel *iconLabel(const QString &objectName, QWidget *parent);
+void setIcon(QLabel *label, const QString &name, const QColor &color, int size);
+
+// A vertically scrolling, transparent area whose content is a column centred in the
+// width, at most `maxWidth` wide, with `margins` around it. The column's layout is
+// returned through `column`.
+QScrollArea *centredScrollColumn(int maxWidth, const QMargins &margins, QVBoxLayout *&column,
+                                 QWidget *parent);
+
+} // namespace authstyle

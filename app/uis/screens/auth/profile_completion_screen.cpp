@@ -1,0 +1,154 @@
+#include "uis/screens/auth/profile_completion_screen.h"
+
+#include "providers/auth_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/drop_down.h"
+#include "uis/screens/auth/auth_screen_style.h"
+#include "uis/widgets/common/app_bar_logo.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/primary_button.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/theme/app_tokens.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The text of `key`, or `fallback` when the table lacks the key.
+QString textOr(const AppLocalizations &l10n, const QString &key, const QString &fallback)
+{
+    const QString text = l10n.t(key);
+    return text == key ? fallback : text;
+}
+
+} // namespace
+
+ProfileCompletionScreen::ProfileCompletionScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"profileCompletionScreen"_s);
+}
+
+void ProfileCompletionScreen::build()
+{
+    setAutoFillBackground(true);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto *appBar = new AppBar({}, this);
+    appBar->setLeading(new AppBarLogo);
+    page->addWidget(appBar);
+
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = authstyle::centredScrollColumn(520, QMargins(24, 24, 24, 24), column, this);
+    scroll->setObjectName(u"profileScroll"_s);
+    page->addWidget(scroll, 1);
+    QWidget *holder = column->parentWidget();
+
+    _icon = authstyle::iconLabel(u"profileIcon"_s, holder);
+    column->addWidget(_icon, 0, Qt::AlignHCenter);
+    column->addSpacing(32);
+    _title = authstyle::textLabel(u"profileTitle"_s, TextRole::headlineMedium, Qt::AlignCenter, holder,
+                                  QFont::Bold);
+    column->addWidget(_title);
+    column->addSpacing(16);
+    _description
+        = authstyle::textLabel(u"profileDescription"_s, TextRole::bodyLarge, Qt::AlignCenter, holder);
+    column->addWidget(_description);
+    column->addSpacing(48);
+
+    auto *fields = new QWidget;
+    auto *fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->setSpacing(16);
+    _fullName = new AppTextField({}, fields);
+    _fullName->setObjectName(u"profileFullName"_s);
+    fieldsLayout->addWidget(_fullName);
+    _email = new AppTextField({ .keyboardType = AppTextField::KeyboardType::email }, fields);
+    _email->setObjectName(u"profileEmail"_s);
+    fieldsLayout->addWidget(_email);
+    _language = new DropDown(fields);
+    _language->setObjectName(u"profileLanguage"_s);
+    // Each language under its own name, in every language of the interface.
+    _language->setItems({ { u"ar"_s, u"العربية"_s }, { u"ckb"_s, u"کوردی"_s }, { u"en"_s, u"English"_s } });
+    connect(_language, &DropDown::valueChosen, this, [this](const QVariant &value) {
+        _preferredLanguage = value.toString();
+        markNeedsRebuild();
+    });
+    fieldsLayout->addWidget(_language);
+    _card = new AppCard(fields, holder);
+    _card->setObjectName(u"profileCard"_s);
+    column->addWidget(_card);
+    column->addSpacing(48);
+
+    _save = new PrimaryButton(
+        {}, [this] { detach(_submit()); }, holder);
+    _save->setObjectName(u"profileSave"_s);
+    column->addWidget(_save);
+
+    // Filled once: a later change of the signed-in user does not refill the form.
+    if (const std::optional<UserProfile> &user = read<AuthProvider>().user()) {
+        _fullName->setText(user->fullName);
+        _email->setText(user->email);
+        _preferredLanguage = user->preferredLanguage;
+    } else {
+        _preferredLanguage = read<LocaleProvider>().locale();
+    }
+}
+
+void ProfileCompletionScreen::rebuild()
+{
+    const bool busy = watch<AuthProvider>().isBusy();
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppPalette &palette = AppPalette::current();
+
+    authstyle::setIcon(_icon, u"account_circle"_s, palette.gold, 84);
+    _title->setText(textOr(l10n, u"complete_profile"_s, u"Complete Profile"_s));
+    authstyle::setTextColor(_title, palette.text);
+    _description->setText(textOr(l10n, u"complete_profile_desc"_s,
+                                 u"Tell us a bit about yourself to personalize your experience."_s));
+    authstyle::setTextColor(_description, palette.muted);
+
+    _card->setBackground(palette.surface);
+    _card->setBorderColor(palette.line);
+    _fullName->setLabel(textOr(l10n, u"full_name"_s, u"Full Name"_s));
+    _email->setLabel(l10n.t(u"email_optional"_s));
+    _language->setLabel(l10n.t(u"preferred_language"_s));
+    // A stored language outside the list shows no choice and is saved unchanged.
+    _language->setValue(_preferredLanguage);
+
+    _save->setLabel(l10n.t(u"save_and_continue"_s));
+    _save->setLoading(busy);
+}
+
+QCoro::Task<> ProfileCompletionScreen::_submit()
+{
+    QPointer self(this);
+    const QString fullName = _fullName->text().trimmed();
+    const QString email = _email->text().trimmed();
+    const QString language = _preferredLanguage;
+    // Both holders live for the whole run. The language is switched after a successful
+    // save even when the root router has already replaced this screen with the
+    // workspace (a completed profile), so the user lands in the language just chosen.
+    AuthProvider *auth = &read<AuthProvider>();
+    LocaleProvider *locale = &read<LocaleProvider>();
+    try {
+        co_await auth->updateProfile(email, fullName, language);
+        co_await locale->setLocale(language);
+    } catch (const std::exception &error) {
+        if (self)
+            showMessage(errorText(error), { .error = true });
+    }
+}

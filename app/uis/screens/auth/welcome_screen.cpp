@@ -1,0 +1,430 @@
+#include "uis/screens/auth/welcome_screen.h"
+
+#include "providers/auth_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/app_config.h"
+#include "services/network/error_text.h"
+#include "services/platform/url_launcher.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/navigator.h"
+#include "uis/screens/auth/auth_screen_style.h"
+#include "uis/widgets/common/app_bar_logo.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/primary_button.h"
+#include "utils/helpers/phone_number.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/theme/app_icons.h"
+#include "utils/theme/app_tokens.h"
+
+#include <QAbstractButton>
+#include <QDebug>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The page behind the form: from the selected tint at the top to the page colour.
+class GradientBackground : public QWidget
+{
+public:
+    explicit GradientBackground(QWidget *parent = nullptr)
+        : QWidget(parent)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppPalette &palette = AppPalette::current();
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0, palette.selectedTint);
+        gradient.setColorAt(1, palette.background);
+        QPainter(this).fillRect(rect(), gradient);
+    }
+};
+
+// A gold rounded tile with a soft gold shadow below it.
+class GoldTile : public QWidget
+{
+public:
+    explicit GoldTile(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setFixedSize(84, 84);
+        auto *shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setOffset(0, 14);
+        shadow->setBlurRadius(24);
+        setGraphicsEffect(shadow);
+        _shadow = shadow;
+    }
+
+    void restyle()
+    {
+        _shadow->setColor(withOpacity(AppPalette::current().gold, 0.18));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppPalette::current().gold);
+        painter.drawRoundedRect(rect(), 28, 28);
+    }
+
+private:
+    QGraphicsDropShadowEffect *_shadow = nullptr;
+};
+
+// A compact check box: a gold square with a check mark when ticked, a muted outline
+// when not.
+class TermsCheckBox : public QAbstractButton
+{
+public:
+    explicit TermsCheckBox(QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+    {
+        setCheckable(true);
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppPalette &palette = AppPalette::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(palette.gold);
+            painter.drawRoundedRect(box, 3, 3);
+            painter.drawPixmap(
+                box.toRect(),
+                AppIcons::pixmap(u"check"_s, palette.background, int(box.width()), devicePixelRatioF()));
+        } else {
+            painter.setPen(QPen(hasFocus() ? palette.gold : palette.muted, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
+        }
+    }
+};
+
+// A label that reports a click anywhere on it.
+class ClickableLabel : public QLabel
+{
+public:
+    explicit ClickableLabel(std::function<void()> onClick, QWidget *parent = nullptr)
+        : QLabel(parent)
+        , _onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            _onClick();
+    }
+
+private:
+    std::function<void()> _onClick;
+};
+
+// The note on operational accounts: a tinted box with a faint gold frame.
+class NoteBox : public QWidget
+{
+public:
+    explicit NoteBox(QWidget *parent = nullptr)
+        : QWidget(parent)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppPalette &palette = AppPalette::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(withOpacity(palette.gold, 0.16), 1));
+        painter.setBrush(palette.selectedTint);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    }
+};
+
+// The text of `key`, or `fallback` when the table lacks the key.
+QString textOr(const AppLocalizations &l10n, const QString &key, const QString &fallback)
+{
+    const QString text = l10n.t(key);
+    return text == key ? fallback : text;
+}
+
+} // namespace
+
+WelcomeScreen::WelcomeScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"welcomeScreen"_s);
+}
+
+QUrl WelcomeScreen::privacyPolicyUrl(const QUrl &apiBaseUrl)
+{
+    QUrl url;
+    url.setScheme(u"https"_s);
+    const bool secureApi = apiBaseUrl.isValid()
+        && apiBaseUrl.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0 && !apiBaseUrl.host().isEmpty();
+    url.setHost(secureApi ? apiBaseUrl.host() : QString::fromLatin1(fallbackPrivacyPolicyHost));
+    if (secureApi && apiBaseUrl.port() != -1)
+        url.setPort(apiBaseUrl.port());
+    url.setPath(u"/privacy.html"_s);
+    return url;
+}
+
+void WelcomeScreen::build()
+{
+    setAutoFillBackground(true);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto *appBar = new AppBar({}, this);
+    appBar->setLeading(new AppBarLogo);
+    page->addWidget(appBar);
+
+    _background = new GradientBackground(this);
+    _background->setObjectName(u"welcomeBackground"_s);
+    auto *backgroundLayout = new QVBoxLayout(_background);
+    backgroundLayout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *column = nullptr;
+    QScrollArea *scroll = authstyle::centredScrollColumn(520, QMargins(24, 24, 24, 24), column, _background);
+    scroll->setObjectName(u"welcomeScroll"_s);
+    backgroundLayout->addWidget(scroll);
+    page->addWidget(_background, 1);
+    QWidget *holder = column->parentWidget();
+
+    column->addSpacing(24);
+    auto *tile = new GoldTile(holder);
+    tile->setObjectName(u"welcomeTile"_s);
+    auto *tileLayout = new QVBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    _tileIcon = authstyle::iconLabel(u"welcomeTileIcon"_s, tile);
+    tileLayout->addWidget(_tileIcon, 0, Qt::AlignCenter);
+    _tile = tile;
+    column->addWidget(tile, 0, Qt::AlignLeading);
+    column->addSpacing(32);
+
+    _title = authstyle::textLabel(u"welcomeTitle"_s, TextRole::headlineMedium,
+                                  Qt::AlignLeading | Qt::AlignTop, holder, QFont::ExtraBold);
+    column->addWidget(_title);
+    column->addSpacing(16);
+    _body = authstyle::textLabel(u"welcomeBody"_s, TextRole::bodyLarge, Qt::AlignLeading | Qt::AlignTop,
+                                 holder);
+    column->addWidget(_body);
+    column->addSpacing(32);
+
+    _fullName = new AppTextField({}, holder);
+    _fullName->setObjectName(u"welcomeFullName"_s);
+    column->addWidget(_fullName);
+    column->addSpacing(16);
+
+    _phone = new AppTextField({ .hint = u"...9647+"_s, .keyboardType = AppTextField::KeyboardType::phone },
+                              holder);
+    _phone->setObjectName(u"welcomePhone"_s);
+    column->addWidget(_phone);
+    column->addSpacing(16);
+
+    _passwordToggle = new QToolButton;
+    _passwordToggle->setObjectName(u"welcomePasswordToggle"_s);
+    _passwordToggle->setAutoRaise(true);
+    _passwordToggle->setCursor(Qt::PointingHandCursor);
+    _passwordToggle->setIconSize(QSize(22, 22));
+    _passwordToggle->setStyleSheet(u"QToolButton { border: none; background: transparent; }"_s);
+    connect(_passwordToggle, &QToolButton::clicked, this, [this] {
+        _passwordShown = !_passwordShown;
+        _password->setObscure(!_passwordShown);
+        markNeedsRebuild();
+    });
+    _password = new AppTextField({ .obscure = true, .suffix = _passwordToggle }, holder);
+    _password->setObjectName(u"welcomePassword"_s);
+    column->addWidget(_password);
+    column->addSpacing(16);
+
+    auto *termsRow = new QHBoxLayout;
+    termsRow->setContentsMargins(0, 0, 0, 0);
+    termsRow->setSpacing(12);
+    _terms = new TermsCheckBox(holder);
+    _terms->setObjectName(u"welcomeTerms"_s);
+    termsRow->addWidget(_terms, 0, Qt::AlignTop);
+    _termsText = new ClickableLabel([this] { detach(_openPrivacyPolicy()); }, holder);
+    _termsText->setObjectName(u"welcomeTermsText"_s);
+    _termsText->setWordWrap(true);
+    _termsText->setTextFormat(Qt::RichText);
+    _termsText->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    {
+        QFont font;
+        font.setPixelSize(AppTheme::textStyle(TextRole::bodyMedium).font.pixelSize());
+        _termsText->setFont(font);
+    }
+    termsRow->addWidget(_termsText, 1);
+    column->addLayout(termsRow);
+    column->addSpacing(16);
+
+    _loginButton = new PrimaryButton(
+        {}, [this] { detach(_login()); }, holder);
+    _loginButton->setObjectName(u"welcomeLogin"_s);
+    column->addWidget(_loginButton);
+    column->addSpacing(12);
+
+    _guest = new QPushButton(holder);
+    _guest->setObjectName(u"welcomeGuest"_s);
+    _guest->setProperty("buttonStyle", u"outlined"_s);
+    _guest->setCursor(Qt::PointingHandCursor);
+    _guest->setIconSize(QSize(20, 20));
+    connect(_guest, &QPushButton::clicked, this, [this] { read<AuthProvider>().enterGuestMode(); });
+    column->addWidget(_guest);
+    column->addSpacing(16);
+
+    _note = new NoteBox(holder);
+    _note->setObjectName(u"welcomeNote"_s);
+    auto *noteRow = new QHBoxLayout(_note);
+    noteRow->setContentsMargins(16, 16, 16, 16);
+    noteRow->setSpacing(12);
+    _noteIcon = authstyle::iconLabel(u"welcomeNoteIcon"_s, _note);
+    noteRow->addWidget(_noteIcon, 0, Qt::AlignTop);
+    _noteText = authstyle::textLabel(u"welcomeNoteText"_s, TextRole::bodyMedium,
+                                     Qt::AlignLeading | Qt::AlignTop, _note);
+    _noteText->setTextFormat(Qt::RichText);
+    noteRow->addWidget(_noteText, 1);
+    column->addWidget(_note);
+    column->addSpacing(16 + 24);
+}
+
+void WelcomeScreen::rebuild()
+{
+    const bool busy = watch<AuthProvider>().isBusy();
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppPalette &palette = AppPalette::current();
+
+    _background->update();
+    static_cast<GoldTile *>(_tile)->restyle();
+    authstyle::setIcon(_tileIcon, u"shopping_bag"_s, Qt::white, 38);
+
+    _title->setText(l10n.t(u"welcome_title"_s));
+    authstyle::setTextColor(_title, palette.text);
+    _body->setText(l10n.t(u"welcome_body"_s));
+    authstyle::setTextColor(_body, palette.muted);
+
+    _fullName->setLabel(l10n.t(u"full_name"_s));
+    _phone->setLabel(l10n.t(u"phone_number"_s));
+    _password->setLabel(l10n.t(u"password"_s));
+    _passwordToggle->setIcon(
+        AppIcons::icon(_passwordShown ? u"visibility_off"_s : u"visibility"_s, palette.muted));
+    _terms->update();
+
+    const QString prefix = textOr(l10n, u"accept_terms_prefix"_s, u"I accept the "_s);
+    const QString link = textOr(l10n, u"accept_terms_link"_s, u"Terms of Service & Privacy Policy"_s);
+    _termsText->setText(
+        u"<p style=\"line-height: 130%;\"><span style=\"color: %1;\">%2</span>"
+        "<span style=\"color: %3; font-weight: bold; text-decoration: underline;\">%4</span></p>"_s.arg(
+            palette.muted.name(), prefix.toHtmlEscaped(), palette.gold.name(), link.toHtmlEscaped()));
+
+    _loginButton->setLabel(l10n.t(u"continue_phone"_s));
+    _loginButton->setLoading(busy);
+
+    _guest->setText(l10n.t(u"browse_as_guest"_s));
+    _guest->setIcon(AppIcons::icon(u"storefront"_s, busy ? withOpacity(palette.text, 0.38) : palette.gold));
+    _guest->setEnabled(!busy);
+    _guest->setStyleSheet(u"QPushButton { border-radius: 12px; padding: 16px 20px; }"_s);
+
+    _note->update();
+    authstyle::setIcon(_noteIcon, u"info_outline"_s, palette.gold, 24);
+    _noteText->setText(u"<p style=\"line-height: 145%;\">%1</p>"_s.arg(
+        l10n.t(u"operational_access_note"_s).toHtmlEscaped()));
+    authstyle::setTextColor(_noteText, palette.muted);
+}
+
+void WelcomeScreen::_showError(const QString &text) const
+{
+    showMessage(text, { .error = true });
+}
+
+QCoro::Task<> WelcomeScreen::_login()
+{
+    QPointer self(this);
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    const QString fullName = _fullName->text().trimmed();
+    const QString phone = _phone->text().trimmed();
+    const QString password = _password->text().trimmed();
+
+    if (fullName.size() < 2) {
+        _showError(l10n.t(u"enter_valid_full_name"_s));
+        co_return;
+    }
+    if (phone.isEmpty()) {
+        _showError(l10n.t(u"enter_phone_number"_s));
+        co_return;
+    }
+    if (password.size() < 6) {
+        _showError(l10n.t(u"enter_valid_password"_s));
+        co_return;
+    }
+    if (!_terms->isChecked()) {
+        _showError(l10n.t(u"must_accept_terms"_s));
+        co_return;
+    }
+    const std::optional<QString> number = normalizeIraqiPhoneNumber(phone);
+    if (!number || !isIraqiMobileNumber(*number)) {
+        _showError(l10n.t(u"enter_valid_iraqi_phone"_s));
+        co_return;
+    }
+
+    try {
+        co_await read<AuthProvider>().login(fullName, password, *number);
+    } catch (const std::exception &error) {
+        if (self)
+            _showError(errorText(error));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    // The root router below shows what fits the new session.
+    navigator().popUntilFirst();
+}
+
+QCoro::Task<> WelcomeScreen::_openPrivacyPolicy()
+{
+    QPointer self(this);
+    const QUrl url = privacyPolicyUrl(AppConfig::apiBaseUri());
+    if (!url.isValid())
+        co_return;
+    // The launcher belongs to the root view and outlives every screen.
+    const UrlLauncher *launcher = &read<UrlLauncher>();
+    try {
+        const bool canLaunch = co_await launcher->canLaunch(url);
+        if (!self)
+            co_return;
+        if (canLaunch)
+            co_await launcher->launch(url);
+        else
+            qDebug().noquote() << u"Could not launch "_s + url.toString();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << u"Error launching privacy policy URL: "_s + QString::fromUtf8(error.what());
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "support/run_sync.h"
+#include "support/widget_helpers.h"
+#include "support_app/app_harness.h"
+#include "toolkit/message_bar.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QGuiApplication>
+#include <QString>
+
+// Helpers shared by the tests of the language, introduction, sign-in and profile
+// completion screens.
+namespace authtests {
+
+using testsupport::AppHarness;
+
+// The English text of a key.
+inline QString english(const QString &key)
+{
+    return AppLocalizations(QStringLiteral("en")).t(key);
+}
+
+// The text of the transient message bar, empty when none is showing.
+inline QString shownMessage(AppHarness &harness)
+{
+    const MessageBar &bar = MessageBar::of(harness.window());
+    return bar.isShowing() ? bar.text() : QString();
+}
+
+inline void setLanguage(AppHarness &harness, const QString &code)
+{
+    runSync(harness.read<LocaleProvider>().setLocale(code));
+    harness.settle();
+}
+
+inline void setDark(AppHarness &harness, bool dark)
+{
+    auto &theme = harness.read<ThemeProvider>();
+    if (theme.isDark() != dark)
+        theme.toggle();
+    harness.settle();
+}
+
+// Grabs the window in Arabic and English, dark and light, as <name>_<lang>_<theme>.png,
+// calling `check` before each grab (for assertions that must hold in every look).
+template<typename Check> void grabAllLooks(AppHarness &harness, const QString &name, Check check)
+{
+    for (const QString &language : { QStringLiteral("ar"), QStringLiteral("en") }) {
+        for (const bool dark : { true, false }) {
+            setLanguage(harness, language);
+            setDark(harness, dark);
+            check(language, dark);
+            testsupport::grabToPng(harness.window(),
+                                   QStringLiteral("%1_%2_%3").arg(name, language, dark ? u"dark" : u"light"));
+        }
+    }
+    setDark(harness, true);
+}
+
+} // namespace authtests
