@@ -1,5 +1,8 @@
 #pragma once
 
+#include "services/storage/key_value_store.h"
+#include "services/storage/secret_store.h"
+
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -8,12 +11,11 @@
 
 class ApiClient;
 class DeviceIdentityService;
-class KeyValueStore;
 class LocalStorageService;
 class Navigator;
 class Provision;
-class SecretStore;
 class SecureStorageService;
+class ToolkitTranslations;
 class UrlLauncher;
 class QVBoxLayout;
 
@@ -58,7 +60,7 @@ private:
     void _declareEntries();
     void _applyFrame();
     void _updateOfflineBanner();
-    void _followSessionForAssistant();
+    void _onSessionChanged();
     void _resetPerUserHolders();
 
     std::unique_ptr<SecureStorageService> _secureStorage;
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<DeviceIdentityService> _deviceIdentity;
     std::unique_ptr<ApiClient> _apiClient;
     std::unique_ptr<UrlLauncher> _urlLauncher;
+    std::unique_ptr<ToolkitTranslations> _toolkitTexts;
     std::chrono::milliseconds _minimumSplashDuration;
     Provision *_provision = nullptr;
     Navigator *_navigator = nullptr;

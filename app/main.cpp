@@ -1,16 +1,16 @@
-// The application's entry, called by the engine.
+// The application's entry, called by the engine: shows the root view.
 
+#include "app.h"
 #include "engine/app_entry.h"
-#include "uis/screens/shared/empty_page.h"
+#include "engine/engine.h"
+#include "engine/view.h"
 
 #include <type_traits>
 
-// Until the root view exists, the application is an empty page: it reads no
-// arguments (the application does not use them) and calls no platform service.
-extern "C" Q_DECL_EXPORT QWidget *kestova_app_main(engine::Engine * /*engine*/,
-                                                   const QStringList * /*arguments*/)
+// Reads no arguments and initialises nothing else: the root view makes every service.
+extern "C" Q_DECL_EXPORT QWidget *kestova_app_main(engine::Engine *engine, const QStringList * /*arguments*/)
 {
-    return new EmptyPage;
+    return new MarketplaceApp(MarketplaceApp::defaultSetup(engine->messenger()));
 }
 
 static_assert(std::is_same_v<decltype(&kestova_app_main), KestovaAppEntry>,

@@ -41,6 +41,24 @@ void Provision::_provide(std::type_index type, const QString &name, void *object
     _add(std::move(entry));
 }
 
+QStringList Provision::createdTypeNames() const
+{
+    QStringList names;
+    for (const Entry &entry : _entries) {
+        if (entry.object)
+            names.append(entry.name);
+    }
+    return names;
+}
+
+QStringList Provision::declaredTypeNames() const
+{
+    QStringList names;
+    for (const Entry &entry : _entries)
+        names.append(entry.name);
+    return names;
+}
+
 void Provision::_add(Entry entry)
 {
     if (!_creating.empty())

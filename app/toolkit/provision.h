@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -67,6 +68,11 @@ public:
         const auto found = _index.find(std::type_index(typeid(T)));
         return found != _index.end() && _entries[found->second].object != nullptr;
     }
+
+    // The type names of the entries made so far (values included), in declaration order.
+    QStringList createdTypeNames() const;
+    // Every declared type name, in declaration order.
+    QStringList declaredTypeNames() const;
 
     // Makes the scope findable from `root` and every widget below it.
     void attach(QWidget *root);

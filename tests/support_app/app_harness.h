@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app.h"
+#include "services/storage/memory_key_value_store.h"
 #include "support/channel_fakes.h"
 #include "support/fake_backend.h"
 #include "toolkit/navigator.h"
@@ -8,8 +9,6 @@
 
 #include <QJsonObject>
 #include <memory>
-
-class MemoryKeyValueStore;
 
 namespace testsupport {
 
@@ -60,7 +59,7 @@ public:
     Provision &provision() { return _app->provision(); }
     template<class T> T &read() { return _app->provision().read<T>(); }
     Navigator &navigator() { return _app->navigator(); }
-    QWidget *window() { return _app; }
+    QWidget *window() { return _app.get(); }
 
     // The top page of the navigator as T (nullptr when it is not a T).
     template<class T> T *currentPage() { return qobject_cast<T *>(navigator().currentPage()); }

@@ -37,7 +37,8 @@ std::optional<QGlyphRun> shape(const QString &name, qreal pixelSize)
     layout.createLine();
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() != 1 || runs.first().glyphIndexes().size() != 1 || runs.first().glyphIndexes().first() == 0)
+    if (runs.size() != 1 || runs.first().glyphIndexes().size() != 1
+        || runs.first().glyphIndexes().first() == 0)
         return std::nullopt;
     return runs.first();
 }

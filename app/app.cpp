@@ -1,0 +1,372 @@
+#include "app.h"
+
+#include "apis/admin_api.h"
+#include "apis/ai_api.h"
+#include "apis/auth_api.h"
+#include "apis/cart_api.h"
+#include "apis/catalog_api.h"
+#include "apis/chat_api.h"
+#include "apis/cms_api.h"
+#include "apis/logistics_api.h"
+#include "apis/merchant_api.h"
+#include "apis/notifications_api.h"
+#include "apis/order_request_api.h"
+#include "apis/orders_api.h"
+#include "apis/payments_api.h"
+#include "apis/reviews_api.h"
+#include "apis/support_api.h"
+#include "build_config.h"
+#include "engine/method_channel.h"
+#include "providers/admin_provider.h"
+#include "providers/ai_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/cart_provider.h"
+#include "providers/catalog_provider.h"
+#include "providers/chat_provider.h"
+#include "providers/cms_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/logistics_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/network_status_provider.h"
+#include "providers/notifications_provider.h"
+#include "providers/order_request_provider.h"
+#include "providers/orders_provider.h"
+#include "providers/payments_provider.h"
+#include "providers/reviews_provider.h"
+#include "providers/support_provider.h"
+#include "providers/theme_provider.h"
+#include "providers/wishlist_provider.h"
+#include "repositories/admin_repository.h"
+#include "repositories/auth_repository.h"
+#include "repositories/cart_repository.h"
+#include "repositories/catalog_repository.h"
+#include "repositories/chat_repository.h"
+#include "repositories/cms_repository.h"
+#include "repositories/logistics_repository.h"
+#include "repositories/merchant_repository.h"
+#include "repositories/notifications_repository.h"
+#include "repositories/order_request_repository.h"
+#include "repositories/orders_repository.h"
+#include "repositories/payments_repository.h"
+#include "repositories/reviews_repository.h"
+#include "repositories/support_repository.h"
+#include "services/device/device_identity_service.h"
+#include "services/network/api_client.h"
+#include "services/notifications/push_notification_service.h"
+#include "services/platform/url_launcher.h"
+#include "services/storage/channel_secret_store.h"
+#include "services/storage/key_value_store.h"
+#include "services/storage/local_storage_service.h"
+#include "services/storage/secret_store.h"
+#include "services/storage/secure_storage_service.h"
+#include "services/storage/settings_key_value_store.h"
+#include "toolkit/navigator.h"
+#include "toolkit/provision.h"
+#include "toolkit/screen.h"
+#include "uis/screens/shared/root_router_screen.h"
+#include "uis/widgets/common/offline_banner.h"
+#include "utils/constants/dark_mode.h"
+#include "utils/helpers/detach.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/localization/toolkit_translations.h"
+#include "utils/routing/app_router.h"
+#include "utils/theme/app_theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+// Holders of the signed-in user's own data: emptied when the user changes, so one
+// account never sees another's orders, cart, chats or console.
+template<class Holder> void resetIfMade(Provision &scope)
+{
+    if constexpr (requires(Holder & holder) { holder.reset(); }) {
+        if (scope.isCreated<Holder>())
+            scope.read<Holder>().reset();
+    }
+}
+
+template<class Api> void declareApi(Provision &scope, ApiClient &client)
+{
+    scope.declare<Api>([&client](Provision &) { return std::make_unique<Api>(client); });
+}
+
+template<class Repository, class Api> void declareRepository(Provision &scope)
+{
+    scope.declare<Repository>([](Provision &p) { return std::make_unique<Repository>(p.read<Api>()); });
+}
+
+template<class Holder, class Repository> void declareHolder(Provision &scope)
+{
+    scope.declare<Holder>([](Provision &p) { return std::make_unique<Holder>(p.read<Repository>()); });
+}
+
+} // namespace
+
+MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
+    : QWidget(parent)
+    , _minimumSplashDuration(setup.minimumSplashDuration)
+{
+    Q_ASSERT(setup.messenger);
+    setObjectName(QStringLiteral("marketplaceApp"));
+
+    // The four services of the run.
+    _secureStorage = std::make_unique<SecureStorageService>(std::move(setup.secrets));
+    _localStorage = std::make_unique<LocalStorageService>(std::move(setup.preferences));
+    _deviceIdentity = std::make_unique<DeviceIdentityService>(*_localStorage);
+    const QUrl baseUrl
+        = setup.apiBaseUrl.isEmpty() ? QUrl(QString::fromUtf8(buildconfig::apiBaseUrl)) : setup.apiBaseUrl;
+    _apiClient = std::make_unique<ApiClient>(baseUrl, *_deviceIdentity, *_localStorage, *_secureStorage);
+    _urlLauncher = std::make_unique<UrlLauncher>(*setup.messenger);
+
+    _provision = new Provision(this);
+    _declareEntries();
+    _provision->attach(this);
+
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    _navigator = new Navigator(this);
+    _navigator->setObjectName(QStringLiteral("appNavigator"));
+    AppRouter::install(_navigator->routes());
+    _column->addWidget(_navigator, 1);
+
+    // The first frame: the language and theme holders, the push service's navigator key,
+    // the connectivity holder, then the root router (which makes the session holder).
+    auto &locale = _provision->read<LocaleProvider>();
+    auto &theme = _provision->read<ThemeProvider>();
+    connect(&locale, &ChangeNotifier::changed, this, &MarketplaceApp::_applyFrame);
+    connect(&theme, &ChangeNotifier::changed, this, &MarketplaceApp::_applyFrame);
+    _applyFrame();
+    _provision->read<PushNotificationService>().navigatorKey().attach(_navigator);
+    auto &network = _provision->read<NetworkStatusProvider>();
+    connect(&network, &ChangeNotifier::changed, this, &MarketplaceApp::_updateOfflineBanner);
+    _updateOfflineBanner();
+    _navigator->setFirstPage(new RootRouterScreen);
+}
+
+MarketplaceApp::~MarketplaceApp()
+{
+    // Holders first (in reverse order of declaration), while the services they use
+    // still exist; the push service closes its message stream on the way out.
+    if (_provision->isCreated<NotificationsProvider>())
+        _provision->read<NotificationsProvider>().dispose();
+    if (_provision->isCreated<PaymentsProvider>())
+        _provision->read<PaymentsProvider>().dispose();
+    if (_provision->isCreated<PushNotificationService>())
+        _provision->read<PushNotificationService>().dispose();
+    delete _navigator;
+    _navigator = nullptr;
+    delete _provision;
+    _provision = nullptr;
+}
+
+MarketplaceAppSetup MarketplaceApp::defaultSetup(engine::Messenger &messenger)
+{
+    MarketplaceAppSetup setup;
+    setup.messenger = &messenger;
+    setup.secrets = std::make_unique<ChannelSecretStore>(messenger);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.config/kestova");
+    QDir().mkpath(folder);
+    setup.preferences = std::make_unique<SettingsKeyValueStore>(folder + QStringLiteral("/preferences.ini"));
+    return setup;
+}
+
+void MarketplaceApp::_declareEntries()
+{
+    Provision &scope = *_provision;
+    ApiClient &client = *_apiClient;
+
+    scope.provide(*_secureStorage);
+    scope.provide(*_localStorage);
+    scope.provide(*_deviceIdentity);
+    scope.provide(client);
+    // The platform's URL launcher: a value like the four above, used by the pages that
+    // open addresses outside the application.
+    scope.provide(*_urlLauncher);
+
+    declareApi<AdminApi>(scope, client);
+    scope.declare<AuthApi>([&client](Provision &) { return std::make_unique<AuthApi>(client); });
+    declareApi<CatalogApi>(scope, client);
+    declareApi<CartApi>(scope, client);
+    declareApi<ChatApi>(scope, client);
+    declareApi<OrdersApi>(scope, client);
+    declareApi<OrderRequestApi>(scope, client);
+    declareApi<CmsApi>(scope, client);
+    declareApi<LogisticsApi>(scope, client);
+    declareApi<MerchantApi>(scope, client);
+    declareApi<NotificationsApi>(scope, client);
+    declareApi<AiApi>(scope, client);
+    scope.declare<PushNotificationService>([](Provision &p) {
+        // Looked up so that they exist from now on; the service keeps none of them.
+        p.read<NotificationsApi>();
+        p.read<DeviceIdentityService>();
+        p.read<LocalStorageService>();
+        return std::make_unique<PushNotificationService>();
+    });
+    declareApi<ReviewsApi>(scope, client);
+    declareApi<SupportApi>(scope, client);
+    declareApi<PaymentsApi>(scope, client);
+
+    declareRepository<AdminRepository, AdminApi>(scope);
+    scope.declare<AuthRepository>([](Provision &p) {
+        return std::make_unique<AuthRepository>(
+            p.read<AuthApi>(), p.read<SecureStorageService>(), p.read<LocalStorageService>(),
+            p.read<DeviceIdentityService>(), p.read<PushNotificationService>());
+    });
+    declareRepository<CatalogRepository, CatalogApi>(scope);
+    declareRepository<CartRepository, CartApi>(scope);
+    declareRepository<CmsRepository, CmsApi>(scope);
+    declareRepository<ChatRepository, ChatApi>(scope);
+    declareRepository<OrdersRepository, OrdersApi>(scope);
+    declareRepository<OrderRequestRepository, OrderRequestApi>(scope);
+    declareRepository<LogisticsRepository, LogisticsApi>(scope);
+    declareRepository<MerchantRepository, MerchantApi>(scope);
+    declareRepository<NotificationsRepository, NotificationsApi>(scope);
+    declareRepository<ReviewsRepository, ReviewsApi>(scope);
+    declareRepository<SupportRepository, SupportApi>(scope);
+    declareRepository<PaymentsRepository, PaymentsApi>(scope);
+
+    declareHolder<AdminProvider, AdminRepository>(scope);
+    scope.declare<LocaleProvider>([](Provision &p) {
+        auto holder = std::make_unique<LocaleProvider>(p.read<LocalStorageService>());
+        detach(holder->initialize());
+        return holder;
+    });
+    scope.declare<ThemeProvider>([](Provision &p) {
+        auto holder = std::make_unique<ThemeProvider>(p.read<LocalStorageService>());
+        detach(holder->initialize());
+        return holder;
+    });
+    scope.declare<CmsProvider>([](Provision &p) {
+        auto holder = std::make_unique<CmsProvider>(p.read<LocalStorageService>(), p.read<CmsRepository>());
+        detach(holder->initialize());
+        return holder;
+    });
+    scope.declare<NetworkStatusProvider>([](Provision &p) {
+        auto holder = std::make_unique<NetworkStatusProvider>(p.read<ApiClient>());
+        holder->initialize();
+        return holder;
+    });
+    scope.declare<AuthProvider>([this](Provision &p) {
+        auto holder = std::make_unique<AuthProvider>(p.read<AuthRepository>(), _minimumSplashDuration);
+        connect(holder.get(), &ChangeNotifier::changed, this, &MarketplaceApp::_onSessionChanged);
+        detach(holder->initialize());
+        return holder;
+    });
+    scope.declare<WishlistProvider>([](Provision &p) {
+        auto &auth = p.read<AuthProvider>();
+        auto holder
+            = std::make_unique<WishlistProvider>(p.read<LocalStorageService>(), auth.user().has_value());
+        detach(holder->initialize());
+        return holder;
+    });
+    declareHolder<CatalogProvider, CatalogRepository>(scope);
+    declareHolder<CartProvider, CartRepository>(scope);
+    declareHolder<ChatProvider, ChatRepository>(scope);
+    scope.declare<AIProvider>([](Provision &p) {
+        auto &auth = p.read<AuthProvider>();
+        std::optional<QString> userId;
+        if (auth.user())
+            userId = auth.user()->id;
+        return std::make_unique<AIProvider>(p.read<AiApi>(), userId);
+    });
+    declareHolder<OrdersProvider, OrdersRepository>(scope);
+    declareHolder<OrderRequestProvider, OrderRequestRepository>(scope);
+    declareHolder<LogisticsProvider, LogisticsRepository>(scope);
+    declareHolder<MerchantProvider, MerchantRepository>(scope);
+    scope.declare<NotificationsProvider>([](Provision &p) {
+        return std::make_unique<NotificationsProvider>(p.read<PushNotificationService>(),
+                                                       p.read<NotificationsRepository>());
+    });
+    declareHolder<ReviewsProvider, ReviewsRepository>(scope);
+    declareHolder<SupportProvider, SupportRepository>(scope);
+    declareHolder<PaymentsProvider, PaymentsRepository>(scope);
+}
+
+void MarketplaceApp::_applyFrame()
+{
+    const QString locale = _provision->read<LocaleProvider>().locale();
+    const int dark = _provision->read<ThemeProvider>().isDark() ? 1 : 0;
+    if (locale == _appliedLanguage && dark == _appliedDark)
+        return;
+    const bool languageChanged = locale != _appliedLanguage;
+    _appliedLanguage = locale;
+    _appliedDark = dark;
+
+    AppLocalizations::provide(this, locale);
+    if (languageChanged) {
+        if (!_toolkitTexts)
+            _toolkitTexts = std::make_unique<ToolkitTranslations>();
+        _toolkitTexts->setLanguage(locale);
+    }
+    AppTheme::apply(locale);
+    const Qt::LayoutDirection direction = AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight;
+    setLayoutDirection(direction);
+    const QString title = AppLocalizations(locale).t(QStringLiteral("app_name"));
+    setWindowTitle(title);
+    if (window() != this)
+        window()->setWindowTitle(title);
+
+    // Every open page, sheet and dialog reads its texts and colours again.
+    for (Screen *screen : findChildren<Screen *>())
+        screen->markNeedsRebuild();
+}
+
+void MarketplaceApp::_updateOfflineBanner()
+{
+    const bool offline = _provision->read<NetworkStatusProvider>().isOffline();
+    if (offline && !_offlineBanner) {
+        QPointer<Provision> scope = _provision;
+        auto *banner = new OfflineBanner([scope] {
+            if (scope)
+                scope->read<NetworkStatusProvider>().markOnline();
+        });
+        _offlineBanner = banner;
+        _column->insertWidget(0, banner);
+    } else if (!offline && _offlineBanner) {
+        delete _offlineBanner.data();
+    }
+}
+
+void MarketplaceApp::_onSessionChanged()
+{
+    auto &auth = _provision->read<AuthProvider>();
+    std::optional<QString> userId;
+    if (auth.user())
+        userId = auth.user()->id;
+
+    if (_provision->isCreated<AIProvider>())
+        _provision->read<AIProvider>().updateUser(userId);
+    if (_provision->isCreated<WishlistProvider>())
+        _provision->read<WishlistProvider>().updateSignedIn(userId.has_value());
+
+    const QString current = userId.value_or(QString());
+    if (current == _lastUserId)
+        return;
+    _lastUserId = current;
+    if (_provision->isCreated<PaymentsProvider>())
+        _provision->read<PaymentsProvider>().onUserChanged();
+    _resetPerUserHolders();
+}
+
+void MarketplaceApp::_resetPerUserHolders()
+{
+    Provision &scope = *_provision;
+    resetIfMade<CatalogProvider>(scope);
+    resetIfMade<CartProvider>(scope);
+    resetIfMade<ChatProvider>(scope);
+    resetIfMade<OrdersProvider>(scope);
+    resetIfMade<OrderRequestProvider>(scope);
+    resetIfMade<LogisticsProvider>(scope);
+    resetIfMade<MerchantProvider>(scope);
+    resetIfMade<NotificationsProvider>(scope);
+    resetIfMade<ReviewsProvider>(scope);
+    resetIfMade<SupportProvider>(scope);
+    resetIfMade<AdminProvider>(scope);
+}

@@ -1,0 +1,136 @@
+#include "uis/screens/shared/splash_screen.h"
+
+#include "providers/theme_provider.h"
+#include "toolkit/progress_spinner.h"
+#include "utils/constants/dark_mode.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/theme/app_theme.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor gold(0xC9, 0xA8, 0x4C);
+const QColor lightGold(0xE8, 0xC8, 0x70);
+const QColor deepGold(0x8B, 0x63, 0x20);
+
+// The logo, fitted inside a white tile with rounded corners and a soft shadow.
+class LogoTile : public QWidget
+{
+public:
+    explicit LogoTile(QWidget *parent = nullptr)
+        : QWidget(parent)
+        , _logo(QStringLiteral(":/assets/app-logo.png"))
+    {
+        setObjectName(QStringLiteral("splashLogo"));
+        setFixedSize(120, 120);
+        auto *shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setColor(QColor(0, 0, 0, 26));
+        shadow->setOffset(0, 4);
+        shadow->setBlurRadius(10);
+        setGraphicsEffect(shadow);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(rect()), 28, 28);
+        painter.fillPath(tile, Qt::white);
+        painter.setClipPath(tile);
+        if (_logo.isNull())
+            return;
+        const QSizeF fitted = QSizeF(_logo.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
+                            fitted);
+        painter.drawPixmap(target, _logo, QRectF(_logo.rect()));
+    }
+
+private:
+    QPixmap _logo;
+};
+
+} // namespace
+
+SplashScreen::SplashScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(QStringLiteral("splashScreen"));
+}
+
+void SplashScreen::build()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(0);
+    column->addStretch(1);
+
+    column->addWidget(new LogoTile(this), 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+
+    _name = new QLabel(this);
+    _name->setObjectName(QStringLiteral("splashName"));
+    _name->setAlignment(Qt::AlignCenter);
+    column->addWidget(_name);
+    column->addSpacing(12);
+
+    _tagline = new QLabel(this);
+    _tagline->setObjectName(QStringLiteral("splashTagline"));
+    _tagline->setAlignment(Qt::AlignCenter);
+    _tagline->setWordWrap(true);
+    column->addWidget(_tagline);
+    column->addSpacing(32);
+
+    auto *spinner = new ProgressSpinner(36, this);
+    spinner->setColor(Qt::white);
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+void SplashScreen::rebuild()
+{
+    // Built again whenever the theme changes while the splash shows.
+    watch<ThemeProvider>();
+    _gradientEnd = darkModeActive ? lightGold : deepGold;
+
+    const AppLocalizations texts = AppLocalizations::of(this);
+    QFont nameFont = AppTheme::textStyle(TextRole::headlineMedium).font;
+    nameFont.setWeight(QFont::ExtraBold);
+    _name->setFont(nameFont);
+    _name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    _name->setText(texts.t(QStringLiteral("app_name")));
+
+    _tagline->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
+    _tagline->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 230); background: transparent;"));
+    _tagline->setText(texts.t(QStringLiteral("splash_tagline")));
+    update();
+}
+
+void SplashScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The gradient runs from the top-left to the bottom-right corner whatever the
+    // reading direction.
+    QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
+    gradient.setColorAt(0, gold);
+    gradient.setColorAt(1, _gradientEnd.isValid() ? _gradientEnd : lightGold);
+    painter.fillRect(rect(), gradient);
+
+    painter.setPen(Qt::NoPen);
+    QColor white(Qt::white);
+    white.setAlphaF(0.10);
+    painter.setBrush(white);
+    painter.drawEllipse(QRectF(width() - 180 + 30, -40, 180, 180));
+    QColor light = lightGold;
+    light.setAlphaF(0.18);
+    painter.setBrush(light);
+    painter.drawEllipse(QRectF(-20, height() - 220 + 60, 220, 220));
+}

@@ -1,0 +1,118 @@
+#include "support_app/app_harness.h"
+
+#include "providers/auth_provider.h"
+#include "services/storage/channel_secret_store.h"
+#include "services/storage/memory_key_value_store.h"
+#include "support/wait_until.h"
+#include "uis/screens/shared/root_router_screen.h"
+#include "utils/constants/storage_keys.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <stdexcept>
+
+namespace testsupport {
+
+AppHarness::AppHarness()
+    : AppHarness(Options {})
+{ }
+
+AppHarness::AppHarness(Options options)
+    : _options(options)
+    , _backend(std::make_unique<FakeBackend>())
+    , _channels(std::make_unique<ChannelFakes>())
+    , _ownedPreferences(std::make_unique<MemoryKeyValueStore>())
+{
+    _preferences = _ownedPreferences.get();
+    // A session that is not restored ends quickly and quietly.
+    _backend->on(QStringLiteral("GET"), "auth/me/", Reply::error(401, QStringLiteral("Not signed in.")));
+    _backend->on(QStringLiteral("POST"), "auth/refresh/",
+                 Reply::error(401, QStringLiteral("Token is invalid.")));
+    _backend->on(QStringLiteral("GET"), "addresses/", Reply::json(QJsonArray {}));
+    _backend->on(QStringLiteral("GET"), "driver/applications/me/",
+                 Reply::error(404, QStringLiteral("Not found.")));
+}
+
+AppHarness::~AppHarness()
+{
+    // Work the test left running (a load a screen started, a restore, a channel call)
+    // ends before the application goes; the program itself ends its event loop first.
+    if (_app) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    _app.reset();
+    // Let deferred deletions of the frame run while the backend still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QJsonObject AppHarness::user(const QString &role, bool profileCompleted, const QString &id)
+{
+    return QJsonObject {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("full_name"), QStringLiteral("Zainab Kareem") },
+        { QStringLiteral("phone_number"), QStringLiteral("+9647701234567") },
+        { QStringLiteral("email"), QStringLiteral("zainab@example.iq") },
+        { QStringLiteral("avatar"), QString() },
+        { QStringLiteral("role"), role },
+        { QStringLiteral("preferred_language"), QStringLiteral("ar") },
+        { QStringLiteral("is_profile_completed"), profileCompleted },
+    };
+}
+
+void AppHarness::signInAs(const QJsonObject &user)
+{
+    if (_app)
+        throw std::logic_error("signInAs() must come before start()");
+    _channels->secureStorage.setValue(storagekeys::accessToken, QStringLiteral("access-token"));
+    _channels->secureStorage.setValue(storagekeys::refreshToken, QStringLiteral("refresh-token"));
+    _backend->on(QStringLiteral("GET"), "auth/me/",
+                 Reply::json(QJsonObject { { QStringLiteral("data"), user } }));
+    markOnboardingSeen();
+}
+
+void AppHarness::markOnboardingSeen()
+{
+    _preferences->setValue(storagekeys::hasSeenOnboarding, true);
+}
+
+void AppHarness::start()
+{
+    if (_app)
+        throw std::logic_error("the application is already started");
+    MarketplaceAppSetup setup;
+    setup.messenger = &_channels->messenger;
+    setup.secrets = std::make_unique<ChannelSecretStore>(_channels->messenger);
+    setup.preferences = std::move(_ownedPreferences);
+    setup.apiBaseUrl = _backend->baseUrl();
+    setup.minimumSplashDuration = std::chrono::milliseconds(0);
+    _app = std::make_unique<MarketplaceApp>(std::move(setup));
+    _app->resize(_options.windowSize);
+    _app->show();
+    settle();
+    if (_options.waitForRestore) {
+        auto &auth = _app->provision().read<AuthProvider>();
+        if (!waitUntil([&auth] { return !auth.isInitializing(); }, std::chrono::seconds(10)))
+            throw std::runtime_error("the session restore did not end");
+        settle();
+    }
+}
+
+QWidget *AppHarness::rootContent()
+{
+    auto *router = qobject_cast<RootRouterScreen *>(navigator().pageAt(0));
+    return router ? router->content() : nullptr;
+}
+
+void AppHarness::settle(int turns)
+{
+    for (int turn = 0; turn < turns; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+} // namespace testsupport
