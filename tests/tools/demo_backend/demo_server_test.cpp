@@ -1,0 +1,160 @@
+// The demo backend's mechanics in process: the record store, route matching with path
+// parameters, the access check, failures of a handler, and paging.
+
+#include "demo_server.h"
+#include "demo_store.h"
+#include "seed.h"
+#include "support/test_registry.h"
+#include "support/wait_until.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+#include <stdexcept>
+
+using namespace demo;
+using namespace std::chrono_literals;
+
+class DemoServerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QNetworkAccessManager _network;
+
+    struct Answer
+    {
+        int status = 0;
+        QJsonObject body;
+    };
+
+    Answer send(const QUrl &url, const QByteArray &method, const QByteArray &token = {})
+    {
+        QNetworkRequest request(url);
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token);
+        QNetworkReply *reply = _network.sendCustomRequest(request, method);
+        testsupport::waitUntil([&] { return reply->isFinished(); }, 10s);
+        Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                        QJsonDocument::fromJson(reply->readAll()).object() };
+        reply->deleteLater();
+        return answer;
+    }
+
+private slots:
+    void storeKeepsIdsUniqueAndMergesUpdates()
+    {
+        DemoStore store;
+        store.loadSeed(
+            QJsonDocument::fromJson(R"({"version": 1, "things": [{"id": "100500", "a": 1}, {"id": "x-1"}],
+                                                  "settings": {"on": true}})")
+                .object(),
+            QStringLiteral("test.json"));
+        const QJsonObject added = store.insert(QStringLiteral("things"), { { QStringLiteral("a"), 2 } });
+        QVERIFY(added.value(QStringLiteral("id")).toString().toLongLong() > 100500);
+        QCOMPARE(store.count(QStringLiteral("things")), 3);
+        const auto updated
+            = store.update(QStringLiteral("things"), QStringLiteral("x-1"),
+                           { { QStringLiteral("b"), 3 }, { QStringLiteral("id"), QStringLiteral("other") } });
+        QVERIFY(updated);
+        QCOMPARE(updated->value(QStringLiteral("id")).toString(), QStringLiteral("x-1"));
+        QCOMPARE(
+            store.find(QStringLiteral("things"), QStringLiteral("x-1"))->value(QStringLiteral("b")).toInt(),
+            3);
+        QVERIFY(!store.update(QStringLiteral("things"), QStringLiteral("missing"), {}));
+        QVERIFY(store.find(QStringLiteral("settings"), QStringLiteral("settings"))
+                    ->value(QStringLiteral("on"))
+                    .toBool());
+        QVERIFY(store.remove(QStringLiteral("things"), QStringLiteral("x-1")));
+        QVERIFY(!store.contains(QStringLiteral("things"), QStringLiteral("x-1")));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            store.loadSeed(QJsonObject { { QStringLiteral("version"), 2 } }, QStringLiteral("new.json")));
+    }
+
+    void passwordsAreStoredHashed()
+    {
+        const QString stored = hashPassword(QStringLiteral("demo-customer"), QStringLiteral("salt"));
+        QVERIFY(!stored.contains(QStringLiteral("demo-customer")));
+        QVERIFY(checkPassword(QStringLiteral("demo-customer"), stored));
+        QVERIFY(!checkPassword(QStringLiteral("demo-customeR"), stored));
+        QVERIFY(!checkPassword(QStringLiteral("demo-customer"), QStringLiteral("demo-customer")));
+    }
+
+    void routesMatchByLiteralSegmentsFirst()
+    {
+        DemoStore store;
+        DemoServer server(store, DemoOptions { .port = 0 });
+        server.route("GET", "things/{id}/", Access::Public, [](DemoRequest &r) {
+            return ok(QJsonObject { { "matched", "param:" + r.param("id") } });
+        });
+        server.route("GET", "things/special/", Access::Public, [](DemoRequest &) {
+            return ok(QJsonObject { { "matched", "literal" } });
+        });
+        server.route("GET", "private/", Access::User, [](DemoRequest &) { return ok(QJsonObject {}); });
+        server.route("GET", "broken/", Access::Public,
+                     [](DemoRequest &) -> Reply { throw std::runtime_error("handler fault"); });
+        const QUrl base = server.baseUrl();
+
+        auto matched
+            = [](const Answer &a) { return a.body.value("data").toObject().value("matched").toString(); };
+        QCOMPARE(matched(send(base.resolved(QUrl("things/special/")), "GET")), QStringLiteral("literal"));
+        QCOMPARE(matched(send(base.resolved(QUrl("things/a%20b/")), "GET")), QStringLiteral("param:a b"));
+        QCOMPARE(matched(send(base.resolved(QUrl("things/42")), "GET")), QStringLiteral("param:42"));
+        QCOMPARE(send(base.resolved(QUrl("things/42/")), "POST").status, 405);
+        QCOMPARE(send(base.resolved(QUrl("nothing/")), "GET").status, 404);
+        const Answer anonymous = send(base.resolved(QUrl("private/")), "GET");
+        QCOMPARE(anonymous.status, 401);
+        QCOMPARE(anonymous.body.value("detail").toString(),
+                 QStringLiteral("Authentication credentials were not provided."));
+        QCOMPARE(send(base.resolved(QUrl("private/")), "GET", "made-up").status, 401);
+        const Answer broken = send(base.resolved(QUrl("broken/")), "GET");
+        QCOMPARE(broken.status, 500);
+        QCOMPARE(broken.body.value("message").toString(), QStringLiteral("Internal server error."));
+        QCOMPARE(matched(send(base.resolved(QUrl("things/special/")), "GET")), QStringLiteral("literal"));
+    }
+
+    void accessTokensNameTheirUser()
+    {
+        DemoStore store;
+        store.insert("users", { { "id", "u1" }, { "role", "customer" } });
+        DemoServer server(store, DemoOptions { .port = 0 });
+        server.route("GET", "who/", Access::User, [](DemoRequest &r) {
+            return ok(QJsonObject { { "id", r.userId() } });
+        });
+        const DemoServer::Tokens tokens = server.issueTokens("u1");
+        const Answer answer = send(server.baseUrl().resolved(QUrl("who/")), "GET", tokens.access.toUtf8());
+        QCOMPARE(answer.body.value("data").toObject().value("id").toString(), QStringLiteral("u1"));
+        QCOMPARE(server.takeRefreshToken(tokens.refresh), std::optional<QString>("u1"));
+        QCOMPARE(server.takeRefreshToken(tokens.refresh), std::nullopt); // spent
+        server.revokeUserTokens("u1");
+        QCOMPARE(send(server.baseUrl().resolved(QUrl("who/")), "GET", tokens.access.toUtf8()).status, 401);
+    }
+
+    void pagesCarryTheLinkOfTheNextPage()
+    {
+        DemoStore store;
+        DemoServer server(store, DemoOptions { .port = 0 });
+        QList<QJsonObject> items;
+        for (int i = 0; i < 45; ++i)
+            items.append({ { "id", QString::number(i) } });
+        server.route("GET", "items/", Access::Public, [&](DemoRequest &r) { return page(r, items); });
+        const QUrl first = server.baseUrl().resolved(QUrl("items/?kind=a"));
+        const Answer one = send(first, "GET");
+        QCOMPARE(one.body.value("data").toObject().value("results").toArray().size(), 20);
+        const QUrl next(one.body.value("meta").toObject().value("next").toString());
+        QCOMPARE(QUrlQuery(next).queryItemValue("page"), QStringLiteral("2"));
+        QCOMPARE(QUrlQuery(next).queryItemValue("kind"), QStringLiteral("a"));
+        const Answer last = send(server.baseUrl().resolved(QUrl("items/?page=3")), "GET");
+        QCOMPARE(last.body.value("data").toObject().value("results").toArray().size(), 5);
+        QVERIFY(last.body.value("meta").toObject().value("next").isNull());
+        const Answer beyond = send(server.baseUrl().resolved(QUrl("items/?page=99&page_size=abc")), "GET");
+        QCOMPARE(
+            beyond.body.value("data").toObject().value("results").toArray().first().toObject().value("id"),
+            QJsonValue("40"));
+    }
+};
+
+KESTOVA_TEST(DemoServerTest)
+#include "demo_server_test.moc"
