@@ -27,6 +27,7 @@ QJsonObject logisticsMoveShipment(DemoServer &server, const QJsonObject &shipmen
 std::optional<QJsonObject> logisticsCreateDriverUser(DemoServer &server, const QString &fullName,
                                                      const QString &phoneNumber, const QString &password);
 bool logisticsIsPhoneNumber(const QString &phone);
+void logisticsCloseCanceledShipments(DemoServer &server);
 QJsonObject merchantWallet(DemoServer &server, const QString &storeId);
 QJsonObject merchantAdjustWallet(DemoServer &server, const QString &storeId, const QJsonObject &deltas);
 QList<QJsonObject> merchantRefunds(DemoServer &server, const QString &storeId);
@@ -318,6 +319,13 @@ Reply updateMerchant(DemoServer &server, DemoRequest &request)
             QStringLiteral("payout_settings"), id,
             { { QStringLiteral("is_verified"), flagOf(body.value(QStringLiteral("payout_verified"))) } });
     store = server.store().update(stores, id, changes);
+    // An approved store's owner gets the merchant workspace at the next sign-in.
+    if (str(*store, "status") == QLatin1String("approved")) {
+        const std::optional<QJsonObject> owner = server.user(str(*store, "owner_id"));
+        if (owner && str(*owner, "role") == QLatin1String("customer"))
+            server.store().update(QStringLiteral("users"), str(*owner, "id"),
+                                  { { QStringLiteral("role"), QStringLiteral("merchant") } });
+    }
     // A banned or suspended store's products leave the catalogue with it (the catalogue
     // checks the store's status), and its owner is told.
     if (changes.contains(QStringLiteral("status")))
@@ -944,6 +952,7 @@ Reply deleteCompany(DemoServer &server, DemoRequest &request)
 
 Reply listShipments(DemoServer &server, DemoRequest &)
 {
+    logisticsCloseCanceledShipments(server);
     QList<QJsonObject> all = server.store().all(shipments);
     std::stable_sort(all.begin(), all.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return str(a, "created_at") > str(b, "created_at");

@@ -276,6 +276,22 @@ bool logisticsIsPhoneNumber(const QString &phone)
     return pattern.match(phone).hasMatch();
 }
 
+// A shipment whose order was canceled (by its customer, say) is closed with it.
+void logisticsCloseCanceledShipments(DemoServer &server)
+{
+    for (const QJsonObject &shipment : server.store().all(shipments)) {
+        const QString status = str(shipment, "current_status");
+        if (status == QLatin1String("delivered") || status == QLatin1String("canceled")
+            || status == QLatin1String("failed"))
+            continue;
+        const std::optional<QJsonObject> order
+            = server.store().find(QStringLiteral("orders"), str(shipment, "order_id"));
+        if (order && str(*order, "status") == QLatin1String("canceled"))
+            logisticsMoveShipment(server, shipment, QStringLiteral("canceled"),
+                                  QStringLiteral("The order was canceled."));
+    }
+}
+
 namespace {
 
 // ---------------------------------------------------------------- driver
@@ -283,6 +299,7 @@ namespace {
 std::optional<QJsonObject> ownShipment(DemoServer &server, const DemoRequest &request,
                                        const QJsonObject &driver)
 {
+    logisticsCloseCanceledShipments(server);
     const std::optional<QJsonObject> shipment
         = server.store().find(shipments, request.param(QStringLiteral("id")));
     if (!shipment || str(*shipment, "driver_id") != str(driver, "id"))
@@ -316,6 +333,7 @@ QJsonObject driverProfile(const QJsonObject &driver)
 Reply driverShipments(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_DRIVER
+    logisticsCloseCanceledShipments(server);
     QJsonArray list;
     for (const QJsonObject &shipment : newestFirst(server.store().where(
              shipments, [&](const QJsonObject &s) { return str(s, "driver_id") == str(*driver, "id"); })))
@@ -519,6 +537,7 @@ Reply driverStatus(DemoServer &server, DemoRequest &request)
 Reply companyShipments(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_COMPANY
+    logisticsCloseCanceledShipments(server);
     QJsonArray list;
     for (const QJsonObject &shipment : newestFirst(server.store().where(shipments, [&](const QJsonObject &s) {
              return str(s, "order_company_id") == str(*company, "id");
@@ -576,6 +595,7 @@ Reply companyCreateDriver(DemoServer &server, DemoRequest &request)
 Reply companyAssign(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_COMPANY
+    logisticsCloseCanceledShipments(server);
     const std::optional<QJsonObject> shipment
         = server.store().find(shipments, request.param(QStringLiteral("id")));
     if (!shipment || str(*shipment, "order_company_id") != str(*company, "id"))

@@ -256,6 +256,24 @@ private slots:
         } catch (const ApiException &error) {
             QCOMPARE(error.statusCode().value_or(0), 404);
         }
+        // Canceling a confirmed order closes its shipment: the driver cannot take it any more.
+        runSync(store.updateMerchantOrderStatus(QStringLiteral("o-002"), QStringLiteral("canceled"),
+                                                QStringLiteral("Out of stock")),
+                20s);
+        DemoAccount driverAccount(_backend->baseUrl());
+        QVERIFY2(driverAccount.signIn(demoaccounts::driver, &why), qPrintable(why));
+        runSync(driverAccount.logistics().loadShipments(), 20s);
+        const std::optional<DriverShipmentModel> closed
+            = shipmentOfOrder(driverAccount.logistics().completedShipments(), QStringLiteral("o-002"));
+        QVERIFY(closed);
+        QCOMPARE(closed->currentStatus, QStringLiteral("canceled"));
+        try {
+            runSync(driverAccount.logistics().acceptShipment(closed->id), 20s);
+            QFAIL("the driver accepted a canceled order's shipment");
+        } catch (const ApiException &error) {
+            QCOMPARE(error.statusCode().value_or(0), 400);
+        }
+
         // A placed order gets no driver before it is confirmed.
         try {
             runSync(
