@@ -282,9 +282,18 @@ int DemoServer::_acceptUpgrade(const RecordedRequest &request)
             return 404;
         const std::optional<QJsonObject> account = user(*userId);
         const QString role = account ? account->value(QStringLiteral("role")).toString() : QString();
-        if (role == QStringLiteral("customer")
-            && order->value(QStringLiteral("customer_id")).toString() != *userId)
-            return 403;
+        // Customers hear about their own orders, merchants about their store's; the
+        // delivery and administration staff about any.
+        if (order->value(QStringLiteral("customer_id")).toString() != *userId) {
+            if (role == QStringLiteral("customer"))
+                return 403;
+            if (role == QStringLiteral("merchant")) {
+                const std::optional<QJsonObject> store = _store.find(
+                    QStringLiteral("stores"), order->value(QStringLiteral("merchant_id")).toString());
+                if (!store || store->value(QStringLiteral("owner_id")).toString() != *userId)
+                    return 403;
+            }
+        }
     }
     return 0;
 }

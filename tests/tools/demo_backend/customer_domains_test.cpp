@@ -239,22 +239,29 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("withToken");
+        QTest::addColumn<bool>("asMerchant");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("own user socket") << "ws/users/me/" << true << true;
-        QTest::newRow("no token") << "ws/users/me/" << false << false;
-        QTest::newRow("own order") << "ws/orders/o-001/" << true << true;
-        QTest::newRow("another customer's order") << "ws/orders/o-016/" << true << false;
-        QTest::newRow("unknown order") << "ws/orders/o-404/" << true << false;
+        QTest::newRow("own user socket") << "ws/users/me/" << true << false << true;
+        QTest::newRow("no token") << "ws/users/me/" << false << false << false;
+        QTest::newRow("own order") << "ws/orders/o-001/" << true << false << true;
+        QTest::newRow("another customer's order") << "ws/orders/o-016/" << true << false << false;
+        QTest::newRow("unknown order") << "ws/orders/o-404/" << true << false << false;
+        QTest::newRow("order of the merchant's store") << "ws/orders/o-016/" << true << true << true;
+        QTest::newRow("order of another store") << "ws/orders/o-009/" << true << true << false;
     }
 
     void socketsCheckTheirToken()
     {
         QFETCH(QString, path);
         QFETCH(bool, withToken);
+        QFETCH(bool, asMerchant);
         QFETCH(bool, opens);
-        const QUrl url
-            = WebSocketService::connectionUrl(_backend->baseUrl().toString(), path,
-                                              withToken ? _customer->accessToken() : QStringLiteral("bogus"));
+        DemoAccount merchant(_backend->baseUrl());
+        if (asMerchant)
+            QVERIFY(merchant.signIn(demoaccounts::merchant));
+        const QString token = asMerchant ? merchant.accessToken() : _customer->accessToken();
+        const QUrl url = WebSocketService::connectionUrl(_backend->baseUrl().toString(), path,
+                                                         withToken ? token : QStringLiteral("bogus"));
         QWebSocket socket;
         bool ended = false;
         connect(&socket, &QWebSocket::connected, this, [&] { ended = true; });
