@@ -20,6 +20,7 @@
 #include "utils/theme/app_tokens.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -523,9 +524,9 @@ void WorkspaceProfileScreen::rebuild()
     _messagesBadge->setText(unreadMessages >= 100 ? u"99+"_s : QString::number(unreadMessages));
     _messagesBadge->setStyleSheet(
         u"background: %1; color: white; border-radius: 10px; padding: 0 5px;"_s.arg(palette.error.name()));
-    _messagesBadge->adjustSize();
-    _messagesBadge->parentWidget()->updateGeometry();
-    QCoreApplication::postEvent(_messagesBadge->parentWidget(), new QEvent(QEvent::LayoutRequest));
+    // The icon places its badge again for the new text's width.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(_messagesBadge->parentWidget(), &relayout);
     _messagesTitle->setText(l10n.t(u"messages"_s));
     setTextColor(_messagesTitle, palette.text);
     _messagesSubtitle->setText(l10n.t(u"chat_inbox_subtitle"_s));
@@ -579,12 +580,15 @@ QCoro::Task<> WorkspaceProfileScreen::_handleLogout()
 {
     QPointer self(this);
     const AppLocalizations l10n = AppLocalizations::of(this);
-    const Confirmation answer = co_await Dialog::confirm(this,
-                                                         { .title = l10n.t(u"logout"_s),
-                                                           .message = l10n.t(u"logout_confirm_message"_s),
-                                                           .yesText = l10n.t(u"logout"_s),
-                                                           .noText = l10n.t(u"cancel"_s),
-                                                           .destructive = true });
+    // Built before the co_await: g++ 12 destroys the temporaries of an initialiser list
+    // inside a co_await expression twice.
+    Dialog::ConfirmOptions question;
+    question.title = l10n.t(u"logout"_s);
+    question.message = l10n.t(u"logout_confirm_message"_s);
+    question.yesText = l10n.t(u"logout"_s);
+    question.noText = l10n.t(u"cancel"_s);
+    question.destructive = true;
+    const Confirmation answer = co_await Dialog::confirm(this, std::move(question));
     if (!self || answer != Confirmation::yes)
         co_return;
     try {

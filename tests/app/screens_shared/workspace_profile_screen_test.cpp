@@ -1,0 +1,407 @@
+#include "providers/auth_provider.h"
+#include "providers/chat_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/notifications_provider.h"
+#include "providers/theme_provider.h"
+#include "support/run_sync.h"
+#include "support/test_registry.h"
+#include "support/widget_helpers.h"
+#include "support_app/app_harness.h"
+#include "toolkit/message_bar.h"
+#include "toolkit/modal_overlay.h"
+#include "toolkit/navigator.h"
+#include "uis/screens/shared/change_password_screen.h"
+#include "uis/screens/shared/workspace_profile_screen.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/primary_button.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using testsupport::AppHarness;
+using testsupport::click;
+using testsupport::Reply;
+using testsupport::runSync;
+using testsupport::waitUntil;
+
+namespace {
+
+QJsonArray rooms(const QList<int> &unreadCounts)
+{
+    QJsonArray list;
+    int id = 0;
+    for (int unread : unreadCounts)
+        list.append(QJsonObject { { "id", QString::number(++id) }, { "unread_count", unread } });
+    return list;
+}
+
+struct Fixture
+{
+    AppHarness harness;
+    WorkspaceProfileScreen *screen = nullptr;
+
+    explicit Fixture(QJsonObject user = AppHarness::user(u"merchant"_s), const QString &locale = u"en"_s,
+                     QList<QWidget *> extraSections = {})
+    {
+        harness.preferences().setValue(u"selected_locale"_s, locale);
+        harness.signInAs(user);
+        harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({})));
+        harness.backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(rooms({})));
+        harness.start();
+        screen = new WorkspaceProfileScreen(std::move(extraSections));
+        harness.navigator().push(screen);
+        harness.settle();
+    }
+
+    QString t(const QString &key) { return AppLocalizations::of(screen).t(key); }
+    QLabel *label(const QString &name) { return testsupport::findChild<QLabel>(screen, name); }
+    bool shown(const QString &name)
+    {
+        return testsupport::findChild<QWidget>(screen, name)->isVisibleTo(screen);
+    }
+    MessageBar &bar() { return MessageBar::of(screen); }
+
+    QWidget *dialog()
+    {
+        const QList<QWidget *> dialogs = harness.window()->findChildren<QWidget *>(u"confirmDialog"_s);
+        for (QWidget *each : dialogs) {
+            if (each->isVisible())
+                return each;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class WorkspaceProfileScreenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messagesBadge_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QList<int>>("unreadCounts");
+        QTest::addColumn<QString>("badge"); // empty: no badge
+        QTest::newRow("none") << u"merchant"_s << QList<int> { 0, 0 } << QString();
+        QTest::newRow("99") << u"merchant"_s << QList<int> { 90, 9 } << u"99"_s;
+        QTest::newRow("100") << u"driver"_s << QList<int> { 60, 40 } << u"99+"_s;
+        QTest::newRow("far above") << u"merchant"_s << QList<int> { 250 } << u"99+"_s;
+        QTest::newRow("administrator rooms") << u"admin"_s << QList<int> { 7 } << u"7"_s;
+    }
+
+    void messagesBadge()
+    {
+        QFETCH(QString, role);
+        QFETCH(QList<int>, unreadCounts);
+        QFETCH(QString, badge);
+        AppHarness::Options options;
+        Fixture f(AppHarness::user(role));
+        const char *path = role == u"admin" ? "admin/chat/rooms/" : "chat/rooms/";
+        // The first frame asked for the rooms already; answer a second load with the counts.
+        QVERIFY(f.harness.backend().waitForRequests(u"GET"_s, path, 1));
+        f.harness.backend().on(u"GET"_s, path, Reply::json(rooms(unreadCounts)));
+        runSync(f.harness.read<ChatProvider>().loadRooms(role == u"admin"));
+        f.harness.settle();
+
+        QCOMPARE(f.shown(u"messagesBadge"_s), !badge.isEmpty());
+        if (!badge.isEmpty())
+            QCOMPARE(f.label(u"messagesBadge"_s)->text(), badge);
+    }
+
+    void firstFrameLoadsTheRoomsForTheBadge()
+    {
+        AppHarness harness;
+        harness.signInAs(AppHarness::user(u"merchant"_s));
+        harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({ 3, 2 })));
+        harness.start();
+        auto *screen = new WorkspaceProfileScreen;
+        harness.navigator().push(screen);
+        QVERIFY(waitUntil(
+            [&] { return testsupport::findChild<QLabel>(screen, u"messagesBadge"_s)->isVisibleTo(screen); }));
+        QCOMPARE(testsupport::findChild<QLabel>(screen, u"messagesBadge"_s)->text(), u"5"_s);
+        QCOMPARE(harness.backend().requestCount(u"GET"_s, "admin/chat/rooms/"), 0);
+    }
+
+    void displayNameFallsBackToThePhone()
+    {
+        QJsonObject user = AppHarness::user(u"driver"_s);
+        user["full_name"] = "";
+        user["email"] = "";
+        Fixture f(user);
+        const QString phone = user.value("phone_number").toString();
+        QCOMPARE(f.label(u"accountName"_s)->text(), phone);
+        QCOMPARE(f.label(u"settingsName"_s)->text(), phone);
+        QVERIFY(!f.shown(u"accountEmail"_s));
+        QCOMPARE(f.label(u"settingsEmail"_s)->text(), f.t(u"no_email_added_yet"_s));
+    }
+
+    void accountShowsNameAndEmail()
+    {
+        Fixture f;
+        QCOMPARE(f.label(u"accountName"_s)->text(), u"Zainab Kareem"_s);
+        QCOMPARE(f.label(u"accountEmail"_s)->text(), u"zainab@example.iq"_s);
+        QCOMPARE(f.label(u"settingsEmail"_s)->text(), u"zainab@example.iq"_s);
+        QVERIFY(f.shown(u"accountAvatarPlaceholder"_s));
+    }
+
+    void notificationsSubtitle()
+    {
+        Fixture f;
+        QVERIFY(!f.shown(u"notificationsDot"_s));
+        QCOMPARE(f.label(u"notificationsSubtitle"_s)->text(), f.t(u"all_caught_up"_s));
+
+        f.harness.backend().on(
+            u"GET"_s, "notifications/",
+            Reply::json(QJsonArray { QJsonObject { { "id", "1" }, { "is_read", false } },
+                                     QJsonObject { { "id", "2" }, { "is_read", true } },
+                                     QJsonObject { { "id", "3" }, { "is_read", false } } }));
+        runSync(f.harness.read<NotificationsProvider>().load());
+        f.harness.settle();
+        QVERIFY(f.shown(u"notificationsDot"_s));
+        QCOMPARE(f.label(u"notificationsSubtitle"_s)->text(), u"2 "_s + f.t(u"unread_count"_s));
+    }
+
+    void browseButton_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("browsing");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("customer") << u"customer"_s << false << false;
+        QTest::newRow("merchant") << u"merchant"_s << false << true;
+        QTest::newRow("admin") << u"admin"_s << false << true;
+        QTest::newRow("merchant browsing") << u"merchant"_s << true << false;
+    }
+
+    void browseButton()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, browsing);
+        QFETCH(bool, shown);
+        Fixture f(AppHarness::user(role));
+        AuthProvider &auth = f.harness.read<AuthProvider>();
+        if (browsing)
+            auth.openCustomerMarketplace();
+        f.harness.settle();
+        QCOMPARE(f.shown(u"browseMarketplaceButton"_s), shown);
+        if (!shown)
+            return;
+        QCOMPARE(testsupport::findChild<PrimaryButton>(f.screen, u"browseMarketplaceButton"_s)->label(),
+                 f.t(u"browse_marketplace"_s));
+        click(f.screen, u"browseMarketplaceButton"_s);
+        f.harness.settle();
+        QVERIFY(auth.isBrowsingCustomerMarketplace());
+        QVERIFY(!f.shown(u"browseMarketplaceButton"_s));
+    }
+
+    void languageSwitchesBeforeTheProfileUpdate_data()
+    {
+        QTest::addColumn<bool>("updateFails");
+        QTest::newRow("update succeeds") << false;
+        QTest::newRow("update fails") << true;
+    }
+
+    void languageSwitchesBeforeTheProfileUpdate()
+    {
+        QFETCH(bool, updateFails);
+        Fixture f(AppHarness::user(u"merchant"_s), u"ar"_s);
+        LocaleProvider &locale = f.harness.read<LocaleProvider>();
+        QCOMPARE(locale.locale(), u"ar"_s);
+        QVERIFY(testsupport::findChild<QAbstractButton>(f.screen, u"segment_ar"_s)->isChecked());
+        QJsonObject updated = AppHarness::user(u"merchant"_s);
+        updated["preferred_language"] = "en";
+        f.harness.backend().on(u"PATCH"_s, "profile/",
+                               updateFails ? Reply::error(500, u"Profile service is down."_s)
+                                           : Reply::json(updated));
+        f.harness.backend().hold(u"PATCH"_s, "profile/");
+
+        click(f.screen, u"segment_en"_s);
+        QVERIFY(f.harness.backend().waitForRequests(u"PATCH"_s, "profile/", 1));
+        // Switched while the update is still on its way.
+        QCOMPARE(locale.locale(), u"en"_s);
+        const auto request = f.harness.backend().requests(u"PATCH"_s, "profile/").first();
+        QCOMPARE(request.part(u"preferred_language"_s)->text(), u"en"_s);
+        QCOMPARE(request.part(u"full_name"_s)->text(), u"Zainab Kareem"_s);
+        QCOMPARE(request.part(u"email"_s)->text(), u"zainab@example.iq"_s);
+        QVERIFY(!request.part(u"avatar"_s));
+
+        f.harness.backend().stopHolding(u"PATCH"_s, "profile/");
+        if (updateFails) {
+            QVERIFY(waitUntil([&] { return f.bar().isShowing() && f.bar().isError(); }));
+            QVERIFY(!f.bar().text().isEmpty());
+        } else {
+            QVERIFY(waitUntil([&] { return !f.harness.read<AuthProvider>().isBusy(); }));
+            f.harness.settle();
+            QVERIFY(!f.bar().isShowing());
+        }
+        QCOMPARE(locale.locale(), u"en"_s);
+        f.harness.settle();
+        QVERIFY(testsupport::findChild<QAbstractButton>(f.screen, u"segment_en"_s)->isChecked());
+        QCOMPARE(f.label(u"languageHeading"_s)->text(), AppLocalizations(u"en"_s).t(u"language"_s));
+        QCOMPARE(f.screen->layoutDirection(), Qt::LeftToRight);
+    }
+
+    void themeSwitchToggles()
+    {
+        Fixture f;
+        ThemeProvider &theme = f.harness.read<ThemeProvider>();
+        const bool wasDark = theme.isDark();
+        auto *toggle = testsupport::findChild<QAbstractButton>(f.screen, u"themeSwitch"_s);
+        QCOMPARE(toggle->isChecked(), wasDark);
+        click(toggle);
+        f.harness.settle();
+        QCOMPARE(theme.isDark(), !wasDark);
+        QCOMPARE(toggle->isChecked(), !wasDark);
+        QCOMPARE(f.label(u"themeText"_s)->text(), f.t(!wasDark ? u"dark_mode"_s : u"light_mode"_s));
+    }
+
+    void signOutAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("signedOut");
+        QTest::newRow("cancel") << u"cancel"_s << false;
+        QTest::newRow("dismissed") << u"dismiss"_s << false;
+        QTest::newRow("escape") << u"escape"_s << false;
+        QTest::newRow("confirm") << u"confirm"_s << true;
+    }
+
+    void signOutAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, signedOut);
+        Fixture f;
+        f.harness.backend().on(u"POST"_s, "auth/logout/", Reply::empty());
+        click(f.screen, u"logoutButton"_s);
+        f.harness.settle();
+        QWidget *dialog = f.dialog();
+        QVERIFY(dialog);
+        QCOMPARE(testsupport::findChild<QAbstractButton>(dialog, u"confirmNo"_s)->text(), f.t(u"cancel"_s));
+        QCOMPARE(testsupport::findChild<QAbstractButton>(dialog, u"confirmYes"_s)->text(), f.t(u"logout"_s));
+        QVERIFY(!f.harness.backend().requestCount(u"POST"_s, "auth/logout/"));
+
+        if (answer == u"cancel") {
+            click(dialog, u"confirmNo"_s);
+        } else if (answer == u"dismiss") {
+            ModalOverlay::of(dialog)->dismiss();
+        } else if (answer == u"escape") {
+            QTest::keyClick(testsupport::findChild<QAbstractButton>(dialog, u"confirmNo"_s), Qt::Key_Escape);
+        } else {
+            click(dialog, u"confirmYes"_s);
+        }
+        AuthProvider &auth = f.harness.read<AuthProvider>();
+        if (signedOut) {
+            QVERIFY(waitUntil([&] { return !auth.user().has_value(); }));
+            QCOMPARE(f.harness.backend().requestCount(u"POST"_s, "auth/logout/"), 1);
+            QVERIFY(!auth.sessionExpired());
+        } else {
+            QVERIFY(waitUntil([&] { return !f.dialog(); }));
+            QTest::qWait(100);
+            QVERIFY(auth.user().has_value());
+            QCOMPARE(f.harness.backend().requestCount(u"POST"_s, "auth/logout/"), 0);
+        }
+    }
+
+    void extraSectionsStandBetweenSettingsAndNotifications()
+    {
+        auto *first = new QLabel(u"First extra"_s);
+        first->setObjectName(u"extraOne"_s);
+        auto *second = new QLabel(u"Second extra"_s);
+        second->setObjectName(u"extraTwo"_s);
+        QPointer<QLabel> watch(first);
+        {
+            Fixture f(AppHarness::user(u"driver"_s), u"en"_s, { first, second });
+            f.harness.settle();
+            const auto top = [&](const QString &name) {
+                QWidget *widget = testsupport::findChild<QWidget>(f.screen, name);
+                return widget->mapTo(f.screen, QPoint(0, 0)).y();
+            };
+            QVERIFY(f.shown(u"extraOne"_s));
+            QVERIFY(top(u"settingsCard"_s) < top(u"extraOne"_s));
+            QVERIFY(top(u"extraOne"_s) < top(u"extraTwo"_s));
+            QVERIFY(top(u"extraTwo"_s) < top(u"notificationsCard"_s));
+            QVERIFY(top(u"notificationsCard"_s) < top(u"messagesCard"_s));
+        }
+        // The screen owned them.
+        QVERIFY(watch.isNull());
+    }
+
+    void linksPushTheirRoutes()
+    {
+        Fixture f;
+        Navigator &navigator = f.harness.navigator();
+        const int depth = navigator.depth();
+        click(f.screen, u"changePasswordRow"_s);
+        f.harness.settle();
+        QVERIFY(f.harness.currentPage<ChangePasswordScreen>());
+        navigator.pop();
+        f.harness.settle();
+        for (const QString &control : { u"editProfileButton"_s, u"notificationsCard"_s, u"messagesCard"_s }) {
+            click(f.screen, control);
+            f.harness.settle();
+            QCOMPARE(navigator.depth(), depth + 1);
+            navigator.pop();
+            f.harness.settle();
+            QCOMPARE(navigator.currentPage(), f.screen);
+        }
+    }
+
+    void signedOutShowsNothing()
+    {
+        AppHarness harness;
+        harness.start();
+        auto *screen = new WorkspaceProfileScreen;
+        harness.navigator().push(screen);
+        harness.settle();
+        QVERIFY(!testsupport::findChild<QWidget>(screen, u"workspaceProfileScroll"_s)->isVisibleTo(screen));
+        QCOMPARE(harness.backend().requestCount(u"GET"_s, "chat/rooms/"), 0);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("ar dark") << u"ar"_s << true;
+        QTest::newRow("ar light") << u"ar"_s << false;
+        QTest::newRow("en dark") << u"en"_s << true;
+        QTest::newRow("en light") << u"en"_s << false;
+    }
+
+    void screenshots()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, dark);
+        AppHarness harness(AppHarness::Options { .windowSize = QSize(900, 1200) });
+        harness.preferences().setValue(u"selected_locale"_s, locale);
+        harness.signInAs(AppHarness::user(u"merchant"_s));
+        harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({ 120 })));
+        harness.backend().on(u"GET"_s, "notifications/",
+                             Reply::json(QJsonArray { QJsonObject { { "id", "1" }, { "is_read", false } } }));
+        harness.start();
+        ThemeProvider &theme = harness.read<ThemeProvider>();
+        if (theme.isDark() != dark)
+            theme.toggle();
+        runSync(harness.read<NotificationsProvider>().load());
+        auto *screen = new WorkspaceProfileScreen;
+        harness.navigator().push(screen);
+        QVERIFY(waitUntil(
+            [&] { return testsupport::findChild<QLabel>(screen, u"messagesBadge"_s)->isVisibleTo(screen); }));
+        harness.settle();
+
+        QCOMPARE(testsupport::findChild<QLabel>(screen, u"messagesBadge"_s)->text(), u"99+"_s);
+        QCOMPARE(screen->layoutDirection(), locale == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(testsupport::findChild<QAbstractButton>(screen, u"themeSwitch"_s)->isChecked(), dark);
+        QCOMPARE(testsupport::findChild<QPushButton>(screen, u"logoutButton"_s)->text(),
+                 AppLocalizations(locale).t(u"logout"_s));
+        testsupport::grabToPng(harness.window(),
+                               u"workspace_profile_%1_%2"_s.arg(locale, dark ? u"dark"_s : u"light"_s));
+    }
+};
+
+KESTOVA_TEST(WorkspaceProfileScreenTest)
+#include "workspace_profile_screen_test.moc"
