@@ -15,8 +15,10 @@
 #include "services/network/api_exception.h"
 #include "support/test_registry.h"
 
-#include <QBuffer>
 #include <QImage>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -479,6 +481,107 @@ private slots:
                 || (driver.userId == QStringLiteral("u-cust-3")
                     && driver.fullName == QStringLiteral("Shilan Omar"));
         QVERIFY(hired);
+    }
+
+    // Requests of the wrong shape are answered with an error body, never a crash.
+    void badRequestsGetErrorBodies_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("ticket body is a list")
+            << "customer" << QByteArray("POST") << "support/tickets/" << QByteArray("[1,2]") << 400;
+        QTest::newRow("ticket body is not json")
+            << "customer" << QByteArray("POST") << "support/tickets/" << QByteArray("{oops") << 400;
+        QTest::newRow("reply to a missing ticket")
+            << "customer" << QByteArray("POST") << "support/tickets/nope/"
+            << QByteArray(R"({"message":"hi"})") << 404;
+        QTest::newRow("chat text is an object")
+            << "customer" << QByteArray("POST") << "chat/rooms/cr-1/messages/"
+            << QByteArray(R"({"text":{"a":1}})") << 400;
+        QTest::newRow("chat room of nobody")
+            << "customer" << QByteArray("POST") << "chat/rooms/cr-3/read/" << QByteArray() << 404;
+        QTest::newRow("assistant without anything")
+            << "customer" << QByteArray("POST") << "ai/chat/" << QByteArray("{}") << 400;
+        QTest::newRow("customer in the driver's place")
+            << "customer" << QByteArray("GET") << "driver/overview/" << QByteArray() << 403;
+        QTest::newRow("availability of a bad kind")
+            << "driver" << QByteArray("PATCH") << "driver/availability/"
+            << QByteArray(R"({"status":["available"]})") << 400;
+        QTest::newRow("status without a status")
+            << "driver" << QByteArray("PATCH") << "driver/shipments/sh-002/status/" << QByteArray("{}")
+            << 400;
+        QTest::newRow("fee as text") << "company" << QByteArray("PATCH")
+                                     << "order-company/shipments/sh-010/assign-driver/"
+                                     << QByteArray(R"({"driver_id":"drv-2","driver_fee_minor":"lots"})")
+                                     << 400;
+        QTest::newRow("payout of text") << "merchant" << QByteArray("POST") << "merchant/payouts/request/"
+                                        << QByteArray(R"({"amount_minor":"many"})") << 400;
+        QTest::newRow("negative payout") << "merchant" << QByteArray("POST") << "merchant/payouts/request/"
+                                         << QByteArray(R"({"amount_minor":-5})") << 400;
+        QTest::newRow("both driver and company")
+            << "merchant" << QByteArray("PATCH") << "merchant/orders/o-003/assign-driver/"
+            << QByteArray(R"({"driver_id":"drv-1","order_company_id":"oc-1","driver_fee_minor":0})") << 400;
+        QTest::newRow("status off the ladder")
+            << "merchant" << QByteArray("PATCH") << "merchant/orders/o-001/status/"
+            << QByteArray(R"({"status":"teleported"})") << 400;
+        QTest::newRow("variant of a missing product")
+            << "merchant" << QByteArray("POST") << "merchant/products/p-999/variants/"
+            << QByteArray(R"({"price_minor":1})") << 404;
+        QTest::newRow("another store's product")
+            << "merchant" << QByteArray("PATCH") << "merchant/products/p-041/"
+            << QByteArray(R"({"title_ar":"x"})") << 404;
+        QTest::newRow("coupon of an unknown kind")
+            << "admin" << QByteArray("POST") << "admin/coupons/"
+            << QByteArray(R"({"code":"X1","discount_type":"free"})") << 400;
+        QTest::newRow("zone without days")
+            << "admin" << QByteArray("POST") << "admin/delivery-zones/"
+            << QByteArray(R"({"city":"Basra","district":"Ashar","base_fee_minor":1000})") << 400;
+        QTest::newRow("shipment to nowhere")
+            << "admin" << QByteArray("PATCH") << "admin/shipments/sh-004/"
+            << QByteArray(R"({"note":"","recovery_action":"teleport"})") << 400;
+        QTest::newRow("broadcast payload of text")
+            << "admin" << QByteArray("POST") << "admin/notifications/broadcast/"
+            << QByteArray(R"({"title":"t","body":"b","payload":"x"})") << 400;
+        QTest::newRow("merchant of nobody")
+            << "admin" << QByteArray("DELETE") << "admin/merchants/s-99/" << QByteArray() << 404;
+        QTest::newRow("store with open orders")
+            << "admin" << QByteArray("DELETE") << "admin/merchants/s-01/" << QByteArray() << 400;
+    }
+
+    void badRequestsGetErrorBodies()
+    {
+        QFETCH(QString, role);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        static const QHash<QString, demoaccounts::Account> accounts { { "customer", demoaccounts::customer },
+                                                                      { "driver", demoaccounts::driver },
+                                                                      { "company",
+                                                                        demoaccounts::orderCompany },
+                                                                      { "merchant", demoaccounts::merchant },
+                                                                      { "admin", demoaccounts::admin } };
+        auto account = signedIn(accounts.value(role));
+
+        QNetworkAccessManager network;
+        QNetworkRequest request(_backend->baseUrl().resolved(QUrl(path)));
+        request.setRawHeader("Authorization", "Bearer " + account->accessToken().toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        QNetworkReply *reply = network.sendCustomRequest(request, method, body);
+        QVERIFY(waitUntil([&] { return reply->isFinished(); }, 10s));
+        const int answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
+        reply->deleteLater();
+        QCOMPARE(answered, status);
+        QVERIFY(answer.isObject());
+        const QJsonObject error = answer.object();
+        QVERIFY(!error.value(QStringLiteral("message")).toString().isEmpty()
+                || !error.value(QStringLiteral("detail")).toString().isEmpty());
+        QVERIFY(_backend->isRunning());
     }
 
     void consoleLoadsEverythingAndRefusesBadInput()
