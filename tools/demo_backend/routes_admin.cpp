@@ -275,13 +275,16 @@ Reply updateMerchant(DemoServer &server, DemoRequest &request)
     const QJsonObject body = request.body();
     QList<FieldError> errors;
     QJsonObject changes;
-    if (body.contains(QStringLiteral("status")))
-        changes.insert(
-            QStringLiteral("status"),
-            choice(body, QStringLiteral("status"),
-                   { QStringLiteral("draft"), QStringLiteral("pending"), QStringLiteral("approved"),
-                     QStringLiteral("rejected"), QStringLiteral("suspended"), QStringLiteral("banned") },
-                   errors));
+    if (body.contains(QStringLiteral("status"))) {
+        const QString status
+            = choice(body, QStringLiteral("status"),
+                     { QStringLiteral("draft"), QStringLiteral("pending"), QStringLiteral("approved"),
+                       QStringLiteral("rejected"), QStringLiteral("suspended"), QStringLiteral("banned") },
+                     errors);
+        changes.insert(QStringLiteral("status"), status);
+        // Only an approved store sells: the catalogue hides the products of an inactive one.
+        changes.insert(QStringLiteral("is_active"), status == QLatin1String("approved"));
+    }
     for (const char *key : { "can_add_product", "can_chat_with_customer", "can_sell_on_debt" })
         if (body.contains(QLatin1String(key)))
             changes.insert(QLatin1String(key), flagOf(body.value(QLatin1String(key))));
@@ -326,8 +329,7 @@ Reply updateMerchant(DemoServer &server, DemoRequest &request)
             server.store().update(QStringLiteral("users"), str(*owner, "id"),
                                   { { QStringLiteral("role"), QStringLiteral("merchant") } });
     }
-    // A banned or suspended store's products leave the catalogue with it (the catalogue
-    // checks the store's status), and its owner is told.
+    // The owner hears of a new status.
     if (changes.contains(QStringLiteral("status")))
         views::notifyUser(server, str(*store, "owner_id"), QStringLiteral("merchant_status"),
                           QStringLiteral("Store status"),

@@ -453,7 +453,10 @@ Reply createProduct(DemoServer &server, DemoRequest &request)
                           { QStringLiteral("is_featured"), false },
                           { QStringLiteral("rating_avg"), 0 },
                           { QStringLiteral("rating_count"), 0 },
-                          { QStringLiteral("status"), QStringLiteral("published") },
+                          // Demo stores need no product review: a new product is on sale at once.
+                          { QStringLiteral("status"), QStringLiteral("approved") },
+                          { QStringLiteral("is_active"), true },
+                          { QStringLiteral("sold_count"), 0 },
                           { QStringLiteral("variants"), QJsonArray() },
                           { QStringLiteral("images"), QJsonArray() },
                           { QStringLiteral("created_at"), DemoServer::now() } };

@@ -421,6 +421,10 @@ private slots:
                                     QString(), 12, 9000, std::nullopt, std::nullopt, 5, 1),
                 20s);
         QVERIFY(store.products().first().inStock);
+        auto customer = signedIn(demoaccounts::customer);
+        runSync(customer->catalog().loadProductDetail(made.slug), 20s);
+        QVERIFY(customer->catalog().currentProduct());
+        QCOMPARE(customer->catalog().currentProduct()->titleEn, QStringLiteral("Autumn fabric"));
         runSync(store.loadCollections(), 20s);
         bool offered = false;
         for (const ProductCollection &collection : store.fabricCollections())
