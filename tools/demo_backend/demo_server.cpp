@@ -68,6 +68,15 @@ int DemoRequest::intQuery(const QString &key, int fallback) const
     return okay ? value : fallback;
 }
 
+QString DemoRequest::absoluteMedia(const QString &path) const
+{
+    if (!path.startsWith(QStringLiteral("/media/")))
+        return path;
+    const QByteArray host = http.header("Host");
+    return QStringLiteral("http://")
+        + QString::fromUtf8(host.isEmpty() ? QByteArrayLiteral("127.0.0.1") : host) + path;
+}
+
 const MultipartPart *DemoRequest::file(const QString &name) const
 {
     const MultipartPart *part = http.part(name);

@@ -44,6 +44,10 @@ struct DemoRequest
     QString query(const QString &key) const { return http.queryItem(key); }
     int intQuery(const QString &key, int fallback) const;
     const MultipartPart *file(const QString &name) const;
+    // A media path ("/media/...") as an absolute address on the origin the client
+    // reached (its Host header); other texts unchanged. For the fields the app shows
+    // exactly as sent (cart pictures, store logos of orders).
+    QString absoluteMedia(const QString &path) const;
 };
 
 using DemoHandler = std::function<Reply(DemoRequest &)>;

@@ -102,8 +102,9 @@ PricedCart priceCart(DemoServer &server, const QString &userId)
 
 namespace {
 
-QJsonObject cartJson(DemoServer &server, const QString &userId)
+QJsonObject cartJson(DemoServer &server, const DemoRequest &request)
 {
+    const QString userId = request.userId();
     const PricedCart cart = priceCart(server, userId);
     QJsonArray items;
     QHash<QString, qint64> feeByStore;
@@ -120,14 +121,14 @@ QJsonObject cartJson(DemoServer &server, const QString &userId)
             { QStringLiteral("title_ar"), product.value(QStringLiteral("title_ar")) },
             { QStringLiteral("title_ku"), product.value(QStringLiteral("title_ku")) },
             { QStringLiteral("title_en"), product.value(QStringLiteral("title_en")) },
-            { QStringLiteral("cover_image"), product.value(QStringLiteral("cover_image")) },
+            { QStringLiteral("cover_image"), request.absoluteMedia(views::text(product, "cover_image")) },
             { QStringLiteral("quantity"), line.line.value(QStringLiteral("quantity")) },
             { QStringLiteral("unit_price_minor"), line.unitPrice },
             { QStringLiteral("line_total_minor"), line.total },
             { QStringLiteral("currency"), QStringLiteral("IQD") },
             { QStringLiteral("merchant_id"), line.store.value(QStringLiteral("id")) },
             { QStringLiteral("merchant_name"), line.store.value(QStringLiteral("store_name_ar")) },
-            { QStringLiteral("merchant_logo"), line.store.value(QStringLiteral("logo")) },
+            { QStringLiteral("merchant_logo"), request.absoluteMedia(views::text(line.store, "logo")) },
             { QStringLiteral("product_type"), product.value(QStringLiteral("product_type")) }
         };
         if (product.contains(QStringLiteral("fabric_details")))
@@ -242,7 +243,7 @@ Reply addItem(DemoServer &server, DemoRequest &request)
             { QStringLiteral("quantity"), wanted } });
     }
     saveItems(server, cart, items);
-    return ok(cartJson(server, request.userId()), 201);
+    return ok(cartJson(server, request), 201);
 }
 
 Reply updateItem(DemoServer &server, DemoRequest &request)
@@ -273,7 +274,7 @@ Reply updateItem(DemoServer &server, DemoRequest &request)
             items[i] = line;
         }
         saveItems(server, cart, items);
-        return ok(cartJson(server, request.userId()));
+        return ok(cartJson(server, request));
     }
     return notFound(QStringLiteral("Cart line not found."));
 }
@@ -308,7 +309,7 @@ Reply applyCoupon(DemoServer &server, DemoRequest &request)
         return invalid({ { QStringLiteral("coupon_code"), whyNot } });
     server.store().update(carts, views::text(cart.record, "id"),
                           { { QStringLiteral("coupon_code"), views::text(*coupon, "code") } });
-    return ok(cartJson(server, request.userId()), 200, QStringLiteral("Coupon applied."));
+    return ok(cartJson(server, request), 200, QStringLiteral("Coupon applied."));
 }
 
 Reply removeCoupon(DemoServer &server, DemoRequest &request)
@@ -316,7 +317,7 @@ Reply removeCoupon(DemoServer &server, DemoRequest &request)
     const QJsonObject cart = cartRecord(server, request.userId());
     server.store().update(carts, views::text(cart, "id"),
                           { { QStringLiteral("coupon_code"), QJsonValue::Null } });
-    return ok(cartJson(server, request.userId()));
+    return ok(cartJson(server, request));
 }
 
 // ---- checkout
@@ -567,7 +568,7 @@ Reply createOrders(DemoServer &server, DemoRequest &request)
                 { QStringLiteral("updated_at"), now },
                 { QStringLiteral("requires_online_payment"), online },
             });
-        created.append(order);
+        created.append(views::orderForClient(request, order));
         const QString owner = storeOwnerId(server, views::text(part.store, "id"));
         if (!owner.isEmpty())
             views::notifyUser(server, owner, QStringLiteral("new_order"), QStringLiteral("طلب جديد"),
@@ -591,7 +592,7 @@ void registerCartRoutes(DemoServer &server)
         return [&server, handler](DemoRequest &request) { return handler(server, request); };
     };
     server.route(QStringLiteral("GET"), QStringLiteral("cart/"), Access::User,
-                 [&server](DemoRequest &request) { return ok(cartJson(server, request.userId())); });
+                 [&server](DemoRequest &request) { return ok(cartJson(server, request)); });
     server.route(QStringLiteral("POST"), QStringLiteral("cart/items/"), Access::User, bind(addItem));
     server.route(QStringLiteral("PATCH"), QStringLiteral("cart/items/{id}/"), Access::User, bind(updateItem));
     server.route(QStringLiteral("DELETE"), QStringLiteral("cart/items/{id}/"), Access::User,

@@ -34,7 +34,10 @@ Reply listOrders(DemoServer &server, DemoRequest &request)
     std::stable_sort(mine.begin(), mine.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return views::text(a, "created_at") > views::text(b, "created_at");
     });
-    return ok(toArray(mine));
+    QJsonArray answer;
+    for (const QJsonObject &order : std::as_const(mine))
+        answer.append(views::orderForClient(request, order));
+    return ok(answer);
 }
 
 Reply tracking(DemoServer &server, DemoRequest &request)
@@ -42,7 +45,7 @@ Reply tracking(DemoServer &server, DemoRequest &request)
     const auto order = ownOrder(server, request);
     if (!order)
         return notFound(QStringLiteral("Order not found."));
-    return ok(*order);
+    return ok(views::orderForClient(request, *order));
 }
 
 Reply confirmReceipt(DemoServer &server, DemoRequest &request)
@@ -79,7 +82,7 @@ Reply confirmReceipt(DemoServer &server, DemoRequest &request)
         items[i] = item;
     }
     updated = *server.store().update(orders, id, { { QStringLiteral("items"), items } });
-    return ok(QJsonObject { { QStringLiteral("order"), updated } }, 200,
+    return ok(QJsonObject { { QStringLiteral("order"), views::orderForClient(request, updated) } }, 200,
               QStringLiteral("Receipt confirmed."));
 }
 
@@ -107,7 +110,8 @@ Reply rateDriver(DemoServer &server, DemoRequest &request)
                           { QStringLiteral("comment"), comment },
                           { QStringLiteral("driver_id"), shipment.value(QStringLiteral("driver_id")) },
                           { QStringLiteral("created_at"), DemoServer::now() } } } });
-    return ok(updated, 200, QStringLiteral("Thank you for rating the driver."));
+    return ok(views::orderForClient(request, updated), 200,
+              QStringLiteral("Thank you for rating the driver."));
 }
 
 Reply requestRefund(DemoServer &server, DemoRequest &request)

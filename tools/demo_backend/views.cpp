@@ -133,6 +133,12 @@ qint64 unitPrice(const QJsonObject &product, const QJsonObject &variant)
     return sale > 0 ? sale : intOf(variant.value(QStringLiteral("price_minor")));
 }
 
+QJsonObject orderForClient(const DemoRequest &request, QJsonObject order)
+{
+    order.insert(QStringLiteral("merchant_logo"), request.absoluteMedia(text(order, "merchant_logo")));
+    return order;
+}
+
 QJsonObject notifyUser(DemoServer &server, const QString &userId, const QString &type, const QString &title,
                        const QString &body, const QJsonObject &payload)
 {

@@ -9,6 +9,7 @@ namespace demo {
 
 class DemoServer;
 class DemoStore;
+struct DemoRequest;
 
 // The records as the app reads them, built from the store's collections:
 // "users", "stores", "categories", "products", "addresses", "notifications".
@@ -32,6 +33,10 @@ QJsonObject address(const QJsonObject &record);
 // The price of one unit of a variant (its sale price when set), or of the product.
 qint64 unitPrice(const QJsonObject &product, const QJsonObject &variant);
 std::optional<QJsonObject> variantOf(const QJsonObject &product, const QString &variantId);
+
+// An order as sent to the app: the store logo, which the app shows exactly as sent,
+// made an absolute address.
+QJsonObject orderForClient(const DemoRequest &request, QJsonObject order);
 
 // Adds an in-app notification for a user ("notifications" collection).
 QJsonObject notifyUser(DemoServer &server, const QString &userId, const QString &type, const QString &title,

@@ -79,6 +79,9 @@ private slots:
         runSync(cart.addItem(detail.id, 2, variantId), 20s);
         runSync(cart.addItem(otherStore->id, 1, std::nullopt), 20s);
         QCOMPARE(cart.cart().items.size(), 2);
+        // Shown exactly as sent: absolute addresses on the backend.
+        QVERIFY(
+            cart.cart().items.first().coverImage.startsWith(_backend->baseUrl().toString(QUrl::RemovePath)));
         QVERIFY(cart.cart().totalMinor > cart.cart().subtotalMinor); // delivery fees of two stores
 
         // Checkout: summary then one order per store.
@@ -104,6 +107,7 @@ private slots:
             QCOMPARE(order.status, QStringLiteral("placed"));
             QCOMPARE(order.paymentStatus, QStringLiteral("pending"));
             QCOMPARE(order.statusEvents.size(), 1);
+            QVERIFY(order.merchantLogo.startsWith(_backend->baseUrl().toString(QUrl::RemovePath)));
             QCOMPARE(order.grandTotalMinor,
                      order.subtotalMinor + order.deliveryFeeMinor - order.discountMinor);
         }
