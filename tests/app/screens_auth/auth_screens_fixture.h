@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QString>
+#include <QTest>
 
 // Helpers shared by the tests of the language, introduction, sign-in and profile
 // completion screens.
@@ -53,6 +54,8 @@ template<typename Check> void grabAllLooks(AppHarness &harness, const QString &n
             setLanguage(harness, language);
             setDark(harness, dark);
             check(language, dark);
+            // Cards and buttons fade to their new colours over 200 ms.
+            QTest::qWait(300);
             testsupport::grabToPng(harness.window(),
                                    QStringLiteral("%1_%2_%3").arg(name, language, dark ? u"dark" : u"light"));
         }

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -202,9 +203,12 @@ private slots:
         h.settle();
         QCOMPARE(password->echoMode(), QLineEdit::Password);
 
-        QCOMPARE(
-            testsupport::findChild<AppTextField>(screen, u"welcomePhone"_s)->lineEdit()->placeholderText(),
-            u"...9647+"_s);
+        // The hint shows once the label has floated up, literally in English too.
+        QLineEdit *phone = testsupport::findChild<AppTextField>(screen, u"welcomePhone"_s)->lineEdit();
+        QVERIFY(phone->placeholderText().isEmpty());
+        phone->setFocus();
+        h.settle();
+        QCOMPARE(phone->placeholderText(), u"...9647+"_s);
     }
 
     void termsSentenceOpensThePrivacyPage()
@@ -264,14 +268,15 @@ private slots:
 
     void screenshots()
     {
-        AppHarness h;
+        // Tall enough for the whole form, the note included.
+        AppHarness h(AppHarness::Options { .windowSize = QSize(1280, 1150) });
         WelcomeScreen *screen = start(h);
         QVERIFY(screen);
         grabAllLooks(h, u"welcome"_s, [&](const QString &language, bool) {
             const AppLocalizations l10n(language);
             QCOMPARE(testsupport::findChild<PrimaryButton>(screen, u"welcomeLogin"_s)->label(),
                      l10n.t(u"continue_phone"_s));
-            QCOMPARE(testsupport::findChild<QPushButton>(screen, u"welcomeGuest"_s)->text(),
+            QCOMPARE(testsupport::findChild<QLabel>(screen, u"welcomeGuestText"_s)->text(),
                      l10n.t(u"browse_as_guest"_s));
             QCOMPARE(screen->layoutDirection(), language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         });

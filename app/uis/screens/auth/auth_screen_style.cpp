@@ -56,8 +56,6 @@ QScrollArea *centredScrollColumn(int maxWidth, const QMargins &margins, QVBoxLay
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("scrollContent"));
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    content->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(margins);
     row->setSpacing(0);
@@ -66,12 +64,20 @@ QScrollArea *centredScrollColumn(int maxWidth, const QMargins &margins, QVBoxLay
     holder->setObjectName(QStringLiteral("scrollColumn"));
     holder->setMaximumWidth(maxWidth);
     holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    column = new QVBoxLayout(holder);
+    // Stretches above and below centre a short column in a tall window; no alignment
+    // flags, so the wrapped texts' height-for-width reaches the scroll area.
+    auto *outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addStretch(1);
+    column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    outer->addLayout(column);
+    outer->addStretch(1);
 
     row->addStretch(0);
-    row->addWidget(holder, 1, Qt::AlignVCenter);
+    row->addWidget(holder, 1);
     row->addStretch(0);
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);

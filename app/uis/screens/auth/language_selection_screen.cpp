@@ -105,7 +105,9 @@ void LanguageSelectionScreen::build()
         option.name = authstyle::textLabel(u"languageOptionName_"_s + language.code, TextRole::titleMedium,
                                            Qt::AlignLeading | Qt::AlignVCenter, box);
         option.name->setText(language.name);
-        row->addWidget(option.name, 1);
+        // At its own width, so a name in another script still starts at the row's start.
+        row->addWidget(option.name);
+        row->addStretch(1);
         option.check = authstyle::iconLabel(u"languageOptionCheck_"_s + language.code, box);
         row->addWidget(option.check);
         option.box = box;

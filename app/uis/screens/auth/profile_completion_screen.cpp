@@ -71,11 +71,16 @@ void ProfileCompletionScreen::build()
     auto *fieldsLayout = new QVBoxLayout(fields);
     fieldsLayout->setContentsMargins(0, 0, 0, 0);
     fieldsLayout->setSpacing(16);
-    _fullName = new AppTextField({}, fields);
+    // Labelled from the start: the field decides from its label whether a hint shows.
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    _fullName = new AppTextField({ .label = textOr(l10n, u"full_name"_s, u"Full Name"_s) }, fields);
     _fullName->setObjectName(u"profileFullName"_s);
+    _fullName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fieldsLayout->addWidget(_fullName);
-    _email = new AppTextField({ .keyboardType = AppTextField::KeyboardType::email }, fields);
+    _email = new AppTextField(
+        { .label = l10n.t(u"email_optional"_s), .keyboardType = AppTextField::KeyboardType::email }, fields);
     _email->setObjectName(u"profileEmail"_s);
+    _email->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fieldsLayout->addWidget(_email);
     _language = new DropDown(fields);
     _language->setObjectName(u"profileLanguage"_s);

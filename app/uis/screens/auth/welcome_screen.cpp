@@ -167,6 +167,22 @@ protected:
     }
 };
 
+// A push button whose content is laid out by its own layout (an icon beside a text
+// that stays centred in either direction); it is as large as that layout asks.
+class LaidOutButton : public QPushButton
+{
+public:
+    explicit LaidOutButton(QWidget *parent = nullptr)
+        : QPushButton(parent)
+    { }
+
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+    }
+};
+
 // The text of `key`, or `fallback` when the table lacks the key.
 QString textOr(const AppLocalizations &l10n, const QString &key, const QString &fallback)
 {
@@ -237,14 +253,20 @@ void WelcomeScreen::build()
     column->addWidget(_body);
     column->addSpacing(32);
 
-    _fullName = new AppTextField({}, holder);
+    // Labelled from the start: the field decides from its label whether the hint shows.
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    _fullName = new AppTextField({ .label = l10n.t(u"full_name"_s) }, holder);
     _fullName->setObjectName(u"welcomeFullName"_s);
+    _fullName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(_fullName);
     column->addSpacing(16);
 
-    _phone = new AppTextField({ .hint = u"...9647+"_s, .keyboardType = AppTextField::KeyboardType::phone },
+    _phone = new AppTextField({ .label = l10n.t(u"phone_number"_s),
+                                .hint = u"...9647+"_s,
+                                .keyboardType = AppTextField::KeyboardType::phone },
                               holder);
     _phone->setObjectName(u"welcomePhone"_s);
+    _phone->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(_phone);
     column->addSpacing(16);
 
@@ -259,8 +281,10 @@ void WelcomeScreen::build()
         _password->setObscure(!_passwordShown);
         markNeedsRebuild();
     });
-    _password = new AppTextField({ .obscure = true, .suffix = _passwordToggle }, holder);
+    _password = new AppTextField(
+        { .label = l10n.t(u"password"_s), .obscure = true, .suffix = _passwordToggle }, holder);
     _password->setObjectName(u"welcomePassword"_s);
+    _password->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(_password);
     column->addSpacing(16);
 
@@ -290,12 +314,30 @@ void WelcomeScreen::build()
     column->addWidget(_loginButton);
     column->addSpacing(12);
 
-    _guest = new QPushButton(holder);
+    _guest = new LaidOutButton(holder);
     _guest->setObjectName(u"welcomeGuest"_s);
     _guest->setProperty("buttonStyle", u"outlined"_s);
     _guest->setCursor(Qt::PointingHandCursor);
-    _guest->setIconSize(QSize(20, 20));
+    // The inner layout gives the height; the theme gives the gold outline.
+    _guest->setStyleSheet(u"QPushButton { border-radius: 12px; padding: 0px; }"_s);
     connect(_guest, &QPushButton::clicked, this, [this] { read<AuthProvider>().enterGuestMode(); });
+    {
+        // Icon and text laid out by the layout, so they stay together and centred in
+        // either direction.
+        auto *content = new QHBoxLayout(_guest);
+        content->setContentsMargins(16, 16, 16, 16);
+        content->setSpacing(8);
+        content->addStretch(1);
+        _guestIcon = authstyle::iconLabel(u"welcomeGuestIcon"_s, _guest);
+        _guestIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        content->addWidget(_guestIcon);
+        _guestText = authstyle::textLabel(u"welcomeGuestText"_s, TextRole::titleMedium, Qt::AlignCenter,
+                                          _guest, QFont::DemiBold);
+        _guestText->setWordWrap(false);
+        _guestText->setAttribute(Qt::WA_TransparentForMouseEvents);
+        content->addWidget(_guestText);
+        content->addStretch(1);
+    }
     column->addWidget(_guest);
     column->addSpacing(16);
 
@@ -348,10 +390,12 @@ void WelcomeScreen::rebuild()
     _loginButton->setLabel(l10n.t(u"continue_phone"_s));
     _loginButton->setLoading(busy);
 
-    _guest->setText(l10n.t(u"browse_as_guest"_s));
-    _guest->setIcon(AppIcons::icon(u"storefront"_s, busy ? withOpacity(palette.text, 0.38) : palette.gold));
+    const QColor guestColor = busy ? withOpacity(palette.text, 0.38) : palette.gold;
+    _guestText->setText(l10n.t(u"browse_as_guest"_s));
+    _guest->setAccessibleName(_guestText->text());
+    authstyle::setTextColor(_guestText, guestColor);
+    authstyle::setIcon(_guestIcon, u"storefront"_s, guestColor, 20);
     _guest->setEnabled(!busy);
-    _guest->setStyleSheet(u"QPushButton { border-radius: 12px; padding: 16px 20px; }"_s);
 
     _note->update();
     authstyle::setIcon(_noteIcon, u"info_outline"_s, palette.gold, 24);

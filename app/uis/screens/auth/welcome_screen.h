@@ -53,6 +53,8 @@ private:
     QLabel *_termsText = nullptr;
     PrimaryButton *_loginButton = nullptr;
     QPushButton *_guest = nullptr;
+    QLabel *_guestIcon = nullptr;
+    QLabel *_guestText = nullptr;
     QWidget *_note = nullptr;
     QLabel *_noteIcon = nullptr;
     QLabel *_noteText = nullptr;
