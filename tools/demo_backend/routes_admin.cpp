@@ -733,7 +733,8 @@ QJsonObject driverJson(DemoServer &server, const QJsonObject &driver)
 }
 
 const QStringList driverStatuses { QStringLiteral("available"), QStringLiteral("busy"),
-                                   QStringLiteral("offline"), QStringLiteral("banned") };
+                                   QStringLiteral("offline"), QStringLiteral("suspended"),
+                                   QStringLiteral("banned") };
 
 Reply listDrivers(DemoServer &server, DemoRequest &)
 {
@@ -807,8 +808,10 @@ Reply updateDriver(DemoServer &server, DemoRequest &request)
         if (body.contains(QLatin1String(key)))
             changes.insert(QLatin1String(key), textOf(body.value(QLatin1String(key))).trimmed());
     const QJsonObject updated = *server.store().update(drivers, id, changes);
-    // A banned driver cannot sign in any more.
-    if (str(updated, "status") == QLatin1String("banned") && !str(updated, "user_id").isEmpty())
+    // A banned or suspended driver is signed out and can do nothing until allowed again.
+    if ((str(updated, "status") == QLatin1String("banned")
+         || str(updated, "status") == QLatin1String("suspended"))
+        && !str(updated, "user_id").isEmpty())
         server.revokeUserTokens(str(updated, "user_id"));
     return ok(driverJson(server, updated));
 }

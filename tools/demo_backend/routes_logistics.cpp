@@ -325,10 +325,18 @@ QJsonObject driverProfile(const QJsonObject &driver)
              { QStringLiteral("service_area"), driver.value(QStringLiteral("service_area")) } };
 }
 
+bool isSuspended(const QJsonObject &driver)
+{
+    return str(driver, "status") == QLatin1String("banned")
+        || str(driver, "status") == QLatin1String("suspended");
+}
+
 #define REQUIRE_DRIVER                                                                                       \
     const std::optional<QJsonObject> driver = logisticsDriverOfUser(server, request.userId());               \
     if (!request.hasRole(QStringLiteral("driver")) || !driver)                                               \
-        return forbidden(QStringLiteral("Only drivers can do this."));
+        return forbidden(QStringLiteral("Only drivers can do this."));                                       \
+    if (isSuspended(*driver))                                                                                \
+        return forbidden(QStringLiteral("This driver account is suspended."));
 
 Reply driverShipments(DemoServer &server, DemoRequest &request)
 {
@@ -409,8 +417,6 @@ Reply driverAvailability(DemoServer &server, DemoRequest &request)
     if (status != QLatin1String("available") && status != QLatin1String("offline"))
         return invalid(
             { { QStringLiteral("status"), QStringLiteral("Choose \"available\" or \"offline\".") } });
-    if (str(*driver, "status") == QLatin1String("banned"))
-        return fail(403, QStringLiteral("This driver account is suspended."));
     return ok(driverProfile(
         *server.store().update(drivers, str(*driver, "id"), { { QStringLiteral("status"), status } })));
 }

@@ -362,6 +362,19 @@ private slots:
         QCOMPARE(findById(driver.completedShipments(), QStringLiteral("sh-003"))->failedReason,
                  QStringLiteral("customer_unreachable"));
         QCOMPARE(driver.overview().failedDeliveriesCount, failedBefore + 1);
+
+        // A banned driver is signed out and, signed in again, may do nothing until let back.
+        auto admin = signedIn(demoaccounts::admin);
+        runSync(admin->admin().loadDrivers(), 20s);
+        runSync(admin->admin().banDriver(QStringLiteral("drv-1")), 20s);
+        auto again = signedIn(demoaccounts::driver);
+        std::optional<ApiException> banned = refusal(again->logistics().setAvailability(true));
+        QVERIFY(banned);
+        QCOMPARE(banned->statusCode().value_or(0), 403);
+        QCOMPARE(banned->message(), QStringLiteral("This driver account is suspended."));
+        runSync(admin->admin().unbanDriver(QStringLiteral("drv-1")), 20s);
+        runSync(again->logistics().setAvailability(true), 20s);
+        QVERIFY(again->logistics().isOnline());
     }
 
     void merchantMoneyCatalogueAndCampaignsGoThroughReview()
