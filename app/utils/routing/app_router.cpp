@@ -1,21 +1,10 @@
 #include "utils/routing/app_router.h"
 
 #include "toolkit/route_table.h"
-
-#if __has_include("uis/screens/shared/change_password_screen.h")
-#include "uis/screens/shared/change_password_screen.h"
-#define KESTOVA_HAS_CHANGE_PASSWORD 1
-#endif
-#if __has_include("uis/screens/shared/driver_application_screen.h")
-#include "uis/screens/shared/driver_application_screen.h"
-#define KESTOVA_HAS_DRIVER_APPLICATION 1
-#endif
-#if __has_include("uis/screens/chat/chat_inbox_screen.h")                                                    \
-                  && __has_include("uis/screens/chat/chat_room_screen.h")
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
-#define KESTOVA_HAS_CHAT 1
-#endif
+#include "uis/screens/shared/change_password_screen.h"
+#include "uis/screens/shared/driver_application_screen.h"
 
 #include <QJsonValue>
 #include <cmath>
@@ -181,16 +170,9 @@ AppRouter::PaymentHandoffArguments AppRouter::paymentHandoffArguments(const QVar
 
 void AppRouter::install(RouteTable &routes)
 {
-#ifdef KESTOVA_HAS_DRIVER_APPLICATION
     routes.add(QStringLiteral("/driver-application"), [] { return new DriverApplicationScreen; });
-#endif
-#ifdef KESTOVA_HAS_CHANGE_PASSWORD
     routes.add(QStringLiteral("/change-password"), [] { return new ChangePasswordScreen; });
-#endif
-#ifdef KESTOVA_HAS_CHAT
     routes.add(QStringLiteral("/chat"), [] { return new ChatInboxScreen; });
     routes.add<QString>(QStringLiteral("/chat-room"),
                         [](const QString &roomId) { return new ChatRoomScreen(roomId); });
-#endif
-    Q_UNUSED(routes);
 }

@@ -13,6 +13,7 @@
 #include "utils/constants/storage_keys.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -174,6 +175,40 @@ private slots:
         harness.read<AuthProvider>().exitGuestMode();
         harness.settle(5);
         QVERIFY(!bar.isShowing());
+    }
+
+    // A workspace that is not part of the program: the notice and, for a signed-in user,
+    // the account page with its sign-out; for a guest, the way to sign in.
+    void workspaceStandIns()
+    {
+        for (const QString &language : { u"ar"_s, u"en"_s }) {
+            AppHarness harness;
+            harness.preferences().setValue(storagekeys::selectedLocale, language);
+            harness.signInAs(AppHarness::user(u"merchant"_s));
+            harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
+            harness.start();
+            QWidget *content = harness.rootContent();
+            QVERIFY(testsupport::hasChild<QWidget>(content, u"workspaceProfileScreen"_s));
+            auto *action = testsupport::findChild<QWidget>(content, u"shellStandInAction"_s);
+            QVERIFY(!action->isVisible());
+            testsupport::grabToPng(harness.window(), u"stand_in_merchant_"_s + language + u"_dark"_s);
+            harness.read<ThemeProvider>().toggle();
+            harness.settle();
+            testsupport::grabToPng(harness.window(), u"stand_in_merchant_"_s + language + u"_light"_s);
+            harness.read<ThemeProvider>().toggle();
+        }
+
+        AppHarness guest;
+        guest.markOnboardingSeen();
+        guest.start();
+        guest.read<AuthProvider>().enterGuestMode();
+        guest.settle();
+        auto *signIn = testsupport::findChild<QWidget>(guest.rootContent(), u"shellStandInAction"_s);
+        QVERIFY(signIn->isVisible());
+        testsupport::grabToPng(guest.window(), u"stand_in_guest_ar_dark"_s);
+        testsupport::click(signIn);
+        guest.settle();
+        QCOMPARE(router(guest)->decision(), Decision::welcome);
     }
 
     void splashFollowsTheTheme()

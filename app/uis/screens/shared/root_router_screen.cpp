@@ -1,16 +1,12 @@
 #include "uis/screens/shared/root_router_screen.h"
 
 #include "providers/auth_provider.h"
-#include "uis/screens/shared/splash_screen.h"
-#include "utils/localization/app_localizations.h"
-#include "utils/routing/workspace_shells.h"
-
-#if __has_include("uis/screens/auth/welcome_screen.h")
 #include "uis/screens/auth/language_selection_screen.h"
 #include "uis/screens/auth/profile_completion_screen.h"
 #include "uis/screens/auth/welcome_screen.h"
-#define KESTOVA_HAS_AUTH_SCREENS 1
-#endif
+#include "uis/screens/shared/splash_screen.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/routing/workspace_shells.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,19 +59,12 @@ QWidget *RootRouterScreen::_make(Decision decision)
         return new SplashScreen;
     case Decision::guestCustomerShell:
         return WorkspaceShells::customerShell(0, true);
-#ifdef KESTOVA_HAS_AUTH_SCREENS
     case Decision::languageSelection:
         return new LanguageSelectionScreen;
     case Decision::welcome:
         return new WelcomeScreen;
     case Decision::profileCompletion:
         return new ProfileCompletionScreen;
-#else
-    case Decision::languageSelection:
-    case Decision::welcome:
-    case Decision::profileCompletion:
-        return new SplashScreen;
-#endif
     case Decision::customerShell:
         return WorkspaceShells::customerShell(0, false);
     case Decision::merchantShell:

@@ -3,6 +3,7 @@
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/app_bar.h"
+#include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/widgets/common/app_bar_logo.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/primary_button.h"
@@ -11,11 +12,6 @@
 #include "utils/theme/app_icons.h"
 #include "utils/theme/app_theme.h"
 #include "utils/theme/app_tokens.h"
-
-#if __has_include("uis/screens/shared/workspace_profile_screen.h")
-#include "uis/screens/shared/workspace_profile_screen.h"
-#define KESTOVA_HAS_WORKSPACE_PROFILE 1
-#endif
 
 #include <QLabel>
 #include <QScrollArea>
@@ -58,12 +54,10 @@ void ShellStandInScreen::build()
     column->addWidget(bar);
 
     QWidget *notice = _notice();
-#ifdef KESTOVA_HAS_WORKSPACE_PROFILE
     if (read<AuthProvider>().user()) {
         column->addWidget(new WorkspaceProfileScreen({ notice }, this), 1);
         return;
     }
-#endif
     auto *body = new QWidget(this);
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);

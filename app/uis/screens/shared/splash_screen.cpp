@@ -4,6 +4,7 @@
 #include "toolkit/progress_spinner.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/theme/app_images.h"
 #include "utils/theme/app_theme.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -24,7 +25,7 @@ class LogoTile : public QWidget
 public:
     explicit LogoTile(QWidget *parent = nullptr)
         : QWidget(parent)
-        , _logo(QStringLiteral(":/assets/app-logo.png"))
+        , _logo(AppImages::appLogo())
     {
         setObjectName(QStringLiteral("splashLogo"));
         setFixedSize(120, 120);

@@ -1,5 +1,7 @@
 #include "uis/widgets/common/app_bar_logo.h"
 
+#include "utils/theme/app_images.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -9,8 +11,7 @@ constexpr int logoPadding = 12;
 
 const QPixmap &logo()
 {
-    static const QPixmap pixmap(QStringLiteral(":/assets/tavo-logo.png"));
-    return pixmap;
+    return AppImages::headerLogo();
 }
 } // namespace
 

@@ -31,6 +31,8 @@ AppCard::AppCard(QWidget *content, Options options, QWidget *parent)
     , _onTap(std::move(options.onTap))
     , _background(options.background.value_or(pickColor(QColor(0x161614), QColor(Qt::white))))
     , _border(options.borderColor.value_or(pickColor(QColor(0x2A2418), QColor(0xCBD5E1))))
+    , _themeBackground(!options.background)
+    , _themeBorder(!options.borderColor)
     , _radius(options.radius)
 {
     setObjectName(QStringLiteral("appCard"));
@@ -68,12 +70,14 @@ void AppCard::setContent(QWidget *content)
 
 void AppCard::setBackground(const QColor &color)
 {
+    _themeBackground = false;
     _animateTo(color, _animation.state() == QAbstractAnimation::Running ? _toBorder : _border,
                int(_animation.state() == QAbstractAnimation::Running ? _toRadius : _radius));
 }
 
 void AppCard::setBorderColor(const QColor &color)
 {
+    _themeBorder = false;
     _animateTo(_animation.state() == QAbstractAnimation::Running ? _toBackground : _background, color,
                int(_animation.state() == QAbstractAnimation::Running ? _toRadius : _radius));
 }
@@ -88,6 +92,21 @@ void AppCard::setOnTap(std::function<void()> onTap)
 {
     _onTap = std::move(onTap);
     _updateInteraction();
+}
+
+void AppCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || (!_themeBackground && !_themeBorder))
+        return;
+    // The theme changed: the theme's own colours follow at once, without animation.
+    _animation.stop();
+    if (_themeBackground)
+        _background = pickColor(QColor(0x161614), QColor(Qt::white));
+    if (_themeBorder)
+        _border = pickColor(QColor(0x2A2418), QColor(0xCBD5E1));
+    _radius = _animation.state() == QAbstractAnimation::Running ? _toRadius : _radius;
+    update();
 }
 
 void AppCard::_animateTo(const QColor &background, const QColor &border, int radius)

@@ -53,6 +53,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void _animateTo(const QColor &background, const QColor &border, int radius);
@@ -64,6 +65,10 @@ private:
     QMargins _padding;
     std::function<void()> _onTap;
     QColor _background, _border;
+    // True while the colour is the theme's own (not set by the owner): a theme change
+    // then takes the new theme's colour.
+    bool _themeBackground = true;
+    bool _themeBorder = true;
     qreal _radius = 24;
     QColor _fromBackground, _fromBorder, _toBackground, _toBorder;
     qreal _fromRadius = 24, _toRadius = 24;
