@@ -130,8 +130,7 @@ private slots:
         // Nothing is checked here: the empty name goes to the server, which decides.
         QCOMPARE(h.backend().lastRequest().part(u"full_name"_s)->text(), QString());
         QVERIFY(waitUntil([&] { return !shownMessage(h).isEmpty(); }));
-        QVERIFY2(shownMessage(h).contains(u"400"_s) || shownMessage(h).contains(u"Full name is required."_s),
-                 qPrintable(shownMessage(h)));
+        QCOMPARE(shownMessage(h), u"Full name is required."_s);
         h.settle();
         QCOMPARE(h.read<LocaleProvider>().locale(), u"ar"_s);
         QCOMPARE(h.rootContent(), screen);

@@ -3,7 +3,9 @@
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
+#include "services/network/error_body.h"
 #include "services/network/error_text.h"
+#include "services/network/http_error.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/drop_down.h"
 #include "uis/screens/auth/auth_screen_style.h"
@@ -28,6 +30,19 @@ QString textOr(const AppLocalizations &l10n, const QString &key, const QString &
 {
     const QString text = l10n.t(key);
     return text == key ? fallback : text;
+}
+
+// The profile goes up as a form, whose refusal comes as the transport's error; the
+// server's reason in its body is what the user needs to read, not the request's
+// address. Any other failure shows its usual text.
+QString failureText(const std::exception &error)
+{
+    if (const auto *http = dynamic_cast<const HttpError *>(&error); http && http->response()) {
+        const std::optional<ErrorBody> body = ErrorBody::parse(http->response()->body);
+        if (body && !body->message.trimmed().isEmpty())
+            return body->message;
+    }
+    return errorText(error);
 }
 
 } // namespace
@@ -154,6 +169,6 @@ QCoro::Task<> ProfileCompletionScreen::_submit()
         co_await locale->setLocale(language);
     } catch (const std::exception &error) {
         if (self)
-            showMessage(errorText(error), { .error = true });
+            showMessage(failureText(error), { .error = true });
     }
 }
