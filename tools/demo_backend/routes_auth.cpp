@@ -23,14 +23,22 @@ bool isIraqiMobile(const QString &phone)
     return shape.match(phone).hasMatch();
 }
 
-QJsonObject sessionJson(DemoServer &server, const QJsonObject &user)
+// The profile as sent: the picture, which the app shows as sent, as an absolute address.
+QJsonObject profileJson(const DemoRequest &request, const QJsonObject &user)
+{
+    QJsonObject profile = views::user(user);
+    profile.insert(QStringLiteral("avatar"), request.absoluteMedia(views::text(user, "avatar")));
+    return profile;
+}
+
+QJsonObject sessionJson(DemoServer &server, const DemoRequest &request, const QJsonObject &user)
 {
     const DemoServer::Tokens tokens = server.issueTokens(views::text(user, "id"));
     return QJsonObject { { QStringLiteral("access_token"), tokens.access },
                          { QStringLiteral("refresh_token"), tokens.refresh },
                          { QStringLiteral("token_type"), QStringLiteral("Bearer") },
                          { QStringLiteral("expires_in"), server.options().accessTtlSeconds },
-                         { QStringLiteral("user"), views::user(user) } };
+                         { QStringLiteral("user"), profileJson(request, user) } };
 }
 
 Reply login(DemoServer &server, DemoRequest &request)
@@ -59,7 +67,7 @@ Reply login(DemoServer &server, DemoRequest &request)
                 { { QStringLiteral("password"), QStringLiteral("Invalid phone number or password.") } });
         if (existing->value(QStringLiteral("is_active")) == QJsonValue(false))
             return fail(403, QStringLiteral("This account has been suspended."));
-        return ok(sessionJson(server, *existing), 200, QStringLiteral("Signed in."));
+        return ok(sessionJson(server, request, *existing), 200, QStringLiteral("Signed in."));
     }
     if (password.size() < minimumPasswordLength)
         return invalid({ { QStringLiteral("password"),
@@ -78,7 +86,7 @@ Reply login(DemoServer &server, DemoRequest &request)
                                               { QStringLiteral("is_active"), true },
                                               { QStringLiteral("password_hash"), hashPassword(password, id) },
                                               { QStringLiteral("date_joined"), DemoServer::now() } });
-    return ok(sessionJson(server, created), 201, QStringLiteral("Account created."));
+    return ok(sessionJson(server, request, created), 201, QStringLiteral("Account created."));
 }
 
 Reply refresh(DemoServer &server, DemoRequest &request)
@@ -142,7 +150,7 @@ Reply updateProfile(DemoServer &server, DemoRequest &request)
         : views::text(user, "full_name");
     changes.insert(QStringLiteral("is_profile_completed"), !name.trimmed().isEmpty());
     user = *server.store().update(users, request.userId(), changes);
-    return ok(views::user(user), 200, QStringLiteral("Profile updated."));
+    return ok(profileJson(request, user), 200, QStringLiteral("Profile updated."));
 }
 
 Reply changePassword(DemoServer &server, DemoRequest &request)
@@ -366,7 +374,7 @@ void registerAuthRoutes(DemoServer &server)
     server.route(QStringLiteral("POST"), QStringLiteral("auth/refresh/"), Access::Public, bind(refresh));
     server.route(QStringLiteral("POST"), QStringLiteral("auth/logout/"), Access::Optional, bind(logout));
     server.route(QStringLiteral("GET"), QStringLiteral("auth/me/"), Access::User,
-                 [](DemoRequest &request) { return ok(views::user(*request.user)); });
+                 [](DemoRequest &request) { return ok(profileJson(request, *request.user)); });
     server.route(QStringLiteral("PATCH"), QStringLiteral("profile/"), Access::User, bind(updateProfile));
     server.route(QStringLiteral("POST"), QStringLiteral("auth/change-password/"), Access::User,
                  bind(changePassword));

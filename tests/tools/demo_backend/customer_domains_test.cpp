@@ -12,9 +12,12 @@
 #include "services/network/api_exception.h"
 #include "support/test_registry.h"
 
+#include <QFile>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 
@@ -320,6 +323,85 @@ private slots:
                                                 QStringLiteral("other")))
                      .message(),
                  QStringLiteral("A return is already open for this order."));
+    }
+
+    void aNewAccountKeepsItsProfileAddressesAndApplication()
+    {
+        DemoAccount account(_backend->baseUrl());
+        AuthApi &api = account.authApi;
+        const AuthSession session = runSync(
+            api.login("d", "desk", QStringLiteral("Test Person"), "secret-1", "+9647709999999"), 20s);
+        QCOMPARE(session.user.role, AppRole::customer);
+        account.secrets->setValue(QStringLiteral("access_token"), session.accessToken);
+
+        // Profile with a picture, which the backend then serves.
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QStringLiteral("me.png"));
+        QImage(8, 8, QImage::Format_RGB32).save(picture);
+        const UserProfile profile = runSync(
+            api.updateProfile(picture, QStringLiteral("me@example.com"), QStringLiteral("Test P."), "en"),
+            20s);
+        QCOMPARE(profile.fullName, QStringLiteral("Test P."));
+        QCOMPARE(profile.preferredLanguage, QStringLiteral("en"));
+        QVERIFY(
+            profile.avatar.startsWith(_backend->baseUrl().toString(QUrl::RemovePath) + "/media/uploads/"));
+        QNetworkReply *reply
+            = _network.get(QNetworkRequest(_backend->baseUrl().resolved(QUrl(QUrl(profile.avatar).path()))));
+        QVERIFY(waitUntil([&] { return reply->isFinished(); }, 10s));
+        QFile original(picture);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(reply->readAll(), original.readAll());
+        reply->deleteLater();
+        // (profile uploads fail with the transport's own error, not an ApiException)
+        QVERIFY(failureOf(api.updateProfile(std::nullopt, "not-an-email", "Test P.", "en")).message()
+                != QStringLiteral("no failure"));
+        QCOMPARE(runSync(api.me(), 20s).email, QStringLiteral("me@example.com"));
+
+        // The password.
+        QCOMPARE(firstFieldError(failureOf(api.changePassword("wrong", "secret-2")), "current_password"),
+                 QStringLiteral("The current password is wrong."));
+        runSync(api.changePassword("secret-1", "secret-2"), 20s);
+        QCOMPARE(failureOf(api.login("d", "desk", "", "secret-1", "+9647709999999")).statusCode(), 400);
+        runSync(api.login("d", "desk", "", "secret-2", "+9647709999999"), 20s);
+
+        // Addresses: one default at a time.
+        AddressModel home {
+            .label = "Home", .city = "Erbil", .street = "60m", .latitude = "36.19", .longitude = "44.01"
+        };
+        const AddressModel first = runSync(api.createAddress(home), 20s);
+        QVERIFY(first.isDefault);
+        QCOMPARE(first.latitude.value_or(QString()).toDouble(), 36.19);
+        AddressModel work = home;
+        work.label = QStringLiteral("Work");
+        work.isDefault = true;
+        const AddressModel second = runSync(api.createAddress(work), 20s);
+        QVERIFY(second.isDefault);
+        QList<AddressModel> book = runSync(api.getAddresses(), 20s);
+        QCOMPARE(book.size(), 2);
+        QVERIFY(!book[0].isDefault);
+        runSync(api.deleteAddress(second.id), 20s);
+        book = runSync(api.getAddresses(), 20s);
+        QCOMPARE(book.size(), 1);
+        QVERIFY(book[0].isDefault);
+        AddressModel blank = home;
+        blank.city = QString();
+        QCOMPARE(firstFieldError(failureOf(api.createAddress(blank)), "city"),
+                 QStringLiteral("This field is required."));
+        QCOMPARE(failureOf(api.deleteAddress(QStringLiteral("a-1"))).statusCode(), 404); // another user's
+
+        // The own driver application, once.
+        QVERIFY(!runSync(api.getMyDriverApplication(), 20s));
+        DriverApplicationForm form { .fullName = "Test P.",
+                                     .vehicleType = "motorcycle",
+                                     .city = "Erbil",
+                                     .nationalId = "19900112",
+                                     .approvalPath = "platform" };
+        const DriverApplicationSummary submitted = runSync(api.submitDriverApplication(form), 20s);
+        QCOMPARE(submitted.status, QStringLiteral("pending_admin_review"));
+        QCOMPARE(submitted.applicantPhoneNumber, QStringLiteral("+9647709999999"));
+        QCOMPARE(runSync(api.getMyDriverApplication(), 20s)->id, submitted.id);
+        QCOMPARE(failureOf(api.submitDriverApplication(form)).message(),
+                 QStringLiteral("You already have a driver application."));
     }
 
     void anOnlinePaymentIsHandedOffAndConfirmed()
