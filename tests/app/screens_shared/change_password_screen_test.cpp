@@ -7,6 +7,7 @@
 #include "support_app/app_harness.h"
 #include "toolkit/message_bar.h"
 #include "uis/screens/shared/change_password_screen.h"
+#include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "utils/localization/app_localizations.h"
@@ -250,6 +251,11 @@ private Q_SLOTS:
                  AppLocalizations(locale).t(u"change_password"_s));
         QCOMPARE(testsupport::findChild<PrimaryButton>(f.screen, u"saveButton"_s)->label(),
                  AppLocalizations(locale).t(u"save_changes"_s));
+        // Colour changes animate over 200 ms.
+        QTest::qWait(300);
+        // The card follows the theme chosen after it was built.
+        QCOMPARE(testsupport::findChild<AppCard>(f.screen, u"changePasswordCard"_s)->background(),
+                 dark ? QColor(0x161614) : QColor(Qt::white));
         testsupport::grabToPng(f.harness.window(),
                                u"change_password_%1_%2"_s.arg(locale, dark ? u"dark"_s : u"light"_s));
     }

@@ -123,7 +123,8 @@ private Q_SLOTS:
         QCOMPARE(f.text(u"approvalPathHelp"_s), f.t(u"driver_application_platform_help"_s));
         QCOMPARE(testsupport::findChild<PrimaryButton>(f.screen, u"submitButton"_s)->label(),
                  f.t(u"driver_application_submit"_s));
-        QCOMPARE(f.text(u"phoneLine"_s), f.t(u"phone_number"_s) + u": +9647701234567"_s);
+        // The number is isolated left to right (U+2066 ... U+2069).
+        QCOMPARE(f.text(u"phoneLine"_s), f.t(u"phone_number"_s) + u": \u2066+9647701234567\u2069"_s);
         QVERIFY(!f.bar().isShowing());
     }
 
@@ -339,6 +340,8 @@ private Q_SLOTS:
         // Dates are US English whatever the interface speaks.
         QCOMPARE(f.text(u"submittedAtLineValue"_s), u"Mar 5, 2026 • 5:07 PM"_s);
         QCOMPARE(f.text(u"introTitle"_s), AppLocalizations(locale).t(u"driver_application_intro_title"_s));
+        // Colour changes animate over 200 ms.
+        QTest::qWait(300);
         testsupport::grabToPng(f.harness.window(),
                                u"driver_application_%1_%2"_s.arg(locale, dark ? u"dark"_s : u"light"_s));
     }

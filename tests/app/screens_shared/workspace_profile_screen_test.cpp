@@ -396,8 +396,10 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<QLabel>(screen, u"messagesBadge"_s)->text(), u"99+"_s);
         QCOMPARE(screen->layoutDirection(), locale == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         QCOMPARE(testsupport::findChild<QAbstractButton>(screen, u"themeSwitch"_s)->isChecked(), dark);
-        QCOMPARE(testsupport::findChild<QPushButton>(screen, u"logoutButton"_s)->text(),
+        QCOMPARE(testsupport::findChild<QLabel>(screen, u"logoutText"_s)->text(),
                  AppLocalizations(locale).t(u"logout"_s));
+        // Colour changes animate over 200 ms.
+        QTest::qWait(300);
         testsupport::grabToPng(harness.window(),
                                u"workspace_profile_%1_%2"_s.arg(locale, dark ? u"dark"_s : u"light"_s));
     }

@@ -50,6 +50,15 @@ QColor decisionColor(const QString &code)
     return statusColor(code);
 }
 
+// A label aligns its text by the text's own direction; a Latin date or name on an
+// Arabic page still belongs at the start edge of the layout.
+void alignToStart(QLabel *label, Qt::LayoutDirection direction)
+{
+    const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
+    label->setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
+                        | vertical);
+}
+
 QLabel *textLabel(TextRole role, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -242,6 +251,8 @@ void DriverApplicationScreen::rebuild()
         setTextColor(label, palette.text);
     for (QLabel *label : std::as_const(_mutedTexts))
         setTextColor(label, palette.muted);
+    for (QLabel *label : std::as_const(_texts) + _mutedTexts)
+        alignToStart(label, layoutDirection());
 
     _appBar->setTitle(l10n.t(u"driver_application_title"_s));
     _introTitle->setText(l10n.t(u"driver_application_intro_title"_s));
@@ -269,7 +280,9 @@ void DriverApplicationScreen::rebuild()
     _formTitle->setText(l10n.t(u"driver_application_form_title"_s));
     _phoneLine->setVisible(auth.user().has_value());
     if (auth.user())
-        _phoneLine->setText(l10n.t(u"phone_number"_s) + u": "_s + auth.user()->phoneNumber);
+        // Isolated left to right, so a "+" stays in front of the digits in Arabic and Kurdish.
+        _phoneLine->setText(l10n.t(u"phone_number"_s) + u": "_s + QChar(0x2066) + auth.user()->phoneNumber
+                            + QChar(0x2069));
     _fullName->setLabel(l10n.t(u"full_name"_s));
     _vehicleType->setLabel(l10n.t(u"admin_vehicle_type"_s));
     _city->setLabel(l10n.t(u"city"_s));

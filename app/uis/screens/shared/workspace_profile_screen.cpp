@@ -36,6 +36,8 @@ namespace {
 
 constexpr int avatarRadius = 30;
 constexpr int iconBox = 40;
+// Set on the texts this screen makes, so their alignment follows the layout.
+constexpr const char *startAlignedProperty = "startAligned";
 
 QLabel *textLabel(TextRole role, const QString &name, QWidget *parent, bool wrap = true)
 {
@@ -43,9 +45,19 @@ QLabel *textLabel(TextRole role, const QString &name, QWidget *parent, bool wrap
     label->setObjectName(name);
     label->setWordWrap(wrap);
     label->setFont(AppTheme::textStyle(role).font);
+    label->setProperty(startAlignedProperty, true);
     // Clicks go through to the row or card that holds the text.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+// A label aligns its text by the text's own direction; the user's Latin name on an
+// Arabic page still belongs at the start edge of the layout.
+void alignToStart(QLabel *label, Qt::LayoutDirection direction)
+{
+    const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
+    label->setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
+                        | vertical);
 }
 
 void setTextColor(QLabel *label, const QColor &color)
@@ -414,6 +426,8 @@ void WorkspaceProfileScreen::build()
     _messagesBadge = new QLabel;
     _messagesBadge->setObjectName(u"messagesBadge"_s);
     _messagesBadge->setAlignment(Qt::AlignCenter);
+    // "99+" reads the same in every language.
+    _messagesBadge->setLayoutDirection(Qt::LeftToRight);
     _messagesBadge->setMinimumSize(20, 20);
     QFont badgeFont = AppTheme::textStyle(TextRole::labelSmall).font;
     badgeFont.setBold(true);
@@ -426,10 +440,25 @@ void WorkspaceProfileScreen::build()
         {}, [this] { read<AuthProvider>().openCustomerMarketplace(); }, page);
     _browse->setObjectName(u"browseMarketplaceButton"_s);
     pageLayout->addWidget(_browse);
+    // Icon and text are laid out by us: the style's own placement of a button's icon
+    // and text breaks in right-to-left layouts.
     _logout = new QPushButton(page);
     _logout->setObjectName(u"logoutButton"_s);
     _logout->setProperty("buttonStyle", u"outlined"_s);
     _logout->setCursor(Qt::PointingHandCursor);
+    _logout->setMinimumHeight(48);
+    {
+        auto *row = new QHBoxLayout(_logout);
+        row->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, 0);
+        row->setSpacing(AppSpacing::sm);
+        row->addStretch(1);
+        _logoutIcon = iconLabel(u"logoutIcon"_s, _logout);
+        _logoutIcon->setFixedSize(20, 20);
+        row->addWidget(_logoutIcon);
+        _logoutText = textLabel(TextRole::labelLarge, u"logoutText"_s, _logout, false);
+        row->addWidget(_logoutText);
+        row->addStretch(1);
+    }
     connect(_logout, &QPushButton::clicked, this, [this] { detach(_handleLogout()); });
     pageLayout->addWidget(_logout);
     pageLayout->addStretch(1);
@@ -464,6 +493,10 @@ void WorkspaceProfileScreen::rebuild()
         setTextColor(label, palette.text);
     for (QLabel *label : std::as_const(_mutedTexts))
         setTextColor(label, palette.muted);
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->property(startAlignedProperty).toBool() && label != _logoutText)
+            alignToStart(label, layoutDirection());
+    }
     for (QLabel *label : std::as_const(_chevrons))
         setIcon(label, u"chevron_right"_s, palette.muted, 24, rtl);
 
@@ -534,8 +567,9 @@ void WorkspaceProfileScreen::rebuild()
     // Into the marketplace and out.
     _browse->setLabel(l10n.t(u"browse_marketplace"_s));
     _browse->setVisible(user.role != AppRole::customer && !auth.isBrowsingCustomerMarketplace());
-    _logout->setText(l10n.t(u"logout"_s));
-    _logout->setIcon(AppIcons::icon(u"logout"_s, palette.error));
+    _logoutText->setText(l10n.t(u"logout"_s));
+    setTextColor(_logoutText, palette.error);
+    setIcon(_logoutIcon, u"logout"_s, palette.error, 20, rtl);
     _logout->setStyleSheet(u"QPushButton { color: %1; border-color: %1; }"_s.arg(palette.error.name()));
 }
 

@@ -85,4 +85,6 @@ private:
 
     PrimaryButton *_browse = nullptr;
     QPushButton *_logout = nullptr;
+    QLabel *_logoutIcon = nullptr;
+    QLabel *_logoutText = nullptr;
 };
