@@ -122,8 +122,11 @@ QJsonObject logisticsShipmentJson(DemoServer &server, const QJsonObject &shipmen
                           : (owner ? owner->value(QStringLiteral("phone_number")) : QJsonValue(QString())));
     }
     json.insert(QStringLiteral("item_count"), itemCount);
-    json.insert(QStringLiteral("driver_name"),
-                driver ? driver->value(QStringLiteral("full_name")) : QJsonValue(QString()));
+    const bool byStore = shipment.value(QStringLiteral("delivered_by_merchant")).toBool();
+    json.insert(
+        QStringLiteral("driver_name"),
+        driver ? driver->value(QStringLiteral("full_name"))
+               : (byStore && order ? order->value(QStringLiteral("merchant_name")) : QJsonValue(QString())));
     json.insert(QStringLiteral("order_company_name"),
                 company ? company->value(QStringLiteral("name")) : QJsonValue(QString()));
     return json;
@@ -147,7 +150,7 @@ void logisticsSyncOrder(DemoServer &server, const QJsonObject &shipment)
           company ? company->value(QStringLiteral("name")) : QJsonValue(QString()) },
         { QStringLiteral("driver_id"), shipment.value(QStringLiteral("driver_id")) },
         { QStringLiteral("driver_name"),
-          driver ? driver->value(QStringLiteral("full_name")) : QJsonValue(QString()) },
+          logisticsShipmentJson(server, shipment).value(QStringLiteral("driver_name")) },
         { QStringLiteral("driver_rating_avg"),
           driver ? driver->value(QStringLiteral("rating_avg")) : QJsonValue(0) },
         { QStringLiteral("driver_rating_count"),
@@ -226,7 +229,8 @@ QJsonObject logisticsEnsureShipment(DemoServer &server, const QJsonObject &order
 QJsonObject logisticsAssign(DemoServer &server, const QJsonObject &shipment, const QString &driverId,
                             const QString &companyId, std::optional<qint64> fee, const QString &note)
 {
-    QJsonObject changes { { QStringLiteral("driver_id"), driverId } };
+    QJsonObject changes { { QStringLiteral("driver_id"), driverId },
+                          { QStringLiteral("delivered_by_merchant"), false } };
     if (!companyId.isEmpty() || driverId.isEmpty())
         changes.insert(QStringLiteral("order_company_id"), companyId);
     if (fee)

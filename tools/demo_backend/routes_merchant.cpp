@@ -41,6 +41,8 @@ QString str(const QJsonObject &json, const char *key)
 }
 
 const QString stores = QStringLiteral("stores");
+// The assignable "driver" that stands for the store delivering in person.
+const QString selfDriverId = QStringLiteral("self");
 const QString orders = QStringLiteral("orders");
 const QString products = QStringLiteral("products");
 
@@ -741,7 +743,8 @@ Reply updateOrderStatus(DemoServer &server, DemoRequest &request)
         return invalid({ { QStringLiteral("status"),
                            QStringLiteral("An order cannot move from \"%1\" to \"%2\".").arg(from, to) } });
     const std::optional<QJsonObject> shipment = logisticsShipmentOfOrder(server, str(*order, "id"));
-    const bool driverHasIt = shipment && !str(*shipment, "driver_id").isEmpty()
+    const bool byStore = shipment && shipment->value(QStringLiteral("delivered_by_merchant")).toBool();
+    const bool driverHasIt = shipment && !byStore && !str(*shipment, "driver_id").isEmpty()
         && str(*shipment, "current_status") != QLatin1String("canceled");
     if (driverHasIt
         && QStringList { QStringLiteral("out_for_delivery"), QStringLiteral("handover_pending"),
@@ -768,6 +771,14 @@ Reply updateOrderStatus(DemoServer &server, DemoRequest &request)
             logisticsMoveShipment(server, *shipment, QStringLiteral("ready_for_pickup"), note, {});
         else if (to == QLatin1String("canceled") && status != QLatin1String("delivered"))
             logisticsMoveShipment(server, *shipment, QStringLiteral("canceled"), note, {});
+        // A store delivering in person moves its own shipment along with the order.
+        else if (byStore && to == QLatin1String("out_for_delivery"))
+            logisticsMoveShipment(server, *shipment, QStringLiteral("in_transit"), note, {});
+        else if (byStore && (to == QLatin1String("delivered") || to == QLatin1String("completed"))
+                 && status != QLatin1String("delivered"))
+            logisticsMoveShipment(server, *shipment, QStringLiteral("delivered"), note,
+                                  { { QStringLiteral("cod_cash_collected"),
+                                      str(*order, "payment_method") == QLatin1String("cash_on_delivery") } });
     }
     return ok(*server.store().find(orders, str(*order, "id")));
 }
@@ -793,7 +804,11 @@ Reply assignDriver(DemoServer &server, DemoRequest &request)
     const QString status = str(*order, "status");
     if (status != QLatin1String("confirmed") && status != QLatin1String("ready_for_pickup"))
         return fail(400, QStringLiteral("Confirm the order before assigning a driver."));
-    if (!driverId.isEmpty()) {
+    if (driverId == selfDriverId) {
+        if (!store->value(QStringLiteral("delivery_enabled")).toBool())
+            return invalid(
+                { { QStringLiteral("driver_id"), QStringLiteral("Your store does not deliver itself.") } });
+    } else if (!driverId.isEmpty()) {
         const std::optional<QJsonObject> driver = server.store().find(QStringLiteral("drivers"), driverId);
         const QString owner = driver ? str(*driver, "merchant_id") : QString();
         if (!driver || (!owner.isEmpty() && owner != storeId) || !str(*driver, "order_company_id").isEmpty())
@@ -815,8 +830,15 @@ Reply assignDriver(DemoServer &server, DemoRequest &request)
              .contains(shipmentStatus))
         return fail(400,
                     QStringLiteral("A shipment that is %1 cannot get another driver.").arg(shipmentStatus));
-    logisticsAssign(server, shipment, driverId, companyId, fee,
-                    textOf(body.value(QStringLiteral("note"))).trimmed());
+    const QString note = textOf(body.value(QStringLiteral("note"))).trimmed();
+    if (driverId == selfDriverId)
+        logisticsMoveShipment(server, shipment, QStringLiteral("accepted"), note,
+                              { { QStringLiteral("driver_id"), QString() },
+                                { QStringLiteral("order_company_id"), QString() },
+                                { QStringLiteral("driver_fee_minor"), 0 },
+                                { QStringLiteral("delivered_by_merchant"), true } });
+    else
+        logisticsAssign(server, shipment, driverId, companyId, fee, note);
     return ok(*server.store().find(orders, str(*order, "id")));
 }
 
@@ -868,6 +890,16 @@ Reply assignableDrivers(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_STORE
     QJsonArray list;
+    if (store->value(QStringLiteral("delivery_enabled")).toBool())
+        list.append(QJsonObject {
+            { QStringLiteral("id"), selfDriverId },
+            { QStringLiteral("full_name"), request.user ? str(*request.user, "full_name") : QString() },
+            { QStringLiteral("vehicle_type"), QString() },
+            { QStringLiteral("status"), QStringLiteral("available") },
+            { QStringLiteral("phone"), store->value(QStringLiteral("support_phone")) },
+            { QStringLiteral("service_area"), store->value(QStringLiteral("city")) },
+            { QStringLiteral("is_self"), true },
+            { QStringLiteral("source"), QStringLiteral("merchant") } });
     for (const QJsonObject &driver :
          server.store().where(QStringLiteral("drivers"), [&](const QJsonObject &d) {
              const QString owner = str(d, "merchant_id");

@@ -274,6 +274,20 @@ private slots:
             QCOMPARE(error.statusCode().value_or(0), 400);
         }
 
+        // The store may deliver in person, and then moves the order on itself.
+        const QString own = QStringLiteral("o-016");
+        runSync(store.updateMerchantOrderStatus(own, QStringLiteral("confirmed"), QString()), 20s);
+        const QList<MerchantAssignableDriverSummary> drivers = runSync(store.listAssignableDrivers(), 20s);
+        QVERIFY(!drivers.isEmpty() && drivers.first().isSelf);
+        runSync(store.assignOrderDriver(own, 0, drivers.first().id, std::nullopt), 20s);
+        runSync(store.updateMerchantOrderStatus(own, QStringLiteral("out_for_delivery"), QString()), 20s);
+        runSync(store.updateMerchantOrderStatus(own, QStringLiteral("delivered"), QString()), 20s);
+        const OrderModel *handed = orderById(store.orders(), own);
+        QVERIFY(handed && handed->shipment);
+        QCOMPARE(handed->status, QStringLiteral("delivered"));
+        QCOMPARE(handed->shipment->currentStatus, QStringLiteral("delivered"));
+        QCOMPARE(handed->shipment->driverName, QStringLiteral("حرير بغداد"));
+
         // A placed order gets no driver before it is confirmed.
         try {
             runSync(
