@@ -387,6 +387,8 @@ void WelcomeScreen::rebuild()
         "<span style=\"color: %3; font-weight: bold; text-decoration: underline;\">%4</span></p>"_s.arg(
             palette.muted.name(), prefix.toHtmlEscaped(), palette.gold.name(), link.toHtmlEscaped()));
 
+    _terms->setAccessibleName(prefix + link);
+
     _loginButton->setLabel(l10n.t(u"continue_phone"_s));
     _loginButton->setLoading(busy);
 
