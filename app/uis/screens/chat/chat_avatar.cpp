@@ -86,12 +86,20 @@ QString chatInitials(const QString &name)
     return initials.toUpper();
 }
 
+QString chatDisplayText(const QString &text, Qt::LayoutDirection direction)
+{
+    if (text.isEmpty() || text.isRightToLeft() == (direction == Qt::RightToLeft))
+        return text;
+    // First-strong isolate ... pop directional isolate.
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 ChatRoomAvatar::ChatRoomAvatar(QWidget *parent)
     : QWidget(parent)
     , _picture(new NetworkImage(this))
 {
     setObjectName(QStringLiteral("chatRoomAvatar"));
-    setFixedSize(size, size);
+    setFixedSize(side, side);
     auto *layout = new QStackedLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_picture);

@@ -11,6 +11,11 @@ class NetworkImage;
 // in half.
 QString chatInitials(const QString &name);
 
+// A text of the server (a name, a message preview) for a label laid out in `direction`:
+// when the text reads the other way it is isolated, so "Is it available?" keeps its
+// question mark at the end in a right-to-left row while the row's alignment stays.
+QString chatDisplayText(const QString &text, Qt::LayoutDirection direction);
+
 // A room's picture, 56 by 56 with rounded corners, cropped to fill; the initials of
 // its name in gold in the same square when it has no picture or the picture fails.
 // Object name "chatRoomAvatar"; the initials square is "chatFallbackAvatar".
@@ -19,7 +24,7 @@ class ChatRoomAvatar : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int size = 56;
+    static constexpr int side = 56;
     static constexpr int radius = 18;
 
     explicit ChatRoomAvatar(QWidget *parent = nullptr);

@@ -32,10 +32,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Dates of the chat screens read the same in every language.
+// Dates of the chat screens read the same in every language: US English month names and
+// an upper-case AM/PM ("AP": Qt's "a" is the lower-case marker).
 QString formatRoomTime(const QDateTime &time)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time.toLocalTime(), u"MMM d, h:mm a"_s);
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time.toLocalTime(), u"MMM d, h:mm AP"_s);
 }
 
 // The second line of an inbox row under the preview.
@@ -137,16 +138,18 @@ public:
         titleStyle.font.setBold(true);
         _title->setFont(titleStyle.font);
         _title->setColor(palette.text);
-        _title->setText(room.displayTitle());
+        const Qt::LayoutDirection direction = layoutDirection();
+        _title->setText(chatDisplayText(room.displayTitle(), direction));
 
         const QFont body = AppTheme::textStyle(TextRole::bodyMedium).font;
         _preview->setFont(body);
         _preview->setColor(palette.text);
-        _preview->setText(room.lastMessagePreview.isEmpty() ? texts.t(u"no_messages_yet"_s)
-                                                            : room.lastMessagePreview);
+        _preview->setText(room.lastMessagePreview.isEmpty()
+                              ? texts.t(u"no_messages_yet"_s)
+                              : chatDisplayText(room.lastMessagePreview, direction));
         _subtitle->setFont(AppTheme::textStyle(TextRole::bodySmall).font);
         _subtitle->setColor(palette.muted);
-        _subtitle->setText(rowSubtitle(room, isAdmin));
+        _subtitle->setText(chatDisplayText(rowSubtitle(room, isAdmin), direction));
 
         _time->setFont(AppTheme::textStyle(TextRole::labelSmall).font);
         _time->setStyleSheet(u"color: %1;"_s.arg(palette.muted.name()));

@@ -22,6 +22,7 @@
 #include "utils/theme/app_tokens.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -44,9 +45,10 @@ namespace {
 constexpr qreal bubbleWidthShare = 0.78; // of the window's width
 constexpr qreal lineHeightFactor = 1.35;
 
+// US English whatever the interface language; "AP" is Qt's upper-case AM/PM.
 QString formatMessageTime(const QDateTime &time)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time.toLocalTime(), u"h:mm a"_s);
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(time.toLocalTime(), u"h:mm AP"_s);
 }
 
 bool sameMessages(const QList<ChatMessageModel> &a, const QList<ChatMessageModel> &b)
@@ -153,6 +155,8 @@ protected:
         }
         painter.setFont(small);
         painter.setPen(faint);
+        // "12:07 PM" reads left to right in every interface language.
+        painter.setLayoutDirection(Qt::LeftToRight);
         painter.drawText(QRect(x, footerTop, timeWidth, _footerHeight()), Qt::AlignVCenter | Qt::AlignLeft,
                          _time);
         if (_own && !rtl)
@@ -170,7 +174,9 @@ private:
         option.setTextDirection(_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         option.setAlignment(Qt::AlignLeft);
         layout.setTextOption(option);
-        const qreal lineHeight = QFontMetricsF(font()).height() * lineHeightFactor;
+        // The line height is a multiple of the font size, as designed, not of the
+        // font's own (much taller for the Arabic faces) line spacing.
+        const qreal lineHeight = QFontInfo(font()).pixelSize() * lineHeightFactor;
         qreal y = 0;
         qreal widest = 0;
         layout.beginLayout();
@@ -654,15 +660,16 @@ void ChatRoomScreen::_showRoom(const ChatRoomModel &room, AppRole role)
     titleStyle.font.setBold(true);
     _headerTitle->setFont(titleStyle.font);
     _headerTitle->setColor(palette.text);
-    _headerTitle->setText(room.displayTitle());
+    const Qt::LayoutDirection direction = layoutDirection();
+    _headerTitle->setText(chatDisplayText(room.displayTitle(), direction));
 
     _headerSubtitle->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
     _headerSubtitle->setColor(palette.muted);
-    _headerSubtitle->setText(_subtitleForRoom(room, role));
+    _headerSubtitle->setText(chatDisplayText(_subtitleForRoom(room, role), direction));
 
     _headerProduct->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
     _headerProduct->setColor(palette.gold);
-    _headerProduct->setText(room.productTitle);
+    _headerProduct->setText(chatDisplayText(room.productTitle, direction));
     _headerProduct->setVisible(!room.productTitle.isEmpty());
 
     const QColor statusColor
@@ -708,8 +715,11 @@ void ChatRoomScreen::_updateComposer()
     send->setEnabled(_canSend());
     // One to four lines, growing with the text.
     if (QPlainTextEdit *edit = _composer->textEdit()) {
-        const int lines = qBound(1, int(edit->document()->documentLayout()->documentSize().height()), 4);
-        edit->setFixedHeight(QFontMetrics(edit->font()).lineSpacing() * lines + 8);
+        const int lines = int(edit->document()->documentLayout()->documentSize().height());
+        const int shown = qBound(1, lines, 4);
+        const int margins = 2 * int(edit->document()->documentMargin()) + 4;
+        edit->setFixedHeight(QFontMetrics(edit->font()).lineSpacing() * shown + margins);
+        edit->setVerticalScrollBarPolicy(lines > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     }
 }
 
