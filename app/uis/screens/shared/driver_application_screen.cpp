@@ -169,8 +169,8 @@ void DriverApplicationScreen::build()
             line.label->setWordWrap(false);
             line.value = text(TextRole::bodyMedium, name + u"Value"_s, line.row);
             line.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            row->addWidget(line.label, 0, Qt::AlignTop);
-            row->addWidget(line.value, 1);
+            row->addWidget(line.label, 0, Qt::AlignBaseline);
+            row->addWidget(line.value, 1, Qt::AlignBaseline);
             layout->addWidget(line.row);
         };
         detail(_pathLine, u"pathLine"_s);
