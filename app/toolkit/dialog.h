@@ -10,11 +10,15 @@
 // content closes it with ModalOverlay::of(this)->complete(value); a click on the
 // scrim or Escape dismisses it (none) when it is dismissible.
 //
-//   const Confirmation answer = co_await Dialog::confirm(this, {
-//       .title = t(u"logout"_s), .message = t(u"logout_confirm_message"_s),
-//       .yesText = t(u"logout"_s), .noText = t(u"cancel"_s), .destructive = true });
+//   const Dialog::ConfirmOptions options { .title = t(u"logout"_s), .message = t(u"logout_confirm_message"_s),
+//                                          .yesText = t(u"logout"_s), .noText = t(u"cancel"_s),
+//                                          .destructive = true };
+//   const Confirmation answer = co_await Dialog::confirm(this, options);
 //   if (!self || answer != Confirmation::yes)
 //       co_return;
+//
+// Build the options in a named variable first: g++ 12 destroys a braced temporary
+// inside a co_await expression twice.
 class Dialog : public ModalOverlay
 {
     Q_OBJECT

@@ -46,7 +46,8 @@ class Navigator;
 //       QCoro::Task<> _submit(QString reason)             // by value
 //       {
 //           QPointer self(this);
-//           const Confirmation answer = co_await Dialog::confirm(this, {...});
+//           const Dialog::ConfirmOptions options {...};   // named: see dialog.h
+//           const Confirmation answer = co_await Dialog::confirm(this, options);
 //           if (!self || answer != Confirmation::yes)
 //               co_return;
 //           try {
