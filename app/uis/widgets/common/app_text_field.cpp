@@ -111,6 +111,8 @@ void AppTextField::setText(const QString &text)
 void AppTextField::setLabel(const QString &label)
 {
     _options.label = label;
+    // The hint shows only while the label floats (or when there is no label).
+    _updatePlaceholder();
     update();
 }
 
