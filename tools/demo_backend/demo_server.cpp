@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrlQuery>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -481,7 +483,8 @@ QString textOf(const QJsonValue &value)
         return value.toString();
     if (value.isDouble()) {
         const double number = value.toDouble();
-        return number == double(qint64(number)) ? QString::number(qint64(number)) : QString::number(number);
+        const bool whole = std::abs(number) < 9.0e15 && number == std::trunc(number);
+        return whole ? QString::number(qint64(number)) : QString::number(number);
     }
     if (value.isBool())
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
@@ -490,8 +493,11 @@ QString textOf(const QJsonValue &value)
 
 qint64 intOf(const QJsonValue &value, qint64 fallback)
 {
-    if (value.isDouble())
-        return qint64(value.toDouble());
+    if (value.isDouble()) {
+        // Out-of-range numbers are clamped, never converted unchecked.
+        const double number = std::clamp(value.toDouble(), -9.0e15, 9.0e15);
+        return std::isnan(number) ? fallback : qint64(number);
+    }
     bool okay = false;
     const qint64 number = value.toString().trimmed().toLongLong(&okay);
     return okay ? number : fallback;

@@ -8,6 +8,7 @@
 #include "views.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace demo {
 
@@ -169,8 +170,13 @@ void saveItems(DemoServer &server, const QJsonObject &cart, const QJsonArray &it
 
 std::optional<int> readQuantity(const QJsonValue &value)
 {
-    if (value.isDouble() && value.toDouble() == double(qint64(value.toDouble())))
-        return int(std::clamp<double>(value.toDouble(), -1, maxQuantity + 1));
+    if (value.isDouble()) {
+        // Whole numbers only; far too large ones count as too large, not converted.
+        const double number = std::clamp<double>(value.toDouble(), -1, maxQuantity + 1);
+        if (number != std::trunc(number))
+            return std::nullopt;
+        return int(number);
+    }
     bool okay = false;
     const int number = value.toString().toInt(&okay);
     return okay ? std::optional<int>(number) : std::nullopt;

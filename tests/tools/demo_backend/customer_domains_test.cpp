@@ -143,6 +143,10 @@ private slots:
                                              << "Enter an Iraqi mobile number such as +9647701234567.";
         QTest::newRow("quantity 0") << "cart-quantity-0" << 400 << "quantity"
                                     << "Enter a quantity from 1 to 999.";
+        QTest::newRow("quantity 1e300") << "cart-quantity-huge" << 400 << "quantity"
+                                        << "Enter a quantity from 1 to 999.";
+        QTest::newRow("quantity 1.5") << "cart-quantity-fraction" << 400 << "quantity"
+                                      << "Enter a quantity from 1 to 999.";
         QTest::newRow("unknown product") << "cart-unknown-product" << 400 << "product_id"
                                          << "This product is not for sale.";
         QTest::newRow("unknown coupon") << "coupon-unknown" << 400 << "coupon_code"
@@ -177,6 +181,14 @@ private slots:
             error = failureOf(account.authApi.login("d", "desk", "", "secret1", "07701000001"));
         else if (request == QStringLiteral("cart-quantity-0"))
             error = failureOf(cart.addItem(QStringLiteral("p-001"), 0, std::nullopt));
+        else if (request == QStringLiteral("cart-quantity-huge"))
+            error = failureOf(
+                account.client.postMap(QStringLiteral("cart/items/"),
+                                       QJsonObject { { "product_id", "p-001" }, { "quantity", 1e300 } }));
+        else if (request == QStringLiteral("cart-quantity-fraction"))
+            error = failureOf(
+                account.client.postMap(QStringLiteral("cart/items/"),
+                                       QJsonObject { { "product_id", "p-001" }, { "quantity", 1.5 } }));
         else if (request == QStringLiteral("cart-unknown-product"))
             error = failureOf(cart.addItem(QStringLiteral("p-999"), 1, std::nullopt));
         else if (request == QStringLiteral("coupon-unknown"))
