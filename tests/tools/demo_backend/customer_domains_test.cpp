@@ -416,6 +416,44 @@ private slots:
                  QStringLiteral("You already have a driver application."));
     }
 
+    void aCouponIsSharedAmongTheStoresAndStockIsTaken()
+    {
+        DemoAccount account(_backend->baseUrl());
+        QVERIFY(account.signIn(demoaccounts::customer));
+        CartApi cart(account.client);
+        const ProductDetail silk
+            = runSync(account.catalogApi().fetchProductDetail(QStringLiteral("red-silk-001")), 20s);
+        const ProductVariantModel variant = silk.variants.first();
+        runSync(cart.addItem(silk.id, 3, variant.id), 20s);
+        const ProductDetail sponge = runSync(
+            account.catalogApi().fetchProductDetail(QStringLiteral("mattress-sponge-grade-a-061")), 20s);
+        runSync(cart.addItem(sponge.id, 1, std::nullopt), 20s);
+        // An inactive coupon is refused with the reason.
+        QCOMPARE(firstFieldError(failureOf(cart.applyCoupon(QStringLiteral("OLD2025"))), "coupon_code"),
+                 QStringLiteral("This coupon is no longer active."));
+        const CartModel discounted = runSync(cart.applyCoupon(QStringLiteral("welcome10")), 20s);
+        QCOMPARE(discounted.couponCode.value_or(QString()), QStringLiteral("WELCOME10"));
+        QCOMPARE(discounted.discountMinor, discounted.subtotalMinor / 10);
+        QCOMPARE(discounted.totalMinor,
+                 discounted.subtotalMinor - discounted.discountMinor + discounted.deliveryFeeMinor);
+
+        const QList<OrderModel> placed
+            = runSync(account.ordersApi().createOrder(QStringLiteral("a-1"), QStringLiteral("WELCOME10"),
+                                                      QStringLiteral("merchant_delivery"), QString(),
+                                                      QStringLiteral("cash_on_delivery")),
+                      20s);
+        QCOMPARE(placed.size(), 2);
+        QCOMPARE(placed[0].discountMinor + placed[1].discountMinor, discounted.discountMinor);
+        QCOMPARE(placed[0].subtotalMinor + placed[1].subtotalMinor, discounted.subtotalMinor);
+
+        const ProductDetail after = runSync(account.catalogApi().fetchProductDetail(silk.slug), 20s);
+        QCOMPARE(after.variants.first().stockOnHand, variant.stockOnHand - 3);
+        // More than is left cannot be bought.
+        QCOMPARE(failureOf(cart.addItem(silk.id, int(after.variants.first().stockOnHand) + 1, variant.id))
+                     .statusCode(),
+                 400);
+    }
+
     void anOnlinePaymentIsHandedOffAndConfirmed()
     {
         PaymentsApi payments(_customer->client);
