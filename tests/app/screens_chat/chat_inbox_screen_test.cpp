@@ -10,6 +10,7 @@
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/network_error_widget.h"
+#include "utils/theme/app_tokens.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -268,7 +269,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
-        Inbox f(u"admin"_s, locale);
+        // Opened in the other language and look, then switched while open.
+        Inbox f(u"admin"_s, locale == u"ar"_s ? u"en"_s : u"ar"_s);
         f.start();
         f.backend().on(
             u"GET"_s, adminRoomsPath,
@@ -283,9 +285,14 @@ private Q_SLOTS:
                        { "last_message_at", QJsonValue::Null },
                        { "status", "archived" } }),
             }));
-        f.setDark(dark);
+        f.setDark(!dark);
         f.open();
         QVERIFY(waitUntil([&] { return f.row(2) != nullptr; }));
+        f.setLocale(locale);
+        f.setDark(dark);
+        // The cards follow the look (after their short colour animation).
+        auto *card = testsupport::findChild<AppCard>(f.row(0), u"appCard"_s);
+        QVERIFY(waitUntil([&] { return card->background() == AppPalette::current().surface; }));
         f.harness.settle();
         const QString path = testsupport::grabToPng(
             f.harness.window(), u"chat_inbox_%1_%2"_s.arg(locale, dark ? u"dark"_s : u"light"_s));

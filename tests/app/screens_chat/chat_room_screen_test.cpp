@@ -7,10 +7,12 @@
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/chat/chat_room_screen.h"
+#include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/network_error_widget.h"
+#include "utils/theme/app_tokens.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -378,11 +380,17 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
-        Room f(u"admin"_s, locale);
+        // Opened in the other language and look, then switched while open.
+        Room f(u"admin"_s, locale == u"ar"_s ? u"en"_s : u"ar"_s);
         f.start();
-        f.setDark(dark);
+        f.setDark(!dark);
         f.openLoaded();
         QVERIFY(waitUntil([&] { return f.list()->rowWidget(3) != nullptr; }));
+        f.setLocale(locale);
+        f.setDark(dark);
+        QCOMPARE(f.sendButton()->text(), f.t(u"send"_s));
+        auto *card = testsupport::findChild<AppCard>(f.screen, u"chatRoomHeader"_s);
+        QVERIFY(waitUntil([&] { return card->background() == AppPalette::current().surface; }));
         f.type(locale == u"ar"_s ? u"مرحباً"_s : u"Hello"_s);
         f.harness.settle();
         const QString path = testsupport::grabToPng(

@@ -129,8 +129,6 @@ public:
                  std::function<void()> onTap)
     {
         const AppPalette &palette = AppPalette::current();
-        _card->setBackground(palette.surface);
-        _card->setBorderColor(palette.line);
         _card->setOnTap(std::move(onTap));
         _avatar->setRoom(room.productCoverImage, room.displayTitle());
 
@@ -162,6 +160,8 @@ public:
             _badge->setText(QString::number(room.unreadCount));
             _badge->setColor(Qt::white);
             _badge->setBackground(palette.error);
+            // A single digit still makes a round badge.
+            _badge->setMinimumWidth(_badge->sizeHint().height());
         } else {
             QFont bold = AppTheme::textStyle(TextRole::labelSmall).font;
             bold.setBold(true);

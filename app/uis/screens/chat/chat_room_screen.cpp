@@ -563,7 +563,6 @@ void ChatRoomScreen::rebuild()
     _appBar->setTitle(texts.t(u"chat_room"_s));
     _refresh->setToolTip(texts.t(u"refresh_chat"_s));
     _refresh->setIcon(AppIcons::icon(u"refresh"_s, palette.text));
-    _refresh->hide();
     _composer->setHint(texts.t(u"type_message"_s));
     _send->setText(texts.t(u"send"_s));
     const QColor ink = pickColor(QColor(0x0D0D0D), QColor(0xF8FAFC));
@@ -571,12 +570,14 @@ void ChatRoomScreen::rebuild()
         AppIcons::pixmap(u"send"_s, ink, 18, devicePixelRatioF(), layoutDirection() == Qt::RightToLeft)));
     _updateComposer();
 
+    const std::optional<ChatRoomModel> room = user ? chat.roomById(_roomId) : std::nullopt;
+    // Set once per rebuild: hiding and showing again would take the focus away.
+    _refresh->setVisible(room.has_value());
     if (!user) {
         _views->setCurrentWidget(_blank);
         return;
     }
     const bool isAdmin = user->role == AppRole::admin;
-    const std::optional<ChatRoomModel> room = chat.roomById(_roomId);
     if (!room && (chat.isLoadingRoom() || chat.isLoadingRooms() || !_loadStarted)) {
         _views->setCurrentWidget(_loadingPage);
         return;
@@ -602,7 +603,6 @@ void ChatRoomScreen::rebuild()
     }
 
     _appBar->setTitle(room->displayTitle());
-    _refresh->show();
     _views->setCurrentWidget(_roomPage);
     _showRoom(*room, user->role);
 
@@ -652,8 +652,6 @@ void ChatRoomScreen::rebuild()
 void ChatRoomScreen::_showRoom(const ChatRoomModel &room, AppRole role)
 {
     const AppPalette &palette = AppPalette::current();
-    _header->setBackground(palette.surface);
-    _header->setBorderColor(palette.line);
     _avatar->setRoom(room.productCoverImage, room.displayTitle());
 
     TextStyle titleStyle = AppTheme::textStyle(TextRole::titleMedium);
