@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace chattest;
@@ -65,6 +66,12 @@ struct Inbox : ChatApp
         return testsupport::findChild<QWidget>(row(index), part)->isVisibleTo(row(index));
     }
 };
+
+bool hasVisible(QWidget *screen, const QString &name)
+{
+    auto *widget = screen->findChild<QWidget *>(name);
+    return widget && widget->isVisibleTo(screen);
+}
 
 } // namespace
 
@@ -253,6 +260,27 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.row(0) != nullptr; }));
         QCOMPARE(f.rowText(0, u"chatRoomTileSubtitle"_s), expected);
         QCOMPARE(f.backend().requestCount(u"GET"_s, roomsPath), 0);
+    }
+
+    void signedOutShowsNothingAndLoadsNothing()
+    {
+        AppHarness harness;
+        harness.preferences().setValue(u"selected_locale"_s, u"en"_s);
+        harness.markOnboardingSeen();
+        harness.start();
+        harness.backend().clearRequests();
+        auto *inbox = new ChatInboxScreen;
+        harness.navigator().push(inbox);
+        harness.settle(5);
+        auto *room = new ChatRoomScreen(u"r-1"_s);
+        harness.navigator().push(room);
+        harness.settle(5);
+        QCOMPARE(harness.backend().requestCount(u"GET"_s, u"**chat/rooms/**"_s), 0);
+        QVERIFY(!hasVisible(inbox, u"chatInboxLoading"_s) && !hasVisible(inbox, u"chatInboxError"_s)
+                && !hasVisible(inbox, u"chatInboxList"_s));
+        QVERIFY(!hasVisible(room, u"chatRoomLoading"_s) && !hasVisible(room, u"chatRoomError"_s)
+                && !hasVisible(room, u"chatComposerField"_s));
+        QVERIFY(!testsupport::findChild<QTimer>(room, u"chatRoomRefreshTimer"_s)->isActive());
     }
 
     void screenshots_data()

@@ -634,7 +634,11 @@ void ChatRoomScreen::rebuild()
         && sameMessages(_shownMessages, messages))
         return;
     auto *list = static_cast<MessageList *>(_messages);
-    const bool follow = !_messagesShown || list->isAtEnd() || _shownMessages.size() != messages.size();
+    // Someone reading older messages is not pulled down by a new one, except by the
+    // one just sent.
+    const bool sentNow = messages.size() > _shownMessages.size() && !user->id.isEmpty()
+        && messages.last().senderId == user->id;
+    const bool follow = !_messagesShown || list->isAtEnd() || sentNow;
     _messagesShown = true;
     _shownMessages = messages;
     _shownAdmin = isAdmin;
