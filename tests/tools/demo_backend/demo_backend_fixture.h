@@ -48,6 +48,8 @@
 
 #include <QJsonObject>
 #include <QProcess>
+#include <csignal>
+#include <sys/prctl.h>
 #include <QRegularExpression>
 #include <QString>
 #include <QUrl>
@@ -82,6 +84,8 @@ public:
         _process.setProgram(QStringLiteral(DEMO_BACKEND_EXECUTABLE));
         _process.setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + extraArguments);
         _process.setProcessChannelMode(QProcess::SeparateChannels);
+        // The backend goes with the test process, also when the test crashes.
+        _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         _process.start();
         if (!_process.waitForStarted(10000)) {
             _error = QStringLiteral("demo_backend did not start: ") + _process.errorString();
