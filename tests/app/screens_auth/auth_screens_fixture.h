@@ -1,10 +1,9 @@
 #pragma once
 
-#include "providers/locale_provider.h"
-#include "providers/theme_provider.h"
 #include "support/run_sync.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "utils/localization/app_localizations.h"
 
@@ -31,19 +30,8 @@ inline QString shownMessage(AppHarness &harness)
     return bar.isShowing() ? bar.text() : QString();
 }
 
-inline void setLanguage(AppHarness &harness, const QString &code)
-{
-    runSync(harness.read<LocaleProvider>().setLocale(code));
-    harness.settle();
-}
-
-inline void setDark(AppHarness &harness, bool dark)
-{
-    auto &theme = harness.read<ThemeProvider>();
-    if (theme.isDark() != dark)
-        theme.toggle();
-    harness.settle();
-}
+using testsupport::setDark;
+using testsupport::setLanguage;
 
 // Grabs the window in Arabic and English, dark and light, as <name>_<lang>_<theme>.png,
 // calling `check` before each grab (for assertions that must hold in every look).
@@ -56,8 +44,7 @@ template<typename Check> void grabAllLooks(AppHarness &harness, const QString &n
             check(language, dark);
             // Cards and buttons fade to their new colours over 200 ms.
             QTest::qWait(300);
-            testsupport::grabToPng(harness.window(),
-                                   QStringLiteral("%1_%2_%3").arg(name, language, dark ? u"dark" : u"light"));
+            testsupport::grabLook(harness.window(), name, language, dark);
         }
     }
     setDark(harness, true);

@@ -6,6 +6,7 @@
 #include "support/run_sync.h"
 #include "support/wait_until.h"
 #include "support_app/app_harness.h"
+#include "support_app/screenshot_helpers.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QJsonArray>
@@ -84,19 +85,8 @@ struct ChatApp
         harness.settle();
     }
 
-    void setLocale(const QString &locale)
-    {
-        testsupport::runSync(harness.read<LocaleProvider>().setLocale(locale));
-        harness.settle();
-    }
-
-    void setDark(bool dark)
-    {
-        auto &theme = harness.read<ThemeProvider>();
-        if (theme.isDark() != dark)
-            theme.toggle();
-        harness.settle();
-    }
+    void setLocale(const QString &locale) { testsupport::setLanguage(harness, locale); }
+    void setDark(bool dark) { testsupport::setDark(harness, dark); }
 
     QString t(const QString &key) { return AppLocalizations::of(harness.window()).t(key); }
 };

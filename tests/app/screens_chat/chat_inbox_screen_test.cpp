@@ -2,6 +2,7 @@
 #include "providers/chat_provider.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
+#include "support_app/screenshot_helpers.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/chat/chat_avatar.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
@@ -283,15 +284,7 @@ private Q_SLOTS:
         QVERIFY(!testsupport::findChild<QTimer>(room, u"chatRoomRefreshTimer"_s)->isActive());
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar dark") << "ar" << true;
-        QTest::newRow("ar light") << "ar" << false;
-        QTest::newRow("en dark") << "en" << true;
-        QTest::newRow("en light") << "en" << false;
-    }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {
@@ -322,8 +315,7 @@ private Q_SLOTS:
         auto *card = testsupport::findChild<AppCard>(f.row(0), u"appCard"_s);
         QVERIFY(waitUntil([&] { return card->background() == AppPalette::current().surface; }));
         f.harness.settle();
-        const QString path = testsupport::grabToPng(
-            f.harness.window(), u"chat_inbox_%1_%2"_s.arg(locale, dark ? u"dark"_s : u"light"_s));
+        const QString path = testsupport::grabLook(f.harness.window(), u"chat_inbox"_s, locale, dark);
         QVERIFY(!path.isEmpty());
         QCOMPARE(f.screen->layoutDirection(), locale == u"ar"_s ? Qt::RightToLeft : Qt::LeftToRight);
         QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"appBarTitle"_s)->text(),

@@ -3,6 +3,7 @@
 #include "providers/chat_provider.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
+#include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
@@ -366,15 +367,7 @@ private Q_SLOTS:
         QCOMPARE(f.gets(), 3);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar dark") << "ar" << true;
-        QTest::newRow("ar light") << "ar" << false;
-        QTest::newRow("en dark") << "en" << true;
-        QTest::newRow("en light") << "en" << false;
-    }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {
@@ -393,8 +386,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return card->background() == AppPalette::current().surface; }));
         f.type(locale == u"ar"_s ? u"مرحباً"_s : u"Hello"_s);
         f.harness.settle();
-        const QString path = testsupport::grabToPng(
-            f.harness.window(), u"chat_room_%1_%2"_s.arg(locale, dark ? u"dark"_s : u"light"_s));
+        const QString path = testsupport::grabLook(f.harness.window(), u"chat_room"_s, locale, dark);
         QVERIFY(!path.isEmpty());
         // The last message sits right above the composer, and own bubbles at the right edge.
         QWidget *last = f.list()->rowWidget(3);

@@ -5,6 +5,7 @@
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/widgets/common/app_card.h"
@@ -224,15 +225,7 @@ private Q_SLOTS:
         QVERIFY(f.harness.backend().waitForRequests(u"POST"_s, changePath, 1));
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar dark") << u"ar"_s << true;
-        QTest::newRow("ar light") << u"ar"_s << false;
-        QTest::newRow("en dark") << u"en"_s << true;
-        QTest::newRow("en light") << u"en"_s << false;
-    }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {
@@ -256,8 +249,7 @@ private Q_SLOTS:
         // The card follows the theme chosen after it was built.
         QCOMPARE(testsupport::findChild<AppCard>(f.screen, u"changePasswordCard"_s)->background(),
                  dark ? QColor(0x161614) : QColor(Qt::white));
-        testsupport::grabToPng(f.harness.window(),
-                               u"change_password_%1_%2"_s.arg(locale, dark ? u"dark"_s : u"light"_s));
+        testsupport::grabLook(f.harness.window(), u"change_password"_s, locale, dark);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/pill.h"
 #include "uis/screens/shared/driver_application_screen.h"
@@ -311,15 +312,7 @@ private Q_SLOTS:
         QVERIFY(testsupport::findChild<QAbstractButton>(f.screen, u"segment_platform"_s)->isChecked());
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar dark") << u"ar"_s << true;
-        QTest::newRow("ar light") << u"ar"_s << false;
-        QTest::newRow("en dark") << u"en"_s << true;
-        QTest::newRow("en light") << u"en"_s << false;
-    }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {
@@ -342,8 +335,7 @@ private Q_SLOTS:
         QCOMPARE(f.text(u"introTitle"_s), AppLocalizations(locale).t(u"driver_application_intro_title"_s));
         // Colour changes animate over 200 ms.
         QTest::qWait(300);
-        testsupport::grabToPng(f.harness.window(),
-                               u"driver_application_%1_%2"_s.arg(locale, dark ? u"dark"_s : u"light"_s));
+        testsupport::grabLook(f.harness.window(), u"driver_application"_s, locale, dark);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
@@ -362,15 +363,7 @@ private Q_SLOTS:
         QCOMPARE(harness.backend().requestCount(u"GET"_s, "chat/rooms/"), 0);
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("ar dark") << u"ar"_s << true;
-        QTest::newRow("ar light") << u"ar"_s << false;
-        QTest::newRow("en dark") << u"en"_s << true;
-        QTest::newRow("en light") << u"en"_s << false;
-    }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {
@@ -400,8 +393,7 @@ private Q_SLOTS:
                  AppLocalizations(locale).t(u"logout"_s));
         // Colour changes animate over 200 ms.
         QTest::qWait(300);
-        testsupport::grabToPng(harness.window(),
-                               u"workspace_profile_%1_%2"_s.arg(locale, dark ? u"dark"_s : u"light"_s));
+        testsupport::grabLook(harness.window(), u"workspace_profile"_s, locale, dark);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "uis/screens/auth/auth_screen_style.h"
 
+#include "utils/localization/app_localizations.h"
 #include "utils/theme/app_icons.h"
 
 #include <QHBoxLayout>
@@ -8,6 +9,12 @@
 #include <QVBoxLayout>
 
 namespace authstyle {
+
+QString textOr(const AppLocalizations &l10n, const QString &key, const QString &fallback)
+{
+    const QString text = l10n.t(key);
+    return text == key ? fallback : text;
+}
 
 QLabel *textLabel(const QString &objectName, TextRole role, Qt::Alignment alignment, QWidget *parent,
                   std::optional<QFont::Weight> weight)

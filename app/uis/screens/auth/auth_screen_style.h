@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 
+class AppLocalizations;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -14,6 +15,9 @@ class QWidget;
 // Small building blocks that the language, introduction, sign-in and profile
 // completion screens share.
 namespace authstyle {
+
+// The text of `key`, or `fallback` when the table lacks the key.
+QString textOr(const AppLocalizations &l10n, const QString &key, const QString &fallback);
 
 // A word-wrapping label in a text style of the theme; only size and weight are set,
 // so the family keeps following the language.

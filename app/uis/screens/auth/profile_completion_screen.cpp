@@ -25,13 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The text of `key`, or `fallback` when the table lacks the key.
-QString textOr(const AppLocalizations &l10n, const QString &key, const QString &fallback)
-{
-    const QString text = l10n.t(key);
-    return text == key ? fallback : text;
-}
-
 // The profile goes up as a form, whose refusal comes as the transport's error; the
 // server's reason in its body is what the user needs to read, not the request's
 // address. Any other failure shows its usual text.
@@ -88,7 +81,8 @@ void ProfileCompletionScreen::build()
     fieldsLayout->setSpacing(16);
     // Labelled from the start: the field decides from its label whether a hint shows.
     const AppLocalizations l10n = AppLocalizations::of(this);
-    _fullName = new AppTextField({ .label = textOr(l10n, u"full_name"_s, u"Full Name"_s) }, fields);
+    _fullName
+        = new AppTextField({ .label = authstyle::textOr(l10n, u"full_name"_s, u"Full Name"_s) }, fields);
     _fullName->setObjectName(u"profileFullName"_s);
     _fullName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fieldsLayout->addWidget(_fullName);
@@ -135,15 +129,15 @@ void ProfileCompletionScreen::rebuild()
     const AppPalette &palette = AppPalette::current();
 
     authstyle::setIcon(_icon, u"account_circle"_s, palette.gold, 84);
-    _title->setText(textOr(l10n, u"complete_profile"_s, u"Complete Profile"_s));
+    _title->setText(authstyle::textOr(l10n, u"complete_profile"_s, u"Complete Profile"_s));
     authstyle::setTextColor(_title, palette.text);
-    _description->setText(textOr(l10n, u"complete_profile_desc"_s,
-                                 u"Tell us a bit about yourself to personalize your experience."_s));
+    _description->setText(authstyle::textOr(
+        l10n, u"complete_profile_desc"_s, u"Tell us a bit about yourself to personalize your experience."_s));
     authstyle::setTextColor(_description, palette.muted);
 
     _card->setBackground(palette.surface);
     _card->setBorderColor(palette.line);
-    _fullName->setLabel(textOr(l10n, u"full_name"_s, u"Full Name"_s));
+    _fullName->setLabel(authstyle::textOr(l10n, u"full_name"_s, u"Full Name"_s));
     _email->setLabel(l10n.t(u"email_optional"_s));
     _language->setLabel(l10n.t(u"preferred_language"_s));
     // A stored language outside the list shows no choice and is saved unchanged.

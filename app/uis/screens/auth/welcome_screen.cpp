@@ -183,13 +183,6 @@ public:
     }
 };
 
-// The text of `key`, or `fallback` when the table lacks the key.
-QString textOr(const AppLocalizations &l10n, const QString &key, const QString &fallback)
-{
-    const QString text = l10n.t(key);
-    return text == key ? fallback : text;
-}
-
 } // namespace
 
 WelcomeScreen::WelcomeScreen(QWidget *parent)
@@ -380,8 +373,9 @@ void WelcomeScreen::rebuild()
         AppIcons::icon(_passwordShown ? u"visibility_off"_s : u"visibility"_s, palette.muted));
     _terms->update();
 
-    const QString prefix = textOr(l10n, u"accept_terms_prefix"_s, u"I accept the "_s);
-    const QString link = textOr(l10n, u"accept_terms_link"_s, u"Terms of Service & Privacy Policy"_s);
+    const QString prefix = authstyle::textOr(l10n, u"accept_terms_prefix"_s, u"I accept the "_s);
+    const QString link
+        = authstyle::textOr(l10n, u"accept_terms_link"_s, u"Terms of Service & Privacy Policy"_s);
     _termsText->setText(
         u"<p style=\"line-height: 130%;\"><span style=\"color: %1;\">%2</span>"
         "<span style=\"color: %3; font-weight: bold; text-decoration: underline;\">%4</span></p>"_s.arg(

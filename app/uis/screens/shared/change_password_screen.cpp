@@ -8,6 +8,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/theme/app_icons.h"
 #include "utils/theme/app_theme.h"
@@ -20,24 +21,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QLabel *textLabel(TextRole role, const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    label->setFont(AppTheme::textStyle(role).font);
-    return label;
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
-}
-
-} // namespace
 
 ChangePasswordScreen::ChangePasswordScreen(QWidget *parent)
     : Screen(parent)
@@ -85,10 +68,10 @@ void ChangePasswordScreen::build()
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
 
-    _title = textLabel(TextRole::titleLarge, u"changePasswordTitle"_s, column);
+    _title = ThemedLabel::create(TextRole::titleLarge, u"changePasswordTitle"_s, column);
     columnLayout->addWidget(_title);
     columnLayout->addSpacing(AppSpacing::sm);
-    _subtitle = textLabel(TextRole::bodyMedium, u"changePasswordSubtitle"_s, column);
+    _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"changePasswordSubtitle"_s, column);
     columnLayout->addWidget(_subtitle);
     columnLayout->addSpacing(AppSpacing::xl);
 
@@ -138,9 +121,9 @@ void ChangePasswordScreen::rebuild()
 
     _appBar->setTitle(l10n.t(u"change_password"_s));
     _title->setText(l10n.t(u"change_password"_s));
-    setTextColor(_title, palette.text);
+    ThemedLabel::setColor(_title, palette.text);
     _subtitle->setText(l10n.t(u"change_password_subtitle"_s));
-    setTextColor(_subtitle, palette.muted);
+    ThemedLabel::setColor(_subtitle, palette.muted);
     _card->setBackground(pickColor(QColor(0x161614), QColor(Qt::white)));
     _card->setBorderColor(pickColor(QColor(0x2A2418), QColor(0xCBD5E1)));
 

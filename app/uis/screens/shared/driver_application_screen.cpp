@@ -11,6 +11,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/theme/app_theme.h"
 #include "utils/theme/app_tokens.h"
@@ -50,29 +51,6 @@ QColor decisionColor(const QString &code)
     return statusColor(code);
 }
 
-// A label aligns its text by the text's own direction; a Latin date or name on an
-// Arabic page still belongs at the start edge of the layout.
-void alignToStart(QLabel *label, Qt::LayoutDirection direction)
-{
-    const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
-    label->setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
-                        | vertical);
-}
-
-QLabel *textLabel(TextRole role, const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    label->setFont(AppTheme::textStyle(role).font);
-    return label;
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
-}
-
 QVBoxLayout *columnLayout(QWidget *widget, int spacing)
 {
     auto *layout = new QVBoxLayout(widget);
@@ -107,12 +85,12 @@ void DriverApplicationScreen::build()
     pageLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
 
     const auto text = [this](TextRole role, const QString &name, QWidget *parent) {
-        QLabel *label = textLabel(role, name, parent);
+        QLabel *label = ThemedLabel::create(role, name, parent);
         _texts.append(label);
         return label;
     };
     const auto muted = [this](TextRole role, const QString &name, QWidget *parent) {
-        QLabel *label = textLabel(role, name, parent);
+        QLabel *label = ThemedLabel::create(role, name, parent);
         _mutedTexts.append(label);
         return label;
     };
@@ -248,11 +226,11 @@ void DriverApplicationScreen::rebuild()
         card->setBorderColor(pickColor(QColor(0x2A2418), QColor(0xCBD5E1)));
     }
     for (QLabel *label : std::as_const(_texts))
-        setTextColor(label, palette.text);
+        ThemedLabel::setColor(label, palette.text);
     for (QLabel *label : std::as_const(_mutedTexts))
-        setTextColor(label, palette.muted);
+        ThemedLabel::setColor(label, palette.muted);
     for (QLabel *label : std::as_const(_texts) + _mutedTexts)
-        alignToStart(label, layoutDirection());
+        ThemedLabel::alignToStart(label, layoutDirection());
 
     _appBar->setTitle(l10n.t(u"driver_application_title"_s));
     _introTitle->setText(l10n.t(u"driver_application_intro_title"_s));

@@ -14,6 +14,7 @@
 #include "toolkit/segmented_control.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/theme/app_icons.h"
 #include "utils/theme/app_theme.h"
@@ -41,28 +42,12 @@ constexpr const char *startAlignedProperty = "startAligned";
 
 QLabel *textLabel(TextRole role, const QString &name, QWidget *parent, bool wrap = true)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
+    QLabel *label = ThemedLabel::create(role, name, parent);
     label->setWordWrap(wrap);
-    label->setFont(AppTheme::textStyle(role).font);
     label->setProperty(startAlignedProperty, true);
     // Clicks go through to the row or card that holds the text.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
-}
-
-// A label aligns its text by the text's own direction; the user's Latin name on an
-// Arabic page still belongs at the start edge of the layout.
-void alignToStart(QLabel *label, Qt::LayoutDirection direction)
-{
-    const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
-    label->setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
-                        | vertical);
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    label->setStyleSheet(u"color: %1;"_s.arg(color.name()));
 }
 
 void setIcon(QLabel *label, const QString &name, const QColor &color, int size, bool mirror = false)
@@ -490,12 +475,12 @@ void WorkspaceProfileScreen::rebuild()
         card->setBorderColor(pickColor(QColor(0x2A2418), QColor(0xCBD5E1)));
     }
     for (QLabel *label : std::as_const(_headings))
-        setTextColor(label, palette.text);
+        ThemedLabel::setColor(label, palette.text);
     for (QLabel *label : std::as_const(_mutedTexts))
-        setTextColor(label, palette.muted);
+        ThemedLabel::setColor(label, palette.muted);
     for (QLabel *label : findChildren<QLabel *>()) {
         if (label->property(startAlignedProperty).toBool() && label != _logoutText)
-            alignToStart(label, layoutDirection());
+            ThemedLabel::alignToStart(label, layoutDirection());
     }
     for (QLabel *label : std::as_const(_chevrons))
         setIcon(label, u"chevron_right"_s, palette.muted, 24, rtl);
@@ -511,7 +496,7 @@ void WorkspaceProfileScreen::rebuild()
         withOpacity(palette.gold, 0.16).name(QColor::HexArgb), QString::number(avatarRadius)));
     setIcon(_avatarPlaceholder, u"person"_s, palette.gold, 32);
     _accountName->setText(displayName);
-    setTextColor(_accountName, palette.text);
+    ThemedLabel::setColor(_accountName, palette.text);
     _accountPhone->setText(user.phoneNumber);
     _accountPhone->setVisible(!user.phoneNumber.isEmpty());
     _accountEmail->setText(user.email);
@@ -522,11 +507,11 @@ void WorkspaceProfileScreen::rebuild()
     _edit->setText(l10n.t(u"edit"_s));
     _edit->setIcon(AppIcons::icon(u"edit"_s, palette.gold));
     _settingsName->setText(displayName);
-    setTextColor(_settingsName, palette.text);
+    ThemedLabel::setColor(_settingsName, palette.text);
     _settingsEmail->setText(user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s) : user.email);
     setIcon(_lockIcon, u"lock_outline"_s, palette.gold, 24);
     _changePasswordTitle->setText(l10n.t(u"change_password"_s));
-    setTextColor(_changePasswordTitle, palette.text);
+    ThemedLabel::setColor(_changePasswordTitle, palette.text);
     _changePasswordSubtitle->setText(l10n.t(u"change_password_subtitle"_s));
     _languageHeading->setText(l10n.t(u"language"_s));
     _language->setValue(locale.locale());
@@ -534,7 +519,7 @@ void WorkspaceProfileScreen::rebuild()
     const bool dark = theme.isDark();
     setIcon(_themeIcon, dark ? u"dark_mode"_s : u"light_mode"_s, palette.gold, 24);
     _themeText->setText(l10n.t(dark ? u"dark_mode"_s : u"light_mode"_s));
-    setTextColor(_themeText, palette.text);
+    ThemedLabel::setColor(_themeText, palette.text);
     {
         const QSignalBlocker quiet(_themeSwitch);
         _themeSwitch->setChecked(dark);
@@ -546,7 +531,7 @@ void WorkspaceProfileScreen::rebuild()
     setIcon(_bellIcon, u"notifications_none"_s, palette.gold, 28);
     _notificationsDot->setVisible(unreadNotifications > 0);
     _notificationsTitle->setText(l10n.t(u"notifications"_s));
-    setTextColor(_notificationsTitle, palette.text);
+    ThemedLabel::setColor(_notificationsTitle, palette.text);
     _notificationsSubtitle->setText(unreadNotifications > 0 ? QString::number(unreadNotifications) + u' '
                                             + l10n.t(u"unread_count"_s)
                                                             : l10n.t(u"all_caught_up"_s));
@@ -561,14 +546,14 @@ void WorkspaceProfileScreen::rebuild()
     QEvent relayout(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(_messagesBadge->parentWidget(), &relayout);
     _messagesTitle->setText(l10n.t(u"messages"_s));
-    setTextColor(_messagesTitle, palette.text);
+    ThemedLabel::setColor(_messagesTitle, palette.text);
     _messagesSubtitle->setText(l10n.t(u"chat_inbox_subtitle"_s));
 
     // Into the marketplace and out.
     _browse->setLabel(l10n.t(u"browse_marketplace"_s));
     _browse->setVisible(user.role != AppRole::customer && !auth.isBrowsingCustomerMarketplace());
     _logoutText->setText(l10n.t(u"logout"_s));
-    setTextColor(_logoutText, palette.error);
+    ThemedLabel::setColor(_logoutText, palette.error);
     setIcon(_logoutIcon, u"logout"_s, palette.error, 20, rtl);
     _logout->setStyleSheet(u"QPushButton { color: %1; border-color: %1; }"_s.arg(palette.error.name()));
 }
