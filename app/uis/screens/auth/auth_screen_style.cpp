@@ -1,5 +1,7 @@
 #include "uis/screens/auth/auth_screen_style.h"
 
+#include "toolkit/app_bar.h"
+#include "uis/widgets/common/app_bar_logo.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/theme/app_icons.h"
 
@@ -14,6 +16,22 @@ QString textOr(const AppLocalizations &l10n, const QString &key, const QString &
 {
     const QString text = l10n.t(key);
     return text == key ? fallback : text;
+}
+
+QVBoxLayout *pageColumn(QWidget *screen)
+{
+    screen->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(screen);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+AppBar *logoAppBar(QWidget *screen)
+{
+    auto *appBar = new AppBar({}, screen);
+    appBar->setLeading(new AppBarLogo);
+    return appBar;
 }
 
 QLabel *textLabel(const QString &objectName, TextRole role, Qt::Alignment alignment, QWidget *parent,

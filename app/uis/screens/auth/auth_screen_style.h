@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 
+class AppBar;
 class AppLocalizations;
 class QLabel;
 class QScrollArea;
@@ -18,6 +19,12 @@ namespace authstyle {
 
 // The text of `key`, or `fallback` when the table lacks the key.
 QString textOr(const AppLocalizations &l10n, const QString &key, const QString &fallback);
+
+// Fills the screen's background and lays it out as a column without margins or
+// spacing; returns the column.
+QVBoxLayout *pageColumn(QWidget *screen);
+// An app bar for the top of the screen with the logo at its start.
+AppBar *logoAppBar(QWidget *screen);
 
 // A word-wrapping label in a text style of the theme; only size and weight are set,
 // so the family keeps following the language.

@@ -8,7 +8,6 @@
 #include "toolkit/page_indicator.h"
 #include "toolkit/page_view.h"
 #include "uis/screens/auth/auth_screen_style.h"
-#include "uis/widgets/common/app_bar_logo.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/theme/app_icons.h"
 #include "utils/theme/app_tokens.h"
@@ -89,13 +88,9 @@ OnboardingCarouselScreen::OnboardingCarouselScreen(QWidget *parent)
 
 void OnboardingCarouselScreen::build()
 {
-    setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = authstyle::pageColumn(this);
 
-    auto *appBar = new AppBar({}, this);
-    appBar->setLeading(new AppBarLogo);
+    AppBar *appBar = authstyle::logoAppBar(this);
     _skip = new QPushButton;
     _skip->setObjectName(u"onboardingSkip"_s);
     _skip->setProperty("buttonStyle", u"text"_s);

@@ -9,7 +9,6 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/navigator.h"
 #include "uis/screens/auth/auth_screen_style.h"
-#include "uis/widgets/common/app_bar_logo.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "utils/helpers/phone_number.h"
@@ -206,13 +205,9 @@ QUrl WelcomeScreen::privacyPolicyUrl(const QUrl &apiBaseUrl)
 
 void WelcomeScreen::build()
 {
-    setAutoFillBackground(true);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    QVBoxLayout *page = authstyle::pageColumn(this);
 
-    auto *appBar = new AppBar({}, this);
-    appBar->setLeading(new AppBarLogo);
+    AppBar *appBar = authstyle::logoAppBar(this);
     page->addWidget(appBar);
 
     _background = new GradientBackground(this);

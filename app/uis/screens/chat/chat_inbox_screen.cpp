@@ -9,6 +9,7 @@
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/chat/chat_avatar.h"
+#include "uis/screens/chat/chat_screen_style.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/empty_state.h"
@@ -182,17 +183,6 @@ private:
     QLabel *_status = nullptr;
 };
 
-// A page that holds one view at its top, at the screen's padding.
-QWidget *paddedPage(QWidget *view, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
-    layout->addWidget(view);
-    layout->addStretch(1);
-    return page;
-}
-
 } // namespace
 
 ChatInboxScreen::ChatInboxScreen(QWidget *parent)
@@ -208,11 +198,7 @@ void ChatInboxScreen::build()
     layout->setSpacing(0);
 
     _appBar = new AppBar({}, this);
-    _refresh = new QToolButton(_appBar);
-    _refresh->setObjectName(u"chatInboxRefresh"_s);
-    _refresh->setAutoRaise(true);
-    _refresh->setIconSize(QSize(24, 24));
-    _appBar->addTrailing(_refresh);
+    _refresh = chatstyle::addRefreshButton(_appBar, u"chatInboxRefresh"_s);
     layout->addWidget(_appBar);
 
     _views = new QStackedWidget(this);
@@ -223,14 +209,10 @@ void ChatInboxScreen::build()
 
     _loading = new LoadingBlock(220);
     _loading->setObjectName(u"chatInboxLoading"_s);
-    _loadingPage = paddedPage(_loading, _views);
+    _loadingPage = chatstyle::paddedPage(_loading, _views);
     _views->addWidget(_loadingPage);
 
-    _errorPage = new QWidget(_views);
-    auto *errorLayout = new QVBoxLayout(_errorPage);
-    errorLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
-    errorLayout->addStretch(1);
-    _views->addWidget(_errorPage);
+    _errorPage = chatstyle::addErrorPage(_views);
 
     _list = new RecordList(_views);
     _list->setObjectName(u"chatInboxList"_s);
@@ -253,8 +235,7 @@ void ChatInboxScreen::rebuild()
     const AppPalette &palette = AppPalette::current();
 
     _appBar->setTitle(texts.t(isAdmin ? u"admin_chat_rooms"_s : u"conversations"_s));
-    _refresh->setToolTip(texts.t(u"refresh_chat"_s));
-    _refresh->setIcon(AppIcons::icon(u"refresh"_s, palette.text));
+    chatstyle::restyleRefreshButton(_refresh, texts);
 
     const QList<ChatRoomModel> &rooms = chat.rooms();
     if (!user) {
@@ -271,20 +252,8 @@ void ChatInboxScreen::rebuild()
     if (rooms.isEmpty() && chat.errorMessage()) {
         _refresh->hide();
         const QString message = *chat.errorMessage();
-        // Made again for the look in force: the component takes its colours when made.
-        if (!_error || _error->property("message").toString() != message
-            || _error->property("dark").toBool() != darkModeActive) {
-            if (_error) {
-                _error->hide();
-                _error->deleteLater();
-            }
-            _error = new NetworkErrorWidget(
-                message, [this] { detach(_loadRooms()); }, _errorPage);
-            _error->setObjectName(u"chatInboxError"_s);
-            _error->setProperty("message", message);
-            _error->setProperty("dark", darkModeActive);
-            static_cast<QVBoxLayout *>(_errorPage->layout())->insertWidget(0, _error);
-        }
+        _error = chatstyle::errorWidget(_error, _errorPage, message, u"chatInboxError"_s,
+                                        [this] { detach(_loadRooms()); });
         _views->setCurrentWidget(_errorPage);
         return;
     }

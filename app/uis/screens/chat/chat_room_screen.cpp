@@ -10,6 +10,7 @@
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/chat/chat_avatar.h"
+#include "uis/screens/chat/chat_screen_style.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"
@@ -453,11 +454,7 @@ void ChatRoomScreen::build()
     layout->setSpacing(0);
 
     _appBar = new AppBar({}, this);
-    _refresh = new QToolButton(_appBar);
-    _refresh->setObjectName(u"chatRoomRefresh"_s);
-    _refresh->setAutoRaise(true);
-    _refresh->setIconSize(QSize(24, 24));
-    _appBar->addTrailing(_refresh);
+    _refresh = chatstyle::addRefreshButton(_appBar, u"chatRoomRefresh"_s);
     layout->addWidget(_appBar);
     connect(_refresh, &QToolButton::clicked, this, [this] { detach(_loadRoom(true)); });
 
@@ -467,20 +464,12 @@ void ChatRoomScreen::build()
     _blank = new QWidget(_views);
     _views->addWidget(_blank);
 
-    _loadingPage = new QWidget(_views);
-    auto *loadingLayout = new QVBoxLayout(_loadingPage);
-    loadingLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
     auto *loading = new LoadingBlock(220);
     loading->setObjectName(u"chatRoomLoading"_s);
-    loadingLayout->addWidget(loading);
-    loadingLayout->addStretch(1);
+    _loadingPage = chatstyle::paddedPage(loading, _views);
     _views->addWidget(_loadingPage);
 
-    _errorPage = new QWidget(_views);
-    auto *errorLayout = new QVBoxLayout(_errorPage);
-    errorLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
-    errorLayout->addStretch(1);
-    _views->addWidget(_errorPage);
+    _errorPage = chatstyle::addErrorPage(_views);
 
     _roomPage = new QWidget(_views);
     auto *page = new QVBoxLayout(_roomPage);
@@ -561,8 +550,7 @@ void ChatRoomScreen::rebuild()
     const AppPalette &palette = AppPalette::current();
 
     _appBar->setTitle(texts.t(u"chat_room"_s));
-    _refresh->setToolTip(texts.t(u"refresh_chat"_s));
-    _refresh->setIcon(AppIcons::icon(u"refresh"_s, palette.text));
+    chatstyle::restyleRefreshButton(_refresh, texts);
     _composer->setHint(texts.t(u"type_message"_s));
     _send->setText(texts.t(u"send"_s));
     const QColor ink = pickColor(QColor(0x0D0D0D), QColor(0xF8FAFC));
@@ -584,20 +572,8 @@ void ChatRoomScreen::rebuild()
     }
     if (!room) {
         const QString message = chat.errorMessage().value_or(texts.t(u"chat_unavailable_message"_s));
-        // Made again for the look in force: the component takes its colours when made.
-        if (!_error || _error->property("message").toString() != message
-            || _error->property("dark").toBool() != darkModeActive) {
-            if (_error) {
-                _error->hide();
-                _error->deleteLater();
-            }
-            _error = new NetworkErrorWidget(
-                message, [this] { detach(_loadRoom(!_isAdmin())); }, _errorPage);
-            _error->setObjectName(u"chatRoomError"_s);
-            _error->setProperty("message", message);
-            _error->setProperty("dark", darkModeActive);
-            static_cast<QVBoxLayout *>(_errorPage->layout())->insertWidget(0, _error);
-        }
+        _error = chatstyle::errorWidget(_error, _errorPage, message, u"chatRoomError"_s,
+                                        [this] { detach(_loadRoom(!_isAdmin())); });
         _views->setCurrentWidget(_errorPage);
         return;
     }
