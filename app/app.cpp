@@ -318,6 +318,15 @@ void MarketplaceApp::_applyFrame()
         screen->markNeedsRebuild();
 }
 
+void MarketplaceApp::showEvent(QShowEvent *event)
+{
+    // The engine places the root view inside the host's window: the window takes the
+    // product's name in the frame's language.
+    if (window() != this)
+        window()->setWindowTitle(windowTitle());
+    QWidget::showEvent(event);
+}
+
 void MarketplaceApp::_updateOfflineBanner()
 {
     const bool offline = _provision->read<NetworkStatusProvider>().isOffline();

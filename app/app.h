@@ -56,6 +56,9 @@ public:
     // the platform channel, the built-in backend address.
     static MarketplaceAppSetup defaultSetup(engine::Messenger &messenger);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void _declareEntries();
     void _applyFrame();

@@ -101,6 +101,22 @@ private slots:
                  storedLocale.isValid() ? storedLocale.toString() : u"ar"_s);
     }
 
+    // Inside the host's window, the window takes the product's name.
+    void hostWindowTakesTheTitle()
+    {
+        AppHarness harness;
+        harness.preferences().setValue(storagekeys::selectedLocale, u"en"_s);
+        harness.start();
+        QWidget host;
+        host.setWindowTitle(u"kestova"_s);
+        harness.app().setParent(&host);
+        host.show();
+        harness.app().show();
+        harness.settle();
+        QCOMPARE(host.windowTitle(), u"Kestova"_s);
+        harness.app().setParent(nullptr);
+    }
+
     // A language change turns every open page at once, also pages above the first.
     void languageChangeTurnsOpenPages()
     {
