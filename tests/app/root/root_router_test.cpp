@@ -194,6 +194,7 @@ private slots:
             testsupport::grabToPng(harness.window(), u"stand_in_merchant_"_s + language + u"_dark"_s);
             harness.read<ThemeProvider>().toggle();
             harness.settle();
+            QTest::qWait(300); // the cards' colour fade
             testsupport::grabToPng(harness.window(), u"stand_in_merchant_"_s + language + u"_light"_s);
             harness.read<ThemeProvider>().toggle();
         }
