@@ -99,28 +99,10 @@ QCoro::Task<std::optional<DriverShipmentModel>> LogisticsApi::_uploadStatus(QStr
 {
     MultipartForm form;
     fields.addTo(form);
-    try {
-        uploadfile::addTo(form, QStringLiteral("proof_photo"), photoPath);
-    } catch (const std::exception &error) {
-        // The transport's own failure for a file it cannot send.
-        HttpRequest request;
-        request.path = path;
-        throw HttpError(HttpError::Kind::unknown, "PATCH", _client.httpClient().urlFor(request), std::nullopt,
-                        QString::fromUtf8(error.what()));
-    }
+    uploadfile::addForTransport(form, QStringLiteral("proof_photo"), photoPath, _client.httpClient(), "PATCH",
+                                path);
     const HttpResponse answer = co_await withServerMessage(_client.httpClient().patchMultipart(path, form));
-    if (!answer.data.isObject())
-        throw JsonReadError(QString(), QStringLiteral("an object"));
-    const QJsonObject body = answer.data.toObject();
-    // A wrong kind under "data" fails the read; an absent or null one shows no shipment.
-    const QJsonObject data = JsonRead::object(body, "data");
-    if (!body.value(QLatin1String("data")).isObject())
-        co_return std::nullopt;
-    try {
-        co_return DriverShipmentModel::fromJson(data);
-    } catch (const JsonReadError &error) {
-        throw error.nestedIn(QStringLiteral("data"));
-    }
+    co_return uploadfile::dataRecord<DriverShipmentModel>(answer);
 }
 
 QCoro::Task<QList<DriverShipmentModel>> LogisticsApi::listOrderCompanyShipments()

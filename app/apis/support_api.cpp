@@ -75,26 +75,8 @@ SupportApi::replyToTicket(QString ticketId, std::optional<QString> attachmentPat
 QCoro::Task<std::optional<SupportTicketModel>> SupportApi::_upload(QString path, QString attachmentPath,
                                                                    MultipartForm form)
 {
-    try {
-        uploadfile::addTo(form, QStringLiteral("attachment"), attachmentPath);
-    } catch (const std::exception &error) {
-        // The transport's own failure for a file it cannot send.
-        HttpRequest request;
-        request.path = path;
-        throw HttpError(HttpError::Kind::unknown, "POST", _client.httpClient().urlFor(request), std::nullopt,
-                        QString::fromUtf8(error.what()));
-    }
+    uploadfile::addForTransport(form, QStringLiteral("attachment"), attachmentPath, _client.httpClient(),
+                                "POST", path);
     const HttpResponse answer = co_await withServerMessage(_client.httpClient().postMultipart(path, form));
-    if (!answer.data.isObject())
-        throw JsonReadError(QString(), QStringLiteral("an object"));
-    const QJsonObject body = answer.data.toObject();
-    // A wrong kind under "data" fails the read; an absent one shows no ticket.
-    const QJsonObject data = JsonRead::object(body, "data");
-    if (!body.value(QLatin1String("data")).isObject())
-        co_return std::nullopt;
-    try {
-        co_return SupportTicketModel::fromJson(data);
-    } catch (const JsonReadError &error) {
-        throw error.nestedIn(QStringLiteral("data"));
-    }
+    co_return uploadfile::dataRecord<SupportTicketModel>(answer);
 }

@@ -1,5 +1,8 @@
 #include "apis/upload_file.h"
 
+#include "services/network/http_client.h"
+#include "services/network/http_error.h"
+#include "services/network/http_request.h"
 #include "services/network/multipart_form.h"
 
 #include <QFile>
@@ -18,6 +21,19 @@ void addTo(MultipartForm &form, const QString &name, const QString &localPath)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Could not read the file " + fileNameOf(localPath).toStdString());
     form.addFile(name, localPath);
+}
+
+void addForTransport(MultipartForm &form, const QString &name, const QString &localPath,
+                     const HttpClient &client, const char *method, const QString &path)
+{
+    try {
+        addTo(form, name, localPath);
+    } catch (const std::exception &error) {
+        HttpRequest request;
+        request.path = path;
+        throw HttpError(HttpError::Kind::unknown, method, client.urlFor(request), std::nullopt,
+                        QString::fromUtf8(error.what()));
+    }
 }
 
 } // namespace uploadfile

@@ -40,19 +40,9 @@ AdminProvider::AdminProvider(AdminRepository &repository, QObject *parent)
     , _repository(repository)
 { }
 
-bool AdminProvider::_outdated(quint64 session, HolderFrame &frame)
-{
-    if (session == _session)
-        return false;
-    // Started for an earlier user: the holder, its flag and its error text belong to the
-    // new session, and no further request is made on the earlier user's behalf.
-    frame.handOver();
-    return true;
-}
-
 void AdminProvider::_fail(HolderFrame &frame, OnFailure rule, quint64 session)
 {
-    if (_outdated(session, frame)) {
+    if (frame.handOverIfStale(session, _session)) {
         // An earlier user's failure: its caller still hears of it, the holder does not.
         if (rule == OnFailure::pass || rule == OnFailure::recordAndPass)
             throw;
@@ -76,7 +66,7 @@ template<class T> QCoro::Task<> AdminProvider::_load(ListOf<T> list, Request<QLi
     HolderFrame frame(_loading, _errorMessage);
     try {
         QList<T> loaded = co_await request();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         this->*list = std::move(loaded);
     } catch (...) {
@@ -92,7 +82,7 @@ QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch p
     HolderFrame frame(_loading, _errorMessage);
     try {
         const T record = co_await request();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         QList<T> patched = patch == Patch::putFirst ? listpatch::putFirst(this->*list, record)
                                                     : listpatch::replaceById(this->*list, id, record);
@@ -108,7 +98,7 @@ QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch p
     } catch (...) {
         _fail(frame, OnFailure::record, session);
     }
-    _outdated(session, frame);
+    frame.handOverIfStale(session, _session);
 }
 
 template<class T>
@@ -118,7 +108,7 @@ QCoro::Task<> AdminProvider::_delete(ListOf<T> list, QString id, std::function<Q
     HolderFrame frame(_loading, _errorMessage);
     try {
         co_await request();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         this->*list = listpatch::removeById(this->*list, id);
     } catch (...) {
@@ -236,7 +226,7 @@ QCoro::Task<> AdminProvider::loadBroadcastAudience()
         auto [customers, merchants, drivers, orderCompanies]
             = co_await whenAllSettled(_repository.listCustomers(), _repository.listMerchants(),
                                       _repository.listDrivers(), _repository.listOrderCompanies());
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _customers = std::move(customers);
         _merchants = std::move(merchants);
@@ -255,7 +245,7 @@ QCoro::Task<AdminCustomerDetailModel> AdminProvider::getCustomerDetail(QString c
     HolderFrame frame(_loading, _errorMessage);
     try {
         AdminCustomerDetailModel detail = co_await _repository.getCustomer(customerId);
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         co_return detail;
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
@@ -270,7 +260,7 @@ QCoro::Task<QList<ActivityLogModel>> AdminProvider::getCustomerActivity(QString 
     HolderFrame frame(_loading, _errorMessage);
     try {
         QList<ActivityLogModel> activity = co_await _repository.getCustomerActivity(customerId);
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         co_return activity;
     } catch (...) {
         _fail(frame, OnFailure::record, session);
@@ -284,7 +274,7 @@ QCoro::Task<OrderModel> AdminProvider::loadOrderDetail(QString orderId)
     HolderFrame frame(_loading, _errorMessage);
     try {
         OrderModel order = co_await _repository.getOrderDetail(orderId);
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         co_return order;
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
@@ -301,7 +291,7 @@ AdminProvider::sendBroadcastNotification(QString title, QString body, std::optio
     try {
         AdminBroadcastNotificationResult result
             = co_await _repository.sendBroadcastNotification(title, body, targetRole, userId, payload);
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         co_return result;
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);

@@ -158,7 +158,6 @@ private:
     QCoro::Task<> _delete(ListOf<T> list, QString id, std::function<QCoro::Task<>()> request);
     QCoro::Task<> _reloadAfterChange(Reload reload, quint64 session);
     // The session moved on since the operation started: hands the flag over.
-    bool _outdated(quint64 session, HolderFrame &frame);
     // Inside a catch block: an operation of an earlier session records nothing and only
     // passes the failure on when its rule says so.
     void _fail(HolderFrame &frame, OnFailure rule, quint64 session);

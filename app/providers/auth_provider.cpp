@@ -2,6 +2,7 @@
 
 #include "repositories/auth_repository.h"
 #include "utils/helpers/detach.h"
+#include "utils/helpers/holder_frame.h"
 
 #include <QCoroTimer>
 #include <exception>
@@ -80,7 +81,7 @@ QCoro::Task<std::optional<UserProfile>> AuthProvider::_restoreUser()
 
 QCoro::Task<> AuthProvider::login(QString fullName, QString password, QString phoneNumber)
 {
-    _setBusy(true);
+    HolderFrame frame(_busy);
     try {
         AuthSession session
             = co_await _repository.login(std::move(fullName), std::move(password), std::move(phoneNumber));
@@ -98,15 +99,13 @@ QCoro::Task<> AuthProvider::login(QString fullName, QString password, QString ph
         co_await loadDriverApplication(false, true);
         notifyListeners();
     } catch (...) {
-        _setBusy(false);
-        throw;
+        frame.fail(OnFailure::pass);
     }
-    _setBusy(false);
 }
 
 QCoro::Task<> AuthProvider::logout(bool sessionExpired, bool skipRemoteLogout)
 {
-    _setBusy(true);
+    HolderFrame frame(_busy);
     // Whatever is still on its way for this user is stale from now on.
     _userChanged();
     std::exception_ptr failure;
@@ -122,7 +121,7 @@ QCoro::Task<> AuthProvider::logout(bool sessionExpired, bool skipRemoteLogout)
     _user.reset();
     _driverApplication.reset();
     _addresses.clear();
-    _setBusy(false);
+    frame.finish();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -131,7 +130,7 @@ QCoro::Task<> AuthProvider::updateProfile(QString email, QString fullName, QStri
                                           std::optional<QString> avatarPath)
 {
     const quint64 generation = _generation;
-    _setBusy(true);
+    HolderFrame frame(_busy);
     try {
         UserProfile profile = co_await _repository.updateProfile(
             std::move(avatarPath), std::move(email), std::move(fullName), std::move(preferredLanguage));
@@ -140,57 +139,49 @@ QCoro::Task<> AuthProvider::updateProfile(QString email, QString fullName, QStri
             notifyListeners();
         }
     } catch (...) {
-        _setBusy(false);
-        throw;
+        frame.fail(OnFailure::pass);
     }
-    _setBusy(false);
 }
 
 QCoro::Task<> AuthProvider::saveAddress(AddressModel address)
 {
-    _setBusy(true);
+    HolderFrame frame(_busy);
     try {
         co_await _repository.saveAddress(std::move(address));
         co_await loadAddresses();
         notifyListeners();
     } catch (...) {
-        _setBusy(false);
-        throw;
+        frame.fail(OnFailure::pass);
     }
-    _setBusy(false);
 }
 
 QCoro::Task<> AuthProvider::deleteAddress(QString addressId)
 {
-    _setBusy(true);
+    HolderFrame frame(_busy);
     try {
         co_await _repository.deleteAddress(std::move(addressId));
         co_await loadAddresses();
         notifyListeners();
     } catch (...) {
-        _setBusy(false);
-        throw;
+        frame.fail(OnFailure::pass);
     }
-    _setBusy(false);
 }
 
 QCoro::Task<> AuthProvider::changePassword(QString currentPassword, QString newPassword)
 {
-    _setBusy(true);
+    HolderFrame frame(_busy);
     try {
         co_await _repository.changePassword(std::move(currentPassword), std::move(newPassword));
         notifyListeners();
     } catch (...) {
-        _setBusy(false);
-        throw;
+        frame.fail(OnFailure::pass);
     }
-    _setBusy(false);
 }
 
 QCoro::Task<> AuthProvider::submitDriverApplication(DriverApplicationForm form)
 {
     const quint64 generation = _generation;
-    _setBusy(true);
+    HolderFrame frame(_busy);
     try {
         DriverApplicationSummary application = co_await _repository.submitDriverApplication(std::move(form));
         if (generation == _generation) {
@@ -198,10 +189,8 @@ QCoro::Task<> AuthProvider::submitDriverApplication(DriverApplicationForm form)
             notifyListeners();
         }
     } catch (...) {
-        _setBusy(false);
-        throw;
+        frame.fail(OnFailure::pass);
     }
-    _setBusy(false);
 }
 
 QCoro::Task<> AuthProvider::loadAddresses()
@@ -267,12 +256,6 @@ void AuthProvider::consumeSessionExpired()
     if (!_sessionExpired)
         return;
     _sessionExpired = false;
-    notifyListeners();
-}
-
-void AuthProvider::_setBusy(bool busy)
-{
-    _isBusy = busy;
     notifyListeners();
 }
 

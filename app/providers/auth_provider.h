@@ -2,6 +2,7 @@
 
 #include "apis/auth_api.h"
 #include "classes/enums/app_role.h"
+#include "utils/helpers/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
@@ -37,7 +38,7 @@ public:
     const std::optional<DriverApplicationSummary> &driverApplication() const { return _driverApplication; }
     const QList<AddressModel> &addresses() const { return _addresses; }
     bool isInitializing() const { return _isInitializing; }
-    bool isBusy() const { return _isBusy; }
+    bool isBusy() const { return _busy.value(); }
     bool hasSeenOnboarding() const { return _hasSeenOnboarding; }
     bool sessionExpired() const { return _sessionExpired; }
     bool isBrowsingCustomerMarketplace() const { return _isBrowsingCustomerMarketplace; }
@@ -77,7 +78,6 @@ public:
     void consumeSessionExpired();
 
 private:
-    void _setBusy(bool busy);
     void _onUnauthorized();
     QCoro::Task<std::optional<UserProfile>> _restoreUser();
     // The signed-in user changes (or is about to): results asked for before are stale.
@@ -91,7 +91,7 @@ private:
     std::optional<DriverApplicationSummary> _driverApplication;
     QList<AddressModel> _addresses;
     bool _isInitializing = true;
-    bool _isBusy = false;
+    BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
     bool _hasSeenOnboarding = false;
     bool _sessionExpired = false;
     bool _isBrowsingCustomerMarketplace = false;

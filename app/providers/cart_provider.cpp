@@ -20,92 +20,57 @@ qint64 CartProvider::itemCount() const
 
 QCoro::Task<> CartProvider::loadCart()
 {
-    const quint64 session = _session;
-    HolderFrame frame(_busy);
-    try {
-        CartModel cart = co_await _repository.getCart();
-        if (_outdated(session, frame))
-            co_return;
-        _cart = std::move(cart);
-    } catch (...) {
-        _outdated(session, frame);
-        frame.fail(OnFailure::drop);
-    }
+    return _takeCart([this] { return _repository.getCart(); }, OnFailure::drop);
 }
 
 QCoro::Task<> CartProvider::addItem(QString productId, int quantity, std::optional<QString> variantId)
 {
-    const quint64 session = _session;
-    HolderFrame frame(_busy);
-    try {
-        CartModel cart = co_await _repository.addItem(productId, quantity, variantId);
-        if (_outdated(session, frame))
-            co_return;
-        _cart = std::move(cart);
-    } catch (...) {
-        _outdated(session, frame);
-        // Also the server's refusal of a second store's product, with its message.
-        frame.fail(OnFailure::pass);
-    }
+    // A refusal passes on, also the server's refusal of a second store's product, with
+    // its message.
+    return _takeCart(
+        [this, productId = std::move(productId), quantity, variantId = std::move(variantId)] {
+            return _repository.addItem(productId, quantity, variantId);
+        },
+        OnFailure::pass);
 }
 
 QCoro::Task<> CartProvider::updateQuantity(QString lineId, int quantity)
 {
-    const quint64 session = _session;
-    HolderFrame frame(_busy);
-    try {
-        CartModel cart = co_await _repository.updateItem(lineId, quantity);
-        if (_outdated(session, frame))
-            co_return;
-        _cart = std::move(cart);
-    } catch (...) {
-        _outdated(session, frame);
-        frame.fail(OnFailure::drop);
-    }
+    return _takeCart(
+        [this, lineId = std::move(lineId), quantity] { return _repository.updateItem(lineId, quantity); },
+        OnFailure::drop);
 }
 
 QCoro::Task<> CartProvider::removeItem(QString lineId)
 {
-    const quint64 session = _session;
-    HolderFrame frame(_busy);
-    try {
-        CartModel cart = co_await _repository.removeItem(lineId);
-        if (_outdated(session, frame))
-            co_return;
-        _cart = std::move(cart);
-    } catch (...) {
-        _outdated(session, frame);
-        frame.fail(OnFailure::drop);
-    }
+    return _takeCart([this, lineId = std::move(lineId)] { return _repository.removeItem(lineId); },
+                     OnFailure::drop);
 }
 
 QCoro::Task<> CartProvider::applyCoupon(QString couponCode)
 {
-    const quint64 session = _session;
-    HolderFrame frame(_busy);
-    try {
-        CartModel cart = co_await _repository.applyCoupon(couponCode);
-        if (_outdated(session, frame))
-            co_return;
-        _cart = std::move(cart);
-    } catch (...) {
-        _outdated(session, frame);
-        frame.fail(OnFailure::pass);
-    }
+    return _takeCart(
+        [this, couponCode = std::move(couponCode)] { return _repository.applyCoupon(couponCode); },
+        OnFailure::pass);
 }
 
 QCoro::Task<> CartProvider::removeCoupon()
 {
+    return _takeCart([this] { return _repository.removeCoupon(); }, OnFailure::pass);
+}
+
+QCoro::Task<> CartProvider::_takeCart(std::function<QCoro::Task<CartModel>()> request, OnFailure onFailure)
+{
     const quint64 session = _session;
     HolderFrame frame(_busy);
     try {
-        CartModel cart = co_await _repository.removeCoupon();
-        if (_outdated(session, frame))
+        CartModel cart = co_await request();
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _cart = std::move(cart);
     } catch (...) {
-        _outdated(session, frame);
-        frame.fail(OnFailure::pass);
+        frame.handOverIfStale(session, _session);
+        frame.fail(onFailure);
     }
 }
 
@@ -113,15 +78,6 @@ void CartProvider::clearLocally()
 {
     _cart = CartModel::empty();
     notifyListeners();
-}
-
-bool CartProvider::_outdated(quint64 session, HolderFrame &frame)
-{
-    if (session == _session)
-        return false;
-    // Started for an earlier user: the holder and its flag belong to the new session.
-    frame.handOver();
-    return true;
 }
 
 void CartProvider::reset()

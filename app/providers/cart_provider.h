@@ -3,13 +3,14 @@
 #include "classes/models/cart/cart_model.h"
 #include "utils/helpers/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
+#include "utils/helpers/holder_frame.h"
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class CartRepository;
-class HolderFrame;
 
 // The last copy of the customer's cart that the server sent, for the product page, the
 // cart, the checkout and the shell's badge. Every operation notifies twice (busy on,
@@ -45,7 +46,9 @@ public:
 
 private:
     // The session moved on since the operation started: hands the flag over.
-    bool _outdated(quint64 session, HolderFrame &frame);
+    // Raises the busy flag, sends `request` and takes the cart it answers; a failure is
+    // treated by `onFailure`. An answer for an earlier user is dropped.
+    QCoro::Task<> _takeCart(std::function<QCoro::Task<CartModel>()> request, OnFailure onFailure);
 
     CartRepository &_repository;
     CartModel _cart;

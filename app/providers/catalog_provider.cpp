@@ -27,7 +27,7 @@ QCoro::Task<> CatalogProvider::loadHome()
     HolderFrame frame(_loading, _errorMessage);
     try {
         QList<CategoryModel> categories = co_await _repository.fetchCategories();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _categories = std::move(categories);
         QList<MerchantAdCampaignSummary> ads;
@@ -36,17 +36,17 @@ QCoro::Task<> CatalogProvider::loadHome()
         } catch (...) {
             // The home page does without advertisements.
         }
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _activeAds = std::move(ads);
         const ApiListResult<ProductSummary> popular
             = co_await _repository.fetchProducts(QStringLiteral("popular"), { .page = 1 });
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _popularProducts = popular.items;
         _cacheProducts(popular.items);
     } catch (...) {
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         frame.fail(OnFailure::record);
     }
@@ -114,7 +114,7 @@ QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)
         failure = std::current_exception();
     }
     // A search of an earlier user: the reset took its query and flag with it.
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     if (generation != _searchGeneration) {
         // A newer search took over: this answer belongs to an older query. The newer
@@ -145,12 +145,12 @@ QCoro::Task<> CatalogProvider::loadProductDetail(QString slug)
     HolderFrame frame(_loading, _errorMessage);
     try {
         ProductDetail detail = co_await _repository.fetchProductDetail(slug);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _productCache.insert(slug, detail);
         _currentProduct = std::move(detail);
     } catch (...) {
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             throw;
         frame.fail(OnFailure::recordAndPass);
     }
@@ -192,7 +192,7 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
             } catch (...) {
                 // A product that cannot be read is left out of the wishlist page.
             }
-            if (_outdated(session, frame))
+            if (frame.handOverIfStale(session, _session))
                 co_return;
             if (detail) {
                 _productCache.insert(detail->slug, *detail);
@@ -210,20 +210,10 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
         }
         _wishlistProducts = products;
     } catch (...) {
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             throw;
         frame.fail(OnFailure::recordAndPass);
     }
-}
-
-bool CatalogProvider::_outdated(quint64 session, HolderFrame &frame)
-{
-    if (session == _session)
-        return false;
-    // Started for an earlier user: the holder, its flags and its error text belong to the
-    // new session, and no further request is made on the earlier user's behalf.
-    frame.handOver();
-    return true;
 }
 
 void CatalogProvider::reset()

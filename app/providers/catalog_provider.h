@@ -76,7 +76,6 @@ public:
 
 private:
     // The session moved on since the operation started: hands the flag over.
-    bool _outdated(quint64 session, HolderFrame &frame);
     void _cacheProducts(const QList<ProductSummary> &products);
 
     CatalogRepository &_repository;

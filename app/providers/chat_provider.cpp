@@ -40,7 +40,7 @@ QCoro::Task<> ChatProvider::loadRooms(bool isAdmin)
     HolderFrame frame(_loadingRooms, _errorMessage);
     try {
         QList<ChatRoomModel> rooms = co_await _repository.listRooms(isAdmin);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _rooms = std::move(rooms);
         if (_activeRoom) {
@@ -48,7 +48,7 @@ QCoro::Task<> ChatProvider::loadRooms(bool isAdmin)
                 _activeRoom = listed;
         }
     } catch (...) {
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         frame.fail(OnFailure::record);
     }
@@ -61,21 +61,21 @@ QCoro::Task<std::optional<ChatRoomModel>> ChatProvider::loadRoom(QString roomId,
     HolderFrame frame(_loadingRoom, _errorMessage);
     try {
         ChatRoomModel room = co_await _repository.getRoom(isAdmin, roomId);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return room;
         _showRoom(room);
         if (markAsRead) {
             co_await _repository.markRead(roomId);
-            if (_outdated(session, frame))
+            if (frame.handOverIfStale(session, _session))
                 co_return room;
             room = co_await _repository.getRoom(isAdmin, roomId);
-            if (_outdated(session, frame))
+            if (frame.handOverIfStale(session, _session))
                 co_return room;
             _showRoom(room);
         }
         co_return room;
     } catch (...) {
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return std::nullopt;
         if (_activeRoom && _activeRoom->id != roomId)
             _activeRoom.reset();
@@ -92,21 +92,21 @@ QCoro::Task<ChatMessageModel> ChatProvider::sendMessage(QString roomId, QString 
     try {
         message = co_await _repository.sendMessage(roomId, text);
     } catch (...) {
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             throw;
         frame.fail(OnFailure::recordAndPass);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return message;
     // The server has the message now: a failed reload is shown, not raised, so that the
     // user does not send it twice.
     try {
         const ChatRoomModel room = co_await _repository.getRoom(isAdmin, roomId);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return message;
         _showRoom(room);
     } catch (...) {
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return message;
         frame.fail(OnFailure::record);
     }
@@ -121,24 +121,14 @@ QCoro::Task<ChatRoomModel> ChatProvider::openRoom(QString merchantId, std::optio
     try {
         room = co_await _repository.openRoom(merchantId, productId);
     } catch (...) {
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             throw;
         frame.fail(OnFailure::recordAndPass);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return room;
     _showRoom(room);
     co_return room;
-}
-
-bool ChatProvider::_outdated(quint64 session, HolderFrame &frame)
-{
-    if (session == _session)
-        return false;
-    // Started for an earlier user: the holder, its flags and its error text belong to the
-    // new session, and no further request is made on the earlier user's behalf.
-    frame.handOver();
-    return true;
 }
 
 void ChatProvider::reset()

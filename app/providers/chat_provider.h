@@ -55,7 +55,6 @@ public:
 
 private:
     // The session moved on since the operation started: hands the flag over.
-    bool _outdated(quint64 session, HolderFrame &frame);
     // Makes the room active and puts it first in the inbox.
     void _showRoom(const ChatRoomModel &room);
 

@@ -111,11 +111,11 @@ QCoro::Task<> LogisticsProvider::loadShipments()
     HolderFrame frame(_busy);
     try {
         QList<DriverShipmentModel> shipments = co_await _repository.listDriverShipments();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _shipments = std::move(shipments);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::drop);
     }
 }
@@ -126,11 +126,11 @@ QCoro::Task<> LogisticsProvider::loadOverview()
     HolderFrame frame(_busy);
     try {
         DriverOverviewModel overview = co_await _repository.getDriverOverview();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _overview = std::move(overview);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::drop);
     }
 }
@@ -144,10 +144,10 @@ QCoro::Task<> LogisticsProvider::setAvailability(bool online)
         answered = co_await _repository.updateAvailability(online ? QStringLiteral("available")
                                                                   : QStringLiteral("offline"));
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     // The answer's figures are zeros: only the profile texts come from it.
     DriverOverviewModel next = _overview;
@@ -169,15 +169,15 @@ QCoro::Task<> LogisticsProvider::acceptShipment(QString shipmentId)
     try {
         accepted = co_await _repository.acceptShipment(shipmentId);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     if (accepted)
         _replaceShipment(*accepted);
     co_await _reloadOverviewAfterChange(session);
-    _outdated(session, frame);
+    frame.handOverIfStale(session, _session);
 }
 
 QCoro::Task<> LogisticsProvider::updateShipmentStatus(ShipmentStatusChange change)
@@ -188,15 +188,15 @@ QCoro::Task<> LogisticsProvider::updateShipmentStatus(ShipmentStatusChange chang
     try {
         changed = co_await _repository.updateShipmentStatus(change);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     if (changed)
         _replaceShipment(*changed);
     co_await _reloadOverviewAfterChange(session);
-    _outdated(session, frame);
+    frame.handOverIfStale(session, _session);
 }
 
 QCoro::Task<> LogisticsProvider::_reloadOverviewAfterChange(quint64 session)
@@ -216,15 +216,15 @@ QCoro::Task<> LogisticsProvider::loadOrderCompanyWorkspace()
     HolderFrame frame(_busy);
     try {
         QList<DriverShipmentModel> shipments = co_await _repository.listOrderCompanyShipments();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         QList<MerchantAssignableDriverSummary> drivers = co_await _repository.listOrderCompanyDrivers();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _companyShipments = std::move(shipments);
         _companyDrivers = std::move(drivers);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
 }
@@ -235,11 +235,11 @@ QCoro::Task<> LogisticsProvider::loadOrderCompanyShipments()
     HolderFrame frame(_busy);
     try {
         QList<DriverShipmentModel> shipments = co_await _repository.listOrderCompanyShipments();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _companyShipments = std::move(shipments);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
 }
@@ -250,11 +250,11 @@ QCoro::Task<> LogisticsProvider::loadOrderCompanyDrivers()
     HolderFrame frame(_busy);
     try {
         QList<MerchantAssignableDriverSummary> drivers = co_await _repository.listOrderCompanyDrivers();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _companyDrivers = std::move(drivers);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
 }
@@ -268,11 +268,11 @@ QCoro::Task<> LogisticsProvider::createOrderCompanyDriver(QString fullName, QStr
     try {
         const MerchantAssignableDriverSummary driver = co_await _repository.createOrderCompanyDriver(
             fullName, password, phoneNumber, serviceArea, vehicleType);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _companyDrivers = listpatch::putFirst(_companyDrivers, driver);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
 }
@@ -285,11 +285,11 @@ QCoro::Task<> LogisticsProvider::assignOrderCompanyShipmentDriver(QString shipme
     try {
         const DriverShipmentModel shipment = co_await _repository.assignOrderCompanyShipmentDriver(
             shipmentId, driverId, note, driverFeeMinor);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _replaceCompanyShipment(shipment);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
 }
@@ -304,16 +304,6 @@ void LogisticsProvider::_replaceCompanyShipment(const DriverShipmentModel &shipm
 {
     _companyShipments = listpatch::replaceOrPutFirst(_companyShipments, shipment);
     notifyListeners();
-}
-
-bool LogisticsProvider::_outdated(quint64 session, HolderFrame &frame)
-{
-    if (session == _session)
-        return false;
-    // Started for an earlier user: the holder and its flag belong to the new session,
-    // and no further request is made on the earlier user's behalf.
-    frame.handOver();
-    return true;
 }
 
 void LogisticsProvider::reset()

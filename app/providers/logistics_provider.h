@@ -70,7 +70,6 @@ public:
 
 private:
     // The session moved on since the operation started: hands the flag over.
-    bool _outdated(quint64 session, HolderFrame &frame);
     void _replaceShipment(const DriverShipmentModel &shipment);
     void _replaceCompanyShipment(const DriverShipmentModel &shipment);
     QCoro::Task<> _reloadOverviewAfterChange(quint64 session);

@@ -58,23 +58,13 @@ HolderFrame MerchantProvider::_frame()
 
 void MerchantProvider::_fail(HolderFrame &frame, OnFailure rule, quint64 session)
 {
-    if (_outdated(session, frame)) {
+    if (frame.handOverIfStale(session, _session)) {
         // An earlier user's failure: its caller still hears of it, the holder does not.
         if (rule == OnFailure::pass || rule == OnFailure::recordAndPass)
             throw;
         return;
     }
     frame.fail(rule, failureText(std::current_exception()));
-}
-
-bool MerchantProvider::_outdated(quint64 session, HolderFrame &frame)
-{
-    if (session == _session)
-        return false;
-    // Started for an earlier user: the holder, its flag and its error text belong to the
-    // new session, and no further request is made on the earlier user's behalf.
-    frame.handOver();
-    return true;
 }
 
 std::optional<OrderModel> MerchantProvider::orderById(const QString &orderId) const
@@ -97,7 +87,7 @@ QCoro::Task<> MerchantProvider::_loadList(QCoro::Task<QList<T>> (MerchantReposit
     HolderFrame frame = _frame();
     try {
         QList<T> list = co_await (_repository.*request)();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         this->*field = std::move(list);
     } catch (...) {
@@ -111,7 +101,7 @@ QCoro::Task<> MerchantProvider::loadDashboard()
     HolderFrame frame = _frame();
     try {
         const MerchantOnboardingStatus status = co_await _repository.getOnboardingStatus();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _onboardingStatus = status;
         if (status.merchantExists && status.merchantStatus == QLatin1String("approved")) {
@@ -119,7 +109,7 @@ QCoro::Task<> MerchantProvider::loadDashboard()
             auto [orders, refunds, wallet, payouts]
                 = co_await whenAllSettled(_repository.listMerchantOrders(), _repository.listMerchantRefunds(),
                                           _repository.getWalletSummary(), _repository.listPayouts());
-            if (_outdated(session, frame))
+            if (frame.handOverIfStale(session, _session))
                 co_return;
             _orders = std::move(orders);
             _refunds = std::move(refunds);
@@ -144,16 +134,16 @@ QCoro::Task<> MerchantProvider::loadProducts()
         // The product form's permission check reads the status; a loaded one stays.
         if (!_onboardingStatus) {
             MerchantOnboardingStatus status = co_await _repository.getOnboardingStatus();
-            if (_outdated(session, frame))
+            if (frame.handOverIfStale(session, _session))
                 co_return;
             _onboardingStatus = std::move(status);
         }
         QList<ProductDetail> products = co_await _repository.listMerchantProducts();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _products = std::move(products);
         QList<CategoryModel> categories = co_await _repository.listMerchantCategories();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _categories = std::move(categories);
     } catch (...) {
@@ -164,14 +154,14 @@ QCoro::Task<> MerchantProvider::loadProducts()
     try {
         fabric = co_await _repository.listFabricCollections();
     } catch (...) { }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     _fabricCollections = std::move(fabric);
     QList<ProductCollection> balloonPress;
     try {
         balloonPress = co_await _repository.listBalloonPressCollections();
     } catch (...) { }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     _balloonPressCollections = std::move(balloonPress);
 }
@@ -242,13 +232,13 @@ QCoro::Task<OrderModel> MerchantProvider::loadMerchantOrder(QString orderId)
     OrderModel order;
     try {
         order = co_await _repository.getMerchantOrder(orderId);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return order;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, order);
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
     }
-    if (!_outdated(session, frame))
+    if (!frame.handOverIfStale(session, _session))
         frame.finish();
     co_return order;
 }
@@ -263,7 +253,7 @@ QCoro::Task<QList<MerchantAssignableDriverSummary>> MerchantProvider::listAssign
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
     }
-    if (!_outdated(session, frame))
+    if (!frame.handOverIfStale(session, _session))
         frame.finish();
     co_return drivers;
 }
@@ -278,7 +268,7 @@ QCoro::Task<QList<MerchantOrderCompanySummary>> MerchantProvider::listOrderCompa
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
     }
-    if (!_outdated(session, frame))
+    if (!frame.handOverIfStale(session, _session))
         frame.finish();
     co_return companies;
 }
@@ -302,11 +292,11 @@ QCoro::Task<> MerchantProvider::registerMerchant(QString storeNameAr, QString st
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     // The reload keeps its own failure and never raises it.
     co_await loadDashboard();
-    _outdated(session, frame);
+    frame.handOverIfStale(session, _session);
 }
 
 QCoro::Task<> MerchantProvider::submitKyc(QString legalName, QString nationalIdOrBusinessId,
@@ -322,10 +312,10 @@ QCoro::Task<> MerchantProvider::submitKyc(QString legalName, QString nationalIdO
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     co_await loadDashboard();
-    _outdated(session, frame);
+    frame.handOverIfStale(session, _session);
 }
 
 QCoro::Task<> MerchantProvider::submitPayoutSettings(QString payoutMethod, QString accountHolderName,
@@ -340,10 +330,10 @@ QCoro::Task<> MerchantProvider::submitPayoutSettings(QString payoutMethod, QStri
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     co_await loadDashboard();
-    _outdated(session, frame);
+    frame.handOverIfStale(session, _session);
 }
 
 QCoro::Task<> MerchantProvider::createAdCampaign(QString title, QString body, QString ctaLabel,
@@ -354,7 +344,7 @@ QCoro::Task<> MerchantProvider::createAdCampaign(QString title, QString body, QS
     try {
         const std::optional<MerchantAdCampaignSummary> campaign
             = co_await _repository.createMerchantAd(title, body, ctaLabel, duration, imagePath);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         // An answer without the campaign adds no empty one; the dashboard reload follows.
         if (campaign)
@@ -362,10 +352,10 @@ QCoro::Task<> MerchantProvider::createAdCampaign(QString title, QString body, QS
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     co_await loadDashboard();
-    _outdated(session, frame);
+    frame.handOverIfStale(session, _session);
 }
 
 QCoro::Task<> MerchantProvider::updateMerchantProfile(std::optional<QString> logoPath,
@@ -375,7 +365,7 @@ QCoro::Task<> MerchantProvider::updateMerchantProfile(std::optional<QString> log
     HolderFrame frame = _frame();
     try {
         const MerchantSummary store = co_await _repository.updateMerchantProfile(logoPath, bannerPath);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         if (_onboardingStatus) {
             MerchantOnboardingStatus status = *_onboardingStatus;
@@ -398,7 +388,7 @@ QCoro::Task<> MerchantProvider::createProduct(MerchantProductInput input)
             throw MerchantError(MerchantError::Kind::state,
                                 QStringLiteral("Product creation is disabled for this merchant."));
         const ProductDetail product = co_await _repository.createMerchantProduct(input);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _products = listpatch::putFirst(_products, product);
     } catch (...) {
@@ -412,7 +402,7 @@ QCoro::Task<> MerchantProvider::updateProduct(QString productId, MerchantProduct
     HolderFrame frame = _frame();
     try {
         const ProductDetail product = co_await _repository.updateMerchantProduct(productId, input);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _products = listpatch::replaceById(_products, productId, product);
     } catch (...) {
@@ -432,7 +422,7 @@ QCoro::Task<> MerchantProvider::createVariant(QString productId, MerchantVariant
         const ProductVariantModel variant = co_await _repository.createMerchantProductVariant(
             productId, options, barcode, openingStock, priceMinor, salePriceMinor, wholesalePriceMinor,
             wholesaleMinQuantity, unitCount);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _products = rebuildProduct(_products, productId, [&](ProductDetail &product) {
             product.variants.append(variant);
@@ -451,7 +441,7 @@ QCoro::Task<> MerchantProvider::updateVariant(QString productId, QString variant
     try {
         const ProductVariantModel variant
             = co_await _repository.updateMerchantProductVariant(productId, variantId, update);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _products = rebuildProduct(_products, productId, [&](ProductDetail &product) {
             product.variants = listpatch::replaceById(product.variants, variantId, variant);
@@ -469,7 +459,7 @@ QCoro::Task<> MerchantProvider::uploadProductImage(QString productId, QString al
     try {
         const std::optional<ProductImageModel> image
             = co_await _repository.uploadMerchantProductImage(productId, altText, imagePath);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         // An answer without the image leaves the product as it is.
         if (image) {
@@ -491,7 +481,7 @@ QCoro::Task<> MerchantProvider::uploadProductVideo(QString productId, QString vi
     try {
         const std::optional<ProductDetail> product
             = co_await _repository.uploadMerchantProductVideo(productId, videoPath);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         // An answer without the product keeps the held one rather than an empty record.
         if (product)
@@ -509,7 +499,7 @@ QCoro::Task<> MerchantProvider::updateMerchantOrderStatus(QString orderId, QStri
     HolderFrame frame = _frame();
     try {
         const OrderModel order = co_await _repository.updateOrderStatus(orderId, status, note);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _orders = listpatch::replaceById(_orders, orderId, order);
     } catch (...) {
@@ -526,7 +516,7 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
     try {
         const OrderModel order
             = co_await _repository.assignOrderDriver(orderId, driverId, orderCompanyId, driverFeeMinor);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, order);
     } catch (...) {
@@ -555,7 +545,7 @@ QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString no
     HolderFrame frame = _frame();
     try {
         const std::optional<OrderModel> order = co_await _repository.confirmCashCollected(orderId, note);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         // An answer without the order keeps the held one.
         if (order)
@@ -563,10 +553,10 @@ QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString no
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     co_await _reloadWallet(session);
-    _outdated(session, frame);
+    frame.handOverIfStale(session, _session);
 }
 
 QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
@@ -575,16 +565,16 @@ QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
     HolderFrame frame = _frame();
     try {
         const PayoutItemModel payout = co_await _repository.requestPayout(amountMinor);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _payouts = listpatch::putFirst(_payouts, payout);
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     co_await _reloadWallet(session);
-    _outdated(session, frame);
+    frame.handOverIfStale(session, _session);
 }
 
 QCoro::Task<> MerchantProvider::updateMerchantRefundStatus(QString refundId, QString status)
@@ -593,7 +583,7 @@ QCoro::Task<> MerchantProvider::updateMerchantRefundStatus(QString refundId, QSt
     HolderFrame frame = _frame();
     try {
         const RefundRequestModel refund = co_await _repository.updateMerchantRefundStatus(refundId, status);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _refunds = listpatch::replaceById(_refunds, refundId, refund);
     } catch (...) {
@@ -609,7 +599,7 @@ QCoro::Task<> MerchantProvider::respondToOrderRequest(QString requestId, QString
     try {
         const OrderRequestModel request
             = co_await _repository.respondToOrderRequest(requestId, status, responseNotes);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _orderRequests = listpatch::replaceById(_orderRequests, requestId, request);
     } catch (...) {
@@ -625,7 +615,7 @@ QCoro::Task<> MerchantProvider::createManagedDriver(QString fullName, QString ph
     try {
         const MerchantAssignableDriverSummary driver
             = co_await _repository.createManagedDriver(fullName, phoneNumber, vehicleType, serviceArea);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _managedDrivers = listpatch::putFirst(_managedDrivers, driver);
     } catch (...) {
@@ -641,20 +631,20 @@ QCoro::Task<> MerchantProvider::reviewDriverApplication(QString applicationId, Q
     try {
         const DriverApplicationSummary application
             = co_await _repository.reviewDriverApplication(applicationId, decision, notes);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _driverApplications = listpatch::replaceById(_driverApplications, applicationId, application);
     } catch (...) {
         _fail(frame, OnFailure::recordAndPass, session);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return;
     try {
         co_await loadManagedDrivers();
     } catch (...) {
         // The decision is stored on the server; the drivers' reload kept its failure's text.
     }
-    _outdated(session, frame);
+    frame.handOverIfStale(session, _session);
 }
 
 void MerchantProvider::reset()

@@ -138,7 +138,6 @@ private:
     // only passes the failure on when its rule says so.
     void _fail(HolderFrame &frame, OnFailure rule, quint64 session);
     // The session moved on since the operation started: hands the flag over.
-    bool _outdated(quint64 session, HolderFrame &frame);
     // The wallet after a cash confirmation or a payout; a failure only leaves its text.
     QCoro::Task<> _reloadWallet(quint64 session);
 

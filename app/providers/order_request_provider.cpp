@@ -18,11 +18,11 @@ QCoro::Task<> OrderRequestProvider::loadMyRequests()
     HolderFrame frame(_busy);
     try {
         QList<OrderRequestModel> requests = co_await _repository.listMyOrderRequests();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _requests = std::move(requests);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::drop);
     }
 }
@@ -38,23 +38,14 @@ QCoro::Task<OrderRequestModel> OrderRequestProvider::submitOrderRequest(QString 
     try {
         created = co_await _repository.submitOrderRequest(productId, quantity, size, length, pattern, color,
                                                           grade, notes);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return *created;
         _requests = listpatch::putFirst(_requests, *created);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
     co_return *created;
-}
-
-bool OrderRequestProvider::_outdated(quint64 session, HolderFrame &frame)
-{
-    if (session == _session)
-        return false;
-    // Started for an earlier user: the holder and its flag belong to the new session.
-    frame.handOver();
-    return true;
 }
 
 void OrderRequestProvider::reset()

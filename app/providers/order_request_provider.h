@@ -36,7 +36,6 @@ public:
 
 private:
     // The session moved on since the operation started: hands the flag over.
-    bool _outdated(quint64 session, HolderFrame &frame);
 
     OrderRequestRepository &_repository;
     QList<OrderRequestModel> _requests;

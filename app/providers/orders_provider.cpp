@@ -17,12 +17,12 @@ QCoro::Task<> OrdersProvider::loadOrders()
     HolderFrame frame(_busy);
     try {
         QList<OrderModel> orders = co_await _repository.listCustomerOrders();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _orders = std::move(orders);
         frame.markChanged();
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::drop);
     }
 }
@@ -34,12 +34,12 @@ QCoro::Task<std::optional<OrderModel>> OrdersProvider::refreshOrder(QString orde
     std::optional<OrderModel> order;
     try {
         order = co_await _repository.trackOrder(orderId);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return order;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, *order);
         frame.markChanged();
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::drop);
     }
     co_return order;
@@ -53,12 +53,12 @@ QCoro::Task<> OrdersProvider::buildCheckoutSummary(QString addressId, QString co
     try {
         CheckoutSummaryModel summary
             = co_await _repository.buildCheckoutSummary(addressId, couponCode, deliveryMethod, paymentMethod);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _checkoutSummary = std::move(summary);
         frame.markChanged();
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
 }
@@ -73,12 +73,12 @@ QCoro::Task<QList<OrderModel>> OrdersProvider::createOrder(QString addressId, QS
     try {
         created
             = co_await _repository.createOrder(addressId, couponCode, deliveryMethod, notes, paymentMethod);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return created;
         _orders = listpatch::moveToFront(_orders, created);
         frame.markChanged();
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
     co_return created;
@@ -90,14 +90,14 @@ QCoro::Task<> OrdersProvider::confirmReceipt(QString orderId)
     HolderFrame frame(_busy);
     try {
         const std::optional<OrderModel> order = co_await _repository.confirmReceipt(orderId);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         if (order) {
             _orders = listpatch::replaceById(_orders, orderId, *order);
             frame.markChanged();
         }
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
 }
@@ -109,12 +109,12 @@ QCoro::Task<OrderModel> OrdersProvider::rateDriver(QString orderId, QString comm
     std::optional<OrderModel> order;
     try {
         order = co_await _repository.rateDriver(orderId, comment, rating);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return *order;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, *order);
         frame.markChanged();
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
     co_return *order;
@@ -128,14 +128,14 @@ QCoro::Task<RefundRequestModel> OrdersProvider::requestRefund(QString details, Q
     std::optional<RefundRequestModel> refund;
     try {
         refund = co_await _repository.requestRefund(details, orderId, orderItemId, reason);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return *refund;
         _orders = listpatch::updateById(_orders, orderId, [&refund](const OrderModel &order) {
             return order.copyWith({ .refundRequests = listpatch::putFirst(order.refundRequests, *refund) });
         });
         frame.markChanged();
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
     co_return *refund;
@@ -152,15 +152,6 @@ void OrdersProvider::applyLocalUpdate(const OrderModel &order)
         return;
     _orders = listpatch::replaceById(_orders, order.id, order);
     notifyListeners();
-}
-
-bool OrdersProvider::_outdated(quint64 session, HolderFrame &frame)
-{
-    if (session == _session)
-        return false;
-    // Started for an earlier user: the holder and its flag belong to the new session.
-    frame.handOver();
-    return true;
 }
 
 void OrdersProvider::reset()

@@ -62,7 +62,6 @@ public:
 
 private:
     // The session moved on since the operation started: hands the flag over.
-    bool _outdated(quint64 session, HolderFrame &frame);
 
     OrdersRepository &_repository;
     QList<OrderModel> _orders;

@@ -17,11 +17,11 @@ QCoro::Task<> SupportProvider::loadTickets()
     HolderFrame frame(_busy);
     try {
         QList<SupportTicketModel> tickets = co_await _repository.listTickets();
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _tickets = std::move(tickets);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::drop);
     }
 }
@@ -32,11 +32,11 @@ QCoro::Task<> SupportProvider::loadTicket(QString ticketId)
     HolderFrame frame(_busy);
     try {
         SupportTicketModel ticket = co_await _repository.getTicket(ticketId);
-        if (_outdated(session, frame))
+        if (frame.handOverIfStale(session, _session))
             co_return;
         _currentTicket = std::move(ticket);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::drop);
     }
 }
@@ -51,10 +51,10 @@ SupportProvider::createTicket(std::optional<QString> attachmentPath, QString mes
     try {
         ticket = co_await _repository.createTicket(attachmentPath, message, orderId, subject);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return ticket;
     if (ticket) {
         _tickets = listpatch::putFirst(_tickets, *ticket);
@@ -72,25 +72,16 @@ SupportProvider::replyToTicket(QString ticketId, std::optional<QString> attachme
     try {
         ticket = co_await _repository.replyToTicket(ticketId, attachmentPath, message);
     } catch (...) {
-        _outdated(session, frame);
+        frame.handOverIfStale(session, _session);
         frame.fail(OnFailure::pass);
     }
-    if (_outdated(session, frame))
+    if (frame.handOverIfStale(session, _session))
         co_return ticket;
     if (ticket) {
         _currentTicket = ticket;
         _tickets = listpatch::moveToFront(_tickets, ticketId, *ticket);
     }
     co_return ticket;
-}
-
-bool SupportProvider::_outdated(quint64 session, HolderFrame &frame)
-{
-    if (session == _session)
-        return false;
-    // Started for an earlier user: the holder and its flag belong to the new session.
-    frame.handOver();
-    return true;
 }
 
 void SupportProvider::reset()

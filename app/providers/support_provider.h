@@ -45,7 +45,6 @@ public:
 
 private:
     // The session moved on since the operation started: hands the flag over.
-    bool _outdated(quint64 session, HolderFrame &frame);
 
     SupportRepository &_repository;
     QList<SupportTicketModel> _tickets;

@@ -62,21 +62,13 @@ void ImageViewer::setCornerRadius(qreal radius)
 
 void ImageViewer::setPlaceholder(QWidget *view)
 {
-    if (_placeholder)
-        _placeholder->deleteLater();
-    _placeholder = view;
-    if (view)
-        view->setParent(this);
+    _standIns.setPlaceholder(this, view);
     _placeViews();
 }
 
 void ImageViewer::setFailureView(QWidget *view)
 {
-    if (_failure)
-        _failure->deleteLater();
-    _failure = view;
-    if (view)
-        view->setParent(this);
+    _standIns.setFailureView(this, view);
     _placeViews();
 }
 
@@ -92,14 +84,7 @@ void ImageViewer::_setState(State state)
 
 void ImageViewer::_placeViews()
 {
-    if (_placeholder) {
-        _placeholder->setGeometry(rect());
-        _placeholder->setVisible(_state == State::loading);
-    }
-    if (_failure) {
-        _failure->setGeometry(rect());
-        _failure->setVisible(_state == State::failed);
-    }
+    _standIns.place(rect(), _state == State::loading, _state == State::failed);
 }
 
 void ImageViewer::fit()
@@ -229,7 +214,7 @@ void ImageViewer::paintEvent(QPaintEvent *)
         painter.drawImage(shown, _image);
         return;
     }
-    if ((_state == State::loading && _placeholder) || (_state == State::failed && _failure))
+    if (_standIns.covers(_state == State::loading, _state == State::failed))
         return;
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), _radius, _radius);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/image_stand_ins.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QUrl>
@@ -58,6 +60,5 @@ private:
     qreal _radius = 0;
     bool _dragging = false;
     QPointF _dragFrom;
-    QPointer<QWidget> _placeholder;
-    QPointer<QWidget> _failure;
+    ImageStandIns _standIns;
 };

@@ -93,34 +93,19 @@ void NetworkImage::setAspectRatio(qreal widthOverHeight)
 
 void NetworkImage::setPlaceholder(QWidget *view)
 {
-    if (_placeholder)
-        _placeholder->deleteLater();
-    _placeholder = view;
-    if (view)
-        view->setParent(this);
+    _standIns.setPlaceholder(this, view);
     _placeViews();
 }
 
 void NetworkImage::setFailureView(QWidget *view)
 {
-    if (_failure)
-        _failure->deleteLater();
-    _failure = view;
-    if (view)
-        view->setParent(this);
+    _standIns.setFailureView(this, view);
     _placeViews();
 }
 
 void NetworkImage::_placeViews()
 {
-    if (_placeholder) {
-        _placeholder->setGeometry(rect());
-        _placeholder->setVisible(_state == State::loading);
-    }
-    if (_failure) {
-        _failure->setGeometry(rect());
-        _failure->setVisible(_state == State::failed);
-    }
+    _standIns.place(rect(), _state == State::loading, _state == State::failed);
 }
 
 QSize NetworkImage::sizeHint() const
@@ -191,7 +176,7 @@ void NetworkImage::paintEvent(QPaintEvent *)
         painter.drawPixmap(topLeft, _scaled);
         return;
     }
-    if ((_state == State::loading && _placeholder) || (_state == State::failed && _failure))
+    if (_standIns.covers(_state == State::loading, _state == State::failed))
         return;
     painter.fillRect(box, tokens.raised);
     const qreal side = qBound(12.0, qMin(box.width(), box.height()) * 0.4, 40.0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/image_stand_ins.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -64,6 +66,5 @@ private:
     QImage _image;
     QPixmap _scaled;
     QSize _scaledFor;
-    QPointer<QWidget> _placeholder;
-    QPointer<QWidget> _failure;
+    ImageStandIns _standIns;
 };

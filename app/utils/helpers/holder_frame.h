@@ -73,6 +73,17 @@ public:
     void finish();
     // Leaves the flag as it is: a newer operation that took over lowers it.
     void handOver() { _done = true; }
+    // For holders that reset() when the signed-in user changes: true when the operation,
+    // begun in session `started`, is stale now that the holder is in session `current`.
+    // A stale operation hands the flag (and the error field) over to the new session and
+    // should write nothing and request nothing more.
+    bool handOverIfStale(quint64 started, quint64 current)
+    {
+        if (started == current)
+            return false;
+        handOver();
+        return true;
+    }
 
 private:
     BusyFlag &_flag;

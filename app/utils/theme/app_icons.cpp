@@ -30,7 +30,7 @@ QFont iconFont(qreal pixelSize)
 }
 
 // One glyph: the ligature shaped to a single glyph of the icon font.
-std::optional<QGlyphRun> shape(const QString &name, qreal pixelSize)
+std::optional<QGlyphRun> shapeNow(const QString &name, qreal pixelSize)
 {
     QTextLayout layout(name, iconFont(pixelSize));
     layout.beginLayout();
@@ -41,6 +41,18 @@ std::optional<QGlyphRun> shape(const QString &name, qreal pixelSize)
         || runs.first().glyphIndexes().first() == 0)
         return std::nullopt;
     return runs.first();
+}
+
+// Shaped once per name and size: icons repaint with every hover and every frame of an
+// animation, and the few names and sizes in use repeat.
+std::optional<QGlyphRun> shape(const QString &name, qreal pixelSize)
+{
+    static QHash<QPair<QString, int>, std::optional<QGlyphRun>> shaped;
+    const QPair<QString, int> key(name, qMax(1, qRound(pixelSize)));
+    auto found = shaped.constFind(key);
+    if (found == shaped.constEnd())
+        found = shaped.insert(key, shapeNow(name, pixelSize));
+    return *found;
 }
 
 void paintIcon(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, bool mirror)
