@@ -1,4 +1,4 @@
-#include "app.h"
+#include "./app.h"
 
 #include "apis/admin_api.h"
 #include "apis/ai_api.h"
@@ -61,16 +61,16 @@
 #include "services/storage/secure_storage_service.h"
 #include "services/storage/settings_key_value_store.h"
 #include "toolkit/navigator.h"
-#include "toolkit/provision.h"
+#include "toolkit/provider_scope.h"
 #include "toolkit/screen.h"
-#include "uis/screens/shared/root_router_screen.h"
+#include "uis/routing/root_router_screen.h"
 #include "uis/widgets/common/offline_banner.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/helpers/detach.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/toolkit_translations.h"
-#include "utils/routing/app_router.h"
-#include "utils/theme/app_theme.h"
+#include "uis/routing/app_router.h"
+#include "uis/theme/app_theme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,9 +79,9 @@
 
 namespace {
 
-// Holders of the signed-in user's own data: emptied when the user changes, so one
+// Providers of the signed-in user's own data: emptied when the user changes, so one
 // account never sees another's orders, cart, chats or console.
-template<class Holder> void resetIfMade(Provision &scope)
+template<class Holder> void resetIfMade(ProviderScope &scope)
 {
     if constexpr (requires(Holder & holder) { holder.reset(); }) {
         if (scope.isCreated<Holder>())
@@ -89,19 +89,19 @@ template<class Holder> void resetIfMade(Provision &scope)
     }
 }
 
-template<class Api> void declareApi(Provision &scope, ApiClient &client)
+template<class Api> void declareApi(ProviderScope &scope, ApiClient &client)
 {
-    scope.declare<Api>([&client](Provision &) { return std::make_unique<Api>(client); });
+    scope.declare<Api>([&client](ProviderScope &) { return std::make_unique<Api>(client); });
 }
 
-template<class Repository, class Api> void declareRepository(Provision &scope)
+template<class Repository, class Api> void declareRepository(ProviderScope &scope)
 {
-    scope.declare<Repository>([](Provision &p) { return std::make_unique<Repository>(p.read<Api>()); });
+    scope.declare<Repository>([](ProviderScope &p) { return std::make_unique<Repository>(p.read<Api>()); });
 }
 
-template<class Holder, class Repository> void declareHolder(Provision &scope)
+template<class Holder, class Repository> void declareProvider(ProviderScope &scope)
 {
-    scope.declare<Holder>([](Provision &p) { return std::make_unique<Holder>(p.read<Repository>()); });
+    scope.declare<Holder>([](ProviderScope &p) { return std::make_unique<Holder>(p.read<Repository>()); });
 }
 
 } // namespace
@@ -122,7 +122,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     _apiClient = std::make_unique<ApiClient>(baseUrl, *_deviceIdentity, *_localStorage, *_secureStorage);
     _urlLauncher = std::make_unique<UrlLauncher>(*setup.messenger);
 
-    _provision = new Provision(this);
+    _provision = new ProviderScope(this);
     _declareEntries();
     _provision->attach(this);
 
@@ -134,8 +134,8 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     AppRouter::install(_navigator->routes());
     _column->addWidget(_navigator, 1);
 
-    // The first frame: the language and theme holders, the push service's navigator key,
-    // the connectivity holder, then the root router (which makes the session holder).
+    // The first frame: the language and theme providers, the push service's navigator key,
+    // the connectivity provider, then the root router (which makes the session provider).
     auto &locale = _provision->read<LocaleProvider>();
     auto &theme = _provision->read<ThemeProvider>();
     connect(&locale, &ChangeNotifier::changed, this, &MarketplaceApp::_applyFrame);
@@ -150,7 +150,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
 
 MarketplaceApp::~MarketplaceApp()
 {
-    // Holders first (in reverse order of declaration), while the services they use
+    // Providers first (in reverse order of declaration), while the services they use
     // still exist; the push service closes its message stream on the way out.
     if (_provision->isCreated<NotificationsProvider>())
         _provision->read<NotificationsProvider>().dispose();
@@ -179,7 +179,7 @@ MarketplaceAppSetup MarketplaceApp::defaultSetup(engine::Messenger &messenger)
 
 void MarketplaceApp::_declareEntries()
 {
-    Provision &scope = *_provision;
+    ProviderScope &scope = *_provision;
     ApiClient &client = *_apiClient;
 
     scope.provide(*_secureStorage);
@@ -191,7 +191,7 @@ void MarketplaceApp::_declareEntries()
     scope.provide(*_urlLauncher);
 
     declareApi<AdminApi>(scope, client);
-    scope.declare<AuthApi>([&client](Provision &) { return std::make_unique<AuthApi>(client); });
+    scope.declare<AuthApi>([&client](ProviderScope &) { return std::make_unique<AuthApi>(client); });
     declareApi<CatalogApi>(scope, client);
     declareApi<CartApi>(scope, client);
     declareApi<ChatApi>(scope, client);
@@ -202,7 +202,7 @@ void MarketplaceApp::_declareEntries()
     declareApi<MerchantApi>(scope, client);
     declareApi<NotificationsApi>(scope, client);
     declareApi<AiApi>(scope, client);
-    scope.declare<PushNotificationService>([](Provision &p) {
+    scope.declare<PushNotificationService>([](ProviderScope &p) {
         // Looked up so that they exist from now on; the service keeps none of them.
         p.read<NotificationsApi>();
         p.read<DeviceIdentityService>();
@@ -214,7 +214,7 @@ void MarketplaceApp::_declareEntries()
     declareApi<PaymentsApi>(scope, client);
 
     declareRepository<AdminRepository, AdminApi>(scope);
-    scope.declare<AuthRepository>([](Provision &p) {
+    scope.declare<AuthRepository>([](ProviderScope &p) {
         return std::make_unique<AuthRepository>(
             p.read<AuthApi>(), p.read<SecureStorageService>(), p.read<LocalStorageService>(),
             p.read<DeviceIdentityService>(), p.read<PushNotificationService>());
@@ -232,61 +232,61 @@ void MarketplaceApp::_declareEntries()
     declareRepository<SupportRepository, SupportApi>(scope);
     declareRepository<PaymentsRepository, PaymentsApi>(scope);
 
-    declareHolder<AdminProvider, AdminRepository>(scope);
-    scope.declare<LocaleProvider>([](Provision &p) {
+    declareProvider<AdminProvider, AdminRepository>(scope);
+    scope.declare<LocaleProvider>([](ProviderScope &p) {
         auto holder = std::make_unique<LocaleProvider>(p.read<LocalStorageService>());
         detach(holder->initialize());
         return holder;
     });
-    scope.declare<ThemeProvider>([](Provision &p) {
+    scope.declare<ThemeProvider>([](ProviderScope &p) {
         auto holder = std::make_unique<ThemeProvider>(p.read<LocalStorageService>());
         detach(holder->initialize());
         return holder;
     });
-    scope.declare<CmsProvider>([](Provision &p) {
+    scope.declare<CmsProvider>([](ProviderScope &p) {
         auto holder = std::make_unique<CmsProvider>(p.read<LocalStorageService>(), p.read<CmsRepository>());
         detach(holder->initialize());
         return holder;
     });
-    scope.declare<NetworkStatusProvider>([](Provision &p) {
+    scope.declare<NetworkStatusProvider>([](ProviderScope &p) {
         auto holder = std::make_unique<NetworkStatusProvider>(p.read<ApiClient>());
         holder->initialize();
         return holder;
     });
-    scope.declare<AuthProvider>([this](Provision &p) {
+    scope.declare<AuthProvider>([this](ProviderScope &p) {
         auto holder = std::make_unique<AuthProvider>(p.read<AuthRepository>(), _minimumSplashDuration);
         connect(holder.get(), &ChangeNotifier::changed, this, &MarketplaceApp::_onSessionChanged);
         detach(holder->initialize());
         return holder;
     });
-    scope.declare<WishlistProvider>([](Provision &p) {
+    scope.declare<WishlistProvider>([](ProviderScope &p) {
         auto &auth = p.read<AuthProvider>();
         auto holder
             = std::make_unique<WishlistProvider>(p.read<LocalStorageService>(), auth.user().has_value());
         detach(holder->initialize());
         return holder;
     });
-    declareHolder<CatalogProvider, CatalogRepository>(scope);
-    declareHolder<CartProvider, CartRepository>(scope);
-    declareHolder<ChatProvider, ChatRepository>(scope);
-    scope.declare<AIProvider>([](Provision &p) {
+    declareProvider<CatalogProvider, CatalogRepository>(scope);
+    declareProvider<CartProvider, CartRepository>(scope);
+    declareProvider<ChatProvider, ChatRepository>(scope);
+    scope.declare<AIProvider>([](ProviderScope &p) {
         auto &auth = p.read<AuthProvider>();
         std::optional<QString> userId;
         if (auth.user())
             userId = auth.user()->id;
         return std::make_unique<AIProvider>(p.read<AiApi>(), userId);
     });
-    declareHolder<OrdersProvider, OrdersRepository>(scope);
-    declareHolder<OrderRequestProvider, OrderRequestRepository>(scope);
-    declareHolder<LogisticsProvider, LogisticsRepository>(scope);
-    declareHolder<MerchantProvider, MerchantRepository>(scope);
-    scope.declare<NotificationsProvider>([](Provision &p) {
+    declareProvider<OrdersProvider, OrdersRepository>(scope);
+    declareProvider<OrderRequestProvider, OrderRequestRepository>(scope);
+    declareProvider<LogisticsProvider, LogisticsRepository>(scope);
+    declareProvider<MerchantProvider, MerchantRepository>(scope);
+    scope.declare<NotificationsProvider>([](ProviderScope &p) {
         return std::make_unique<NotificationsProvider>(p.read<PushNotificationService>(),
                                                        p.read<NotificationsRepository>());
     });
-    declareHolder<ReviewsProvider, ReviewsRepository>(scope);
-    declareHolder<SupportProvider, SupportRepository>(scope);
-    declareHolder<PaymentsProvider, PaymentsRepository>(scope);
+    declareProvider<ReviewsProvider, ReviewsRepository>(scope);
+    declareProvider<SupportProvider, SupportRepository>(scope);
+    declareProvider<PaymentsProvider, PaymentsRepository>(scope);
 }
 
 void MarketplaceApp::_applyFrame()
@@ -331,7 +331,7 @@ void MarketplaceApp::_updateOfflineBanner()
 {
     const bool offline = _provision->read<NetworkStatusProvider>().isOffline();
     if (offline && !_offlineBanner) {
-        QPointer<Provision> scope = _provision;
+        QPointer<ProviderScope> scope = _provision;
         auto *banner = new OfflineBanner([scope] {
             if (scope)
                 scope->read<NetworkStatusProvider>().markOnline();
@@ -366,7 +366,7 @@ void MarketplaceApp::_onSessionChanged()
 
 void MarketplaceApp::_resetPerUserHolders()
 {
-    Provision &scope = *_provision;
+    ProviderScope &scope = *_provision;
     resetIfMade<CatalogProvider>(scope);
     resetIfMade<CartProvider>(scope);
     resetIfMade<ChatProvider>(scope);

@@ -13,7 +13,7 @@ class ApiClient;
 class DeviceIdentityService;
 class LocalStorageService;
 class Navigator;
-class Provision;
+class ProviderScope;
 class SecureStorageService;
 class ToolkitTranslations;
 class UrlLauncher;
@@ -38,7 +38,7 @@ struct MarketplaceAppSetup
 
 // The root view: makes the four services of the run (protected store, plain store,
 // device identity, REST client), declares every endpoint wrapper, repository and
-// state holder in one fixed order (each made at its first lookup), and places the
+// provider in one fixed order (each made at its first lookup), and places the
 // application frame below them: the navigator with the root router as its first page,
 // the language's direction over every page, and the offline banner above them.
 class MarketplaceApp : public QWidget
@@ -49,7 +49,7 @@ public:
     explicit MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent = nullptr);
     ~MarketplaceApp() override;
 
-    Provision &provision() const { return *_provision; }
+    ProviderScope &provision() const { return *_provision; }
     Navigator &navigator() const { return *_navigator; }
 
     // The setup of a real run: the user's settings file, the system keyring through
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<UrlLauncher> _urlLauncher;
     std::unique_ptr<ToolkitTranslations> _toolkitTexts;
     std::chrono::milliseconds _minimumSplashDuration;
-    Provision *_provision = nullptr;
+    ProviderScope *_provision = nullptr;
     Navigator *_navigator = nullptr;
     QVBoxLayout *_column = nullptr;
     QPointer<QWidget> _offlineBanner;

@@ -1,6 +1,6 @@
 // The application's entry, called by the engine: shows the root view.
 
-#include "app.h"
+#include "./app.h"
 #include "engine/app_entry.h"
 #include "engine/engine.h"
 #include "engine/view.h"

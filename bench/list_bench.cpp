@@ -1,12 +1,12 @@
 // A screen with a list of 1,000 cards (two labels, a pill and a network image on an
-// AppCard) that watches a state holder: the time from one notification of the holder
+// AppCard) that watches a provider: the time from one notification of the provider
 // to the end of the screen's rebuild and the repaint of the window, offscreen, and the
 // widgets alive against the rows in sight, in a short and a tall window. The budget is one frame (16 ms) per
 // rebuild, and widgets that follow the rows in sight, not the length of the list.
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
-#include "toolkit/provision.h"
+#include "toolkit/provider_scope.h"
 #include "toolkit/record_list.h"
 #include "toolkit/screen.h"
 #include "uis/widgets/common/app_card.h"
@@ -33,10 +33,10 @@ struct Product
     QString image;
 };
 
-class CatalogueHolder : public ChangeNotifier
+class CatalogueProvider : public ChangeNotifier
 {
 public:
-    CatalogueHolder()
+    CatalogueProvider()
     {
         for (int i = 0; i < kRecords; ++i) {
             const Product product { QStringLiteral("Premium silk fabric %1").arg(i),
@@ -119,21 +119,21 @@ protected:
     void rebuild() override
     {
         ++rebuilds;
-        list->setRecords<ProductRow>(watch<CatalogueHolder>().products,
+        list->setRecords<ProductRow>(watch<CatalogueProvider>().products,
                                      [](ProductRow &row, const Product &product) { row.set(product); });
     }
 };
 
 struct Setup
 {
-    CatalogueHolder holder;
-    Provision scope;
+    CatalogueProvider holder;
+    ProviderScope scope;
     QWidget window;
     CatalogueScreen *screen = new CatalogueScreen;
 
     explicit Setup(int height)
     {
-        scope.provide<CatalogueHolder>(holder);
+        scope.provide<CatalogueProvider>(holder);
         scope.attach(&window);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -76,7 +76,7 @@
 #include "classes/models/review/review_model.h"
 #include "classes/models/support/support_ticket_message_model.h"
 #include "classes/models/support/support_ticket_model.h"
-#include "services/network/app_config.h"
+#include "utils/config/app_config.h"
 #include "utils/helpers/json_read.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "services/network/api_client.h"
 #include "services/network/api_exception.h"
-#include "utils/helpers/json_body.h"
+#include "apis/support/json_body.h"
 #include "utils/helpers/path_segment.h"
 #include "utils/helpers/read_each.h"
 

@@ -1,14 +1,14 @@
 #include "apis/merchant_api.h"
 
-#include "apis/merchant_error.h"
+#include "apis/support/merchant_error.h"
 #include "services/network/api_client.h"
 #include "services/network/api_exception.h"
 #include "services/network/multipart_form.h"
-#include "utils/helpers/json_body.h"
+#include "apis/support/json_body.h"
 #include "utils/helpers/json_read.h"
 #include "utils/helpers/path_segment.h"
 #include "utils/helpers/read_each.h"
-#include "utils/helpers/server_refusal.h"
+#include "apis/support/server_refusal.h"
 
 #include <QJsonArray>
 #include <cmath>

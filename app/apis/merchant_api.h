@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apis/merchant_product_input.h"
+#include "classes/models/merchant/merchant_product_input.h"
 #include "classes/models/catalog/category_model.h"
 #include "classes/models/catalog/product_collection.h"
 #include "classes/models/catalog/product_detail.h"
@@ -38,7 +38,7 @@ class MultipartForm;
 // multipart forms; a refusal with a JSON message fails with that message as an
 // ApiException, every other transport failure with the HttpError. An upload or change
 // whose answer lacks its record ("data" or "order" absent or null) gives none, so a
-// holder never swaps a held record for an empty one.
+// provider never swaps a held record for an empty one.
 class MerchantApi
 {
 public:

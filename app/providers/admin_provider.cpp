@@ -2,7 +2,7 @@
 
 #include "repositories/admin_repository.h"
 #include "services/network/api_exception.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/when_all_settled.h"
 
@@ -40,10 +40,10 @@ AdminProvider::AdminProvider(AdminRepository &repository, QObject *parent)
     , _repository(repository)
 { }
 
-void AdminProvider::_fail(HolderFrame &frame, OnFailure rule, quint64 session)
+void AdminProvider::_fail(ProviderFrame &frame, OnFailure rule, quint64 session)
 {
     if (frame.handOverIfStale(session, _session)) {
-        // An earlier user's failure: its caller still hears of it, the holder does not.
+        // An earlier user's failure: its caller still hears of it, the provider does not.
         if (rule == OnFailure::pass || rule == OnFailure::recordAndPass)
             throw;
         return;
@@ -63,7 +63,7 @@ template<class T> QCoro::Task<T> AdminProvider::_answer(QCoro::Task<T> request, 
 template<class T> QCoro::Task<> AdminProvider::_load(ListOf<T> list, Request<QList<T>> request)
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         QList<T> loaded = co_await request();
         if (frame.handOverIfStale(session, _session))
@@ -79,7 +79,7 @@ QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch p
                                      Reload reload, std::function<void(QList<T> &)> sort)
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         const T record = co_await request();
         if (frame.handOverIfStale(session, _session))
@@ -105,7 +105,7 @@ template<class T>
 QCoro::Task<> AdminProvider::_delete(ListOf<T> list, QString id, std::function<QCoro::Task<>()> request)
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         co_await request();
         if (frame.handOverIfStale(session, _session))
@@ -166,7 +166,7 @@ ADMIN_LOAD(loadAdCampaigns, _adCampaigns, listAdCampaigns)
 QCoro::Task<> AdminProvider::refreshAll()
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         // One after another; nothing is assigned before the last answer.
         AdminDashboardModel dashboard = co_await _answer(_repository.getDashboard(), session);
@@ -221,7 +221,7 @@ QCoro::Task<> AdminProvider::refreshAll()
 QCoro::Task<> AdminProvider::loadBroadcastAudience()
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         auto [customers, merchants, drivers, orderCompanies]
             = co_await whenAllSettled(_repository.listCustomers(), _repository.listMerchants(),
@@ -242,7 +242,7 @@ QCoro::Task<> AdminProvider::loadBroadcastAudience()
 QCoro::Task<AdminCustomerDetailModel> AdminProvider::getCustomerDetail(QString customerId)
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         AdminCustomerDetailModel detail = co_await _repository.getCustomer(customerId);
         frame.handOverIfStale(session, _session);
@@ -257,7 +257,7 @@ QCoro::Task<AdminCustomerDetailModel> AdminProvider::getCustomerDetail(QString c
 QCoro::Task<QList<ActivityLogModel>> AdminProvider::getCustomerActivity(QString customerId)
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         QList<ActivityLogModel> activity = co_await _repository.getCustomerActivity(customerId);
         frame.handOverIfStale(session, _session);
@@ -271,7 +271,7 @@ QCoro::Task<QList<ActivityLogModel>> AdminProvider::getCustomerActivity(QString 
 QCoro::Task<OrderModel> AdminProvider::loadOrderDetail(QString orderId)
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         OrderModel order = co_await _repository.getOrderDetail(orderId);
         frame.handOverIfStale(session, _session);
@@ -287,7 +287,7 @@ AdminProvider::sendBroadcastNotification(QString title, QString body, std::optio
                                          std::optional<QString> userId, std::optional<QVariantMap> payload)
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         AdminBroadcastNotificationResult result
             = co_await _repository.sendBroadcastNotification(title, body, targetRole, userId, payload);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apis/admin_api.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
@@ -12,7 +12,7 @@
 #include <optional>
 
 class AdminRepository;
-class HolderFrame;
+class ProviderFrame;
 enum class OnFailure;
 
 // The administration console's state: the dashboard, fifteen lists, one busy flag and
@@ -160,7 +160,7 @@ private:
     // The session moved on since the operation started: hands the flag over.
     // Inside a catch block: an operation of an earlier session records nothing and only
     // passes the failure on when its rule says so.
-    void _fail(HolderFrame &frame, OnFailure rule, quint64 session);
+    void _fail(ProviderFrame &frame, OnFailure rule, quint64 session);
     // The request's answer, or OutdatedAnswer when the session ended meanwhile.
     template<class T> QCoro::Task<T> _answer(QCoro::Task<T> request, quint64 session);
 

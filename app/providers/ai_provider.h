@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/ai_chat_message.h"
+#include "classes/models/ai/ai_chat_message.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>

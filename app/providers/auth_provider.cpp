@@ -2,7 +2,7 @@
 
 #include "repositories/auth_repository.h"
 #include "utils/helpers/detach.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 
 #include <QCoroTimer>
 #include <exception>
@@ -81,7 +81,7 @@ QCoro::Task<std::optional<UserProfile>> AuthProvider::_restoreUser()
 
 QCoro::Task<> AuthProvider::login(QString fullName, QString password, QString phoneNumber)
 {
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         AuthSession session
             = co_await _repository.login(std::move(fullName), std::move(password), std::move(phoneNumber));
@@ -105,7 +105,7 @@ QCoro::Task<> AuthProvider::login(QString fullName, QString password, QString ph
 
 QCoro::Task<> AuthProvider::logout(bool sessionExpired, bool skipRemoteLogout)
 {
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     // Whatever is still on its way for this user is stale from now on.
     _userChanged();
     std::exception_ptr failure;
@@ -130,7 +130,7 @@ QCoro::Task<> AuthProvider::updateProfile(QString email, QString fullName, QStri
                                           std::optional<QString> avatarPath)
 {
     const quint64 generation = _generation;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         UserProfile profile = co_await _repository.updateProfile(
             std::move(avatarPath), std::move(email), std::move(fullName), std::move(preferredLanguage));
@@ -145,7 +145,7 @@ QCoro::Task<> AuthProvider::updateProfile(QString email, QString fullName, QStri
 
 QCoro::Task<> AuthProvider::saveAddress(AddressModel address)
 {
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         co_await _repository.saveAddress(std::move(address));
         co_await loadAddresses();
@@ -157,7 +157,7 @@ QCoro::Task<> AuthProvider::saveAddress(AddressModel address)
 
 QCoro::Task<> AuthProvider::deleteAddress(QString addressId)
 {
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         co_await _repository.deleteAddress(std::move(addressId));
         co_await loadAddresses();
@@ -169,7 +169,7 @@ QCoro::Task<> AuthProvider::deleteAddress(QString addressId)
 
 QCoro::Task<> AuthProvider::changePassword(QString currentPassword, QString newPassword)
 {
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         co_await _repository.changePassword(std::move(currentPassword), std::move(newPassword));
         notifyListeners();
@@ -181,7 +181,7 @@ QCoro::Task<> AuthProvider::changePassword(QString currentPassword, QString newP
 QCoro::Task<> AuthProvider::submitDriverApplication(DriverApplicationForm form)
 {
     const quint64 generation = _generation;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         DriverApplicationSummary application = co_await _repository.submitDriverApplication(std::move(form));
         if (generation == _generation) {

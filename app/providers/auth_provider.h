@@ -2,7 +2,7 @@
 
 #include "apis/auth_api.h"
 #include "classes/enums/app_role.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "providers/cart_provider.h"
 
 #include "repositories/cart_repository.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 
 #include <QSignalBlocker>
 
@@ -62,7 +62,7 @@ QCoro::Task<> CartProvider::removeCoupon()
 QCoro::Task<> CartProvider::_takeCart(std::function<QCoro::Task<CartModel>()> request, OnFailure onFailure)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         CartModel cart = co_await request();
         if (frame.handOverIfStale(session, _session))

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "classes/models/cart/cart_model.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -40,7 +40,7 @@ public:
     // After an order has been placed: the empty cart, one notification, no request.
     void clearLocally();
     // The freshly made state (empty cart, not busy), one notification. An operation
-    // started before it keeps its answer from the holder and leaves the flag alone; a
+    // started before it keeps its answer from the provider and leaves the flag alone; a
     // failure still reaches its caller by the operation's rule.
     void reset();
 

@@ -2,7 +2,7 @@
 
 #include "repositories/catalog_repository.h"
 #include "services/network/error_text.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 
 #include <QSet>
 #include <QSignalBlocker>
@@ -24,7 +24,7 @@ QCoro::Task<> CatalogProvider::loadHome()
     if (!_categories.isEmpty() && !_popularProducts.isEmpty())
         co_return;
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         QList<CategoryModel> categories = co_await _repository.fetchCategories();
         if (frame.handOverIfStale(session, _session))
@@ -105,7 +105,7 @@ QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)
     _runningSearch = generation;
     const int page = loadMore ? _searchPage + 1 : 1;
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     std::optional<ApiListResult<ProductSummary>> answer;
     std::exception_ptr failure;
     try {
@@ -142,7 +142,7 @@ QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)
 QCoro::Task<> CatalogProvider::loadProductDetail(QString slug)
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading, _errorMessage);
+    ProviderFrame frame(_loading, _errorMessage);
     try {
         ProductDetail detail = co_await _repository.fetchProductDetail(slug);
         if (frame.handOverIfStale(session, _session))
@@ -174,7 +174,7 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
     }
 
     const quint64 session = _session;
-    HolderFrame frame(_loadingWishlist, _errorMessage);
+    ProviderFrame frame(_loadingWishlist, _errorMessage);
     try {
         QList<ProductSummary> found;
         QStringList missing;

@@ -4,7 +4,7 @@
 #include "classes/models/catalog/product_detail.h"
 #include "classes/models/catalog/product_summary.h"
 #include "classes/models/merchant/merchant_ad_campaign_summary.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
@@ -15,7 +15,7 @@
 #include <optional>
 
 class CatalogRepository;
-class HolderFrame;
+class ProviderFrame;
 
 // The catalogue behind the customer's home, categories, search, store, product and
 // wishlist pages and the merchant's product form. Every product that passes through is

@@ -1,7 +1,7 @@
 #include "providers/chat_provider.h"
 
 #include "repositories/chat_repository.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
 #include <QSignalBlocker>
@@ -37,7 +37,7 @@ void ChatProvider::_showRoom(const ChatRoomModel &room)
 QCoro::Task<> ChatProvider::loadRooms(bool isAdmin)
 {
     const quint64 session = _session;
-    HolderFrame frame(_loadingRooms, _errorMessage);
+    ProviderFrame frame(_loadingRooms, _errorMessage);
     try {
         QList<ChatRoomModel> rooms = co_await _repository.listRooms(isAdmin);
         if (frame.handOverIfStale(session, _session))
@@ -58,7 +58,7 @@ QCoro::Task<std::optional<ChatRoomModel>> ChatProvider::loadRoom(QString roomId,
                                                                  bool markAsRead)
 {
     const quint64 session = _session;
-    HolderFrame frame(_loadingRoom, _errorMessage);
+    ProviderFrame frame(_loadingRoom, _errorMessage);
     try {
         ChatRoomModel room = co_await _repository.getRoom(isAdmin, roomId);
         if (frame.handOverIfStale(session, _session))
@@ -87,7 +87,7 @@ QCoro::Task<std::optional<ChatRoomModel>> ChatProvider::loadRoom(QString roomId,
 QCoro::Task<ChatMessageModel> ChatProvider::sendMessage(QString roomId, QString text, bool isAdmin)
 {
     const quint64 session = _session;
-    HolderFrame frame(_sending, _errorMessage);
+    ProviderFrame frame(_sending, _errorMessage);
     ChatMessageModel message;
     try {
         message = co_await _repository.sendMessage(roomId, text);
@@ -116,7 +116,7 @@ QCoro::Task<ChatMessageModel> ChatProvider::sendMessage(QString roomId, QString 
 QCoro::Task<ChatRoomModel> ChatProvider::openRoom(QString merchantId, std::optional<QString> productId)
 {
     const quint64 session = _session;
-    HolderFrame frame(_openingRoom, _errorMessage);
+    ProviderFrame frame(_openingRoom, _errorMessage);
     ChatRoomModel room;
     try {
         room = co_await _repository.openRoom(merchantId, productId);

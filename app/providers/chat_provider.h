@@ -2,7 +2,7 @@
 
 #include "classes/models/chat/chat_message_model.h"
 #include "classes/models/chat/chat_room_model.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
@@ -11,7 +11,7 @@
 #include <optional>
 
 class ChatRepository;
-class HolderFrame;
+class ProviderFrame;
 
 // The chat inbox and the open room, for customers, stores and administrators. Each
 // operation has its own busy flag; all share `errorMessage`, which the operation that

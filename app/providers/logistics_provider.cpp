@@ -1,7 +1,7 @@
 #include "providers/logistics_provider.h"
 
 #include "repositories/logistics_repository.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
 #include <QSet>
@@ -108,7 +108,7 @@ QList<DriverShipmentModel> LogisticsProvider::completedShipments() const
 QCoro::Task<> LogisticsProvider::loadShipments()
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         QList<DriverShipmentModel> shipments = co_await _repository.listDriverShipments();
         if (frame.handOverIfStale(session, _session))
@@ -123,7 +123,7 @@ QCoro::Task<> LogisticsProvider::loadShipments()
 QCoro::Task<> LogisticsProvider::loadOverview()
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         DriverOverviewModel overview = co_await _repository.getDriverOverview();
         if (frame.handOverIfStale(session, _session))
@@ -138,7 +138,7 @@ QCoro::Task<> LogisticsProvider::loadOverview()
 QCoro::Task<> LogisticsProvider::setAvailability(bool online)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     DriverOverviewModel answered;
     try {
         answered = co_await _repository.updateAvailability(online ? QStringLiteral("available")
@@ -164,7 +164,7 @@ QCoro::Task<> LogisticsProvider::setAvailability(bool online)
 QCoro::Task<> LogisticsProvider::acceptShipment(QString shipmentId)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     std::optional<DriverShipmentModel> accepted;
     try {
         accepted = co_await _repository.acceptShipment(shipmentId);
@@ -183,7 +183,7 @@ QCoro::Task<> LogisticsProvider::acceptShipment(QString shipmentId)
 QCoro::Task<> LogisticsProvider::updateShipmentStatus(ShipmentStatusChange change)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     std::optional<DriverShipmentModel> changed;
     try {
         changed = co_await _repository.updateShipmentStatus(change);
@@ -213,7 +213,7 @@ QCoro::Task<> LogisticsProvider::_reloadOverviewAfterChange(quint64 session)
 QCoro::Task<> LogisticsProvider::loadOrderCompanyWorkspace()
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         QList<DriverShipmentModel> shipments = co_await _repository.listOrderCompanyShipments();
         if (frame.handOverIfStale(session, _session))
@@ -232,7 +232,7 @@ QCoro::Task<> LogisticsProvider::loadOrderCompanyWorkspace()
 QCoro::Task<> LogisticsProvider::loadOrderCompanyShipments()
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         QList<DriverShipmentModel> shipments = co_await _repository.listOrderCompanyShipments();
         if (frame.handOverIfStale(session, _session))
@@ -247,7 +247,7 @@ QCoro::Task<> LogisticsProvider::loadOrderCompanyShipments()
 QCoro::Task<> LogisticsProvider::loadOrderCompanyDrivers()
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         QList<MerchantAssignableDriverSummary> drivers = co_await _repository.listOrderCompanyDrivers();
         if (frame.handOverIfStale(session, _session))
@@ -264,7 +264,7 @@ QCoro::Task<> LogisticsProvider::createOrderCompanyDriver(QString fullName, QStr
                                                           QString vehicleType)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         const MerchantAssignableDriverSummary driver = co_await _repository.createOrderCompanyDriver(
             fullName, password, phoneNumber, serviceArea, vehicleType);
@@ -281,7 +281,7 @@ QCoro::Task<> LogisticsProvider::assignOrderCompanyShipmentDriver(QString shipme
                                                                   QString note, qint64 driverFeeMinor)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         const DriverShipmentModel shipment = co_await _repository.assignOrderCompanyShipmentDriver(
             shipmentId, driverId, note, driverFeeMinor);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apis/logistics_api.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
@@ -11,10 +11,10 @@
 #include <functional>
 
 class LogisticsRepository;
-class HolderFrame;
+class ProviderFrame;
 
 // The driver's shipments, work queue and overview, and the order company's shipments
-// and drivers. One busy flag serves both roles; the holder keeps no error text. Loads
+// and drivers. One busy flag serves both roles; the provider keeps no error text. Loads
 // of the driver drop their failure; every other operation passes it on.
 // Cleared by reset() when the signed-in user changes.
 class LogisticsProvider : public ChangeNotifier

@@ -1,6 +1,6 @@
 #include "providers/merchant_provider.h"
 
-#include "apis/merchant_error.h"
+#include "apis/support/merchant_error.h"
 #include "repositories/merchant_repository.h"
 #include "services/network/error_text.h"
 #include "utils/helpers/list_patch.h"
@@ -30,7 +30,7 @@ bool anyVariantInStock(const QList<ProductVariantModel> &variants)
                        [](const ProductVariantModel &variant) { return variant.stockOnHand > 0; });
 }
 
-// The product record rebuilt by the holder after a variant or image change; the store's
+// The product record rebuilt by the provider after a variant or image change; the store's
 // other products are never carried over.
 template<class Change>
 QList<ProductDetail> rebuildProduct(const QList<ProductDetail> &products, const QString &productId,
@@ -51,15 +51,15 @@ MerchantProvider::MerchantProvider(MerchantRepository &repository, QObject *pare
     , _repository(repository)
 { }
 
-HolderFrame MerchantProvider::_frame()
+ProviderFrame MerchantProvider::_frame()
 {
-    return HolderFrame(_busy, _errorMessage, HolderFrame::ErrorClearing::afterStart);
+    return ProviderFrame(_busy, _errorMessage, ProviderFrame::ErrorClearing::afterStart);
 }
 
-void MerchantProvider::_fail(HolderFrame &frame, OnFailure rule, quint64 session)
+void MerchantProvider::_fail(ProviderFrame &frame, OnFailure rule, quint64 session)
 {
     if (frame.handOverIfStale(session, _session)) {
-        // An earlier user's failure: its caller still hears of it, the holder does not.
+        // An earlier user's failure: its caller still hears of it, the provider does not.
         if (rule == OnFailure::pass || rule == OnFailure::recordAndPass)
             throw;
         return;
@@ -84,7 +84,7 @@ QCoro::Task<> MerchantProvider::_loadList(QCoro::Task<QList<T>> (MerchantReposit
                                           QList<T> MerchantProvider::*field, OnFailure rule)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         QList<T> list = co_await (_repository.*request)();
         if (frame.handOverIfStale(session, _session))
@@ -98,7 +98,7 @@ QCoro::Task<> MerchantProvider::_loadList(QCoro::Task<QList<T>> (MerchantReposit
 QCoro::Task<> MerchantProvider::loadDashboard()
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const MerchantOnboardingStatus status = co_await _repository.getOnboardingStatus();
         if (frame.handOverIfStale(session, _session))
@@ -129,7 +129,7 @@ QCoro::Task<> MerchantProvider::loadDashboard()
 QCoro::Task<> MerchantProvider::loadProducts()
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         // The product form's permission check reads the status; a loaded one stays.
         if (!_onboardingStatus) {
@@ -228,7 +228,7 @@ QCoro::Task<> MerchantProvider::loadOrderRequests()
 QCoro::Task<OrderModel> MerchantProvider::loadMerchantOrder(QString orderId)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     OrderModel order;
     try {
         order = co_await _repository.getMerchantOrder(orderId);
@@ -246,7 +246,7 @@ QCoro::Task<OrderModel> MerchantProvider::loadMerchantOrder(QString orderId)
 QCoro::Task<QList<MerchantAssignableDriverSummary>> MerchantProvider::listAssignableDrivers()
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     QList<MerchantAssignableDriverSummary> drivers;
     try {
         drivers = co_await _repository.listAssignableDrivers();
@@ -261,7 +261,7 @@ QCoro::Task<QList<MerchantAssignableDriverSummary>> MerchantProvider::listAssign
 QCoro::Task<QList<MerchantOrderCompanySummary>> MerchantProvider::listOrderCompanies()
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     QList<MerchantOrderCompanySummary> companies;
     try {
         companies = co_await _repository.listOrderCompanies();
@@ -284,7 +284,7 @@ QCoro::Task<> MerchantProvider::registerMerchant(QString storeNameAr, QString st
                                                  std::optional<QString> businessLicensePath)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         co_await _repository.registerMerchant(
             storeNameAr, storeNameKu, storeNameEn, supportPhone, descriptionAr, descriptionKu, descriptionEn,
@@ -305,7 +305,7 @@ QCoro::Task<> MerchantProvider::submitKyc(QString legalName, QString nationalIdO
                                           std::optional<QString> businessLicensePath)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         co_await _repository.submitKyc(legalName, nationalIdOrBusinessId, documentFrontPath, documentBackPath,
                                        businessLicensePath);
@@ -323,7 +323,7 @@ QCoro::Task<> MerchantProvider::submitPayoutSettings(QString payoutMethod, QStri
                                                      QString notes)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         co_await _repository.submitPayoutSettings(payoutMethod, accountHolderName, bankName, accountNumber,
                                                   iban, notes);
@@ -340,7 +340,7 @@ QCoro::Task<> MerchantProvider::createAdCampaign(QString title, QString body, QS
                                                  QString duration, QString imagePath)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const std::optional<MerchantAdCampaignSummary> campaign
             = co_await _repository.createMerchantAd(title, body, ctaLabel, duration, imagePath);
@@ -362,7 +362,7 @@ QCoro::Task<> MerchantProvider::updateMerchantProfile(std::optional<QString> log
                                                       std::optional<QString> bannerPath)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const MerchantSummary store = co_await _repository.updateMerchantProfile(logoPath, bannerPath);
         if (frame.handOverIfStale(session, _session))
@@ -382,7 +382,7 @@ QCoro::Task<> MerchantProvider::updateMerchantProfile(std::optional<QString> log
 QCoro::Task<> MerchantProvider::createProduct(MerchantProductInput input)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         if (_onboardingStatus && _onboardingStatus->merchant && !_onboardingStatus->merchant->canAddProduct)
             throw MerchantError(MerchantError::Kind::state,
@@ -399,7 +399,7 @@ QCoro::Task<> MerchantProvider::createProduct(MerchantProductInput input)
 QCoro::Task<> MerchantProvider::updateProduct(QString productId, MerchantProductInput input)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const ProductDetail product = co_await _repository.updateMerchantProduct(productId, input);
         if (frame.handOverIfStale(session, _session))
@@ -417,7 +417,7 @@ QCoro::Task<> MerchantProvider::createVariant(QString productId, MerchantVariant
                                               qint64 wholesaleMinQuantity, qint64 unitCount)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const ProductVariantModel variant = co_await _repository.createMerchantProductVariant(
             productId, options, barcode, openingStock, priceMinor, salePriceMinor, wholesalePriceMinor,
@@ -437,7 +437,7 @@ QCoro::Task<> MerchantProvider::updateVariant(QString productId, QString variant
                                               MerchantVariantUpdate update)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const ProductVariantModel variant
             = co_await _repository.updateMerchantProductVariant(productId, variantId, update);
@@ -455,7 +455,7 @@ QCoro::Task<> MerchantProvider::updateVariant(QString productId, QString variant
 QCoro::Task<> MerchantProvider::uploadProductImage(QString productId, QString altText, QString imagePath)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const std::optional<ProductImageModel> image
             = co_await _repository.uploadMerchantProductImage(productId, altText, imagePath);
@@ -477,7 +477,7 @@ QCoro::Task<> MerchantProvider::uploadProductImage(QString productId, QString al
 QCoro::Task<> MerchantProvider::uploadProductVideo(QString productId, QString videoPath)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const std::optional<ProductDetail> product
             = co_await _repository.uploadMerchantProductVideo(productId, videoPath);
@@ -496,7 +496,7 @@ QCoro::Task<> MerchantProvider::uploadProductVideo(QString productId, QString vi
 QCoro::Task<> MerchantProvider::updateMerchantOrderStatus(QString orderId, QString status, QString note)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const OrderModel order = co_await _repository.updateOrderStatus(orderId, status, note);
         if (frame.handOverIfStale(session, _session))
@@ -512,7 +512,7 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
                                                   std::optional<QString> orderCompanyId)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const OrderModel order
             = co_await _repository.assignOrderDriver(orderId, driverId, orderCompanyId, driverFeeMinor);
@@ -542,7 +542,7 @@ QCoro::Task<> MerchantProvider::_reloadWallet(quint64 session)
 QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString note)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const std::optional<OrderModel> order = co_await _repository.confirmCashCollected(orderId, note);
         if (frame.handOverIfStale(session, _session))
@@ -562,7 +562,7 @@ QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString no
 QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const PayoutItemModel payout = co_await _repository.requestPayout(amountMinor);
         if (frame.handOverIfStale(session, _session))
@@ -580,7 +580,7 @@ QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
 QCoro::Task<> MerchantProvider::updateMerchantRefundStatus(QString refundId, QString status)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const RefundRequestModel refund = co_await _repository.updateMerchantRefundStatus(refundId, status);
         if (frame.handOverIfStale(session, _session))
@@ -595,7 +595,7 @@ QCoro::Task<> MerchantProvider::respondToOrderRequest(QString requestId, QString
                                                       QString responseNotes)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const OrderRequestModel request
             = co_await _repository.respondToOrderRequest(requestId, status, responseNotes);
@@ -611,7 +611,7 @@ QCoro::Task<> MerchantProvider::createManagedDriver(QString fullName, QString ph
                                                     QString vehicleType, QString serviceArea)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const MerchantAssignableDriverSummary driver
             = co_await _repository.createManagedDriver(fullName, phoneNumber, vehicleType, serviceArea);
@@ -627,7 +627,7 @@ QCoro::Task<> MerchantProvider::reviewDriverApplication(QString applicationId, Q
                                                         QString notes)
 {
     const quint64 session = _session;
-    HolderFrame frame = _frame();
+    ProviderFrame frame = _frame();
     try {
         const DriverApplicationSummary application
             = co_await _repository.reviewDriverApplication(applicationId, decision, notes);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apis/merchant_product_input.h"
+#include "classes/models/merchant/merchant_product_input.h"
 #include "classes/models/catalog/category_model.h"
 #include "classes/models/catalog/product_collection.h"
 #include "classes/models/catalog/product_detail.h"
@@ -14,9 +14,9 @@
 #include "classes/models/order/order_model.h"
 #include "classes/models/order/order_request_model.h"
 #include "classes/models/order/refund_request_model.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -132,11 +132,11 @@ private:
     QCoro::Task<> _loadList(QCoro::Task<QList<T>> (MerchantRepository::*request)(),
                             QList<T> MerchantProvider::*field, OnFailure rule);
     // The frame every operation runs in.
-    HolderFrame _frame();
+    ProviderFrame _frame();
     // Inside a catch block: keeps the failure's text and treats it by the rule.
     // An operation of an earlier session records nothing: it hands the flag over and
     // only passes the failure on when its rule says so.
-    void _fail(HolderFrame &frame, OnFailure rule, quint64 session);
+    void _fail(ProviderFrame &frame, OnFailure rule, quint64 session);
     // The session moved on since the operation started: hands the flag over.
     // The wallet after a cash confirmation or a payout; a failure only leaves its text.
     QCoro::Task<> _reloadWallet(quint64 session);

@@ -3,7 +3,7 @@
 #include "repositories/notifications_repository.h"
 #include "services/notifications/push_notification_service.h"
 #include "utils/helpers/detach.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
 #include <QSet>
@@ -47,11 +47,11 @@ void NotificationsProvider::_onPushMessage()
 QCoro::Task<> NotificationsProvider::load()
 {
     const quint64 session = _session;
-    HolderFrame frame(_loading);
+    ProviderFrame frame(_loading);
     try {
         const QList<InAppNotificationModel> loaded = co_await _repository.listNotifications();
         if (session != _session) {
-            // Another user's list: the holder and its flag belong to the new session.
+            // Another user's list: the provider and its flag belong to the new session.
             frame.handOver();
             co_return;
         }

@@ -1,7 +1,7 @@
 #include "providers/order_request_provider.h"
 
 #include "repositories/order_request_repository.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
 #include <QSignalBlocker>
@@ -15,7 +15,7 @@ OrderRequestProvider::OrderRequestProvider(OrderRequestRepository &repository, Q
 QCoro::Task<> OrderRequestProvider::loadMyRequests()
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         QList<OrderRequestModel> requests = co_await _repository.listMyOrderRequests();
         if (frame.handOverIfStale(session, _session))
@@ -33,7 +33,7 @@ QCoro::Task<OrderRequestModel> OrderRequestProvider::submitOrderRequest(QString 
                                                                         QString grade, QString notes)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     std::optional<OrderRequestModel> created;
     try {
         created = co_await _repository.submitOrderRequest(productId, quantity, size, length, pattern, color,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "classes/models/order/order_request_model.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
@@ -9,7 +9,7 @@
 #include <QString>
 
 class OrderRequestRepository;
-class HolderFrame;
+class ProviderFrame;
 
 // The customer's price-quote requests, for the request form and the list of requests.
 // A failed load leaves no trace; a failed submit is raised after the busy flag is down.

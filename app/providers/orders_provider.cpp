@@ -1,7 +1,7 @@
 #include "providers/orders_provider.h"
 
 #include "repositories/orders_repository.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
 #include <QSignalBlocker>
@@ -14,7 +14,7 @@ OrdersProvider::OrdersProvider(OrdersRepository &repository, QObject *parent)
 QCoro::Task<> OrdersProvider::loadOrders()
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         QList<OrderModel> orders = co_await _repository.listCustomerOrders();
         if (frame.handOverIfStale(session, _session))
@@ -30,7 +30,7 @@ QCoro::Task<> OrdersProvider::loadOrders()
 QCoro::Task<std::optional<OrderModel>> OrdersProvider::refreshOrder(QString orderId)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     std::optional<OrderModel> order;
     try {
         order = co_await _repository.trackOrder(orderId);
@@ -49,7 +49,7 @@ QCoro::Task<> OrdersProvider::buildCheckoutSummary(QString addressId, QString co
                                                    QString deliveryMethod, QString paymentMethod)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         CheckoutSummaryModel summary
             = co_await _repository.buildCheckoutSummary(addressId, couponCode, deliveryMethod, paymentMethod);
@@ -68,7 +68,7 @@ QCoro::Task<QList<OrderModel>> OrdersProvider::createOrder(QString addressId, QS
                                                            QString paymentMethod)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     QList<OrderModel> created;
     try {
         created
@@ -87,7 +87,7 @@ QCoro::Task<QList<OrderModel>> OrdersProvider::createOrder(QString addressId, QS
 QCoro::Task<> OrdersProvider::confirmReceipt(QString orderId)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         const std::optional<OrderModel> order = co_await _repository.confirmReceipt(orderId);
         if (frame.handOverIfStale(session, _session))
@@ -105,7 +105,7 @@ QCoro::Task<> OrdersProvider::confirmReceipt(QString orderId)
 QCoro::Task<OrderModel> OrdersProvider::rateDriver(QString orderId, QString comment, int rating)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     std::optional<OrderModel> order;
     try {
         order = co_await _repository.rateDriver(orderId, comment, rating);
@@ -124,7 +124,7 @@ QCoro::Task<RefundRequestModel> OrdersProvider::requestRefund(QString details, Q
                                                               QString orderItemId, QString reason)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     std::optional<RefundRequestModel> refund;
     try {
         refund = co_await _repository.requestRefund(details, orderId, orderItemId, reason);

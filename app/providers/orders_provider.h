@@ -3,7 +3,7 @@
 #include "classes/models/cart/checkout_summary_model.h"
 #include "classes/models/order/order_model.h"
 #include "classes/models/order/refund_request_model.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
@@ -11,7 +11,7 @@
 #include <optional>
 
 class OrdersRepository;
-class HolderFrame;
+class ProviderFrame;
 
 // The customer's orders and checkout totals for the checkout, the order list, the order
 // page and the return request. Loads keep the previous state on failure and raise
@@ -28,7 +28,7 @@ class OrdersProvider : public ChangeNotifier
 public:
     explicit OrdersProvider(OrdersRepository &repository, QObject *parent = nullptr);
 
-    // Newest placed first where this holder adds them.
+    // Newest placed first where this provider adds them.
     const QList<OrderModel> &orders() const { return _orders; }
     const std::optional<CheckoutSummaryModel> &checkoutSummary() const { return _checkoutSummary; }
     bool isBusy() const { return _busy.value(); }
@@ -57,7 +57,7 @@ public:
     void applyLocalUpdate(const OrderModel &order);
     // The freshly made state (no orders, no summary, not busy), one notification. An
     // operation started before it gives its answer or failure to its caller only: the
-    // holder and the flag stay as the reset left them.
+    // provider and the flag stay as the reset left them.
     void reset();
 
 private:

@@ -2,7 +2,7 @@
 
 #include "repositories/payments_repository.h"
 #include "utils/helpers/detach.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -23,7 +23,7 @@ bool PaymentsProvider::isPolling() const
 QCoro::Task<std::optional<PaymentInitiationResult>> PaymentsProvider::initiatePayment(QString orderId,
                                                                                       QString gateway)
 {
-    HolderFrame frame(_busy, _errorMessage);
+    ProviderFrame frame(_busy, _errorMessage);
     std::optional<PaymentInitiationResult> result;
     try {
         result = co_await _repository.initiatePayment(orderId, gateway);

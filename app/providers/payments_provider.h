@@ -1,7 +1,7 @@
 #pragma once
 
 #include "classes/models/order/payment_initiation_result.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "providers/reviews_provider.h"
 
 #include "repositories/reviews_repository.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
 ReviewsProvider::ReviewsProvider(ReviewsRepository &repository, QObject *parent)
@@ -16,7 +16,7 @@ QList<ReviewModel> ReviewsProvider::reviewsFor(const QString &productSlug) const
 
 QCoro::Task<> ReviewsProvider::loadReviews(QString productSlug)
 {
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         _reviewsBySlug.insert(productSlug, co_await _repository.listProductReviews(productSlug));
     } catch (...) {
@@ -27,7 +27,7 @@ QCoro::Task<> ReviewsProvider::loadReviews(QString productSlug)
 QCoro::Task<> ReviewsProvider::submitReview(QString productSlug, QString comment,
                                             std::optional<QString> orderItemId, int rating)
 {
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         const ReviewModel review
             = co_await _repository.submitReview(productSlug, comment, orderItemId, rating);

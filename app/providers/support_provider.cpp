@@ -1,7 +1,7 @@
 #include "providers/support_provider.h"
 
 #include "repositories/support_repository.h"
-#include "utils/helpers/holder_frame.h"
+#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
 #include <QSignalBlocker>
@@ -14,7 +14,7 @@ SupportProvider::SupportProvider(SupportRepository &repository, QObject *parent)
 QCoro::Task<> SupportProvider::loadTickets()
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         QList<SupportTicketModel> tickets = co_await _repository.listTickets();
         if (frame.handOverIfStale(session, _session))
@@ -29,7 +29,7 @@ QCoro::Task<> SupportProvider::loadTickets()
 QCoro::Task<> SupportProvider::loadTicket(QString ticketId)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     try {
         SupportTicketModel ticket = co_await _repository.getTicket(ticketId);
         if (frame.handOverIfStale(session, _session))
@@ -46,7 +46,7 @@ SupportProvider::createTicket(std::optional<QString> attachmentPath, QString mes
                               std::optional<QString> orderId, QString subject)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     std::optional<SupportTicketModel> ticket;
     try {
         ticket = co_await _repository.createTicket(attachmentPath, message, orderId, subject);
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<SupportTicketModel>>
 SupportProvider::replyToTicket(QString ticketId, std::optional<QString> attachmentPath, QString message)
 {
     const quint64 session = _session;
-    HolderFrame frame(_busy);
+    ProviderFrame frame(_busy);
     std::optional<SupportTicketModel> ticket;
     try {
         ticket = co_await _repository.replyToTicket(ticketId, attachmentPath, message);

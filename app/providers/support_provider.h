@@ -1,7 +1,7 @@
 #pragma once
 
 #include "classes/models/support/support_ticket_model.h"
-#include "utils/helpers/busy_flag.h"
+#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
@@ -10,7 +10,7 @@
 #include <optional>
 
 class SupportRepository;
-class HolderFrame;
+class ProviderFrame;
 
 // The user's support tickets and the ticket on the detail screen. Loads keep what was
 // shown when they fail; opening a ticket and replying raise their failure and change

@@ -1,4 +1,4 @@
-#include "app_bar.h"
+#include "toolkit/app_bar.h"
 
 #include "toolkit/button_styles.h"
 #include "toolkit/design_tokens.h"

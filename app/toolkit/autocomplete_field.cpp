@@ -1,4 +1,4 @@
-#include "autocomplete_field.h"
+#include "toolkit/autocomplete_field.h"
 
 #include "toolkit/design_tokens.h"
 

@@ -1,4 +1,4 @@
-#include "bidi.h"
+#include "toolkit/bidi.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "bottom_sheet.h"
+#include "toolkit/bottom_sheet.h"
 
 #include "toolkit/design_tokens.h"
 

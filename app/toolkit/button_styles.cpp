@@ -1,4 +1,4 @@
-#include "button_styles.h"
+#include "toolkit/button_styles.h"
 
 #include "toolkit/design_tokens.h"
 

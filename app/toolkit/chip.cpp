@@ -1,4 +1,4 @@
-#include "chip.h"
+#include "toolkit/chip.h"
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"

@@ -1,4 +1,4 @@
-#include "collapsing_header.h"
+#include "toolkit/collapsing_header.h"
 
 #include "toolkit/design_tokens.h"
 #include "toolkit/recycling_view.h"

@@ -1,4 +1,4 @@
-#include "design_tokens.h"
+#include "toolkit/design_tokens.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "dialog.h"
+#include "toolkit/dialog.h"
 
 #include "toolkit/button_styles.h"
 #include "toolkit/design_tokens.h"

@@ -1,4 +1,4 @@
-#include "drop_down.h"
+#include "toolkit/drop_down.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "expandable_tile.h"
+#include "toolkit/expandable_tile.h"
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"

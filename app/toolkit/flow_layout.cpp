@@ -1,4 +1,4 @@
-#include "flow_layout.h"
+#include "toolkit/flow_layout.h"
 
 #include "toolkit/bidi.h"
 

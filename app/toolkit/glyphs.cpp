@@ -1,4 +1,4 @@
-#include "glyphs.h"
+#include "toolkit/glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "image_viewer.h"
+#include "toolkit/image_viewer.h"
 
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"

@@ -1,4 +1,4 @@
-#include "message_bar.h"
+#include "toolkit/message_bar.h"
 
 #include "toolkit/button_styles.h"
 #include "toolkit/design_tokens.h"

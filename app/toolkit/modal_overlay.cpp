@@ -1,4 +1,4 @@
-#include "modal_overlay.h"
+#include "toolkit/modal_overlay.h"
 
 #include "toolkit/design_tokens.h"
 

@@ -1,4 +1,4 @@
-#include "navigator.h"
+#include "toolkit/navigator.h"
 
 #include "toolkit/modal_overlay.h"
 #include "toolkit/not_found_page.h"

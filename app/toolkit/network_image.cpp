@@ -1,4 +1,4 @@
-#include "network_image.h"
+#include "toolkit/network_image.h"
 
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"

@@ -1,4 +1,4 @@
-#include "network_image_loader.h"
+#include "toolkit/network_image_loader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

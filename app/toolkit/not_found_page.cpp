@@ -1,4 +1,4 @@
-#include "not_found_page.h"
+#include "toolkit/not_found_page.h"
 
 #include "toolkit/app_bar.h"
 #include "toolkit/button_styles.h"

@@ -1,4 +1,4 @@
-#include "page_indicator.h"
+#include "toolkit/page_indicator.h"
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"

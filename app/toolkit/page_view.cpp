@@ -1,4 +1,4 @@
-#include "page_view.h"
+#include "toolkit/page_view.h"
 
 #include "toolkit/bidi.h"
 

@@ -1,4 +1,4 @@
-#include "pending_result.h"
+#include "toolkit/pending_result.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "pill.h"
+#include "toolkit/pill.h"
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"

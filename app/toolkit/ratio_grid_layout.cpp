@@ -1,4 +1,4 @@
-#include "ratio_grid_layout.h"
+#include "toolkit/ratio_grid_layout.h"
 
 #include "toolkit/bidi.h"
 

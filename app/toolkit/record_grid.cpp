@@ -1,4 +1,4 @@
-#include "record_grid.h"
+#include "toolkit/record_grid.h"
 
 #include "toolkit/bidi.h"
 #include "toolkit/ratio_grid_layout.h"

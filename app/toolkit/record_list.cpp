@@ -1,4 +1,4 @@
-#include "record_list.h"
+#include "toolkit/record_list.h"
 
 #include <QScrollBar>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "recycling_view.h"
+#include "toolkit/recycling_view.h"
 
 #include "toolkit/design_tokens.h"
 
@@ -324,7 +324,7 @@ QCoro::Task<> RecyclingView::_runHandler(QPointer<RecyclingView> view, RefreshHa
     try {
         co_await handler();
     } catch (const std::exception &error) {
-        // Holders report their own failures; a refresh never throws into the loop.
+        // Providers report their own failures; a refresh never throws into the loop.
         qWarning("refresh failed: %s", error.what());
     }
     if (view)

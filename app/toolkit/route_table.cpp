@@ -1,4 +1,4 @@
-#include "route_table.h"
+#include "toolkit/route_table.h"
 
 #include <QDebug>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "screen.h"
+#include "toolkit/screen.h"
 
 #include "toolkit/navigator.h"
 
@@ -47,10 +47,10 @@ void Screen::markNeedsRebuild()
     QCoreApplication::postEvent(this, new QEvent(rebuildEventType()));
 }
 
-Provision &Screen::provision() const
+ProviderScope &Screen::provision() const
 {
     if (!_provision)
-        _provision = &Provision::of(this);
+        _provision = &ProviderScope::of(this);
     return *_provision;
 }
 

@@ -2,7 +2,7 @@
 
 #include "utils/helpers/detach.h"
 #include "toolkit/message_bar.h"
-#include "toolkit/provision.h"
+#include "toolkit/provider_scope.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QSet>
@@ -14,15 +14,15 @@ class Navigator;
 // The base of every screen. A screen
 //  - makes its widgets once, in build(), which runs when the screen is first placed
 //    (pushed, set as a page, or shown);
-//  - sets them from its state holders in rebuild(), which runs right after build()
-//    and again whenever a watched holder notifies or markNeedsRebuild() is called.
+//  - sets them from its providers in rebuild(), which runs right after build()
+//    and again whenever a watched provider notifies or markNeedsRebuild() is called.
 //    Any number of requests within one turn of the event loop give one call, and
 //    since rebuild() only sets what build() made, typed text, focus and scroll
 //    positions stay as they are;
 //  - loads its data in firstFrame(), which runs once, on a turn of the event loop
 //    after the screen was first shown.
 //
-// Holders are found by type: read<T>() for a one-time look, watch<T>() to rebuild
+// Providers are found by type: read<T>() for a one-time look, watch<T>() to rebuild
 // whenever T notifies.
 //
 // Async work and the guard idiom. A screen can go away while its coroutine waits
@@ -78,8 +78,8 @@ public:
     // then change nothing.
     void markNeedsRebuild();
 
-    // The scope of shared objects above this screen (throws ProvisionError when none).
-    Provision &provision() const;
+    // The scope of shared objects above this screen (throws ProviderScopeError when none).
+    ProviderScope &provision() const;
     template<class T> T &read() const { return provision().read<T>(); }
     // Looks T up and rebuilds this screen whenever T notifies.
     template<class T> T &watch()
@@ -110,7 +110,7 @@ private:
     void _watch(ChangeNotifier *holder);
 
     QSet<const QObject *> _watched;
-    mutable Provision *_provision = nullptr;
+    mutable ProviderScope *_provision = nullptr;
     bool _built = false;
     bool _building = false;
     bool _rebuildPending = false;

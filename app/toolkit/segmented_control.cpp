@@ -1,4 +1,4 @@
-#include "segmented_control.h"
+#include "toolkit/segmented_control.h"
 
 #include "toolkit/design_tokens.h"
 

@@ -1,4 +1,4 @@
-#include "star_row.h"
+#include "toolkit/star_row.h"
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"

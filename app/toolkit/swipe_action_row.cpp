@@ -1,4 +1,4 @@
-#include "swipe_action_row.h"
+#include "toolkit/swipe_action_row.h"
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"

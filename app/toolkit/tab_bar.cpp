@@ -1,4 +1,4 @@
-#include "tab_bar.h"
+#include "toolkit/tab_bar.h"
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"

@@ -4,7 +4,7 @@
 #include "services/storage/channel_secret_store.h"
 #include "services/storage/memory_key_value_store.h"
 #include "support/wait_until.h"
-#include "uis/screens/shared/root_router_screen.h"
+#include "uis/routing/root_router_screen.h"
 #include "utils/constants/storage_keys.h"
 
 #include <QCoreApplication>

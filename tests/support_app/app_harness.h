@@ -5,7 +5,7 @@
 #include "support/channel_fakes.h"
 #include "support/fake_backend.h"
 #include "toolkit/navigator.h"
-#include "toolkit/provision.h"
+#include "toolkit/provider_scope.h"
 
 #include <QJsonObject>
 #include <memory>
@@ -14,7 +14,7 @@ namespace testsupport {
 
 // The whole application against a FakeBackend and in-memory platform channels, in an
 // offscreen window: the same wiring as a real run, so a screen under test finds every
-// holder where it would find it in the program.
+// provider where it would find it in the program.
 //
 //   AppHarness harness;                          // backend and stores exist, app not yet
 //   harness.preferences().setValue(storagekeys::selectedLocale, u"en"_s);
@@ -56,7 +56,7 @@ public:
     bool isStarted() const { return _app != nullptr; }
 
     MarketplaceApp &app() { return *_app; }
-    Provision &provision() { return _app->provision(); }
+    ProviderScope &provision() { return _app->provision(); }
     template<class T> T &read() { return _app->provision().read<T>(); }
     Navigator &navigator() { return _app->navigator(); }
     QWidget *window() { return _app.get(); }

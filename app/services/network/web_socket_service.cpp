@@ -1,6 +1,6 @@
 #include "services/network/web_socket_service.h"
 
-#include "services/network/app_config.h"
+#include "utils/config/app_config.h"
 #include "utils/helpers/async_event.h"
 #include "utils/helpers/detach.h"
 

@@ -11,11 +11,11 @@
 // The application's seam to push messaging. Push messaging is not configured on the
 // desktop, so the push side is inert: nothing feeds the message stream, the token
 // registration completes at once without doing anything and the current token stays
-// empty. The session and the notifications holder talk to it all the same, so that a
+// empty. The session and the notifications provider talk to it all the same, so that a
 // platform with push needs no change in them.
 //
 // The message stream is the messageReceived() signal: every listener gets every
-// message (the notifications holder refreshes its count on each). dispose() closes it.
+// message (the notifications provider refreshes its count on each). dispose() closes it.
 class PushNotificationService : public QObject
 {
     Q_OBJECT

@@ -10,7 +10,7 @@
 
 // The user's preferences and two small caches, kept in the plain preferences store
 // between runs. Stateless: every operation goes to the store, so a value written
-// through one holder is seen at once by every other reader. The root view makes the
+// through one provider is seen at once by every other reader. The root view makes the
 // one instance on the INI file; tests make theirs on a MemoryKeyValueStore:
 //
 //     LocalStorageService storage(std::make_unique<MemoryKeyValueStore>());

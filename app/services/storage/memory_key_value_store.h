@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-// The preferences store in memory, for tests and for holders that must not touch the
+// The preferences store in memory, for tests and for providers that must not touch the
 // user's settings. Values keep their exact type.
 class MemoryKeyValueStore : public KeyValueStore
 {

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-// The base of every state holder: one signal, raised after any change of state
+// The base of every provider: one signal, raised after any change of state
 // that a screen may show.
 class ChangeNotifier : public QObject
 {

@@ -1,6 +1,6 @@
 #include "utils/helpers/json_read.h"
 
-#include "services/network/app_config.h"
+#include "utils/config/app_config.h"
 #include "utils/helpers/json_helpers.h"
 
 #include <QJsonDocument>

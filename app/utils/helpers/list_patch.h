@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
-// Patching a holder's list with a record the server answered, instead of reloading
-// the list. Every function returns a new list (holders replace their lists whole) and
+// Patching a provider's list with a record the server answered, instead of reloading
+// the list. Every function returns a new list (providers replace their lists whole) and
 // matches records by their text id: the member `id`, or what RecordId<T> says for a
-// record whose id lives elsewhere (specialise it next to that record's holder).
+// record whose id lives elsewhere (specialise it next to that record's provider).
 //
 //   function                              result
 //   ------------------------------------  ---------------------------------------------------

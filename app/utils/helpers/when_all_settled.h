@@ -10,7 +10,7 @@
 
 // Waits for requests that run at the same time until every one of them has ended, and
 // gives all their results, or fails with the failure that arrived first (later failures
-// are dropped). Nothing is given when any failed, so a holder stores all answers or none.
+// are dropped). Nothing is given when any failed, so a provider stores all answers or none.
 //
 //     // The four requests start here, at once (a Task starts when it is made).
 //     const auto [orders, refunds, wallet, payouts] = co_await whenAllSettled(

@@ -39,7 +39,7 @@ private slots:
         QCOMPARE(cart.currency, QStringLiteral("IQD"));
         QVERIFY(cart.currencyTotals.isEmpty());
         QVERIFY(!cart.isMultiCurrency());
-        // The holder's empty cart is the same record.
+        // The provider's empty cart is the same record.
         QCOMPARE(CartModel::empty(), cart);
 
         const CartItemModel line = CartItemModel::fromJson({});

@@ -17,7 +17,7 @@
 #include "toolkit/star_row.h"
 #include "toolkit/tab_bar.h"
 #include "utils/constants/dark_mode.h"
-#include "utils/theme/app_theme.h"
+#include "uis/theme/app_theme.h"
 
 #include <QAbstractButton>
 #include <QLabel>

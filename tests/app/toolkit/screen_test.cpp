@@ -1,7 +1,7 @@
 #include "support/test_registry.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/navigator.h"
-#include "toolkit/provision.h"
+#include "toolkit/provider_scope.h"
 #include "toolkit/screen.h"
 #include "utils/helpers/change_notifier.h"
 
@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class CounterHolder : public ChangeNotifier
+class CounterProvider : public ChangeNotifier
 {
 public:
     int value = 0;
@@ -28,7 +28,7 @@ public:
     }
 };
 
-// A screen with a text field, a long scrolling column and a label bound to the holder.
+// A screen with a text field, a long scrolling column and a label bound to the provider.
 class CounterScreen : public Screen
 {
 public:
@@ -58,8 +58,8 @@ protected:
     void rebuild() override
     {
         ++rebuilds;
-        label->setText(QString::number(watch<CounterHolder>().value));
-        watch<CounterHolder>(); // watching twice still rebuilds once per notification
+        label->setText(QString::number(watch<CounterProvider>().value));
+        watch<CounterProvider>(); // watching twice still rebuilds once per notification
     }
     void firstFrame() override { ++firstFrames; }
 };
@@ -117,14 +117,14 @@ class ScreenTest : public QObject
 private:
     struct Fixture
     {
-        CounterHolder holder;
-        Provision scope;
+        CounterProvider holder;
+        ProviderScope scope;
         QWidget window;
         Navigator *navigator = nullptr;
 
         Fixture()
         {
-            scope.provide<CounterHolder>(holder);
+            scope.provide<CounterProvider>(holder);
             scope.attach(&window);
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);

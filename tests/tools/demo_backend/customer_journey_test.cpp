@@ -1,5 +1,5 @@
 // The customer's journey against the real demo_backend executable, through the app's
-// own client, endpoint wrappers and holders: sign in, browse, add to cart, check out
+// own client, endpoint wrappers and providers: sign in, browse, add to cart, check out
 // (one order per store) and see the order change live when its store confirms it.
 
 #include "demo_backend_fixture.h"

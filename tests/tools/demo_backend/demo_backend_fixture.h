@@ -2,7 +2,7 @@
 
 // End-to-end fixture: the real demo_backend executable on a free port, and per signed-in
 // account the app's own stack against it (stores in memory, device identity, ApiClient,
-// the session holder, and the domain endpoint wrappers, repositories and holders made on
+// the session provider, and the domain endpoint wrappers, repositories and providers made on
 // first use).
 //
 //     DemoBackendProcess backend;                  // QVERIFY2(backend.isRunning(), ...)
@@ -144,7 +144,7 @@ public:
         : _baseUrl(baseUrl)
     { }
 
-    // Signs in through the session holder; true when a user with the expected role is
+    // Signs in through the session provider; true when a user with the expected role is
     // signed in afterwards.
     bool signIn(const demoaccounts::Account &account, QString *why = nullptr)
     {

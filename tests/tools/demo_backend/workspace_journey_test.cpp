@@ -1,5 +1,5 @@
 // The workspaces' journey against the real demo_backend executable, through the app's
-// own client, endpoint wrappers and holders: a customer's new order is confirmed by its
+// own client, endpoint wrappers and providers: a customer's new order is confirmed by its
 // store and handed to a driver, the driver accepts, picks it up and delivers it while
 // the customer watches it live, the store confirms the cash and an administrator sees
 // the order, its shipment and the money on the dashboard.
@@ -23,7 +23,7 @@ qint64 breakdownCount(const QList<AdminBreakdownMetric> &rows, const QString &st
     return 0;
 }
 
-// A copy: the holder's derived lists are made anew on every read.
+// A copy: the provider's derived lists are made anew on every read.
 std::optional<DriverShipmentModel> shipmentOfOrder(const QList<DriverShipmentModel> &list,
                                                    const QString &orderId)
 {

@@ -59,7 +59,7 @@ template<typename List> QStringList idsOf(const List &records)
     return ids;
 }
 
-// A copy: some of the holders' lists are made anew on every read.
+// A copy: some of the providers' lists are made anew on every read.
 template<typename List>
 auto findById(const List &records, const QString &id)
     -> std::optional<std::decay_t<decltype(records.first())>>

@@ -24,7 +24,7 @@ struct OrderModelChanges
 };
 
 // One order of one store. The order changes only by being replaced: by a newer copy from
-// the server, by copyWith, or field by field by the orders holder.
+// the server, by copyWith, or field by field by the orders provider.
 struct OrderModel
 {
     QString id;

@@ -3,7 +3,7 @@
 #include "toolkit/app_bar.h"
 #include "uis/widgets/common/app_bar_logo.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_icons.h"
+#include "uis/theme/app_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "uis/screens/auth/onboarding_carousel_screen.h"
 #include "uis/widgets/common/app_card.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -167,7 +167,7 @@ void LanguageSelectionScreen::rebuild()
 
 void LanguageSelectionScreen::_choose(const QString &code)
 {
-    // The holder switches and notifies before it stores, so the screen turns at once;
+    // The provider switches and notifies before it stores, so the screen turns at once;
     // choosing the language in force does nothing.
     detach(read<LocaleProvider>().setLocale(code));
 }

@@ -9,8 +9,8 @@
 #include "toolkit/page_view.h"
 #include "uis/screens/auth/auth_screen_style.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_icons.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

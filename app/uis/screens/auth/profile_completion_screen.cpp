@@ -13,7 +13,7 @@
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -148,7 +148,7 @@ QCoro::Task<> ProfileCompletionScreen::_submit()
     const QString fullName = _fullName->text().trimmed();
     const QString email = _email->text().trimmed();
     const QString language = _preferredLanguage;
-    // Both holders live for the whole run. The language is switched after a successful
+    // Both providers live for the whole run. The language is switched after a successful
     // save even when the root router has already replaced this screen with the
     // workspace (a completed profile), so the user lands in the language just chosen.
     AuthProvider *auth = &read<AuthProvider>();

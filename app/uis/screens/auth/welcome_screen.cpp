@@ -3,7 +3,7 @@
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "services/network/app_config.h"
+#include "utils/config/app_config.h"
 #include "services/network/error_text.h"
 #include "services/platform/url_launcher.h"
 #include "toolkit/app_bar.h"
@@ -13,8 +13,8 @@
 #include "uis/widgets/common/primary_button.h"
 #include "utils/helpers/phone_number.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_icons.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QAbstractButton>
 #include <QDebug>

@@ -1,7 +1,7 @@
 #include "uis/screens/chat/chat_avatar.h"
 
 #include "toolkit/network_image.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QPainter>
 #include <QStackedLayout>

@@ -13,7 +13,7 @@ class QToolButton;
 class RecordList;
 
 // The user's chat rooms (every room for an administrator), newest activity first as
-// the chat holder keeps them; a tap opens the room. Loads once after its first frame;
+// the chat provider keeps them; a tap opens the room. Loads once after its first frame;
 // afterwards only the refresh button, F5 (the list's refresh) and the retry load again.
 // Parts: "chatInboxRefresh", "chatInboxLoading", "chatInboxError", "chatInboxList"
 // (rows "chatRoomTile"), "chatInboxEmpty".

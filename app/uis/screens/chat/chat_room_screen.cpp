@@ -18,9 +18,9 @@
 #include "uis/widgets/common/loading_block.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_icons.h"
-#include "utils/theme/app_theme.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>

@@ -13,8 +13,8 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_theme.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,9 +9,9 @@
 #include "uis/widgets/common/primary_button.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_icons.h"
-#include "utils/theme/app_theme.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QLabel>
 #include <QScrollArea>

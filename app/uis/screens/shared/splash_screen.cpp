@@ -4,8 +4,8 @@
 #include "toolkit/progress_spinner.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_images.h"
-#include "utils/theme/app_theme.h"
+#include "uis/theme/app_images.h"
+#include "uis/theme/app_theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>

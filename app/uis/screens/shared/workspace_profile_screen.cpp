@@ -6,7 +6,7 @@
 #include "providers/locale_provider.h"
 #include "providers/notifications_provider.h"
 #include "providers/theme_provider.h"
-#include "services/network/app_config.h"
+#include "utils/config/app_config.h"
 #include "services/network/error_text.h"
 #include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
@@ -16,9 +16,9 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_icons.h"
-#include "utils/theme/app_theme.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -371,7 +371,7 @@ void WorkspaceProfileScreen::build()
         themeRow->addWidget(_themeText, 1);
         _themeSwitch = new ToggleSwitch(content);
         _themeSwitch->setObjectName(u"themeSwitch"_s);
-        // The switch only asks for the other theme; what it shows comes back from the holder.
+        // The switch only asks for the other theme; what it shows comes back from the provider.
         connect(_themeSwitch, &QAbstractButton::toggled, this, [this] { read<ThemeProvider>().toggle(); });
         themeRow->addWidget(_themeSwitch, 0, Qt::AlignVCenter);
         layout->addLayout(themeRow);
@@ -564,7 +564,7 @@ void WorkspaceProfileScreen::firstFrame()
     if (!auth.user())
         return;
     // The messages entry shows a current unread count; the notifications count is
-    // whatever the notifications holder has.
+    // whatever the notifications provider has.
     detach(read<ChatProvider>().loadRooms(auth.user()->role == AppRole::admin));
 }
 

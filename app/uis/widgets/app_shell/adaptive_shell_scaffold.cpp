@@ -3,8 +3,8 @@
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
 #include "uis/widgets/common/common_icons.h"
-#include "utils/theme/app_theme.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "uis/widgets/common/app_bar_logo.h"
 
-#include "utils/theme/app_images.h"
+#include "uis/theme/app_images.h"
 
 #include <QPainter>
 #include <QPixmap>

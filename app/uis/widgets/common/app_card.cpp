@@ -1,6 +1,6 @@
 #include "uis/widgets/common/app_card.h"
 
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

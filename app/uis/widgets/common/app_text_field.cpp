@@ -1,6 +1,6 @@
 #include "uis/widgets/common/app_text_field.h"
 
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

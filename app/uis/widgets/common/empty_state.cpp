@@ -3,8 +3,8 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/status_circle.h"
-#include "utils/theme/app_theme.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QVBoxLayout>
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// What a screen shows while its holder is busy and nothing is loaded yet: a box of the
+// What a screen shows while its provider is busy and nothing is loaded yet: a box of the
 // full width and the given height holding the three shimmering blocks, cut at the
 // box's bottom. Object name "loadingBlock".
 class LoadingBlock : public QWidget

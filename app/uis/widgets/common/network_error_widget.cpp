@@ -6,8 +6,8 @@
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/status_circle.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_theme.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QEvent>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 class ElidedTextLabel;
 class QPushButton;
 
-// Where a screen's holder kept a failure's text: a card in the failure's red with a
+// Where a screen's provider kept a failure's text: a card in the failure's red with a
 // no-connection badge, "Connection Failed", the message (at most 4 lines) and a retry
 // button. Object name "networkErrorWidget"; parts "networkErrorMessage",
 // "networkErrorRetry".

@@ -2,7 +2,7 @@
 
 #include "uis/widgets/common/common_icons.h"
 #include "utils/localization/app_localizations.h"
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "uis/widgets/common/primary_button.h"
 
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QPainter>
 #include <QTextLayout>

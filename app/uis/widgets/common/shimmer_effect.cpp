@@ -1,6 +1,6 @@
 #include "uis/widgets/common/shimmer_effect.h"
 
-#include "utils/theme/app_tokens.h"
+#include "uis/theme/app_tokens.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/theme/app_theme.h"
+#include "uis/theme/app_theme.h"
 
 #include <QColor>
 #include <QString>

@@ -1,0 +1,178 @@
+#include "uis/routing/app_router.h"
+
+#include "toolkit/route_table.h"
+#include "uis/screens/chat/chat_inbox_screen.h"
+#include "uis/screens/chat/chat_room_screen.h"
+#include "uis/screens/shared/change_password_screen.h"
+#include "uis/screens/shared/driver_application_screen.h"
+
+#include <QJsonValue>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// Every name of the table, in table order; the screens of the later workspaces join
+// the table as they are built.
+const QStringList &allNames()
+{
+    static const QStringList names {
+        QStringLiteral("/product"),
+        QStringLiteral("/merchant-store"),
+        QStringLiteral("/order-detail"),
+        QStringLiteral("/merchant-order-detail"),
+        QStringLiteral("/merchant-registration"),
+        QStringLiteral("/merchant-kyc"),
+        QStringLiteral("/merchant-payout-settings"),
+        QStringLiteral("/merchant-categories"),
+        QStringLiteral("/merchant-drivers"),
+        QStringLiteral("/merchant-ads"),
+        QStringLiteral("/driver-application"),
+        QStringLiteral("/cart"),
+        QStringLiteral("/checkout"),
+        QStringLiteral("/merchant"),
+        QStringLiteral("/driver"),
+        QStringLiteral("/order-company"),
+        QStringLiteral("/admin"),
+        QStringLiteral("/admin-ad-campaigns"),
+        QStringLiteral("/admin-broadcast-notifications"),
+        QStringLiteral("/change-password"),
+        QStringLiteral("/notifications"),
+        QStringLiteral("/support-tickets"),
+        QStringLiteral("/product-reviews"),
+        QStringLiteral("/payment-handoff"),
+        QStringLiteral("/support-ticket-detail"),
+        QStringLiteral("/chat"),
+        QStringLiteral("/chat-room"),
+        QStringLiteral("/customer"),
+        QStringLiteral("/edit-profile"),
+        QStringLiteral("/wishlist"),
+        QStringLiteral("/ai-chat"),
+        QStringLiteral("/all-categories"),
+        QStringLiteral("/admin-customer-detail"),
+        QStringLiteral("/admin-merchant-detail"),
+        QStringLiteral("/orders-placed"),
+        QStringLiteral("/return-request"),
+        QStringLiteral("/submit-order-request"),
+        QStringLiteral("/my-order-requests"),
+        QStringLiteral("/merchant-order-requests"),
+    };
+    return names;
+}
+
+[[noreturn]] void refuse(const QString &what)
+{
+    throw std::invalid_argument(what.toStdString());
+}
+
+QString requiredText(const QVariantMap &map, const QString &key)
+{
+    const auto found = map.constFind(key);
+    if (found == map.constEnd() || found->typeId() != QMetaType::QString)
+        refuse(QStringLiteral("\"%1\" must be a text").arg(key));
+    return found->toString();
+}
+
+bool isNone(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+bool isInteger(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumber(const QVariant &value)
+{
+    return isInteger(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
+// The text form of any value, as "initialComment" takes it.
+QString textForm(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.canConvert<QString>())
+        return value.toString();
+    return QJsonValue::fromVariant(value).toVariant().toString();
+}
+
+} // namespace
+
+QStringList AppRouter::routeNames()
+{
+    return allNames();
+}
+
+int AppRouter::shellIndex(const std::optional<QVariantMap> &arguments)
+{
+    if (!arguments)
+        return 0;
+    const auto found = arguments->constFind(QStringLiteral("tab"));
+    if (found == arguments->constEnd() || isNone(*found))
+        return 0;
+    if (!isInteger(*found))
+        refuse(QStringLiteral("\"tab\" must be an integer"));
+    const qlonglong index = found->toLongLong();
+    return int(qBound(qlonglong(std::numeric_limits<int>::min()), index,
+                      qlonglong(std::numeric_limits<int>::max())));
+}
+
+AppRouter::ProductReviewsArguments AppRouter::productReviewsArguments(const QVariantMap &map)
+{
+    ProductReviewsArguments arguments;
+    arguments.slug = requiredText(map, QStringLiteral("slug"));
+    arguments.title = requiredText(map, QStringLiteral("title"));
+
+    const QVariant canReview = map.value(QStringLiteral("canReview"));
+    if (!isNone(canReview)) {
+        if (canReview.typeId() != QMetaType::Bool)
+            refuse(QStringLiteral("\"canReview\" must be a boolean"));
+        arguments.canReview = canReview.toBool();
+    }
+    const QVariant orderItemId = map.value(QStringLiteral("orderItemId"));
+    if (!isNone(orderItemId)) {
+        if (orderItemId.typeId() != QMetaType::QString)
+            refuse(QStringLiteral("\"orderItemId\" must be a text"));
+        arguments.orderItemId = orderItemId.toString();
+    }
+    const QVariant rating = map.value(QStringLiteral("initialRating"));
+    if (!isNone(rating)) {
+        if (!isNumber(rating))
+            refuse(QStringLiteral("\"initialRating\" must be a number"));
+        const double value = std::trunc(rating.toDouble());
+        if (!std::isfinite(value))
+            refuse(QStringLiteral("\"initialRating\" must be a finite number"));
+        arguments.initialRating = int(
+            qBound(double(std::numeric_limits<int>::min()), value, double(std::numeric_limits<int>::max())));
+    }
+    const QVariant comment = map.value(QStringLiteral("initialComment"));
+    if (!isNone(comment))
+        arguments.initialComment = textForm(comment);
+    return arguments;
+}
+
+AppRouter::PaymentHandoffArguments AppRouter::paymentHandoffArguments(const QVariantMap &map)
+{
+    return { requiredText(map, QStringLiteral("orderId")), requiredText(map, QStringLiteral("gateway")) };
+}
+
+void AppRouter::install(RouteTable &routes)
+{
+    routes.add(QStringLiteral("/driver-application"), [] { return new DriverApplicationScreen; });
+    routes.add(QStringLiteral("/change-password"), [] { return new ChangePasswordScreen; });
+    routes.add(QStringLiteral("/chat"), [] { return new ChatInboxScreen; });
+    routes.add<QString>(QStringLiteral("/chat-room"),
+                        [](const QString &roomId) { return new ChatRoomScreen(roomId); });
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "toolkit/screen.h"
+
+#include <QPointer>
+
+class QVBoxLayout;
+
+// The navigator's first page: shows the one screen that fits the session, chosen anew
+// whenever the session provider notifies: the splash while the session is restored, the
+// guest's customer shell, the language choice or the sign-in for signed-out users, the
+// profile completion for incomplete profiles, else the active role's workspace. The
+// chosen screen replaces the previous one in place; a decision that stays the same
+// keeps the same screen with its state. A session that expired is reported once.
+class RootRouterScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    enum class Decision {
+        none,
+        splash,
+        guestCustomerShell,
+        languageSelection,
+        welcome,
+        profileCompletion,
+        customerShell,
+        merchantShell,
+        orderCompanyShell,
+        driverShell,
+        adminShell,
+    };
+    Q_ENUM(Decision)
+
+    explicit RootRouterScreen(QWidget *parent = nullptr);
+
+    Decision decision() const { return _decision; }
+    QWidget *content() const { return _content; }
+
+protected:
+    void build() override;
+    void rebuild() override;
+
+private:
+    Decision _decide();
+    QWidget *_make(Decision decision);
+    void _reportSessionExpired();
+
+    QVBoxLayout *_column = nullptr;
+    QPointer<QWidget> _content;
+    Decision _decision = Decision::none;
+    bool _expiryMessagePending = false;
+};

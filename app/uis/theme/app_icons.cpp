@@ -1,0 +1,146 @@
+#include "uis/theme/app_icons.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+
+namespace {
+
+const QString &iconFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+    }();
+    return family;
+}
+
+QFont iconFont(qreal pixelSize)
+{
+    QFont font(iconFamily());
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setKerning(false);
+    return font;
+}
+
+// One glyph: the ligature shaped to a single glyph of the icon font.
+std::optional<QGlyphRun> shapeNow(const QString &name, qreal pixelSize)
+{
+    QTextLayout layout(name, iconFont(pixelSize));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs.first().glyphIndexes().size() != 1
+        || runs.first().glyphIndexes().first() == 0)
+        return std::nullopt;
+    return runs.first();
+}
+
+// Shaped once per name and size: icons repaint with every hover and every frame of an
+// animation, and the few names and sizes in use repeat.
+std::optional<QGlyphRun> shape(const QString &name, qreal pixelSize)
+{
+    static QHash<QPair<QString, int>, std::optional<QGlyphRun>> shaped;
+    const QPair<QString, int> key(name, qMax(1, qRound(pixelSize)));
+    auto found = shaped.constFind(key);
+    if (found == shaped.constEnd())
+        found = shaped.insert(key, shapeNow(name, pixelSize));
+    return *found;
+}
+
+void paintIcon(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, bool mirror)
+{
+    const qreal size = qMin(box.width(), box.height());
+    const std::optional<QGlyphRun> run = shape(name, size);
+    if (!run)
+        return;
+    QGlyphRun glyph = *run;
+    glyph.setPositions({ QPointF(0, 0) });
+    const QRectF bounds = glyph.rawFont().boundingRect(glyph.glyphIndexes().first());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(color);
+    // Material glyphs sit on a square em box: centre the advance box in ours.
+    const qreal advance = glyph.rawFont().advancesForGlyphIndexes(glyph.glyphIndexes()).value(0).x();
+    const qreal ascent = glyph.rawFont().ascent();
+    const qreal descent = glyph.rawFont().descent();
+    const QPointF origin(box.center().x() - (advance > 0 ? advance : bounds.width()) / 2,
+                         box.center().y() + (ascent - descent) / 2);
+    if (mirror) {
+        painter.translate(box.center().x() * 2, 0);
+        painter.scale(-1, 1);
+    }
+    painter.drawGlyphRun(origin, glyph);
+    painter.restore();
+}
+
+class GlyphIconEngine : public QIconEngine
+{
+public:
+    GlyphIconEngine(QString name, QColor color)
+        : _name(std::move(name))
+        , _color(std::move(color))
+    { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QColor color = _color;
+        if (mode == QIcon::Disabled)
+            color.setAlphaF(color.alphaF() * 0.38);
+        paintIcon(*painter, _name, rect, color, false);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap pixmap(size * scale);
+        pixmap.fill(Qt::transparent);
+        pixmap.setDevicePixelRatio(scale);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine *clone() const override { return new GlyphIconEngine(_name, _color); }
+
+private:
+    QString _name;
+    QColor _color;
+};
+
+} // namespace
+
+namespace AppIcons {
+
+QIcon icon(const QString &name, const QColor &color)
+{
+    return QIcon(new GlyphIconEngine(name, color));
+}
+
+QPixmap pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio, bool mirror)
+{
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&pixmap);
+    paintIcon(painter, name, QRectF(0, 0, size, size), color, mirror);
+    return pixmap;
+}
+
+bool exists(const QString &name)
+{
+    return shape(name, 24).has_value();
+}
+
+} // namespace AppIcons

@@ -1,0 +1,215 @@
+#include "providers/ai_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/cart_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/network_status_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/api_client.h"
+#include "support/run_sync.h"
+#include "support/test_registry.h"
+#include "support/wait_until.h"
+#include "support/widget_helpers.h"
+#include "support_app/app_harness.h"
+#include "uis/widgets/common/offline_banner.h"
+#include "utils/constants/dark_mode.h"
+#include "utils/constants/storage_keys.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QJsonArray>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using testsupport::AppHarness;
+using testsupport::Reply;
+
+class MarketplaceAppTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The first frame makes the language and theme providers, the push service (with its
+    // endpoint wrapper), the connectivity provider and the session's three objects; every
+    // other entry waits for a screen that looks it up.
+    void firstFrameMakesOnlyWhatItShows()
+    {
+        AppHarness harness(AppHarness::Options { .waitForRestore = false });
+        harness.start();
+        const QStringList created = harness.provision().createdTypeNames();
+        const QStringList expected {
+            u"SecureStorageService"_s,  u"LocalStorageService"_s,
+            u"DeviceIdentityService"_s, u"ApiClient"_s,
+            u"UrlLauncher"_s,           u"AuthApi"_s,
+            u"NotificationsApi"_s,      u"PushNotificationService"_s,
+            u"AuthRepository"_s,        u"LocaleProvider"_s,
+            u"ThemeProvider"_s,         u"NetworkStatusProvider"_s,
+            u"AuthProvider"_s,
+        };
+        QCOMPARE(created, expected);
+        QCOMPARE(harness.provision().declaredTypeNames().size(), 53 + 1); // with the URL launcher
+        QVERIFY(!harness.provision().isCreated<CartProvider>());
+    }
+
+    void lookupsGiveOneInstance()
+    {
+        AppHarness harness;
+        harness.start();
+        CartProvider &first = harness.read<CartProvider>();
+        QVERIFY(harness.provision().isCreated<CartProvider>());
+        QCOMPARE(&harness.read<CartProvider>(), &first);
+        QCOMPARE(&ProviderScope::of(harness.navigator().currentPage()).read<CartProvider>(), &first);
+    }
+
+    void languageAndThemeFromTheStore_data()
+    {
+        QTest::addColumn<QVariant>("storedLocale");
+        QTest::addColumn<QVariant>("storedTheme");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("nothing stored") << QVariant() << QVariant() << Qt::RightToLeft << true
+                                        << AppLocalizations(u"ar"_s).t(u"app_name"_s);
+        QTest::newRow("english, light")
+            << QVariant(u"en"_s) << QVariant(u"light"_s) << Qt::LeftToRight << false << u"Kestova"_s;
+        QTest::newRow("kurdish") << QVariant(u"ckb"_s) << QVariant(u"dark"_s) << Qt::RightToLeft << true
+                                 << AppLocalizations(u"ckb"_s).t(u"app_name"_s);
+    }
+
+    void languageAndThemeFromTheStore()
+    {
+        QFETCH(QVariant, storedLocale);
+        QFETCH(QVariant, storedTheme);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, dark);
+        QFETCH(QString, title);
+        AppHarness harness(AppHarness::Options { .waitForRestore = false });
+        if (storedLocale.isValid())
+            harness.preferences().setValue(storagekeys::selectedLocale, storedLocale);
+        if (storedTheme.isValid())
+            harness.preferences().setValue(storagekeys::themeMode, storedTheme);
+        harness.start();
+
+        QVERIFY(testsupport::waitUntil([&] { return !harness.read<AuthProvider>().isInitializing(); }));
+        harness.settle();
+        QCOMPARE(harness.app().layoutDirection(), direction);
+        QCOMPARE(harness.navigator().currentPage()->layoutDirection(), direction);
+        QCOMPARE(darkModeActive, dark);
+        QCOMPARE(harness.read<ThemeProvider>().isDark(), dark);
+        QCOMPARE(harness.app().windowTitle(), title);
+        QCOMPARE(AppLocalizations::of(harness.navigator().currentPage()).locale(),
+                 storedLocale.isValid() ? storedLocale.toString() : u"ar"_s);
+    }
+
+    // Inside the host's window, the window takes the product's name.
+    void hostWindowTakesTheTitle()
+    {
+        AppHarness harness;
+        harness.preferences().setValue(storagekeys::selectedLocale, u"en"_s);
+        harness.start();
+        QWidget host;
+        host.setWindowTitle(u"kestova"_s);
+        harness.app().setParent(&host);
+        host.show();
+        harness.app().show();
+        harness.settle();
+        QCOMPARE(host.windowTitle(), u"Kestova"_s);
+        harness.app().setParent(nullptr);
+    }
+
+    // A language change turns every open page at once, also pages above the first.
+    void languageChangeTurnsOpenPages()
+    {
+        AppHarness harness;
+        harness.start();
+        auto *page = new QWidget;
+        harness.navigator().push(page);
+        harness.settle();
+        QCOMPARE(page->layoutDirection(), Qt::RightToLeft);
+        testsupport::runSync(harness.read<LocaleProvider>().setLocale(u"en"_s));
+        harness.settle();
+        QCOMPARE(page->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(AppLocalizations::of(page).locale(), u"en"_s);
+        QCOMPARE(harness.navigator().pageAt(0)->layoutDirection(), Qt::LeftToRight);
+    }
+
+    // The banner stands above the navigator while offline; its retry only clears the
+    // flag, and the next failed connection brings it back.
+    void offlineBanner()
+    {
+        AppHarness harness;
+        harness.markOnboardingSeen();
+        harness.start();
+        QVERIFY(!testsupport::hasChild<OfflineBanner>(&harness.app(), u"offlineBanner"_s));
+
+        harness.backend().on(u"GET"_s, "cart/", Reply::drop());
+        const int requestsBefore = harness.backend().requests().size();
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 testsupport::runSync(harness.read<ApiClient>().getMap(u"cart/"_s)));
+        QVERIFY(testsupport::waitUntil([&] { return harness.read<NetworkStatusProvider>().isOffline(); }));
+        harness.settle();
+        auto *banner = testsupport::findChild<OfflineBanner>(&harness.app(), u"offlineBanner"_s);
+        QVERIFY(banner->isVisible());
+        QVERIFY(banner->geometry().bottom() <= harness.navigator().geometry().top());
+        QVERIFY(!harness.navigator().isAncestorOf(banner));
+
+        const int requestsAtRetry = harness.backend().requests().size();
+        testsupport::click(banner->retryButton());
+        harness.settle();
+        QVERIFY(!harness.read<NetworkStatusProvider>().isOffline());
+        QVERIFY(!testsupport::hasChild<OfflineBanner>(&harness.app(), u"offlineBanner"_s));
+        QCOMPARE(harness.backend().requests().size(), requestsAtRetry); // nothing repeated
+        QVERIFY(requestsAtRetry > requestsBefore);
+
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 testsupport::runSync(harness.read<ApiClient>().getMap(u"cart/"_s)));
+        QVERIFY(testsupport::waitUntil([&] { return harness.read<NetworkStatusProvider>().isOffline(); }));
+        harness.settle();
+        QVERIFY(testsupport::hasChild<OfflineBanner>(&harness.app(), u"offlineBanner"_s));
+    }
+
+    // The assistant follows the signed-in user: a sign-out clears its conversation, a
+    // notification that keeps the user does not.
+    void assistantFollowsTheSession()
+    {
+        AppHarness harness;
+        harness.signInAs(AppHarness::user(u"customer"_s, true, u"u-7"_s));
+        harness.backend().on(u"POST"_s, "auth/logout/", Reply::json(QJsonObject {}));
+        harness.start();
+        AIProvider &assistant = harness.read<AIProvider>();
+        QCOMPARE(assistant.userId(), std::optional<QString>(u"u-7"_s));
+
+        harness.read<AuthProvider>().exitGuestMode(); // a notification, same user
+        harness.settle();
+        QCOMPARE(assistant.userId(), std::optional<QString>(u"u-7"_s));
+
+        testsupport::runSync(harness.read<AuthProvider>().logout());
+        harness.settle();
+        QCOMPARE(assistant.userId(), std::optional<QString>());
+    }
+
+    // One account never sees the data of the account before it on the same desktop.
+    void perUserHoldersAreEmptiedWhenTheUserChanges()
+    {
+        AppHarness harness;
+        harness.signInAs(AppHarness::user(u"customer"_s, true, u"u-1"_s));
+        harness.backend().on(u"POST"_s, "auth/logout/", Reply::json(QJsonObject {}));
+        harness.backend().on(
+            u"GET"_s, "cart/",
+            Reply::json(QJsonObject {
+                { u"items"_s, QJsonArray { QJsonObject { { u"id"_s, u"l1"_s }, { u"quantity"_s, 2 } } } },
+                { u"total_minor"_s, 5000 } }));
+        harness.start();
+        CartProvider &cart = harness.read<CartProvider>();
+        testsupport::runSync(cart.loadCart());
+        QCOMPARE(cart.cart().items.size(), 1);
+
+        testsupport::runSync(harness.read<AuthProvider>().logout());
+        harness.settle();
+        QVERIFY(cart.cart().items.isEmpty());
+        QCOMPARE(cart.cart().totalMinor, 0);
+    }
+};
+
+KESTOVA_TEST(MarketplaceAppTest)
+#include "marketplace_app_test.moc"

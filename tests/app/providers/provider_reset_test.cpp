@@ -1,0 +1,642 @@
+// reset() of the providers that keep the signed-in user's data: what a loaded provider shows
+// afterwards, and what an answer to the earlier user's request does when it arrives late.
+
+#include "fixtures/customer_services_fixture.h"
+#include "apis/admin_api.h"
+#include "apis/cart_api.h"
+#include "apis/catalog_api.h"
+#include "apis/chat_api.h"
+#include "apis/logistics_api.h"
+#include "apis/merchant_api.h"
+#include "apis/notifications_api.h"
+#include "apis/order_request_api.h"
+#include "apis/orders_api.h"
+#include "apis/support_api.h"
+#include "providers/admin_provider.h"
+#include "providers/cart_provider.h"
+#include "providers/catalog_provider.h"
+#include "providers/chat_provider.h"
+#include "providers/logistics_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/notifications_provider.h"
+#include "providers/order_request_provider.h"
+#include "providers/orders_provider.h"
+#include "providers/support_provider.h"
+#include "repositories/admin_repository.h"
+#include "repositories/cart_repository.h"
+#include "repositories/catalog_repository.h"
+#include "repositories/chat_repository.h"
+#include "repositories/logistics_repository.h"
+#include "repositories/merchant_repository.h"
+#include "repositories/notifications_repository.h"
+#include "repositories/order_request_repository.h"
+#include "repositories/orders_repository.h"
+#include "repositories/support_repository.h"
+#include "services/notifications/push_notification_service.h"
+#include "support/test_registry.h"
+
+using namespace testsupport;
+
+namespace {
+
+QString flag(bool raised, const char *name)
+{
+    return raised ? QString::fromLatin1(name) : QStringLiteral("-");
+}
+
+QString textOf(const std::optional<QString> &text)
+{
+    return text.value_or(QStringLiteral("-"));
+}
+
+QString line(const QStringList &parts)
+{
+    return parts.join(u'|');
+}
+
+QJsonArray oldList()
+{
+    return QJsonArray { withId(QStringLiteral("old")) };
+}
+
+// The caller's view of an operation with a result: only its end and its failure count.
+template<typename T> QCoro::Task<> ended(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+// ---- the provider families: each serves "old" data, loads it, and names its operations.
+
+struct Cart : ServiceBackend
+{
+    CartApi api { client };
+    CartRepository repository { api };
+    CartProvider provider { repository };
+
+    QString snapshot() const
+    {
+        return line({ idsOf(provider.cart().items), flag(provider.isBusy(), "busy") });
+    }
+    void serve()
+    {
+        const QJsonObject cart { { "items", QJsonArray { withId("old", { { "quantity", 2 } }) } } };
+        for (const char *path : { "cart/", "cart/items/", "cart/apply-coupon/" })
+            backend.on("*", path, Reply::json(cart));
+    }
+    QCoro::Task<> loadAll() { return provider.loadCart(); }
+    QCoro::Task<> run(const QString &operation)
+    {
+        if (operation == u"addItem")
+            return provider.addItem(QStringLiteral("p1"), 1, std::nullopt);
+        if (operation == u"applyCoupon")
+            return provider.applyCoupon(QStringLiteral("EID"));
+        return provider.loadCart();
+    }
+};
+
+struct Orders : ServiceBackend
+{
+    OrdersApi api { client };
+    OrdersRepository repository { api };
+    OrdersProvider provider { repository };
+
+    QString snapshot() const
+    {
+        return line({ idsOf(provider.orders()), flag(provider.checkoutSummary().has_value(), "summary"),
+                      flag(provider.isBusy(), "busy") });
+    }
+    void serve()
+    {
+        backend.on("GET", "orders/", Reply::json(oldList()));
+        backend.on("GET", "orders/o1/tracking/", Reply::json(withId("o1")));
+        backend.on("POST", "checkout/summary/", Reply::json(QJsonObject { { "total_minor", 1000 } }));
+    }
+    QCoro::Task<> loadAll()
+    {
+        co_await provider.loadOrders();
+        co_await provider.buildCheckoutSummary(QStringLiteral("a1"), {}, QStringLiteral("delivery"),
+                                               QStringLiteral("cash"));
+    }
+    QCoro::Task<> run(const QString &operation)
+    {
+        if (operation == u"refreshOrder")
+            return ended(provider.refreshOrder(QStringLiteral("o1")));
+        if (operation == u"buildCheckoutSummary")
+            return provider.buildCheckoutSummary(QStringLiteral("a1"), {}, QStringLiteral("delivery"),
+                                                 QStringLiteral("cash"));
+        return provider.loadOrders();
+    }
+};
+
+struct OrderRequests : ServiceBackend
+{
+    OrderRequestApi api { client };
+    OrderRequestRepository repository { api };
+    OrderRequestProvider provider { repository };
+
+    QString snapshot() const { return line({ idsOf(provider.requests()), flag(provider.isBusy(), "busy") }); }
+    void serve()
+    {
+        backend.on("GET", "order-requests/", Reply::json(oldList()));
+        backend.on("POST", "order-requests/", Reply::json(withId("new")));
+    }
+    QCoro::Task<> loadAll() { return provider.loadMyRequests(); }
+    QCoro::Task<> run(const QString &operation)
+    {
+        if (operation == u"submitOrderRequest")
+            return ended(provider.submitOrderRequest(QStringLiteral("p1"), 2, {}, {}, {}, {}, {}, {}));
+        return provider.loadMyRequests();
+    }
+};
+
+struct Support : ServiceBackend
+{
+    SupportApi api { client };
+    SupportRepository repository { api };
+    SupportProvider provider { repository };
+
+    QString snapshot() const
+    {
+        return line({ idsOf(provider.tickets()),
+                      provider.currentTicket() ? provider.currentTicket()->id : QStringLiteral("-"),
+                      flag(provider.isBusy(), "busy") });
+    }
+    void serve()
+    {
+        backend.on("GET", "support/tickets/", Reply::json(oldList()));
+        backend.on("GET", "support/tickets/t1/", Reply::json(withId("t1")));
+        backend.on("POST", "support/tickets/", Reply::json(withId("new")));
+    }
+    QCoro::Task<> loadAll()
+    {
+        co_await provider.loadTickets();
+        co_await provider.loadTicket(QStringLiteral("t1"));
+    }
+    QCoro::Task<> run(const QString &operation)
+    {
+        if (operation == u"createTicket")
+            return ended(provider.createTicket(std::nullopt, QStringLiteral("Help"), std::nullopt,
+                                               QStringLiteral("Late")));
+        if (operation == u"loadTicket")
+            return provider.loadTicket(QStringLiteral("t1"));
+        return provider.loadTickets();
+    }
+};
+
+struct Chat : ServiceBackend
+{
+    ChatApi api { client };
+    ChatRepository repository { api };
+    ChatProvider provider { repository };
+
+    QString snapshot() const
+    {
+        return line({ idsOf(provider.rooms()),
+                      provider.activeRoom() ? provider.activeRoom()->id : QStringLiteral("-"),
+                      flag(provider.isLoadingRooms(), "rooms"), flag(provider.isLoadingRoom(), "room"),
+                      flag(provider.isSending(), "sending"), flag(provider.isOpeningRoom(), "opening"),
+                      textOf(provider.errorMessage()) });
+    }
+    void serve()
+    {
+        backend.on("GET", "chat/rooms/", Reply::json(oldList()));
+        backend.on("GET", "chat/rooms/r1/", Reply::json(withId("r1")));
+        backend.on("POST", "chat/rooms/r1/read/", Reply::json(QJsonObject { { "marked_count", 1 } }));
+        backend.on("POST", "chat/rooms/r1/messages/", Reply::json(withId("m1")));
+    }
+    QCoro::Task<> loadAll()
+    {
+        co_await provider.loadRooms(false);
+        co_await provider.loadRoom(QStringLiteral("r1"), false);
+    }
+    QCoro::Task<> run(const QString &operation)
+    {
+        if (operation == u"loadRoom")
+            return ended(provider.loadRoom(QStringLiteral("r1"), false, true));
+        if (operation == u"sendMessage")
+            return ended(provider.sendMessage(QStringLiteral("r1"), QStringLiteral("Hello"), false));
+        return provider.loadRooms(false);
+    }
+};
+
+struct Notifications : ServiceBackend
+{
+    PushNotificationService push;
+    NotificationsApi api { client };
+    NotificationsRepository repository { api };
+    NotificationsProvider provider { push, repository };
+
+    QString snapshot() const
+    {
+        return line({ idsOf(provider.notifications()), QString::number(provider.unreadCount()),
+                      flag(provider.isLoading(), "loading"), flag(provider.isMarkingAll(), "markingAll"),
+                      flag(provider.isMarking(QStringLiteral("old")), "marking") });
+    }
+    void serve()
+    {
+        backend.on("GET", "notifications/",
+                   Reply::json(QJsonArray { withId("old", { { "is_read", false } }) }));
+        backend.on("GET", "notifications/unread-count/", Reply::json(QJsonObject { { "unread_count", 5 } }));
+        backend.on("POST", "notifications/read/", Reply::json(QJsonObject { { "marked_count", 1 } }));
+    }
+    QCoro::Task<> loadAll() { return provider.load(); }
+    QCoro::Task<> run(const QString &operation)
+    {
+        if (operation == u"loadUnreadCount")
+            return provider.loadUnreadCount();
+        if (operation == u"markRead")
+            return provider.markRead(QStringList { QStringLiteral("old") });
+        return provider.load();
+    }
+};
+
+struct Logistics : ServiceBackend
+{
+    LogisticsApi api { client };
+    LogisticsRepository repository { api };
+    LogisticsProvider provider { repository };
+
+    QString snapshot() const
+    {
+        return line({ idsOf(provider.shipments()), idsOf(provider.companyShipments()),
+                      idsOf(provider.companyDrivers()), provider.overview().status,
+                      QString::number(provider.overview().completedDeliveriesCount),
+                      flag(provider.isBusy(), "busy") });
+    }
+    void serve()
+    {
+        backend.on("GET", "driver/shipments/", Reply::json(oldList()));
+        backend.on("PATCH", "driver/shipments/s1/accept/", Reply::json(withId("s1")));
+        backend.on("GET", "driver/overview/",
+                   Reply::json(QJsonObject { { "profile", QJsonObject { { "status", "offline" } } },
+                                             { "completed_deliveries_count", 7 } }));
+        backend.on("GET", "order-company/shipments/", Reply::json(oldList()));
+        backend.on("GET", "order-company/drivers/", Reply::json(oldList()));
+    }
+    QCoro::Task<> loadAll()
+    {
+        co_await provider.loadShipments();
+        co_await provider.loadOverview();
+        co_await provider.loadOrderCompanyWorkspace();
+    }
+    QCoro::Task<> run(const QString &operation)
+    {
+        if (operation == u"acceptShipment")
+            return provider.acceptShipment(QStringLiteral("s1"));
+        if (operation == u"loadOrderCompanyWorkspace")
+            return provider.loadOrderCompanyWorkspace();
+        if (operation == u"loadOverview")
+            return provider.loadOverview();
+        return provider.loadShipments();
+    }
+};
+
+struct Merchant : ServiceBackend
+{
+    MerchantApi api { client };
+    MerchantRepository repository { api };
+    MerchantProvider provider { repository };
+
+    QString snapshot() const
+    {
+        return line({ flag(provider.onboardingStatus().has_value(), "status"), idsOf(provider.orders()),
+                      idsOf(provider.refunds()), QString::number(provider.payouts().size()),
+                      idsOf(provider.categories()), idsOf(provider.managedDrivers()),
+                      flag(provider.isBusy(), "busy"), textOf(provider.errorMessage()) });
+    }
+    void serve()
+    {
+        backend.on(
+            "GET", "merchant/onboarding/status/",
+            Reply::json(QJsonObject { { "merchant_exists", true }, { "merchant_status", "approved" } }));
+        for (const char *path : { "merchant/orders/", "merchant/refunds/", "merchant/payouts/",
+                                  "merchant/categories/", "merchant/drivers/manage/" })
+            backend.on("GET", path, Reply::json(oldList()));
+        backend.on("GET", "merchant/wallet/",
+                   Reply::json(QJsonObject { { "available_balance_minor", 500 } }));
+        backend.on("POST", "merchant/payouts/request/", Reply::json(withId("new")));
+    }
+    QCoro::Task<> loadAll()
+    {
+        co_await provider.loadDashboard();
+        co_await provider.loadMerchantCategories();
+        co_await provider.loadManagedDrivers();
+    }
+    QCoro::Task<> run(const QString &operation)
+    {
+        if (operation == u"requestPayout")
+            return provider.requestPayout(100);
+        if (operation == u"loadMerchantCategories")
+            return provider.loadMerchantCategories();
+        return provider.loadDashboard();
+    }
+};
+
+struct Admin : ServiceBackend
+{
+    AdminApi api { client };
+    AdminRepository repository { api };
+    AdminProvider provider { repository };
+
+    QString snapshot() const
+    {
+        return line({ QString::number(provider.dashboard().ordersTotal), idsOf(provider.customers()),
+                      idsOf(provider.merchants()), idsOf(provider.orders()), idsOf(provider.drivers()),
+                      idsOf(provider.adCampaigns()), flag(provider.isLoading(), "loading"),
+                      textOf(provider.errorMessage()) });
+    }
+    void serve()
+    {
+        backend.on("GET", "admin/dashboard/",
+                   Reply::json(QJsonObject { { "data", QJsonObject { { "orders_total", 3 } } } }));
+        backend.on("GET", "admin/**", Reply::json(oldList()));
+        backend.on("PATCH", "admin/merchants/m1/", Reply::json(withId("m1")));
+        backend.on("GET", "admin/users/u1/activity/", Reply::json(oldList()));
+    }
+    QCoro::Task<> loadAll() { return provider.refreshAll(); }
+    QCoro::Task<> run(const QString &operation)
+    {
+        if (operation == u"updateMerchant")
+            return provider.updateMerchant(QStringLiteral("m1"), QStringLiteral("approved"),
+                                           QStringLiteral("approved"));
+        if (operation == u"getCustomerActivity")
+            return ended(provider.getCustomerActivity(QStringLiteral("u1")));
+        return provider.refreshAll();
+    }
+};
+
+struct Catalog : ServiceBackend
+{
+    CatalogApi api { client };
+    CatalogRepository repository { api };
+    CatalogProvider provider { repository };
+
+    // The user's part only: the public catalogue is not the user's and stays.
+    QString snapshot() const
+    {
+        return line({ provider.searchQuery(), idsOf(provider.searchResults()),
+                      QString::number(provider.searchPage()), flag(provider.hasMoreSearchResults(), "more"),
+                      idsOf(provider.wishlistProducts()), flag(provider.isLoading(), "loading"),
+                      flag(provider.isLoadingWishlist(), "loadingWishlist"),
+                      textOf(provider.errorMessage()) });
+    }
+    static QJsonObject product(const QString &slug) { return withId("id-" + slug, { { "slug", slug } }); }
+    void serve()
+    {
+        backend.on("GET", "categories/", Reply::json(QJsonArray { withId("c1", { { "slug", "c1" } }) }));
+        backend.on("GET", "ads/active/", Reply::json(QJsonArray {}));
+        backend.on("GET", "products/", Reply::json(QJsonArray { product("p1") }));
+        backend.on(
+            "GET", "search/",
+            Reply::json(QJsonObject { { "data", QJsonArray { product("found") } },
+                                      { "meta", QJsonObject { { "next", "/api/v1/search/?page=2" } } } }));
+        backend.on("GET", "products/*/", [](const RecordedRequest &request) {
+            return Reply::json(product(request.path.section(u'/', -2, -2)));
+        });
+    }
+    QCoro::Task<> loadAll()
+    {
+        co_await provider.loadHome();
+        co_await provider.search(QStringLiteral("scarf"));
+        QStringList wishlist;
+        wishlist << QStringLiteral("w1");
+        co_await provider.loadWishlistProducts(wishlist);
+    }
+    QCoro::Task<> run(const QString &operation)
+    {
+        if (operation == u"loadWishlistProducts")
+            return provider.loadWishlistProducts(QStringList { QStringLiteral("w1"), QStringLiteral("w2") });
+        if (operation == u"loadProductDetail")
+            return provider.loadProductDetail(QStringLiteral("p1"));
+        return provider.search(QStringLiteral("scarf"));
+    }
+};
+
+// ---- the shared checks
+
+// Data loaded from the server is gone after reset(), with one notification that already
+// shows the freshly made provider.
+template<class Family> void checkResetClearsLoadedData()
+{
+    Family f;
+    const QString fresh = f.snapshot();
+    f.serve();
+    runSync(f.loadAll());
+    QVERIFY2(f.snapshot() != fresh, qPrintable(f.snapshot()));
+    NotificationLog log(&f.provider, [&f] { return f.snapshot(); });
+    f.provider.reset();
+    QCOMPARE(log.seen(), QStringList { fresh });
+}
+
+void lateAnswerColumns()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("refused"); // the held answer is a server error
+    QTest::addColumn<bool>("raises"); // the caller still hears of the failure
+}
+
+void lateAnswerRow(const char *operation, bool refused = false, bool raises = false)
+{
+    const QString name = QString::fromLatin1(operation) + (refused ? " refused" : " answered");
+    QTest::newRow(qPrintable(name)) << QString::fromLatin1(operation) << refused << raises;
+}
+
+// An operation whose request is out when reset() runs: its late answer (or failure)
+// writes nothing, raises no flag, notifies nobody and starts no further request; a
+// failure that the operation passes on still reaches its caller.
+template<class Family> void checkLateAnswerIsDropped()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, refused);
+    QFETCH(bool, raises);
+
+    Family f;
+    const QString fresh = f.snapshot();
+    f.serve();
+    if (refused) {
+        f.backend.clearRoutes();
+        f.backend.setDefaultReply(Reply::error(500, QStringLiteral("Old failure")));
+    }
+    f.backend.hold("*", "**");
+    QCoro::Task<> running = f.run(operation);
+    QVERIFY(f.backend.waitForRequests(1));
+    const int sent = f.backend.requestCount();
+
+    NotificationLog log(&f.provider, [&f] { return f.snapshot(); });
+    f.provider.reset();
+    QCOMPARE(log.seen(), QStringList { fresh });
+    log.clear();
+
+    f.backend.stopHolding("*", "**");
+    const std::exception_ptr failure = failureOf(std::move(running));
+    QCOMPARE(bool(failure), raises);
+    QCOMPARE(f.snapshot(), fresh);
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(f.backend.requestCount(), sent);
+}
+
+} // namespace
+
+class ProviderResetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cart() { checkResetClearsLoadedData<Cart>(); }
+    void cartLateAnswer_data()
+    {
+        lateAnswerColumns();
+        lateAnswerRow("loadCart");
+        lateAnswerRow("loadCart", true, false);
+        lateAnswerRow("addItem");
+        lateAnswerRow("addItem", true, true);
+        lateAnswerRow("applyCoupon");
+    }
+    void cartLateAnswer() { checkLateAnswerIsDropped<Cart>(); }
+
+    // The earlier user's answer leaves the flag of the next user's operation raised, and
+    // that operation's answer is taken.
+    void cartLateAnswerLeavesTheNewOperationRunning()
+    {
+        Cart f;
+        f.serve();
+        f.backend.hold("*", "**");
+        QCoro::Task<> earlier = f.provider.loadCart();
+        QVERIFY(f.backend.waitForRequests(1));
+        f.provider.reset();
+        QCoro::Task<> next = f.provider.applyCoupon(QStringLiteral("EID"));
+        QVERIFY(f.backend.waitForRequests(2));
+
+        QCOMPARE(f.backend.release("GET", "cart/"), 1);
+        runSync(std::move(earlier));
+        QCOMPARE(f.snapshot(), QStringLiteral("|busy"));
+
+        f.backend.stopHolding("*", "**");
+        runSync(std::move(next));
+        QCOMPARE(f.snapshot(), QStringLiteral("old|-"));
+    }
+
+    void orders() { checkResetClearsLoadedData<Orders>(); }
+    void ordersLateAnswer_data()
+    {
+        lateAnswerColumns();
+        lateAnswerRow("loadOrders");
+        lateAnswerRow("refreshOrder");
+        lateAnswerRow("buildCheckoutSummary");
+        lateAnswerRow("buildCheckoutSummary", true, true);
+    }
+    void ordersLateAnswer() { checkLateAnswerIsDropped<Orders>(); }
+
+    void orderRequests() { checkResetClearsLoadedData<OrderRequests>(); }
+    void orderRequestsLateAnswer_data()
+    {
+        lateAnswerColumns();
+        lateAnswerRow("loadMyRequests");
+        lateAnswerRow("submitOrderRequest");
+        lateAnswerRow("submitOrderRequest", true, true);
+    }
+    void orderRequestsLateAnswer() { checkLateAnswerIsDropped<OrderRequests>(); }
+
+    void support() { checkResetClearsLoadedData<Support>(); }
+    void supportLateAnswer_data()
+    {
+        lateAnswerColumns();
+        lateAnswerRow("loadTickets");
+        lateAnswerRow("loadTicket");
+        lateAnswerRow("createTicket");
+        lateAnswerRow("createTicket", true, true);
+    }
+    void supportLateAnswer() { checkLateAnswerIsDropped<Support>(); }
+
+    void chat() { checkResetClearsLoadedData<Chat>(); }
+    void chatLateAnswer_data()
+    {
+        lateAnswerColumns();
+        lateAnswerRow("loadRooms");
+        lateAnswerRow("loadRooms", true, false);
+        // Would go on to mark the room read and read it again.
+        lateAnswerRow("loadRoom");
+        // Would read the room again to show the message.
+        lateAnswerRow("sendMessage");
+        lateAnswerRow("sendMessage", true, true);
+    }
+    void chatLateAnswer() { checkLateAnswerIsDropped<Chat>(); }
+
+    void notifications() { checkResetClearsLoadedData<Notifications>(); }
+    void notificationsLateAnswer_data()
+    {
+        lateAnswerColumns();
+        lateAnswerRow("load");
+        lateAnswerRow("loadUnreadCount");
+        lateAnswerRow("loadUnreadCount", true, false);
+        lateAnswerRow("markRead");
+        // A refusal puts nothing back into the next user's list or count.
+        lateAnswerRow("markRead", true, true);
+    }
+    void notificationsLateAnswer() { checkLateAnswerIsDropped<Notifications>(); }
+
+    void logistics() { checkResetClearsLoadedData<Logistics>(); }
+    void logisticsLateAnswer_data()
+    {
+        lateAnswerColumns();
+        lateAnswerRow("loadShipments");
+        lateAnswerRow("loadOverview", true, false);
+        // Would reload the overview.
+        lateAnswerRow("acceptShipment");
+        // Would ask for the drivers next.
+        lateAnswerRow("loadOrderCompanyWorkspace");
+        lateAnswerRow("loadOrderCompanyWorkspace", true, true);
+    }
+    void logisticsLateAnswer() { checkLateAnswerIsDropped<Logistics>(); }
+
+    void merchant() { checkResetClearsLoadedData<Merchant>(); }
+    void merchantLateAnswer_data()
+    {
+        lateAnswerColumns();
+        // Would ask for orders, refunds, wallet and payouts next.
+        lateAnswerRow("loadDashboard");
+        lateAnswerRow("loadDashboard", true, false);
+        // Would reload the wallet.
+        lateAnswerRow("requestPayout");
+        lateAnswerRow("loadMerchantCategories", true, true);
+    }
+    void merchantLateAnswer() { checkLateAnswerIsDropped<Merchant>(); }
+
+    void admin() { checkResetClearsLoadedData<Admin>(); }
+    void adminLateAnswer_data()
+    {
+        lateAnswerColumns();
+        // Would go on through fifteen more requests.
+        lateAnswerRow("refreshAll");
+        lateAnswerRow("refreshAll", true, false);
+        // Would reload the dashboard.
+        lateAnswerRow("updateMerchant");
+        lateAnswerRow("updateMerchant", true, true);
+        lateAnswerRow("getCustomerActivity", true, false);
+    }
+    void adminLateAnswer() { checkLateAnswerIsDropped<Admin>(); }
+
+    void catalog() { checkResetClearsLoadedData<Catalog>(); }
+    void catalogKeepsThePublicCatalogue()
+    {
+        Catalog f;
+        f.serve();
+        runSync(f.loadAll());
+        f.provider.reset();
+        QCOMPARE(idsOf(f.provider.categories()), QStringLiteral("c1"));
+        QCOMPARE(idsOf(f.provider.popularProducts()), QStringLiteral("id-p1"));
+    }
+    void catalogLateAnswer_data()
+    {
+        lateAnswerColumns();
+        lateAnswerRow("search");
+        lateAnswerRow("search", true, false);
+        // Would ask for the second product.
+        lateAnswerRow("loadWishlistProducts");
+        lateAnswerRow("loadProductDetail", true, true);
+    }
+    void catalogLateAnswer() { checkLateAnswerIsDropped<Catalog>(); }
+};
+
+KESTOVA_TEST(ProviderResetTest)
+#include "provider_reset_test.moc"

@@ -1,0 +1,143 @@
+#include "fixtures/customer_services_fixture.h"
+#include "providers/wishlist_provider.h"
+#include "services/storage/key_value_store.h"
+#include "support/test_registry.h"
+#include "utils/constants/storage_keys.h"
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace {
+
+// A preferences store that records every wishlist written and can run something in the
+// middle of a read, after the stored value was taken: what an action taken while a slow
+// read is on its way looks like to the provider.
+class WishlistStore : public KeyValueStore
+{
+public:
+    QVariant value(const QString &key) const override
+    {
+        const QVariant stored = values.value(key);
+        if (duringRead)
+            std::exchange(duringRead, nullptr)();
+        return stored;
+    }
+    void setValue(const QString &key, const QVariant &value) override
+    {
+        if (key == storagekeys::wishlistProductSlugs)
+            written.append(value.toStringList().join(u','));
+        values.insert(key, value);
+    }
+    void remove(const QString &key) override { values.remove(key); }
+
+    QHash<QString, QVariant> values;
+    QStringList written;
+    mutable std::function<void()> duringRead;
+};
+
+struct Wishlist
+{
+    explicit Wishlist(bool signedIn = true, QStringList stored = {})
+        : provider(localStorage, signedIn)
+    {
+        if (!stored.isEmpty())
+            store->values.insert(storagekeys::wishlistProductSlugs, stored);
+    }
+
+    WishlistStore *store = new WishlistStore;
+    LocalStorageService localStorage { std::unique_ptr<KeyValueStore>(store) };
+    WishlistProvider provider;
+    NotificationLog log { &provider, [this] { return provider.slugs().join(u','); } };
+};
+
+} // namespace
+
+class WishlistProviderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nothingStoredGivesAnEmptySetAndOneNotification()
+    {
+        Wishlist f;
+        runSync(f.provider.initialize());
+        QVERIFY(f.provider.slugs().isEmpty());
+        QCOMPARE(f.log.seen(), (QStringList { "" }));
+    }
+
+    void togglesKeepInsertionOrderAndStoreSorted()
+    {
+        Wishlist f;
+        runSync(f.provider.toggle(QStringLiteral("b-shirt")));
+        runSync(f.provider.toggle(QStringLiteral("a-scarf")));
+        QCOMPARE(f.provider.slugs(), (QStringList { "b-shirt", "a-scarf" }));
+        QVERIFY(f.provider.contains(QStringLiteral("a-scarf")));
+        QCOMPARE(f.store->written, (QStringList { "b-shirt", "a-scarf,b-shirt" }));
+        // Each change is shown before it is written.
+        QCOMPARE(f.log.seen(), (QStringList { "b-shirt", "b-shirt,a-scarf" }));
+
+        runSync(f.provider.toggle(QStringLiteral("a-scarf")));
+        runSync(f.provider.toggle(QStringLiteral("a-scarf")));
+        QCOMPARE(f.provider.slugs(), (QStringList { "b-shirt", "a-scarf" }));
+        QCOMPARE(f.store->written.mid(2), (QStringList { "b-shirt", "a-scarf,b-shirt" }));
+
+        // The next start reads the stored order back.
+        WishlistProvider restarted(f.localStorage, true);
+        runSync(restarted.initialize());
+        QCOMPARE(restarted.slugs(), (QStringList { "a-scarf", "b-shirt" }));
+    }
+
+    void signingOutDuringTheStartUpReadDropsTheRead()
+    {
+        Wishlist f(true, { QStringLiteral("a"), QStringLiteral("b") });
+        f.store->duringRead = [&f] { f.provider.updateSignedIn(false); };
+        runSync(f.provider.initialize());
+        QVERIFY(f.provider.slugs().isEmpty());
+        QCOMPARE(f.store->written, (QStringList { "" }));
+        QCOMPARE(f.log.seen(), (QStringList { "" }));
+    }
+
+    void toggleDuringTheStartUpReadIsKept()
+    {
+        Wishlist f(true, { QStringLiteral("b"), QStringLiteral("c") });
+        f.store->duringRead = [&f] {
+            runSync(f.provider.toggle(QStringLiteral("a")));
+            runSync(f.provider.toggle(QStringLiteral("c")));
+        };
+        runSync(f.provider.initialize());
+        // The read brought b and c; a was added and c removed meanwhile.
+        QCOMPARE(f.provider.slugs(), (QStringList { "b", "a" }));
+        QCOMPARE(f.store->written.last(), QStringLiteral("a,b"));
+        QCOMPARE(f.log.seen().last(), QStringLiteral("b,a"));
+    }
+
+    void followsTheSession_data()
+    {
+        QTest::addColumn<bool>("signedInAtStart");
+        QTest::addColumn<QList<bool>>("sessionChanges");
+        QTest::addColumn<bool>("emptied");
+
+        QTest::newRow("sign-out") << true << QList<bool> { false } << true;
+        QTest::newRow("other notifications while signed in") << true << QList<bool> { true, true } << false;
+        QTest::newRow("guest signs in") << false << QList<bool> { true } << false;
+        QTest::newRow("guest notifications") << false << QList<bool> { false, false } << false;
+        QTest::newRow("sign-in, then sign-out") << false << QList<bool> { true, false } << true;
+    }
+
+    void followsTheSession()
+    {
+        QFETCH(bool, signedInAtStart);
+        QFETCH(QList<bool>, sessionChanges);
+        QFETCH(bool, emptied);
+        Wishlist f(signedInAtStart);
+        runSync(f.provider.toggle(QStringLiteral("shirt")));
+        for (bool signedIn : std::as_const(sessionChanges))
+            f.provider.updateSignedIn(signedIn);
+        QCOMPARE(f.provider.slugs().isEmpty(), emptied);
+        QCOMPARE(f.store->written.last(), emptied ? QString() : QStringLiteral("shirt"));
+    }
+};
+
+KESTOVA_TEST(WishlistProviderTest)
+#include "wishlist_provider_test.moc"

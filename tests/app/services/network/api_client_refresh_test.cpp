@@ -1,0 +1,379 @@
+#include "fixtures/api_client_fixture.h"
+#include "support/test_registry.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+// Starts a request and hands back its task, to run several at once.
+QCoro::Task<QJsonObject> startGet(ApiClient *client, QString path)
+{
+    co_return co_await client->getMap(std::move(path));
+}
+
+QCoro::Task<QStringList> both(QCoro::Task<QJsonObject> first, QCoro::Task<QJsonObject> second)
+{
+    const QJsonObject a = co_await std::move(first);
+    const QJsonObject b = co_await std::move(second);
+    QStringList results;
+    results.append(a.value(QStringLiteral("name")).toString());
+    results.append(b.value(QStringLiteral("name")).toString());
+    co_return results;
+}
+
+QStringList refreshTokensSent(const FakeBackend &backend)
+{
+    QStringList tokens;
+    for (const RecordedRequest &request : backend.requests("POST", "auth/refresh/"))
+        tokens.append(request.jsonObject().value(QStringLiteral("refresh_token")).toString());
+    return tokens;
+}
+
+} // namespace
+
+class ApiClientRefreshTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void expiredTokenIsRefreshedAndTheRequestRepeated()
+    {
+        ApiClientFixture f;
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        f.preferences->setValue(QStringLiteral("selected_locale"), QStringLiteral("en"));
+        f.backend.once("GET", "auth/me/", unauthorizedReply());
+        f.backend.on("GET", "auth/me/",
+                     Reply::json(QJsonObject { { "data", QJsonObject { { "name", "Sara" } } } }));
+        f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("A1"), QStringLiteral("R1")));
+
+        const auto me = succeeded(f.client.getMap(QStringLiteral("auth/me/")));
+        QVERIFY(me);
+        QCOMPARE(me->value("name").toString(), QStringLiteral("Sara"));
+
+        const QList<RecordedRequest> sent = f.backend.requests();
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.at(0).header("Authorization"), QByteArray("Bearer A0"));
+        // The refresh goes through the bare client: body, language and device id only.
+        const RecordedRequest refresh = sent.at(1);
+        QCOMPARE(refresh.path, QStringLiteral("/api/v1/auth/refresh/"));
+        QCOMPARE(refresh.jsonObject(), (QJsonObject { { "refresh_token", "R0" } }));
+        QVERIFY(!refresh.hasHeader("Authorization"));
+        QCOMPARE(refresh.header("Accept-Language"), QByteArray("en"));
+        QCOMPARE(refresh.header("X-Device-Id"), sent.at(0).header("X-Device-Id"));
+        QCOMPARE(sent.at(2).header("Authorization"), QByteArray("Bearer A1"));
+        QCOMPARE(f.accessToken(), QStringLiteral("A1"));
+        QCOMPARE(f.refreshToken(), QStringLiteral("R1"));
+        QCOMPARE(f.unauthorizedCount(), 0);
+        QCOMPARE(f.connectivityEvents(), QList<bool> { false });
+    }
+
+    void twoExpiredRequestsRefreshInTurn()
+    {
+        ApiClientFixture f;
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        for (const char *path : { "first/", "second/" }) {
+            f.backend.once("GET", path, unauthorizedReply());
+            f.backend.on("GET", path, [](const RecordedRequest &request) {
+                return Reply::json(
+                    QJsonObject { { "name", QString::fromLatin1(request.header("Authorization")) } });
+            });
+        }
+        int refreshes = 0;
+        f.backend.on("POST", "auth/refresh/", [&refreshes](const RecordedRequest &) {
+            ++refreshes;
+            return tokensReply(QStringLiteral("A%1").arg(refreshes), QStringLiteral("R%1").arg(refreshes));
+        });
+
+        const auto results = succeeded(both(startGet(&f.client, QStringLiteral("first/")),
+                                            startGet(&f.client, QStringLiteral("second/"))));
+        QVERIFY(results);
+        // The second failure waited for the first to be cured, then refreshed with the
+        // refresh token stored by then; each repeat carried the token stored at its turn.
+        QCOMPARE(refreshTokensSent(f.backend), (QStringList { "R0", "R1" }));
+        QStringList repeats;
+        for (const RecordedRequest &request : f.backend.requests("GET", "**")) {
+            if (request.header("Authorization") != "Bearer A0")
+                repeats.append(QString::fromLatin1(request.header("Authorization")));
+        }
+        QCOMPARE(repeats, (QStringList { "Bearer A1", "Bearer A2" }));
+        QCOMPARE(QSet<QString>(results->begin(), results->end()),
+                 (QSet<QString> { "Bearer A1", "Bearer A2" }));
+        QCOMPARE(f.accessToken(), QStringLiteral("A2"));
+        QCOMPARE(f.refreshToken(), QStringLiteral("R2"));
+        QCOMPARE(f.unauthorizedCount(), 0);
+    }
+
+    void repeatAfterRefresh_data()
+    {
+        QTest::addColumn<int>("repeatStatus");
+        QTest::addColumn<int>("unauthorizedEvents");
+        QTest::newRow("repeat fails with 500") << 500 << 0;
+        QTest::newRow("repeat fails with 401") << 401 << 1;
+        QTest::newRow("repeat fails with 403") << 403 << 0;
+    }
+
+    void repeatAfterRefresh()
+    {
+        QFETCH(int, repeatStatus);
+        QFETCH(int, unauthorizedEvents);
+        ApiClientFixture f;
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        f.backend.once("GET", "orders/", unauthorizedReply());
+        f.backend.on("GET", "orders/", Reply::error(repeatStatus, QStringLiteral("repeat failed")));
+        f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("A1")));
+
+        const std::optional<ApiException> failure = apiFailure(f.client.getList(QStringLiteral("orders/")));
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode(), repeatStatus);
+        QCOMPARE(failure->message(), QStringLiteral("repeat failed"));
+        QCOMPARE(failure->isUnauthorized(), repeatStatus == 401);
+        QCOMPARE(f.unauthorizedCount(), unauthorizedEvents);
+        // One refresh, one repeat, no slash fallback after the refreshed 401.
+        QCOMPARE(f.backend.requestCount("POST", "auth/refresh/"), 1);
+        QCOMPARE(f.backend.requestCount("GET", "orders/"), 2);
+    }
+
+    void repeatFailingWith401OnASilentPathStillSignsOut()
+    {
+        ApiClientFixture f;
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        f.backend.on("POST", "auth/logout/", unauthorizedReply());
+        f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("A1")));
+        const std::optional<ApiException> failure = apiFailure(
+            f.client.postMap(QStringLiteral("auth/logout/"), QJsonObject { { "refresh_token", "R0" } }));
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode(), 401);
+        QCOMPARE(f.unauthorizedCount(), 1);
+    }
+
+    void refreshAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("refreshBody");
+        QTest::addColumn<int>("refreshStatus"); // 0: the connection drops
+        QTest::addColumn<QString>("access"); // stored afterwards
+        QTest::addColumn<QString>("refresh");
+        QTest::addColumn<int>("failureStatus"); // -1: succeeds; 0: fails without status
+        QTest::addColumn<int>("unauthorizedEvents");
+        QTest::addColumn<QList<bool>>("connectivity");
+
+        const QList<bool> online { false };
+        const QList<bool> offline { true };
+        const QList<bool> none;
+        QTest::newRow("new access token keeps the old refresh token")
+            << QByteArray(R"({"data":{"access_token":"A1"}})") << 200 << "A1"
+            << "R0" << -1 << 0 << online;
+        QTest::newRow("empty refresh token keeps the old one")
+            << QByteArray(R"({"data":{"access_token":"A1","refresh_token":""}})") << 200 << "A1"
+            << "R0" << -1 << 0 << online;
+        QTest::newRow("both tokens") << QByteArray(R"({"data":{"access_token":"A1","refresh_token":"R1"}})")
+                                     << 200 << "A1"
+                                     << "R1" << -1 << 0 << online;
+        QTest::newRow("empty data keeps both") << QByteArray(R"({"data":{}})") << 200 << "A0"
+                                               << "R0" << 401 << 1 << none;
+        QTest::newRow("no data keeps both") << QByteArray(R"({"access_token":"A1"})") << 200 << "A0"
+                                            << "R0" << 401 << 1 << none;
+        QTest::newRow("not an object keeps both") << QByteArray(R"(["A1"])") << 200 << "A0"
+                                                  << "R0" << 401 << 1 << none;
+        QTest::newRow("data of another kind deletes both")
+            << QByteArray(R"({"data":"A1"})") << 200 << "<none>"
+            << "<none>" << 401 << 1 << none;
+        QTest::newRow("refused with 401 deletes both")
+            << QByteArray(R"({"detail":"Token is blacklisted"})") << 401 << "<none>"
+            << "<none>" << 401 << 1 << none;
+        QTest::newRow("refused with 400 deletes both") << QByteArray(R"({"detail":"bad"})") << 400 << "<none>"
+                                                       << "<none>" << 401 << 1 << none;
+        // The server could not be asked: the user stays signed in and the request fails
+        // as a connectivity failure.
+        QTest::newRow("server fault keeps both") << QByteArray(R"({"detail":"boom"})") << 500 << "A0"
+                                                 << "R0" << 0 << 0 << offline;
+        QTest::newRow("unavailable keeps both") << QByteArray("<html>503</html>") << 503 << "A0"
+                                                << "R0" << 0 << 0 << offline;
+        QTest::newRow("dropped connection keeps both") << QByteArray() << 0 << "A0"
+                                                       << "R0" << 0 << 0 << offline;
+    }
+
+    void refreshAnswers()
+    {
+        QFETCH(QByteArray, refreshBody);
+        QFETCH(int, refreshStatus);
+        QFETCH(QString, access);
+        QFETCH(QString, refresh);
+        QFETCH(int, failureStatus);
+        QFETCH(int, unauthorizedEvents);
+        QFETCH(QList<bool>, connectivity);
+
+        ApiClientFixture f;
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        f.backend.once("GET", "orders/", unauthorizedReply());
+        f.backend.on("GET", "orders/", Reply::json(QJsonArray {}));
+        f.backend.on("POST", "auth/refresh/",
+                     refreshStatus == 0 ? Reply::drop() : Reply::jsonText(refreshBody, refreshStatus));
+
+        const std::optional<ApiException> failure = apiFailure(f.client.getList(QStringLiteral("orders/")));
+        QCOMPARE(f.accessToken(), access);
+        QCOMPARE(f.refreshToken(), refresh);
+        if (failureStatus == -1) {
+            QVERIFY(!failure);
+        } else {
+            QVERIFY(failure);
+            if (failureStatus == 0) {
+                QCOMPARE(failure->statusCode(), std::nullopt);
+                QVERIFY(failure->isNetworkError());
+                QVERIFY(failure->message().startsWith(QLatin1String("Network request failed for ")));
+            } else {
+                QCOMPARE(failure->statusCode(), failureStatus);
+                QVERIFY(failure->isUnauthorized());
+                QVERIFY(!failure->isNetworkError());
+            }
+        }
+        QCOMPARE(f.unauthorizedCount(), unauthorizedEvents);
+        QCOMPARE(f.connectivityEvents(), connectivity);
+    }
+
+    void refreshTimingOutKeepsTheSession()
+    {
+        ApiClientFixture f;
+        f.client.setTimeout(300ms);
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        f.backend.on("GET", "orders/", unauthorizedReply());
+        f.backend.hold("POST", "auth/refresh/");
+        f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("late")));
+
+        const std::optional<ApiException> failure = apiFailure(f.client.getList(QStringLiteral("orders/")));
+        QVERIFY(failure);
+        QVERIFY(failure->isNetworkError());
+        QCOMPARE(failure->statusCode(), std::nullopt);
+        QCOMPARE(f.accessToken(), QStringLiteral("A0"));
+        QCOMPARE(f.refreshToken(), QStringLiteral("R0"));
+        QCOMPARE(f.unauthorizedCount(), 0);
+        QCOMPARE(f.connectivityEvents(), QList<bool> { true });
+        f.backend.releaseAll();
+    }
+
+    void unauthorizedWithoutRefreshToken_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("skipAuth");
+        QTest::addColumn<int>("unauthorizedEvents");
+        QTest::newRow("any request") << "GET"
+                                     << "cart/" << false << 1;
+        QTest::newRow("sign-in") << "POST"
+                                 << "auth/login/" << true << 1;
+        QTest::newRow("sign-out is silent") << "POST"
+                                            << "auth/logout/" << false << 0;
+        QTest::newRow("refresh path is silent") << "POST"
+                                                << "auth/refresh/" << false << 0;
+    }
+
+    void unauthorizedWithoutRefreshToken()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(bool, skipAuth);
+        QFETCH(int, unauthorizedEvents);
+        ApiClientFixture f; // a guest: nothing stored
+        f.backend.on("*", "**", unauthorizedReply());
+
+        const std::optional<ApiException> failure = method == QLatin1String("GET")
+            ? apiFailure(f.client.getMap(path))
+            : apiFailure(f.client.postMap(path, QJsonObject {}, skipAuth));
+        QVERIFY(failure);
+        QCOMPARE(failure->statusCode(), 401);
+        QVERIFY(failure->isUnauthorized());
+        QCOMPARE(failure->message(), QStringLiteral("Given token not valid for any token type"));
+        QCOMPARE(f.unauthorizedCount(), unauthorizedEvents);
+        // No refresh was tried: there was nothing to refresh with.
+        QCOMPARE(f.backend.requestCount("POST", "auth/refresh/"),
+                 path == QLatin1String("auth/refresh/") ? 1 : 0);
+    }
+
+    void failureArrivingDuringARefreshWaitsItsTurn()
+    {
+        ApiClientFixture f;
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        f.backend.once("GET", "first/", unauthorizedReply());
+        f.backend.once("GET", "second/", unauthorizedReply());
+        f.backend.on("GET", "**", [](const RecordedRequest &request) {
+            return Reply::json(
+                QJsonObject { { "name", QString::fromLatin1(request.header("Authorization")) } });
+        });
+        int refreshes = 0;
+        f.backend.on("POST", "auth/refresh/", [&refreshes](const RecordedRequest &) {
+            ++refreshes;
+            return tokensReply(QStringLiteral("A%1").arg(refreshes), QStringLiteral("R%1").arg(refreshes));
+        });
+        f.backend.hold("POST", "auth/refresh/");
+
+        QCoro::Task<QJsonObject> first = startGet(&f.client, QStringLiteral("first/"));
+        QVERIFY(f.backend.waitForRequests("POST", "auth/refresh/", 1));
+        // A failure arrives while the refresh is under way ...
+        QCoro::Task<QJsonObject> second = startGet(&f.client, QStringLiteral("second/"));
+        QVERIFY(f.backend.waitForRequests("GET", "second/", 1));
+        // ... while successes pass by the waiting error step.
+        const auto passing = succeeded(f.client.getMap(QStringLiteral("other/")));
+        QVERIFY(passing);
+        QCOMPARE(passing->value("name").toString(), QStringLiteral("Bearer A0"));
+        QCOMPARE(f.backend.requestCount("POST", "auth/refresh/"), 1);
+
+        f.backend.stopHolding("POST", "auth/refresh/");
+        const auto results = succeeded(both(std::move(first), std::move(second)));
+        QVERIFY(results);
+        QCOMPARE(*results, (QStringList { "Bearer A1", "Bearer A2" }));
+        QCOMPARE(refreshTokensSent(f.backend), (QStringList { "R0", "R1" }));
+        QCOMPARE(f.unauthorizedCount(), 0);
+    }
+
+    void failedRefreshLetsTheWaitingFailuresThroughOneByOne()
+    {
+        ApiClientFixture f;
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        f.backend.on("GET", "**", unauthorizedReply());
+        f.backend.on("POST", "auth/refresh/", Reply::error(401, QStringLiteral("Token is blacklisted")));
+        f.backend.hold("POST", "auth/refresh/");
+
+        QCoro::Task<QJsonObject> first = startGet(&f.client, QStringLiteral("first/"));
+        QVERIFY(f.backend.waitForRequests("POST", "auth/refresh/", 1));
+        QCoro::Task<QJsonObject> second = startGet(&f.client, QStringLiteral("second/"));
+        QVERIFY(f.backend.waitForRequests("GET", "second/", 1));
+        f.backend.stopHolding("POST", "auth/refresh/");
+
+        QVERIFY(apiFailure(std::move(first)));
+        QVERIFY(apiFailure(std::move(second)));
+        // The second found the tokens deleted and did not ask again.
+        QCOMPARE(f.backend.requestCount("POST", "auth/refresh/"), 1);
+        QCOMPARE(f.accessToken(), QStringLiteral("<none>"));
+        QCOMPARE(f.unauthorizedCount(), 2);
+    }
+
+    void multipartUploadIsSentAgainAfterARefresh()
+    {
+        ApiClientFixture f;
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        f.backend.once("POST", "merchant/kyc/", unauthorizedReply());
+        f.backend.on("POST", "merchant/kyc/", Reply::json(QJsonObject { { "status", "pending" } }));
+        f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("A1")));
+
+        MultipartForm form;
+        form.addField(QStringLiteral("kind"), QStringLiteral("id_card"))
+            .addBytes(QStringLiteral("front"), QByteArray(64 * 1024, 'x'), QStringLiteral("front.jpg"));
+        const auto answer
+            = succeeded(f.client.httpClient().postMultipart(QStringLiteral("merchant/kyc/"), form));
+        QVERIFY(answer);
+        QCOMPARE(answer->data.toObject().value("status").toString(), QStringLiteral("pending"));
+
+        const QList<RecordedRequest> uploads = f.backend.requests("POST", "merchant/kyc/");
+        QCOMPARE(uploads.size(), 2);
+        QCOMPARE(uploads.at(1).header("Authorization"), QByteArray("Bearer A1"));
+        for (const RecordedRequest &upload : uploads) {
+            QCOMPARE(upload.partNames(), (QStringList { "kind", "front" }));
+            QCOMPARE(upload.part("front")->data.size(), 64 * 1024);
+            QCOMPARE(upload.part("front")->fileName, QStringLiteral("front.jpg"));
+        }
+        QCOMPARE(f.connectivityEvents(), QList<bool> {});
+    }
+};
+
+KESTOVA_TEST(ApiClientRefreshTest)
+#include "api_client_refresh_test.moc"

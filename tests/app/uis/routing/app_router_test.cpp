@@ -1,0 +1,180 @@
+#include "support/test_registry.h"
+#include "support/widget_helpers.h"
+#include "support_app/app_harness.h"
+#include "toolkit/not_found_page.h"
+#include "toolkit/route_table.h"
+#include "uis/routing/app_router.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using testsupport::AppHarness;
+
+Q_DECLARE_METATYPE(std::optional<QVariantMap>)
+
+class AppRouterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tableNamesInOrder()
+    {
+        const QStringList names = AppRouter::routeNames();
+        QCOMPARE(names.size(), 39);
+        QCOMPARE(names.first(), u"/product"_s);
+        QCOMPARE(names.at(10), u"/driver-application"_s);
+        QCOMPARE(names.at(19), u"/change-password"_s);
+        QCOMPARE(names.at(25), u"/chat"_s);
+        QCOMPARE(names.at(26), u"/chat-room"_s);
+        QCOMPARE(names.last(), u"/merchant-order-requests"_s);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 39);
+    }
+
+    void shellIndex_data()
+    {
+        QTest::addColumn<std::optional<QVariantMap>>("arguments");
+        QTest::addColumn<int>("index"); // -100: refused
+        QTest::newRow("no argument") << std::optional<QVariantMap>() << 0;
+        QTest::newRow("empty map") << std::optional<QVariantMap>(QVariantMap {}) << 0;
+        QTest::newRow("tab 0") << std::optional<QVariantMap>(QVariantMap { { u"tab"_s, 0 } }) << 0;
+        // The shells clamp: the table passes the index on unchanged.
+        QTest::newRow("tab 99") << std::optional<QVariantMap>(QVariantMap { { u"tab"_s, 99 } }) << 99;
+        QTest::newRow("tab -3") << std::optional<QVariantMap>(QVariantMap { { u"tab"_s, -3 } }) << -3;
+        QTest::newRow("extra keys ignored")
+            << std::optional<QVariantMap>(QVariantMap { { u"tab"_s, 3 }, { u"other"_s, u"x"_s } }) << 3;
+        QTest::newRow("tab as text") << std::optional<QVariantMap>(QVariantMap { { u"tab"_s, u"3"_s } })
+                                     << -100;
+        QTest::newRow("tab as real") << std::optional<QVariantMap>(QVariantMap { { u"tab"_s, 1.5 } }) << -100;
+    }
+
+    void shellIndex()
+    {
+        QFETCH(std::optional<QVariantMap>, arguments);
+        QFETCH(int, index);
+        if (index == -100) {
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, AppRouter::shellIndex(arguments));
+            return;
+        }
+        QCOMPARE(AppRouter::shellIndex(arguments), index);
+    }
+
+    void productReviewsArguments()
+    {
+        const auto minimal
+            = AppRouter::productReviewsArguments({ { u"slug"_s, u"silk"_s }, { u"title"_s, u"Silk"_s } });
+        QCOMPARE(minimal.slug, u"silk"_s);
+        QCOMPARE(minimal.title, u"Silk"_s);
+        QVERIFY(!minimal.canReview);
+        QVERIFY(!minimal.orderItemId);
+        QVERIFY(!minimal.initialRating);
+        QCOMPARE(minimal.initialComment, QString());
+
+        const auto full = AppRouter::productReviewsArguments({ { u"slug"_s, u"silk"_s },
+                                                               { u"title"_s, u"Silk"_s },
+                                                               { u"canReview"_s, true },
+                                                               { u"orderItemId"_s, u"oi-9"_s },
+                                                               { u"initialRating"_s, 4.7 },
+                                                               { u"initialComment"_s, 12 } });
+        QVERIFY(full.canReview);
+        QCOMPARE(full.orderItemId, std::optional<QString>(u"oi-9"_s));
+        QCOMPARE(full.initialRating, std::optional<int>(4));
+        QCOMPARE(full.initialComment, u"12"_s);
+        QCOMPARE(AppRouter::productReviewsArguments(
+                     { { u"slug"_s, u"s"_s }, { u"title"_s, u"t"_s }, { u"initialRating"_s, -2.9 } })
+                     .initialRating,
+                 std::optional<int>(-2));
+
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 AppRouter::productReviewsArguments({ { u"slug"_s, u"s"_s } }));
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            AppRouter::productReviewsArguments({ { u"slug"_s, 5 }, { u"title"_s, u"t"_s } }));
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            AppRouter::productReviewsArguments(
+                { { u"slug"_s, u"s"_s }, { u"title"_s, u"t"_s }, { u"canReview"_s, u"yes"_s } }));
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            AppRouter::productReviewsArguments(
+                { { u"slug"_s, u"s"_s }, { u"title"_s, u"t"_s }, { u"initialRating"_s, u"4"_s } }));
+    }
+
+    void paymentHandoffArguments()
+    {
+        const auto arguments = AppRouter::paymentHandoffArguments(
+            { { u"orderId"_s, u"o-1"_s }, { u"gateway"_s, u"zaincash"_s } });
+        QCOMPARE(arguments.orderId, u"o-1"_s);
+        QCOMPARE(arguments.gateway, u"zaincash"_s);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 AppRouter::paymentHandoffArguments({ { u"orderId"_s, u"o-1"_s } }));
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            AppRouter::paymentHandoffArguments({ { u"orderId"_s, 1 }, { u"gateway"_s, u"g"_s } }));
+    }
+
+    // What the navigator shows for a name and an argument.
+    void pushedPages_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QVariant>("argument");
+        QTest::addColumn<QString>("pageClass"); // "" for the not-found page
+        QTest::newRow("change password") << u"/change-password"_s << QVariant() << u"ChangePasswordScreen"_s;
+        QTest::newRow("argument to a route without one is ignored")
+            << u"/change-password"_s << QVariant(42) << u"ChangePasswordScreen"_s;
+        QTest::newRow("driver application")
+            << u"/driver-application"_s << QVariant() << u"DriverApplicationScreen"_s;
+        QTest::newRow("chat") << u"/chat"_s << QVariant() << u"ChatInboxScreen"_s;
+        QTest::newRow("chat room") << u"/chat-room"_s << QVariant(u"r-1"_s) << u"ChatRoomScreen"_s;
+        QTest::newRow("chat room without id") << u"/chat-room"_s << QVariant() << QString();
+        QTest::newRow("chat room with a number") << u"/chat-room"_s << QVariant(7) << QString();
+        QTest::newRow("capital letter") << u"/Change-password"_s << QVariant() << QString();
+        QTest::newRow("trailing slash") << u"/change-password/"_s << QVariant() << QString();
+        QTest::newRow("query part") << u"/chat?x=1"_s << QVariant() << QString();
+        QTest::newRow("unknown") << u"/nowhere"_s << QVariant() << QString();
+    }
+
+    void pushedPages()
+    {
+        QFETCH(QString, route);
+        QFETCH(QVariant, argument);
+        QFETCH(QString, pageClass);
+        AppHarness harness;
+        harness.signInAs(AppHarness::user(u"merchant"_s));
+        harness.start();
+        if (argument.isValid())
+            harness.navigator().pushNamed(route,
+                                          argument.typeId() == QMetaType::Int
+                                              ? RouteArgument(argument.toInt())
+                                              : RouteArgument(argument.toString()));
+        else
+            harness.navigator().pushNamed(route);
+        harness.settle();
+        QCOMPARE(harness.navigator().depth(), 2);
+        QWidget *page = harness.navigator().currentPage();
+        if (pageClass.isEmpty())
+            QVERIFY(qobject_cast<NotFoundPage *>(page));
+        else
+            QCOMPARE(QString::fromLatin1(page->metaObject()->className()), pageClass);
+    }
+
+    // "Go Home" returns to whatever the root router shows.
+    void notFoundGoesHome()
+    {
+        AppHarness harness;
+        harness.signInAs(AppHarness::user(u"merchant"_s));
+        harness.start();
+        harness.navigator().pushNamed(u"/change-password"_s);
+        harness.navigator().pushNamed(u"/nowhere"_s);
+        harness.settle();
+        QCOMPARE(harness.navigator().depth(), 3);
+        auto *page = qobject_cast<NotFoundPage *>(harness.navigator().currentPage());
+        QVERIFY(page);
+        testsupport::click(page, u"notFoundGoHome"_s);
+        harness.settle();
+        QCOMPARE(harness.navigator().depth(), 1);
+    }
+};
+
+KESTOVA_TEST(AppRouterTest)
+#include "app_router_test.moc"

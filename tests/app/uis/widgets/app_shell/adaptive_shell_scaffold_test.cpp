@@ -1,0 +1,221 @@
+#include "support/test_registry.h"
+#include "support/widget_helpers.h"
+#include "toolkit/navigator.h"
+#include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/theme/app_theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using testsupport::click;
+
+namespace {
+
+QList<ShellDestination> destinations(int count)
+{
+    QList<ShellDestination> list;
+    for (int i = 0; i < count; ++i)
+        list.append({ QStringLiteral("Section %1").arg(i), QIcon(), QIcon() });
+    return list;
+}
+
+// A shell as the role shells use the frame: it keeps the selected section and
+// rebuilds the frame when the user picks another.
+struct Shell
+{
+    explicit Shell(int count, QWidget *parent = nullptr)
+    {
+        frame = new AdaptiveShellScaffold(parent);
+        frame->setDestinations(destinations(count));
+        frame->setOnDestinationSelected([this](int index) {
+            picks.append(index);
+            selected = index;
+            frame->setSelectedIndex(index);
+            frame->setTitle(QStringLiteral("Section %1").arg(index));
+            frame->setBody(new QLabel(QStringLiteral("content %1").arg(index)));
+        });
+        frame->setTitle(QStringLiteral("Section 0"));
+        frame->setBody(new QLabel(QStringLiteral("content 0")));
+    }
+
+    AdaptiveShellScaffold *frame;
+    QList<int> picks;
+    int selected = 0;
+};
+
+bool visible(const QWidget *root, const QString &name)
+{
+    const auto found = root->findChildren<QWidget *>(name);
+    return std::any_of(found.begin(), found.end(), [](QWidget *w) { return w->isVisible(); });
+}
+
+QWidget *visibleChild(const QWidget *root, const QString &name)
+{
+    for (QWidget *w : root->findChildren<QWidget *>(name)) {
+        if (w->isVisible())
+            return w;
+    }
+    testsupport::failTest(QStringLiteral("no visible ") + name);
+}
+
+} // namespace
+
+class AdaptiveShellScaffoldTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { AppTheme::apply(QStringLiteral("en")); }
+
+    void layoutFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("rail");
+        QTest::addColumn<bool>("bottomBar");
+        QTest::addColumn<bool>("drawer");
+        QTest::newRow("720, 5: rail") << 720 << 5 << true << false << false;
+        QTest::newRow("720, 13: rail") << 720 << 13 << true << false << false;
+        QTest::newRow("719, 5: bottom bar") << 719 << 5 << false << true << false;
+        QTest::newRow("719, 6: drawer") << 719 << 6 << false << false << true;
+        QTest::newRow("719, 3: bottom bar") << 719 << 3 << false << true << false;
+        QTest::newRow("719, 13: drawer") << 719 << 13 << false << false << true;
+    }
+
+    void layoutFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, count);
+        QFETCH(bool, rail);
+        QFETCH(bool, bottomBar);
+        QFETCH(bool, drawer);
+        Shell shell(count);
+        shell.frame->resize(width, 600);
+        shell.frame->show();
+        QCOMPARE(shell.frame->isWide(), rail);
+        QCOMPARE(visible(shell.frame, QStringLiteral("shellRail")), rail);
+        QCOMPARE(visible(shell.frame, QStringLiteral("shellAppBar")), !rail);
+        QCOMPARE(visible(shell.frame, QStringLiteral("shellBottomBar")), bottomBar);
+        QCOMPARE(visible(shell.frame, QStringLiteral("shellMenuButton")), drawer);
+        QCOMPARE(shell.frame->hasDrawer(), drawer);
+        // Every section in the switcher in force.
+        if (!drawer) {
+            for (int i = 0; i < count; ++i)
+                QVERIFY(visible(shell.frame, QStringLiteral("shellDestination%1").arg(i)));
+        }
+    }
+
+    void resizingSwitchesAndKeepsTheSection()
+    {
+        Shell shell(5);
+        shell.frame->resize(900, 600);
+        shell.frame->show();
+        click(visibleChild(shell.frame, QStringLiteral("shellDestination3")));
+        QCOMPARE(shell.picks, QList<int> { 3 });
+        QCOMPARE(shell.frame->selectedIndex(), 3);
+
+        shell.frame->resize(600, 600);
+        QVERIFY(!shell.frame->isWide());
+        QCOMPARE(shell.frame->selectedIndex(), 3);
+        QVERIFY(shell.frame->body()->isVisible());
+        QCOMPARE(qobject_cast<QLabel *>(shell.frame->body())->text(), QStringLiteral("content 3"));
+
+        click(visibleChild(shell.frame, QStringLiteral("shellDestination1")));
+        QCOMPARE(shell.picks, QList<int>({ 3, 1 }));
+        shell.frame->resize(720, 600);
+        QVERIFY(shell.frame->isWide());
+        QCOMPARE(shell.frame->selectedIndex(), 1);
+    }
+
+    void drawerEntryPicksAndCloses()
+    {
+        Shell shell(13);
+        shell.frame->resize(500, 700);
+        shell.frame->show();
+        QVERIFY(!shell.frame->isDrawerOpen());
+        click(visibleChild(shell.frame, QStringLiteral("shellMenuButton")));
+        QVERIFY(shell.frame->isDrawerOpen());
+        click(visibleChild(shell.frame, QStringLiteral("shellDestination7")));
+        QCOMPARE(shell.picks, QList<int> { 7 });
+        QVERIFY(!shell.frame->isDrawerOpen());
+        QCOMPARE(shell.frame->selectedIndex(), 7);
+    }
+
+    void drawerFooterFollowsTheSections_data()
+    {
+        QTest::addColumn<int>("footerCount");
+        QTest::newRow("none") << 0;
+        QTest::newRow("three") << 3;
+    }
+
+    // An empty footer adds neither the 12 of space nor entries.
+    void drawerFooterFollowsTheSections()
+    {
+        QFETCH(int, footerCount);
+        Shell shell(6);
+        QList<QWidget *> footer;
+        for (int i = 0; i < footerCount; ++i) {
+            auto *item = new QPushButton(QStringLiteral("Footer %1").arg(i));
+            item->setObjectName(QStringLiteral("footer%1").arg(i));
+            footer.append(item);
+        }
+        shell.frame->setDrawerFooterItems(footer);
+        shell.frame->resize(500, 900);
+        shell.frame->show();
+        shell.frame->openDrawer();
+        QWidget *drawer = visibleChild(shell.frame, QStringLiteral("shellDrawer"));
+        QWidget *last = visibleChild(drawer, QStringLiteral("shellDestination5"));
+        QLayout *column = last->parentWidget()->parentWidget()->layout();
+        // Entries, then (with a footer) 12 of space and the footer, then the stretch.
+        const int expected = 6 + (footerCount ? 1 + footerCount : 0) + 1;
+        QCOMPARE(column->count(), expected);
+        if (footerCount) {
+            QCOMPARE(column->itemAt(6)->spacerItem()->sizeHint().height(), 12);
+            QCOMPARE(column->itemAt(7)->widget(), footer.first());
+            QVERIFY(footer.first()->isVisible());
+        }
+    }
+
+    void backButtonOnlyWhenPushed()
+    {
+        Navigator navigator;
+        navigator.resize(900, 600);
+        Shell first(5);
+        navigator.setFirstPage(first.frame);
+        navigator.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+        QVERIFY(!first.frame->hasBackButton());
+        QVERIFY(!visible(first.frame, QStringLiteral("shellBack")));
+
+        Shell pushed(5);
+        navigator.push(pushed.frame);
+        QTRY_VERIFY(pushed.frame->isVisible());
+        QVERIFY(pushed.frame->hasBackButton());
+        click(visibleChild(pushed.frame, QStringLiteral("shellBack")));
+        QTRY_COMPARE(navigator.depth(), 1);
+        QVERIFY(first.frame->isVisible());
+    }
+
+    void floatingButtonStaysInTheEndCorner()
+    {
+        Shell shell(5);
+        auto *fab = new QPushButton(QStringLiteral("+"));
+        fab->setFixedSize(56, 56);
+        shell.frame->setFloatingActionButton(fab);
+        shell.frame->setLayoutDirection(Qt::LeftToRight);
+        shell.frame->resize(600, 600);
+        shell.frame->show();
+        // Above the bottom bar, 16 from the end edge.
+        QCOMPARE(fab->geometry().right(), 600 - 16 - 1);
+        QCOMPARE(fab->geometry().bottom(), 600 - 16 - 74 - 1);
+        shell.frame->setLayoutDirection(Qt::RightToLeft);
+        QCOMPARE(fab->geometry().left(), 16);
+        shell.frame->resize(800, 600);
+        QCOMPARE(fab->geometry().bottom(), 600 - 16 - 1);
+    }
+};
+
+KESTOVA_TEST(AdaptiveShellScaffoldTest)
+#include "adaptive_shell_scaffold_test.moc"

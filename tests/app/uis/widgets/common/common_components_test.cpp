@@ -1,0 +1,349 @@
+#include "support/test_registry.h"
+#include "support/widget_helpers.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/elided_text_label.h"
+#include "uis/widgets/common/empty_state.h"
+#include "uis/widgets/common/loading_block.h"
+#include "uis/widgets/common/network_error_widget.h"
+#include "uis/widgets/common/offline_banner.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/product_grid_skeleton.h"
+#include "uis/widgets/common/product_skeleton_card.h"
+#include "uis/widgets/common/shimmer_effect.h"
+#include "uis/widgets/common/skeleton_loader.h"
+#include "utils/constants/dark_mode.h"
+#include "utils/localization/app_localizations.h"
+#include "utils/localization/translation_table.h"
+#include "uis/theme/app_theme.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using testsupport::click;
+using testsupport::typeText;
+
+namespace {
+
+const QString longText = QStringLiteral(
+    "The server could not be reached because the connection was interrupted several times while the request "
+    "was on its way, so nothing was changed and the same request may be sent again once the network is back "
+    "and stable; if this goes on for long, please check the cable, the Wi-Fi and the mobile data settings of "
+    "this device before trying again, or ask for help.");
+
+bool hasPixelNear(const QImage &image, const QColor &color)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - color.red()) < 8 && qAbs(pixel.green() - color.green()) < 8
+                && qAbs(pixel.blue() - color.blue()) < 8)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class CommonComponentsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TranslationTable::replaceForTesting(
+            QJsonObject { { "en",
+                            QJsonObject { { "retry", "Retry" },
+                                          { "connection_failed", "Connection Failed" },
+                                          { "offline_banner_message", "You are offline." } } } });
+        AppTheme::apply(QStringLiteral("en"));
+    }
+
+    void init() { darkModeActive = true; }
+
+    void primaryButtonWhileLoadingIgnoresTaps()
+    {
+        darkModeActive = false;
+        int taps = 0;
+        PrimaryButton button(QStringLiteral("Save"), [&] { ++taps; });
+        button.resize(300, 54);
+        button.show();
+        click(&button);
+        QCOMPARE(taps, 1);
+
+        button.setLoading(true);
+        QVERIFY(!button.isEnabled());
+        click(&button);
+        QCOMPARE(taps, 1);
+        // The dark indicator takes the label's place (the light look's label is F8FAFC).
+        const QImage middle = button.grab().toImage().copy(24, 8, 300 - 48, 54 - 16);
+        QVERIFY(hasPixelNear(middle, QColor(0x0D0D0D)));
+        QVERIFY(!hasPixelNear(middle, QColor(0xF8FAFC)));
+
+        button.setLoading(false);
+        click(&button);
+        QCOMPARE(taps, 2);
+    }
+
+    void primaryButtonWithoutActionIsDisabled()
+    {
+        PrimaryButton button(QStringLiteral("Save"));
+        QVERIFY(!button.isEnabled());
+        int taps = 0;
+        button.setOnPressed([&] { ++taps; });
+        QVERIFY(button.isEnabled());
+        button.setOnPressed({});
+        QVERIFY(!button.isEnabled());
+    }
+
+    void primaryButtonCutsLongLabelsAfterTwoLines()
+    {
+        PrimaryButton button(longText, [] {});
+        button.resize(300, button.heightForWidth(300));
+        const QStringList lines = button.visibleLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QVERIFY(button.height() >= 54);
+
+        PrimaryButton shortOne(QStringLiteral("Go"), [] {});
+        QCOMPARE(shortOne.heightForWidth(300), 54);
+    }
+
+    void obscuredFieldShowsBullets()
+    {
+        AppTextField field({ .label = QStringLiteral("Password"), .obscure = true });
+        field.show();
+        typeText(field.lineEdit(), QStringLiteral("secret"));
+        QCOMPARE(field.text(), QStringLiteral("secret"));
+        QCOMPARE(field.lineEdit()->displayText(), QString(6, QChar(0x2022)));
+    }
+
+    void keyboardFollowsTheLines_data()
+    {
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("explicitType"); // -1: none
+        QTest::addColumn<int>("expected");
+        using K = AppTextField::KeyboardType;
+        QTest::newRow("one line") << 1 << -1 << int(K::text);
+        QTest::newRow("more lines") << 4 << -1 << int(K::multiline);
+        QTest::newRow("explicit wins") << 4 << int(K::email) << int(K::email);
+        QTest::newRow("phone on one line") << 1 << int(K::phone) << int(K::phone);
+    }
+
+    void keyboardFollowsTheLines()
+    {
+        QFETCH(int, maxLines);
+        QFETCH(int, explicitType);
+        QFETCH(int, expected);
+        AppTextField::Options options { .label = QStringLiteral("Notes"), .maxLines = maxLines };
+        if (explicitType >= 0)
+            options.keyboardType = AppTextField::KeyboardType(explicitType);
+        AppTextField field(options);
+        QCOMPARE(int(field.keyboardType()), expected);
+        QCOMPARE(field.isMultiLine(), maxLines > 1);
+        if (expected == int(AppTextField::KeyboardType::multiline))
+            QVERIFY(field.editor()->inputMethodHints() & Qt::ImhMultiLine);
+    }
+
+    // Spacing would pull joined Arabic letters apart.
+    void letterSpacingOnlyForLeftToRightText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("spacing");
+        QTest::newRow("latin") << "hello" << 1.2;
+        QTest::newRow("digits") << "07701234567" << 1.2;
+        QTest::newRow("arabic") << "مرحبا بكم" << 0.0;
+        QTest::newRow("kurdish") << "بەخێربێیت" << 0.0;
+    }
+
+    void letterSpacingOnlyForLeftToRightText()
+    {
+        QFETCH(QString, text);
+        QFETCH(qreal, spacing);
+        AppTextField field({ .label = QStringLiteral("Name") });
+        field.setText(text);
+        // Fonts keep spacing in 1/64 pixel steps.
+        QVERIFY(qAbs(field.letterSpacing() - spacing) < 0.02);
+        field.setText(QString());
+        field.setHint(QStringLiteral("اكتب هنا"));
+        QCOMPARE(field.letterSpacing(), 0.0);
+    }
+
+    void fieldActionsReceiveTheText()
+    {
+        QStringList changes;
+        QString submitted;
+        AppTextField field({ .label = QStringLiteral("Search"),
+                             .onChanged = [&](const QString &text) { changes.append(text); },
+                             .onSubmitted = [&](const QString &text) { submitted = text; } });
+        field.show();
+        QVERIFY(!field.isLabelFloating());
+        typeText(field.lineEdit(), QStringLiteral("ab"));
+        QCOMPARE(changes, QStringList({ QStringLiteral("a"), QStringLiteral("ab") }));
+        QVERIFY(field.isLabelFloating());
+        QTest::keyClick(field.lineEdit(), Qt::Key_Return);
+        QCOMPARE(submitted, QStringLiteral("ab"));
+    }
+
+    void emptyStateEndsWithTheMessageWithoutAction()
+    {
+        EmptyState state(QStringLiteral("No orders"), QStringLiteral("Orders show here."), QIcon());
+        auto *message = testsupport::findChild<ElidedTextLabel>(&state, QStringLiteral("emptyStateMessage"));
+        QLayout *column = message->parentWidget()->layout();
+        QCOMPARE(column->itemAt(column->count() - 1)->widget(), message);
+
+        auto *button = new QPushButton(QStringLiteral("Shop"));
+        EmptyState withAction(QStringLiteral("No orders"), QStringLiteral("Orders show here."), QIcon(),
+                              button);
+        QLayout *column2 = button->parentWidget()->layout();
+        QCOMPARE(column2->itemAt(column2->count() - 1)->widget(), button);
+        QCOMPARE(column2->itemAt(column2->count() - 2)->spacerItem()->sizeHint().height(), 24);
+    }
+
+    void networkErrorCutsLongMessagesAfterFourLines()
+    {
+        int retries = 0;
+        NetworkErrorWidget error(longText, [&] { ++retries; });
+        error.resize(360, 700);
+        error.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&error));
+        ElidedTextLabel *message = error.messageLabel();
+        const QStringList lines = message->visibleLines(message->width());
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QCOMPARE(error.retryButton()->text(), QStringLiteral("Retry"));
+        click(error.retryButton());
+        QCOMPARE(retries, 1);
+    }
+
+    // Texts come from the language of the scope the component is placed in.
+    void textsFollowTheScopeWhereTheyArePlaced()
+    {
+        TranslationTable::replaceForTesting(
+            QJsonObject { { "en", QJsonObject { { "retry", "Retry" } } },
+                          { "ckb", QJsonObject { { "retry", "دووبارە" } } } });
+        QWidget page;
+        AppLocalizations::provide(&page, QStringLiteral("ckb"));
+        auto *layout = new QVBoxLayout(&page);
+        auto *banner = new OfflineBanner([] {});
+        auto *error = new NetworkErrorWidget(QStringLiteral("x"), [] {});
+        layout->addWidget(banner);
+        layout->addWidget(error);
+        page.show();
+        QCOMPARE(banner->retryButton()->text(), QStringLiteral("دووبارە"));
+        QCOMPARE(error->retryButton()->text(), QStringLiteral("دووبارە"));
+        initTestCase();
+    }
+
+    void offlineBannerRetries()
+    {
+        int retries = 0;
+        OfflineBanner banner([&] { ++retries; });
+        banner.show();
+        QCOMPARE(banner.messageLabel()->text(), QStringLiteral("You are offline."));
+        click(banner.retryButton());
+        QCOMPARE(retries, 1);
+    }
+
+    void cardWithoutTapDoesNotReact()
+    {
+        AppCard card(new QLabel(QStringLiteral("plain")));
+        card.resize(200, 100);
+        card.show();
+        QVERIFY(!card.isInteractive());
+        const QImage before = card.grab().toImage();
+        QTest::mousePress(&card, Qt::LeftButton);
+        QCOMPARE(card.grab().toImage(), before);
+        QTest::mouseRelease(&card, Qt::LeftButton);
+
+        int taps = 0;
+        AppCard tappable(new QLabel(QStringLiteral("tap")), AppCard::Options { .onTap = [&] { ++taps; } });
+        tappable.resize(200, 100);
+        tappable.show();
+        click(&tappable);
+        QCOMPARE(taps, 1);
+    }
+
+    // Components take the colour of each pair from the flag when they are made.
+    void colourPairsFollowTheFlag()
+    {
+        AppCard dark;
+        QCOMPARE(dark.background(), QColor(0x161614));
+        QCOMPARE(dark.borderColor(), QColor(0x2A2418));
+        darkModeActive = false;
+        AppCard light;
+        QCOMPARE(light.background(), QColor(Qt::white));
+        QCOMPARE(light.borderColor(), QColor(0xCBD5E1));
+        AppCard custom(nullptr, AppCard::Options { .background = QColor(Qt::red), .radius = 8 });
+        QCOMPARE(custom.background(), QColor(Qt::red));
+        QCOMPARE(custom.radius(), 8);
+    }
+
+    void loadingBlockCutsWhatDoesNotFit()
+    {
+        LoadingBlock block;
+        block.resize(400, block.height());
+        block.show();
+        QCOMPARE(block.height(), 220);
+        // Three blocks of 120, each followed by 16.
+        QCOMPARE(block.list()->height(), 3 * (120 + 16));
+        QCOMPARE(block.list()->geometry().top(), 16);
+        QCOMPARE(block.list()->width(), 400 - 32);
+        const auto shimmers = block.findChildren<ShimmerEffect *>();
+        QCOMPARE(shimmers.size(), 3);
+        for (ShimmerEffect *shimmer : shimmers)
+            QVERIFY(shimmer->isRunning());
+        block.hide();
+        for (ShimmerEffect *shimmer : shimmers)
+            QVERIFY(!shimmer->isRunning());
+    }
+
+    void shimmerSweepsFromMinusTwoToTwo()
+    {
+        ShimmerEffect shimmer(100, 40, 8);
+        QCOMPARE(shimmer.size(), QSize(100, 40));
+        QVERIFY(!shimmer.isRunning());
+        shimmer.show();
+        QVERIFY(shimmer.isRunning());
+        QTest::qWait(200);
+        QVERIFY(shimmer.shift() > -2.0 && shimmer.shift() < 2.0);
+    }
+
+    void skeletonPulsesWhileShown()
+    {
+        SkeletonLoader skeleton(116, 124, 28);
+        QVERIFY(!skeleton.isRunning());
+        skeleton.show();
+        QVERIFY(skeleton.isRunning());
+        QTest::qWait(150);
+        QVERIFY(skeleton.opacity() >= 0.4 && skeleton.opacity() <= 1.0);
+        skeleton.hide();
+        QVERIFY(!skeleton.isRunning());
+    }
+
+    void productGridHasTwoColumnsOfTiles()
+    {
+        ProductGridSkeleton grid(6);
+        grid.resize(416 + grid.frameWidth() * 2, 600);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const auto tiles = grid.tiles();
+        QCOMPARE(tiles.size(), 6);
+        const int width = grid.viewport()->width();
+        const int tileWidth = (width - 16) / 2;
+        QCOMPARE(tiles[0]->width(), tileWidth);
+        QCOMPARE(tiles[0]->height(), qRound(tileWidth / 0.74));
+        QCOMPARE(tiles[1]->x() - tiles[0]->x(), tileWidth + 16);
+        QCOMPARE(tiles[2]->y() - tiles[0]->y(), tiles[0]->height() + 16);
+        QCOMPARE(tiles[5]->y(), tiles[4]->y());
+    }
+};
+
+KESTOVA_TEST(CommonComponentsTest)
+#include "common_components_test.moc"

@@ -1,0 +1,260 @@
+#include "support/test_registry.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <QTest>
+
+// The translation data lives in app_core, a static library: nothing registers its
+// resource until someone asks. Outside any namespace, as Q_INIT_RESOURCE requires.
+static void initTranslationResource()
+{
+    Q_INIT_RESOURCE(translations);
+}
+
+namespace {
+
+const QStringList languages { QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("ckb") };
+
+// The one key the Kurdish texts leave to English.
+const QString englishOnlyInKurdish = QStringLiteral("copied_to_clipboard");
+
+QJsonObject readJsonObject(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot open %s", qPrintable(path));
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        qFatal("%s is not a JSON object: %s", qPrintable(path), qPrintable(error.errorString()));
+    return document.object();
+}
+
+// Every "@word" marker of a text, sorted, so that two texts with the same markers in
+// another word order compare equal.
+QStringList markersOf(const QString &text)
+{
+    static const QRegularExpression marker(QStringLiteral("@[A-Za-z_]+"));
+    QStringList found;
+    for (auto it = marker.globalMatch(text); it.hasNext();)
+        found << it.next().captured();
+    found.sort();
+    return found;
+}
+
+bool hasArabicScript(const QString &text)
+{
+    static const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+    return text.contains(arabic);
+}
+
+QString describe(const QStringList &keys)
+{
+    QStringList shown = keys.mid(0, 10);
+    if (keys.size() > shown.size())
+        shown << QStringLiteral("... (%1 in all)").arg(keys.size());
+    return shown.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+class TranslationTableTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QJsonObject _table;
+    QStringList _agreedKeys;
+    QJsonObject _agreedRows;
+
+    QJsonObject texts(const QString &language) const { return _table.value(language).toObject(); }
+
+private slots:
+    void initTestCase()
+    {
+        initTranslationResource();
+        _table = readJsonObject(QStringLiteral(":/translations/translations.json"));
+
+        const QString keysPath = QFINDTESTDATA("utils/localization/translation_keys.txt");
+        QFile keysFile(keysPath);
+        QVERIFY2(keysFile.open(QIODevice::ReadOnly | QIODevice::Text), "the agreed key list is missing");
+        for (const QByteArray &line : keysFile.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                _agreedKeys << QString::fromUtf8(line.trimmed());
+        }
+        QCOMPARE(_agreedKeys.size(), 960);
+        QCOMPARE(QSet<QString>(_agreedKeys.cbegin(), _agreedKeys.cend()).size(), _agreedKeys.size());
+
+        const QString rowsPath = QFINDTESTDATA("utils/localization/translation_agreed_rows.json");
+        QVERIFY2(!rowsPath.isEmpty(), "the agreed rows are missing");
+        _agreedRows = readJsonObject(rowsPath);
+    }
+
+    void tableHoldsExactlyTheThreeLanguages()
+    {
+        QStringList found = _table.keys();
+        found.sort();
+        QCOMPARE(found, (QStringList { "ar", "ckb", "en" }));
+    }
+
+    void languageHoldsTheAgreedKeys_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("expectedCount");
+        QTest::newRow("English") << "en" << 960;
+        QTest::newRow("Arabic") << "ar" << 960;
+        QTest::newRow("Kurdish, all but the clipboard notice") << "ckb" << 959;
+    }
+
+    void languageHoldsTheAgreedKeys()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, expectedCount);
+
+        QSet<QString> expected(_agreedKeys.cbegin(), _agreedKeys.cend());
+        if (language == QLatin1String("ckb"))
+            expected.remove(englishOnlyInKurdish);
+        const QStringList actualKeys = texts(language).keys();
+        const QSet<QString> actual(actualKeys.cbegin(), actualKeys.cend());
+
+        QStringList missing = (expected - actual).values();
+        QStringList unexpected = (actual - expected).values();
+        missing.sort();
+        unexpected.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable("missing: " + describe(missing)));
+        QVERIFY2(unexpected.isEmpty(), qPrintable("not in the agreed list: " + describe(unexpected)));
+        QCOMPARE(actual.size(), expectedCount);
+    }
+
+    void everyTextIsNonEmptyTextWithoutStraySpaces()
+    {
+        // Only the two texts that callers join with others carry an outer space.
+        const QSet<QString> joinedTexts { QStringLiteral("accept_terms_prefix"),
+                                          QStringLiteral("optional_suffix") };
+        QStringList faults;
+        for (const QString &language : languages) {
+            const QJsonObject map = texts(language);
+            for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+                const QString where = language + '/' + it.key();
+                if (!it->isString())
+                    faults << where + " is not text";
+                else if (it->toString().isEmpty())
+                    faults << where + " is empty";
+                else if (!joinedTexts.contains(it.key()) && it->toString() != it->toString().trimmed())
+                    faults << where + " has outer spaces";
+                else if (it->toString().contains('\n') || it->toString().contains('\t'))
+                    faults << where + " breaks the line";
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(describe(faults)));
+    }
+
+    void everyLanguageCarriesTheEnglishMarkers()
+    {
+        const QSet<QString> knownMarkers { "@count", "@order", "@status", "@target", "@payment" };
+        const QJsonObject english = texts(QStringLiteral("en"));
+        QStringList faults;
+        for (const QString &language : languages) {
+            const QJsonObject map = texts(language);
+            for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+                const QStringList markers = markersOf(it->toString());
+                for (const QString &marker : markers) {
+                    if (!knownMarkers.contains(marker))
+                        faults << language + '/' + it.key() + " has the unknown marker " + marker;
+                }
+                if (markers != markersOf(english.value(it.key()).toString()))
+                    faults << language + '/' + it.key() + " has markers " + markers.join(' ')
+                            + " unlike English";
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(describe(faults)));
+
+        // The two texts that carry two markers each keep both.
+        QCOMPARE(markersOf(english.value("order_items_payment_summary").toString()),
+                 (QStringList { "@count", "@payment" }));
+        QCOMPARE(markersOf(english.value("notification_body_order_status").toString()),
+                 (QStringList { "@order", "@status" }));
+    }
+
+    void agreedRowsAreKeptWordForWord_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        for (auto row = _agreedRows.constBegin(); row != _agreedRows.constEnd(); ++row) {
+            const QJsonObject byLanguage = row->toObject();
+            for (auto text = byLanguage.constBegin(); text != byLanguage.constEnd(); ++text) {
+                QTest::addRow("%s/%s", qPrintable(text.key()), qPrintable(row.key()))
+                    << text.key() << row.key() << text->toString();
+            }
+        }
+    }
+
+    void agreedRowsAreKeptWordForWord()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QCOMPARE(texts(language).value(key).toString(), expected);
+    }
+
+    void joiningSpacesAreKept_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : languages)
+            QTest::newRow(qPrintable(language)) << language;
+    }
+
+    void joiningSpacesAreKept()
+    {
+        QFETCH(QString, language);
+        const QString prefix = texts(language).value("accept_terms_prefix").toString();
+        const QString suffix = texts(language).value("optional_suffix").toString();
+        QVERIFY2(prefix.endsWith(' ') && !prefix.endsWith(QLatin1String("  ")), qPrintable(prefix));
+        QVERIFY2(!prefix.startsWith(' '), qPrintable(prefix));
+        QVERIFY2(suffix.startsWith(' ') && !suffix.startsWith(QLatin1String("  ")), qPrintable(suffix));
+        QVERIFY2(!suffix.endsWith(' '), qPrintable(suffix));
+    }
+
+    void appNameIsOneTextInEveryLanguage()
+    {
+        const QString english = texts(QStringLiteral("en")).value("app_name").toString();
+        QVERIFY(!english.isEmpty());
+        QCOMPARE(texts(QStringLiteral("ar")).value("app_name").toString(), english);
+        QCOMPARE(texts(QStringLiteral("ckb")).value("app_name").toString(), english);
+    }
+
+    void arabicAndKurdishTextsAreTranslated_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Arabic") << "ar";
+        QTest::newRow("Kurdish") << "ckb";
+    }
+
+    void arabicAndKurdishTextsAreTranslated()
+    {
+        // A text left in Latin letters is an English text nobody translated, unless the
+        // agreed rows keep it so (codes such as IBAN) or it is the product's name.
+        QFETCH(QString, language);
+        QStringList untranslated;
+        const QJsonObject map = texts(language);
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (it.key() == QLatin1String("app_name"))
+                continue;
+            const QJsonValue agreed = _agreedRows.value(it.key()).toObject().value(language);
+            if (agreed.isString() && !hasArabicScript(agreed.toString()))
+                continue;
+            if (!hasArabicScript(it->toString()))
+                untranslated << it.key();
+        }
+        QVERIFY2(untranslated.isEmpty(), qPrintable(describe(untranslated)));
+    }
+};
+
+KESTOVA_TEST(TranslationTableTest)
+
+#include "translation_table_test.moc"
