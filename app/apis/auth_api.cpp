@@ -37,23 +37,6 @@ const QString AuthApi::driverApplicationsUnavailableMessage = QStringLiteral(
     "Driver applications are not available on this backend yet. Implement the driver application workflow on "
     "production first.");
 
-QJsonObject DriverApplicationForm::toJson() const
-{
-    return {
-        { QStringLiteral("full_name"), fullName },
-        { QStringLiteral("vehicle_type"), vehicleType },
-        { QStringLiteral("city"), city },
-        { QStringLiteral("service_area"), serviceArea },
-        { QStringLiteral("national_id"), nationalId },
-        { QStringLiteral("driver_license_number"), driverLicenseNumber },
-        { QStringLiteral("vehicle_plate_number"), vehiclePlateNumber },
-        { QStringLiteral("experience_notes"), experienceNotes },
-        { QStringLiteral("approval_path"), approvalPath },
-        { QStringLiteral("preferred_merchant_name"), preferredMerchantName },
-        { QStringLiteral("preferred_merchant_phone"), preferredMerchantPhone },
-    };
-}
-
 AuthApi::AuthApi(ApiClient &client, QObject *parent)
     : QObject(parent)
     , _client(client)

@@ -2,6 +2,7 @@
 
 #include "classes/models/auth/address_model.h"
 #include "classes/models/auth/auth_session.h"
+#include "classes/models/auth/driver_application_form.h"
 #include "classes/models/auth/user_profile.h"
 #include "classes/models/delivery/driver_application_summary.h"
 
@@ -12,24 +13,6 @@
 #include <optional>
 
 class ApiClient;
-
-// The eleven texts of a driver application, as the application screen fills them.
-struct DriverApplicationForm
-{
-    QString fullName;
-    QString vehicleType;
-    QString city;
-    QString serviceArea;
-    QString nationalId;
-    QString driverLicenseNumber;
-    QString vehiclePlateNumber;
-    QString experienceNotes;
-    QString approvalPath;
-    QString preferredMerchantName;
-    QString preferredMerchantPhone;
-
-    QJsonObject toJson() const;
-};
 
 // The signed-in user's own account: sign-in (which also registers a new account), the
 // profile, sign-out, the password, the delivery addresses and the own driver

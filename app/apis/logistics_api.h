@@ -2,6 +2,7 @@
 
 #include "classes/models/delivery/driver_overview_model.h"
 #include "classes/models/delivery/driver_shipment_model.h"
+#include "classes/models/delivery/shipment_status_change.h"
 #include "classes/models/merchant/merchant_assignable_driver_summary.h"
 
 #include <QCoroTask>
@@ -11,24 +12,6 @@
 
 class ApiClient;
 class JsonBody;
-
-// The target status of a shipment and what the driver records with it. Texts are sent
-// trimmed and only when not blank ("status" is always sent, untrimmed); numbers and
-// flags whenever given; the photo makes the request a multipart form.
-struct ShipmentStatusChange
-{
-    QString shipmentId;
-    QString status;
-    QString note;
-    QString pickupCode;
-    std::optional<qint64> verifiedItemCount;
-    QString receiverName;
-    std::optional<bool> codCashCollected;
-    QString exceptionCode;
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-    std::optional<QString> proofPhotoPath;
-};
 
 // The driver's and the order company's requests. Failures are ApiException, but for a
 // status change with a photo, which goes as a multipart form on the authenticated

@@ -1,6 +1,6 @@
 #include "uis/screens/shared/driver_application_screen.h"
 
-#include "apis/auth_api.h"
+#include "classes/models/auth/driver_application_form.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "services/network/error_text.h"
