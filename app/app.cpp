@@ -15,7 +15,6 @@
 #include "apis/payments_api.h"
 #include "apis/reviews_api.h"
 #include "apis/support_api.h"
-#include "build_config.h"
 #include "engine/method_channel.h"
 #include "providers/admin_provider.h"
 #include "providers/ai_provider.h"
@@ -108,6 +107,7 @@ template<class Holder, class Repository> void declareProvider(ProviderScope &sco
 
 MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     : QWidget(parent)
+    , _backendAddress(setup.apiBaseUrl)
     , _minimumSplashDuration(setup.minimumSplashDuration)
 {
     Q_ASSERT(setup.messenger);
@@ -117,9 +117,8 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     _secureStorage = std::make_unique<SecureStorageService>(std::move(setup.secrets));
     _localStorage = std::make_unique<LocalStorageService>(std::move(setup.preferences));
     _deviceIdentity = std::make_unique<DeviceIdentityService>(*_localStorage);
-    const QUrl baseUrl
-        = setup.apiBaseUrl.isEmpty() ? QUrl(QString::fromUtf8(buildconfig::apiBaseUrl)) : setup.apiBaseUrl;
-    _apiClient = std::make_unique<ApiClient>(baseUrl, *_deviceIdentity, *_localStorage, *_secureStorage);
+    _apiClient = std::make_unique<ApiClient>(AppConfig::apiBaseUri(), *_deviceIdentity, *_localStorage,
+                                             *_secureStorage);
     _urlLauncher = std::make_unique<UrlLauncher>(*setup.messenger);
 
     _provision = new ProviderScope(this);

@@ -2,6 +2,7 @@
 
 #include "services/storage/key_value_store.h"
 #include "services/storage/secret_store.h"
+#include "utils/config/app_config.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -31,7 +32,9 @@ struct MarketplaceAppSetup
     engine::Messenger *messenger = nullptr; // required: the platform channels
     std::unique_ptr<SecretStore> secrets; // the protected store's back end
     std::unique_ptr<KeyValueStore> preferences; // the plain store's back end
-    QUrl apiBaseUrl; // empty: the address the program was built with
+    // The backend of the run for every part that talks to it or names its addresses;
+    // empty: the address the program was built with.
+    QUrl apiBaseUrl;
     // How long the session restore shows the splash at least.
     std::chrono::milliseconds minimumSplashDuration { 1200 };
 };
@@ -66,6 +69,9 @@ private:
     void _onSessionChanged();
     void _resetPerUserHolders();
 
+    // First made, last gone: the backend address stays in place while anything of the
+    // root view may still read it.
+    AppConfig::Scope _backendAddress;
     std::unique_ptr<SecureStorageService> _secureStorage;
     std::unique_ptr<LocalStorageService> _localStorage;
     std::unique_ptr<DeviceIdentityService> _deviceIdentity;

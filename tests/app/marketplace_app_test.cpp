@@ -1,10 +1,13 @@
+#include "build_config.h"
 #include "providers/ai_provider.h"
 #include "providers/auth_provider.h"
 #include "providers/cart_provider.h"
+#include "providers/catalog_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/network_status_provider.h"
 #include "providers/theme_provider.h"
 #include "services/network/api_client.h"
+#include "services/network/web_socket_service.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -23,6 +26,15 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using testsupport::AppHarness;
 using testsupport::Reply;
+
+namespace {
+
+QCoro::Task<> noReload()
+{
+    co_return;
+}
+
+} // namespace
 
 class MarketplaceAppTest : public QObject
 {
@@ -115,6 +127,30 @@ private slots:
         harness.settle();
         QCOMPARE(host.windowTitle(), u"Kestova"_s);
         harness.app().setParent(nullptr);
+    }
+
+    // The backend address of the setup is the one every part uses: the REST client, the
+    // media addresses of the records it reads, and a socket opened without an address.
+    void oneBackendAddressForEveryPart()
+    {
+        AppHarness harness;
+        harness.backend().on(
+            u"GET"_s, "products/",
+            Reply::json(QJsonArray {
+                QJsonObject { { "id", "p-1" }, { "slug", "silk" }, { "cover_image", "/media/silk.jpg" } } }));
+        harness.start();
+        QVERIFY(harness.backend().baseUrl() != QUrl(QString::fromUtf8(buildconfig::apiBaseUrl)));
+
+        const QList<ProductSummary> products
+            = runSync(harness.read<CatalogProvider>().productsForMerchant(u"silk-house"_s, 1));
+        QCOMPARE(products.size(), 1);
+        QCOMPARE(products.first().coverImage, harness.backend().url(u"/media/silk.jpg"_s).toString());
+
+        WebSocketService socket([](const QJsonObject &) {});
+        runSync(socket.connect(&noReload, u"tok"_s, u"ws/users/me/"_s));
+        QVERIFY(harness.backend().waitForWebSockets(1));
+        QCOMPARE(harness.backend().webSockets().first().request.path, u"/ws/users/me/"_s);
+        socket.dispose();
     }
 
     // A language change turns every open page at once, also pages above the first.

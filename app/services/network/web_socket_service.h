@@ -37,7 +37,7 @@ public:
 
     struct Options
     {
-        // The API base address ("https://host/api/v1/"); empty takes AppConfig's.
+        // The API base address ("https://host/api/v1/"); empty takes the run's (AppConfig).
         QString apiBaseUrl;
         std::chrono::milliseconds connectTimeout { 10000 };
         std::chrono::milliseconds pingInterval { 25000 };

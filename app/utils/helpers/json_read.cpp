@@ -9,18 +9,6 @@
 
 namespace {
 
-JsonRead::MediaResolver &mediaResolver()
-{
-    static JsonRead::MediaResolver resolver;
-    return resolver;
-}
-
-int &mediaGeneration()
-{
-    static int generation = 0;
-    return generation;
-}
-
 bool isMissing(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull();
@@ -43,17 +31,6 @@ bool isPlainMediaPath(const QString &text)
             return false;
     }
     return true;
-}
-
-// The origin as AppConfig::resolveMediaUrl writes it, without the trailing "/".
-const QString &mediaOrigin()
-{
-    static const QString origin = [] {
-        QString root = AppConfig::resolveMediaUrl(QStringLiteral("/"));
-        root.chop(1);
-        return root;
-    }();
-    return origin;
 }
 
 } // namespace
@@ -184,23 +161,16 @@ QString JsonRead::resolveMedia(const QString &text)
 {
     if (text.isEmpty())
         return text;
-    if (const MediaResolver &resolver = mediaResolver())
-        return resolver(text);
-    if (isPlainMediaPath(text))
-        return text.startsWith(QLatin1Char('/')) ? mediaOrigin() + text
-                                                 : mediaOrigin() + QLatin1Char('/') + text;
+    if (isPlainMediaPath(text)) {
+        const QString &origin = AppConfig::mediaOrigin();
+        return text.startsWith(QLatin1Char('/')) ? origin + text : origin + QLatin1Char('/') + text;
+    }
     return AppConfig::resolveMediaUrl(text);
-}
-
-void JsonRead::setMediaResolver(MediaResolver resolver)
-{
-    mediaResolver() = std::move(resolver);
-    ++mediaGeneration();
 }
 
 int JsonRead::_mediaGeneration()
 {
-    return mediaGeneration();
+    return AppConfig::generation();
 }
 
 QJsonObject JsonRead::object(const QJsonObject &json, const char *key)

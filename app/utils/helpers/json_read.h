@@ -7,7 +7,6 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -125,9 +124,9 @@ public:
     static bool flagUnlessFalse(const QJsonObject &json, const char *key);
 
     // Media: read as text (default ""), then resolved to an absolute address on the
-    // backend's origin (AppConfig::resolveMediaUrl, or the resolver a test set with
-    // setMediaResolver): "" stays "", an address with a scheme stands, a path (with or
-    // without its leading "/") is put on the origin. Surrounding blanks are trimmed.
+    // backend's origin of the run (AppConfig::resolveMediaUrl): "" stays "", an address
+    // with a scheme stands, a path (with or without its leading "/") is put on the
+    // origin. Surrounding blanks are trimmed.
     static QString media(const QJsonObject &json, const char *key);
     static QString resolveMedia(const QString &text);
 
@@ -195,11 +194,6 @@ public:
     // Kurdish; "" when all three are empty. No trimming: " " counts as non-empty.
     static QString pickLanguage(const QString &languageCode, const QString &ar, const QString &ku,
                                 const QString &en);
-
-    // Media resolution seam for tests: a resolver set here replaces
-    // AppConfig::resolveMediaUrl for every media read; an empty function restores it.
-    using MediaResolver = std::function<QString(const QString &)>;
-    static void setMediaResolver(MediaResolver resolver);
 
 private:
     template<class T> struct _SharedEntry

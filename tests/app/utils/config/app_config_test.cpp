@@ -1,5 +1,6 @@
-#include "utils/config/app_config.h"
+#include "build_config.h"
 #include "support/test_registry.h"
+#include "utils/config/app_config.h"
 
 #include <QTest>
 
@@ -51,6 +52,34 @@ private slots:
         const QString origin = AppConfig::apiOriginUri().toString();
         QCOMPARE(AppConfig::resolveMediaUrl(QStringLiteral("uploads/x.png")),
                  origin + QStringLiteral("/uploads/x.png"));
+    }
+
+    // The address a scope puts in place is the one every reader gets, until the scope
+    // ends; scopes nest, and an empty address means the built-in one.
+    void scopesSetTheRunsBackend()
+    {
+        const QUrl builtIn(QString::fromUtf8(buildconfig::apiBaseUrl));
+        QCOMPARE(AppConfig::apiBaseUri(), builtIn);
+        const int generation = AppConfig::generation();
+        {
+            const AppConfig::Scope shop { QUrl(QStringLiteral("https://Shop.Example:8443/api/v1/")) };
+            QCOMPARE(AppConfig::apiBaseUrl(), QStringLiteral("https://shop.example:8443/api/v1/"));
+            QCOMPARE(AppConfig::apiOriginUri(), QUrl(QStringLiteral("https://shop.example:8443")));
+            QCOMPARE(AppConfig::mediaOrigin(), QStringLiteral("https://shop.example:8443"));
+            QCOMPARE(AppConfig::resolveMediaUrl(QStringLiteral("uploads/x.png")),
+                     QStringLiteral("https://shop.example:8443/uploads/x.png"));
+            QVERIFY(AppConfig::generation() != generation);
+            {
+                const AppConfig::Scope local { QUrl(QStringLiteral("http://127.0.0.1:9/api/v1/")) };
+                QCOMPARE(AppConfig::mediaOrigin(), QStringLiteral("http://127.0.0.1:9"));
+                const AppConfig::Scope none { QUrl() };
+                QCOMPARE(AppConfig::apiBaseUri(), builtIn);
+            }
+            QCOMPARE(AppConfig::mediaOrigin(), QStringLiteral("https://shop.example:8443"));
+        }
+        QCOMPARE(AppConfig::apiBaseUri(), builtIn);
+        QCOMPARE(AppConfig::mediaOrigin() + QStringLiteral("/uploads/x.png"),
+                 AppConfig::resolveMediaUrl(QStringLiteral("uploads/x.png")));
     }
 };
 

@@ -1,5 +1,6 @@
-#include "utils/config/app_config.h"
+#include "build_config.h"
 #include "support/test_registry.h"
+#include "utils/config/app_config.h"
 #include "utils/helpers/json_read.h"
 
 #include <QJsonDocument>
@@ -96,8 +97,6 @@ class JsonReadTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { JsonRead::setMediaResolver({}); }
-
     void textForms_data()
     {
         QTest::addColumn<QByteArray>("literal");
@@ -295,62 +294,68 @@ private slots:
     }
 
     // Plain paths are joined to the origin without a URL parse; every text must still
-    // resolve exactly as AppConfig resolves it.
+    // resolve exactly as AppConfig resolves it, on the built-in backend and on others.
     void mediaAgreesWithAppConfig_data()
     {
+        QTest::addColumn<QString>("apiBase");
         QTest::addColumn<QString>("text");
-        for (const char *text : { "/media/p/1.jpg",
-                                  "media/p/1.jpg",
-                                  "/",
-                                  "a",
-                                  "/a_b-c~d.e/F9.PNG",
-                                  "/a/./b.jpg",
-                                  "/a/../b.jpg",
-                                  "./b.jpg",
-                                  "../b.jpg",
-                                  "/.well-known/x",
-                                  "/a//b.jpg",
-                                  "//cdn.example.com/x.png",
-                                  " /padded.jpg ",
-                                  "/with space.jpg",
-                                  "/q.jpg?size=2&x=%20",
-                                  "/frag.jpg#top",
-                                  "/صورة.jpg",
-                                  "/%41.jpg",
-                                  "/a:b.jpg",
-                                  "a:b",
-                                  "HTTPS://CDN.Example.com/A.png",
-                                  "https://cdn.example.com/a b.png",
-                                  "mailto:x@example.com",
-                                  "\\server\\share.png",
-                                  "/a\\b.png",
-                                  "...",
-                                  "/..." })
-            QTest::newRow(text) << QString::fromUtf8(text);
+        for (const char *apiBase : { "", "https://Shop.Example:8443/api/v1/", "http://[::1]:9000/api/v1/" }) {
+            for (const char *text : { "/media/p/1.jpg",
+                                      "media/p/1.jpg",
+                                      "/",
+                                      "a",
+                                      "/a_b-c~d.e/F9.PNG",
+                                      "/a/./b.jpg",
+                                      "/a/../b.jpg",
+                                      "./b.jpg",
+                                      "../b.jpg",
+                                      "/.well-known/x",
+                                      "/a//b.jpg",
+                                      "//cdn.example.com/x.png",
+                                      " /padded.jpg ",
+                                      "/with space.jpg",
+                                      "/q.jpg?size=2&x=%20",
+                                      "/frag.jpg#top",
+                                      "/صورة.jpg",
+                                      "/%41.jpg",
+                                      "/a:b.jpg",
+                                      "a:b",
+                                      "HTTPS://CDN.Example.com/A.png",
+                                      "https://cdn.example.com/a b.png",
+                                      "mailto:x@example.com",
+                                      "\\server\\share.png",
+                                      "/a\\b.png",
+                                      "...",
+                                      "/..." })
+                QTest::addRow("%s %s", *apiBase ? apiBase : "built-in", text)
+                    << QString::fromUtf8(apiBase) << QString::fromUtf8(text);
+        }
     }
 
     void mediaAgreesWithAppConfig()
     {
+        QFETCH(QString, apiBase);
         QFETCH(QString, text);
+        const AppConfig::Scope backend { QUrl(apiBase) };
         QCOMPARE(JsonRead::resolveMedia(text), AppConfig::resolveMediaUrl(text));
     }
 
-    void mediaResolverSeam()
+    // Media read after the run's backend changed lie on the new origin, never on one
+    // remembered from an earlier read; and back on the old one when it returns.
+    void mediaFollowsTheRunsBackend()
     {
-        QStringList seen;
-        JsonRead::setMediaResolver([&seen](const QString &text) {
-            seen.append(text);
-            return QStringLiteral("https://media.test") + text;
-        });
-        QCOMPARE(JsonRead::media(parse(R"({"v": "/a.jpg"})"), "v"),
-                 QStringLiteral("https://media.test/a.jpg"));
-        // An empty address never reaches the resolver.
-        QCOMPARE(JsonRead::media(parse(R"({"v": ""})"), "v"), QString());
-        QCOMPARE(JsonRead::media({}, "v"), QString());
-        QCOMPARE(seen, QStringList { QStringLiteral("/a.jpg") });
-
-        JsonRead::setMediaResolver({});
-        QCOMPARE(JsonRead::media(parse(R"({"v": "/a.jpg"})"), "v"), origin() + "/a.jpg");
+        const QJsonObject json { { "v", "/a.jpg" }, { "w", "b c.jpg" }, { "x", "https://cdn.test/x.png" } };
+        const QString builtIn = QUrl(QString::fromUtf8(buildconfig::apiBaseUrl))
+                                    .resolved(QUrl(QStringLiteral("/a.jpg")))
+                                    .toString();
+        QCOMPARE(JsonRead::media(json, "v"), builtIn);
+        {
+            const AppConfig::Scope backend { QUrl(QStringLiteral("https://shop.example:8443/api/v1/")) };
+            QCOMPARE(JsonRead::media(json, "v"), QStringLiteral("https://shop.example:8443/a.jpg"));
+            QCOMPARE(JsonRead::media(json, "w"), QStringLiteral("https://shop.example:8443/b%20c.jpg"));
+            QCOMPARE(JsonRead::media(json, "x"), QStringLiteral("https://cdn.test/x.png"));
+        }
+        QCOMPARE(JsonRead::media(json, "v"), builtIn);
     }
 
     void nestedForms()
@@ -402,10 +407,13 @@ private slots:
         QCOMPARE(JsonRead::sharedRecord<Store>(renamed, "store").name, QStringLiteral("Silk House"));
         QCOMPARE(JsonRead::sharedRecord<Store>(first, "store").name, QStringLiteral("Silk"));
 
-        // A new media resolver empties the cache, so addresses follow it.
-        JsonRead::setMediaResolver(
-            [](const QString &text) { return QStringLiteral("https://m.test") + text; });
-        QCOMPARE(JsonRead::sharedRecord<Store>(again, "store").logo, QStringLiteral("https://m.test/l.png"));
+        // Another backend empties the cache, so addresses follow it.
+        {
+            const AppConfig::Scope backend { QUrl(QStringLiteral("https://m.test/api/v1/")) };
+            QCOMPARE(JsonRead::sharedRecord<Store>(again, "store").logo,
+                     QStringLiteral("https://m.test/l.png"));
+        }
+        QCOMPARE(JsonRead::sharedRecord<Store>(again, "store").logo, origin() + "/l.png");
 
         // The record rules hold: absent gives defaults, a wrong kind fails, paths are kept.
         QVERIFY(JsonRead::sharedRecord<Store>({}, "store").id.isEmpty());
