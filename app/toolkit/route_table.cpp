@@ -12,6 +12,7 @@ void RouteTable::_add(const QString &name, Builder builder)
         return;
     }
     _routes.insert(name, std::move(builder));
+    _names.append(name);
 }
 
 bool RouteTable::contains(const QString &name) const

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <concepts>
 #include <functional>
@@ -65,6 +66,8 @@ public:
     }
 
     bool contains(const QString &name) const;
+    // Every name of the table, in the order the routes were added.
+    const QStringList &names() const { return _names; }
     // The page of the route, or nullptr with `problem` set. A builder that throws
     // counts as a refusal too.
     QWidget *build(const QString &name, const QVariant &argument, QString *problem) const;
@@ -74,4 +77,5 @@ private:
     static QString _mismatch(const QVariant &given, QMetaType wanted);
 
     QHash<QString, Builder> _routes;
+    QStringList _names;
 };

@@ -20,7 +20,7 @@ namespace testsupport {
 //   harness.preferences().setValue(storagekeys::selectedLocale, u"en"_s);
 //   harness.signInAs(AppHarness::user(u"merchant"_s));    // stored tokens, scripted auth/me/
 //   harness.start();                              // builds MarketplaceApp, waits for the restore
-//   harness.navigator().pushNamed(u"/change-password"_s);
+//   harness.navigator().pushNamed(routenames::changePassword);
 //   auto *screen = harness.currentPage<ChangePasswordScreen>();
 class AppHarness
 {

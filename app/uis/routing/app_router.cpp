@@ -5,6 +5,7 @@
 #include "uis/screens/chat/chat_room_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/driver_application_screen.h"
+#include "utils/constants/route_names.h"
 
 #include <QJsonValue>
 #include <cmath>
@@ -12,54 +13,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Every name of the table, in table order; the screens of the later workspaces join
-// the table as they are built.
-const QStringList &allNames()
-{
-    static const QStringList names {
-        QStringLiteral("/product"),
-        QStringLiteral("/merchant-store"),
-        QStringLiteral("/order-detail"),
-        QStringLiteral("/merchant-order-detail"),
-        QStringLiteral("/merchant-registration"),
-        QStringLiteral("/merchant-kyc"),
-        QStringLiteral("/merchant-payout-settings"),
-        QStringLiteral("/merchant-categories"),
-        QStringLiteral("/merchant-drivers"),
-        QStringLiteral("/merchant-ads"),
-        QStringLiteral("/driver-application"),
-        QStringLiteral("/cart"),
-        QStringLiteral("/checkout"),
-        QStringLiteral("/merchant"),
-        QStringLiteral("/driver"),
-        QStringLiteral("/order-company"),
-        QStringLiteral("/admin"),
-        QStringLiteral("/admin-ad-campaigns"),
-        QStringLiteral("/admin-broadcast-notifications"),
-        QStringLiteral("/change-password"),
-        QStringLiteral("/notifications"),
-        QStringLiteral("/support-tickets"),
-        QStringLiteral("/product-reviews"),
-        QStringLiteral("/payment-handoff"),
-        QStringLiteral("/support-ticket-detail"),
-        QStringLiteral("/chat"),
-        QStringLiteral("/chat-room"),
-        QStringLiteral("/customer"),
-        QStringLiteral("/edit-profile"),
-        QStringLiteral("/wishlist"),
-        QStringLiteral("/ai-chat"),
-        QStringLiteral("/all-categories"),
-        QStringLiteral("/admin-customer-detail"),
-        QStringLiteral("/admin-merchant-detail"),
-        QStringLiteral("/orders-placed"),
-        QStringLiteral("/return-request"),
-        QStringLiteral("/submit-order-request"),
-        QStringLiteral("/my-order-requests"),
-        QStringLiteral("/merchant-order-requests"),
-    };
-    return names;
-}
 
 [[noreturn]] void refuse(const QString &what)
 {
@@ -109,11 +62,6 @@ QString textForm(const QVariant &value)
 }
 
 } // namespace
-
-QStringList AppRouter::routeNames()
-{
-    return allNames();
-}
 
 int AppRouter::shellIndex(const std::optional<QVariantMap> &arguments)
 {
@@ -170,9 +118,10 @@ AppRouter::PaymentHandoffArguments AppRouter::paymentHandoffArguments(const QVar
 
 void AppRouter::install(RouteTable &routes)
 {
-    routes.add(QStringLiteral("/driver-application"), [] { return new DriverApplicationScreen; });
-    routes.add(QStringLiteral("/change-password"), [] { return new ChangePasswordScreen; });
-    routes.add(QStringLiteral("/chat"), [] { return new ChatInboxScreen; });
-    routes.add<QString>(QStringLiteral("/chat-room"),
+    // In table order; the screens of the later workspaces join as they are built.
+    routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
+    routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
+    routes.add(routenames::chat, [] { return new ChatInboxScreen; });
+    routes.add<QString>(routenames::chatRoom,
                         [](const QString &roomId) { return new ChatRoomScreen(roomId); });
 }

@@ -8,8 +8,8 @@
 class RouteTable;
 
 // The application's one table of named routes. Screens open one another only through
-// these names; the navigator shows the not-found page for any other name and for an
-// argument of the wrong type.
+// the names of utils/constants/route_names.h; the navigator shows the not-found page for
+// any other name and for an argument of the wrong type.
 //
 // Routes whose screen is not part of the program yet are absent, so they show the
 // not-found page too.
@@ -18,11 +18,8 @@ class AppRouter
 public:
     AppRouter() = delete;
 
-    // Adds every route of the application to `routes`.
+    // Adds every route of the application to `routes`, in table order.
     static void install(RouteTable &routes);
-
-    // The names the table knows, in table order.
-    static QStringList routeNames();
 
     // The shells' index argument of "/admin" and "/customer": none or a map without
     // "tab" gives 0; a "tab" that is not an integer is refused (throws std::invalid_argument).

@@ -2,12 +2,14 @@
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
 #include "toolkit/not_found_page.h"
+#include "toolkit/route_table.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -217,6 +219,20 @@ private Q_SLOTS:
         f.navigator->pushNamed(route, argument);
         QCOMPARE(f.top(), expected);
         QCOMPARE(f.navigator->depth(), 2);
+    }
+
+    // A table lists its names in the order they were added; a name added again keeps its
+    // first route and is listed once.
+    void routeTableListsItsNamesOnce()
+    {
+        RouteTable routes;
+        routes.add(u"/b"_s, [] { return new NamedPage(u"first b"_s); });
+        routes.add<QString>(u"/a"_s, [](const QString &slug) { return new NamedPage(slug); });
+        QTest::ignoreMessage(QtWarningMsg, "route /b is declared twice; the first declaration stays");
+        routes.add(u"/b"_s, [] { return new NamedPage(u"second b"_s); });
+        QCOMPARE(routes.names(), (QStringList { u"/b"_s, u"/a"_s }));
+        const std::unique_ptr<QWidget> page(routes.build(u"/b"_s, QVariant(), nullptr));
+        QCOMPARE(dynamic_cast<NamedPage *>(page.get())->what, u"first b"_s);
     }
 
     void goHomeOnTheNotFoundPageReturnsToTheFirstPage()

@@ -15,6 +15,7 @@
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/loading_block.h"
 #include "uis/widgets/common/network_error_widget.h"
+#include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
@@ -305,5 +306,5 @@ QCoro::Task<> ChatInboxScreen::_loadRooms()
 
 void ChatInboxScreen::_openRoom(const QString &roomId)
 {
-    navigator().pushNamed(u"/chat-room"_s, roomId);
+    navigator().pushNamed(routenames::chatRoom, roomId);
 }

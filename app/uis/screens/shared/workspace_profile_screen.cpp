@@ -15,6 +15,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
@@ -314,7 +315,7 @@ void WorkspaceProfileScreen::build()
         _edit->setObjectName(u"editProfileButton"_s);
         _edit->setProperty("buttonStyle", u"text"_s);
         _edit->setCursor(Qt::PointingHandCursor);
-        connect(_edit, &QPushButton::clicked, this, [this] { _push(u"/edit-profile"_s); });
+        connect(_edit, &QPushButton::clicked, this, [this] { _push(routenames::editProfile); });
         headerRow->addWidget(_edit, 0);
         layout->addLayout(headerRow);
 
@@ -340,7 +341,7 @@ void WorkspaceProfileScreen::build()
         passwordTexts->layout()->addWidget(_changePasswordSubtitle);
         passwordLayout->addWidget(passwordTexts, 1);
         passwordLayout->addWidget(chevron(passwordRow), 0, Qt::AlignVCenter);
-        connect(passwordRow, &QAbstractButton::clicked, this, [this] { _push(u"/change-password"_s); });
+        connect(passwordRow, &QAbstractButton::clicked, this, [this] { _push(routenames::changePassword); });
         _changePasswordRow = passwordRow;
         layout->addWidget(passwordRow);
 
@@ -407,7 +408,7 @@ void WorkspaceProfileScreen::build()
     dot->setObjectName(u"notificationsDot"_s);
     _notificationsDot = dot;
     _notificationsCard = linkCard(u"notifications"_s, _bellIcon, dot, _notificationsTitle,
-                                  _notificationsSubtitle, u"/notifications"_s);
+                                  _notificationsSubtitle, routenames::notifications);
     _messagesBadge = new QLabel;
     _messagesBadge->setObjectName(u"messagesBadge"_s);
     _messagesBadge->setAlignment(Qt::AlignCenter);
@@ -417,8 +418,8 @@ void WorkspaceProfileScreen::build()
     QFont badgeFont = AppTheme::textStyle(TextRole::labelSmall).font;
     badgeFont.setBold(true);
     _messagesBadge->setFont(badgeFont);
-    _messagesCard
-        = linkCard(u"messages"_s, _chatIcon, _messagesBadge, _messagesTitle, _messagesSubtitle, u"/chat"_s);
+    _messagesCard = linkCard(u"messages"_s, _chatIcon, _messagesBadge, _messagesTitle, _messagesSubtitle,
+                             routenames::chat);
 
     // 6. Into the marketplace, 7. sign-out.
     _browse = new PrimaryButton(

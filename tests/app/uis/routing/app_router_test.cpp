@@ -4,6 +4,7 @@
 #include "toolkit/not_found_page.h"
 #include "toolkit/route_table.h"
 #include "uis/routing/app_router.h"
+#include "utils/constants/route_names.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -18,17 +19,65 @@ class AppRouterTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The table holds each route once, under a known name, in table order: whatever
+    // screens join it later.
     void tableNamesInOrder()
     {
-        const QStringList names = AppRouter::routeNames();
-        QCOMPARE(names.size(), 39);
-        QCOMPARE(names.first(), u"/product"_s);
-        QCOMPARE(names.at(10), u"/driver-application"_s);
-        QCOMPARE(names.at(19), u"/change-password"_s);
-        QCOMPARE(names.at(25), u"/chat"_s);
-        QCOMPARE(names.at(26), u"/chat-room"_s);
-        QCOMPARE(names.last(), u"/merchant-order-requests"_s);
-        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 39);
+        using namespace routenames;
+        const QStringList tableOrder {
+            product,
+            merchantStore,
+            orderDetail,
+            merchantOrderDetail,
+            merchantRegistration,
+            merchantKyc,
+            merchantPayoutSettings,
+            merchantCategories,
+            merchantDrivers,
+            merchantAds,
+            driverApplication,
+            cart,
+            checkout,
+            merchant,
+            driver,
+            orderCompany,
+            admin,
+            adminAdCampaigns,
+            adminBroadcastNotifications,
+            changePassword,
+            notifications,
+            supportTickets,
+            productReviews,
+            paymentHandoff,
+            supportTicketDetail,
+            chat,
+            chatRoom,
+            customer,
+            editProfile,
+            wishlist,
+            aiChat,
+            allCategories,
+            adminCustomerDetail,
+            adminMerchantDetail,
+            ordersPlaced,
+            returnRequest,
+            submitOrderRequest,
+            myOrderRequests,
+            merchantOrderRequests,
+        };
+        QCOMPARE(QSet<QString>(tableOrder.begin(), tableOrder.end()).size(), 39);
+
+        RouteTable routes;
+        AppRouter::install(routes);
+        const QStringList names = routes.names();
+        QVERIFY(names.contains(changePassword));
+        QVERIFY(names.contains(chatRoom));
+        qsizetype previous = -1;
+        for (const QString &name : names) {
+            const qsizetype position = tableOrder.indexOf(name);
+            QVERIFY2(position > previous, qPrintable(name));
+            previous = position;
+        }
     }
 
     void shellIndex_data()
@@ -119,18 +168,22 @@ private slots:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QVariant>("argument");
         QTest::addColumn<QString>("pageClass"); // "" for the not-found page
-        QTest::newRow("change password") << u"/change-password"_s << QVariant() << u"ChangePasswordScreen"_s;
+        QTest::newRow("change password")
+            << routenames::changePassword << QVariant() << u"ChangePasswordScreen"_s;
         QTest::newRow("argument to a route without one is ignored")
-            << u"/change-password"_s << QVariant(42) << u"ChangePasswordScreen"_s;
+            << routenames::changePassword << QVariant(42) << u"ChangePasswordScreen"_s;
         QTest::newRow("driver application")
-            << u"/driver-application"_s << QVariant() << u"DriverApplicationScreen"_s;
-        QTest::newRow("chat") << u"/chat"_s << QVariant() << u"ChatInboxScreen"_s;
-        QTest::newRow("chat room") << u"/chat-room"_s << QVariant(u"r-1"_s) << u"ChatRoomScreen"_s;
-        QTest::newRow("chat room without id") << u"/chat-room"_s << QVariant() << QString();
-        QTest::newRow("chat room with a number") << u"/chat-room"_s << QVariant(7) << QString();
+            << routenames::driverApplication << QVariant() << u"DriverApplicationScreen"_s;
+        QTest::newRow("chat") << routenames::chat << QVariant() << u"ChatInboxScreen"_s;
+        QTest::newRow("chat room") << routenames::chatRoom << QVariant(u"r-1"_s) << u"ChatRoomScreen"_s;
+        QTest::newRow("chat room without id") << routenames::chatRoom << QVariant() << QString();
+        QTest::newRow("chat room with a number") << routenames::chatRoom << QVariant(7) << QString();
+        // Named but not built yet.
+        QTest::newRow("product") << routenames::product << QVariant(u"silk"_s) << QString();
+        QTest::newRow("cart") << routenames::cart << QVariant() << QString();
         QTest::newRow("capital letter") << u"/Change-password"_s << QVariant() << QString();
-        QTest::newRow("trailing slash") << u"/change-password/"_s << QVariant() << QString();
-        QTest::newRow("query part") << u"/chat?x=1"_s << QVariant() << QString();
+        QTest::newRow("trailing slash") << routenames::changePassword + u'/' << QVariant() << QString();
+        QTest::newRow("query part") << routenames::chat + u"?x=1"_s << QVariant() << QString();
         QTest::newRow("unknown") << u"/nowhere"_s << QVariant() << QString();
     }
 
@@ -164,7 +217,7 @@ private slots:
         AppHarness harness;
         harness.signInAs(AppHarness::user(u"merchant"_s));
         harness.start();
-        harness.navigator().pushNamed(u"/change-password"_s);
+        harness.navigator().pushNamed(routenames::changePassword);
         harness.navigator().pushNamed(u"/nowhere"_s);
         harness.settle();
         QCOMPARE(harness.navigator().depth(), 3);
