@@ -113,7 +113,8 @@ private Q_SLOTS:
         // The device's identity goes with every sign-in.
         const RecordedRequest request = f.backend.requests("POST", "auth/login/").value(0);
         QCOMPARE(request.jsonObject().value("device_id").toString(), f.preference("device_id").toString());
-        QVERIFY(!request.jsonObject().value("device_name").toString().isEmpty());
+        QCOMPARE(request.jsonObject().value("device_name").toString(),
+                 runSync(f.deviceIdentity.getIdentity()).deviceName);
     }
 
     void signInIgnoresAFailingPushRegistration()

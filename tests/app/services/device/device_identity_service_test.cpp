@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
 #include <QTest>
 
 namespace {
@@ -131,13 +132,22 @@ private slots:
         QCOMPARE(DeviceIdentityService::buildDeviceName(platform, version), expected);
     }
 
+    // The name sent with a sign-in is this machine's platform and the kernel's version.
     void identityCarriesThisPlatformsName()
     {
         LocalStorageService storage { std::make_unique<MemoryKeyValueStore>() };
         DeviceIdentityService service(storage);
         const DeviceIdentity identity = runSync(service.getIdentity());
-        QVERIFY(!identity.deviceName.isEmpty());
-        QVERIFY(identity.deviceName.at(0).isUpper());
+#if defined(Q_OS_WIN)
+        const QString platform = QStringLiteral("Windows");
+#elif defined(Q_OS_MACOS)
+        const QString platform = QStringLiteral("Macos");
+#else
+        const QString platform = QStringLiteral("Linux");
+#endif
+        const QString version = QSysInfo::kernelVersion().trimmed().section(QLatin1Char(' '), 0, 0);
+        QVERIFY(!version.isEmpty());
+        QCOMPARE(identity.deviceName, platform + QLatin1Char(' ') + version);
     }
 };
 

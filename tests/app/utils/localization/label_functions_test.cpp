@@ -155,10 +155,10 @@ private Q_SLOTS:
     void refundStatusLabel_data()
     {
         addColumns();
-        row("requested", "requested");
-        row("approved", "approved");
-        row("rejected", "rejected");
-        row("processed", "processed");
+        row("requested", "Requested");
+        row("approved", "Approved");
+        row("rejected", "Rejected");
+        row("processed", "Processed");
         row("under_review", "under review");
     }
     void refundStatusLabel() { check(&AppLocalizations::refundStatusLabel); }
@@ -166,11 +166,11 @@ private Q_SLOTS:
     void payoutStatusLabel_data()
     {
         addColumns();
-        row("requested", "requested");
-        row("processing", "in progress");
+        row("requested", "Requested");
+        row("processing", "In progress");
         row("paid", "Paid");
         row("failed", "Failed");
-        row("rejected", "rejected");
+        row("rejected", "Rejected");
         row("on_hold", "on hold");
     }
     void payoutStatusLabel() { check(&AppLocalizations::payoutStatusLabel); }
@@ -188,12 +188,12 @@ private Q_SLOTS:
     void merchantStatusLabel_data()
     {
         addColumns();
-        row("draft", "draft");
-        row("pending", "pending");
-        row("approved", "Approved");
-        row("rejected", "rejected");
-        row("suspended", "suspended");
-        row("banned", "banned");
+        row("draft", "Draft");
+        row("pending", "Pending");
+        row("approved", "Store approved");
+        row("rejected", "Rejected");
+        row("suspended", "Suspended");
+        row("banned", "Banned");
         row("under_review", "under review");
     }
     void merchantStatusLabel() { check(&AppLocalizations::merchantStatusLabel); }
@@ -204,8 +204,8 @@ private Q_SLOTS:
         row("available", "Available");
         row("busy", "Busy");
         row("offline", "Offline");
-        row("suspended", "suspended");
-        row("banned", "banned");
+        row("suspended", "Suspended");
+        row("banned", "Banned");
         row("on_break", "on break");
     }
     void adminDriverStatusLabel() { check(&AppLocalizations::adminDriverStatusLabel); }
@@ -223,11 +223,11 @@ private Q_SLOTS:
     void driverApplicationStatusLabel_data()
     {
         addColumns();
-        row("pending", "pending");
-        row("pending_merchant_review", "pending");
-        row("pending_admin_review", "pending");
-        row("approved", "approved");
-        row("rejected", "rejected");
+        row("pending", "Pending");
+        row("pending_merchant_review", "Pending");
+        row("pending_admin_review", "Pending");
+        row("approved", "Approved");
+        row("rejected", "Rejected");
         row("withdrawn_by_driver", "withdrawn by driver");
     }
     void driverApplicationStatusLabel() { check(&AppLocalizations::driverApplicationStatusLabel); }
@@ -235,9 +235,9 @@ private Q_SLOTS:
     void driverApprovalDecisionLabel_data()
     {
         addColumns();
-        row("pending", "pending");
-        row("approved", "approved");
-        row("rejected", "rejected");
+        row("pending", "Pending");
+        row("approved", "Approved");
+        row("rejected", "Rejected");
         row("not_required", "None");
         row("pending_admin_review", "pending admin review");
     }

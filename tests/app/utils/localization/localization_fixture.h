@@ -4,7 +4,8 @@
 
 // A small translation table for the localization tests: the English texts the label
 // functions and the lookup rules need, Arabic for a few keys and Kurdish without
-// "copied_to_clipboard", as the real table has it.
+// "copied_to_clipboard", as the real table has it. No text of a label key equals the
+// fallback of a code it serves (the code with blanks for "_"), so a lost mapping shows.
 inline QJsonObject localizationFixture()
 {
     const QJsonObject english {
@@ -42,18 +43,18 @@ inline QJsonObject localizationFixture()
         { "status_picked_up", "Picked up" },
         { "status_in_transit", "On the way" },
         { "status_failed", "Failed" },
-        { "status_requested", "requested" },
-        { "status_approved", "approved" },
-        { "status_rejected", "rejected" },
-        { "status_processed", "processed" },
-        { "status_in_progress", "in progress" },
+        { "status_requested", "Requested" },
+        { "status_approved", "Approved" },
+        { "status_rejected", "Rejected" },
+        { "status_processed", "Processed" },
+        { "status_in_progress", "In progress" },
         { "bank_transfer", "Bank transfer" },
         { "qi_card", "Qi Card" },
-        { "status_draft", "draft" },
-        { "status_pending_generic", "pending" },
-        { "approved", "Approved" },
-        { "status_suspended", "suspended" },
-        { "status_banned", "banned" },
+        { "status_draft", "Draft" },
+        { "status_pending_generic", "Pending" },
+        { "approved", "Store approved" },
+        { "status_suspended", "Suspended" },
+        { "status_banned", "Banned" },
         { "admin_status_available", "Available" },
         { "admin_status_busy", "Busy" },
         { "admin_status_offline", "Offline" },
