@@ -58,7 +58,6 @@ public:
     // Stops everything for good: timers, the socket, any pending reconnect. After it no
     // handler call, no reload and no connection attempt happens.
     void dispose();
-    bool isDisposed() const { return _disposed; }
 
     // The connection address: the API base with "http" turned into "ws" ("https" into
     // "wss") and a trailing "/api/v1/" dropped, then "/" and the path, and the single

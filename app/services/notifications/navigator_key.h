@@ -13,11 +13,6 @@ public:
     void attach(QObject *navigator) { _navigator = navigator; }
     QObject *currentNavigator() const { return _navigator.data(); }
 
-    template<typename Navigator> Navigator *currentAs() const
-    {
-        return qobject_cast<Navigator *>(_navigator.data());
-    }
-
 private:
     QPointer<QObject> _navigator;
 };

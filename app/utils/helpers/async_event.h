@@ -33,7 +33,6 @@ public:
 
     [[nodiscard]] Awaiter wait() { return Awaiter(*this); }
     void set();
-    bool isSet() const { return _set; }
 
 private:
     bool _set = false;

@@ -26,8 +26,6 @@ public:
     // The map of one language code, or nullptr when the table has none.
     const LanguageMap *language(const QString &code) const;
 
-    qsizetype languageCount() const { return _languages.size(); }
-
 private:
     QHash<QString, LanguageMap> _languages;
 };
