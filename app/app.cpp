@@ -19,6 +19,7 @@
 #include "providers/admin_provider.h"
 #include "providers/ai_provider.h"
 #include "providers/auth_provider.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/cart_provider.h"
 #include "providers/catalog_provider.h"
 #include "providers/chat_provider.h"
@@ -78,16 +79,6 @@
 
 namespace {
 
-// Providers of the signed-in user's own data: emptied when the user changes, so one
-// account never sees another's orders, cart, chats or console.
-template<class Holder> void resetIfMade(ProviderScope &scope)
-{
-    if constexpr (requires(Holder & holder) { holder.reset(); }) {
-        if (scope.isCreated<Holder>())
-            scope.read<Holder>().reset();
-    }
-}
-
 template<class Api> void declareApi(ProviderScope &scope, ApiClient &client)
 {
     scope.declare<Api>([&client](ProviderScope &) { return std::make_unique<Api>(client); });
@@ -101,6 +92,14 @@ template<class Repository, class Api> void declareRepository(ProviderScope &scop
 template<class Holder, class Repository> void declareProvider(ProviderScope &scope)
 {
     scope.declare<Holder>([](ProviderScope &p) { return std::make_unique<Holder>(p.read<Repository>()); });
+}
+
+// A provider of the signed-in user's data is made with the run's list of them, to which
+// it adds itself.
+template<class Holder, class Repository> void declareProvider(ProviderScope &scope, PerUserProviders &perUser)
+{
+    scope.declare<Holder>(
+        [&perUser](ProviderScope &p) { return std::make_unique<Holder>(p.read<Repository>(), perUser); });
 }
 
 } // namespace
@@ -120,6 +119,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     _apiClient = std::make_unique<ApiClient>(AppConfig::apiBaseUri(), *_deviceIdentity, *_localStorage,
                                              *_secureStorage);
     _urlLauncher = std::make_unique<UrlLauncher>(*setup.messenger);
+    _perUserProviders = std::make_unique<PerUserProviders>();
 
     _provision = new ProviderScope(this);
     _declareEntries();
@@ -180,6 +180,7 @@ void MarketplaceApp::_declareEntries()
 {
     ProviderScope &scope = *_provision;
     ApiClient &client = *_apiClient;
+    PerUserProviders &perUser = *_perUserProviders;
 
     scope.provide(*_secureStorage);
     scope.provide(*_localStorage);
@@ -231,7 +232,7 @@ void MarketplaceApp::_declareEntries()
     declareRepository<SupportRepository, SupportApi>(scope);
     declareRepository<PaymentsRepository, PaymentsApi>(scope);
 
-    declareProvider<AdminProvider, AdminRepository>(scope);
+    declareProvider<AdminProvider, AdminRepository>(scope, perUser);
     scope.declare<LocaleProvider>([](ProviderScope &p) {
         auto holder = std::make_unique<LocaleProvider>(p.read<LocalStorageService>());
         detach(holder->initialize());
@@ -265,9 +266,9 @@ void MarketplaceApp::_declareEntries()
         detach(holder->initialize());
         return holder;
     });
-    declareProvider<CatalogProvider, CatalogRepository>(scope);
-    declareProvider<CartProvider, CartRepository>(scope);
-    declareProvider<ChatProvider, ChatRepository>(scope);
+    declareProvider<CatalogProvider, CatalogRepository>(scope, perUser);
+    declareProvider<CartProvider, CartRepository>(scope, perUser);
+    declareProvider<ChatProvider, ChatRepository>(scope, perUser);
     scope.declare<AIProvider>([](ProviderScope &p) {
         auto &auth = p.read<AuthProvider>();
         std::optional<QString> userId;
@@ -275,16 +276,16 @@ void MarketplaceApp::_declareEntries()
             userId = auth.user()->id;
         return std::make_unique<AIProvider>(p.read<AiApi>(), userId);
     });
-    declareProvider<OrdersProvider, OrdersRepository>(scope);
-    declareProvider<OrderRequestProvider, OrderRequestRepository>(scope);
-    declareProvider<LogisticsProvider, LogisticsRepository>(scope);
-    declareProvider<MerchantProvider, MerchantRepository>(scope);
-    scope.declare<NotificationsProvider>([](ProviderScope &p) {
+    declareProvider<OrdersProvider, OrdersRepository>(scope, perUser);
+    declareProvider<OrderRequestProvider, OrderRequestRepository>(scope, perUser);
+    declareProvider<LogisticsProvider, LogisticsRepository>(scope, perUser);
+    declareProvider<MerchantProvider, MerchantRepository>(scope, perUser);
+    scope.declare<NotificationsProvider>([&perUser](ProviderScope &p) {
         return std::make_unique<NotificationsProvider>(p.read<PushNotificationService>(),
-                                                       p.read<NotificationsRepository>());
+                                                       p.read<NotificationsRepository>(), perUser);
     });
     declareProvider<ReviewsProvider, ReviewsRepository>(scope);
-    declareProvider<SupportProvider, SupportRepository>(scope);
+    declareProvider<SupportProvider, SupportRepository>(scope, perUser);
     declareProvider<PaymentsProvider, PaymentsRepository>(scope);
 }
 
@@ -349,6 +350,8 @@ void MarketplaceApp::_onSessionChanged()
     if (auth.user())
         userId = auth.user()->id;
 
+    // The assistant and the wishlist follow the session itself (the user's id, a
+    // sign-out), not only a change of user.
     if (_provision->isCreated<AIProvider>())
         _provision->read<AIProvider>().updateUser(userId);
     if (_provision->isCreated<WishlistProvider>())
@@ -360,21 +363,6 @@ void MarketplaceApp::_onSessionChanged()
     _lastUserId = current;
     if (_provision->isCreated<PaymentsProvider>())
         _provision->read<PaymentsProvider>().onUserChanged();
-    _resetPerUserHolders();
-}
-
-void MarketplaceApp::_resetPerUserHolders()
-{
-    ProviderScope &scope = *_provision;
-    resetIfMade<CatalogProvider>(scope);
-    resetIfMade<CartProvider>(scope);
-    resetIfMade<ChatProvider>(scope);
-    resetIfMade<OrdersProvider>(scope);
-    resetIfMade<OrderRequestProvider>(scope);
-    resetIfMade<LogisticsProvider>(scope);
-    resetIfMade<MerchantProvider>(scope);
-    resetIfMade<NotificationsProvider>(scope);
-    resetIfMade<ReviewsProvider>(scope);
-    resetIfMade<SupportProvider>(scope);
-    resetIfMade<AdminProvider>(scope);
+    // One account never sees another's orders, cart, chats or console.
+    _perUserProviders->resetAll();
 }

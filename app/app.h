@@ -14,6 +14,7 @@ class ApiClient;
 class DeviceIdentityService;
 class LocalStorageService;
 class Navigator;
+class PerUserProviders;
 class ProviderScope;
 class SecureStorageService;
 class ToolkitTranslations;
@@ -67,7 +68,6 @@ private:
     void _applyFrame();
     void _updateOfflineBanner();
     void _onSessionChanged();
-    void _resetPerUserHolders();
 
     // First made, last gone: the backend address stays in place while anything of the
     // root view may still read it.
@@ -77,6 +77,8 @@ private:
     std::unique_ptr<DeviceIdentityService> _deviceIdentity;
     std::unique_ptr<ApiClient> _apiClient;
     std::unique_ptr<UrlLauncher> _urlLauncher;
+    // The providers of the signed-in user's data, emptied when the user changes.
+    std::unique_ptr<PerUserProviders> _perUserProviders;
     std::unique_ptr<ToolkitTranslations> _toolkitTexts;
     std::chrono::milliseconds _minimumSplashDuration;
     ProviderScope *_provision = nullptr;

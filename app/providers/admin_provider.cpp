@@ -2,20 +2,12 @@
 
 #include "repositories/admin_repository.h"
 #include "services/network/api_exception.h"
-#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/when_all_settled.h"
 
-#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
-
-// Raised inside a full refresh when the session ended while a request was out; the
-// refresh's own handler drops it.
-struct OutdatedAnswer
-{
-};
 
 void sortBrandsByName(QList<AdminBrandModel> &brands)
 {
@@ -35,54 +27,24 @@ void sortCategoriesBySortOrder(QList<AdminCategoryModel> &categories)
 
 } // namespace
 
-AdminProvider::AdminProvider(AdminRepository &repository, QObject *parent)
-    : ChangeNotifier(parent)
+AdminProvider::AdminProvider(AdminRepository &repository, PerUserProviders &perUser, QObject *parent)
+    : ProviderBase(perUser, parent)
     , _repository(repository)
 { }
 
-void AdminProvider::_fail(ProviderFrame &frame, OnFailure rule, quint64 session)
+ProviderBase::Flags AdminProvider::_flags()
 {
-    if (frame.handOverIfStale(session, _session)) {
-        // An earlier user's failure: its caller still hears of it, the provider does not.
-        if (rule == OnFailure::pass || rule == OnFailure::recordAndPass)
-            throw;
-        return;
-    }
-    frame.fail(rule);
-}
-
-template<class T> QCoro::Task<T> AdminProvider::_answer(QCoro::Task<T> request, quint64 session)
-{
-    T answer = co_await std::move(request);
-    if (session != _session)
-        throw OutdatedAnswer();
-    co_return answer;
-}
-
-// The guard of every load: the list keeps its value when the request fails.
-template<class T> QCoro::Task<> AdminProvider::_load(ListOf<T> list, Request<QList<T>> request)
-{
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
-    try {
-        QList<T> loaded = co_await request();
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        this->*list = std::move(loaded);
-    } catch (...) {
-        _fail(frame, OnFailure::record, session);
-    }
+    return { _loading, _errorMessage };
 }
 
 template<class T>
 QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch patch, QString id,
                                      Reload reload, std::function<void(QList<T> &)> sort)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, _flags());
     try {
         const T record = co_await request();
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         QList<T> patched = patch == Patch::putFirst ? listpatch::putFirst(this->*list, record)
                                                     : listpatch::replaceById(this->*list, id, record);
@@ -90,103 +52,142 @@ QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch p
             sort(patched);
         this->*list = std::move(patched);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
     // The change is made; a reload that fails is recorded without undoing that.
-    try {
-        co_await _reloadAfterChange(reload, session);
-    } catch (...) {
-        _fail(frame, OnFailure::record, session);
+    switch (reload) {
+    case Reload::nothing:
+        break;
+    case Reload::dashboard:
+        co_await operation.reloadAfterChange(
+            &_dashboard, [this] { return _repository.getDashboard(); }, OnFailure::record);
+        break;
+    case Reload::drivers:
+        co_await operation.reloadAfterChange(
+            &_drivers, [this] { return _repository.listDrivers(); }, OnFailure::record);
+        break;
     }
-    frame.handOverIfStale(session, _session);
 }
 
 template<class T>
 QCoro::Task<> AdminProvider::_delete(ListOf<T> list, QString id, std::function<QCoro::Task<>()> request)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, _flags());
     try {
         co_await request();
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         this->*list = listpatch::removeById(this->*list, id);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
-    }
-}
-
-QCoro::Task<> AdminProvider::_reloadAfterChange(Reload reload, quint64 session)
-{
-    switch (reload) {
-    case Reload::nothing:
-        break;
-    case Reload::dashboard: {
-        AdminDashboardModel dashboard = co_await _repository.getDashboard();
-        if (session == _session)
-            _dashboard = std::move(dashboard);
-        break;
-    }
-    case Reload::drivers: {
-        QList<AdminDriverModel> drivers = co_await _repository.listDrivers();
-        if (session == _session)
-            _drivers = std::move(drivers);
-        break;
-    }
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
 // Loads.
 
-#define ADMIN_LOAD(operation, member, repositoryOperation)                                                   \
-    QCoro::Task<> AdminProvider::operation()                                                                 \
-    {                                                                                                        \
-        using Record = decltype(member)::value_type;                                                         \
-        return _load<Record>(&AdminProvider::member, [this] { return _repository.repositoryOperation(); });  \
-    }
+QCoro::Task<> AdminProvider::loadCustomers()
+{
+    return _load(_flags(), &_customers, OnFailure::record, [this] { return _repository.listCustomers(); });
+}
 
-ADMIN_LOAD(loadCustomers, _customers, listCustomers)
-ADMIN_LOAD(loadMerchants, _merchants, listMerchants)
-ADMIN_LOAD(loadOrders, _orders, listOrders)
-ADMIN_LOAD(loadRefunds, _refunds, listRefunds)
-ADMIN_LOAD(loadPayouts, _payouts, listPayouts)
-ADMIN_LOAD(loadSupportTickets, _supportTickets, listSupportTickets)
-ADMIN_LOAD(loadCategories, _categories, listCategories)
-ADMIN_LOAD(loadBrands, _brands, listBrands)
-ADMIN_LOAD(loadCoupons, _coupons, listCoupons)
-ADMIN_LOAD(loadShipments, _shipments, listShipments)
-ADMIN_LOAD(loadDrivers, _drivers, listDrivers)
-ADMIN_LOAD(loadOrderCompanies, _orderCompanies, listOrderCompanies)
-ADMIN_LOAD(loadDriverApplications, _driverApplications, listDriverApplications)
-ADMIN_LOAD(loadDeliveryZones, _deliveryZones, listDeliveryZones)
-ADMIN_LOAD(loadAdCampaigns, _adCampaigns, listAdCampaigns)
+QCoro::Task<> AdminProvider::loadMerchants()
+{
+    return _load(_flags(), &_merchants, OnFailure::record, [this] { return _repository.listMerchants(); });
+}
 
-#undef ADMIN_LOAD
+QCoro::Task<> AdminProvider::loadOrders()
+{
+    return _load(_flags(), &_orders, OnFailure::record, [this] { return _repository.listOrders(); });
+}
+
+QCoro::Task<> AdminProvider::loadRefunds()
+{
+    return _load(_flags(), &_refunds, OnFailure::record, [this] { return _repository.listRefunds(); });
+}
+
+QCoro::Task<> AdminProvider::loadPayouts()
+{
+    return _load(_flags(), &_payouts, OnFailure::record, [this] { return _repository.listPayouts(); });
+}
+
+QCoro::Task<> AdminProvider::loadSupportTickets()
+{
+    return _load(_flags(), &_supportTickets, OnFailure::record,
+                 [this] { return _repository.listSupportTickets(); });
+}
+
+QCoro::Task<> AdminProvider::loadCategories()
+{
+    return _load(_flags(), &_categories, OnFailure::record, [this] { return _repository.listCategories(); });
+}
+
+QCoro::Task<> AdminProvider::loadBrands()
+{
+    return _load(_flags(), &_brands, OnFailure::record, [this] { return _repository.listBrands(); });
+}
+
+QCoro::Task<> AdminProvider::loadCoupons()
+{
+    return _load(_flags(), &_coupons, OnFailure::record, [this] { return _repository.listCoupons(); });
+}
+
+QCoro::Task<> AdminProvider::loadShipments()
+{
+    return _load(_flags(), &_shipments, OnFailure::record, [this] { return _repository.listShipments(); });
+}
+
+QCoro::Task<> AdminProvider::loadDrivers()
+{
+    return _load(_flags(), &_drivers, OnFailure::record, [this] { return _repository.listDrivers(); });
+}
+
+QCoro::Task<> AdminProvider::loadOrderCompanies()
+{
+    return _load(_flags(), &_orderCompanies, OnFailure::record,
+                 [this] { return _repository.listOrderCompanies(); });
+}
+
+QCoro::Task<> AdminProvider::loadDriverApplications()
+{
+    return _load(_flags(), &_driverApplications, OnFailure::record,
+                 [this] { return _repository.listDriverApplications(); });
+}
+
+QCoro::Task<> AdminProvider::loadDeliveryZones()
+{
+    return _load(_flags(), &_deliveryZones, OnFailure::record,
+                 [this] { return _repository.listDeliveryZones(); });
+}
+
+QCoro::Task<> AdminProvider::loadAdCampaigns()
+{
+    return _load(_flags(), &_adCampaigns, OnFailure::record,
+                 [this] { return _repository.listAdCampaigns(); });
+}
 
 QCoro::Task<> AdminProvider::refreshAll()
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, _flags());
     try {
         // One after another; nothing is assigned before the last answer.
-        AdminDashboardModel dashboard = co_await _answer(_repository.getDashboard(), session);
-        QList<AdminCustomerModel> customers = co_await _answer(_repository.listCustomers(), session);
-        QList<AdminMerchantModel> merchants = co_await _answer(_repository.listMerchants(), session);
-        QList<AdminOrderModel> orders = co_await _answer(_repository.listOrders(), session);
-        QList<AdminRefundModel> refunds = co_await _answer(_repository.listRefunds(), session);
-        QList<AdminPayoutModel> payouts = co_await _answer(_repository.listPayouts(), session);
+        AdminDashboardModel dashboard = co_await operation.answer(_repository.getDashboard());
+        QList<AdminCustomerModel> customers = co_await operation.answer(_repository.listCustomers());
+        QList<AdminMerchantModel> merchants = co_await operation.answer(_repository.listMerchants());
+        QList<AdminOrderModel> orders = co_await operation.answer(_repository.listOrders());
+        QList<AdminRefundModel> refunds = co_await operation.answer(_repository.listRefunds());
+        QList<AdminPayoutModel> payouts = co_await operation.answer(_repository.listPayouts());
         QList<AdminSupportTicketModel> supportTickets
-            = co_await _answer(_repository.listSupportTickets(), session);
-        QList<AdminCategoryModel> categories = co_await _answer(_repository.listCategories(), session);
-        QList<AdminBrandModel> brands = co_await _answer(_repository.listBrands(), session);
-        QList<AdminCouponModel> coupons = co_await _answer(_repository.listCoupons(), session);
-        QList<AdminShipmentModel> shipments = co_await _answer(_repository.listShipments(), session);
-        QList<AdminDriverModel> drivers = co_await _answer(_repository.listDrivers(), session);
+            = co_await operation.answer(_repository.listSupportTickets());
+        QList<AdminCategoryModel> categories = co_await operation.answer(_repository.listCategories());
+        QList<AdminBrandModel> brands = co_await operation.answer(_repository.listBrands());
+        QList<AdminCouponModel> coupons = co_await operation.answer(_repository.listCoupons());
+        QList<AdminShipmentModel> shipments = co_await operation.answer(_repository.listShipments());
+        QList<AdminDriverModel> drivers = co_await operation.answer(_repository.listDrivers());
         QList<AdminOrderCompanyModel> orderCompanies
-            = co_await _answer(_repository.listOrderCompanies(), session);
+            = co_await operation.answer(_repository.listOrderCompanies());
         QList<DriverApplicationSummary> driverApplications;
         try {
-            driverApplications = co_await _answer(_repository.listDriverApplications(), session);
+            driverApplications = co_await operation.answer(_repository.listDriverApplications());
         } catch (const ApiException &error) {
             // A backend without the driver application workflow has no applications;
             // the console must still load everything else.
@@ -194,8 +195,8 @@ QCoro::Task<> AdminProvider::refreshAll()
                 throw;
         }
         QList<AdminDeliveryZoneModel> deliveryZones
-            = co_await _answer(_repository.listDeliveryZones(), session);
-        QList<AdminAdCampaignModel> adCampaigns = co_await _answer(_repository.listAdCampaigns(), session);
+            = co_await operation.answer(_repository.listDeliveryZones());
+        QList<AdminAdCampaignModel> adCampaigns = co_await operation.answer(_repository.listAdCampaigns());
 
         _dashboard = std::move(dashboard);
         _customers = std::move(customers);
@@ -214,26 +215,25 @@ QCoro::Task<> AdminProvider::refreshAll()
         _deliveryZones = std::move(deliveryZones);
         _adCampaigns = std::move(adCampaigns);
     } catch (...) {
-        _fail(frame, OnFailure::record, session);
+        operation.fail(OnFailure::record);
     }
 }
 
 QCoro::Task<> AdminProvider::loadBroadcastAudience()
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, _flags());
     try {
         auto [customers, merchants, drivers, orderCompanies]
             = co_await whenAllSettled(_repository.listCustomers(), _repository.listMerchants(),
                                       _repository.listDrivers(), _repository.listOrderCompanies());
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _customers = std::move(customers);
         _merchants = std::move(merchants);
         _drivers = std::move(drivers);
         _orderCompanies = std::move(orderCompanies);
     } catch (...) {
-        _fail(frame, OnFailure::record, session);
+        operation.fail(OnFailure::record);
     }
 }
 
@@ -241,14 +241,12 @@ QCoro::Task<> AdminProvider::loadBroadcastAudience()
 
 QCoro::Task<AdminCustomerDetailModel> AdminProvider::getCustomerDetail(QString customerId)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, _flags());
     try {
         AdminCustomerDetailModel detail = co_await _repository.getCustomer(customerId);
-        frame.handOverIfStale(session, _session);
         co_return detail;
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
     // Not reached: fail() raises.
     co_return AdminCustomerDetailModel();
@@ -256,28 +254,24 @@ QCoro::Task<AdminCustomerDetailModel> AdminProvider::getCustomerDetail(QString c
 
 QCoro::Task<QList<ActivityLogModel>> AdminProvider::getCustomerActivity(QString customerId)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, _flags());
     try {
         QList<ActivityLogModel> activity = co_await _repository.getCustomerActivity(customerId);
-        frame.handOverIfStale(session, _session);
         co_return activity;
     } catch (...) {
-        _fail(frame, OnFailure::record, session);
+        operation.fail(OnFailure::record);
     }
     co_return QList<ActivityLogModel>();
 }
 
 QCoro::Task<OrderModel> AdminProvider::loadOrderDetail(QString orderId)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, _flags());
     try {
         OrderModel order = co_await _repository.getOrderDetail(orderId);
-        frame.handOverIfStale(session, _session);
         co_return order;
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
     co_return OrderModel();
 }
@@ -286,15 +280,13 @@ QCoro::Task<AdminBroadcastNotificationResult>
 AdminProvider::sendBroadcastNotification(QString title, QString body, std::optional<QString> targetRole,
                                          std::optional<QString> userId, std::optional<QVariantMap> payload)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, _flags());
     try {
         AdminBroadcastNotificationResult result
             = co_await _repository.sendBroadcastNotification(title, body, targetRole, userId, payload);
-        frame.handOverIfStale(session, _session);
         co_return result;
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
     co_return AdminBroadcastNotificationResult();
 }
@@ -564,29 +556,24 @@ QCoro::Task<> AdminProvider::deleteDriver(QString driverId)
                                      [=, this] { return _repository.deleteDriver(driverId); });
 }
 
-void AdminProvider::reset()
+void AdminProvider::_clearUserState()
 {
-    ++_session;
-    {
-        const QSignalBlocker quiet(this);
-        _dashboard = AdminDashboardModel();
-        _customers.clear();
-        _merchants.clear();
-        _orders.clear();
-        _refunds.clear();
-        _payouts.clear();
-        _supportTickets.clear();
-        _categories.clear();
-        _brands.clear();
-        _coupons.clear();
-        _shipments.clear();
-        _drivers.clear();
-        _orderCompanies.clear();
-        _driverApplications.clear();
-        _deliveryZones.clear();
-        _adCampaigns.clear();
-        _loading.set(false);
-        _errorMessage.reset();
-    }
-    notifyListeners();
+    _dashboard = AdminDashboardModel();
+    _customers.clear();
+    _merchants.clear();
+    _orders.clear();
+    _refunds.clear();
+    _payouts.clear();
+    _supportTickets.clear();
+    _categories.clear();
+    _brands.clear();
+    _coupons.clear();
+    _shipments.clear();
+    _drivers.clear();
+    _orderCompanies.clear();
+    _driverApplications.clear();
+    _deliveryZones.clear();
+    _adCampaigns.clear();
+    _loading.set(false);
+    _errorMessage.reset();
 }

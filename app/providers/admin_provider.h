@@ -2,7 +2,7 @@
 
 #include "apis/admin_api.h"
 #include "providers/base/busy_flag.h"
-#include "utils/helpers/change_notifier.h"
+#include "providers/base/provider_base.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -12,23 +12,22 @@
 #include <optional>
 
 class AdminRepository;
-class ProviderFrame;
-enum class OnFailure;
 
 // The administration console's state: the dashboard, fifteen lists, one busy flag and
-// the last failure's text. Every operation runs in one guard that raises the flag and
+// the last failure's text. Every operation runs in one frame that raises the flag and
 // clears the text at its start, records a failure's text, and lowers the flag at its
 // end (two notifications per operation). Loads keep the old state and do not pass
 // their failure on; changes pass it on. A change patches its list with the record the
 // server returned; some then reload the dashboard or the drivers, and a failed reload
 // is recorded without turning the change into a failure.
-// Cleared by reset() when the signed-in user changes.
-class AdminProvider : public ChangeNotifier
+// reset() (when the signed-in user changes) gives the empty dashboard and lists, not
+// loading, no error text.
+class AdminProvider : public ProviderBase
 {
     Q_OBJECT
 
 public:
-    explicit AdminProvider(AdminRepository &repository, QObject *parent = nullptr);
+    AdminProvider(AdminRepository &repository, PerUserProviders &perUser, QObject *parent = nullptr);
 
     const AdminDashboardModel &dashboard() const { return _dashboard; }
     const QList<AdminCustomerModel> &customers() const { return _customers; }
@@ -136,11 +135,6 @@ public:
     QCoro::Task<> unbanDriver(QString driverId);
     QCoro::Task<> deleteDriver(QString driverId);
 
-    // The freshly made state (the empty dashboard and lists, not loading, no error text),
-    // one notification. An operation started before it gives its answer or failure to its
-    // caller only, writes nothing and makes no further request.
-    void reset();
-
 private:
     // How a change's returned record enters its list.
     enum class Patch { replace, putFirst };
@@ -150,19 +144,14 @@ private:
     template<class T> using ListOf = QList<T> AdminProvider::*;
     template<class T> using Request = std::function<QCoro::Task<T>()>;
 
-    template<class T> QCoro::Task<> _load(ListOf<T> list, Request<QList<T>> request);
+    void _clearUserState() override;
+    // What every operation raises and records into.
+    Flags _flags();
     template<class T>
     QCoro::Task<> _change(ListOf<T> list, Request<T> request, Patch patch, QString id, Reload reload,
                           std::function<void(QList<T> &)> sort = {});
     template<class T>
     QCoro::Task<> _delete(ListOf<T> list, QString id, std::function<QCoro::Task<>()> request);
-    QCoro::Task<> _reloadAfterChange(Reload reload, quint64 session);
-    // The session moved on since the operation started: hands the flag over.
-    // Inside a catch block: an operation of an earlier session records nothing and only
-    // passes the failure on when its rule says so.
-    void _fail(ProviderFrame &frame, OnFailure rule, quint64 session);
-    // The request's answer, or OutdatedAnswer when the session ended meanwhile.
-    template<class T> QCoro::Task<T> _answer(QCoro::Task<T> request, quint64 session);
 
     AdminRepository &_repository;
     AdminDashboardModel _dashboard;
@@ -183,6 +172,4 @@ private:
     QList<AdminAdCampaignModel> _adCampaigns;
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
     std::optional<QString> _errorMessage;
-    // Advanced by reset(): an operation writes its answer only while its session lasts.
-    quint64 _session = 0;
 };

@@ -1,15 +1,12 @@
 #include "providers/catalog_provider.h"
 
 #include "repositories/catalog_repository.h"
-#include "services/network/error_text.h"
-#include "providers/base/provider_frame.h"
 
 #include <QSet>
-#include <QSignalBlocker>
 #include <exception>
 
-CatalogProvider::CatalogProvider(CatalogRepository &repository, QObject *parent)
-    : ChangeNotifier(parent)
+CatalogProvider::CatalogProvider(CatalogRepository &repository, PerUserProviders &perUser, QObject *parent)
+    : ProviderBase(perUser, parent)
     , _repository(repository)
 { }
 
@@ -23,11 +20,10 @@ QCoro::Task<> CatalogProvider::loadHome()
 {
     if (!_categories.isEmpty() && !_popularProducts.isEmpty())
         co_return;
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, { _loading, _errorMessage });
     try {
         QList<CategoryModel> categories = co_await _repository.fetchCategories();
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _categories = std::move(categories);
         QList<MerchantAdCampaignSummary> ads;
@@ -35,20 +31,19 @@ QCoro::Task<> CatalogProvider::loadHome()
             ads = co_await _repository.fetchActiveMerchantAds();
         } catch (...) {
             // The home page does without advertisements.
+            operation.fail(OnFailure::drop);
         }
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _activeAds = std::move(ads);
         const ApiListResult<ProductSummary> popular
             = co_await _repository.fetchProducts(QStringLiteral("popular"), { .page = 1 });
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _popularProducts = popular.items;
         _cacheProducts(popular.items);
     } catch (...) {
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        frame.fail(OnFailure::record);
+        operation.fail(OnFailure::record);
     }
 }
 
@@ -104,8 +99,7 @@ QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)
     const quint64 generation = ++_searchGeneration;
     _runningSearch = generation;
     const int page = loadMore ? _searchPage + 1 : 1;
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, { _loading, _errorMessage });
     std::optional<ApiListResult<ProductSummary>> answer;
     std::exception_ptr failure;
     try {
@@ -114,19 +108,19 @@ QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)
         failure = std::current_exception();
     }
     // A search of an earlier user: the reset took its query and flag with it.
-    if (frame.handOverIfStale(session, _session))
+    if (operation.stale())
         co_return;
     if (generation != _searchGeneration) {
         // A newer search took over: this answer belongs to an older query. The newer
         // one lowers the flag when it still runs.
         if (_runningSearch != 0)
-            frame.handOver();
+            operation.handOver();
         co_return;
     }
     _runningSearch = 0;
     if (failure) {
         // A failed next page can be asked again: page and results stay.
-        frame.fail(OnFailure::record, errorText(failure));
+        operation.fail(OnFailure::record, failure);
         co_return;
     }
     _searchQuery = query;
@@ -141,18 +135,15 @@ QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)
 
 QCoro::Task<> CatalogProvider::loadProductDetail(QString slug)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loading, _errorMessage);
+    Operation operation(*this, { _loading, _errorMessage });
     try {
         ProductDetail detail = co_await _repository.fetchProductDetail(slug);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _productCache.insert(slug, detail);
         _currentProduct = std::move(detail);
     } catch (...) {
-        if (frame.handOverIfStale(session, _session))
-            throw;
-        frame.fail(OnFailure::recordAndPass);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
@@ -173,8 +164,7 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
         co_return;
     }
 
-    const quint64 session = _session;
-    ProviderFrame frame(_loadingWishlist, _errorMessage);
+    Operation operation(*this, { _loadingWishlist, _errorMessage });
     try {
         QList<ProductSummary> found;
         QStringList missing;
@@ -191,8 +181,9 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
                 detail = co_await _repository.fetchProductDetail(slug);
             } catch (...) {
                 // A product that cannot be read is left out of the wishlist page.
+                operation.fail(OnFailure::drop);
             }
-            if (frame.handOverIfStale(session, _session))
+            if (operation.stale())
                 co_return;
             if (detail) {
                 _productCache.insert(detail->slug, *detail);
@@ -210,28 +201,21 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
         }
         _wishlistProducts = products;
     } catch (...) {
-        if (frame.handOverIfStale(session, _session))
-            throw;
-        frame.fail(OnFailure::recordAndPass);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
-void CatalogProvider::reset()
+void CatalogProvider::_clearUserState()
 {
-    ++_session;
     // Also outdates a search still waiting for its answer.
     ++_searchGeneration;
     _runningSearch = 0;
-    {
-        const QSignalBlocker quiet(this);
-        _searchResults.clear();
-        _searchQuery.clear();
-        _searchPage = 1;
-        _hasMoreSearchResults = false;
-        _wishlistProducts.clear();
-        _loading.set(false);
-        _loadingWishlist.set(false);
-        _errorMessage.reset();
-    }
-    notifyListeners();
+    _searchResults.clear();
+    _searchQuery.clear();
+    _searchPage = 1;
+    _hasMoreSearchResults = false;
+    _wishlistProducts.clear();
+    _loading.set(false);
+    _loadingWishlist.set(false);
+    _errorMessage.reset();
 }

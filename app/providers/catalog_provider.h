@@ -5,7 +5,7 @@
 #include "classes/models/catalog/product_summary.h"
 #include "classes/models/merchant/merchant_ad_campaign_summary.h"
 #include "providers/base/busy_flag.h"
-#include "utils/helpers/change_notifier.h"
+#include "providers/base/provider_base.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -15,22 +15,22 @@
 #include <optional>
 
 class CatalogRepository;
-class ProviderFrame;
 
 // The catalogue behind the customer's home, categories, search, store, product and
 // wishlist pages and the merchant's product form. Every product that passes through is
 // kept in a slug cache (for the whole run), from which the wishlist is resolved without
 // a request per product. `errorMessage` holds the text of the last failure of the
 // operations that record one (the home page, search, product page and wishlist).
-// Cleared by reset() when the signed-in user changes: the user's search and wishlist
-// products go; the public catalogue (categories, advertisements, popular products, the
-// product on screen and the slug cache) stays.
-class CatalogProvider : public ChangeNotifier
+// reset() (when the signed-in user changes) takes the user's part only: no search (empty
+// query and results, page 1), no wishlist products, no flag raised, no error text. The
+// public catalogue (categories, advertisements, popular products, the product on screen
+// and the slug cache) stays.
+class CatalogProvider : public ProviderBase
 {
     Q_OBJECT
 
 public:
-    explicit CatalogProvider(CatalogRepository &repository, QObject *parent = nullptr);
+    CatalogProvider(CatalogRepository &repository, PerUserProviders &perUser, QObject *parent = nullptr);
 
     const QList<CategoryModel> &categories() const { return _categories; }
     const QList<ProductSummary> &popularProducts() const { return _popularProducts; }
@@ -69,13 +69,9 @@ public:
     // order: cached ones at once, the others asked one after another; a product that
     // cannot be read is left out.
     QCoro::Task<> loadWishlistProducts(QStringList slugs);
-    // No search (empty query and results, page 1), no wishlist products, no flag raised,
-    // no error text; one notification. An operation started before it gives its failure
-    // to its caller only, writes nothing and makes no further request.
-    void reset();
 
 private:
-    // The session moved on since the operation started: hands the flag over.
+    void _clearUserState() override;
     void _cacheProducts(const QList<ProductSummary> &products);
 
     CatalogRepository &_repository;
@@ -97,6 +93,4 @@ private:
     // latest one is taken. The running search's generation, 0 when none runs.
     quint64 _searchGeneration = 0;
     quint64 _runningSearch = 0;
-    // Advanced by reset(): an operation writes its answer only while its session lasts.
-    quint64 _session = 0;
 };

@@ -1,13 +1,10 @@
 #include "providers/chat_provider.h"
 
 #include "repositories/chat_repository.h"
-#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
-#include <QSignalBlocker>
-
-ChatProvider::ChatProvider(ChatRepository &repository, QObject *parent)
-    : ChangeNotifier(parent)
+ChatProvider::ChatProvider(ChatRepository &repository, PerUserProviders &perUser, QObject *parent)
+    : ProviderBase(perUser, parent)
     , _repository(repository)
 { }
 
@@ -36,11 +33,10 @@ void ChatProvider::_showRoom(const ChatRoomModel &room)
 
 QCoro::Task<> ChatProvider::loadRooms(bool isAdmin)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loadingRooms, _errorMessage);
+    Operation operation(*this, { _loadingRooms, _errorMessage });
     try {
         QList<ChatRoomModel> rooms = co_await _repository.listRooms(isAdmin);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _rooms = std::move(rooms);
         if (_activeRoom) {
@@ -48,101 +44,85 @@ QCoro::Task<> ChatProvider::loadRooms(bool isAdmin)
                 _activeRoom = listed;
         }
     } catch (...) {
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        frame.fail(OnFailure::record);
+        operation.fail(OnFailure::record);
     }
 }
 
 QCoro::Task<std::optional<ChatRoomModel>> ChatProvider::loadRoom(QString roomId, bool isAdmin,
                                                                  bool markAsRead)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loadingRoom, _errorMessage);
+    Operation operation(*this, { _loadingRoom, _errorMessage });
     try {
         ChatRoomModel room = co_await _repository.getRoom(isAdmin, roomId);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return room;
         _showRoom(room);
         if (markAsRead) {
             co_await _repository.markRead(roomId);
-            if (frame.handOverIfStale(session, _session))
+            if (operation.stale())
                 co_return room;
             room = co_await _repository.getRoom(isAdmin, roomId);
-            if (frame.handOverIfStale(session, _session))
+            if (operation.stale())
                 co_return room;
             _showRoom(room);
         }
         co_return room;
     } catch (...) {
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return std::nullopt;
         if (_activeRoom && _activeRoom->id != roomId)
             _activeRoom.reset();
-        frame.fail(OnFailure::record);
+        operation.fail(OnFailure::record);
     }
     co_return std::nullopt;
 }
 
 QCoro::Task<ChatMessageModel> ChatProvider::sendMessage(QString roomId, QString text, bool isAdmin)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_sending, _errorMessage);
+    Operation operation(*this, { _sending, _errorMessage });
     ChatMessageModel message;
     try {
         message = co_await _repository.sendMessage(roomId, text);
     } catch (...) {
-        if (frame.handOverIfStale(session, _session))
-            throw;
-        frame.fail(OnFailure::recordAndPass);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (frame.handOverIfStale(session, _session))
+    if (operation.stale())
         co_return message;
-    // The server has the message now: a failed reload is shown, not raised, so that the
-    // user does not send it twice.
+    // The server has the message now: a failed reload of the room is shown, not raised,
+    // so that the user does not send it twice.
     try {
         const ChatRoomModel room = co_await _repository.getRoom(isAdmin, roomId);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return message;
         _showRoom(room);
     } catch (...) {
-        if (frame.handOverIfStale(session, _session))
-            co_return message;
-        frame.fail(OnFailure::record);
+        operation.fail(OnFailure::record);
     }
     co_return message;
 }
 
 QCoro::Task<ChatRoomModel> ChatProvider::openRoom(QString merchantId, std::optional<QString> productId)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_openingRoom, _errorMessage);
+    Operation operation(*this, { _openingRoom, _errorMessage });
     ChatRoomModel room;
     try {
         room = co_await _repository.openRoom(merchantId, productId);
     } catch (...) {
-        if (frame.handOverIfStale(session, _session))
-            throw;
-        frame.fail(OnFailure::recordAndPass);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (frame.handOverIfStale(session, _session))
+    if (operation.stale())
         co_return room;
     _showRoom(room);
     co_return room;
 }
 
-void ChatProvider::reset()
+void ChatProvider::_clearUserState()
 {
-    ++_session;
-    {
-        const QSignalBlocker quiet(this);
-        _rooms.clear();
-        _activeRoom.reset();
-        _loadingRooms.set(false);
-        _loadingRoom.set(false);
-        _sending.set(false);
-        _openingRoom.set(false);
-        _errorMessage.reset();
-    }
-    notifyListeners();
+    _rooms.clear();
+    _activeRoom.reset();
+    _loadingRooms.set(false);
+    _loadingRoom.set(false);
+    _sending.set(false);
+    _openingRoom.set(false);
+    _errorMessage.reset();
 }

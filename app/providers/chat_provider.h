@@ -3,7 +3,7 @@
 #include "classes/models/chat/chat_message_model.h"
 #include "classes/models/chat/chat_room_model.h"
 #include "providers/base/busy_flag.h"
-#include "utils/helpers/change_notifier.h"
+#include "providers/base/provider_base.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -11,7 +11,6 @@
 #include <optional>
 
 class ChatRepository;
-class ProviderFrame;
 
 // The chat inbox and the open room, for customers, stores and administrators. Each
 // operation has its own busy flag; all share `errorMessage`, which the operation that
@@ -20,13 +19,14 @@ class ProviderFrame;
 // stored and only the reload of the room after it failed (the text is recorded, the
 // message returned, so the screen does not invite a second send). A room loaded,
 // opened or written to moves to the front of the inbox.
-// Cleared by reset() when the signed-in user changes.
-class ChatProvider : public ChangeNotifier
+// reset() (when the signed-in user changes) gives no rooms, no active room, no flag
+// raised, no error text.
+class ChatProvider : public ProviderBase
 {
     Q_OBJECT
 
 public:
-    explicit ChatProvider(ChatRepository &repository, QObject *parent = nullptr);
+    ChatProvider(ChatRepository &repository, PerUserProviders &perUser, QObject *parent = nullptr);
 
     const QList<ChatRoomModel> &rooms() const { return _rooms; }
     const std::optional<ChatRoomModel> &activeRoom() const { return _activeRoom; }
@@ -48,14 +48,11 @@ public:
     QCoro::Task<ChatRoomModel> openRoom(QString merchantId, std::optional<QString> productId = std::nullopt);
     // The inbox's room with that id, else the active room when it has it.
     std::optional<ChatRoomModel> roomById(const QString &roomId) const;
-    // The freshly made state (no rooms, no active room, no flag raised, no error text),
-    // one notification. An operation started before it gives its answer or failure to
-    // its caller only, and makes no further request.
-    void reset();
 
 private:
-    // The session moved on since the operation started: hands the flag over.
-    // Makes the room active and puts it first in the inbox.
+    void _clearUserState() override;
+    // Makes the room active and puts this copy of it first in the inbox; an older copy
+    // leaves its place, and a room the inbox lacks is added.
     void _showRoom(const ChatRoomModel &room);
 
     ChatRepository &_repository;
@@ -66,6 +63,4 @@ private:
     BusyFlag _sending { *this, BusyFlag::Notify::everyCall };
     BusyFlag _openingRoom { *this, BusyFlag::Notify::everyCall };
     std::optional<QString> _errorMessage;
-    // Advanced by reset(): an operation writes its answer only while its session lasts.
-    quint64 _session = 0;
 };

@@ -1,11 +1,9 @@
 #include "providers/logistics_provider.h"
 
 #include "repositories/logistics_repository.h"
-#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
 #include <QSet>
-#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
@@ -43,8 +41,9 @@ QList<DriverShipmentModel> shipmentsWhere(const QList<DriverShipmentModel> &list
 
 } // namespace
 
-LogisticsProvider::LogisticsProvider(LogisticsRepository &repository, Clock clock, QObject *parent)
-    : ChangeNotifier(parent)
+LogisticsProvider::LogisticsProvider(LogisticsRepository &repository, PerUserProviders &perUser, Clock clock,
+                                     QObject *parent)
+    : ProviderBase(perUser, parent)
     , _repository(repository)
     , _clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
 { }
@@ -107,47 +106,25 @@ QList<DriverShipmentModel> LogisticsProvider::completedShipments() const
 
 QCoro::Task<> LogisticsProvider::loadShipments()
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
-    try {
-        QList<DriverShipmentModel> shipments = co_await _repository.listDriverShipments();
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        _shipments = std::move(shipments);
-    } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::drop);
-    }
+    return _load(_busy, &_shipments, OnFailure::drop, [this] { return _repository.listDriverShipments(); });
 }
 
 QCoro::Task<> LogisticsProvider::loadOverview()
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
-    try {
-        DriverOverviewModel overview = co_await _repository.getDriverOverview();
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        _overview = std::move(overview);
-    } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::drop);
-    }
+    return _load(_busy, &_overview, OnFailure::drop, [this] { return _repository.getDriverOverview(); });
 }
 
 QCoro::Task<> LogisticsProvider::setAvailability(bool online)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
+    Operation operation(*this, _busy);
     DriverOverviewModel answered;
     try {
         answered = co_await _repository.updateAvailability(online ? QStringLiteral("available")
                                                                   : QStringLiteral("offline"));
     } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::pass);
+        operation.fail(OnFailure::pass);
     }
-    if (frame.handOverIfStale(session, _session))
+    if (operation.stale())
         co_return;
     // The answer's figures are zeros: only the profile texts come from it.
     DriverOverviewModel next = _overview;
@@ -163,134 +140,95 @@ QCoro::Task<> LogisticsProvider::setAvailability(bool online)
 
 QCoro::Task<> LogisticsProvider::acceptShipment(QString shipmentId)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
+    Operation operation(*this, _busy);
     std::optional<DriverShipmentModel> accepted;
     try {
         accepted = co_await _repository.acceptShipment(shipmentId);
     } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::pass);
+        operation.fail(OnFailure::pass);
     }
-    if (frame.handOverIfStale(session, _session))
+    if (operation.stale())
         co_return;
     if (accepted)
         _replaceShipment(*accepted);
-    co_await _reloadOverviewAfterChange(session);
-    frame.handOverIfStale(session, _session);
+    // A failed reload keeps the previous figures.
+    co_await operation.reloadAfterChange(
+        &_overview, [this] { return _repository.getDriverOverview(); }, OnFailure::drop);
 }
 
 QCoro::Task<> LogisticsProvider::updateShipmentStatus(ShipmentStatusChange change)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
+    Operation operation(*this, _busy);
     std::optional<DriverShipmentModel> changed;
     try {
         changed = co_await _repository.updateShipmentStatus(change);
     } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::pass);
+        operation.fail(OnFailure::pass);
     }
-    if (frame.handOverIfStale(session, _session))
+    if (operation.stale())
         co_return;
     if (changed)
         _replaceShipment(*changed);
-    co_await _reloadOverviewAfterChange(session);
-    frame.handOverIfStale(session, _session);
-}
-
-QCoro::Task<> LogisticsProvider::_reloadOverviewAfterChange(quint64 session)
-{
-    // The change itself was made: a failed reload keeps the previous figures and is
-    // not reported as a failure of the change.
-    try {
-        DriverOverviewModel overview = co_await _repository.getDriverOverview();
-        if (session == _session)
-            _overview = std::move(overview);
-    } catch (...) { }
+    co_await operation.reloadAfterChange(
+        &_overview, [this] { return _repository.getDriverOverview(); }, OnFailure::drop);
 }
 
 QCoro::Task<> LogisticsProvider::loadOrderCompanyWorkspace()
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
+    Operation operation(*this, _busy);
     try {
-        QList<DriverShipmentModel> shipments = co_await _repository.listOrderCompanyShipments();
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        QList<MerchantAssignableDriverSummary> drivers = co_await _repository.listOrderCompanyDrivers();
-        if (frame.handOverIfStale(session, _session))
-            co_return;
+        // Both lists or neither.
+        QList<DriverShipmentModel> shipments
+            = co_await operation.answer(_repository.listOrderCompanyShipments());
+        QList<MerchantAssignableDriverSummary> drivers
+            = co_await operation.answer(_repository.listOrderCompanyDrivers());
         _companyShipments = std::move(shipments);
         _companyDrivers = std::move(drivers);
     } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::pass);
+        operation.fail(OnFailure::pass);
     }
 }
 
 QCoro::Task<> LogisticsProvider::loadOrderCompanyShipments()
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
-    try {
-        QList<DriverShipmentModel> shipments = co_await _repository.listOrderCompanyShipments();
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        _companyShipments = std::move(shipments);
-    } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::pass);
-    }
+    return _load(_busy, &_companyShipments, OnFailure::pass,
+                 [this] { return _repository.listOrderCompanyShipments(); });
 }
 
 QCoro::Task<> LogisticsProvider::loadOrderCompanyDrivers()
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
-    try {
-        QList<MerchantAssignableDriverSummary> drivers = co_await _repository.listOrderCompanyDrivers();
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        _companyDrivers = std::move(drivers);
-    } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::pass);
-    }
+    return _load(_busy, &_companyDrivers, OnFailure::pass,
+                 [this] { return _repository.listOrderCompanyDrivers(); });
 }
 
 QCoro::Task<> LogisticsProvider::createOrderCompanyDriver(QString fullName, QString password,
                                                           QString phoneNumber, QString serviceArea,
                                                           QString vehicleType)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
+    Operation operation(*this, _busy);
     try {
         const MerchantAssignableDriverSummary driver = co_await _repository.createOrderCompanyDriver(
             fullName, password, phoneNumber, serviceArea, vehicleType);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _companyDrivers = listpatch::putFirst(_companyDrivers, driver);
     } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::pass);
+        operation.fail(OnFailure::pass);
     }
 }
 
 QCoro::Task<> LogisticsProvider::assignOrderCompanyShipmentDriver(QString shipmentId, QString driverId,
                                                                   QString note, qint64 driverFeeMinor)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
+    Operation operation(*this, _busy);
     try {
         const DriverShipmentModel shipment = co_await _repository.assignOrderCompanyShipmentDriver(
             shipmentId, driverId, note, driverFeeMinor);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _replaceCompanyShipment(shipment);
     } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::pass);
+        operation.fail(OnFailure::pass);
     }
 }
 
@@ -306,16 +244,11 @@ void LogisticsProvider::_replaceCompanyShipment(const DriverShipmentModel &shipm
     notifyListeners();
 }
 
-void LogisticsProvider::reset()
+void LogisticsProvider::_clearUserState()
 {
-    ++_session;
-    {
-        const QSignalBlocker quiet(this);
-        _shipments.clear();
-        _companyShipments.clear();
-        _companyDrivers.clear();
-        _overview = DriverOverviewModel();
-        _busy.set(false);
-    }
-    notifyListeners();
+    _shipments.clear();
+    _companyShipments.clear();
+    _companyDrivers.clear();
+    _overview = DriverOverviewModel();
+    _busy.set(false);
 }

@@ -2,7 +2,7 @@
 
 #include "apis/logistics_api.h"
 #include "providers/base/busy_flag.h"
-#include "utils/helpers/change_notifier.h"
+#include "providers/base/provider_base.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -11,13 +11,12 @@
 #include <functional>
 
 class LogisticsRepository;
-class ProviderFrame;
 
 // The driver's shipments, work queue and overview, and the order company's shipments
 // and drivers. One busy flag serves both roles; the provider keeps no error text. Loads
 // of the driver drop their failure; every other operation passes it on.
-// Cleared by reset() when the signed-in user changes.
-class LogisticsProvider : public ChangeNotifier
+// reset() (when the signed-in user changes) gives no lists, the empty overview, not busy.
+class LogisticsProvider : public ProviderBase
 {
     Q_OBJECT
 
@@ -25,7 +24,8 @@ public:
     using Clock = std::function<QDateTime()>;
 
     // `clock` gives "now" for the work queue's ages (the system clock when none).
-    explicit LogisticsProvider(LogisticsRepository &repository, Clock clock = {}, QObject *parent = nullptr);
+    LogisticsProvider(LogisticsRepository &repository, PerUserProviders &perUser, Clock clock = {},
+                      QObject *parent = nullptr);
 
     const QList<DriverShipmentModel> &shipments() const { return _shipments; }
     const QList<DriverShipmentModel> &companyShipments() const { return _companyShipments; }
@@ -63,16 +63,11 @@ public:
                                            QString serviceArea, QString vehicleType);
     QCoro::Task<> assignOrderCompanyShipmentDriver(QString shipmentId, QString driverId, QString note,
                                                    qint64 driverFeeMinor);
-    // The freshly made state (no lists, the empty overview, not busy), one notification.
-    // An operation started before it gives its failure to its caller only, writes
-    // nothing and makes no further request.
-    void reset();
 
 private:
-    // The session moved on since the operation started: hands the flag over.
+    void _clearUserState() override;
     void _replaceShipment(const DriverShipmentModel &shipment);
     void _replaceCompanyShipment(const DriverShipmentModel &shipment);
-    QCoro::Task<> _reloadOverviewAfterChange(quint64 session);
 
     LogisticsRepository &_repository;
     Clock _clock;
@@ -81,6 +76,4 @@ private:
     QList<MerchantAssignableDriverSummary> _companyDrivers;
     DriverOverviewModel _overview;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
-    // Advanced by reset(): an operation writes its answer only while its session lasts.
-    quint64 _session = 0;
 };

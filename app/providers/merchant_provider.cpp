@@ -2,27 +2,12 @@
 
 #include "apis/support/merchant_error.h"
 #include "repositories/merchant_repository.h"
-#include "services/network/error_text.h"
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/when_all_settled.h"
 
-#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
-
-// The text a screen shows: the service's own failures by their text form, the
-// server's and the transport's by errorText().
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const MerchantError &error) {
-        return error.toString();
-    } catch (...) {
-        return errorText(failure);
-    }
-}
 
 bool anyVariantInStock(const QList<ProductVariantModel> &variants)
 {
@@ -46,25 +31,27 @@ QList<ProductDetail> rebuildProduct(const QList<ProductDetail> &products, const 
 
 } // namespace
 
-MerchantProvider::MerchantProvider(MerchantRepository &repository, QObject *parent)
-    : ChangeNotifier(parent)
+MerchantProvider::MerchantProvider(MerchantRepository &repository, PerUserProviders &perUser, QObject *parent)
+    : ProviderBase(perUser, parent)
     , _repository(repository)
 { }
 
-ProviderFrame MerchantProvider::_frame()
+ProviderBase::Flags MerchantProvider::_flags()
 {
-    return ProviderFrame(_busy, _errorMessage, ProviderFrame::ErrorClearing::afterStart);
+    return { _busy, _errorMessage, ProviderFrame::ErrorClearing::afterStart };
 }
 
-void MerchantProvider::_fail(ProviderFrame &frame, OnFailure rule, quint64 session)
+QString MerchantProvider::_failureText(const std::exception_ptr &failure) const
 {
-    if (frame.handOverIfStale(session, _session)) {
-        // An earlier user's failure: its caller still hears of it, the provider does not.
-        if (rule == OnFailure::pass || rule == OnFailure::recordAndPass)
-            throw;
-        return;
+    // The service's own failures by their text form, the server's and the transport's by
+    // errorText().
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MerchantError &error) {
+        return error.toString();
+    } catch (...) {
+        return ProviderBase::_failureText(failure);
     }
-    frame.fail(rule, failureText(std::current_exception()));
 }
 
 std::optional<OrderModel> MerchantProvider::orderById(const QString &orderId) const
@@ -79,29 +66,12 @@ std::optional<ProductDetail> MerchantProvider::productById(const QString &produc
 
 // ---- loads
 
-template<class T>
-QCoro::Task<> MerchantProvider::_loadList(QCoro::Task<QList<T>> (MerchantRepository::*request)(),
-                                          QList<T> MerchantProvider::*field, OnFailure rule)
-{
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
-    try {
-        QList<T> list = co_await (_repository.*request)();
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        this->*field = std::move(list);
-    } catch (...) {
-        _fail(frame, rule, session);
-    }
-}
-
 QCoro::Task<> MerchantProvider::loadDashboard()
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const MerchantOnboardingStatus status = co_await _repository.getOnboardingStatus();
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _onboardingStatus = status;
         if (status.merchantExists && status.merchantStatus == QLatin1String("approved")) {
@@ -109,7 +79,7 @@ QCoro::Task<> MerchantProvider::loadDashboard()
             auto [orders, refunds, wallet, payouts]
                 = co_await whenAllSettled(_repository.listMerchantOrders(), _repository.listMerchantRefunds(),
                                           _repository.getWalletSummary(), _repository.listPayouts());
-            if (frame.handOverIfStale(session, _session))
+            if (operation.stale())
                 co_return;
             _orders = std::move(orders);
             _refunds = std::move(refunds);
@@ -122,154 +92,153 @@ QCoro::Task<> MerchantProvider::loadDashboard()
             _payouts.clear();
         }
     } catch (...) {
-        _fail(frame, OnFailure::record, session);
+        operation.fail(OnFailure::record);
     }
 }
 
 QCoro::Task<> MerchantProvider::loadProducts()
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         // The product form's permission check reads the status; a loaded one stays.
         if (!_onboardingStatus) {
             MerchantOnboardingStatus status = co_await _repository.getOnboardingStatus();
-            if (frame.handOverIfStale(session, _session))
+            if (operation.stale())
                 co_return;
             _onboardingStatus = std::move(status);
         }
         QList<ProductDetail> products = co_await _repository.listMerchantProducts();
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _products = std::move(products);
         QList<CategoryModel> categories = co_await _repository.listMerchantCategories();
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _categories = std::move(categories);
     } catch (...) {
-        _fail(frame, OnFailure::record, session);
+        operation.fail(OnFailure::record);
         co_return;
     }
+    // A failed collection request empties its list and is otherwise ignored.
     QList<ProductCollection> fabric;
     try {
         fabric = co_await _repository.listFabricCollections();
-    } catch (...) { }
-    if (frame.handOverIfStale(session, _session))
+    } catch (...) {
+        operation.fail(OnFailure::drop);
+    }
+    if (operation.stale())
         co_return;
     _fabricCollections = std::move(fabric);
     QList<ProductCollection> balloonPress;
     try {
         balloonPress = co_await _repository.listBalloonPressCollections();
-    } catch (...) { }
-    if (frame.handOverIfStale(session, _session))
+    } catch (...) {
+        operation.fail(OnFailure::drop);
+    }
+    if (operation.stale())
         co_return;
     _balloonPressCollections = std::move(balloonPress);
 }
 
 QCoro::Task<> MerchantProvider::loadCollections()
 {
-    // A failed request keeps the list on screen.
-    const quint64 session = _session;
+    // No busy flag; a failed request keeps the list on screen.
+    Operation operation(*this);
     try {
         QList<ProductCollection> fabric = co_await _repository.listFabricCollections();
-        if (session != _session)
+        if (operation.stale())
             co_return;
         _fabricCollections = std::move(fabric);
-    } catch (...) { }
-    if (session != _session)
+    } catch (...) {
+        operation.fail(OnFailure::drop);
+    }
+    if (operation.stale())
         co_return;
     try {
         QList<ProductCollection> balloonPress = co_await _repository.listBalloonPressCollections();
-        if (session != _session)
+        if (operation.stale())
             co_return;
         _balloonPressCollections = std::move(balloonPress);
-    } catch (...) { }
-    if (session != _session)
+    } catch (...) {
+        operation.fail(OnFailure::drop);
+    }
+    if (operation.stale())
         co_return;
     notifyListeners();
 }
 
 QCoro::Task<> MerchantProvider::loadMerchantCategories()
 {
-    return _loadList(&MerchantRepository::listMerchantCategories, &MerchantProvider::_categories,
-                     OnFailure::recordAndPass);
+    return _load(_flags(), &_categories, OnFailure::recordAndPass,
+                 [this] { return _repository.listMerchantCategories(); });
 }
 
 QCoro::Task<> MerchantProvider::loadAdCampaigns()
 {
-    return _loadList(&MerchantRepository::listMerchantAds, &MerchantProvider::_adCampaigns,
-                     OnFailure::recordAndPass);
+    return _load(_flags(), &_adCampaigns, OnFailure::recordAndPass,
+                 [this] { return _repository.listMerchantAds(); });
 }
 
 QCoro::Task<> MerchantProvider::loadManagedDrivers()
 {
-    return _loadList(&MerchantRepository::listManagedDrivers, &MerchantProvider::_managedDrivers,
-                     OnFailure::recordAndPass);
+    return _load(_flags(), &_managedDrivers, OnFailure::recordAndPass,
+                 [this] { return _repository.listManagedDrivers(); });
 }
 
 QCoro::Task<> MerchantProvider::loadDriverApplications()
 {
-    return _loadList(&MerchantRepository::listDriverApplications, &MerchantProvider::_driverApplications,
-                     OnFailure::recordAndPass);
+    return _load(_flags(), &_driverApplications, OnFailure::recordAndPass,
+                 [this] { return _repository.listDriverApplications(); });
 }
 
 QCoro::Task<> MerchantProvider::loadMerchantRefunds()
 {
-    return _loadList(&MerchantRepository::listMerchantRefunds, &MerchantProvider::_refunds,
-                     OnFailure::recordAndPass);
+    return _load(_flags(), &_refunds, OnFailure::recordAndPass,
+                 [this] { return _repository.listMerchantRefunds(); });
 }
 
 QCoro::Task<> MerchantProvider::loadOrderRequests()
 {
-    return _loadList(&MerchantRepository::listMerchantOrderRequests, &MerchantProvider::_orderRequests,
-                     OnFailure::record);
+    return _load(_flags(), &_orderRequests, OnFailure::record,
+                 [this] { return _repository.listMerchantOrderRequests(); });
 }
 
 QCoro::Task<OrderModel> MerchantProvider::loadMerchantOrder(QString orderId)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     OrderModel order;
     try {
         order = co_await _repository.getMerchantOrder(orderId);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return order;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, order);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (!frame.handOverIfStale(session, _session))
-        frame.finish();
     co_return order;
 }
 
 QCoro::Task<QList<MerchantAssignableDriverSummary>> MerchantProvider::listAssignableDrivers()
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     QList<MerchantAssignableDriverSummary> drivers;
     try {
         drivers = co_await _repository.listAssignableDrivers();
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (!frame.handOverIfStale(session, _session))
-        frame.finish();
     co_return drivers;
 }
 
 QCoro::Task<QList<MerchantOrderCompanySummary>> MerchantProvider::listOrderCompanies()
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     QList<MerchantOrderCompanySummary> companies;
     try {
         companies = co_await _repository.listOrderCompanies();
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (!frame.handOverIfStale(session, _session))
-        frame.finish();
     co_return companies;
 }
 
@@ -283,20 +252,16 @@ QCoro::Task<> MerchantProvider::registerMerchant(QString storeNameAr, QString st
                                                  std::optional<QString> documentBackPath,
                                                  std::optional<QString> businessLicensePath)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         co_await _repository.registerMerchant(
             storeNameAr, storeNameKu, storeNameEn, supportPhone, descriptionAr, descriptionKu, descriptionEn,
             deliveryEnabled, pickupEnabled, documentFrontPath, documentBackPath, businessLicensePath);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (frame.handOverIfStale(session, _session))
-        co_return;
-    // The reload keeps its own failure and never raises it.
-    co_await loadDashboard();
-    frame.handOverIfStale(session, _session);
+    // The dashboard reload keeps its own failure and never raises it.
+    co_await operation.reloadAfterChange([this] { return loadDashboard(); });
 }
 
 QCoro::Task<> MerchantProvider::submitKyc(QString legalName, QString nationalIdOrBusinessId,
@@ -304,68 +269,58 @@ QCoro::Task<> MerchantProvider::submitKyc(QString legalName, QString nationalIdO
                                           std::optional<QString> documentBackPath,
                                           std::optional<QString> businessLicensePath)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         co_await _repository.submitKyc(legalName, nationalIdOrBusinessId, documentFrontPath, documentBackPath,
                                        businessLicensePath);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (frame.handOverIfStale(session, _session))
-        co_return;
-    co_await loadDashboard();
-    frame.handOverIfStale(session, _session);
+    // The dashboard reload keeps its own failure and never raises it.
+    co_await operation.reloadAfterChange([this] { return loadDashboard(); });
 }
 
 QCoro::Task<> MerchantProvider::submitPayoutSettings(QString payoutMethod, QString accountHolderName,
                                                      QString bankName, QString accountNumber, QString iban,
                                                      QString notes)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         co_await _repository.submitPayoutSettings(payoutMethod, accountHolderName, bankName, accountNumber,
                                                   iban, notes);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (frame.handOverIfStale(session, _session))
-        co_return;
-    co_await loadDashboard();
-    frame.handOverIfStale(session, _session);
+    // The dashboard reload keeps its own failure and never raises it.
+    co_await operation.reloadAfterChange([this] { return loadDashboard(); });
 }
 
 QCoro::Task<> MerchantProvider::createAdCampaign(QString title, QString body, QString ctaLabel,
                                                  QString duration, QString imagePath)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const std::optional<MerchantAdCampaignSummary> campaign
             = co_await _repository.createMerchantAd(title, body, ctaLabel, duration, imagePath);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         // An answer without the campaign adds no empty one; the dashboard reload follows.
         if (campaign)
             _adCampaigns = listpatch::putFirst(_adCampaigns, *campaign);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (frame.handOverIfStale(session, _session))
-        co_return;
-    co_await loadDashboard();
-    frame.handOverIfStale(session, _session);
+    // The dashboard reload keeps its own failure and never raises it.
+    co_await operation.reloadAfterChange([this] { return loadDashboard(); });
 }
 
 QCoro::Task<> MerchantProvider::updateMerchantProfile(std::optional<QString> logoPath,
                                                       std::optional<QString> bannerPath)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const MerchantSummary store = co_await _repository.updateMerchantProfile(logoPath, bannerPath);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         if (_onboardingStatus) {
             MerchantOnboardingStatus status = *_onboardingStatus;
@@ -373,7 +328,7 @@ QCoro::Task<> MerchantProvider::updateMerchantProfile(std::optional<QString> log
             _onboardingStatus = status;
         }
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
@@ -381,32 +336,30 @@ QCoro::Task<> MerchantProvider::updateMerchantProfile(std::optional<QString> log
 
 QCoro::Task<> MerchantProvider::createProduct(MerchantProductInput input)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         if (_onboardingStatus && _onboardingStatus->merchant && !_onboardingStatus->merchant->canAddProduct)
             throw MerchantError(MerchantError::Kind::state,
                                 QStringLiteral("Product creation is disabled for this merchant."));
         const ProductDetail product = co_await _repository.createMerchantProduct(input);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _products = listpatch::putFirst(_products, product);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
 QCoro::Task<> MerchantProvider::updateProduct(QString productId, MerchantProductInput input)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const ProductDetail product = co_await _repository.updateMerchantProduct(productId, input);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _products = listpatch::replaceById(_products, productId, product);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
@@ -416,50 +369,47 @@ QCoro::Task<> MerchantProvider::createVariant(QString productId, MerchantVariant
                                               std::optional<qint64> wholesalePriceMinor,
                                               qint64 wholesaleMinQuantity, qint64 unitCount)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const ProductVariantModel variant = co_await _repository.createMerchantProductVariant(
             productId, options, barcode, openingStock, priceMinor, salePriceMinor, wholesalePriceMinor,
             wholesaleMinQuantity, unitCount);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _products = rebuildProduct(_products, productId, [&](ProductDetail &product) {
             product.variants.append(variant);
             product.inStock = product.inStock || openingStock > 0;
         });
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
 QCoro::Task<> MerchantProvider::updateVariant(QString productId, QString variantId,
                                               MerchantVariantUpdate update)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const ProductVariantModel variant
             = co_await _repository.updateMerchantProductVariant(productId, variantId, update);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _products = rebuildProduct(_products, productId, [&](ProductDetail &product) {
             product.variants = listpatch::replaceById(product.variants, variantId, variant);
             product.inStock = anyVariantInStock(product.variants);
         });
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
 QCoro::Task<> MerchantProvider::uploadProductImage(QString productId, QString altText, QString imagePath)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const std::optional<ProductImageModel> image
             = co_await _repository.uploadMerchantProductImage(productId, altText, imagePath);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         // An answer without the image leaves the product as it is.
         if (image) {
@@ -470,24 +420,23 @@ QCoro::Task<> MerchantProvider::uploadProductImage(QString productId, QString al
             });
         }
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
 QCoro::Task<> MerchantProvider::uploadProductVideo(QString productId, QString videoPath)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const std::optional<ProductDetail> product
             = co_await _repository.uploadMerchantProductVideo(productId, videoPath);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         // An answer without the product keeps the held one rather than an empty record.
         if (product)
             _products = listpatch::replaceById(_products, productId, *product);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
@@ -495,15 +444,14 @@ QCoro::Task<> MerchantProvider::uploadProductVideo(QString productId, QString vi
 
 QCoro::Task<> MerchantProvider::updateMerchantOrderStatus(QString orderId, QString status, QString note)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const OrderModel order = co_await _repository.updateOrderStatus(orderId, status, note);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _orders = listpatch::replaceById(_orders, orderId, order);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
@@ -511,162 +459,129 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
                                                   std::optional<QString> driverId,
                                                   std::optional<QString> orderCompanyId)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const OrderModel order
             = co_await _repository.assignOrderDriver(orderId, driverId, orderCompanyId, driverFeeMinor);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, order);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
-    }
-}
-
-QCoro::Task<> MerchantProvider::_reloadWallet(quint64 session)
-{
-    try {
-        MerchantWalletSummary wallet = co_await _repository.getWalletSummary();
-        if (session == _session)
-            _wallet = wallet;
-    } catch (...) {
-        if (session != _session)
-            co_return;
-        // The change itself is done on the server: repeating it would pay out or
-        // confirm twice, so the stale wallet is only reported.
-        _errorMessage = failureText(std::current_exception());
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
 QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString note)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const std::optional<OrderModel> order = co_await _repository.confirmCashCollected(orderId, note);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         // An answer without the order keeps the held one.
         if (order)
             _orders = listpatch::replaceById(_orders, orderId, *order);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (frame.handOverIfStale(session, _session))
-        co_return;
-    co_await _reloadWallet(session);
-    frame.handOverIfStale(session, _session);
+    // The change itself is done on the server: repeating it would pay out or confirm
+    // twice, so a wallet that cannot be read again only leaves its failure's text.
+    co_await operation.reloadAfterChange(
+        &_wallet, [this] { return _repository.getWalletSummary(); }, OnFailure::record);
 }
 
 QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const PayoutItemModel payout = co_await _repository.requestPayout(amountMinor);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _payouts = listpatch::putFirst(_payouts, payout);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (frame.handOverIfStale(session, _session))
-        co_return;
-    co_await _reloadWallet(session);
-    frame.handOverIfStale(session, _session);
+    // The change itself is done on the server: repeating it would pay out or confirm
+    // twice, so a wallet that cannot be read again only leaves its failure's text.
+    co_await operation.reloadAfterChange(
+        &_wallet, [this] { return _repository.getWalletSummary(); }, OnFailure::record);
 }
 
 QCoro::Task<> MerchantProvider::updateMerchantRefundStatus(QString refundId, QString status)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const RefundRequestModel refund = co_await _repository.updateMerchantRefundStatus(refundId, status);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _refunds = listpatch::replaceById(_refunds, refundId, refund);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
 QCoro::Task<> MerchantProvider::respondToOrderRequest(QString requestId, QString status,
                                                       QString responseNotes)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const OrderRequestModel request
             = co_await _repository.respondToOrderRequest(requestId, status, responseNotes);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _orderRequests = listpatch::replaceById(_orderRequests, requestId, request);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
 QCoro::Task<> MerchantProvider::createManagedDriver(QString fullName, QString phoneNumber,
                                                     QString vehicleType, QString serviceArea)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const MerchantAssignableDriverSummary driver
             = co_await _repository.createManagedDriver(fullName, phoneNumber, vehicleType, serviceArea);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _managedDrivers = listpatch::putFirst(_managedDrivers, driver);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
 QCoro::Task<> MerchantProvider::reviewDriverApplication(QString applicationId, QString decision,
                                                         QString notes)
 {
-    const quint64 session = _session;
-    ProviderFrame frame = _frame();
+    Operation operation(*this, _flags());
     try {
         const DriverApplicationSummary application
             = co_await _repository.reviewDriverApplication(applicationId, decision, notes);
-        if (frame.handOverIfStale(session, _session))
+        if (operation.stale())
             co_return;
         _driverApplications = listpatch::replaceById(_driverApplications, applicationId, application);
     } catch (...) {
-        _fail(frame, OnFailure::recordAndPass, session);
+        operation.fail(OnFailure::recordAndPass);
     }
-    if (frame.handOverIfStale(session, _session))
-        co_return;
-    try {
-        co_await loadManagedDrivers();
-    } catch (...) {
-        // The decision is stored on the server; the drivers' reload kept its failure's text.
-    }
-    frame.handOverIfStale(session, _session);
+    // The decision is stored on the server; the drivers' reload keeps its failure's text.
+    co_await operation.reloadAfterChange([this] { return loadManagedDrivers(); });
 }
 
-void MerchantProvider::reset()
+void MerchantProvider::_clearUserState()
 {
-    ++_session;
-    {
-        const QSignalBlocker quiet(this);
-        _onboardingStatus.reset();
-        _orders.clear();
-        _refunds.clear();
-        _wallet = MerchantWalletSummary();
-        _payouts.clear();
-        _busy.set(false);
-        _errorMessage.reset();
-        _products.clear();
-        _categories.clear();
-        _managedDrivers.clear();
-        _driverApplications.clear();
-        _adCampaigns.clear();
-        _fabricCollections.clear();
-        _balloonPressCollections.clear();
-        _orderRequests.clear();
-    }
-    notifyListeners();
+    _onboardingStatus.reset();
+    _orders.clear();
+    _refunds.clear();
+    _wallet = MerchantWalletSummary();
+    _payouts.clear();
+    _busy.set(false);
+    _errorMessage.reset();
+    _products.clear();
+    _categories.clear();
+    _managedDrivers.clear();
+    _driverApplications.clear();
+    _adCampaigns.clear();
+    _fabricCollections.clear();
+    _balloonPressCollections.clear();
+    _orderRequests.clear();
 }

@@ -15,8 +15,7 @@
 #include "classes/models/order/order_request_model.h"
 #include "classes/models/order/refund_request_model.h"
 #include "providers/base/busy_flag.h"
-#include "utils/helpers/change_notifier.h"
-#include "providers/base/provider_frame.h"
+#include "providers/base/provider_base.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -37,12 +36,13 @@ class MerchantRepository;
 // first) instead of being reloaded. A change whose own request succeeded is a success
 // even when its follow-up reload fails: the reload's failure stays in errorMessage.
 //
-// Cleared by reset() when the signed-in user changes.
-class MerchantProvider : public ChangeNotifier
+// reset() (when the signed-in user changes) gives no status, empty lists and wallet, not
+// busy, no error text.
+class MerchantProvider : public ProviderBase
 {
     Q_OBJECT
 public:
-    explicit MerchantProvider(MerchantRepository &repository, QObject *parent = nullptr);
+    MerchantProvider(MerchantRepository &repository, PerUserProviders &perUser, QObject *parent = nullptr);
 
     const std::optional<MerchantOnboardingStatus> &onboardingStatus() const { return _onboardingStatus; }
     const QList<OrderModel> &orders() const { return _orders; }
@@ -122,24 +122,11 @@ public:
     QCoro::Task<> reviewDriverApplication(QString applicationId, QString decision, QString notes);
     QCoro::Task<> requestPayout(qint64 amountMinor);
 
-    // The freshly made state (no status, empty lists and wallet, not busy, no error
-    // text), one notification. An operation started before it gives its answer or
-    // failure to its caller only, writes nothing and makes no further request.
-    void reset();
-
 private:
-    template<class T>
-    QCoro::Task<> _loadList(QCoro::Task<QList<T>> (MerchantRepository::*request)(),
-                            QList<T> MerchantProvider::*field, OnFailure rule);
-    // The frame every operation runs in.
-    ProviderFrame _frame();
-    // Inside a catch block: keeps the failure's text and treats it by the rule.
-    // An operation of an earlier session records nothing: it hands the flag over and
-    // only passes the failure on when its rule says so.
-    void _fail(ProviderFrame &frame, OnFailure rule, quint64 session);
-    // The session moved on since the operation started: hands the flag over.
-    // The wallet after a cash confirmation or a payout; a failure only leaves its text.
-    QCoro::Task<> _reloadWallet(quint64 session);
+    void _clearUserState() override;
+    QString _failureText(const std::exception_ptr &failure) const override;
+    // What every operation but loadCollections raises and records into.
+    Flags _flags();
 
     MerchantRepository &_repository;
     std::optional<MerchantOnboardingStatus> _onboardingStatus;
@@ -157,6 +144,4 @@ private:
     QList<ProductCollection> _fabricCollections;
     QList<ProductCollection> _balloonPressCollections;
     QList<OrderRequestModel> _orderRequests;
-    // Advanced by reset(): an operation writes its answer only while its session lasts.
-    quint64 _session = 0;
 };

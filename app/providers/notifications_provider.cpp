@@ -3,16 +3,15 @@
 #include "repositories/notifications_repository.h"
 #include "services/notifications/push_notification_service.h"
 #include "utils/helpers/detach.h"
-#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
 #include <QSet>
-#include <QSignalBlocker>
 #include <algorithm>
 
 NotificationsProvider::NotificationsProvider(PushNotificationService &push,
-                                             NotificationsRepository &repository, QObject *parent)
-    : ChangeNotifier(parent)
+                                             NotificationsRepository &repository, PerUserProviders &perUser,
+                                             QObject *parent)
+    : ProviderBase(perUser, parent)
     , _repository(repository)
 {
     _pushSubscription = connect(&push, &PushNotificationService::messageReceived, this,
@@ -46,35 +45,30 @@ void NotificationsProvider::_onPushMessage()
 
 QCoro::Task<> NotificationsProvider::load()
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_loading);
+    Operation operation(*this, _loading);
     try {
         const QList<InAppNotificationModel> loaded = co_await _repository.listNotifications();
-        if (session != _session) {
-            // Another user's list: the provider and its flag belong to the new session.
-            frame.handOver();
+        if (operation.stale())
             co_return;
-        }
         _notifications = loaded;
         _storedUnreadCount = std::count_if(loaded.cbegin(), loaded.cend(),
                                            [](const InAppNotificationModel &each) { return !each.isRead; });
     } catch (...) {
-        if (session != _session)
-            frame.handOver();
-        frame.fail(OnFailure::drop);
+        operation.fail(OnFailure::drop);
     }
 }
 
 QCoro::Task<> NotificationsProvider::loadUnreadCount()
 {
-    const quint64 session = _session;
+    Operation operation(*this);
     std::optional<qint64> count;
     try {
         count = co_await _repository.unreadCount();
     } catch (...) {
         // The count from the list or the last push stays.
+        operation.fail(OnFailure::drop);
     }
-    if (session != _session)
+    if (operation.stale())
         co_return;
     if (count)
         _storedUnreadCount = *count;
@@ -123,14 +117,14 @@ QCoro::Task<> NotificationsProvider::markRead(QStringList notificationIds)
     _markLocally([&ids](const InAppNotificationModel &each) { return ids.contains(each.id); }, marking);
     notifyListeners();
 
-    const quint64 session = _session;
+    Operation operation(*this);
     std::exception_ptr failure;
     try {
         co_await _repository.markRead(notificationIds);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (session != _session) {
+    if (operation.stale()) {
         // The reset took this marking's notifications and counters with it.
         if (failure)
             std::rethrow_exception(failure);
@@ -159,14 +153,15 @@ QCoro::Task<> NotificationsProvider::markAllRead()
     _markLocally([](const InAppNotificationModel &each) { return !each.isRead; }, marking);
     notifyListeners();
 
-    const quint64 session = _session;
+    Operation operation(*this);
     std::exception_ptr failure;
     try {
         co_await _repository.markAllRead();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (session != _session) {
+    if (operation.stale()) {
+        // The reset took this marking's notifications and flag with it.
         if (failure)
             std::rethrow_exception(failure);
         co_return;
@@ -179,18 +174,13 @@ QCoro::Task<> NotificationsProvider::markAllRead()
         std::rethrow_exception(failure);
 }
 
-void NotificationsProvider::reset()
+void NotificationsProvider::_clearUserState()
 {
-    ++_session;
-    {
-        const QSignalBlocker quiet(this);
-        _notifications.clear();
-        _storedUnreadCount = 0;
-        _loading.set(false);
-        _isMarkingAll = false;
-        _markingIds.clear();
-    }
-    notifyListeners();
+    _notifications.clear();
+    _storedUnreadCount = 0;
+    _loading.set(false);
+    _isMarkingAll = false;
+    _markingIds.clear();
 }
 
 void NotificationsProvider::dispose()

@@ -2,7 +2,7 @@
 
 #include "classes/models/notification/in_app_notification_model.h"
 #include "providers/base/busy_flag.h"
-#include "utils/helpers/change_notifier.h"
+#include "providers/base/provider_base.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -22,8 +22,9 @@ class PushNotificationService;
 // refusal puts back exactly what the marking changed (each notification's earlier flag
 // and read time, the count by what it was lowered) before the error is raised; changes
 // made meanwhile by other operations stay. Every push message raises the count at once
-// and asks the server again. Cleared by reset() when the signed-in user changes.
-class NotificationsProvider : public ChangeNotifier
+// and asks the server again. reset() (when the signed-in user changes) gives no
+// notifications, count 0, nothing loading or marking; the push subscription stays.
+class NotificationsProvider : public ProviderBase
 {
     Q_OBJECT
 
@@ -33,7 +34,7 @@ public:
 
     // Subscribes to the push service's messages until dispose().
     NotificationsProvider(PushNotificationService &push, NotificationsRepository &repository,
-                          QObject *parent = nullptr);
+                          PerUserProviders &perUser, QObject *parent = nullptr);
 
     const QList<InAppNotificationModel> &notifications() const { return _notifications; }
     // The unread ones, in list order.
@@ -53,16 +54,13 @@ public:
     QCoro::Task<> markRead(QStringList notificationIds);
     // Nothing when nothing is unread.
     QCoro::Task<> markAllRead();
-    // The freshly made state (no notifications, count 0, nothing loading or marking), one
-    // notification; the push subscription stays. An operation started before it changes
-    // nothing when its answer arrives (a failure still reaches its caller).
-    void reset();
     // Stops listening to push messages.
     void dispose();
 
     void setClock(Clock clock) { _clock = std::move(clock); }
 
 private:
+    void _clearUserState() override;
     // What one optimistic marking changed, to put back on a refusal.
     struct Marking
     {
@@ -86,6 +84,4 @@ private:
     bool _isMarkingAll = false;
     // Running mark-read requests per id (two overlapping ones may share an id).
     QHash<QString, int> _markingIds;
-    // Advanced by reset(): an operation writes its answer only while its session lasts.
-    quint64 _session = 0;
 };

@@ -4,14 +4,13 @@
 #include "classes/models/order/order_model.h"
 #include "classes/models/order/refund_request_model.h"
 #include "providers/base/busy_flag.h"
-#include "utils/helpers/change_notifier.h"
+#include "providers/base/provider_base.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <optional>
 
 class OrdersRepository;
-class ProviderFrame;
 
 // The customer's orders and checkout totals for the checkout, the order list, the order
 // page and the return request. Loads keep the previous state on failure and raise
@@ -20,13 +19,13 @@ class ProviderFrame;
 //
 // The busy flag notifies only when it changes: an operation notifies when the flag
 // falls, and an operation that overlaps another notifies its change at its own end.
-// Cleared by reset() when the signed-in user changes.
-class OrdersProvider : public ChangeNotifier
+// reset() (when the signed-in user changes) gives no orders, no summary, not busy.
+class OrdersProvider : public ProviderBase
 {
     Q_OBJECT
 
 public:
-    explicit OrdersProvider(OrdersRepository &repository, QObject *parent = nullptr);
+    OrdersProvider(OrdersRepository &repository, PerUserProviders &perUser, QObject *parent = nullptr);
 
     // Newest placed first where this provider adds them.
     const QList<OrderModel> &orders() const { return _orders; }
@@ -55,18 +54,12 @@ public:
     // A live status change: replaces the listed order(s) with that id and notifies; an
     // order that is not listed is ignored silently.
     void applyLocalUpdate(const OrderModel &order);
-    // The freshly made state (no orders, no summary, not busy), one notification. An
-    // operation started before it gives its answer or failure to its caller only: the
-    // provider and the flag stay as the reset left them.
-    void reset();
 
 private:
-    // The session moved on since the operation started: hands the flag over.
+    void _clearUserState() override;
 
     OrdersRepository &_repository;
     QList<OrderModel> _orders;
     std::optional<CheckoutSummaryModel> _checkoutSummary;
     BusyFlag _busy { *this, BusyFlag::Notify::onChange };
-    // Advanced by reset(): an operation writes its answer only while its session lasts.
-    quint64 _session = 0;
 };

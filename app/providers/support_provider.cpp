@@ -1,60 +1,36 @@
 #include "providers/support_provider.h"
 
 #include "repositories/support_repository.h"
-#include "providers/base/provider_frame.h"
 #include "utils/helpers/list_patch.h"
 
-#include <QSignalBlocker>
-
-SupportProvider::SupportProvider(SupportRepository &repository, QObject *parent)
-    : ChangeNotifier(parent)
+SupportProvider::SupportProvider(SupportRepository &repository, PerUserProviders &perUser, QObject *parent)
+    : ProviderBase(perUser, parent)
     , _repository(repository)
 { }
 
 QCoro::Task<> SupportProvider::loadTickets()
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
-    try {
-        QList<SupportTicketModel> tickets = co_await _repository.listTickets();
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        _tickets = std::move(tickets);
-    } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::drop);
-    }
+    return _load(_busy, &_tickets, OnFailure::drop, [this] { return _repository.listTickets(); });
 }
 
 QCoro::Task<> SupportProvider::loadTicket(QString ticketId)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
-    try {
-        SupportTicketModel ticket = co_await _repository.getTicket(ticketId);
-        if (frame.handOverIfStale(session, _session))
-            co_return;
-        _currentTicket = std::move(ticket);
-    } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::drop);
-    }
+    return _load(_busy, &_currentTicket, OnFailure::drop,
+                 [this, ticketId = std::move(ticketId)] { return _repository.getTicket(ticketId); });
 }
 
 QCoro::Task<std::optional<SupportTicketModel>>
 SupportProvider::createTicket(std::optional<QString> attachmentPath, QString message,
                               std::optional<QString> orderId, QString subject)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
+    Operation operation(*this, _busy);
     std::optional<SupportTicketModel> ticket;
     try {
         ticket = co_await _repository.createTicket(attachmentPath, message, orderId, subject);
     } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::pass);
+        operation.fail(OnFailure::pass);
     }
-    if (frame.handOverIfStale(session, _session))
+    if (operation.stale())
         co_return ticket;
     if (ticket) {
         _tickets = listpatch::putFirst(_tickets, *ticket);
@@ -66,16 +42,14 @@ SupportProvider::createTicket(std::optional<QString> attachmentPath, QString mes
 QCoro::Task<std::optional<SupportTicketModel>>
 SupportProvider::replyToTicket(QString ticketId, std::optional<QString> attachmentPath, QString message)
 {
-    const quint64 session = _session;
-    ProviderFrame frame(_busy);
+    Operation operation(*this, _busy);
     std::optional<SupportTicketModel> ticket;
     try {
         ticket = co_await _repository.replyToTicket(ticketId, attachmentPath, message);
     } catch (...) {
-        frame.handOverIfStale(session, _session);
-        frame.fail(OnFailure::pass);
+        operation.fail(OnFailure::pass);
     }
-    if (frame.handOverIfStale(session, _session))
+    if (operation.stale())
         co_return ticket;
     if (ticket) {
         _currentTicket = ticket;
@@ -84,14 +58,9 @@ SupportProvider::replyToTicket(QString ticketId, std::optional<QString> attachme
     co_return ticket;
 }
 
-void SupportProvider::reset()
+void SupportProvider::_clearUserState()
 {
-    ++_session;
-    {
-        const QSignalBlocker quiet(this);
-        _tickets.clear();
-        _currentTicket.reset();
-        _busy.set(false);
-    }
-    notifyListeners();
+    _tickets.clear();
+    _currentTicket.reset();
+    _busy.set(false);
 }

@@ -2,7 +2,7 @@
 
 #include "classes/models/support/support_ticket_model.h"
 #include "providers/base/busy_flag.h"
-#include "utils/helpers/change_notifier.h"
+#include "providers/base/provider_base.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -10,18 +10,17 @@
 #include <optional>
 
 class SupportRepository;
-class ProviderFrame;
 
 // The user's support tickets and the ticket on the detail screen. Loads keep what was
 // shown when they fail; opening a ticket and replying raise their failure and change
 // nothing then. A ticket opened or replied to goes to the top of the list.
-// Cleared by reset() when the signed-in user changes.
-class SupportProvider : public ChangeNotifier
+// reset() (when the signed-in user changes) gives no tickets, none current, not busy.
+class SupportProvider : public ProviderBase
 {
     Q_OBJECT
 
 public:
-    explicit SupportProvider(SupportRepository &repository, QObject *parent = nullptr);
+    SupportProvider(SupportRepository &repository, PerUserProviders &perUser, QObject *parent = nullptr);
 
     const QList<SupportTicketModel> &tickets() const { return _tickets; }
     const std::optional<SupportTicketModel> &currentTicket() const { return _currentTicket; }
@@ -39,17 +38,12 @@ public:
     // list lacks it). None as for createTicket.
     QCoro::Task<std::optional<SupportTicketModel>>
     replyToTicket(QString ticketId, std::optional<QString> attachmentPath, QString message);
-    // The freshly made state (no tickets, none current, not busy), one notification. An
-    // operation started before it gives its answer or failure to its caller only.
-    void reset();
 
 private:
-    // The session moved on since the operation started: hands the flag over.
+    void _clearUserState() override;
 
     SupportRepository &_repository;
     QList<SupportTicketModel> _tickets;
     std::optional<SupportTicketModel> _currentTicket;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
-    // Advanced by reset(): an operation writes its answer only while its session lasts.
-    quint64 _session = 0;
 };

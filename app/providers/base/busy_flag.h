@@ -9,7 +9,7 @@ class ChangeNotifier;
 //     BusyFlag _busy{*this, BusyFlag::Notify::everyCall};
 //     bool isBusy() const { return _busy.value(); }
 //
-// Most providers run it through ProviderFrame (utils/helpers/holder_frame.h) rather than
+// Most providers run it through ProviderFrame (providers/base/provider_frame.h) rather than
 // setting it by hand.
 class BusyFlag
 {

@@ -36,20 +36,21 @@ void ProviderFrame::finish()
         _flag.holder().notifyListeners();
 }
 
-void ProviderFrame::fail(OnFailure rule)
+bool ProviderFrame::records(OnFailure rule) const
 {
-    if ((rule == OnFailure::record || rule == OnFailure::recordAndPass) && _errorMessage) {
-        fail(rule, errorText(std::current_exception()));
-        return;
-    }
-    if (rule == OnFailure::pass || rule == OnFailure::recordAndPass)
-        throw;
+    return _errorMessage && (rule == OnFailure::record || rule == OnFailure::recordAndPass);
 }
 
-void ProviderFrame::fail(OnFailure rule, const QString &text)
+void ProviderFrame::fail(OnFailure rule)
 {
-    if ((rule == OnFailure::record || rule == OnFailure::recordAndPass) && _errorMessage)
+    const std::exception_ptr failure = std::current_exception();
+    fail(rule, failure, records(rule) ? errorText(failure) : QString());
+}
+
+void ProviderFrame::fail(OnFailure rule, const std::exception_ptr &failure, const QString &text)
+{
+    if (records(rule))
         *_errorMessage = text;
     if (rule == OnFailure::pass || rule == OnFailure::recordAndPass)
-        throw;
+        std::rethrow_exception(failure);
 }

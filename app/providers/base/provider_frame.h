@@ -3,6 +3,7 @@
 #include "providers/base/busy_flag.h"
 
 #include <QString>
+#include <exception>
 #include <optional>
 
 // What an operation of a provider does with a failure.
@@ -19,13 +20,13 @@ enum class OnFailure {
 // frame goes out of scope, so a failure passed on reaches the caller with the flag
 // already lowered, and a result returned with co_return is seen after the lowering.
 //
-//     QCoro::Task<> CartProvider::applyCoupon(QString code)
+//     QCoro::Task<> ReviewsProvider::loadReviews(QString productSlug)
 //     {
 //         ProviderFrame frame(_busy);                         // isBusy true, notify
 //         try {
-//             _cart = co_await _repository.applyCoupon(code);
+//             _reviewsBySlug.insert(productSlug, co_await _repository.listProductReviews(productSlug));
 //         } catch (...) {
-//             frame.fail(OnFailure::pass);                  // rethrows
+//             frame.fail(OnFailure::drop);                  // pass would rethrow
 //         }
 //     }                                                     // isBusy false, notify
 //
@@ -39,6 +40,9 @@ enum class OnFailure {
 //
 // The text of a failure is errorText() of it (services/network/error_text.h): an
 // ApiException's message, an HttpError's text, else a generic text.
+//
+// Providers of the signed-in user's data do not use it directly: ProviderBase::Operation
+// (providers/base/provider_base.h) runs a frame in the user's session.
 class ProviderFrame
 {
 public:
@@ -52,18 +56,23 @@ public:
     explicit ProviderFrame(BusyFlag &flag);
     // Also clears the provider's error field and lets fail() record into it.
     ProviderFrame(BusyFlag &flag, std::optional<QString> &errorMessage,
-                ErrorClearing clearing = ErrorClearing::withStart);
+                  ErrorClearing clearing = ErrorClearing::withStart);
     // Lowers the flag unless finish() or handOver() ran.
     ~ProviderFrame();
     ProviderFrame(const ProviderFrame &) = delete;
     ProviderFrame &operator=(const ProviderFrame &) = delete;
 
-    // Call inside a catch block only. Records the current failure's text when the rule
-    // says so (a frame without an error field never records), then rethrows it for
-    // `pass` and `recordAndPass`.
+    // Call inside a catch block only. Records the current failure's text when the rule says
+    // so (a frame without an error field never records), then rethrows it for `pass` and
+    // `recordAndPass`.
     void fail(OnFailure rule);
-    // The same with a text of the provider's own instead of errorText().
-    void fail(OnFailure rule, const QString &text);
+    // The same for a failure that was kept for later, with a text of the provider's own
+    // for it; may run outside a catch block.
+    void fail(OnFailure rule, const std::exception_ptr &failure, const QString &text);
+
+    // Whether fail() records a text by this rule (the frame has an error field and the
+    // rule keeps the text).
+    bool records(OnFailure rule) const;
 
     // The operation changed the provider's state: an `onChange` flag notifies at the end
     // even when it was already lowered by an overlapping operation.
@@ -73,17 +82,6 @@ public:
     void finish();
     // Leaves the flag as it is: a newer operation that took over lowers it.
     void handOver() { _done = true; }
-    // For providers that reset() when the signed-in user changes: true when the operation,
-    // begun in session `started`, is stale now that the provider is in session `current`.
-    // A stale operation hands the flag (and the error field) over to the new session and
-    // should write nothing and request nothing more.
-    bool handOverIfStale(quint64 started, quint64 current)
-    {
-        if (started == current)
-            return false;
-        handOver();
-        return true;
-    }
 
 private:
     BusyFlag &_flag;

@@ -1,5 +1,6 @@
 #include "fixtures/customer_services_fixture.h"
 #include "apis/admin_api.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/admin_provider.h"
 #include "repositories/admin_repository.h"
 #include "services/network/api_exception.h"
@@ -71,7 +72,8 @@ struct Admin : ServiceBackend
 
     AdminApi api { client };
     AdminRepository repository { api };
-    AdminProvider provider { repository };
+    PerUserProviders perUser;
+    AdminProvider provider { repository, perUser };
     NotificationLog log { &provider, [this] {
                              return (provider.isLoading() ? QStringLiteral("loading:")
                                                           : QStringLiteral("idle:"))

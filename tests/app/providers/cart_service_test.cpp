@@ -1,5 +1,6 @@
 #include "apis/cart_api.h"
 #include "fixtures/customer_services_fixture.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/cart_provider.h"
 #include "repositories/cart_repository.h"
 #include "services/network/api_exception.h"
@@ -28,7 +29,8 @@ struct Cart : ServiceBackend
 {
     CartApi api { client };
     CartRepository repository { api };
-    CartProvider provider { repository };
+    PerUserProviders perUser;
+    CartProvider provider { repository, perUser };
     NotificationLog log { &provider, [this] {
                              return provider.isBusy() ? QStringLiteral("busy")
                                                       : QStringLiteral("idle %1").arg(provider.itemCount());

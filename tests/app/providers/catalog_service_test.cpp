@@ -1,5 +1,6 @@
 #include "apis/catalog_api.h"
 #include "fixtures/customer_services_fixture.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/catalog_provider.h"
 #include "repositories/catalog_repository.h"
 #include "services/network/api_exception.h"
@@ -58,7 +59,8 @@ struct Catalog : ServiceBackend
 {
     CatalogApi api { client };
     CatalogRepository repository { api };
-    CatalogProvider provider { repository };
+    PerUserProviders perUser;
+    CatalogProvider provider { repository, perUser };
     NotificationLog log { &provider, [this] {
                              return QStringLiteral("%1 [%2] %3")
                                  .arg(provider.isLoading() ? QStringLiteral("loading")

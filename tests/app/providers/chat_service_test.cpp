@@ -1,5 +1,6 @@
 #include "apis/chat_api.h"
 #include "fixtures/customer_services_fixture.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/chat_provider.h"
 #include "repositories/chat_repository.h"
 #include "services/network/api_exception.h"
@@ -14,7 +15,8 @@ struct Chat : ServiceBackend
 {
     ChatApi api { client };
     ChatRepository repository { api };
-    ChatProvider provider { repository };
+    PerUserProviders perUser;
+    ChatProvider provider { repository, perUser };
     NotificationLog log { &provider, [this] {
                              QStringList flags;
                              if (provider.isLoadingRooms())

@@ -1,5 +1,6 @@
 #include "fixtures/customer_services_fixture.h"
 #include "apis/logistics_api.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/logistics_provider.h"
 #include "repositories/logistics_repository.h"
 #include "services/network/api_exception.h"
@@ -42,7 +43,8 @@ struct Logistics : ServiceBackend
     QTemporaryDir folder;
     LogisticsApi api { client };
     LogisticsRepository repository { api };
-    LogisticsProvider provider { repository, [] { return now; } };
+    PerUserProviders perUser;
+    LogisticsProvider provider { repository, perUser, [] { return now; } };
     NotificationLog log { &provider, [this] {
                              return provider.isBusy() ? QStringLiteral("busy") : idsOf(provider.shipments());
                          } };

@@ -1,6 +1,7 @@
 #include "apis/merchant_api.h"
 #include "apis/support/merchant_error.h"
 #include "fixtures/customer_services_fixture.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/merchant_provider.h"
 #include "repositories/merchant_repository.h"
 #include "services/network/api_exception.h"
@@ -35,7 +36,8 @@ struct MerchantProviderFixture : ServiceBackend
 {
     MerchantApi api { client };
     MerchantRepository repository { api };
-    MerchantProvider provider { repository };
+    PerUserProviders perUser;
+    MerchantProvider provider { repository, perUser };
     NotificationLog log { &provider, [this] {
                              return QStringLiteral("%1 %2").arg(provider.isBusy() ? "busy" : "idle",
                                                                 provider.errorMessage().value_or("-"));

@@ -1,5 +1,6 @@
 #include "apis/notifications_api.h"
 #include "fixtures/customer_services_fixture.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/notifications_provider.h"
 #include "repositories/notifications_repository.h"
 #include "services/network/api_exception.h"
@@ -57,7 +58,8 @@ struct Notifications : ServiceBackend
     PushNotificationService push;
     NotificationsApi api { client };
     NotificationsRepository repository { api };
-    NotificationsProvider provider { push, repository };
+    PerUserProviders perUser;
+    NotificationsProvider provider { push, repository, perUser };
     NotificationLog log { &provider, [this] {
                              return QStringLiteral("%1 (%2)")
                                  .arg(describe(provider.notifications()))

@@ -1,5 +1,6 @@
 #include "apis/order_request_api.h"
 #include "fixtures/customer_services_fixture.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/order_request_provider.h"
 #include "repositories/order_request_repository.h"
 #include "services/network/api_exception.h"
@@ -15,7 +16,8 @@ struct OrderRequests : ServiceBackend
 {
     OrderRequestApi api { client };
     OrderRequestRepository repository { api };
-    OrderRequestProvider provider { repository };
+    PerUserProviders perUser;
+    OrderRequestProvider provider { repository, perUser };
     NotificationLog log { &provider, [this] {
                              return provider.isBusy() ? QStringLiteral("busy") : idsOf(provider.requests());
                          } };

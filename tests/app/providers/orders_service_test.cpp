@@ -1,5 +1,6 @@
 #include "apis/orders_api.h"
 #include "fixtures/customer_services_fixture.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/orders_provider.h"
 #include "repositories/orders_repository.h"
 #include "services/network/api_exception.h"
@@ -17,7 +18,8 @@ struct Orders : ServiceBackend
 {
     OrdersApi api { client };
     OrdersRepository repository { api };
-    OrdersProvider provider { repository };
+    PerUserProviders perUser;
+    OrdersProvider provider { repository, perUser };
     NotificationLog log { &provider, [this] {
                              return provider.isBusy() ? QStringLiteral("busy") : idsOf(provider.orders());
                          } };

@@ -1,5 +1,7 @@
-// reset() of the providers that keep the signed-in user's data: what a loaded provider shows
-// afterwards, and what an answer to the earlier user's request does when it arrives late.
+// The reset of the providers that keep the signed-in user's data when the user changes:
+// that every one of them is in the list the root view resets, what a loaded provider
+// shows afterwards, and what an answer to the earlier user's request does when it arrives
+// late.
 
 #include "fixtures/customer_services_fixture.h"
 #include "apis/admin_api.h"
@@ -13,6 +15,7 @@
 #include "apis/orders_api.h"
 #include "apis/support_api.h"
 #include "providers/admin_provider.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/cart_provider.h"
 #include "providers/catalog_provider.h"
 #include "providers/chat_provider.h"
@@ -34,6 +37,9 @@
 #include "repositories/support_repository.h"
 #include "services/notifications/push_notification_service.h"
 #include "support/test_registry.h"
+
+#include <memory>
+#include <tuple>
 
 using namespace testsupport;
 
@@ -69,9 +75,14 @@ template<typename T> QCoro::Task<> ended(QCoro::Task<T> task)
 
 struct Cart : ServiceBackend
 {
+    explicit Cart(PerUserProviders &perUser)
+        : perUser(perUser)
+    { }
+
+    PerUserProviders &perUser;
     CartApi api { client };
     CartRepository repository { api };
-    CartProvider provider { repository };
+    CartProvider provider { repository, perUser };
 
     QString snapshot() const
     {
@@ -96,9 +107,14 @@ struct Cart : ServiceBackend
 
 struct Orders : ServiceBackend
 {
+    explicit Orders(PerUserProviders &perUser)
+        : perUser(perUser)
+    { }
+
+    PerUserProviders &perUser;
     OrdersApi api { client };
     OrdersRepository repository { api };
-    OrdersProvider provider { repository };
+    OrdersProvider provider { repository, perUser };
 
     QString snapshot() const
     {
@@ -130,9 +146,14 @@ struct Orders : ServiceBackend
 
 struct OrderRequests : ServiceBackend
 {
+    explicit OrderRequests(PerUserProviders &perUser)
+        : perUser(perUser)
+    { }
+
+    PerUserProviders &perUser;
     OrderRequestApi api { client };
     OrderRequestRepository repository { api };
-    OrderRequestProvider provider { repository };
+    OrderRequestProvider provider { repository, perUser };
 
     QString snapshot() const { return line({ idsOf(provider.requests()), flag(provider.isBusy(), "busy") }); }
     void serve()
@@ -151,9 +172,14 @@ struct OrderRequests : ServiceBackend
 
 struct Support : ServiceBackend
 {
+    explicit Support(PerUserProviders &perUser)
+        : perUser(perUser)
+    { }
+
+    PerUserProviders &perUser;
     SupportApi api { client };
     SupportRepository repository { api };
-    SupportProvider provider { repository };
+    SupportProvider provider { repository, perUser };
 
     QString snapshot() const
     {
@@ -185,9 +211,14 @@ struct Support : ServiceBackend
 
 struct Chat : ServiceBackend
 {
+    explicit Chat(PerUserProviders &perUser)
+        : perUser(perUser)
+    { }
+
+    PerUserProviders &perUser;
     ChatApi api { client };
     ChatRepository repository { api };
-    ChatProvider provider { repository };
+    ChatProvider provider { repository, perUser };
 
     QString snapshot() const
     {
@@ -221,10 +252,15 @@ struct Chat : ServiceBackend
 
 struct Notifications : ServiceBackend
 {
+    explicit Notifications(PerUserProviders &perUser)
+        : perUser(perUser)
+    { }
+
+    PerUserProviders &perUser;
     PushNotificationService push;
     NotificationsApi api { client };
     NotificationsRepository repository { api };
-    NotificationsProvider provider { push, repository };
+    NotificationsProvider provider { push, repository, perUser };
 
     QString snapshot() const
     {
@@ -252,9 +288,14 @@ struct Notifications : ServiceBackend
 
 struct Logistics : ServiceBackend
 {
+    explicit Logistics(PerUserProviders &perUser)
+        : perUser(perUser)
+    { }
+
+    PerUserProviders &perUser;
     LogisticsApi api { client };
     LogisticsRepository repository { api };
-    LogisticsProvider provider { repository };
+    LogisticsProvider provider { repository, perUser };
 
     QString snapshot() const
     {
@@ -293,9 +334,14 @@ struct Logistics : ServiceBackend
 
 struct Merchant : ServiceBackend
 {
+    explicit Merchant(PerUserProviders &perUser)
+        : perUser(perUser)
+    { }
+
+    PerUserProviders &perUser;
     MerchantApi api { client };
     MerchantRepository repository { api };
-    MerchantProvider provider { repository };
+    MerchantProvider provider { repository, perUser };
 
     QString snapshot() const
     {
@@ -334,9 +380,14 @@ struct Merchant : ServiceBackend
 
 struct Admin : ServiceBackend
 {
+    explicit Admin(PerUserProviders &perUser)
+        : perUser(perUser)
+    { }
+
+    PerUserProviders &perUser;
     AdminApi api { client };
     AdminRepository repository { api };
-    AdminProvider provider { repository };
+    AdminProvider provider { repository, perUser };
 
     QString snapshot() const
     {
@@ -367,9 +418,14 @@ struct Admin : ServiceBackend
 
 struct Catalog : ServiceBackend
 {
+    explicit Catalog(PerUserProviders &perUser)
+        : perUser(perUser)
+    { }
+
+    PerUserProviders &perUser;
     CatalogApi api { client };
     CatalogRepository repository { api };
-    CatalogProvider provider { repository };
+    CatalogProvider provider { repository, perUser };
 
     // The user's part only: the public catalogue is not the user's and stays.
     QString snapshot() const
@@ -414,18 +470,48 @@ struct Catalog : ServiceBackend
 
 // ---- the shared checks
 
-// Data loaded from the server is gone after reset(), with one notification that already
-// shows the freshly made provider.
+template<class Family> QString providerName()
+{
+    return QString::fromLatin1(decltype(Family::provider)::staticMetaObject.className());
+}
+
+// Data loaded from the server is gone after a change of user, with one notification that
+// already shows the freshly made provider.
 template<class Family> void checkResetClearsLoadedData()
 {
-    Family f;
+    PerUserProviders perUser;
+    Family f(perUser);
+    QCOMPARE(perUser.names(), QStringList { providerName<Family>() });
     const QString fresh = f.snapshot();
     f.serve();
     runSync(f.loadAll());
     QVERIFY2(f.snapshot() != fresh, qPrintable(f.snapshot()));
     NotificationLog log(&f.provider, [&f] { return f.snapshot(); });
-    f.provider.reset();
+    perUser.resetAll();
     QCOMPARE(log.seen(), QStringList { fresh });
+}
+
+// All the families made on one list, as the root view makes them: each one loaded, one
+// change of user, and none holds the earlier user's data. A provider that did not add
+// itself to the list keeps its data.
+template<class... Family> void checkUserChangeEmptiesEveryProvider()
+{
+    PerUserProviders perUser;
+    const std::tuple<std::unique_ptr<Family>...> families { std::make_unique<Family>(perUser)... };
+    QCOMPARE(perUser.names(), QStringList { providerName<Family>()... });
+
+    const auto snapshots = [&families] {
+        return std::apply([](const auto &...f) { return QStringList { f->snapshot()... }; }, families);
+    };
+    const QStringList fresh = snapshots();
+    std::apply([](const auto &...f) { (f->serve(), ...); }, families);
+    std::apply([](const auto &...f) { (runSync(f->loadAll()), ...); }, families);
+    const QStringList loaded = snapshots();
+    for (qsizetype i = 0; i < fresh.size(); ++i)
+        QVERIFY2(loaded.at(i) != fresh.at(i), qPrintable(perUser.names().at(i) + ": " + loaded.at(i)));
+
+    perUser.resetAll();
+    QCOMPARE(snapshots(), fresh);
 }
 
 void lateAnswerColumns()
@@ -450,7 +536,8 @@ template<class Family> void checkLateAnswerIsDropped()
     QFETCH(bool, refused);
     QFETCH(bool, raises);
 
-    Family f;
+    PerUserProviders perUser;
+    Family f(perUser);
     const QString fresh = f.snapshot();
     f.serve();
     if (refused) {
@@ -463,7 +550,7 @@ template<class Family> void checkLateAnswerIsDropped()
     const int sent = f.backend.requestCount();
 
     NotificationLog log(&f.provider, [&f] { return f.snapshot(); });
-    f.provider.reset();
+    perUser.resetAll();
     QCOMPARE(log.seen(), QStringList { fresh });
     log.clear();
 
@@ -482,6 +569,29 @@ class ProviderResetTest : public QObject
     Q_OBJECT
 
 private slots:
+    void userChangeEmptiesEveryProvider()
+    {
+        checkUserChangeEmptiesEveryProvider<Cart, Orders, OrderRequests, Support, Chat, Notifications,
+                                            Logistics, Merchant, Admin, Catalog>();
+    }
+
+    // A provider destroyed before the list leaves it: the next change of user reaches only
+    // the living ones.
+    void destroyedProviderLeavesTheList()
+    {
+        PerUserProviders perUser;
+        Cart cart(perUser);
+        {
+            Orders orders(perUser);
+            QCOMPARE(perUser.names(), (QStringList { "CartProvider", "OrdersProvider" }));
+        }
+        QCOMPARE(perUser.names(), QStringList { "CartProvider" });
+        cart.serve();
+        runSync(cart.loadAll());
+        perUser.resetAll();
+        QCOMPARE(cart.snapshot(), QStringLiteral("|-"));
+    }
+
     void cart() { checkResetClearsLoadedData<Cart>(); }
     void cartLateAnswer_data()
     {
@@ -498,12 +608,13 @@ private slots:
     // that operation's answer is taken.
     void cartLateAnswerLeavesTheNewOperationRunning()
     {
-        Cart f;
+        PerUserProviders perUser;
+        Cart f(perUser);
         f.serve();
         f.backend.hold("*", "**");
         QCoro::Task<> earlier = f.provider.loadCart();
         QVERIFY(f.backend.waitForRequests(1));
-        f.provider.reset();
+        perUser.resetAll();
         QCoro::Task<> next = f.provider.applyCoupon(QStringLiteral("EID"));
         QVERIFY(f.backend.waitForRequests(2));
 
@@ -619,10 +730,11 @@ private slots:
     void catalog() { checkResetClearsLoadedData<Catalog>(); }
     void catalogKeepsThePublicCatalogue()
     {
-        Catalog f;
+        PerUserProviders perUser;
+        Catalog f(perUser);
         f.serve();
         runSync(f.loadAll());
-        f.provider.reset();
+        perUser.resetAll();
         QCOMPARE(idsOf(f.provider.categories()), QStringLiteral("c1"));
         QCOMPARE(idsOf(f.provider.popularProducts()), QStringLiteral("id-p1"));
     }

@@ -1,6 +1,7 @@
 #include "apis/support_api.h"
 #include "apis/support/upload_file.h"
 #include "fixtures/customer_services_fixture.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/support_provider.h"
 #include "repositories/support_repository.h"
 #include "services/network/api_exception.h"
@@ -37,7 +38,8 @@ struct Support : ServiceBackend
     QTemporaryDir folder;
     SupportApi api { client };
     SupportRepository repository { api };
-    SupportProvider provider { repository };
+    PerUserProviders perUser;
+    SupportProvider provider { repository, perUser };
     NotificationLog log { &provider, [this] {
                              return provider.isBusy() ? QStringLiteral("busy") : idsOf(provider.tickets());
                          } };

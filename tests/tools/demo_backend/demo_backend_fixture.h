@@ -23,6 +23,7 @@
 #include "classes/enums/app_role.h"
 #include "providers/admin_provider.h"
 #include "providers/auth_provider.h"
+#include "providers/base/per_user_providers.h"
 #include "providers/cart_provider.h"
 #include "providers/catalog_provider.h"
 #include "providers/logistics_provider.h"
@@ -177,6 +178,7 @@ public:
     DeviceIdentityService deviceIdentity { localStorage };
     ApiClient client { _baseUrl, deviceIdentity, localStorage, secureStorage };
     PushNotificationService push;
+    PerUserProviders perUser;
     AuthApi authApi { client };
     AuthRepository authRepository { authApi, secureStorage, localStorage, deviceIdentity, push };
 
@@ -208,10 +210,10 @@ public:
 private:
     template<typename Api, typename Repository, typename Holder> struct Stack
     {
-        explicit Stack(ApiClient &client)
+        Stack(ApiClient &client, PerUserProviders &perUser)
             : api(client)
             , repository(api)
-            , holder(std::make_unique<Holder>(repository))
+            , holder(std::make_unique<Holder>(repository, perUser))
         { }
         Api api;
         Repository repository;
@@ -222,7 +224,7 @@ private:
     Stack<Api, Repository, Holder> &stack(std::unique_ptr<Stack<Api, Repository, Holder>> &slot)
     {
         if (!slot)
-            slot = std::make_unique<Stack<Api, Repository, Holder>>(client);
+            slot = std::make_unique<Stack<Api, Repository, Holder>>(client, perUser);
         return *slot;
     }
 

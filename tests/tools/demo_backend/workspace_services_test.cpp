@@ -104,7 +104,7 @@ private slots:
         auto customer = signedIn(demoaccounts::customer);
         SupportApi api(customer->client);
         SupportRepository repository(api);
-        SupportProvider support(repository);
+        SupportProvider support(repository, customer->perUser);
 
         runSync(support.loadTickets(), 20s);
         QCOMPARE(idsOf(support.tickets()), (QStringList { "t-1", "t-3", "t-2" }));
@@ -176,7 +176,7 @@ private slots:
         auto customer = signedIn(demoaccounts::customer);
         ChatApi api(customer->client);
         ChatRepository repository(api);
-        ChatProvider chat(repository);
+        ChatProvider chat(repository, customer->perUser);
 
         runSync(chat.loadRooms(false), 20s);
         QVERIFY2(!chat.errorMessage(), qPrintable(chat.errorMessage().value_or(QString())));
@@ -210,7 +210,7 @@ private slots:
         auto merchant = signedIn(demoaccounts::merchant);
         ChatApi merchantApi(merchant->client);
         ChatRepository merchantRepository(merchantApi);
-        ChatProvider merchantChat(merchantRepository);
+        ChatProvider merchantChat(merchantRepository, merchant->perUser);
         runSync(merchantChat.loadRooms(false), 20s);
         QCOMPARE(idsOf(merchantChat.rooms()), (QStringList { "cr-1", "cr-3", "cr-4" }));
         QCOMPARE(merchantChat.rooms().first().unreadCount, 1);
@@ -225,7 +225,7 @@ private slots:
         auto admin = signedIn(demoaccounts::admin);
         ChatApi adminApi(admin->client);
         ChatRepository adminRepository(adminApi);
-        ChatProvider adminChat(adminRepository);
+        ChatProvider adminChat(adminRepository, admin->perUser);
         runSync(adminChat.loadRooms(true), 20s);
         QCOMPARE(adminChat.rooms().size(), 4);
         QVERIFY(runSync(adminChat.loadRoom(QStringLiteral("cr-2"), true), 20s));

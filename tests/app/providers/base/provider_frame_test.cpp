@@ -124,12 +124,10 @@ private Q_SLOTS:
     {
         Holder holder(BusyFlag::Notify::everyCall);
         {
+            // A failure kept for later, treated outside its catch block.
             ProviderFrame frame(holder.busy, holder.errorMessage);
-            try {
-                throw std::logic_error("x");
-            } catch (...) {
-                frame.fail(OnFailure::record, QStringLiteral("Bad state: no products"));
-            }
+            const std::exception_ptr failure = std::make_exception_ptr(std::logic_error("x"));
+            frame.fail(OnFailure::record, failure, QStringLiteral("Bad state: no products"));
         }
         QCOMPARE(holder.errorMessage, QStringLiteral("Bad state: no products"));
     }

@@ -1,0 +1,100 @@
+#include "providers/base/provider_base.h"
+
+#include "providers/base/per_user_providers.h"
+#include "services/network/error_text.h"
+
+#include <QSignalBlocker>
+
+namespace {
+
+bool passes(OnFailure rule)
+{
+    return rule == OnFailure::pass || rule == OnFailure::recordAndPass;
+}
+
+} // namespace
+
+ProviderBase::ProviderBase(PerUserProviders &perUser, QObject *parent)
+    : ChangeNotifier(parent)
+{
+    perUser._add(*this);
+}
+
+void ProviderBase::reset()
+{
+    ++_session;
+    {
+        const QSignalBlocker quiet(this);
+        _clearUserState();
+    }
+    notifyListeners();
+}
+
+QString ProviderBase::_failureText(const std::exception_ptr &failure) const
+{
+    return errorText(failure);
+}
+
+ProviderBase::Operation::Operation(ProviderBase &provider, Flags flags)
+    : _provider(provider)
+    , _session(provider._session)
+{
+    Q_ASSERT(flags.busy || !flags.errorMessage);
+    if (flags.busy && flags.errorMessage)
+        _frame.emplace(*flags.busy, *flags.errorMessage, flags.clearing);
+    else if (flags.busy)
+        _frame.emplace(*flags.busy);
+}
+
+ProviderBase::Operation::~Operation()
+{
+    // The flags of a stale operation belong to the new session.
+    stale();
+}
+
+bool ProviderBase::Operation::stale()
+{
+    if (_session == _provider._session)
+        return false;
+    handOver();
+    return true;
+}
+
+void ProviderBase::Operation::fail(OnFailure rule)
+{
+    fail(rule, std::current_exception());
+}
+
+void ProviderBase::Operation::fail(OnFailure rule, const std::exception_ptr &failure)
+{
+    if (stale()) {
+        // An earlier user's failure: its caller still hears of it, the provider does not.
+        if (!passes(rule))
+            return;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const StaleAnswer &) {
+            // Not a failure: the answer came too late to be stored. Anything else goes on
+            // to the caller.
+        }
+        return;
+    }
+    if (!_frame) {
+        if (passes(rule))
+            std::rethrow_exception(failure);
+        return;
+    }
+    _frame->fail(rule, failure, _frame->records(rule) ? _provider._failureText(failure) : QString());
+}
+
+void ProviderBase::Operation::markChanged()
+{
+    if (_frame)
+        _frame->markChanged();
+}
+
+void ProviderBase::Operation::handOver()
+{
+    if (_frame)
+        _frame->handOver();
+}
