@@ -393,6 +393,7 @@ private Q_SLOTS:
         QCOMPARE(f.log.seen(), (QStringList { "busy", "" }));
     }
 
+    // The server's refusal reaches the caller as it said it; the overview keeps every field.
     void failedAvailabilityKeepsOverviewAndPassesOn()
     {
         Logistics f;
@@ -400,8 +401,24 @@ private Q_SLOTS:
         f.backend.on("PATCH", "driver/availability/", Reply::error(400, "Finish your delivery first"));
         const std::exception_ptr failure = failureOf(f.provider.setAvailability(false));
         QVERIFY(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiException &error) {
+            QCOMPARE(error.message(), QStringLiteral("Finish your delivery first"));
+            QCOMPARE(error.statusCode(), std::optional<int>(400));
+        } catch (...) {
+            QFAIL("the failure is not the server's refusal");
+        }
+        const DriverOverviewModel &overview = f.provider.overview();
+        QCOMPARE(overview.status, QStringLiteral("available"));
         QVERIFY(f.provider.isOnline());
+        QCOMPARE(overview.vehicleType, QStringLiteral("motorcycle"));
+        QCOMPARE(overview.phone, QStringLiteral("0770"));
+        QCOMPARE(overview.serviceArea, QStringLiteral("Karrada"));
+        QCOMPARE(overview.completedDriverFeesMinor, 5000);
+        QCOMPARE(overview.openAssignmentsCount, 3);
         QVERIFY(!f.provider.isBusy());
+        QCOMPARE(f.log.count(), 2);
     }
 
     // The change's own answer and the overview reload that follows it: a change the
