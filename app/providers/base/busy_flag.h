@@ -28,7 +28,6 @@ public:
     BusyFlag &operator=(const BusyFlag &) = delete;
 
     bool value() const { return _value; }
-    Notify notifyRule() const { return _notify; }
 
     // The provider's `_setBusy(value)`: stores the value and notifies by the rule. Returns
     // whether it notified.
