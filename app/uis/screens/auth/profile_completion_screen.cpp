@@ -130,8 +130,6 @@ void ProfileCompletionScreen::rebuild()
         l10n, u"complete_profile_desc"_s, u"Tell us a bit about yourself to personalize your experience."_s));
     authstyle::setTextColor(_description, palette.muted);
 
-    _card->setBackground(palette.surface);
-    _card->setBorderColor(palette.line);
     _fullName->setLabel(authstyle::textOr(l10n, u"full_name"_s, u"Full Name"_s));
     _email->setLabel(l10n.t(u"email_optional"_s));
     _language->setLabel(l10n.t(u"preferred_language"_s));

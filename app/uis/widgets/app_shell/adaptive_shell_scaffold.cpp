@@ -65,7 +65,7 @@ protected:
         const QRectF pill(width() / 2.0 - 28, top, 56, 32);
         if (_selected) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(pickColor(QColor(0x1E1A0E), QColor(0xFFF7ED)));
+            painter.setBrush(AppPalette::current().selectedTint);
             painter.drawRoundedRect(pill, 16, 16);
         } else if (underMouse() || hasFocus()) {
             painter.setPen(Qt::NoPen);
@@ -312,7 +312,8 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _scrim = new QWidget(this);
     _scrim->setObjectName(QStringLiteral("shellDrawerScrim"));
     _scrim->setAttribute(Qt::WA_StyledBackground);
-    _scrim->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 138);"));
+    _scrim->setStyleSheet(QStringLiteral("background: %1;")
+                              .arg(withOpacity(AppPalette::current().shadow, 138 / 255.0).name(QColor::HexArgb)));
     _scrim->installEventFilter(this);
     _scrim->hide();
     _drawer = new Panel(surface);
