@@ -95,14 +95,23 @@ const DesignTokens &DesignTokens::current()
 void DesignTokens::install(const DesignTokens &tokens)
 {
     tokensInForce() = tokens;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        const auto widgets = QApplication::allWidgets();
-        for (QWidget *widget : widgets) {
-            const QVariant tone = widget->property(toneProperty);
-            if (tone.isValid())
-                applyTextTone(widget, Tone(tone.toInt()), widget->property(toneOpacityProperty).toReal());
-            widget->update();
-        }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    refreshTextTones();
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets)
+        widget->update();
+}
+
+void DesignTokens::refreshTextTones()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        const QVariant tone = widget->property(toneProperty);
+        if (tone.isValid())
+            applyTextTone(widget, Tone(tone.toInt()), widget->property(toneOpacityProperty).toReal());
     }
 }
 

@@ -87,6 +87,10 @@ struct DesignTokens
     // Puts new tokens in force, gives every text bound to a tone its new colour and
     // repaints every widget.
     static void install(const DesignTokens &tokens);
+    // Gives every text bound to a tone its colour in the tokens in force. A new
+    // application style sheet gives widgets back the palettes they had before it, so
+    // the theme calls this once its style sheet is in place.
+    static void refreshTextTones();
 
     // Paints the widget's text (the window, text and button text roles of its palette)
     // in `tone` at `opacity`, now and at every later install, so a label set once in

@@ -244,6 +244,7 @@ void AppTheme::apply(const QString &locale)
     QApplication::setPalette(theme.palette());
     QApplication::setFont(theme.font());
     app->setStyleSheet(theme.styleSheet());
+    DesignTokens::refreshTextTones();
     QGuiApplication::setLayoutDirection(theme.layoutDirection());
 }
 

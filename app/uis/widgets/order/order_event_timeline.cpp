@@ -187,11 +187,8 @@ QString OrderEventTimeline::formatTime(const QDateTime &time)
 
 void OrderEventTimeline::_rebuildRows()
 {
-    for (QWidget *row : std::as_const(_rows)) {
-        _column->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
+    // Rows hold no state and nothing outside points at them: gone at once.
+    qDeleteAll(_rows);
     _rows.clear();
     for (qsizetype i = 0; i < _shown.size(); ++i) {
         auto *row = new TimelineRow(_shown.at(i), i == _shown.size() - 1, this);
