@@ -49,7 +49,7 @@ void Chip::paintEvent(QPaintEvent *)
     QColor fill = selected ? tokens.selectedTint : tokens.raised;
     if (isHovered() || isDown())
         fill = fill.lighter(tokens.dark ? 125 : 97);
-    painter.setPen(QPen(hasFocus() || selected ? tokens.accent : tokens.line, 1));
+    painter.setPen(QPen(hasKeyboardFocus() || selected ? tokens.accent : tokens.line, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(box, tokens.radiusSmall, tokens.radiusSmall);
     if (!isEnabled())

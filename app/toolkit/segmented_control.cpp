@@ -51,7 +51,7 @@ protected:
         const DesignTokens &tokens = DesignTokens::current();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (isHovered() || hasFocus() || isDown()) {
+        if (isHovered() || hasKeyboardFocus() || isDown()) {
             QColor veil = tokens.text;
             veil.setAlphaF(isDown() ? 0.10f : 0.05f);
             painter.fillRect(rect(), veil);

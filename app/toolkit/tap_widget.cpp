@@ -4,6 +4,7 @@
 
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -296,7 +297,7 @@ void TapWidget::paintEvent(QPaintEvent *)
 
 void TapWidget::paintVeil(QPainter &painter, const QPainterPath &shape) const
 {
-    if (!_interactive || !isEnabled() || !(_hovered || isDown() || hasFocus()))
+    if (!_interactive || !isEnabled() || !(_hovered || isDown() || hasKeyboardFocus()))
         return;
     // The toolkit's answer to a touch: a light veil of the text colour.
     QColor veil = DesignTokens::current().text;
@@ -305,7 +306,7 @@ void TapWidget::paintVeil(QPainter &painter, const QPainterPath &shape) const
     painter.setPen(Qt::NoPen);
     painter.setBrush(veil);
     painter.drawPath(shape);
-    if (hasFocus()) {
+    if (hasKeyboardFocus()) {
         // Keyboard focus also shows a thin accent ring, so it is seen on any fill.
         QColor ring = DesignTokens::current().accent;
         ring.setAlphaF(0.6f);
@@ -339,14 +340,22 @@ bool TapWidget::event(QEvent *event)
     return QAbstractButton::event(event);
 }
 
+void TapWidget::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    _keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void TapWidget::keyPressEvent(QKeyEvent *event)
 {
     if (!_interactive) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
-        && !event->isAutoRepeat()) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain && !event->isAutoRepeat()) {
         event->accept();
         click();
         return;

@@ -52,6 +52,8 @@ public:
     // The corner radius of the veil; negative: no veil (the subclass paints its own).
     void setVeilRadius(qreal radius);
     bool isHovered() const { return _hovered; }
+    // Focused by the keyboard (Tab, Shift+Tab, a shortcut), not by a window opening.
+    bool hasKeyboardFocus() const { return hasFocus() && _keyboardFocus; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -62,6 +64,7 @@ protected:
     void paintVeil(QPainter &painter, const QPainterPath &shape) const;
 
     bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -74,6 +77,7 @@ private:
     bool _interactive = true;
     bool _selected = false;
     bool _hovered = false;
+    bool _keyboardFocus = false;
     qreal _veilRadius = 12;
     QAccessible::Role _role = QAccessible::Button;
     QAccessible::Role _passiveRole = QAccessible::Grouping;

@@ -33,9 +33,9 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(on ? tokens.page : tokens.muted);
     painter.drawEllipse(QPointF(centreX, track.center().y()), diameter / 2, diameter / 2);
-    if (hasFocus() || (isHovered() && isInteractive())) {
+    if (hasKeyboardFocus() || (isHovered() && isInteractive())) {
         QColor ring = tokens.accent;
-        ring.setAlphaF(hasFocus() ? 0.6f : 0.3f);
+        ring.setAlphaF(hasKeyboardFocus() ? 0.6f : 0.3f);
         painter.setPen(QPen(ring, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);

@@ -102,7 +102,7 @@ QPalette buildPalette(const AppPalette &p, const ColorScheme &scheme)
         palette.setColor(group, QPalette::Midlight, p.raised);
         palette.setColor(group, QPalette::Mid, p.line);
         palette.setColor(group, QPalette::Dark, p.line);
-        palette.setColor(group, QPalette::Shadow, Qt::black);
+        palette.setColor(group, QPalette::Shadow, p.shadow);
     }
     return palette;
 }

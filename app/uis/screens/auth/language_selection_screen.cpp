@@ -141,9 +141,9 @@ void LanguageSelectionScreen::rebuild()
 
     authstyle::setIcon(_icon, u"language"_s, palette.gold, 84);
     _title->setText(l10n.t(u"language_selection_title"_s));
-    authstyle::setTextColor(_title, palette.text);
+    authstyle::setTextTone(_title, Tone::text);
     _body->setText(l10n.t(u"language_selection_body"_s));
-    authstyle::setTextColor(_body, palette.muted);
+    authstyle::setTextTone(_body, Tone::muted);
 
     for (const Option &option : _options) {
         const bool selected = option.code == locale;
@@ -152,7 +152,7 @@ void LanguageSelectionScreen::rebuild()
         QFont font = option.name->font();
         font.setWeight(selected ? QFont::Bold : QFont::Normal);
         option.name->setFont(font);
-        authstyle::setTextColor(option.name, selected ? palette.gold : palette.text);
+        authstyle::setTextTone(option.name, selected ? Tone::accent : Tone::text);
         option.check->setVisible(selected);
         if (selected)
             authstyle::setIcon(option.check, u"check_circle"_s, palette.gold, 24);

@@ -172,9 +172,9 @@ void OnboardingCarouselScreen::rebuild()
         static_cast<AccentCircle *>(parts.circle)->setAccent(page.accent);
         authstyle::setIcon(parts.icon, page.icon, page.accent, 80);
         parts.title->setText(page.title);
-        authstyle::setTextColor(parts.title, palette.text);
+        authstyle::setTextTone(parts.title, Tone::text);
         parts.body->setText(page.body);
-        authstyle::setTextColor(parts.body, palette.muted);
+        authstyle::setTextTone(parts.body, Tone::muted);
     }
 
     _indicator->setCurrent(_index);

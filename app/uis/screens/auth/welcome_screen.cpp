@@ -352,9 +352,9 @@ void WelcomeScreen::rebuild()
     authstyle::setIcon(_tileIcon, u"shopping_bag"_s, palette.onStatus, 38);
 
     _title->setText(l10n.t(u"welcome_title"_s));
-    authstyle::setTextColor(_title, palette.text);
+    authstyle::setTextTone(_title, Tone::text);
     _body->setText(l10n.t(u"welcome_body"_s));
-    authstyle::setTextColor(_body, palette.muted);
+    authstyle::setTextTone(_body, Tone::muted);
 
     _fullName->setLabel(l10n.t(u"full_name"_s));
     _phone->setLabel(l10n.t(u"phone_number"_s));
@@ -377,7 +377,7 @@ void WelcomeScreen::rebuild()
     const QColor guestColor = busy ? withOpacity(palette.text, 0.38) : palette.gold;
     _guestText->setText(l10n.t(u"browse_as_guest"_s));
     _guest->setAccessibleName(_guestText->text());
-    authstyle::setTextColor(_guestText, guestColor);
+    authstyle::setTextTone(_guestText, busy ? Tone::text : Tone::accent, busy ? 0.38 : 1.0);
     authstyle::setIcon(_guestIcon, u"storefront"_s, guestColor, 20);
     _guest->setEnabled(!busy);
 
@@ -385,7 +385,7 @@ void WelcomeScreen::rebuild()
     authstyle::setIcon(_noteIcon, u"info_outline"_s, palette.gold, 24);
     _noteText->setText(u"<p style=\"line-height: 145%;\">%1</p>"_s.arg(
         l10n.t(u"operational_access_note"_s).toHtmlEscaped()));
-    authstyle::setTextColor(_noteText, palette.muted);
+    authstyle::setTextTone(_noteText, Tone::muted);
 }
 
 void WelcomeScreen::_showError(const QString &text) const

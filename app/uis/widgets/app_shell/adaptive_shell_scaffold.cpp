@@ -71,7 +71,7 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppPalette::current().selectedTint);
             painter.drawRoundedRect(pill, 16, 16);
-        } else if (isHovered() || hasFocus() || isDown()) {
+        } else if (isHovered() || hasKeyboardFocus() || isDown()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(withOpacity(p.text, isDown() ? 0.10 : 0.06));
             painter.drawRoundedRect(pill, 16, 16);
@@ -134,7 +134,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal radius = shape.height() / 2.0;
-        if (_selected || isHovered() || hasFocus() || isDown()) {
+        if (_selected || isHovered() || hasKeyboardFocus() || isDown()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(_selected ? withOpacity(p.gold, 0.10) : withOpacity(p.text, isDown() ? 0.10 : 0.05));
             painter.drawRoundedRect(shape, radius, radius);

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -80,6 +82,11 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         _multi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         _multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         connect(_multi, &QPlainTextEdit::textChanged, this, &AppTextField::_textChanged);
+        // A growing field follows the lines its text takes at the width it has, also
+        // when only the width changes (wrapping).
+        if (_options.minLines)
+            connect(_multi->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                    [this] { _fitLines(); });
         _editor = _multi;
     } else {
         _line = new QLineEdit(this);
@@ -130,6 +137,7 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     _updatePlaceholder();
     _updateAccessibleName();
     _updateClear();
+    _updateTextDirection();
     // Room above the text for the floating label, inside the 24 of padding.
     const int endPadding = contentPadding - (_options.suffix || _clear ? 12 : 0);
     const int startPadding = contentPadding - (_icon ? 8 : 0);
@@ -231,8 +239,7 @@ void AppTextField::_textChanged()
     _updateTextFont();
     _updatePlaceholder();
     _updateClear();
-    if (_multi && _options.minLines)
-        _fitLines();
+    _updateTextDirection();
     update();
     if (_options.onChanged)
         _options.onChanged(now);
@@ -312,6 +319,20 @@ void AppTextField::_fitLines()
     _shownLines = lines;
     _multi->setFixedHeight(height);
     updateGeometry();
+}
+
+// An empty multi-line field puts its caret at the start edge of the page; once there is
+// text, each paragraph reads in its own direction (an English line in an Arabic page).
+void AppTextField::_updateTextDirection()
+{
+    if (!_multi)
+        return;
+    const Qt::LayoutDirection wanted = text().isEmpty() ? layoutDirection() : Qt::LayoutDirectionAuto;
+    QTextOption option = _multi->document()->defaultTextOption();
+    if (option.textDirection() == wanted)
+        return;
+    option.setTextDirection(wanted);
+    _multi->document()->setDefaultTextOption(option);
 }
 
 int AppTextField::_errorHeight() const
@@ -438,18 +459,12 @@ void AppTextField::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void AppTextField::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // A new width wraps the text anew.
-    if (_multi && _options.minLines)
-        _fitLines();
-}
-
 void AppTextField::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange) {
+        _updateTextDirection();
         update();
+    }
     else if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
         _retranslate();
     QWidget::changeEvent(event);

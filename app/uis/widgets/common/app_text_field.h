@@ -88,7 +88,6 @@ protected:
     // The widget given as suffix.
     QWidget *suffix() const { return _options.suffix; }
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -102,6 +101,7 @@ private:
     void _updateAccessibleName();
     void _updateClear();
     void _fitLines();
+    void _updateTextDirection();
     void _retranslate();
     int _errorHeight() const;
     int _labelPixelSize(bool floating) const;

@@ -60,7 +60,9 @@ void CountBadge::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     painter.setPen(toneColor(Tone::onStatus));
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    // "99+" reads left to right on a right-to-left page too.
+    painter.setLayoutDirection(Qt::LeftToRight);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextForceLeftToRight, text());
 }
 
 BadgedIcon::BadgedIcon(const QString &name, Tone tone, int iconSize, QWidget *parent)

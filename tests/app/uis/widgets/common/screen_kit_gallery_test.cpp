@@ -67,13 +67,6 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AppPalette::current().background); }
 };
 
-QLabel *heading(const QString &text, QWidget *parent = nullptr)
-{
-    QLabel *label = ThemedLabel::create(TextRole::titleMedium, u"galleryHeading"_s, parent, Tone::text);
-    label->setText(text);
-    return label;
-}
-
 QWidget *controls(const QString &locale)
 {
     const AppLocalizations l(locale);
@@ -190,7 +183,7 @@ QWidget *figures(const QString &locale)
     } tiles[] = { { "account_balance_wallet", Tone::success, "available_balance", "125,000 IQD" },
                   { "pending_actions", Tone::warning, "pending_balance", "40,500 IQD" },
                   { "calendar_today", Tone::info, "today_earnings", "12" },
-                  { "payments", Tone::accent, "total_spent", "1,250,000 IQD" } };
+                  { "payments", Tone::accent, "admin_total_gmv", "1,250,000 IQD" } };
     int i = 0;
     for (const auto &t : tiles) {
         auto *tile = new StatTile(QString::fromLatin1(t.icon), t.tone);
@@ -349,6 +342,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(QFileInfo(testsupport::grabToPng(&window, u"kit_dialog_"_s + suffix)).size() > 0);
         dialog->dismiss();
+        MessageBar::of(page).hideMessage();
         QTest::qWait(300);
         NotesSheet::Options notes;
         notes.title = l.orderStatusLabel(u"out_for_delivery"_s);
