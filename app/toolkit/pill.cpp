@@ -36,6 +36,8 @@ Pill::Pill(const QString &text, QWidget *parent)
 
 void Pill::setTone(Tone tone)
 {
+    if (!_color && tone == _tone)
+        return;
     _color.reset();
     _tone = tone;
     update();

@@ -61,7 +61,9 @@ protected:
         painter.setFont(f);
         const QFontMetrics metrics(f);
         const int iconWidth = icon().isNull() ? 0 : 18 + 6;
-        const int textWidth = qMin(metrics.horizontalAdvance(text()), qMax(0, width() - 24 - iconWidth));
+        // Rounded up, with a pixel to spare: a label that fits is never cut for a rounding.
+        const int natural = int(std::ceil(QFontMetricsF(f).horizontalAdvance(text()))) + 1;
+        const int textWidth = qMin(natural, qMax(0, width() - 24 - iconWidth));
         const int start = (width() - textWidth - iconWidth) / 2;
         QColor ink = selected ? tokens.accent : tokens.muted;
         if (!isEnabled())

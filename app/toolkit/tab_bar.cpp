@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace {
 
@@ -65,7 +66,8 @@ protected:
         f.setBold(isSelected());
         painter.setFont(f);
         const QFontMetrics metrics(f);
-        const int textWidth = metrics.horizontalAdvance(text());
+        // Rounded up, with a pixel to spare: a label that fits is never cut for a rounding.
+        const int textWidth = int(std::ceil(QFontMetricsF(f).horizontalAdvance(text()))) + 1;
         const int badgeWidth = badge.isEmpty() ? 0 : _badgeWidth() + 6;
         const int total = qMin(width() - 8, textWidth + badgeWidth);
         const int start = (width() - total) / 2;

@@ -138,10 +138,7 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     _updateAccessibleName();
     _updateClear();
     _updateTextDirection();
-    // Room above the text for the floating label, inside the 24 of padding.
-    const int endPadding = contentPadding - (_options.suffix || _clear ? 12 : 0);
-    const int startPadding = contentPadding - (_icon ? 8 : 0);
-    _row->setContentsMargins(startPadding, contentPadding, endPadding, contentPadding);
+    _applyRowMargins();
     if (isMultiLine()) {
         _shownLines = _options.minLines ? qBound(1, *_options.minLines, _options.maxLines) : _options.maxLines;
         _fitLines();
@@ -321,6 +318,17 @@ void AppTextField::_fitLines()
     updateGeometry();
 }
 
+// Room above the text for the floating label, inside the 24 of padding; less beside an
+// icon or a button. Layout margins do not follow the direction: start and end are
+// placed by hand.
+void AppTextField::_applyRowMargins()
+{
+    const int end = contentPadding - (_options.suffix || _clear ? 12 : 0);
+    const int start = contentPadding - (_icon ? 8 : 0);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    _row->setContentsMargins(rtl ? end : start, contentPadding, rtl ? start : end, contentPadding);
+}
+
 // An empty multi-line field puts its caret at the start edge of the page; once there is
 // text, each paragraph reads in its own direction (an English line in an Arabic page).
 void AppTextField::_updateTextDirection()
@@ -462,6 +470,7 @@ void AppTextField::showEvent(QShowEvent *event)
 void AppTextField::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange) {
+        _applyRowMargins();
         _updateTextDirection();
         update();
     }

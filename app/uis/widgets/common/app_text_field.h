@@ -102,6 +102,7 @@ private:
     void _updateClear();
     void _fitLines();
     void _updateTextDirection();
+    void _applyRowMargins();
     void _retranslate();
     int _errorHeight() const;
     int _labelPixelSize(bool floating) const;

@@ -35,6 +35,9 @@ OrderStatusChip::OrderStatusChip(const QString &status, QWidget *parent)
 
 void OrderStatusChip::setStatus(const QString &status)
 {
+    // Rebinding a row to the same record changes nothing.
+    if (status == _status && !text().isNull())
+        return;
     _status = status;
     setTone(toneFor(status));
     _relabel();
@@ -79,6 +82,9 @@ RefundStatusChip::RefundStatusChip(const QString &status, QWidget *parent)
 
 void RefundStatusChip::setStatus(const QString &status)
 {
+    // Rebinding a row to the same record changes nothing.
+    if (status == _status && !text().isNull())
+        return;
     _status = status;
     setTone(toneFor(status));
     _relabel();
