@@ -63,6 +63,8 @@
 #include "toolkit/navigator.h"
 #include "toolkit/provider_scope.h"
 #include "toolkit/screen.h"
+#include "toolkit/tap_widget.h"
+#include "toolkit/toolkit_texts.h"
 #include "uis/routing/root_router_screen.h"
 #include "uis/widgets/common/offline_banner.h"
 #include "utils/constants/dark_mode.h"
@@ -74,6 +76,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -111,6 +114,8 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
 {
     Q_ASSERT(setup.messenger);
     setObjectName(QStringLiteral("marketplaceApp"));
+    // Every button and tap widget gets its accessible role, name and press action.
+    Accessibility::install();
 
     // The four services of the run.
     _secureStorage = std::make_unique<SecureStorageService>(std::move(setup.secrets));
@@ -306,6 +311,14 @@ void MarketplaceApp::_applyFrame()
         _toolkitTexts->setLanguage(locale);
     }
     AppTheme::apply(locale);
+    if (languageChanged) {
+        const AppLocalizations texts(locale);
+        ToolkitTexts::install({ .back = texts.t(QStringLiteral("back")), .close = texts.t(QStringLiteral("close")) });
+        // Widgets that hold texts by translation key read them again now; Qt's own
+        // notice comes only when its translator changes, and later.
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window(), &changed);
+    }
     const Qt::LayoutDirection direction = AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight;
     setLayoutDirection(direction);
     const QString title = AppLocalizations(locale).t(QStringLiteral("app_name"));

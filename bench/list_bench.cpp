@@ -3,6 +3,12 @@
 // to the end of the screen's rebuild and the repaint of the window, offscreen, and the
 // widgets alive against the rows in sight, in a short and a tall window. The budget is one frame (16 ms) per
 // rebuild, and widgets that follow the rows in sight, not the length of the list.
+//
+// Then order rows as the order screens draw them (texts in tones set once, a status
+// chip, a card): one notification that changes the status of one order of 1,000, in a
+// 1440 px window. The budget is 2 ms per rebuild, and only the changed row is bound
+// again ("rows_rebound" per rebuild; the rows in sight when unchanged records are bound
+// again too).
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -10,10 +16,13 @@
 #include "toolkit/record_list.h"
 #include "toolkit/screen.h"
 #include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/order/order_status_chip.h"
 #include "utils/helpers/change_notifier.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -198,8 +207,143 @@ void scrollOnePage(benchmark::State &state)
     state.counters["widgets_in_list"] = setup.widgetsInList();
 }
 
+struct Order
+{
+    QString id;
+    QString title;
+    QString store;
+    QString total;
+    QString status;
+    bool operator==(const Order &) const = default;
+};
+
+class OrdersHolder : public ChangeNotifier
+{
+public:
+    OrdersHolder()
+    {
+        static const QString statuses[] = { QStringLiteral("placed"), QStringLiteral("confirmed"),
+                                            QStringLiteral("out_for_delivery"), QStringLiteral("delivered"),
+                                            QStringLiteral("canceled") };
+        for (int i = 0; i < kRecords; ++i)
+            orders.append({ QStringLiteral("order-%1").arg(i), QStringLiteral("Premium silk fabric %1").arg(i),
+                            QStringLiteral("Store %1").arg(i % 40), QStringLiteral("%1 IQD").arg(25000 + i * 250),
+                            statuses[i % 5] });
+    }
+    QList<Order> orders;
+
+    // One order moves on, as a live status message would have it.
+    void advance(int index, int serial)
+    {
+        orders[index].status = serial % 2 ? QStringLiteral("out_for_delivery") : QStringLiteral("delivered");
+        notifyListeners();
+    }
+};
+
+int rowsBound = 0;
+
+class OrderRow : public AppCard
+{
+public:
+    OrderRow()
+    {
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *text = new QVBoxLayout;
+        title = ThemedLabel::create(TextRole::titleSmall, QStringLiteral("title"), content, Tone::text);
+        store = ThemedLabel::create(TextRole::bodySmall, QStringLiteral("store"), content, Tone::muted);
+        total = ThemedLabel::create(TextRole::titleMedium, QStringLiteral("total"), content, Tone::accent);
+        text->addWidget(title);
+        text->addWidget(store);
+        text->addWidget(total);
+        chip = new OrderStatusChip({}, content);
+        row->addLayout(text, 1);
+        row->addWidget(chip, 0, Qt::AlignTop);
+        setContent(content);
+    }
+    // Data only: tones were set when the row was made.
+    void set(const Order &order)
+    {
+        ++rowsBound;
+        title->setText(order.title);
+        store->setText(order.store);
+        total->setText(order.total);
+        chip->setStatus(order.status);
+    }
+    QLabel *title;
+    QLabel *store;
+    QLabel *total;
+    OrderStatusChip *chip;
+};
+
+class OrdersScreen : public Screen
+{
+public:
+    RecordList *list = nullptr;
+    int rebuilds = 0;
+
+protected:
+    void build() override
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        list = new RecordList(this);
+        list->setContentMargins(QMargins(16, 16, 16, 16));
+        layout->addWidget(list);
+    }
+    void rebuild() override
+    {
+        ++rebuilds;
+        list->setRecords<OrderRow>(watch<OrdersHolder>().orders,
+                                   [](OrderRow &row, const Order &order) { row.set(order); });
+    }
+};
+
+void rebuildAfterOneOrderChanges(benchmark::State &state)
+{
+    OrdersHolder holder;
+    ProviderScope scope;
+    QWidget window;
+    auto *screen = new OrdersScreen;
+    scope.provide<OrdersHolder>(holder);
+    scope.attach(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *navigator = new Navigator(&window);
+    layout->addWidget(navigator);
+    navigator->setFirstPage(screen);
+    window.resize(480, int(state.range(0)));
+    window.show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    screen->list->verticalScrollBar()->setValue(screen->list->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    const auto [first, last] = screen->list->visibleRange();
+    const int changed = (first + last) / 2; // a row in sight
+
+    int serial = 0;
+    qint64 rebuildNanoseconds = 0;
+    rowsBound = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        const int before = screen->rebuilds;
+        clock.start();
+        holder.advance(changed, ++serial);
+        while (screen->rebuilds == before)
+            QCoreApplication::processEvents();
+        rebuildNanoseconds += clock.nsecsElapsed();
+        window.repaint();
+    }
+    state.counters["rebuild_ms"] = double(rebuildNanoseconds) / 1e6 / double(qMax(1, serial));
+    state.counters["rows_rebound"] = double(rowsBound) / double(qMax(1, serial));
+    state.counters["rows_in_sight"] = last - first + 1;
+    state.counters["records"] = kRecords;
+}
+
 } // namespace
 
+BENCHMARK(rebuildAfterOneOrderChanges)->Arg(1440)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(rebuildAfterNotification)->Arg(720)->Arg(1440)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(scrollOnePage)->Arg(720)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,6 +5,7 @@
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
 #include "toolkit/scaled_font.h"
+#include "toolkit/toolkit_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -87,6 +88,7 @@ void AppBar::_updateBack()
     }
     const bool canGoBack = !_leading && (_onBack || (navigator && !navigator->isOnFirstPage(this)));
     _back->setIcon(Glyphs::icon(Glyphs::Glyph::back, DesignTokens::current().accent, 24, layoutDirection()));
+    _back->setToolTip(ToolkitTexts::current().back);
     _back->setVisible(canGoBack);
 }
 
@@ -97,6 +99,7 @@ bool AppBar::event(QEvent *event)
     case QEvent::ParentChange:
     case QEvent::LayoutDirectionChange:
     case QEvent::PaletteChange:
+    case QEvent::LanguageChange:
         _updateBack();
         break;
     default:

@@ -26,6 +26,16 @@ void ButtonStyles::filled(QAbstractButton *button)
                               .arg(tokens.onAccent.name(), tokens.accent.name(), tokens.accentLight.name()));
 }
 
+void ButtonStyles::filled(QAbstractButton *button, const QColor &fill, const QColor &ink)
+{
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QAbstractButton { color: %1; background: %2; border: none;"
+                                         " padding: 10px 20px; font-weight: 700; border-radius: 18px;"
+                                         " min-height: 24px; }"
+                                         "QAbstractButton:hover, QAbstractButton:focus { background: %3; }")
+                              .arg(ink.name(), fill.name(), fill.lighter(112).name()));
+}
+
 void ButtonStyles::icon(QAbstractButton *button, int size)
 {
     QColor hover = DesignTokens::current().text;

@@ -16,6 +16,8 @@ public:
     static void text(QAbstractButton *button, const QColor &color);
     // A filled button in the accent colour.
     static void filled(QAbstractButton *button);
+    // A filled button in `fill` with its text in `ink` (a destructive answer: red and white).
+    static void filled(QAbstractButton *button, const QColor &fill, const QColor &ink);
     // A round, flat icon button.
     static void icon(QAbstractButton *button, int size = 40);
 };

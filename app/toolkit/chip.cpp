@@ -16,12 +16,11 @@ constexpr int kMark = 16;
 } // namespace
 
 Chip::Chip(const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
+    : TapWidget(parent)
 {
     setObjectName(QStringLiteral("chip"));
     setText(text);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setVeilRadius(-1); // the chip shows hover and focus in its own fill and border
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
@@ -40,20 +39,6 @@ QSize Chip::minimumSizeHint() const
     return QSize(kPadding * 2 + fontMetrics().horizontalAdvance(QStringLiteral("…")), kHeight);
 }
 
-void Chip::enterEvent(QEnterEvent *event)
-{
-    _hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void Chip::leaveEvent(QEvent *event)
-{
-    _hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void Chip::paintEvent(QPaintEvent *)
 {
     const DesignTokens &tokens = DesignTokens::current();
@@ -62,9 +47,9 @@ void Chip::paintEvent(QPaintEvent *)
     const bool selected = isChecked();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor fill = selected ? tokens.selectedTint : tokens.raised;
-    if (_hovered || isDown())
+    if (isHovered() || isDown())
         fill = fill.lighter(tokens.dark ? 125 : 97);
-    painter.setPen(QPen(hasFocus() || selected ? tokens.accent : tokens.line, 1));
+    painter.setPen(QPen(hasKeyboardFocus() || selected ? tokens.accent : tokens.line, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(box, tokens.radiusSmall, tokens.radiusSmall);
     if (!isEnabled())

@@ -127,7 +127,11 @@ Dialog *Dialog::openConfirm(QWidget *context, const ConfirmOptions &options)
     ButtonStyles::text(no, tokens.accent);
     auto *yes = new QPushButton(options.yesText);
     yes->setObjectName(QStringLiteral("confirmYes"));
-    ButtonStyles::text(yes, options.destructive ? tokens.error : tokens.accent);
+    // A destructive answer stands out: filled red, so it is never taken for the other.
+    if (options.destructive)
+        ButtonStyles::filled(yes, tokens.error, tokens.onError);
+    else
+        ButtonStyles::text(yes, tokens.accent);
     buttons->addWidget(no);
     buttons->addWidget(yes);
     layout->addLayout(buttons);

@@ -41,7 +41,7 @@ public:
         QString message = {};
         QString yesText = {};
         QString noText = {};
-        bool destructive = false; // the yes button in the error colour
+        bool destructive = false; // the yes button filled red
         QString objectName = QStringLiteral("confirmDialog");
     };
 

@@ -3,6 +3,7 @@
 #include "toolkit/button_styles.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"
+#include "toolkit/toolkit_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -103,13 +104,15 @@ void MessageBar::_runAction()
 void MessageBar::_restyle()
 {
     const DesignTokens &tokens = DesignTokens::current();
-    const QColor foreground = _options.error ? tokens.onError : tokens.text;
+    const bool filled = _options.error || _options.success;
+    const QColor foreground = filled ? tokens.onError : tokens.text;
     QPalette palette = _text->palette();
     palette.setColor(QPalette::WindowText, foreground);
     _text->setPalette(palette);
-    ButtonStyles::text(_action, _options.error ? tokens.onError : tokens.accent);
+    ButtonStyles::text(_action, filled ? tokens.onError : tokens.accent);
     ButtonStyles::icon(_close, 32);
     _close->setIcon(Glyphs::icon(Glyphs::Glyph::close, foreground, 18));
+    _close->setToolTip(ToolkitTexts::current().close);
     update();
 }
 
@@ -128,8 +131,9 @@ void MessageBar::paintEvent(QPaintEvent *)
     const DesignTokens &tokens = DesignTokens::current();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(_options.error ? Qt::NoPen : QPen(tokens.line, 1));
-    painter.setBrush(_options.error ? tokens.error : tokens.raised);
+    const QColor fill = _options.error ? tokens.error : _options.success ? tokens.success : tokens.raised;
+    painter.setPen(_options.error || _options.success ? Qt::NoPen : QPen(tokens.line, 1));
+    painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 

@@ -10,12 +10,13 @@ class QTimer;
 class QToolButton;
 
 // The transient message at the bottom of the window: one text, an optional action,
-// an error look, and a duration after which it goes away by itself (none: it stays
+// an error look (red) or a success look (green), and a duration after which it goes away by itself (none: it stays
 // until its action is used or it is closed). The window owns it, so it outlives the
 // page that showed it and stays above pages, sheets and dialogs. A new message
 // replaces the one shown.
 //
 //   MessageBar::of(this).showMessage(errorText(error), { .error = true });
+//   MessageBar::of(this).showMessage(t(u"change_password_success"_s), { .success = true });
 //   MessageBar::of(this).showMessage(t(u"added_to_cart"_s),
 //       { .actionText = t(u"see_cart"_s), .action = [nav = &navigator()] { nav->pushNamed(u"/cart"_s); } });
 //
@@ -32,6 +33,7 @@ public:
         std::function<void()> action = {};
         int durationMs = 4000; // 0: stays until the action is used or the bar is closed
         bool error = false;
+        bool success = false; // green: a finished action (an error look wins)
     };
 
     // The bar of the window that holds `context`, made on first use.
@@ -44,6 +46,7 @@ public:
     bool isShowing() const { return isVisible(); }
     QString text() const;
     bool isError() const { return _options.error; }
+    bool isSuccess() const { return _options.success && !_options.error; }
 
 Q_SIGNALS:
     void messageHidden();

@@ -1,32 +1,61 @@
 #include "toolkit/pill.h"
 
 #include "toolkit/bidi.h"
-#include "toolkit/design_tokens.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 
 namespace {
 
-constexpr int kPaddingX = 10;
-constexpr int kPaddingY = 3;
 constexpr int kIcon = 12;
+
+QColor alpha(QColor color, qreal opacity)
+{
+    color.setAlphaF(float(opacity));
+    return color;
+}
 
 } // namespace
 
 Pill::Pill(const QString &text, QWidget *parent)
-    : QWidget(parent)
-    , _text(text)
+    : TapWidget(parent)
 {
+    setText(text);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setVeilRadius(-1);
+    setPassiveRole(QAccessible::StaticText);
+    setInteractive(false);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (_onTap) {
+            const auto onTap = _onTap;
+            onTap();
+        }
+    });
 }
 
-void Pill::setText(const QString &text)
+void Pill::setTone(Tone tone)
 {
-    if (text == _text)
+    if (!_color && tone == _tone)
         return;
-    _text = text;
-    updateGeometry();
+    _color.reset();
+    _tone = tone;
+    update();
+}
+
+void Pill::setBackgroundTone(Tone tone, qreal opacity)
+{
+    _background.reset();
+    _backgroundTone = tone;
+    _backgroundOpacity = opacity;
+    update();
+}
+
+void Pill::setBackgroundOpacity(qreal opacity)
+{
+    _background.reset();
+    _backgroundTone.reset();
+    _backgroundOpacity = opacity;
     update();
 }
 
@@ -39,13 +68,6 @@ void Pill::setColor(const QColor &color)
 void Pill::setBackground(const QColor &background)
 {
     _background = background;
-    update();
-}
-
-void Pill::setIcon(const QIcon &icon)
-{
-    _icon = icon;
-    updateGeometry();
     update();
 }
 
@@ -62,53 +84,79 @@ void Pill::setBold(bool bold)
     update();
 }
 
+void Pill::setPadding(const QMargins &padding)
+{
+    _padding = padding;
+    updateGeometry();
+    update();
+}
+
+void Pill::setOnTap(std::function<void()> onTap)
+{
+    _onTap = std::move(onTap);
+    setInteractive(bool(_onTap));
+}
+
+QColor Pill::color() const
+{
+    if (_color && _color->isValid())
+        return *_color;
+    return DesignTokens::current().color(_tone);
+}
+
+QColor Pill::background() const
+{
+    if (_background && _background->isValid())
+        return *_background;
+    if (_backgroundTone)
+        return alpha(DesignTokens::current().color(*_backgroundTone), _backgroundOpacity);
+    return alpha(color(), _backgroundOpacity);
+}
+
 QSize Pill::sizeHint() const
 {
     QFont f = font();
     f.setBold(_bold);
     const QFontMetricsF metrics(f);
-    int width = 2 * kPaddingX + int(std::ceil(metrics.horizontalAdvance(_text))) + 1;
-    if (!_icon.isNull())
+    int width = _padding.left() + _padding.right() + int(std::ceil(metrics.horizontalAdvance(text()))) + 1;
+    if (!icon().isNull())
         width += kIcon + 4;
-    return QSize(width, int(std::ceil(metrics.height())) + 2 * kPaddingY);
+    return QSize(width, int(std::ceil(metrics.height())) + _padding.top() + _padding.bottom());
 }
 
 QSize Pill::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return QSize(qMin(hint.width(), 2 * kPaddingX + fontMetrics().horizontalAdvance(QStringLiteral("…"))),
+    return QSize(qMin(hint.width(), _padding.left() + _padding.right()
+                                        + fontMetrics().horizontalAdvance(QStringLiteral("…"))),
                  hint.height());
 }
 
 void Pill::paintEvent(QPaintEvent *)
 {
-    const DesignTokens &tokens = DesignTokens::current();
-    const QColor color = _color.isValid() ? _color : tokens.accent;
-    QColor background = _background;
-    if (!background.isValid()) {
-        background = color;
-        background.setAlphaF(0.12);
-    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
-    const qreal radius = _radius < 0 ? box.height() / 2 : qreal(_radius);
+    const qreal radius = _radius < 0 ? box.height() / 2 : qMin<qreal>(_radius, box.height() / 2);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(background);
+    painter.setBrush(background());
     painter.drawRoundedRect(box, radius, radius);
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    paintVeil(painter, shape);
 
     QFont f = font();
     f.setBold(_bold);
     painter.setFont(f);
-    int start = kPaddingX;
-    if (!_icon.isNull()) {
+    int start = _padding.left();
+    if (!icon().isNull()) {
         const QRect iconRect(start, (height() - kIcon) / 2, kIcon, kIcon);
-        _icon.paint(&painter, Bidi::visual(this, iconRect));
+        icon().paint(&painter, Bidi::visual(this, iconRect));
         start += kIcon + 4;
     }
     const QRect textRect
-        = Bidi::visual(this, QRect(start, 0, qMax(0, width() - start - kPaddingX), height()));
-    painter.setPen(color);
+        = Bidi::visual(this, QRect(start, 0, qMax(0, width() - start - _padding.right()), height()));
+    painter.setPen(color());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading,
-                     QFontMetrics(f).elidedText(_text, Qt::ElideRight, textRect.width()));
+                     QFontMetrics(f).elidedText(text(), Qt::ElideRight, textRect.width()));
 }

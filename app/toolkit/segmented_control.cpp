@@ -1,12 +1,84 @@
 #include "toolkit/segmented_control.h"
 
+#include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"
+#include "toolkit/tap_widget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+// One segment: its label (and icon) in the accent and bold while selected, muted
+// otherwise; read out as a radio button.
+class SegmentButton : public TapWidget
+{
+public:
+    explicit SegmentButton(QWidget *parent)
+        : TapWidget(parent)
+    {
+        setCheckable(true);
+        setAccessibleRole(QAccessible::RadioButton);
+        setVeilRadius(-1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setMinimumHeight(40);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(_font(true));
+        int width = 24 + int(std::ceil(metrics.horizontalAdvance(text()))) + 1;
+        if (!icon().isNull())
+            width += 18 + 6;
+        return { width, qMax(40, int(std::ceil(metrics.height())) + 16) };
+    }
+
+    QSize minimumSizeHint() const override { return { 24, 40 }; }
+
+protected:
+    QFont _font(bool selected) const
+    {
+        QFont f = font();
+        f.setWeight(selected ? QFont::Bold : QFont::Medium);
+        return f;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const DesignTokens &tokens = DesignTokens::current();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isHovered() || hasKeyboardFocus() || isDown()) {
+            QColor veil = tokens.text;
+            veil.setAlphaF(isDown() ? 0.10f : 0.05f);
+            painter.fillRect(rect(), veil);
+        }
+        const bool selected = isChecked();
+        const QFont f = _font(selected);
+        painter.setFont(f);
+        const QFontMetrics metrics(f);
+        const int iconWidth = icon().isNull() ? 0 : 18 + 6;
+        // Rounded up, with a pixel to spare: a label that fits is never cut for a rounding.
+        const int natural = int(std::ceil(QFontMetricsF(f).horizontalAdvance(text()))) + 1;
+        const int textWidth = qMin(natural, qMax(0, width() - 24 - iconWidth));
+        const int start = (width() - textWidth - iconWidth) / 2;
+        QColor ink = selected ? tokens.accent : tokens.muted;
+        if (!isEnabled())
+            ink.setAlphaF(0.38f);
+        if (iconWidth) {
+            const QRect box = Bidi::visual(this, QRect(start, (height() - 18) / 2, 18, 18));
+            icon().paint(&painter, box);
+        }
+        const QRect textRect = Bidi::visual(this, QRect(start + iconWidth, 0, textWidth, height()));
+        painter.setPen(ink);
+        painter.drawText(textRect, Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, textRect.width()));
+    }
+};
+
+} // namespace
 
 SegmentedControl::SegmentedControl(QWidget *parent)
     : QWidget(parent)
@@ -27,18 +99,11 @@ void SegmentedControl::setSegments(const QList<Segment> &segments)
     _segments = segments;
     _current = -1;
     for (int i = 0; i < _segments.size(); ++i) {
-        auto *button = new QToolButton(this);
+        auto *button = new SegmentButton(this);
         button->setObjectName(QStringLiteral("segment_") + _segments[i].value);
         button->setText(_segments[i].label);
         button->setIcon(_segments[i].icon);
-        button->setToolButtonStyle(_segments[i].icon.isNull() ? Qt::ToolButtonTextOnly
-                                                              : Qt::ToolButtonTextBesideIcon);
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setMinimumHeight(40);
-        connect(button, &QToolButton::clicked, this, [this, i] { _pressed(i); });
+        connect(button, &QAbstractButton::clicked, this, [this, i] { _pressed(i); });
         _layout->addWidget(button, 1);
         _buttons.append(button);
     }
@@ -88,15 +153,9 @@ void SegmentedControl::_pressed(int index)
 
 void SegmentedControl::_restyle()
 {
-    const DesignTokens &tokens = DesignTokens::current();
     for (int i = 0; i < _buttons.size(); ++i) {
-        const bool selected = i == _current;
-        _buttons[i]->setChecked(selected);
-        _buttons[i]->setStyleSheet(
-            QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
-                           " padding: 8px 12px; font-weight: %2; }")
-                .arg((selected ? tokens.accent : tokens.muted).name())
-                .arg(selected ? 700 : 500));
+        _buttons[i]->setChecked(i == _current);
+        _buttons[i]->update();
     }
     update();
 }

@@ -12,7 +12,9 @@ class QHBoxLayout;
 // A row of mutually exclusive segments, each with a value. It may show no selection
 // at all: before anything is chosen, when given a value none of its segments has,
 // or, with allowEmpty, after the selected segment is pressed again.
-// Each segment button is named "segment_" + its value.
+// Each segment is a tap widget named "segment_" + its value: reached with Tab, chosen
+// with Enter or Space, read out as a radio button named by its label, and chosen by
+// assistive technology's press as by a click.
 class SegmentedControl : public QWidget
 {
     Q_OBJECT

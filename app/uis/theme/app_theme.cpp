@@ -102,7 +102,7 @@ QPalette buildPalette(const AppPalette &p, const ColorScheme &scheme)
         palette.setColor(group, QPalette::Midlight, p.raised);
         palette.setColor(group, QPalette::Mid, p.line);
         palette.setColor(group, QPalette::Dark, p.line);
-        palette.setColor(group, QPalette::Shadow, Qt::black);
+        palette.setColor(group, QPalette::Shadow, p.shadow);
     }
     return palette;
 }
@@ -145,6 +145,18 @@ QPushButton[buttonStyle="outlined"]:hover, QPushButton[buttonStyle="text"]:hover
 QPushButton[buttonStyle="outlined"]:disabled { color: @disabledtext; border-color: @line; background: transparent; }
 QPushButton[buttonStyle="text"] { background: transparent; color: @gold; padding: 8px 12px; font-weight: 600; }
 QPushButton[buttonStyle="text"]:disabled { color: @disabledtext; background: transparent; }
+QPushButton[buttonStyle="tonal"] { background: @tonal; color: @gold; padding: 10px 20px; min-height: 24px;
+  font-weight: 700; }
+QPushButton[buttonStyle="tonal"]:hover { background: @tonalhover; }
+QPushButton[buttonStyle="tonal"]:pressed { background: @tonalpressed; }
+QPushButton[buttonStyle="tonal"]:disabled { background: @disabledfill; color: @disabledtext; }
+QPushButton[buttonStyle="danger"] { background: @error; color: @onstatus; }
+QPushButton[buttonStyle="danger"]:hover, QPushButton[buttonStyle="danger"]:pressed { background: @errorhover; }
+QPushButton[buttonStyle="danger"]:disabled { background: @disabledfill; color: @disabledtext; }
+QPushButton[buttonStyle="dangerOutlined"] { background: transparent; color: @error; border: 1px solid @error;
+  padding: 11px 20px; min-height: 24px; font-weight: 600; }
+QPushButton[buttonStyle="dangerOutlined"]:hover { background: @errortint; }
+QPushButton[buttonStyle="dangerOutlined"]:disabled { color: @disabledtext; border-color: @line; background: transparent; }
 QProgressBar { background: @line; border: none; border-radius: 2px; max-height: 4px; text-align: center; }
 QProgressBar::chunk { background: @gold; border-radius: 2px; }
 QScrollArea { background: transparent; border: none; }
@@ -155,7 +167,14 @@ QScrollBar::handle:hover { background: @muted; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 )");
+    // Longer names first: "@errortint" must not be read as "@error" followed by "tint".
     const std::pair<const char *, QColor> values[] = {
+        { "@tonalhover", withOpacity(p.gold, 0.20) },
+        { "@tonalpressed", withOpacity(p.gold, 0.28) },
+        { "@tonal", withOpacity(p.gold, 0.12) },
+        { "@onstatus", p.onStatus },
+        { "@errorhover", p.error.lighter(110) },
+        { "@errortint", withOpacity(p.error, 0.10) },
         { "@raised", p.raised },
         { "@text", p.text },
         { "@line", p.line },
@@ -220,27 +239,12 @@ void AppTheme::apply(const QString &locale)
     if (QApplication::style()->name() != QLatin1String("fusion"))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    const AppPalette &p = AppPalette::current();
-    DesignTokens tokens;
-    tokens.accent = p.gold;
-    tokens.accentLight = p.lightGold;
-    tokens.accentDeep = p.deepGold;
-    tokens.onAccent = p.background;
-    tokens.page = p.background;
-    tokens.surface = p.surface;
-    tokens.text = p.text;
-    tokens.muted = p.muted;
-    tokens.raised = p.raised;
-    tokens.line = p.line;
-    tokens.selectedTint = p.selectedTint;
-    tokens.error = p.error;
-    tokens.onError = Qt::white;
-    tokens.dark = darkModeActive;
-    DesignTokens::install(tokens);
+    DesignTokens::install(AppPalette::current().tokens(darkModeActive));
 
     QApplication::setPalette(theme.palette());
     QApplication::setFont(theme.font());
     app->setStyleSheet(theme.styleSheet());
+    DesignTokens::refreshTextTones();
     QGuiApplication::setLayoutDirection(theme.layoutDirection());
 }
 

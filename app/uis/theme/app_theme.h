@@ -56,7 +56,9 @@ struct TextStyle
 // darkModeActive; the `dark` argument chooses only the colour scheme.
 //
 // Button kinds: a QPushButton is a filled gold button; set its "buttonStyle" property
-// to "elevated" (a form's main action: 54 high), "outlined" or "text" for the others.
+// to "elevated" (a form's main action: 54 high), "outlined", "text", "tonal" (gold text
+// on a pale gold fill: a second action beside a main one), "danger" (filled red: the
+// destructive answer of a question) or "dangerOutlined" (sign-out and the like).
 // A field whose "error" property is true gets the error border.
 class AppTheme
 {

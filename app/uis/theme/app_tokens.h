@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/design_tokens.h"
 #include "utils/constants/dark_mode.h"
 
 #include <QColor>
@@ -17,14 +18,37 @@ struct AppPalette
     QColor muted; // secondary text and icons
     QColor raised; // fields, chips, message bars, menus
     QColor line; // borders and dividers
-    QColor selectedTint; // background of a selected item
-    QColor error; // failures and the offline state
+    QColor selectedTint; // background of a selected item; the warm tint of gold panels
+    QColor error; // failures, the offline state, destructive actions
+    // Status colours, the same in both looks.
+    QColor success; // finished, approved, paid, active; success messages
+    QColor warning; // waiting work, warnings
+    QColor info; // plain information
+    QColor onStatus; // texts and icons on a filled status colour or a gold picture
+    QColor accentStrong; // light gold on dark, deep gold on light
+    QColor onAccent; // texts and icons on a gold fill
+    // Pale backgrounds behind status texts.
+    QColor successTint;
+    QColor warningTint;
+    QColor errorTint;
+    QColor shadow;
+
+    // The colour of a tone in this palette.
+    QColor color(Tone tone) const;
+    // The tokens of the toolkit that this palette puts in force.
+    DesignTokens tokens(bool dark) const;
 
     static const AppPalette &dark();
     static const AppPalette &light();
     // The palette that darkModeActive chooses now.
     static const AppPalette &current() { return darkModeActive ? dark() : light(); }
 };
+
+// The colour of a tone in the look that darkModeActive chooses now.
+inline QColor toneColor(Tone tone)
+{
+    return AppPalette::current().color(tone);
+}
 
 // The dark or the light colour of a pair, as darkModeActive chooses now.
 inline QColor pickColor(const QColor &dark, const QColor &light)

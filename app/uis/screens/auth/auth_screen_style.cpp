@@ -2,6 +2,7 @@
 
 #include "toolkit/app_bar.h"
 #include "uis/widgets/common/app_bar_logo.h"
+#include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
 #include "uis/theme/app_icons.h"
 
@@ -53,9 +54,9 @@ QLabel *textLabel(const QString &objectName, TextRole role, Qt::Alignment alignm
     return label;
 }
 
-void setTextColor(QLabel *label, const QColor &color)
+void setTextTone(QLabel *label, Tone tone, qreal opacity)
 {
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    ThemedLabel::setTone(label, tone, opacity);
 }
 
 QLabel *iconLabel(const QString &objectName, QWidget *parent)

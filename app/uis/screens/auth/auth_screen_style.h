@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/design_tokens.h"
 #include "uis/theme/app_theme.h"
 
 #include <QColor>
@@ -30,7 +31,8 @@ AppBar *logoAppBar(QWidget *screen);
 // so the family keeps following the language.
 QLabel *textLabel(const QString &objectName, TextRole role, Qt::Alignment alignment, QWidget *parent,
                   std::optional<QFont::Weight> weight = std::nullopt);
-void setTextColor(QLabel *label, const QColor &color);
+// The label's text in a tone of the theme, followed through every change of look.
+void setTextTone(QLabel *label, Tone tone, qreal opacity = 1.0);
 
 // An icon of the icon font, drawn at `size` in `color`, as a label.
 QLabel *iconLabel(const QString &objectName, QWidget *parent);

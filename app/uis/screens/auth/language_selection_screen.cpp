@@ -115,6 +115,8 @@ void LanguageSelectionScreen::build()
         const QString code = language.code;
         option.card = new AppCard(box, AppCard::Options { .onTap = [this, code] { _choose(code); } }, this);
         option.card->setObjectName(u"languageOption_"_s + language.code);
+        // One choice of three: read out as a radio button named by the language.
+        option.card->setAccessibleRole(QAccessible::RadioButton);
         column->addWidget(option.card);
         column->addSpacing(12);
         _options.append(option);
@@ -139,19 +141,18 @@ void LanguageSelectionScreen::rebuild()
 
     authstyle::setIcon(_icon, u"language"_s, palette.gold, 84);
     _title->setText(l10n.t(u"language_selection_title"_s));
-    authstyle::setTextColor(_title, palette.text);
+    authstyle::setTextTone(_title, Tone::text);
     _body->setText(l10n.t(u"language_selection_body"_s));
-    authstyle::setTextColor(_body, palette.muted);
+    authstyle::setTextTone(_body, Tone::muted);
 
     for (const Option &option : _options) {
         const bool selected = option.code == locale;
-        option.card->setBackground(palette.surface);
-        option.card->setBorderColor(palette.line);
         static_cast<OptionBox *>(option.box)->setSelected(selected);
+        option.card->setSelected(selected);
         QFont font = option.name->font();
         font.setWeight(selected ? QFont::Bold : QFont::Normal);
         option.name->setFont(font);
-        authstyle::setTextColor(option.name, selected ? palette.gold : palette.text);
+        authstyle::setTextTone(option.name, selected ? Tone::accent : Tone::text);
         option.check->setVisible(selected);
         if (selected)
             authstyle::setIcon(option.check, u"check_circle"_s, palette.gold, 24);
@@ -159,10 +160,10 @@ void LanguageSelectionScreen::rebuild()
 
     _continue->setText(l10n.t(u"continue"_s));
     _continue->setStyleSheet(
-        u"QPushButton { background: %1; color: white; font-size: 16px; font-weight: 600;"
+        u"QPushButton { background: %1; color: %4; font-size: 16px; font-weight: 600;"
         " padding: 16px 16px; border-radius: 12px; border: none; }"
         " QPushButton:hover { background: %2; } QPushButton:pressed { background: %3; }"_s.arg(
-            palette.gold.name(), palette.lightGold.name(), palette.deepGold.name()));
+            palette.gold.name(), palette.lightGold.name(), palette.deepGold.name(), palette.onStatus.name()));
 }
 
 void LanguageSelectionScreen::_choose(const QString &code)

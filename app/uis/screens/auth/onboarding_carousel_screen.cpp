@@ -172,17 +172,20 @@ void OnboardingCarouselScreen::rebuild()
         static_cast<AccentCircle *>(parts.circle)->setAccent(page.accent);
         authstyle::setIcon(parts.icon, page.icon, page.accent, 80);
         parts.title->setText(page.title);
-        authstyle::setTextColor(parts.title, palette.text);
+        authstyle::setTextTone(parts.title, Tone::text);
         parts.body->setText(page.body);
-        authstyle::setTextColor(parts.body, palette.muted);
+        authstyle::setTextTone(parts.body, Tone::muted);
     }
 
     _indicator->setCurrent(_index);
     const bool last = _index >= lastPage;
-    _next->setIcon(AppIcons::icon(last ? u"check"_s : u"arrow_forward"_s, Qt::white));
+    _next->setIcon(AppIcons::icon(last ? u"check"_s : u"arrow_forward"_s, palette.onStatus));
+    // An icon-only button: named by its tooltip for assistive technology.
+    _next->setToolTip(l10n.t(u"continue"_s));
     // The forward arrow points along the reading direction.
     if (!last && layoutDirection() == Qt::RightToLeft)
-        _next->setIcon(QIcon(AppIcons::pixmap(u"arrow_forward"_s, Qt::white, 24, devicePixelRatioF(), true)));
+        _next->setIcon(
+            QIcon(AppIcons::pixmap(u"arrow_forward"_s, palette.onStatus, 24, devicePixelRatioF(), true)));
     _next->setProperty("lastPage", last);
     _next->setStyleSheet(
         u"QToolButton { background: %1; border: none; border-radius: 28px; }"

@@ -125,13 +125,11 @@ void ProfileCompletionScreen::rebuild()
 
     authstyle::setIcon(_icon, u"account_circle"_s, palette.gold, 84);
     _title->setText(authstyle::textOr(l10n, u"complete_profile"_s, u"Complete Profile"_s));
-    authstyle::setTextColor(_title, palette.text);
+    authstyle::setTextTone(_title, Tone::text);
     _description->setText(authstyle::textOr(
         l10n, u"complete_profile_desc"_s, u"Tell us a bit about yourself to personalize your experience."_s));
-    authstyle::setTextColor(_description, palette.muted);
+    authstyle::setTextTone(_description, Tone::muted);
 
-    _card->setBackground(palette.surface);
-    _card->setBorderColor(palette.line);
     _fullName->setLabel(authstyle::textOr(l10n, u"full_name"_s, u"Full Name"_s));
     _email->setLabel(l10n.t(u"email_optional"_s));
     _language->setLabel(l10n.t(u"preferred_language"_s));

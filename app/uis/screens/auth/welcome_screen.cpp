@@ -9,7 +9,9 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/navigator.h"
 #include "uis/screens/auth/auth_screen_style.h"
+#include "toolkit/tap_widget.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/password_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "utils/helpers/phone_number.h"
 #include "utils/localization/app_localizations.h"
@@ -123,27 +125,28 @@ protected:
     }
 };
 
-// A label that reports a click anywhere on it.
-class ClickableLabel : public QLabel
+// The terms sentence: a link that opens the policy, reached with Tab and read out by
+// its text.
+class TermsLink : public TapWidget
 {
 public:
-    explicit ClickableLabel(std::function<void()> onClick, QWidget *parent = nullptr)
-        : QLabel(parent)
-        , _onClick(std::move(onClick))
+    TermsLink(QLabel *text, QWidget *parent = nullptr)
+        : TapWidget(parent)
     {
-        setCursor(Qt::PointingHandCursor);
+        setAccessibleRole(QAccessible::Link);
+        setVeilRadius(6);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        text->setParent(this);
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(text);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            _onClick();
-    }
-
-private:
-    std::function<void()> _onClick;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
 };
 
 // The note on operational accounts: a tinted box with a faint gold frame.
@@ -258,20 +261,9 @@ void WelcomeScreen::build()
     column->addWidget(_phone);
     column->addSpacing(16);
 
-    _passwordToggle = new QToolButton;
-    _passwordToggle->setObjectName(u"welcomePasswordToggle"_s);
-    _passwordToggle->setAutoRaise(true);
-    _passwordToggle->setCursor(Qt::PointingHandCursor);
-    _passwordToggle->setIconSize(QSize(22, 22));
-    _passwordToggle->setStyleSheet(u"QToolButton { border: none; background: transparent; }"_s);
-    connect(_passwordToggle, &QToolButton::clicked, this, [this] {
-        _passwordShown = !_passwordShown;
-        _password->setObscure(!_passwordShown);
-        markNeedsRebuild();
-    });
-    _password = new AppTextField(
-        { .label = l10n.t(u"password"_s), .obscure = true, .suffix = _passwordToggle }, holder);
+    _password = new PasswordField({ .label = l10n.t(u"password"_s) }, holder);
     _password->setObjectName(u"welcomePassword"_s);
+    _password->toggleButton()->setObjectName(u"welcomePasswordToggle"_s);
     _password->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(_password);
     column->addSpacing(16);
@@ -282,8 +274,8 @@ void WelcomeScreen::build()
     _terms = new TermsCheckBox(holder);
     _terms->setObjectName(u"welcomeTerms"_s);
     termsRow->addWidget(_terms, 0, Qt::AlignTop);
-    _termsText = new ClickableLabel([this] { detach(_openPrivacyPolicy()); }, holder);
-    _termsText->setObjectName(u"welcomeTermsText"_s);
+    _termsText = new QLabel;
+    _termsText->setObjectName(u"welcomeTermsLabel"_s);
     _termsText->setWordWrap(true);
     _termsText->setTextFormat(Qt::RichText);
     _termsText->setAlignment(Qt::AlignLeading | Qt::AlignTop);
@@ -292,7 +284,10 @@ void WelcomeScreen::build()
         font.setPixelSize(AppTheme::textStyle(TextRole::bodyMedium).font.pixelSize());
         _termsText->setFont(font);
     }
-    termsRow->addWidget(_termsText, 1);
+    _termsLink = new TermsLink(_termsText, holder);
+    _termsLink->setObjectName(u"welcomeTermsText"_s);
+    connect(_termsLink, &QAbstractButton::clicked, this, [this] { detach(_openPrivacyPolicy()); });
+    termsRow->addWidget(_termsLink, 1);
     column->addLayout(termsRow);
     column->addSpacing(16);
 
@@ -354,18 +349,16 @@ void WelcomeScreen::rebuild()
 
     _background->update();
     static_cast<GoldTile *>(_tile)->restyle();
-    authstyle::setIcon(_tileIcon, u"shopping_bag"_s, Qt::white, 38);
+    authstyle::setIcon(_tileIcon, u"shopping_bag"_s, palette.onStatus, 38);
 
     _title->setText(l10n.t(u"welcome_title"_s));
-    authstyle::setTextColor(_title, palette.text);
+    authstyle::setTextTone(_title, Tone::text);
     _body->setText(l10n.t(u"welcome_body"_s));
-    authstyle::setTextColor(_body, palette.muted);
+    authstyle::setTextTone(_body, Tone::muted);
 
     _fullName->setLabel(l10n.t(u"full_name"_s));
     _phone->setLabel(l10n.t(u"phone_number"_s));
     _password->setLabel(l10n.t(u"password"_s));
-    _passwordToggle->setIcon(
-        AppIcons::icon(_passwordShown ? u"visibility_off"_s : u"visibility"_s, palette.muted));
     _terms->update();
 
     const QString prefix = authstyle::textOr(l10n, u"accept_terms_prefix"_s, u"I accept the "_s);
@@ -384,7 +377,7 @@ void WelcomeScreen::rebuild()
     const QColor guestColor = busy ? withOpacity(palette.text, 0.38) : palette.gold;
     _guestText->setText(l10n.t(u"browse_as_guest"_s));
     _guest->setAccessibleName(_guestText->text());
-    authstyle::setTextColor(_guestText, guestColor);
+    authstyle::setTextTone(_guestText, busy ? Tone::text : Tone::accent, busy ? 0.38 : 1.0);
     authstyle::setIcon(_guestIcon, u"storefront"_s, guestColor, 20);
     _guest->setEnabled(!busy);
 
@@ -392,7 +385,7 @@ void WelcomeScreen::rebuild()
     authstyle::setIcon(_noteIcon, u"info_outline"_s, palette.gold, 24);
     _noteText->setText(u"<p style=\"line-height: 145%;\">%1</p>"_s.arg(
         l10n.t(u"operational_access_note"_s).toHtmlEscaped()));
-    authstyle::setTextColor(_noteText, palette.muted);
+    authstyle::setTextTone(_noteText, Tone::muted);
 }
 
 void WelcomeScreen::_showError(const QString &text) const

@@ -5,11 +5,11 @@
 #include <QUrl>
 
 class AppTextField;
+class PasswordField;
 class PrimaryButton;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-class QToolButton;
 
 // The sign-in screen of a signed-out user. One form signs an account in or, for a new
 // number, creates it: full name, Iraqi mobile number and password, with the terms
@@ -47,9 +47,9 @@ private:
     QLabel *_body = nullptr;
     AppTextField *_fullName = nullptr;
     AppTextField *_phone = nullptr;
-    AppTextField *_password = nullptr;
-    QToolButton *_passwordToggle = nullptr;
+    PasswordField *_password = nullptr;
     QAbstractButton *_terms = nullptr;
+    QAbstractButton *_termsLink = nullptr;
     QLabel *_termsText = nullptr;
     PrimaryButton *_loginButton = nullptr;
     QPushButton *_guest = nullptr;
@@ -59,5 +59,4 @@ private:
     QLabel *_noteIcon = nullptr;
     QLabel *_noteText = nullptr;
     QWidget *_background = nullptr;
-    bool _passwordShown = false;
 };

@@ -10,22 +10,19 @@
 #include "toolkit/record_list.h"
 #include "uis/screens/chat/chat_avatar.h"
 #include "uis/screens/chat/chat_screen_style.h"
-#include "uis/widgets/common/app_card.h"
-#include "uis/widgets/common/elided_text_label.h"
-#include "uis/widgets/common/empty_state.h"
-#include "uis/widgets/common/loading_block.h"
-#include "uis/widgets/common/network_error_widget.h"
 #include "utils/constants/route_names.h"
-#include "utils/localization/app_localizations.h"
-#include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/elided_text_label.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/themed_label.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -101,6 +98,14 @@ public:
         _title = oneLine(u"chatRoomTileTitle"_s, content);
         _preview = oneLine(u"chatRoomTilePreview"_s, content);
         _subtitle = oneLine(u"chatRoomTileSubtitle"_s, content);
+        QFont titleFont = AppTheme::textStyle(TextRole::titleMedium).font;
+        titleFont.setBold(true);
+        _title->setFont(titleFont);
+        _title->setTone(Tone::text);
+        _preview->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
+        _preview->setTone(Tone::text);
+        _subtitle->setFont(AppTheme::textStyle(TextRole::bodySmall).font);
+        _subtitle->setTone(Tone::muted);
         texts->addWidget(_title);
         texts->addWidget(_preview);
         texts->addWidget(_subtitle);
@@ -109,12 +114,17 @@ public:
 
         auto *trailing = new QVBoxLayout;
         trailing->setSpacing(AppSpacing::sm);
-        _time = new QLabel(content);
-        _time->setObjectName(u"chatRoomTileTime"_s);
+        _time = ThemedLabel::create(TextRole::labelSmall, u"chatRoomTileTime"_s, content, Tone::muted);
+        _time->setWordWrap(false);
         _badge = new Pill({}, content);
         _badge->setObjectName(u"chatRoomTileBadge"_s);
-        _status = new QLabel(content);
-        _status->setObjectName(u"chatRoomTileStatus"_s);
+        _badge->setTone(Tone::onStatus);
+        _badge->setBackgroundTone(Tone::danger);
+        QFont bold = AppTheme::textStyle(TextRole::labelSmall).font;
+        bold.setBold(true);
+        _status = ThemedLabel::create(TextRole::labelSmall, u"chatRoomTileStatus"_s, content, Tone::accent);
+        _status->setWordWrap(false);
+        _status->setFont(bold);
         trailing->addWidget(_time, 0, Qt::AlignTrailing);
         trailing->addWidget(_badge, 0, Qt::AlignTrailing);
         trailing->addWidget(_status, 0, Qt::AlignTrailing);
@@ -127,32 +137,18 @@ public:
         layout->addWidget(_card);
     }
 
+    // Data only: the tones were set when the tile was made.
     void setRoom(const ChatRoomModel &room, bool isAdmin, const AppLocalizations &texts,
                  std::function<void()> onTap)
     {
-        const AppPalette &palette = AppPalette::current();
         _card->setOnTap(std::move(onTap));
         _avatar->setRoom(room.productCoverImage, room.displayTitle());
-
-        TextStyle titleStyle = AppTheme::textStyle(TextRole::titleMedium);
-        titleStyle.font.setBold(true);
-        _title->setFont(titleStyle.font);
-        _title->setColor(palette.text);
         const Qt::LayoutDirection direction = layoutDirection();
         _title->setText(chatDisplayText(room.displayTitle(), direction));
-
-        const QFont body = AppTheme::textStyle(TextRole::bodyMedium).font;
-        _preview->setFont(body);
-        _preview->setColor(palette.text);
         _preview->setText(room.lastMessagePreview.isEmpty()
                               ? texts.t(u"no_messages_yet"_s)
                               : chatDisplayText(room.lastMessagePreview, direction));
-        _subtitle->setFont(AppTheme::textStyle(TextRole::bodySmall).font);
-        _subtitle->setColor(palette.muted);
         _subtitle->setText(chatDisplayText(rowSubtitle(room, isAdmin), direction));
-
-        _time->setFont(AppTheme::textStyle(TextRole::labelSmall).font);
-        _time->setStyleSheet(u"color: %1;"_s.arg(palette.muted.name()));
         _time->setText(formatRoomTime(room.lastMessageAt.value_or(room.createdAt)));
 
         const bool unread = room.unreadCount > 0;
@@ -160,15 +156,9 @@ public:
         _status->setVisible(!unread);
         if (unread) {
             _badge->setText(QString::number(room.unreadCount));
-            _badge->setColor(Qt::white);
-            _badge->setBackground(palette.error);
             // A single digit still makes a round badge.
             _badge->setMinimumWidth(_badge->sizeHint().height());
         } else {
-            QFont bold = AppTheme::textStyle(TextRole::labelSmall).font;
-            bold.setBold(true);
-            _status->setFont(bold);
-            _status->setStyleSheet(u"color: %1;"_s.arg(palette.gold.name()));
             _status->setText(room.status.toUpper());
         }
     }
@@ -202,25 +192,19 @@ void ChatInboxScreen::build()
     _refresh = chatstyle::addRefreshButton(_appBar, u"chatInboxRefresh"_s);
     layout->addWidget(_appBar);
 
-    _views = new QStackedWidget(this);
-    layout->addWidget(_views, 1);
+    _states = new PageStates(this);
+    _states->setPartNames(u"chatInbox"_s);
+    _states->setOnRetry([this] { detach(_loadRooms()); });
+    layout->addWidget(_states, 1);
 
-    _blank = new QWidget(_views);
-    _views->addWidget(_blank);
-
-    _loading = new LoadingBlock(220);
-    _loading->setObjectName(u"chatInboxLoading"_s);
-    _loadingPage = chatstyle::paddedPage(_loading, _views);
-    _views->addWidget(_loadingPage);
-
-    _errorPage = chatstyle::addErrorPage(_views);
-
-    _list = new RecordList(_views);
+    _list = new RecordList;
     _list->setObjectName(u"chatInboxList"_s);
     _list->setSpacing(AppSpacing::md);
     _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
     _list->setRefreshHandler([this] { return _loadRooms(); });
-    _views->addWidget(_list);
+    _states->setContent(_list);
+    // F5 also where an empty inbox shows in the list's place.
+    _states->addAction(_list->refreshAction());
 
     connect(_refresh, &QToolButton::clicked, this, [this] { _list->refreshAction()->trigger(); });
 }
@@ -233,7 +217,6 @@ void ChatInboxScreen::rebuild()
     const std::optional<UserProfile> &user = watch<AuthProvider>().user();
     ChatProvider &chat = watch<ChatProvider>();
     const bool isAdmin = user && user->role == AppRole::admin;
-    const AppPalette &palette = AppPalette::current();
 
     _appBar->setTitle(texts.t(isAdmin ? u"admin_chat_rooms"_s : u"conversations"_s));
     chatstyle::restyleRefreshButton(_refresh, texts);
@@ -242,41 +225,27 @@ void ChatInboxScreen::rebuild()
     if (!user) {
         // Nobody to load rooms for.
         _refresh->hide();
-        _views->setCurrentWidget(_blank);
+        _states->showBlank();
         return;
     }
     if (rooms.isEmpty() && (chat.isLoadingRooms() || !_loadStarted)) {
         _refresh->hide();
-        _views->setCurrentWidget(_loadingPage);
+        _states->showLoading();
         return;
     }
     if (rooms.isEmpty() && chat.errorMessage()) {
         _refresh->hide();
-        const QString message = *chat.errorMessage();
-        _error = chatstyle::errorWidget(_error, _errorPage, message, u"chatInboxError"_s,
-                                        [this] { detach(_loadRooms()); });
-        _views->setCurrentWidget(_errorPage);
+        _states->showFailed(*chat.errorMessage());
         return;
     }
 
     _refresh->show();
-    _views->setCurrentWidget(_list);
-    if (rooms.isEmpty()) {
-        const QString title = texts.t(u"no_chat_rooms"_s);
-        const QString message = texts.t(emptyMessageKey(user->role));
-        const bool stale = !_empty || _empty->title() != title || _empty->message() != message
-            || _empty->property("dark").toBool() != darkModeActive;
-        if (stale) {
-            _empty = new EmptyState(title, message, AppIcons::icon(u"chat_bubble_outline"_s, palette.gold));
-            _empty->setObjectName(u"chatInboxEmpty"_s);
-            _empty->setProperty("dark", darkModeActive);
-            _list->setHeader(_empty);
-        }
-        _empty->show();
-    } else if (_empty) {
-        _list->setHeader(nullptr);
-        _empty = nullptr;
-    }
+    if (rooms.isEmpty())
+        _states->showEmpty({ .icon = u"chat_bubble_outline"_s,
+                             .titleKey = u"no_chat_rooms"_s,
+                             .messageKey = emptyMessageKey(user->role) });
+    else
+        _states->showContent();
 
     QPointer<ChatInboxScreen> self(this);
     _list->setRecords<ChatRoomTile>(rooms,

@@ -5,10 +5,7 @@
 #include <QCoroTask>
 
 class AppBar;
-class EmptyState;
-class LoadingBlock;
-class NetworkErrorWidget;
-class QStackedWidget;
+class PageStates;
 class QToolButton;
 class RecordList;
 
@@ -35,14 +32,8 @@ private:
 
     AppBar *_appBar = nullptr;
     QToolButton *_refresh = nullptr;
-    QStackedWidget *_views = nullptr;
-    QWidget *_blank = nullptr;
-    QWidget *_loadingPage = nullptr;
-    LoadingBlock *_loading = nullptr;
-    QWidget *_errorPage = nullptr;
-    NetworkErrorWidget *_error = nullptr;
+    PageStates *_states = nullptr;
     RecordList *_list = nullptr;
-    EmptyState *_empty = nullptr;
     // Until the first load has started the screen shows the loading view, not an
     // empty inbox that is only not loaded yet.
     bool _loadStarted = false;

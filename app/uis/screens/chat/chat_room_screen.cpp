@@ -14,25 +14,21 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"
-#include "uis/widgets/common/empty_state.h"
-#include "uis/widgets/common/loading_block.h"
-#include "uis/widgets/common/network_error_widget.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -135,8 +131,8 @@ protected:
         painter.setBrush(_own ? palette.gold : palette.surface);
         painter.drawPath(path);
 
-        const QColor ink = _own ? QColor(Qt::white) : palette.text;
-        const QColor faint = _own ? withOpacity(Qt::white, 0.85) : palette.muted;
+        const QColor ink = _own ? palette.onStatus : palette.text;
+        const QColor faint = _own ? withOpacity(palette.onStatus, 0.85) : palette.muted;
         QTextLayout layout(_text, font());
         const QSizeF text = _layText(layout, width() - 2 * padX);
         painter.setPen(ink);
@@ -233,24 +229,22 @@ public:
         _sender = new QLabel(this);
         _sender->setObjectName(u"chatMessageSender"_s);
         _sender->setTextFormat(Qt::PlainText);
+        QFont bold = AppTheme::textStyle(TextRole::labelMedium).font;
+        bold.setBold(true);
+        _sender->setFont(bold);
+        ThemedLabel::setTone(_sender, Tone::muted);
         _bubble = new MessageBubble(this);
+        _bubble->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
     }
 
     void setMessage(const ChatMessageModel &message, bool own, bool showSender)
     {
-        const AppPalette &palette = AppPalette::current();
         _own = own;
-        _bubble->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
         _bubble->setMessage(message, own);
         _showSender = showSender && !message.senderName.isEmpty();
         _sender->setVisible(_showSender);
-        if (_showSender) {
-            QFont bold = AppTheme::textStyle(TextRole::labelMedium).font;
-            bold.setBold(true);
-            _sender->setFont(bold);
-            _sender->setStyleSheet(u"color: %1;"_s.arg(palette.muted.name()));
+        if (_showSender)
             _sender->setText(message.senderName);
-        }
         updateGeometry();
         _place();
     }
@@ -347,7 +341,8 @@ private:
     bool _inOwnLayout = false;
 };
 
-// The filled send button; a small white spinner instead of its label while sending.
+// The filled send button; a small spinner in the label's colour instead of the label
+// while sending.
 class SendButton : public QPushButton
 {
 public:
@@ -395,7 +390,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16);
-        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(toneColor(Tone::onAccent), 2, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(box.adjusted(1, 1, -1, -1), int(-_spin.currentValue().toReal() * 16), 270 * 16);
     }
 
@@ -458,24 +453,16 @@ void ChatRoomScreen::build()
     layout->addWidget(_appBar);
     connect(_refresh, &QToolButton::clicked, this, [this] { detach(_loadRoom(true)); });
 
-    _views = new QStackedWidget(this);
-    layout->addWidget(_views, 1);
+    _states = new PageStates(this);
+    _states->setPartNames(u"chatRoom"_s);
+    _states->setOnRetry([this] { detach(_loadRoom(!_isAdmin())); });
+    layout->addWidget(_states, 1);
 
-    _blank = new QWidget(_views);
-    _views->addWidget(_blank);
-
-    auto *loading = new LoadingBlock(220);
-    loading->setObjectName(u"chatRoomLoading"_s);
-    _loadingPage = chatstyle::paddedPage(loading, _views);
-    _views->addWidget(_loadingPage);
-
-    _errorPage = chatstyle::addErrorPage(_views);
-
-    _roomPage = new QWidget(_views);
+    _roomPage = new QWidget;
     auto *page = new QVBoxLayout(_roomPage);
     page->setContentsMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::lg);
     page->setSpacing(AppSpacing::md);
-    _views->addWidget(_roomPage);
+    _states->setContent(_roomPage);
 
     // The room's card.
     auto *headerContent = new QWidget;
@@ -489,6 +476,14 @@ void ChatRoomScreen::build()
     _headerTitle = textLine(u"chatRoomHeaderTitle"_s, 1, headerContent);
     _headerSubtitle = textLine(u"chatRoomHeaderSubtitle"_s, 2, headerContent);
     _headerProduct = textLine(u"chatRoomHeaderProduct"_s, 1, headerContent);
+    QFont titleFont = AppTheme::textStyle(TextRole::titleMedium).font;
+    titleFont.setBold(true);
+    _headerTitle->setFont(titleFont);
+    _headerTitle->setTone(Tone::text);
+    _headerSubtitle->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
+    _headerSubtitle->setTone(Tone::muted);
+    _headerProduct->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
+    _headerProduct->setTone(Tone::accent);
     _statusPill = new Pill({}, headerContent);
     _statusPill->setObjectName(u"chatRoomStatus"_s);
     headerTexts->addWidget(_headerTitle);
@@ -503,23 +498,22 @@ void ChatRoomScreen::build()
     page->addWidget(_header);
 
     // The messages, or the invitation to write the first one.
-    _messageViews = new QStackedWidget(_roomPage);
-    _messages = new MessageList(_messageViews);
+    _messageStates = new PageStates(_roomPage);
+    _messageStates->setPartNames(u"chatRoom"_s);
+    _messages = new MessageList(_messageStates);
     _messages->setSpacing(AppSpacing::md);
     _messages->setContentMargins(QMargins(0, AppSpacing::sm, 0, AppSpacing::sm));
-    _messageViews->addWidget(_messages);
-    _emptyPage = new QWidget(_messageViews);
-    auto *emptyLayout = new QVBoxLayout(_emptyPage);
-    emptyLayout->setContentsMargins(0, 0, 0, 0);
-    _messageViews->addWidget(_emptyPage);
-    page->addWidget(_messageViews, 1);
+    _messageStates->setContent(_messages);
+    page->addWidget(_messageStates, 1);
 
     // The composer.
     auto *composerRow = new QHBoxLayout;
     composerRow->setSpacing(AppSpacing::md);
     AppTextField::Options fieldOptions;
     fieldOptions.inputAction = AppTextField::InputAction::send;
+    // One to four lines, growing with the text.
     fieldOptions.maxLines = 4;
+    fieldOptions.minLines = 1;
     fieldOptions.onChanged = [this](const QString &) { _updateComposer(); };
     fieldOptions.onSubmitted = [this](const QString &) {
         if (_canSend())
@@ -543,70 +537,51 @@ void ChatRoomScreen::build()
 void ChatRoomScreen::rebuild()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
-    const QString locale = watch<LocaleProvider>().locale();
+    watch<LocaleProvider>();
     watch<ThemeProvider>();
     const std::optional<UserProfile> &user = watch<AuthProvider>().user();
     ChatProvider &chat = watch<ChatProvider>();
-    const AppPalette &palette = AppPalette::current();
 
     _appBar->setTitle(texts.t(u"chat_room"_s));
     chatstyle::restyleRefreshButton(_refresh, texts);
     _composer->setHint(texts.t(u"type_message"_s));
     _send->setText(texts.t(u"send"_s));
-    const QColor ink = pickColor(QColor(0x0D0D0D), QColor(0xF8FAFC));
-    _send->setIcon(QIcon(
-        AppIcons::pixmap(u"send"_s, ink, 18, devicePixelRatioF(), layoutDirection() == Qt::RightToLeft)));
+    _send->setIcon(QIcon(AppIcons::pixmap(u"send"_s, toneColor(Tone::onAccent), 18, devicePixelRatioF(),
+                                          layoutDirection() == Qt::RightToLeft)));
     _updateComposer();
 
     const std::optional<ChatRoomModel> room = user ? chat.roomById(_roomId) : std::nullopt;
     // Set once per rebuild: hiding and showing again would take the focus away.
     _refresh->setVisible(room.has_value());
     if (!user) {
-        _views->setCurrentWidget(_blank);
+        _states->showBlank();
         return;
     }
     const bool isAdmin = user->role == AppRole::admin;
     if (!room && (chat.isLoadingRoom() || chat.isLoadingRooms() || !_loadStarted)) {
-        _views->setCurrentWidget(_loadingPage);
+        _states->showLoading();
         return;
     }
     if (!room) {
-        const QString message = chat.errorMessage().value_or(texts.t(u"chat_unavailable_message"_s));
-        _error = chatstyle::errorWidget(_error, _errorPage, message, u"chatRoomError"_s,
-                                        [this] { detach(_loadRoom(!_isAdmin())); });
-        _views->setCurrentWidget(_errorPage);
+        _states->showFailed(chat.errorMessage().value_or(texts.t(u"chat_unavailable_message"_s)));
         return;
     }
 
     _appBar->setTitle(room->displayTitle());
-    _views->setCurrentWidget(_roomPage);
+    _states->showContent();
     _showRoom(*room, user->role);
 
-    const bool restyle = _shownDark != darkModeActive || _shownLocale != locale;
-    _shownDark = darkModeActive;
-    _shownLocale = locale;
     const QList<ChatMessageModel> &messages = room->messages;
-    if (messages.isEmpty()) {
-        const QString title = texts.t(u"no_messages_yet"_s);
-        if (!_empty || restyle || _empty->title() != title) {
-            if (_empty) {
-                _empty->hide();
-                _empty->deleteLater();
-            }
-            _empty
-                = new EmptyState(title, texts.t(u"start_conversation_prompt"_s),
-                                 AppIcons::icon(u"chat_bubble_outline"_s, palette.gold), nullptr, _emptyPage);
-            _empty->setObjectName(u"chatRoomEmpty"_s);
-            _emptyPage->layout()->addWidget(_empty);
-        }
-        _messageViews->setCurrentWidget(_emptyPage);
-    } else {
-        _messageViews->setCurrentWidget(_messages);
-    }
+    if (messages.isEmpty())
+        _messageStates->showEmpty({ .icon = u"chat_bubble_outline"_s,
+                                    .titleKey = u"no_messages_yet"_s,
+                                    .messageKey = u"start_conversation_prompt"_s });
+    else
+        _messageStates->showContent();
 
     // Every reload rebuilds the screen; only a change of the messages (or of who looks
     // at them, or of the look) rebinds the rows.
-    if (_messagesShown && !restyle && _shownAdmin == isAdmin && _shownUserId == user->id
+    if (_messagesShown && _shownAdmin == isAdmin && _shownUserId == user->id
         && sameMessages(_shownMessages, messages))
         return;
     auto *list = static_cast<MessageList *>(_messages);
@@ -631,30 +606,15 @@ void ChatRoomScreen::rebuild()
 
 void ChatRoomScreen::_showRoom(const ChatRoomModel &room, AppRole role)
 {
-    const AppPalette &palette = AppPalette::current();
     _avatar->setRoom(room.productCoverImage, room.displayTitle());
-
-    TextStyle titleStyle = AppTheme::textStyle(TextRole::titleMedium);
-    titleStyle.font.setBold(true);
-    _headerTitle->setFont(titleStyle.font);
-    _headerTitle->setColor(palette.text);
     const Qt::LayoutDirection direction = layoutDirection();
     _headerTitle->setText(chatDisplayText(room.displayTitle(), direction));
-
-    _headerSubtitle->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
-    _headerSubtitle->setColor(palette.muted);
     _headerSubtitle->setText(chatDisplayText(_subtitleForRoom(room, role), direction));
-
-    _headerProduct->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
-    _headerProduct->setColor(palette.gold);
     _headerProduct->setText(chatDisplayText(room.productTitle, direction));
     _headerProduct->setVisible(!room.productTitle.isEmpty());
-
-    const QColor statusColor
-        = room.status.compare(u"archived"_s, Qt::CaseInsensitive) == 0 ? palette.muted : palette.gold;
+    const bool archived = room.status.compare(u"archived"_s, Qt::CaseInsensitive) == 0;
+    _statusPill->setTone(archived ? Tone::muted : Tone::accent);
     _statusPill->setText(room.status.toUpper());
-    _statusPill->setColor(statusColor);
-    _statusPill->setBackground(withOpacity(statusColor, 0.12));
     _statusPill->setVisible(!room.status.isEmpty());
 }
 
@@ -691,14 +651,6 @@ void ChatRoomScreen::_updateComposer()
     auto *send = static_cast<SendButton *>(_send);
     send->setLoading(read<ChatProvider>().isSending());
     send->setEnabled(_canSend());
-    // One to four lines, growing with the text.
-    if (QPlainTextEdit *edit = _composer->textEdit()) {
-        const int lines = int(edit->document()->documentLayout()->documentSize().height());
-        const int shown = qBound(1, lines, 4);
-        const int margins = 2 * int(edit->document()->documentMargin()) + 4;
-        edit->setFixedHeight(QFontMetrics(edit->font()).lineSpacing() * shown + margins);
-        edit->setVerticalScrollBarPolicy(lines > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    }
 }
 
 QCoro::Task<> ChatRoomScreen::_loadRoom(bool markAsRead)

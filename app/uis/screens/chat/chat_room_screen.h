@@ -13,12 +13,9 @@ class AppCard;
 class AppTextField;
 class ChatRoomAvatar;
 class ElidedTextLabel;
-class EmptyState;
-class LoadingBlock;
-class NetworkErrorWidget;
+class PageStates;
 class Pill;
 class QPushButton;
-class QStackedWidget;
 class QTimer;
 class QToolButton;
 class RecordList;
@@ -68,11 +65,7 @@ private:
 
     AppBar *_appBar = nullptr;
     QToolButton *_refresh = nullptr;
-    QStackedWidget *_views = nullptr;
-    QWidget *_blank = nullptr;
-    QWidget *_loadingPage = nullptr;
-    QWidget *_errorPage = nullptr;
-    QPointer<NetworkErrorWidget> _error;
+    PageStates *_states = nullptr;
     QWidget *_roomPage = nullptr;
     AppCard *_header = nullptr;
     ChatRoomAvatar *_avatar = nullptr;
@@ -80,10 +73,8 @@ private:
     ElidedTextLabel *_headerSubtitle = nullptr;
     ElidedTextLabel *_headerProduct = nullptr;
     Pill *_statusPill = nullptr;
-    QStackedWidget *_messageViews = nullptr;
+    PageStates *_messageStates = nullptr;
     RecordList *_messages = nullptr;
-    QWidget *_emptyPage = nullptr;
-    QPointer<EmptyState> _empty;
     AppTextField *_composer = nullptr;
     QPushButton *_send = nullptr;
 
@@ -91,7 +82,5 @@ private:
     QList<ChatMessageModel> _shownMessages;
     QString _shownUserId;
     bool _shownAdmin = false;
-    bool _shownDark = true;
-    QString _shownLocale;
     bool _messagesShown = false;
 };

@@ -1,16 +1,13 @@
 #include "uis/screens/shared/change_password_screen.h"
 
 #include "providers/auth_provider.h"
-#include "providers/theme_provider.h"
 #include "services/network/error_text.h"
 #include "toolkit/app_bar.h"
-#include "toolkit/button_styles.h"
 #include "uis/widgets/common/app_card.h"
-#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/password_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 
@@ -68,35 +65,28 @@ void ChangePasswordScreen::build()
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
 
-    _title = ThemedLabel::create(TextRole::titleLarge, u"changePasswordTitle"_s, column);
+    _title = ThemedLabel::create(TextRole::titleLarge, u"changePasswordTitle"_s, column, Tone::text);
     columnLayout->addWidget(_title);
     columnLayout->addSpacing(AppSpacing::sm);
-    _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"changePasswordSubtitle"_s, column);
+    _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"changePasswordSubtitle"_s, column, Tone::muted);
     columnLayout->addWidget(_subtitle);
     columnLayout->addSpacing(AppSpacing::xl);
 
-    const auto makeField = [&](PasswordField &entry, const QString &name, AppTextField::InputAction action,
+    const auto makeField = [&](const QString &name, AppTextField::InputAction action,
                                std::function<void(const QString &)> onSubmitted) {
-        entry.toggle = new QToolButton;
-        entry.toggle->setObjectName(name + u"Toggle"_s);
-        entry.toggle->setCursor(Qt::PointingHandCursor);
-        entry.toggle->setFocusPolicy(Qt::TabFocus);
-        ButtonStyles::icon(entry.toggle, 40);
-        entry.field = new AppTextField({ .inputAction = action,
-                                         .obscure = true,
-                                         .suffix = entry.toggle,
-                                         .onSubmitted = std::move(onSubmitted) },
-                                       column);
-        entry.field->setObjectName(name + u"Field"_s);
-        connect(entry.toggle, &QToolButton::clicked, this, [this, &entry] { _toggleShown(entry); });
-        columnLayout->addWidget(entry.field);
+        auto *field
+            = new PasswordField({ .inputAction = action, .onSubmitted = std::move(onSubmitted) }, column);
+        field->setObjectName(name + u"Field"_s);
+        field->toggleButton()->setObjectName(name + u"Toggle"_s);
+        columnLayout->addWidget(field);
+        return field;
     };
-    makeField(_current, u"currentPassword"_s, AppTextField::InputAction::next, {});
+    _current = makeField(u"currentPassword"_s, AppTextField::InputAction::next, {});
     columnLayout->addSpacing(AppSpacing::lg);
-    makeField(_new, u"newPassword"_s, AppTextField::InputAction::next, {});
+    _new = makeField(u"newPassword"_s, AppTextField::InputAction::next, {});
     columnLayout->addSpacing(AppSpacing::lg);
-    makeField(_confirmation, u"confirmPassword"_s, AppTextField::InputAction::done,
-              [this](const QString &) { detach(_submit()); });
+    _confirmation = makeField(u"confirmPassword"_s, AppTextField::InputAction::done,
+                              [this](const QString &) { detach(_submit()); });
     columnLayout->addSpacing(AppSpacing::xxl);
 
     _save = new PrimaryButton(
@@ -114,42 +104,16 @@ void ChangePasswordScreen::build()
 void ChangePasswordScreen::rebuild()
 {
     const AuthProvider &auth = watch<AuthProvider>();
-    // Colours are chosen for the look in force; a theme change comes here again.
-    watch<ThemeProvider>();
     const AppLocalizations l10n = AppLocalizations::of(this);
-    const AppPalette &palette = AppPalette::current();
 
     _appBar->setTitle(l10n.t(u"change_password"_s));
     _title->setText(l10n.t(u"change_password"_s));
-    ThemedLabel::setColor(_title, palette.text);
     _subtitle->setText(l10n.t(u"change_password_subtitle"_s));
-    ThemedLabel::setColor(_subtitle, palette.muted);
-    _card->setBackground(pickColor(QColor(0x161614), QColor(Qt::white)));
-    _card->setBorderColor(pickColor(QColor(0x2A2418), QColor(0xCBD5E1)));
-
-    _current.field->setLabel(l10n.t(u"current_password"_s));
-    _new.field->setLabel(l10n.t(u"new_password"_s));
-    _confirmation.field->setLabel(l10n.t(u"confirm_new_password"_s));
-    for (PasswordField *entry : { &_current, &_new, &_confirmation })
-        _updateToggle(*entry);
-
+    _current->setLabel(l10n.t(u"current_password"_s));
+    _new->setLabel(l10n.t(u"new_password"_s));
+    _confirmation->setLabel(l10n.t(u"confirm_new_password"_s));
     _save->setLabel(l10n.t(u"save_changes"_s));
     _save->setLoading(auth.isBusy());
-}
-
-void ChangePasswordScreen::_toggleShown(PasswordField &entry)
-{
-    entry.shown = !entry.shown;
-    _updateToggle(entry);
-}
-
-void ChangePasswordScreen::_updateToggle(PasswordField &entry)
-{
-    entry.field->setObscure(!entry.shown);
-    // A crossed-out eye hides the text again; an open eye shows it.
-    entry.toggle->setIcon(
-        AppIcons::icon(entry.shown ? u"visibility_off"_s : u"visibility"_s, AppPalette::current().muted));
-    entry.toggle->setIconSize(QSize(22, 22));
 }
 
 QCoro::Task<> ChangePasswordScreen::_submit()
@@ -161,9 +125,9 @@ QCoro::Task<> ChangePasswordScreen::_submit()
     if (auth.isBusy())
         co_return;
 
-    const QString current = _current.field->text().trimmed();
-    const QString newPassword = _new.field->text().trimmed();
-    const QString confirmation = _confirmation.field->text().trimmed();
+    const QString current = _current->text().trimmed();
+    const QString newPassword = _new->text().trimmed();
+    const QString confirmation = _confirmation->text().trimmed();
     const AppLocalizations l10n = AppLocalizations::of(this);
     if (const std::optional<QString> problem = _validate(current, newPassword, confirmation)) {
         _showMessage(l10n.t(*problem), true);
@@ -179,13 +143,13 @@ QCoro::Task<> ChangePasswordScreen::_submit()
     }
     if (!self)
         co_return;
-    _current.field->setText({});
-    _new.field->setText({});
-    _confirmation.field->setText({});
+    _current->setText({});
+    _new->setText({});
+    _confirmation->setText({});
     _showMessage(AppLocalizations::of(this).t(u"change_password_success"_s), false);
 }
 
 void ChangePasswordScreen::_showMessage(const QString &text, bool error)
 {
-    showMessage(text, { .error = error });
+    showMessage(text, { .error = error, .success = !error });
 }

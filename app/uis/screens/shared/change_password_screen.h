@@ -7,10 +7,9 @@
 
 class AppBar;
 class AppCard;
-class AppTextField;
+class PasswordField;
 class PrimaryButton;
 class QLabel;
-class QToolButton;
 
 // Replaces the signed-in user's password: the current one, the new one twice. The
 // entries are checked here first; the outcome shows in the message bar and the screen
@@ -27,28 +26,19 @@ protected:
     void rebuild() override;
 
 private:
-    struct PasswordField
-    {
-        AppTextField *field = nullptr;
-        QToolButton *toggle = nullptr;
-        bool shown = false;
-    };
-
     // The message key of the first check the entries fail (they are compared as given,
     // so trim them first); none when they are acceptable.
     static std::optional<QString> _validate(const QString &current, const QString &newPassword,
                                             const QString &confirmation);
     QCoro::Task<> _submit();
     void _showMessage(const QString &text, bool error);
-    void _toggleShown(PasswordField &entry);
-    void _updateToggle(PasswordField &entry);
 
     AppBar *_appBar = nullptr;
     AppCard *_card = nullptr;
     QLabel *_title = nullptr;
     QLabel *_subtitle = nullptr;
-    PasswordField _current;
-    PasswordField _new;
-    PasswordField _confirmation;
+    PasswordField *_current = nullptr;
+    PasswordField *_new = nullptr;
+    PasswordField *_confirmation = nullptr;
     PrimaryButton *_save = nullptr;
 };

@@ -30,25 +30,20 @@ namespace {
 const QString platformPath = u"platform"_s;
 const QString merchantPath = u"merchant"_s;
 
-const QColor approvedGreen(0x4CAF7D);
-const QColor rejectedRed(0xDC5050);
-const QColor pendingAmber(0xE8A020);
-const QColor primaryGold(0xC9A84C);
-
-QColor statusColor(const QString &code)
+Tone statusTone(const QString &code)
 {
     if (code == u"approved")
-        return approvedGreen;
+        return Tone::success;
     if (code == u"rejected")
-        return rejectedRed;
-    return pendingAmber;
+        return Tone::danger;
+    return Tone::warning;
 }
 
-QColor decisionColor(const QString &code)
+Tone decisionTone(const QString &code)
 {
     if (code == u"not_required")
-        return primaryGold;
-    return statusColor(code);
+        return Tone::accent;
+    return statusTone(code);
 }
 
 QVBoxLayout *columnLayout(QWidget *widget, int spacing)
@@ -85,12 +80,12 @@ void DriverApplicationScreen::build()
     pageLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
 
     const auto text = [this](TextRole role, const QString &name, QWidget *parent) {
-        QLabel *label = ThemedLabel::create(role, name, parent);
+        QLabel *label = ThemedLabel::create(role, name, parent, Tone::text);
         _texts.append(label);
         return label;
     };
     const auto muted = [this](TextRole role, const QString &name, QWidget *parent) {
-        QLabel *label = ThemedLabel::create(role, name, parent);
+        QLabel *label = ThemedLabel::create(role, name, parent, Tone::muted);
         _mutedTexts.append(label);
         return label;
     };
@@ -217,18 +212,8 @@ void DriverApplicationScreen::build()
 void DriverApplicationScreen::rebuild()
 {
     const AuthProvider &auth = watch<AuthProvider>();
-    watch<ThemeProvider>();
     const AppLocalizations l10n = AppLocalizations::of(this);
-    const AppPalette &palette = AppPalette::current();
 
-    for (AppCard *card : std::as_const(_cards)) {
-        card->setBackground(pickColor(QColor(0x161614), QColor(Qt::white)));
-        card->setBorderColor(pickColor(QColor(0x2A2418), QColor(0xCBD5E1)));
-    }
-    for (QLabel *label : std::as_const(_texts))
-        ThemedLabel::setColor(label, palette.text);
-    for (QLabel *label : std::as_const(_mutedTexts))
-        ThemedLabel::setColor(label, palette.muted);
     for (QLabel *label : std::as_const(_texts) + _mutedTexts)
         ThemedLabel::alignToStart(label, layoutDirection());
 
@@ -241,7 +226,7 @@ void DriverApplicationScreen::rebuild()
     if (application) {
         _statusHeading->setText(l10n.t(u"driver_application_status"_s));
         _statusChip->setText(l10n.driverApplicationStatusLabel(application->status));
-        _statusChip->setColor(statusColor(application->status));
+        _statusChip->setTone(statusTone(application->status));
         _decisionChip(_merchantDecision, l10n.t(u"driver_application_merchant_review"_s),
                       application->merchantDecisionStatus);
         _decisionChip(_adminDecision, l10n.t(u"driver_application_admin_review"_s),
@@ -393,7 +378,7 @@ void DriverApplicationScreen::_detailLine(DetailLine &line, const QString &label
 void DriverApplicationScreen::_decisionChip(Pill *chip, const QString &label, const QString &code)
 {
     chip->setText(label + u": "_s + AppLocalizations::of(this).driverApprovalDecisionLabel(code));
-    chip->setColor(decisionColor(code));
+    chip->setTone(decisionTone(code));
 }
 
 QString DriverApplicationScreen::_formatDate(const std::optional<QDateTime> &time) const

@@ -6,6 +6,8 @@
 #include "utils/localization/app_localizations.h"
 #include "uis/theme/app_images.h"
 #include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/themed_label.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -14,10 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor gold(0xC9, 0xA8, 0x4C);
-const QColor lightGold(0xE8, 0xC8, 0x70);
-const QColor deepGold(0x8B, 0x63, 0x20);
 
 // The logo, fitted inside a white tile with rounded corners and a soft shadow.
 class LogoTile : public QWidget
@@ -30,7 +28,7 @@ public:
         setObjectName(QStringLiteral("splashLogo"));
         setFixedSize(120, 120);
         auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(QColor(0, 0, 0, 26));
+        shadow->setColor(withOpacity(AppPalette::current().shadow, 0.1));
         shadow->setOffset(0, 4);
         shadow->setBlurRadius(10);
         setGraphicsEffect(shadow);
@@ -44,7 +42,8 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         QPainterPath tile;
         tile.addRoundedRect(QRectF(rect()), 28, 28);
-        painter.fillPath(tile, Qt::white);
+        // White in both looks, as the logo's own background.
+        painter.fillPath(tile, AppPalette::current().onStatus);
         painter.setClipPath(tile);
         if (_logo.isNull())
             return;
@@ -90,7 +89,7 @@ void SplashScreen::build()
     column->addSpacing(32);
 
     auto *spinner = new ProgressSpinner(36, this);
-    spinner->setColor(Qt::white);
+    spinner->setColor(AppPalette::current().onStatus);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     column->addStretch(1);
 }
@@ -99,17 +98,17 @@ void SplashScreen::rebuild()
 {
     // Built again whenever the theme changes while the splash shows.
     watch<ThemeProvider>();
-    _gradientEnd = darkModeActive ? lightGold : deepGold;
+    _gradientEnd = AppPalette::current().accentStrong;
 
     const AppLocalizations texts = AppLocalizations::of(this);
     QFont nameFont = AppTheme::textStyle(TextRole::headlineMedium).font;
     nameFont.setWeight(QFont::ExtraBold);
     _name->setFont(nameFont);
-    _name->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    ThemedLabel::setTone(_name, Tone::onStatus);
     _name->setText(texts.t(QStringLiteral("app_name")));
 
     _tagline->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
-    _tagline->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 230); background: transparent;"));
+    ThemedLabel::setTone(_tagline, Tone::onStatus, 0.9);
     _tagline->setText(texts.t(QStringLiteral("splash_tagline")));
     update();
 }
@@ -121,17 +120,14 @@ void SplashScreen::paintEvent(QPaintEvent *)
     // The gradient runs from the top-left to the bottom-right corner whatever the
     // reading direction.
     QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
-    gradient.setColorAt(0, gold);
-    gradient.setColorAt(1, _gradientEnd.isValid() ? _gradientEnd : lightGold);
+    const AppPalette &palette = AppPalette::current();
+    gradient.setColorAt(0, palette.gold);
+    gradient.setColorAt(1, _gradientEnd.isValid() ? _gradientEnd : palette.lightGold);
     painter.fillRect(rect(), gradient);
 
     painter.setPen(Qt::NoPen);
-    QColor white(Qt::white);
-    white.setAlphaF(0.10);
-    painter.setBrush(white);
+    painter.setBrush(withOpacity(palette.onStatus, 0.10));
     painter.drawEllipse(QRectF(width() - 180 + 30, -40, 180, 180));
-    QColor light = lightGold;
-    light.setAlphaF(0.18);
-    painter.setBrush(light);
+    painter.setBrush(withOpacity(palette.lightGold, 0.18));
     painter.drawEllipse(QRectF(-20, height() - 220 + 60, 220, 220));
 }

@@ -7,13 +7,16 @@
 #include <QPointer>
 
 class AppCard;
+class BadgedIcon;
 class NetworkImage;
 class PrimaryButton;
-class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class SegmentedControl;
+class StatusCircle;
+class SwitchRow;
+class TapRow;
 
 // The account and settings page of the merchant, driver and administrator workspaces:
 // the signed-in account, password, language and theme, the notifications and messages
@@ -43,13 +46,10 @@ private:
 
     QScrollArea *_scroll = nullptr;
     QWidget *_empty = nullptr;
-    QList<AppCard *> _cards;
-    QList<QLabel *> _headings;
-    QList<QLabel *> _mutedTexts;
 
     // account card
     NetworkImage *_avatar = nullptr;
-    QLabel *_avatarPlaceholder = nullptr;
+    StatusCircle *_avatarPlaceholder = nullptr;
     QLabel *_accountName = nullptr;
     QLabel *_accountPhone = nullptr;
     QLabel *_accountEmail = nullptr;
@@ -59,32 +59,23 @@ private:
     QPushButton *_edit = nullptr;
     QLabel *_settingsName = nullptr;
     QLabel *_settingsEmail = nullptr;
-    QAbstractButton *_changePasswordRow = nullptr;
-    QLabel *_lockIcon = nullptr;
-    QLabel *_changePasswordTitle = nullptr;
-    QLabel *_changePasswordSubtitle = nullptr;
-    QList<QLabel *> _chevrons;
+    TapRow *_changePasswordRow = nullptr;
     QLabel *_languageHeading = nullptr;
     SegmentedControl *_language = nullptr;
     QLabel *_appearanceHeading = nullptr;
-    QLabel *_themeIcon = nullptr;
-    QLabel *_themeText = nullptr;
-    QAbstractButton *_themeSwitch = nullptr;
+    SwitchRow *_themeRow = nullptr;
 
     // notifications and messages
     AppCard *_notificationsCard = nullptr;
-    QLabel *_bellIcon = nullptr;
-    QWidget *_notificationsDot = nullptr;
+    BadgedIcon *_bell = nullptr;
     QLabel *_notificationsTitle = nullptr;
     QLabel *_notificationsSubtitle = nullptr;
     AppCard *_messagesCard = nullptr;
-    QLabel *_chatIcon = nullptr;
-    QLabel *_messagesBadge = nullptr;
+    BadgedIcon *_chat = nullptr;
     QLabel *_messagesTitle = nullptr;
     QLabel *_messagesSubtitle = nullptr;
 
     PrimaryButton *_browse = nullptr;
     QPushButton *_logout = nullptr;
-    QLabel *_logoutIcon = nullptr;
     QLabel *_logoutText = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
+#include "toolkit/tap_widget.h"
+#include "utils/localization/app_localizations.h"
 #include "uis/widgets/common/common_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -29,8 +31,8 @@ QFont navLabelFont(const QWidget *widget)
 }
 
 // One entry of the rail or the bottom bar: the icon over a pill that marks the
-// selected one, the label below.
-class NavItem : public QWidget
+// selected one, the label below. Read out as a page tab named by its label.
+class NavItem : public TapWidget
 {
 public:
     NavItem(const ShellDestination &destination, bool selected, std::function<void()> onTap, bool rail)
@@ -39,10 +41,12 @@ public:
         , _onTap(std::move(onTap))
         , _rail(rail)
     {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
+        setAccessibleRole(QAccessible::PageTab);
+        setVeilRadius(-1);
+        setSelected(selected);
+        setText(destination.label);
         setToolTip(destination.label);
+        connect(this, &QAbstractButton::clicked, this, [this] { _tap(); });
         if (rail) {
             const int labelWidth = QFontMetrics(navLabelFont(this)).horizontalAdvance(destination.label);
             setMinimumWidth(qMax(72, labelWidth + 16));
@@ -65,11 +69,11 @@ protected:
         const QRectF pill(width() / 2.0 - 28, top, 56, 32);
         if (_selected) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(pickColor(QColor(0x1E1A0E), QColor(0xFFF7ED)));
+            painter.setBrush(AppPalette::current().selectedTint);
             painter.drawRoundedRect(pill, 16, 16);
-        } else if (underMouse() || hasFocus()) {
+        } else if (isHovered() || hasKeyboardFocus() || isDown()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(p.text, 0.06));
+            painter.setBrush(withOpacity(p.text, isDown() ? 0.10 : 0.06));
             painter.drawRoundedRect(pill, 16, 16);
         }
         const QIcon &icon = _selected && !_destination.selectedIcon.isNull() ? _destination.selectedIcon
@@ -88,20 +92,6 @@ protected:
             QFontMetrics(font).elidedText(_destination.label, Qt::ElideRight, int(label.width())));
     }
 
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            _tap();
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            _tap();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
 private:
     void _tap()
     {
@@ -116,8 +106,8 @@ private:
 };
 
 // One entry of the drawer: a pill-shaped row with the icon and the label; the selected
-// one in gold on a faint gold background.
-class DrawerItem : public QWidget
+// one in gold on a faint gold background. Read out as a page tab named by its label.
+class DrawerItem : public TapWidget
 {
 public:
     DrawerItem(const ShellDestination &destination, bool selected, std::function<void()> onTap)
@@ -125,9 +115,11 @@ public:
         , _selected(selected)
         , _onTap(std::move(onTap))
     {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
+        setAccessibleRole(QAccessible::PageTab);
+        setVeilRadius(-1);
+        setSelected(selected);
+        setText(destination.label);
+        connect(this, &QAbstractButton::clicked, this, [this] { _tap(); });
         setFixedHeight(52);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -142,9 +134,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal radius = shape.height() / 2.0;
-        if (_selected || underMouse() || hasFocus()) {
+        if (_selected || isHovered() || hasKeyboardFocus() || isDown()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(_selected ? withOpacity(p.gold, 0.10) : withOpacity(p.text, 0.05));
+            painter.setBrush(_selected ? withOpacity(p.gold, 0.10) : withOpacity(p.text, isDown() ? 0.10 : 0.05));
             painter.drawRoundedRect(shape, radius, radius);
         }
         const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -164,20 +156,6 @@ protected:
         painter.drawText(textBox,
                          int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter) | Qt::TextSingleLine,
                          QFontMetrics(font).elidedText(_destination.label, Qt::ElideRight, textBox.width()));
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            _tap();
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            _tap();
-        else
-            QWidget::keyPressEvent(event);
     }
 
 private:
@@ -312,7 +290,8 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _scrim = new QWidget(this);
     _scrim->setObjectName(QStringLiteral("shellDrawerScrim"));
     _scrim->setAttribute(Qt::WA_StyledBackground);
-    _scrim->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 138);"));
+    _scrim->setStyleSheet(QStringLiteral("background: %1;")
+                              .arg(withOpacity(AppPalette::current().shadow, 138 / 255.0).name(QColor::HexArgb)));
     _scrim->installEventFilter(this);
     _scrim->hide();
     _drawer = new Panel(surface);
@@ -474,6 +453,8 @@ void AdaptiveShellScaffold::changeEvent(QEvent *event)
     if (event->type() == QEvent::LayoutDirectionChange) {
         _updateBack();
         _placeOverlays();
+    } else if (event->type() == QEvent::LanguageChange) {
+        _updateBack();
     }
     QWidget::changeEvent(event);
 }
@@ -603,6 +584,11 @@ void AdaptiveShellScaffold::_updateBack()
     _back->setIcon(icon);
     _narrowBack->setIcon(icon);
     _menu->setIcon(Glyphs::icon(Glyphs::Glyph::menu, AppPalette::current().gold, 24, layoutDirection()));
+    // Icon-only buttons: named by their tooltips for assistive technology.
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _back->setToolTip(texts.t(QStringLiteral("back")));
+    _narrowBack->setToolTip(texts.t(QStringLiteral("back")));
+    _menu->setToolTip(texts.t(QStringLiteral("open_menu")));
     _back->setVisible(back);
     // The header's 12 of space follows the back button only.
     if (QLayoutItem *gap = _headerRow->itemAt(1); gap && gap->spacerItem())

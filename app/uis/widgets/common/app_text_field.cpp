@@ -1,16 +1,25 @@
 #include "uis/widgets/common/app_text_field.h"
 
+#include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "utils/localization/app_localizations.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -19,6 +28,7 @@ constexpr int radius = 16;
 constexpr int textPixelSize = 18;
 constexpr qreal ltrLetterSpacing = 1.2;
 constexpr int floatingLabelSize = 13;
+constexpr int errorGap = 6;
 
 // The editors draw no frame or background of their own: the field paints both.
 const char editorStyle[] = "QLineEdit, QPlainTextEdit { background: transparent; border: none; padding: 0;"
@@ -54,8 +64,17 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     setStyleSheet(QLatin1String(editorStyle));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    _row = new QHBoxLayout(this);
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    _row = new QHBoxLayout;
     _row->setSpacing(AppSpacing::sm);
+    _column->addLayout(_row);
+    if (!_options.leadingIcon.isEmpty()) {
+        _icon = new ToneIcon(_options.leadingIcon, Tone::muted, 22, this);
+        _icon->setObjectName(QStringLiteral("appTextFieldIcon"));
+        _row->addWidget(_icon, 0, isMultiLine() ? Qt::AlignTop : Qt::AlignVCenter);
+    }
     if (isMultiLine()) {
         _multi = new QPlainTextEdit(this);
         _multi->setFrameShape(QFrame::NoFrame);
@@ -63,6 +82,11 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         _multi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         _multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         connect(_multi, &QPlainTextEdit::textChanged, this, &AppTextField::_textChanged);
+        // A growing field follows the lines its text takes at the width it has, also
+        // when only the width changes (wrapping).
+        if (_options.minLines)
+            connect(_multi->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                    [this] { _fitLines(); });
         _editor = _multi;
     } else {
         _line = new QLineEdit(this);
@@ -77,19 +101,47 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     _editor->installEventFilter(this);
     setFocusProxy(_editor);
     _row->addWidget(_editor, 1);
+    if (_options.clearable) {
+        _clear = new QToolButton(this);
+        _clear->setObjectName(QStringLiteral("appTextFieldClear"));
+        _clear->setAutoRaise(true);
+        _clear->setCursor(Qt::PointingHandCursor);
+        _clear->setFocusPolicy(Qt::TabFocus);
+        _clear->setIconSize(QSize(18, 18));
+        _clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        connect(_clear, &QToolButton::clicked, this, [this] {
+            setText({});
+            _editor->setFocus(Qt::OtherFocusReason);
+        });
+        _row->addWidget(_clear, 0, isMultiLine() ? Qt::AlignTop : Qt::AlignVCenter);
+    }
     if (_options.suffix) {
         _options.suffix->setParent(this);
         _row->addWidget(_options.suffix, 0, Qt::AlignVCenter);
     }
+    _error = new QLabel(this);
+    _error->setObjectName(QStringLiteral("appTextFieldError"));
+    _error->setWordWrap(true);
+    _error->setTextFormat(Qt::PlainText);
+    {
+        QFont errorFont;
+        errorFont.setPixelSize(13);
+        _error->setFont(errorFont);
+    }
+    DesignTokens::bindTextTone(_error, Tone::danger);
+    _error->setContentsMargins(contentPadding, errorGap, contentPadding, 0);
+    _error->hide();
+    _column->addWidget(_error);
     setReadOnly(_options.readOnly);
     _updateTextFont();
     _updatePlaceholder();
-    // Room above the text for the floating label, inside the 24 of padding.
-    _row->setContentsMargins(contentPadding, contentPadding, contentPadding - (_options.suffix ? 12 : 0),
-                             contentPadding);
+    _updateAccessibleName();
+    _updateClear();
+    _updateTextDirection();
+    _applyRowMargins();
     if (isMultiLine()) {
-        const QFontMetrics metrics(_editor->font());
-        _multi->setFixedHeight(metrics.lineSpacing() * _options.maxLines + 8);
+        _shownLines = _options.minLines ? qBound(1, *_options.minLines, _options.maxLines) : _options.maxLines;
+        _fitLines();
     }
 }
 
@@ -113,6 +165,7 @@ void AppTextField::setLabel(const QString &label)
     _options.label = label;
     // The hint shows only while the label floats (or when there is no label).
     _updatePlaceholder();
+    _updateAccessibleName();
     update();
 }
 
@@ -120,6 +173,7 @@ void AppTextField::setHint(const QString &hint)
 {
     _options.hint = hint;
     _updatePlaceholder();
+    _updateAccessibleName();
     _updateTextFont();
 }
 
@@ -137,6 +191,23 @@ void AppTextField::setReadOnly(bool readOnly)
         _line->setReadOnly(readOnly);
     else
         _multi->setReadOnly(readOnly);
+    _updateClear();
+}
+
+void AppTextField::setError(const QString &error)
+{
+    if (error == _error->text() && _error->isHidden() == error.isEmpty())
+        return;
+    _error->setText(error);
+    _error->setVisible(!error.isEmpty());
+    _editor->setAccessibleDescription(error);
+    updateGeometry();
+    update();
+}
+
+QString AppTextField::error() const
+{
+    return _error->isHidden() ? QString() : _error->text();
 }
 
 AppTextField::KeyboardType AppTextField::keyboardType() const
@@ -164,6 +235,8 @@ void AppTextField::_textChanged()
     _lastText = now;
     _updateTextFont();
     _updatePlaceholder();
+    _updateClear();
+    _updateTextDirection();
     update();
     if (_options.onChanged)
         _options.onChanged(now);
@@ -204,6 +277,80 @@ void AppTextField::_updatePlaceholder()
         _multi->setPlaceholderText(placeholder);
 }
 
+void AppTextField::_updateAccessibleName()
+{
+    // Read out by its label, as a sighted user reads the field.
+    _editor->setAccessibleName(_options.label.isEmpty() ? _options.hint : _options.label);
+}
+
+void AppTextField::_updateClear()
+{
+    if (_clear)
+        _clear->setVisible(!text().isEmpty() && !_options.readOnly);
+}
+
+void AppTextField::_retranslate()
+{
+    if (!_clear)
+        return;
+    _clear->setToolTip(AppLocalizations::of(this).t(QStringLiteral("clear_text")));
+    _clear->setIcon(AppIcons::icon(QStringLiteral("cancel"), toneColor(Tone::muted)));
+}
+
+// A growing field shows as many lines as its text takes, from minLines to maxLines,
+// and scrolls beyond; a fixed one always shows maxLines.
+void AppTextField::_fitLines()
+{
+    const QFontMetrics metrics(_multi->font());
+    int lines = _options.maxLines;
+    if (_options.minLines) {
+        const int used = qMax(1, int(_multi->document()->documentLayout()->documentSize().height()));
+        lines = qBound(qBound(1, *_options.minLines, _options.maxLines), used, _options.maxLines);
+        _multi->setVerticalScrollBarPolicy(used > _options.maxLines ? Qt::ScrollBarAsNeeded
+                                                                    : Qt::ScrollBarAlwaysOff);
+    }
+    const int margins = 2 * int(_multi->document()->documentMargin()) + 4;
+    const int height = metrics.lineSpacing() * lines + margins;
+    if (_shownLines == lines && _multi->height() == height)
+        return;
+    _shownLines = lines;
+    _multi->setFixedHeight(height);
+    updateGeometry();
+}
+
+// Room above the text for the floating label, inside the 24 of padding; less beside an
+// icon or a button. Layout margins do not follow the direction: start and end are
+// placed by hand.
+void AppTextField::_applyRowMargins()
+{
+    const int end = contentPadding - (_options.suffix || _clear ? 12 : 0);
+    const int start = contentPadding - (_icon ? 8 : 0);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    _row->setContentsMargins(rtl ? end : start, contentPadding, rtl ? start : end, contentPadding);
+}
+
+// An empty multi-line field puts its caret at the start edge of the page; once there is
+// text, each paragraph reads in its own direction (an English line in an Arabic page).
+void AppTextField::_updateTextDirection()
+{
+    if (!_multi)
+        return;
+    const Qt::LayoutDirection wanted = text().isEmpty() ? layoutDirection() : Qt::LayoutDirectionAuto;
+    QTextOption option = _multi->document()->defaultTextOption();
+    if (option.textDirection() == wanted)
+        return;
+    option.setTextDirection(wanted);
+    _multi->document()->setDefaultTextOption(option);
+}
+
+int AppTextField::_errorHeight() const
+{
+    if (_error->isHidden())
+        return 0;
+    const int width = qMax(1, this->width() > 0 ? this->width() : 200 + 2 * contentPadding);
+    return _error->heightForWidth(width);
+}
+
 int AppTextField::_labelPixelSize(bool floating) const
 {
     return floating ? floatingLabelSize : 16;
@@ -213,15 +360,15 @@ QRectF AppTextField::_outline() const
 {
     // The floating label sits on the top border, so the border starts half a label
     // below the top.
-    return QRectF(rect()).adjusted(1.5, floatingLabelSize / 2.0 + 1.5, -1.5, -1.5);
+    return QRectF(rect()).adjusted(1.5, floatingLabelSize / 2.0 + 1.5, -1.5, -1.5 - _errorHeight());
 }
 
 QSize AppTextField::sizeHint() const
 {
     const QSize editor = _editor->sizeHint();
     const int lineHeight = _line ? QFontMetrics(_editor->font()).height() + 2 : _editor->height();
-    const int height
-        = qMax(lineHeight, _options.suffix ? _options.suffix->sizeHint().height() : 0) + 2 * contentPadding;
+    const int height = qMax(lineHeight, _options.suffix ? _options.suffix->sizeHint().height() : 0)
+        + 2 * contentPadding + _errorHeight();
     return { qMax(editor.width(), 200) + 2 * contentPadding, height };
 }
 
@@ -240,7 +387,7 @@ void AppTextField::paintEvent(QPaintEvent *)
 
     const QRectF outline = _outline();
     const qreal borderWidth = focused ? 2.5 : 1.5;
-    const QColor border = isEnabled() ? p.gold : withOpacity(p.text, 0.38);
+    const QColor border = !isEnabled() ? withOpacity(p.text, 0.38) : hasError() ? p.error : p.gold;
 
     QFont labelFont = font();
     labelFont.setPixelSize(_labelPixelSize(floating));
@@ -270,13 +417,14 @@ void AppTextField::paintEvent(QPaintEvent *)
     if (_options.label.isEmpty())
         return;
     painter.setFont(labelFont);
-    painter.setPen(floating ? p.gold : pickColor(QColor(0xC5BAA5), QColor(0x475569)));
+    painter.setPen(floating ? (hasError() ? p.error : p.gold) : p.muted);
     QRectF box;
     if (floating) {
         box = QRectF(contentPadding, 0, labelWidth + 1, metrics.height());
     } else {
-        const QRect editor = _editor->geometry();
-        box = QRectF(contentPadding, editor.top(), width() - 2 * contentPadding,
+        // Where the text starts: after a leading icon.
+        const QRect editor = QStyle::visualRect(layoutDirection(), rect(), _editor->geometry());
+        box = QRectF(editor.left(), editor.top(), qMax(0, width() - editor.left() - contentPadding),
                      qMax<qreal>(editor.height(), metrics.height()));
         if (_line)
             box.moveTop(editor.center().y() - metrics.height() / 2.0);
@@ -313,9 +461,20 @@ void AppTextField::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+void AppTextField::showEvent(QShowEvent *event)
+{
+    _retranslate();
+    QWidget::showEvent(event);
+}
+
 void AppTextField::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange) {
+        _applyRowMargins();
+        _updateTextDirection();
         update();
+    }
+    else if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+        _retranslate();
     QWidget::changeEvent(event);
 }

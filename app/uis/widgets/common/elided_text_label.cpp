@@ -58,6 +58,14 @@ void ElidedTextLabel::setColor(const QColor &color)
     update();
 }
 
+void ElidedTextLabel::setTone(Tone tone, qreal opacity)
+{
+    // Painted in the palette's text colour, which the binding keeps in the tone.
+    _color = QColor();
+    DesignTokens::bindTextTone(this, tone, opacity);
+    update();
+}
+
 void ElidedTextLabel::setAlignment(Qt::Alignment alignment)
 {
     _alignment = alignment;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/design_tokens.h"
+
 #include <QWidget>
 
 // A wrapping text of at most `maximumLines` lines; what does not fit ends in an
@@ -8,6 +10,8 @@
 class ElidedTextLabel : public QWidget
 {
     Q_OBJECT
+    // Read by assistive technology through the card or row that holds the label.
+    Q_PROPERTY(QString text READ text WRITE setText)
 
 public:
     explicit ElidedTextLabel(QWidget *parent = nullptr);
@@ -16,6 +20,8 @@ public:
     const QString &text() const { return _text; }
     void setMaximumLines(int lines);
     void setColor(const QColor &color);
+    // The text in a tone of the theme, followed through every change of look.
+    void setTone(Tone tone, qreal opacity = 1.0);
     void setAlignment(Qt::Alignment alignment);
 
     // The lines shown at `width`, the last one cut with an ellipsis when needed.

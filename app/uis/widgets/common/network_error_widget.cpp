@@ -1,13 +1,13 @@
 #include "uis/widgets/common/network_error_widget.h"
 
 #include "toolkit/glyphs.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/common_icons.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/status_circle.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_theme.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -18,7 +18,6 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     , _onRetry(std::move(onRetry))
 {
     setObjectName(QStringLiteral("networkErrorWidget"));
-    const AppPalette &p = AppPalette::current();
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(32, 32, 32, 32);
@@ -28,17 +27,23 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    layout->addWidget(new StatusCircle(88, withOpacity(p.error, 0.14), withOpacity(QColor(0xE8C870), 0.18),
-                                       CommonIcons::noConnection(p.error, 38), 38, p.error),
+    // The glyph's own colour does not matter: the circle paints it in the red.
+    layout->addWidget(new StatusCircle(88,
+                                       { .from = Tone::danger,
+                                         .fromOpacity = 0.14,
+                                         .to = Tone::accentLight,
+                                         .toOpacity = 0.18,
+                                         .icon = Tone::danger },
+                                       CommonIcons::noConnection(toneColor(Tone::danger), 38), 38),
                       0, Qt::AlignHCenter);
     layout->addSpacing(24);
 
     auto *title = _title = new ElidedTextLabel;
     title->setObjectName(QStringLiteral("networkErrorTitle"));
-    TextStyle titleStyle = AppTheme::textStyle(TextRole::headlineSmall);
-    titleStyle.font.setWeight(QFont::ExtraBold);
-    title->setFont(titleStyle.font);
-    title->setColor(titleStyle.color);
+    QFont titleFont = AppTheme::textStyle(TextRole::headlineSmall).font;
+    titleFont.setWeight(QFont::ExtraBold);
+    title->setFont(titleFont);
+    title->setTone(Tone::text);
     title->setMaximumLines(1000);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     layout->addWidget(title);
@@ -47,14 +52,14 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     _message = new ElidedTextLabel;
     _message->setObjectName(QStringLiteral("networkErrorMessage"));
     _message->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
-    _message->setColor(pickColor(QColor(0xC5BAA5), QColor(0x475569)));
+    _message->setTone(Tone::muted);
     _message->setMaximumLines(4);
     _message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     _message->setText(message);
     layout->addWidget(_message);
     layout->addSpacing(24);
 
-    _retry = new QPushButton(Glyphs::icon(Glyphs::Glyph::refresh, p.background, 18), QString());
+    _retry = new QPushButton;
     _retry->setObjectName(QStringLiteral("networkErrorRetry"));
     _retry->setCursor(Qt::PointingHandCursor);
     _retry->setMinimumSize(64, 44);
@@ -69,12 +74,24 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     AppCard::Options options;
     options.padding = QMargins(32, 32, 32, 32);
     options.radius = 28;
-    options.borderColor = withOpacity(p.error, 0.15);
+    options.border = Tone::danger;
+    options.borderOpacity = 0.15;
     auto *card = new AppCard(column, options);
     outer->addStretch(1);
     outer->addWidget(card);
     outer->addStretch(1);
+    _restyle();
     _applyTexts();
+}
+
+void NetworkErrorWidget::setMessage(const QString &message)
+{
+    _message->setText(message);
+}
+
+QString NetworkErrorWidget::message() const
+{
+    return _message->text();
 }
 
 void NetworkErrorWidget::_applyTexts()
@@ -82,6 +99,12 @@ void NetworkErrorWidget::_applyTexts()
     const AppLocalizations l = AppLocalizations::of(this);
     _title->setText(l.t(QStringLiteral("connection_failed")));
     _retry->setText(l.t(QStringLiteral("retry")));
+}
+
+void NetworkErrorWidget::_restyle()
+{
+    // On the gold button, in the colour of its text.
+    _retry->setIcon(Glyphs::icon(Glyphs::Glyph::refresh, toneColor(Tone::onAccent), 18));
 }
 
 void NetworkErrorWidget::showEvent(QShowEvent *event)
@@ -92,7 +115,9 @@ void NetworkErrorWidget::showEvent(QShowEvent *event)
 
 void NetworkErrorWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange)
         _applyTexts();
+    else if (event->type() == QEvent::PaletteChange)
+        _restyle();
     QWidget::changeEvent(event);
 }

@@ -8,14 +8,19 @@ class QPushButton;
 
 // Where a screen's provider kept a failure's text: a card in the failure's red with a
 // no-connection badge, "Connection Failed", the message (at most 4 lines) and a retry
-// button. Object name "networkErrorWidget"; parts "networkErrorMessage",
-// "networkErrorRetry".
+// button. Colours are tones of the theme and its own texts follow the language of the
+// place it is in, so it follows both by itself; the message is shown as given.
+// Object name "networkErrorWidget"; parts "networkErrorMessage", "networkErrorRetry".
 class NetworkErrorWidget : public QWidget
 {
     Q_OBJECT
 
 public:
     NetworkErrorWidget(const QString &message, std::function<void()> onRetry, QWidget *parent = nullptr);
+
+    void setMessage(const QString &message);
+    QString message() const;
+    void setOnRetry(std::function<void()> onRetry) { _onRetry = std::move(onRetry); }
 
     ElidedTextLabel *messageLabel() const { return _message; }
     QPushButton *retryButton() const { return _retry; }
@@ -27,6 +32,7 @@ protected:
 private:
     // The texts of the language in force where the widget is placed.
     void _applyTexts();
+    void _restyle();
 
     ElidedTextLabel *_title = nullptr;
     ElidedTextLabel *_message = nullptr;

@@ -22,7 +22,8 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
     row->setSpacing(0);
 
     auto *icon = new QLabel;
-    icon->setPixmap(CommonIcons::noConnection(Qt::white, 18).pixmap(18, 18));
+    const QColor ink = AppPalette::current().onStatus;
+    icon->setPixmap(CommonIcons::noConnection(ink, 18).pixmap(18, 18));
     icon->setFixedSize(18, 18);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addSpacing(12);
@@ -33,16 +34,17 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
     QFont messageFont = _message->font();
     messageFont.setWeight(QFont::DemiBold);
     _message->setFont(messageFont);
-    _message->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    DesignTokens::bindTextTone(_message, Tone::onStatus);
     row->addWidget(_message, 1);
     row->addSpacing(12);
 
     _retry = new QPushButton;
     _retry->setObjectName(QStringLiteral("offlineBannerRetry"));
     _retry->setCursor(Qt::PointingHandCursor);
-    _retry->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; border: none;"
+    _retry->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
                                          " padding: 8px 12px; font-weight: 600; border-radius: 18px; }"
-                                         "QPushButton:hover { background: rgba(255, 255, 255, 30); }"));
+                                         "QPushButton:hover { background: %2; }")
+                              .arg(ink.name(), withOpacity(ink, 0.12).name(QColor::HexArgb)));
     connect(_retry, &QPushButton::clicked, this, [this] {
         if (_onRetry) {
             const auto onRetry = _onRetry;
@@ -68,7 +70,7 @@ void OfflineBanner::showEvent(QShowEvent *event)
 
 void OfflineBanner::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange)
         _applyTexts();
     QWidget::changeEvent(event);
 }

@@ -151,14 +151,15 @@ void PrimaryButton::paintEvent(QPaintEvent *)
     if (_loading) {
         const QRectF box(QPointF(width() / 2.0 - indicatorSize / 2.0, height() / 2.0 - indicatorSize / 2.0),
                          QSizeF(indicatorSize, indicatorSize));
-        painter.setPen(QPen(QColor(0x0D0D0D), 2, Qt::SolidLine, Qt::RoundCap));
+        // The dark ink on gold, in both looks.
+        painter.setPen(QPen(AppPalette::dark().onAccent, 2, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
         const int start = int(-_spin.currentValue().toReal() * 16);
         painter.drawArc(box.adjusted(1, 1, -1, -1), start, 270 * 16);
         return;
     }
 
-    QColor ink = pickColor(QColor(0x0D0D0D), QColor(0xF8FAFC));
+    QColor ink = p.onAccent;
     if (!isEnabled())
         ink = withOpacity(p.text, 0.38);
     painter.setPen(ink);

@@ -32,7 +32,8 @@ void ProductSkeletonCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(pickColor(QColor(0x2A2418), QColor(0xCBD5E1)), 1));
-    painter.setBrush(pickColor(QColor(0x161614), QColor(Qt::white)));
+    const AppPalette &palette = AppPalette::current();
+    painter.setPen(QPen(palette.line, 1));
+    painter.setBrush(palette.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }

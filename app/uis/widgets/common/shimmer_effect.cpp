@@ -46,8 +46,9 @@ QWidget *ShimmerEffect::list(QWidget *parent)
 
 void ShimmerEffect::paintEvent(QPaintEvent *)
 {
-    const QColor base = withOpacity(pickColor(QColor(0x2A2418), QColor(0xCBD5E1)), 0.5);
-    const QColor highlight = withOpacity(Qt::white, 0.6);
+    const AppPalette &palette = AppPalette::current();
+    const QColor base = withOpacity(palette.line, 0.5);
+    const QColor highlight = withOpacity(palette.onStatus, 0.6);
     const qreal dx = width() * _shift;
     QLinearGradient gradient(QPointF(dx, 0), QPointF(width() + dx, height()));
     gradient.setColorAt(0.0, base);

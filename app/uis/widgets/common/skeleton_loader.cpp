@@ -38,7 +38,7 @@ void SkeletonLoader::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(_opacity);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(pickColor(QColor(0x1E1A0E), QColor(0xFFF7ED)));
+    painter.setBrush(AppPalette::current().selectedTint);
     painter.drawRoundedRect(QRectF(rect()), _radius, _radius);
 }
 

@@ -15,6 +15,21 @@ QLabel *create(TextRole role, const QString &objectName, QWidget *parent)
     return label;
 }
 
+QLabel *create(TextRole role, const QString &objectName, QWidget *parent, Tone tone)
+{
+    QLabel *label = create(role, objectName, parent);
+    setTone(label, tone);
+    return label;
+}
+
+void setTone(QLabel *label, Tone tone, qreal opacity)
+{
+    // A colour set before through the style sheet would cover the tone.
+    if (label->styleSheet().startsWith(u"color:"_s))
+        label->setStyleSheet({});
+    DesignTokens::bindTextTone(label, tone, opacity);
+}
+
 void setColor(QLabel *label, const QColor &color)
 {
     label->setStyleSheet(u"color: %1;"_s.arg(color.name()));

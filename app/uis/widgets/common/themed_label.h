@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/design_tokens.h"
 #include "uis/theme/app_theme.h"
 
 #include <QColor>
@@ -15,7 +16,16 @@ namespace ThemedLabel {
 // A word-wrapping label named `objectName`, in the font of the text style `role`.
 QLabel *create(TextRole role, const QString &objectName, QWidget *parent);
 
-// Paints the label's text in `color`.
+// A word-wrapping label in the text style `role` whose text takes the tone `tone`, now
+// and after every change of look: set once in build(), rebuild() then sets only the text.
+//   _total = ThemedLabel::create(TextRole::titleMedium, u"orderTotal"_s, this, Tone::accent);
+QLabel *create(TextRole role, const QString &objectName, QWidget *parent, Tone tone);
+
+// Gives the label's text the tone `tone` (at `opacity`) for good; the same tone again
+// costs nothing, so rebuild() may set a tone that follows the data (a status).
+void setTone(QLabel *label, Tone tone, qreal opacity = 1.0);
+
+// Paints the label's text in `color` (a colour that is not one of the theme's tones).
 void setColor(QLabel *label, const QColor &color);
 
 // A label aligns its text by the text's own direction; a Latin date or name on an

@@ -171,8 +171,10 @@ private Q_SLOTS:
         QCOMPARE(empty->message(), f.t(messageKey));
         QVERIFY(f.t(messageKey) != messageKey);
         QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"appBarTitle"_s)->text(), f.t(titleKey));
-        // The refresh stays at hand on an empty inbox.
+        // The refresh stays at hand on an empty inbox: the button and F5.
         QVERIFY(testsupport::findChild<QToolButton>(f.screen, u"chatInboxRefresh"_s)->isVisible());
+        QTest::keyClick(empty, Qt::Key_F5);
+        QVERIFY(f.backend().waitForRequests(u"GET"_s, path, 2));
     }
 
     void rows()

@@ -1,0 +1,414 @@
+#include "toolkit/tap_widget.h"
+
+#include "toolkit/design_tokens.h"
+
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextDocumentFragment>
+
+namespace {
+
+QString plain(const QString &text)
+{
+    if (Qt::mightBeRichText(text))
+        return QTextDocumentFragment::fromHtml(text).toPlainText().trimmed();
+    return text.trimmed();
+}
+
+// "&Save" reads "Save"; "&&" stays one "&".
+QString withoutMnemonic(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'&')
+                out.append(u'&'), ++i;
+            continue;
+        }
+        out.append(text.at(i));
+    }
+    return out;
+}
+
+QString buttonName(const QAbstractButton *button)
+{
+    if (!button->accessibleName().isEmpty())
+        return button->accessibleName();
+    const QString text = withoutMnemonic(button->text()).trimmed();
+    if (!text.isEmpty())
+        return text;
+    const QString tip = plain(button->toolTip());
+    if (!tip.isEmpty())
+        return tip;
+    // Buttons that lay out their own labels (an icon beside a text).
+    return Accessibility::textsInside(button);
+}
+
+// One interface for tap widgets and standard buttons: a role, a name, a checked or
+// selected state, and press and toggle actions that click.
+class ButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit ButtonAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Button)
+    { }
+
+    QAccessible::Role role() const override
+    {
+        const QAbstractButton *button = _button();
+        if (const TapWidget *tap = _tap()) {
+            const QAccessible::Role role = tap->accessibleRole();
+            return role == QAccessible::Button && button->isCheckable() ? QAccessible::CheckBox : role;
+        }
+        if (button->isCheckable())
+            return button->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) {
+            const TapWidget *tap = _tap();
+            const QString name = tap ? tap->accessibleText() : buttonName(_button());
+            if (!name.isEmpty())
+                return name;
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!_interactive()) {
+            state.focusable = false;
+            return state;
+        }
+        const QAbstractButton *button = _button();
+        const TapWidget *tap = _tap();
+        const bool selected = tap ? tap->isSelected() : button->isChecked();
+        switch (role()) {
+        case QAccessible::PageTab:
+            state.selectable = true;
+            state.selected = selected;
+            break;
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+            state.checkable = true;
+            state.checked = selected;
+            break;
+        default:
+            if (button->isCheckable()) {
+                state.checkable = true;
+                state.checked = button->isChecked();
+            }
+            break;
+        }
+        state.pressed = button->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (_interactive() && widget()->isEnabled()) {
+            names << pressAction();
+            if (_button()->isCheckable())
+                names << toggleAction();
+        }
+        names << QAccessibleWidget::actionNames();
+        return names;
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() || name == toggleAction()) {
+            // Exactly what a click does, at once.
+            if (_interactive() && widget()->isEnabled())
+                _button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction() && _interactive())
+            return { QStringLiteral("Space"), QStringLiteral("Return") };
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+
+private:
+    QAbstractButton *_button() const { return static_cast<QAbstractButton *>(widget()); }
+    const TapWidget *_tap() const { return qobject_cast<const TapWidget *>(widget()); }
+    bool _interactive() const
+    {
+        const TapWidget *tap = _tap();
+        return !tap || tap->isInteractive();
+    }
+};
+
+QAccessibleInterface *buttonFactory(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    // Asked for each class from the most derived up, before Qt's own factories: check
+    // boxes and radio buttons keep Qt's interfaces, met at their own class first.
+    if (className == QLatin1String("TapWidget") || className == QLatin1String("QPushButton")
+        || className == QLatin1String("QToolButton") || className == QLatin1String("QAbstractButton"))
+        return new ButtonAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+namespace Accessibility {
+
+void install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(buttonFactory);
+}
+
+QString textsInside(const QWidget *widget)
+{
+    QStringList parts;
+    const auto walk = [&parts, widget](const QWidget *parent, const auto &self) -> void {
+        for (const QObject *object : parent->children()) {
+            const auto *child = qobject_cast<const QWidget *>(object);
+            if (!child || child->isWindow() || !child->isVisibleTo(widget))
+                continue;
+            // Controls inside are read by their own names.
+            if (child->focusPolicy() & Qt::TabFocus)
+                continue;
+            QString text = child->accessibleName();
+            if (text.isEmpty()) {
+                const QVariant property = child->property("text");
+                if (property.typeId() == QMetaType::QString)
+                    text = plain(property.toString());
+            }
+            if (!text.isEmpty())
+                parts.append(text);
+            else
+                self(child, self);
+        }
+    };
+    walk(widget, walk);
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace Accessibility
+
+TapWidget::TapWidget(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    Accessibility::install();
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setInteractive(true);
+}
+
+TapWidget::~TapWidget() = default;
+
+void TapWidget::setInteractive(bool interactive)
+{
+    _interactive = interactive;
+    // Tab reaches it; a click does not take the focus (a field keeps its caret).
+    setFocusPolicy(interactive ? Qt::TabFocus : Qt::NoFocus);
+    setCursor(interactive ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!interactive)
+        setDown(false);
+    update();
+}
+
+void TapWidget::setAccessibleRole(QAccessible::Role role)
+{
+    _role = role;
+}
+
+void TapWidget::setPassiveRole(QAccessible::Role role)
+{
+    _passiveRole = role;
+}
+
+void TapWidget::setSelected(bool selected)
+{
+    if (_selected == selected)
+        return;
+    _selected = selected;
+    update();
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString TapWidget::accessibleText() const
+{
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    const QString own = withoutMnemonic(text()).trimmed();
+    if (!own.isEmpty())
+        return own;
+    const QString tip = plain(toolTip());
+    if (!tip.isEmpty())
+        return tip;
+    return Accessibility::textsInside(this);
+}
+
+void TapWidget::setVeilRadius(qreal radius)
+{
+    _veilRadius = radius;
+    update();
+}
+
+QSize TapWidget::sizeHint() const
+{
+    return layout() ? layout()->totalSizeHint() : QAbstractButton::sizeHint();
+}
+
+QSize TapWidget::minimumSizeHint() const
+{
+    return layout() ? layout()->totalMinimumSize() : QAbstractButton::minimumSizeHint();
+}
+
+void TapWidget::paintEvent(QPaintEvent *)
+{
+    if (_veilRadius < 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), _veilRadius, _veilRadius);
+    paintVeil(painter, shape);
+}
+
+void TapWidget::paintVeil(QPainter &painter, const QPainterPath &shape) const
+{
+    if (!_interactive || !isEnabled() || !(_hovered || isDown() || hasKeyboardFocus()))
+        return;
+    // The toolkit's answer to a touch: a light veil of the text colour.
+    QColor veil = DesignTokens::current().text;
+    veil.setAlphaF(isDown() ? 0.10f : 0.05f);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(veil);
+    painter.drawPath(shape);
+    if (hasKeyboardFocus()) {
+        // Keyboard focus also shows a thin accent ring, so it is seen on any fill.
+        QColor ring = DesignTokens::current().accent;
+        ring.setAlphaF(0.6f);
+        painter.setPen(QPen(ring, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+    }
+    painter.restore();
+}
+
+bool TapWidget::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+        if (!_hovered) {
+            _hovered = true;
+            update();
+        }
+        break;
+    case QEvent::Leave:
+    case QEvent::HoverLeave:
+        if (_hovered) {
+            _hovered = false;
+            update();
+        }
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(event);
+}
+
+void TapWidget::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    _keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void TapWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!_interactive) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void TapWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!_interactive) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+void TapWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (!_interactive) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+void TapWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!_interactive) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+void TapWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!_interactive) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+void TapWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!_interactive) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::mouseDoubleClickEvent(event);
+}
+
+bool TapWidget::hitButton(const QPoint &pos) const
+{
+    return _interactive && rect().contains(pos);
+}

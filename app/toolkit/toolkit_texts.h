@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The few words of the toolkit's own controls that assistive technology reads (the
+// names of the back and close buttons), in the language of the frame. The application
+// installs them at every change of language, before it tells the widgets; until then
+// they are empty.
+struct ToolkitTexts
+{
+    QString back;
+    QString close;
+
+    static const ToolkitTexts &current();
+    static void install(ToolkitTexts texts);
+};

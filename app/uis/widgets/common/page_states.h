@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class EmptyState;
+class NetworkErrorWidget;
+class QPushButton;
+class QStackedLayout;
+
+// The one place a page's states live: blank (nothing asked for yet, or nobody signed
+// in), loading, failed (the error's text and a retry that runs the page's own load),
+// empty (an icon, a title, a message and an optional action), unavailable (a section
+// this version does not have) or the page's content. One state shows at a time; any
+// can be set at any time, and setting the one shown changes nothing on screen. Every
+// state follows the look and the language by itself: texts given by translation key
+// are read again at a change of language, texts given as they stand are kept.
+//
+//   build():
+//       _states = new PageStates(this);
+//       _states->setPartNames(u"orders"_s);              // "ordersLoading", "ordersError", ...
+//       _states->setContent(_list);
+//       _states->setOnRetry([this] { detach(_load()); });
+//   rebuild():
+//       if (orders.isEmpty() && provider.isBusy())      _states->showLoading();
+//       else if (orders.isEmpty() && provider.error())  _states->showFailed(*provider.error());
+//       else if (orders.isEmpty())
+//           _states->showEmpty({ .icon = u"receipt_long"_s, .titleKey = u"no_orders"_s });
+//       else                                             _states->showContent();
+class PageStates : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State { blank, loading, failed, empty, unavailable, content };
+
+    struct Empty
+    {
+        QString icon = QStringLiteral("inbox"); // a name of the icon font
+        QString titleKey = {};
+        QString messageKey = {};
+        QString title = {}; // as it stands, when there is no key
+        QString message = {};
+        QString actionKey = {}; // no key: no action
+        std::function<void()> onAction = {};
+    };
+
+    explicit PageStates(QWidget *parent = nullptr);
+
+    // Names the parts prefix + "Loading", "Error", "Empty", "Unavailable" (tests find
+    // them by these names); "pageStates" + ... until then.
+    void setPartNames(const QString &prefix);
+    // The page shown in the content state; the widget owns it.
+    void setContent(QWidget *content);
+    QWidget *content() const { return _content; }
+    // What the loading state shows: a shimmering LoadingBlock unless given (skeletons).
+    void setLoadingView(QWidget *view);
+    // The page's own load, run by the failed state's retry.
+    void setOnRetry(std::function<void()> retry);
+
+    void showBlank();
+    void showLoading();
+    void showFailed(const QString &message);
+    void showEmpty(const Empty &empty);
+    // The section is not part of this version; `messageKey` replaces the usual line.
+    void showUnavailable(const QString &messageKey = {});
+    void showContent();
+
+    State state() const { return _state; }
+    QWidget *currentView() const;
+    // The parts, made the first time their state shows (nullptr before).
+    QWidget *loadingView() const { return _loadingView; }
+    NetworkErrorWidget *errorView() const { return _error; }
+    EmptyState *emptyView() const { return _empty; }
+    EmptyState *unavailableView() const { return _unavailable; }
+    QPushButton *emptyAction() const { return _emptyAction; }
+
+Q_SIGNALS:
+    void stateChanged(PageStates::State state);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *_page(State state);
+    QWidget *_scrolling(QWidget *view);
+    void _show(State state);
+    void _retranslateAction();
+
+    QStackedLayout *_stack = nullptr;
+    State _state = State::blank;
+    QString _prefix = QStringLiteral("pageStates");
+    QWidget *_blankPage = nullptr;
+    QWidget *_loadingPage = nullptr;
+    QWidget *_loadingView = nullptr;
+    QWidget *_errorPage = nullptr;
+    NetworkErrorWidget *_error = nullptr;
+    QWidget *_emptyPage = nullptr;
+    EmptyState *_empty = nullptr;
+    QPushButton *_emptyAction = nullptr;
+    QString _emptyActionKey;
+    std::function<void()> _onEmptyAction;
+    QWidget *_unavailablePage = nullptr;
+    EmptyState *_unavailable = nullptr;
+    QPointer<QWidget> _content;
+    std::function<void()> _onRetry;
+};
