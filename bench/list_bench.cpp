@@ -3,6 +3,9 @@
 // to the end of the screen's rebuild and the repaint of the window, offscreen, and the
 // widgets alive against the rows in sight, in a short and a tall window. The budget is one frame (16 ms) per
 // rebuild, and widgets that follow the rows in sight, not the length of the list.
+// rebuildAfterOneRecordChanged: the notification changes one record in sight and the
+// screen hands its records over for comparison, so only that row is bound again
+// (rows_bound); the budget is 2 ms per rebuild at 1440 px.
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -31,6 +34,8 @@ struct Product
     QString store;
     QString status;
     QString image;
+
+    bool operator==(const Product &) const = default;
 };
 
 class CatalogueProvider : public ChangeNotifier
@@ -58,6 +63,14 @@ public:
     void reload(int serial)
     {
         products = serial % 2 ? _second : _first;
+        notifyListeners();
+    }
+
+    // One record in the middle of the list (in sight once scrolled there) changes.
+    void touchOne(int serial)
+    {
+        Product &product = products[kRecords / 2];
+        product.title = QStringLiteral("Premium silk fabric %1 (%2)").arg(kRecords / 2).arg(serial);
         notifyListeners();
     }
 
@@ -90,6 +103,7 @@ public:
     }
     void set(const Product &product)
     {
+        ++binds;
         title->setText(product.title);
         store->setText(product.store);
         pill->setText(product.status);
@@ -99,6 +113,7 @@ public:
     QLabel *title;
     QLabel *store;
     Pill *pill;
+    static inline qint64 binds = 0;
 };
 
 class CatalogueScreen : public Screen
@@ -106,6 +121,8 @@ class CatalogueScreen : public Screen
 public:
     RecordList *list = nullptr;
     int rebuilds = 0;
+    // Hands the records over for comparison: unchanged rows keep their binding.
+    bool compareRecords = false;
 
 protected:
     void build() override
@@ -119,8 +136,11 @@ protected:
     void rebuild() override
     {
         ++rebuilds;
-        list->setRecords<ProductRow>(watch<CatalogueProvider>().products,
-                                     [](ProductRow &row, const Product &product) { row.set(product); });
+        const auto bind = [](ProductRow &row, const Product &product) { row.set(product); };
+        if (compareRecords)
+            list->setRecords<ProductRow>(watch<CatalogueProvider>().products, bind, std::tuple());
+        else
+            list->setRecords<ProductRow>(watch<CatalogueProvider>().products, bind);
     }
 };
 
@@ -131,8 +151,9 @@ struct Setup
     QWidget window;
     CatalogueScreen *screen = new CatalogueScreen;
 
-    explicit Setup(int height)
+    explicit Setup(int height, bool compareRecords = false)
     {
+        screen->compareRecords = compareRecords;
         scope.provide<CatalogueProvider>(holder);
         scope.attach(&window);
         auto *layout = new QVBoxLayout(&window);
@@ -181,6 +202,30 @@ void rebuildAfterNotification(benchmark::State &state)
     state.counters["records"] = kRecords;
 }
 
+void rebuildAfterOneRecordChanged(benchmark::State &state)
+{
+    Setup setup(int(state.range(0)), true);
+    setup.screen->list->scrollToIndex(kRecords / 2 - 2);
+    QCoreApplication::processEvents();
+    int serial = 0;
+    qint64 rebuildNanoseconds = 0;
+    ProductRow::binds = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        const int before = setup.screen->rebuilds;
+        clock.start();
+        setup.holder.touchOne(++serial);
+        while (setup.screen->rebuilds == before)
+            QCoreApplication::processEvents();
+        rebuildNanoseconds += clock.nsecsElapsed();
+        setup.window.repaint();
+    }
+    state.counters["rebuild_ms"] = double(rebuildNanoseconds) / 1e6 / double(qMax(1, serial));
+    state.counters["rows_bound"] = double(ProductRow::binds) / double(qMax(1, serial));
+    state.counters["rows_in_sight"] = setup.rowsInSight();
+    state.counters["records"] = kRecords;
+}
+
 void scrollOnePage(benchmark::State &state)
 {
     Setup setup(int(state.range(0)));
@@ -201,6 +246,7 @@ void scrollOnePage(benchmark::State &state)
 } // namespace
 
 BENCHMARK(rebuildAfterNotification)->Arg(720)->Arg(1440)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(rebuildAfterOneRecordChanged)->Arg(1440)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(scrollOnePage)->Arg(720)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
