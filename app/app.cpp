@@ -53,6 +53,7 @@
 #include "services/device/device_identity_service.h"
 #include "services/network/api_client.h"
 #include "services/notifications/push_notification_service.h"
+#include "services/platform/file_picker.h"
 #include "services/platform/url_launcher.h"
 #include "services/storage/channel_secret_store.h"
 #include "services/storage/key_value_store.h"
@@ -121,6 +122,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
         = setup.apiBaseUrl.isEmpty() ? QUrl(QString::fromUtf8(buildconfig::apiBaseUrl)) : setup.apiBaseUrl;
     _apiClient = std::make_unique<ApiClient>(baseUrl, *_deviceIdentity, *_localStorage, *_secureStorage);
     _urlLauncher = std::make_unique<UrlLauncher>(*setup.messenger);
+    _filePicker = std::make_unique<FilePicker>(*setup.messenger);
 
     _provision = new ProviderScope(this);
     _declareEntries();
@@ -186,9 +188,10 @@ void MarketplaceApp::_declareEntries()
     scope.provide(*_localStorage);
     scope.provide(*_deviceIdentity);
     scope.provide(client);
-    // The platform's URL launcher: a value like the four above, used by the pages that
-    // open addresses outside the application.
+    // The platform's URL launcher and file picker: values like the four above, used by
+    // the pages that open addresses outside the application or attach files.
     scope.provide(*_urlLauncher);
+    scope.provide(*_filePicker);
 
     declareApi<AdminApi>(scope, client);
     scope.declare<AuthApi>([&client](ProviderScope &) { return std::make_unique<AuthApi>(client); });

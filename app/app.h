@@ -11,6 +11,7 @@
 
 class ApiClient;
 class DeviceIdentityService;
+class FilePicker;
 class LocalStorageService;
 class Navigator;
 class ProviderScope;
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<DeviceIdentityService> _deviceIdentity;
     std::unique_ptr<ApiClient> _apiClient;
     std::unique_ptr<UrlLauncher> _urlLauncher;
+    std::unique_ptr<FilePicker> _filePicker;
     std::unique_ptr<ToolkitTranslations> _toolkitTexts;
     std::chrono::milliseconds _minimumSplashDuration;
     ProviderScope *_provision = nullptr;
