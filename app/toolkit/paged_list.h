@@ -91,9 +91,12 @@ public:
         return reload();
     }
 
-    // Page 1 again with the same fetch function (a refresh, the same chip tapped again).
+    // Page 1 again with the same fetch function (a refresh, the same chip tapped again);
+    // nothing after clear() or before the first load().
     QCoro::Task<> reload()
     {
+        if (!_fetch)
+            return _nothing();
         const quint64 query = _startOver();
         _loading = true;
         notifyListeners();

@@ -38,7 +38,7 @@ QCoro::Task<std::optional<QString>> FilePicker::pickImage(int quality, std::opti
     const std::optional<QString> chosen = co_await _pick(QStringLiteral("pickImage"), none);
     if (!chosen)
         co_return std::nullopt;
-    const QString path = reencodeAsJpeg(*chosen, quality).value_or(*chosen);
+    const QString path = _reencodeAsJpeg(*chosen, quality).value_or(*chosen);
     _checkSize(path, maxBytes);
     co_return path;
 }
@@ -81,7 +81,7 @@ void FilePicker::_checkSize(const QString &path, std::optional<qint64> maxBytes)
         throw FilePickError(path, size, *maxBytes);
 }
 
-std::optional<QString> FilePicker::reencodeAsJpeg(const QString &path, int quality)
+std::optional<QString> FilePicker::_reencodeAsJpeg(const QString &path, int quality)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);

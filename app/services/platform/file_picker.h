@@ -44,11 +44,10 @@ public:
     QCoro::Task<std::optional<QString>> pickFile(QString filter,
                                                  std::optional<qint64> maxBytes = std::nullopt);
 
-    // The re-encoding step on its own: the JPEG copy of the picture at `path`, or none
-    // when it cannot be decoded. Throws std::runtime_error when the copy cannot be written.
-    std::optional<QString> reencodeAsJpeg(const QString &path, int quality);
-
 private:
+    // The JPEG copy of the picture at `path`, or none when it cannot be decoded. Throws
+    // std::runtime_error when the copy cannot be written.
+    std::optional<QString> _reencodeAsJpeg(const QString &path, int quality);
     QCoro::Task<std::optional<QString>> _pick(QString method, QVariantMap arguments);
     static void _checkSize(const QString &path, std::optional<qint64> maxBytes);
     QString _freshFolder();

@@ -250,6 +250,11 @@ private Q_SLOTS:
         runSync(std::move(first));
         QVERIFY(list.items().isEmpty());
         QVERIFY(!list.hasMore());
+        // With no query left, a refresh asks for nothing.
+        runSync(list.reload());
+        QCOMPARE(server.requests.size(), std::size_t(1));
+        QVERIFY(!list.isLoading());
+        QVERIFY(!list.error());
     }
 
     void aListGoneBeforeItsPageArrivesIsLeftAlone()
