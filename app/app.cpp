@@ -53,6 +53,7 @@
 #include "services/device/device_identity_service.h"
 #include "services/network/api_client.h"
 #include "services/notifications/push_notification_service.h"
+#include "services/platform/file_picker.h"
 #include "services/platform/url_launcher.h"
 #include "services/storage/channel_secret_store.h"
 #include "services/storage/key_value_store.h"
@@ -125,6 +126,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
                                              *_secureStorage);
     _urlLauncher = std::make_unique<UrlLauncher>(*setup.messenger);
     _perUserProviders = std::make_unique<PerUserProviders>();
+    _filePicker = std::make_unique<FilePicker>(*setup.messenger);
 
     _provision = new ProviderScope(this);
     _declareEntries();
@@ -191,9 +193,10 @@ void MarketplaceApp::_declareEntries()
     scope.provide(*_localStorage);
     scope.provide(*_deviceIdentity);
     scope.provide(client);
-    // The platform's URL launcher: a value like the four above, used by the pages that
-    // open addresses outside the application.
+    // The platform's URL launcher and file picker: values like the four above, used by
+    // the pages that open addresses outside the application or attach files.
     scope.provide(*_urlLauncher);
+    scope.provide(*_filePicker);
 
     declareApi<AdminApi>(scope, client);
     scope.declare<AuthApi>([&client](ProviderScope &) { return std::make_unique<AuthApi>(client); });

@@ -12,6 +12,7 @@
 
 class ApiClient;
 class DeviceIdentityService;
+class FilePicker;
 class LocalStorageService;
 class Navigator;
 class PerUserProviders;
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<UrlLauncher> _urlLauncher;
     // The providers of the signed-in user's data, emptied when the user changes.
     std::unique_ptr<PerUserProviders> _perUserProviders;
+    std::unique_ptr<FilePicker> _filePicker;
     std::unique_ptr<ToolkitTranslations> _toolkitTexts;
     std::chrono::milliseconds _minimumSplashDuration;
     ProviderScope *_provision = nullptr;

@@ -40,6 +40,8 @@ struct Product
     QString store;
     QString status;
     QString image;
+
+    bool operator==(const Product &) const = default;
 };
 
 class CatalogueProvider : public ChangeNotifier
@@ -115,6 +117,8 @@ class CatalogueScreen : public Screen
 public:
     RecordList *list = nullptr;
     int rebuilds = 0;
+    // Hands the records over for comparison: unchanged rows keep their binding.
+    bool compareRecords = false;
 
 protected:
     void build() override
@@ -128,8 +132,11 @@ protected:
     void rebuild() override
     {
         ++rebuilds;
-        list->setRecords<ProductRow>(watch<CatalogueProvider>().products,
-                                     [](ProductRow &row, const Product &product) { row.set(product); });
+        const auto bind = [](ProductRow &row, const Product &product) { row.set(product); };
+        if (compareRecords)
+            list->setRecords<ProductRow>(watch<CatalogueProvider>().products, bind, std::tuple());
+        else
+            list->setRecords<ProductRow>(watch<CatalogueProvider>().products, bind);
     }
 };
 
@@ -140,8 +147,9 @@ struct Setup
     QWidget window;
     CatalogueScreen *screen = new CatalogueScreen;
 
-    explicit Setup(int height)
+    explicit Setup(int height, bool compareRecords = false)
     {
+        screen->compareRecords = compareRecords;
         scope.provide<CatalogueProvider>(holder);
         scope.attach(&window);
         auto *layout = new QVBoxLayout(&window);
@@ -296,7 +304,7 @@ protected:
     {
         ++rebuilds;
         list->setRecords<OrderRow>(watch<OrdersHolder>().orders,
-                                   [](OrderRow &row, const Order &order) { row.set(order); });
+                                   [](OrderRow &row, const Order &order) { row.set(order); }, std::tuple());
     }
 };
 

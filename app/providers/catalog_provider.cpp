@@ -47,25 +47,28 @@ QCoro::Task<> CatalogProvider::loadHome()
     }
 }
 
-QCoro::Task<QList<ProductSummary>> CatalogProvider::productsForCategory(QString categorySlug,
-                                                                        std::optional<bool> inStock, int page,
-                                                                        std::optional<QString> filterText,
-                                                                        std::optional<QString> sort)
+QCoro::Task<ListPage<ProductSummary>>
+CatalogProvider::productsForCategory(QString categorySlug, std::optional<bool> inStock, int page,
+                                     std::optional<QString> filterText, std::optional<QString> sort)
 {
-    const ApiListResult<ProductSummary> answer = co_await _repository.fetchProducts(
-        sort, { .category = categorySlug, .inStock = inStock, .page = page, .query = filterText });
+    // A named filter: g++ 12 destroys a braced temporary inside a co_await expression
+    // twice, which frees the slug's text while it is still in use.
+    const ProductsQuery filter {
+        .category = categorySlug, .inStock = inStock, .page = page, .query = filterText
+    };
+    const ApiListResult<ProductSummary> answer = co_await _repository.fetchProducts(sort, filter);
     _hasMoreProducts = answer.next.has_value();
     _cacheProducts(answer.items);
-    co_return answer.items;
+    co_return ListPage<ProductSummary> { answer.items, answer.next.has_value() };
 }
 
-QCoro::Task<QList<ProductSummary>> CatalogProvider::productsForMerchant(QString merchantSlug, int page)
+QCoro::Task<ListPage<ProductSummary>> CatalogProvider::productsForMerchant(QString merchantSlug, int page)
 {
-    const ApiListResult<ProductSummary> answer
-        = co_await _repository.fetchProducts(std::nullopt, { .merchant = merchantSlug, .page = page });
+    const ProductsQuery filter { .merchant = merchantSlug, .page = page };
+    const ApiListResult<ProductSummary> answer = co_await _repository.fetchProducts(std::nullopt, filter);
     _hasMoreProducts = answer.next.has_value();
     _cacheProducts(answer.items);
-    co_return answer.items;
+    co_return ListPage<ProductSummary> { answer.items, answer.next.has_value() };
 }
 
 QCoro::Task<> CatalogProvider::search(QString text, bool loadMore)

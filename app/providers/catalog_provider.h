@@ -6,6 +6,7 @@
 #include "classes/models/merchant/merchant_ad_campaign_summary.h"
 #include "providers/base/busy_flag.h"
 #include "providers/base/provider_base.h"
+#include "utils/helpers/list_page.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -40,7 +41,8 @@ public:
     const QString &searchQuery() const { return _searchQuery; }
     int searchPage() const { return _searchPage; }
     bool hasMoreSearchResults() const { return _hasMoreSearchResults; }
-    // The last category or merchant page had a next page.
+    // The last category or merchant page had a next page: one flag for both operations,
+    // set without a notification. A screen that pages takes each page's own hasMore.
     bool hasMoreProducts() const { return _hasMoreProducts; }
     const std::optional<ProductDetail> &currentProduct() const { return _currentProduct; }
     const QList<ProductSummary> &wishlistProducts() const { return _wishlistProducts; }
@@ -52,12 +54,14 @@ public:
     // popular products, one after another. Does nothing, silently, once both the
     // categories and the popular products are loaded. Failures are recorded, not raised.
     QCoro::Task<> loadHome();
-    // One page of a category's products, for the caller to keep; failures are raised and
-    // touch no state. Sets hasMoreProducts without notifying.
-    QCoro::Task<QList<ProductSummary>> productsForCategory(QString categorySlug, std::optional<bool> inStock,
-                                                           int page, std::optional<QString> filterText,
-                                                           std::optional<QString> sort);
-    QCoro::Task<QList<ProductSummary>> productsForMerchant(QString merchantSlug, int page);
+    // One page of a category's or a store's products with whether the server has a page
+    // after it, for the caller to keep; failures are raised and touch no state. Sets
+    // hasMoreProducts without notifying.
+    QCoro::Task<ListPage<ProductSummary>> productsForCategory(QString categorySlug,
+                                                              std::optional<bool> inStock, int page,
+                                                              std::optional<QString> filterText,
+                                                              std::optional<QString> sort);
+    QCoro::Task<ListPage<ProductSummary>> productsForMerchant(QString merchantSlug, int page);
     // The first page of the trimmed text; an empty text clears the results. With
     // `loadMore`, the next page of the last successful search, appended (the text is not
     // used then; nothing happens without a further page or while a search runs). An

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 Navigator::Navigator(QWidget *parent)
@@ -66,6 +68,36 @@ void Navigator::push(QWidget *page)
 void Navigator::pushNamed(const QString &route, RouteArgument argument)
 {
     _push(_buildRoute(route, argument.value()));
+}
+
+void Navigator::replaceNamed(const QString &route, RouteArgument argument)
+{
+    _pushReplacing(_buildRoute(route, argument.value()), _keptByReplace(), std::nullopt);
+}
+
+void Navigator::pushNamedAboveFirst(const QString &route, RouteArgument argument)
+{
+    _pushReplacing(_buildRoute(route, argument.value()), 1, std::nullopt);
+}
+
+std::size_t Navigator::_keptByReplace() const
+{
+    return std::max<std::size_t>(1, _entries.size() - (_entries.empty() ? 0 : 1));
+}
+
+PendingResult Navigator::_pushReplacing(QWidget *page, std::size_t keep, std::optional<QVariant> closedResult)
+{
+    keep = std::min(keep, _entries.size());
+    // Taken out of the stack first, so the push sees the kept page as the covered one
+    // (its focus is remembered, the closing pages' is not).
+    std::vector<Entry> closing(std::make_move_iterator(_entries.begin() + std::ptrdiff_t(keep)),
+                               std::make_move_iterator(_entries.end()));
+    _entries.resize(keep);
+    const PendingResult result = _push(page);
+    for (auto it = closing.rbegin(); it != closing.rend(); ++it) {
+        _close(*it, it == closing.rbegin() ? std::move(closedResult) : std::nullopt);
+    }
+    return result;
 }
 
 QWidget *Navigator::_buildRoute(const QString &route, const QVariant &argument)
@@ -143,6 +175,11 @@ void Navigator::_removeTop(std::optional<QVariant> result)
 {
     Entry entry = _entries.back();
     _entries.pop_back();
+    _close(entry, std::move(result));
+}
+
+void Navigator::_close(Entry &entry, std::optional<QVariant> result)
+{
     if (entry.host) {
         disconnect(entry.host, nullptr, this, nullptr);
         _stack->removeWidget(entry.host);

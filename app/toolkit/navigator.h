@@ -55,6 +55,41 @@ public:
         return PendingResult::awaitAs<T>(_push(_buildRoute(route, argument.value())));
     }
 
+    // Closes the top page and shows `page` in its place. Whoever awaits the closed page
+    // gets none, or `result`. On the first page nothing is closed: it is a push, since
+    // the first page (the root router) never goes.
+    void replace(QWidget *page) { _pushReplacing(page, _keptByReplace(), std::nullopt); }
+    template<class V> void replace(QWidget *page, V result)
+    {
+        _pushReplacing(page, _keptByReplace(), VariantValue::wrap(std::move(result)));
+    }
+    template<class T> QCoro::Task<std::optional<T>> replace(QWidget *page)
+    {
+        return PendingResult::awaitAs<T>(_pushReplacing(page, _keptByReplace(), std::nullopt));
+    }
+    void replaceNamed(const QString &route, RouteArgument argument = {});
+    template<class T>
+    QCoro::Task<std::optional<T>> replaceNamed(const QString &route, RouteArgument argument = {})
+    {
+        QWidget *page = _buildRoute(route, argument.value());
+        return PendingResult::awaitAs<T>(_pushReplacing(page, _keptByReplace(), std::nullopt));
+    }
+
+    // Closes every page above the first one (their awaited results are none) and shows
+    // `page` directly on the first page.
+    void pushAboveFirst(QWidget *page) { _pushReplacing(page, 1, std::nullopt); }
+    template<class T> QCoro::Task<std::optional<T>> pushAboveFirst(QWidget *page)
+    {
+        return PendingResult::awaitAs<T>(_pushReplacing(page, 1, std::nullopt));
+    }
+    void pushNamedAboveFirst(const QString &route, RouteArgument argument = {});
+    template<class T>
+    QCoro::Task<std::optional<T>> pushNamedAboveFirst(const QString &route, RouteArgument argument = {})
+    {
+        QWidget *page = _buildRoute(route, argument.value());
+        return PendingResult::awaitAs<T>(_pushReplacing(page, 1, std::nullopt));
+    }
+
     // Closes the top page; its awaited result is none. Does nothing on the first page.
     void pop();
     // Closes the top page with a result for whoever awaits it.
@@ -88,6 +123,11 @@ private:
 
     QWidget *_buildRoute(const QString &route, const QVariant &argument);
     PendingResult _push(QWidget *page);
+    // Pushes `page`, then closes every page above the `keep` lowest ones; the topmost
+    // closed page's awaiter gets `closedResult`, the others none.
+    PendingResult _pushReplacing(QWidget *page, std::size_t keep, std::optional<QVariant> closedResult);
+    std::size_t _keptByReplace() const;
+    void _close(Entry &entry, std::optional<QVariant> result);
     void _pop(std::optional<QVariant> result);
     void _removeTop(std::optional<QVariant> result);
     void _show(Entry &entry);

@@ -1,44 +1,8 @@
 #include "toolkit/recycling_view.h"
 
-#include "toolkit/design_tokens.h"
-
-#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPainter>
 #include <QScrollBar>
-#include <QVariantAnimation>
-#include <exception>
-
-namespace {
-
-// A thin line along the top that runs while a refresh is under way.
-class RefreshLine : public QWidget
-{
-public:
-    explicit RefreshLine(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("refreshIndicator"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    qreal phase = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QColor accent = DesignTokens::current().accent;
-        QColor track = accent;
-        track.setAlphaF(0.2);
-        painter.fillRect(rect(), track);
-        const qreal w = width() * 0.35;
-        const qreal x = -w + (width() + w) * phase;
-        painter.fillRect(QRectF(x, 0, w, height()), accent);
-    }
-};
-
-} // namespace
 
 RecyclingView::RecyclingView(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -49,34 +13,11 @@ RecyclingView::RecyclingView(QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; }"));
 
-    _refreshAction = new QAction(this);
-    _refreshAction->setObjectName(QStringLiteral("refreshAction"));
-    _refreshAction->setShortcut(QKeySequence::Refresh);
-    _refreshAction->setShortcutContext(Qt::WindowShortcut);
-    _refreshAction->setEnabled(false);
-    addAction(_refreshAction);
-    connect(_refreshAction, &QAction::triggered, this, [this] { _runRefresh(); });
-
-    auto *line = new RefreshLine(this);
-    line->hide();
-    _progress = line;
-    _progressAnimation = new QVariantAnimation(this);
-    _progressAnimation->setStartValue(0.0);
-    _progressAnimation->setEndValue(1.0);
-    _progressAnimation->setDuration(1100);
-    _progressAnimation->setLoopCount(-1);
-    connect(_progressAnimation, &QVariantAnimation::valueChanged, line, [line](const QVariant &value) {
-        line->phase = value.toReal();
-        line->update();
-    });
-
-    _refreshDone.complete(QVariant());
+    _refresh = new RefreshControl(this);
+    connect(_refresh, &RefreshControl::refreshingChanged, this, &RecyclingView::refreshingChanged);
 }
 
-RecyclingView::~RecyclingView()
-{
-    _refreshDone.complete(QVariant());
-}
+RecyclingView::~RecyclingView() = default;
 
 void RecyclingView::setRowFactory(RowFactory factory)
 {
@@ -86,14 +27,28 @@ void RecyclingView::setRowFactory(RowFactory factory)
 void RecyclingView::setRowBinder(RowBinder binder)
 {
     _binder = std::move(binder);
+    _kept = {};
     ++_generation;
     scheduleLayout();
 }
 
 void RecyclingView::setCount(int count)
 {
+    _kept = {};
+    _setCount(count, {});
+}
+
+void RecyclingView::_setCount(int count, const std::function<bool(int)> &unchanged)
+{
     _count = qMax(0, count);
-    ++_generation; // every row in sight is bound again
+    const quint64 previous = _generation++; // every row in sight is bound again, unless
+    if (unchanged) {
+        // ... it shows an unchanged record: bound now, it stays as it is.
+        for (auto it = _bound.cbegin(); it != _bound.cend(); ++it) {
+            if (it.key() < _count && _boundGeneration.value(it.value()) == previous && unchanged(it.key()))
+                _boundGeneration.insert(it.value(), _generation);
+        }
+    }
     if (_nearEndSignalledFor > _count)
         _nearEndSignalledFor = -1;
     if (isVisible())
@@ -238,9 +193,6 @@ void RecyclingView::finishLayout(int first, int last, int contentHeight)
     const int viewportHeight = viewport()->height();
     bar->setPageStep(viewportHeight);
     bar->setRange(0, qMax(0, contentHeight - viewportHeight));
-    if (_progress)
-        _progress->setGeometry(viewport()->geometry().left(), viewport()->geometry().top(),
-                               viewport()->width(), 3);
     if (_count > 0 && last >= 0 && last >= _count - 1 - _nearEndThreshold && _nearEndSignalledFor != _count) {
         _nearEndSignalledFor = _count;
         // After the layout, so a handler that adds rows does not run inside it.
@@ -295,58 +247,4 @@ bool RecyclingView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::LayoutRequest && watched != this && watched != viewport())
         scheduleLayout();
     return QAbstractScrollArea::eventFilter(watched, event);
-}
-
-void RecyclingView::setRefreshHandler(RefreshHandler handler)
-{
-    _refreshHandler = std::move(handler);
-    _refreshAction->setEnabled(bool(_refreshHandler));
-}
-
-QCoro::Task<> RecyclingView::refresh()
-{
-    _runRefresh();
-    return _wait(_refreshDone);
-}
-
-void RecyclingView::_runRefresh()
-{
-    if (_refreshing || !_refreshHandler)
-        return; // a refresh under way is shared
-    _refreshDone = PendingResult();
-    _setRefreshing(true);
-    _runHandler(QPointer<RecyclingView>(this), _refreshHandler, _refreshDone);
-}
-
-QCoro::Task<> RecyclingView::_runHandler(QPointer<RecyclingView> view, RefreshHandler handler,
-                                         PendingResult done)
-{
-    try {
-        co_await handler();
-    } catch (const std::exception &error) {
-        // Providers report their own failures; a refresh never throws into the loop.
-        qWarning("refresh failed: %s", error.what());
-    }
-    if (view)
-        view->_setRefreshing(false);
-    done.complete(QVariant());
-}
-
-QCoro::Task<> RecyclingView::_wait(PendingResult done)
-{
-    co_await done;
-}
-
-void RecyclingView::_setRefreshing(bool refreshing)
-{
-    if (_refreshing == refreshing)
-        return;
-    _refreshing = refreshing;
-    _progress->setVisible(refreshing);
-    _progress->raise();
-    if (refreshing)
-        _progressAnimation->start();
-    else
-        _progressAnimation->stop();
-    Q_EMIT refreshingChanged(refreshing);
 }

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "toolkit/pending_result.h"
+#include "toolkit/refresh_control.h"
 
 #include <QAbstractScrollArea>
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <concepts>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 class QAction;
-class QVariantAnimation;
 
 // The scrolling base of RecordList and RecordGrid. A screen hands it its records and
 // a row type with a binder, never a widget per record: the view makes widgets only
@@ -26,6 +28,19 @@ class QVariantAnimation;
 //   _orders->setRecords<OrderCard>(watch<OrdersProvider>().orders(),
 //                                  [](OrderCard &card, const OrderModel &order) { card.setOrder(order); });
 //
+// Rebinding costs only what changed when the binder reads nothing but the record and a
+// context given with it: a row in sight whose record equals (==) the one it shows keeps
+// its binding, unless the context differs from the last call's. The context holds
+// everything else the binder reads (the signed-in user, a selection, texts of the
+// language), so a change of it binds every row again:
+//
+//   _orders->setRecords<OrderCard>(orders, bindOrder, std::tuple());              // the record alone
+//   _messages->setRecords<MessageRow>(messages, bindMessage, std::tuple(userId, language));
+//
+// So a provider that notifies when its busy flag rises, and again when its answer
+// lands, costs the list nothing the first time and one row the second time when one
+// record changed. Without a context every row in sight is bound again.
+//
 // A header and a footer (summary cards, a "loading more" row) scroll with the rows.
 // Refresh: F5 or refreshAction() (place it in the app bar) runs the refresh handler,
 // with a thin progress line at the top while it runs; refresh() awaits it.
@@ -37,7 +52,7 @@ class RecyclingView : public QAbstractScrollArea
 public:
     using RowFactory = std::function<QWidget *()>;
     using RowBinder = std::function<void(QWidget *row, int index)>;
-    using RefreshHandler = std::function<QCoro::Task<>()>;
+    using RefreshHandler = RefreshControl::Handler;
 
     explicit RecyclingView(QWidget *parent = nullptr);
     ~RecyclingView() override;
@@ -49,19 +64,42 @@ public:
     int count() const { return _count; }
 
     // Records and a binder in one call; Row is made with `new Row` unless a factory
-    // was set.
+    // was set. Every row in sight is bound again.
     template<class Row, class Record, class Bind> void setRecords(QList<Record> records, Bind bind)
     {
-        static_assert(std::is_base_of_v<QWidget, Row>, "rows are widgets");
-        if (!_factory) {
-            if constexpr (std::is_default_constructible_v<Row>)
-                _factory = [] { return new Row; };
-        }
+        _useFactoryOf<Row>();
         const int size = int(records.size());
         _binder = [records = std::move(records), bind = std::move(bind)](QWidget *row, int index) {
             bind(*static_cast<Row *>(row), records.at(index));
         };
         setCount(size);
+    }
+
+    // The same for a binder that reads only the record and `context`: rows in sight
+    // whose record is unchanged keep their binding while the context is unchanged.
+    template<class Row, class Record, class Bind, class Context>
+    void setRecords(QList<Record> records, Bind bind, Context context)
+    {
+        static_assert(std::equality_comparable<Record>, "records are compared to skip unchanged rows");
+        static_assert(std::equality_comparable<Context>, "the context is compared to skip unchanged rows");
+        _useFactoryOf<Row>();
+        auto list = std::make_shared<const QList<Record>>(std::move(records));
+        auto held = std::make_shared<const Context>(std::move(context));
+        std::function<bool(int)> unchanged;
+        if (_kept.tag == &_tagOf<Row, Record, Context>) {
+            auto before = std::static_pointer_cast<const QList<Record>>(_kept.records);
+            if (*std::static_pointer_cast<const Context>(_kept.context) == *held) {
+                unchanged = [before, list](int index) {
+                    return index < before->size() && index < list->size()
+                        && before->at(index) == list->at(index);
+                };
+            }
+        }
+        _binder = [list, bind = std::move(bind)](QWidget *row, int index) {
+            bind(*static_cast<Row *>(row), list->at(index));
+        };
+        _kept = { &_tagOf<Row, Record, Context>, list, held };
+        _setCount(int(list->size()), unchanged);
     }
 
     void setHeader(QWidget *header);
@@ -83,10 +121,10 @@ public:
     // Row widgets that exist now, in sight or kept for reuse.
     int rowWidgetCount() const { return int(_bound.size() + _pool.size()); }
 
-    void setRefreshHandler(RefreshHandler handler);
-    QCoro::Task<> refresh();
-    QAction *refreshAction() const { return _refreshAction; }
-    bool isRefreshing() const { return _refreshing; }
+    void setRefreshHandler(RefreshHandler handler) { _refresh->setHandler(std::move(handler)); }
+    QCoro::Task<> refresh() { return _refresh->refresh(); }
+    QAction *refreshAction() const { return _refresh->action(); }
+    bool isRefreshing() const { return _refresh->isRefreshing(); }
     // How many rows before the end count as near it (3 by default).
     void setNearEndThreshold(int rows);
 
@@ -125,11 +163,29 @@ protected:
     bool _inLayout = false;
 
 private:
-    void _runRefresh();
-    static QCoro::Task<> _runHandler(QPointer<RecyclingView> view, RefreshHandler handler,
-                                     PendingResult done);
-    static QCoro::Task<> _wait(PendingResult done);
-    void _setRefreshing(bool refreshing);
+    template<class Row> void _useFactoryOf()
+    {
+        static_assert(std::is_base_of_v<QWidget, Row>, "rows are widgets");
+        if (!_factory) {
+            if constexpr (std::is_default_constructible_v<Row>)
+                _factory = [] { return new Row; };
+        }
+    }
+    // One address per kind of row, record and context: a call with another kind
+    // compares nothing.
+    template<class Row, class Record, class Context> static inline const char _tagOf = 0;
+    // Sets the count; rows in sight bound in the current generation whose index
+    // `unchanged` accepts keep their binding.
+    void _setCount(int count, const std::function<bool(int)> &unchanged);
+
+    // The records and context of the last comparing setRecords.
+    struct Kept
+    {
+        const void *tag = nullptr;
+        std::shared_ptr<const void> records;
+        std::shared_ptr<const void> context;
+    };
+    Kept _kept;
 
     RowFactory _factory;
     RowBinder _binder;
@@ -147,10 +203,5 @@ private:
     int _nearEndSignalledFor = -1;
     bool _layoutScheduled = false;
 
-    RefreshHandler _refreshHandler;
-    QAction *_refreshAction = nullptr;
-    QWidget *_progress = nullptr;
-    QVariantAnimation *_progressAnimation = nullptr;
-    PendingResult _refreshDone;
-    bool _refreshing = false;
+    RefreshControl *_refresh = nullptr;
 };

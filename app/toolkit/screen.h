@@ -90,6 +90,11 @@ public:
         return holder;
     }
 
+    // Rebuilds this screen whenever `notifier` notifies: a state object of the screen's
+    // own (a PagedList) rather than a provider of the scope. It must outlive the screen
+    // or be its child.
+    void listen(ChangeNotifier &notifier) { _watch(&notifier); }
+
     // The navigator that shows this screen (throws std::logic_error when none).
     Navigator &navigator() const;
     // A transient message at the bottom of the window.

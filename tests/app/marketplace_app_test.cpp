@@ -50,16 +50,24 @@ private slots:
         harness.start();
         const QStringList created = harness.provision().createdTypeNames();
         const QStringList expected {
-            u"SecureStorageService"_s,  u"LocalStorageService"_s,
-            u"DeviceIdentityService"_s, u"ApiClient"_s,
-            u"UrlLauncher"_s,           u"AuthApi"_s,
-            u"NotificationsApi"_s,      u"PushNotificationService"_s,
-            u"AuthRepository"_s,        u"LocaleProvider"_s,
-            u"ThemeProvider"_s,         u"NetworkStatusProvider"_s,
+            u"SecureStorageService"_s,
+            u"LocalStorageService"_s,
+            u"DeviceIdentityService"_s,
+            u"ApiClient"_s,
+            u"UrlLauncher"_s,
+            u"FilePicker"_s,
+            u"AuthApi"_s,
+            u"NotificationsApi"_s,
+            u"PushNotificationService"_s,
+            u"AuthRepository"_s,
+            u"LocaleProvider"_s,
+            u"ThemeProvider"_s,
+            u"NetworkStatusProvider"_s,
             u"AuthProvider"_s,
         };
         QCOMPARE(created, expected);
-        QCOMPARE(harness.provision().declaredTypeNames().size(), 53 + 1); // with the URL launcher
+        // With the URL launcher and the file picker.
+        QCOMPARE(harness.provision().declaredTypeNames().size(), 53 + 2);
         QVERIFY(!harness.provision().isCreated<CartProvider>());
     }
 

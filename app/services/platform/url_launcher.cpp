@@ -2,11 +2,22 @@
 
 #include "engine/method_channel.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 
 namespace {
+
 const QString channelName = QStringLiteral("url_launcher");
+
+// What a tel address may hold after "tel:".
+bool isDialableNumber(const QString &number)
+{
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\+?[0-9]{3,15}")));
+    return form.match(number).hasMatch();
 }
+
+} // namespace
 
 UrlLauncher::UrlLauncher(engine::Messenger &messenger)
     : _messenger(&messenger)
@@ -19,7 +30,28 @@ bool UrlLauncher::isAllowed(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     if (scheme == u"http" || scheme == u"https")
         return !url.host().isEmpty();
-    return scheme == u"tel";
+    return scheme == u"tel" && isDialableNumber(url.path());
+}
+
+std::optional<QUrl> UrlLauncher::telAddress(const QString &number)
+{
+    QString dialable;
+    const QString trimmed = number.trimmed();
+    dialable.reserve(trimmed.size());
+    for (const QChar character : trimmed) {
+        const char16_t code = character.unicode();
+        if (code >= 0x0660 && code <= 0x0669)
+            dialable.append(QChar(u'0' + (code - 0x0660)));
+        else if (code >= 0x06F0 && code <= 0x06F9)
+            dialable.append(QChar(u'0' + (code - 0x06F0)));
+        else if (character.isSpace() || code == u'-' || code == u'.' || code == u'(' || code == u')')
+            continue;
+        else
+            dialable.append(character);
+    }
+    if (!isDialableNumber(dialable))
+        return std::nullopt;
+    return QUrl(QStringLiteral("tel:") + dialable);
 }
 
 QCoro::Task<bool> UrlLauncher::canLaunch(QUrl url) const

@@ -131,8 +131,10 @@ private Q_SLOTS:
         f.backend.on("GET", "products/",
                      Reply::json(QJsonObject { { "data", QJsonArray { product("p") } },
                                                { "meta", QJsonObject { { "next", "x" } } } }));
-        const QList<ProductSummary> page = runSync(f.provider.productsForMerchant(QStringLiteral("shop"), 1));
-        QCOMPARE(slugsOf(page), QStringLiteral("p"));
+        const ListPage<ProductSummary> page
+            = runSync(f.provider.productsForMerchant(QStringLiteral("shop"), 1));
+        QCOMPARE(slugsOf(page.items), QStringLiteral("p"));
+        QVERIFY(page.hasMore);
         QVERIFY(f.provider.hasMoreProducts());
         QCOMPARE(f.log.count(), 0);
 
@@ -142,6 +144,41 @@ private Q_SLOTS:
         QVERIFY(f.provider.hasMoreProducts());
         QVERIFY(!f.provider.errorMessage());
         QCOMPARE(f.log.count(), 0);
+    }
+
+    void eachProductPageSaysWhetherAnotherFollows_data()
+    {
+        QTest::addColumn<bool>("category");
+        QTest::addColumn<bool>("next");
+        QTest::newRow("category page with a next page") << true << true;
+        QTest::newRow("category page, the last") << true << false;
+        QTest::newRow("store page with a next page") << false << true;
+        QTest::newRow("store page, the last") << false << false;
+    }
+
+    void eachProductPageSaysWhetherAnotherFollows()
+    {
+        QFETCH(bool, category);
+        QFETCH(bool, next);
+        Catalog f;
+        QJsonObject meta;
+        if (next)
+            meta.insert("next", QStringLiteral("/api/v1/products/?page=3"));
+        f.backend.on("GET", "products/",
+                     Reply::json(QJsonObject { { "data", QJsonArray { product("p1"), product("p2") } },
+                                               { "meta", meta } }));
+        // Texts made at run time, as the server's slugs are: a text freed too early shows.
+        const QString slug = QStringLiteral("slug-") + QString::number(category ? 7 : 8);
+        const QString filter = QStringLiteral("red ") + QString::number(2);
+        const ListPage<ProductSummary> page = category
+            ? runSync(f.provider.productsForCategory(slug, true, 2, filter, QStringLiteral("-price")))
+            : runSync(f.provider.productsForMerchant(slug, 2));
+        QCOMPARE(slugsOf(page.items), QStringLiteral("p1 p2"));
+        QCOMPARE(page.hasMore, next);
+        const RecordedRequest request = f.backend.requests("GET", "products/").constLast();
+        QCOMPARE(request.queryItem(category ? QStringLiteral("category") : QStringLiteral("merchant")), slug);
+        QCOMPARE(slug, category ? QStringLiteral("slug-7") : QStringLiteral("slug-8"));
+        QCOMPARE(filter, QStringLiteral("red 2"));
     }
 
     void homeLoadsOnceBothListsAreFilled()

@@ -1,4 +1,5 @@
 #include "support/run_sync.h"
+#include "support/signal_counter.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
 #include "toolkit/not_found_page.h"
@@ -15,6 +16,9 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::function<void(Navigator &)>)
+Q_DECLARE_METATYPE(std::function<void(Navigator &, QWidget *)>)
+
+using testsupport::SignalCounter;
 
 namespace {
 
@@ -35,6 +39,30 @@ public:
     }
     QString what;
     QLineEdit *field = nullptr;
+};
+
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QWidget *target, QEvent::Type type, int *count)
+        : _type(type)
+        , _count(count)
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == _type)
+            ++*_count;
+        return false;
+    }
+
+private:
+    QEvent::Type _type;
+    int *_count;
 };
 
 // The navigator in a shown window, with a first page and a small route table.
@@ -248,6 +276,111 @@ private Q_SLOTS:
         QCOMPARE(f.navigator->depth(), 1);
         QCOMPARE(f.navigator->currentPage(), f.first);
         QCOMPARE(runSync(std::move(result)), std::nullopt);
+    }
+
+    void replacingTheTopPageAnswersWhoeverAwaitedIt_data()
+    {
+        QTest::addColumn<std::function<void(Navigator &, QWidget *)>>("replace");
+        QTest::addColumn<QVariant>("expected"); // what the replaced page's awaiter gets; invalid: none
+        QTest::addColumn<QString>("shown");
+        using Replace = std::function<void(Navigator &, QWidget *)>;
+        QTest::newRow("replaced without a value")
+            << Replace([](Navigator &n, QWidget *page) { n.replace(page); }) << QVariant() << u"next"_s;
+        QTest::newRow("replaced with a value")
+            << Replace([](Navigator &n, QWidget *page) { n.replace(page, u"placed"_s); })
+            << QVariant(u"placed"_s) << u"next"_s;
+        QTest::newRow("replaced with a value of another type")
+            << Replace([](Navigator &n, QWidget *page) { n.replace(page, 3); }) << QVariant() << u"next"_s;
+        QTest::newRow("replaced by a route") << Replace([](Navigator &n, QWidget *page) {
+            delete page;
+            n.replaceNamed(u"/product"_s, u"tea-pot"_s);
+        }) << QVariant() << u"product tea-pot"_s;
+        QTest::newRow("replaced by a route that refuses its argument")
+            << Replace([](Navigator &n, QWidget *page) {
+                   delete page;
+                   QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^showing the not-found page"_s));
+                   n.replaceNamed(u"/product"_s, 12);
+               })
+            << QVariant() << u"not found"_s;
+    }
+
+    void replacingTheTopPageAnswersWhoeverAwaitedIt()
+    {
+        QFETCH(std::function<void(Navigator &, QWidget *)>, replace);
+        QFETCH(QVariant, expected);
+        QFETCH(QString, shown);
+        Fixture f;
+        auto *below = new NamedPage(u"cart"_s);
+        f.navigator->push(below);
+        QPointer<QWidget> replaced = new NamedPage(u"checkout"_s);
+        QCoro::Task<std::optional<QString>> awaited = f.navigator->push<QString>(replaced);
+        SignalCounter stackChanges(f.navigator, &Navigator::stackChanged);
+
+        replace(*f.navigator, new NamedPage(u"next"_s));
+        QCOMPARE(stackChanges.count(), 1);
+        QCOMPARE(f.navigator->depth(), 3);
+        QCOMPARE(f.top(), shown);
+        const std::optional<QString> value = runSync(std::move(awaited));
+        QCOMPARE(value.has_value(), expected.isValid());
+        if (value)
+            QCOMPARE(*value, expected.toString());
+        QTRY_VERIFY(replaced.isNull());
+
+        // Back leads past the closed page, to the one below it.
+        f.navigator->pop();
+        QCOMPARE(f.navigator->currentPage(), below);
+    }
+
+    void aReplacementGivesItsOwnResultAndNeverClosesTheFirstPage()
+    {
+        Fixture f;
+        auto *product = new NamedPage(u"product a"_s);
+        f.navigator->push(product);
+        auto *other = new NamedPage(u"product b"_s);
+        QCoro::Task<std::optional<int>> fromOther = f.navigator->replace<int>(other);
+        QCOMPARE(f.navigator->currentPage(), other);
+        f.navigator->pop(4);
+        QCOMPARE(runSync(std::move(fromOther)), std::optional<int>(4));
+        QCOMPARE(f.navigator->currentPage(), f.first);
+
+        // On the first page there is nothing to close: the page is pushed above it.
+        f.navigator->replace(new NamedPage(u"orders"_s));
+        QCOMPARE(f.navigator->depth(), 2);
+        QCOMPARE(f.navigator->pageAt(0), f.first);
+        QCOMPARE(f.top(), u"orders"_s);
+    }
+
+    void pushAboveFirstClosesEveryPageAboveTheFirstAndNeverShowsIt()
+    {
+        Fixture f;
+        f.first->field->setFocus();
+        QPointer<QWidget> checkout = new NamedPage(u"checkout"_s);
+        QPointer<QWidget> handoff = new NamedPage(u"payment"_s);
+        auto fromCheckout = f.navigator->push<QString>(checkout);
+        auto fromHandoff = f.navigator->push<QString>(handoff);
+        int firstPageShown = 0;
+        EventCounter shows(f.first, QEvent::Show, &firstPageShown);
+        SignalCounter stackChanges(f.navigator, &Navigator::stackChanged);
+
+        auto fromOrder = f.navigator->pushNamedAboveFirst<bool>(u"/product"_s, u"order-1"_s);
+        QCOMPARE(stackChanges.count(), 1);
+        QCOMPARE(firstPageShown, 0);
+        QCOMPARE(f.navigator->depth(), 2);
+        QCOMPARE(f.navigator->pageAt(0), f.first);
+        QCOMPARE(f.top(), u"product order-1"_s);
+        QCOMPARE(runSync(std::move(fromCheckout)), std::nullopt);
+        QCOMPARE(runSync(std::move(fromHandoff)), std::nullopt);
+        QTRY_VERIFY(checkout.isNull() && handoff.isNull());
+
+        f.navigator->pop(true);
+        QCOMPARE(runSync(std::move(fromOrder)), std::optional<bool>(true));
+        QCOMPARE(f.navigator->currentPage(), f.first);
+        QVERIFY(f.first->field->hasFocus());
+
+        // From the first page itself it is a plain push.
+        f.navigator->pushAboveFirst(new NamedPage(u"orders"_s));
+        QCOMPARE(f.navigator->depth(), 2);
+        QCOMPARE(f.top(), u"orders"_s);
     }
 
     void aTypedRoutePushGivesTheResult()

@@ -1,7 +1,11 @@
+#include "providers/base/busy_flag.h"
+#include "providers/base/provider_frame.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "toolkit/provider_scope.h"
 #include "toolkit/record_grid.h"
 #include "toolkit/record_list.h"
+#include "toolkit/screen.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,6 +22,8 @@ struct Item
     int id = 0;
     QString title;
     bool tall = false;
+
+    bool operator==(const Item &) const = default;
 };
 
 QList<Item> items(int count, const QString &prefix = u"item"_s)
@@ -81,7 +87,46 @@ struct Fixture
     int visibleRows() const { return list->visibleRange().second - list->visibleRange().first + 1; }
 };
 
+// A provider whose operation patches one record inside the usual busy frame.
+class ShelfProvider : public ChangeNotifier
+{
+public:
+    QList<Item> items;
+    BusyFlag busy { *this, BusyFlag::Notify::everyCall };
+
+    QCoro::Task<> rename(int index, QString title, PendingResult answer)
+    {
+        ProviderFrame frame(busy);
+        co_await answer;
+        items[index].title = title;
+        notifyListeners();
+    }
+};
+
+class ShelfScreen : public Screen
+{
+public:
+    RecordList *list = nullptr;
+    int rebuilds = 0;
+
+protected:
+    void build() override
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        list = new RecordList(this);
+        layout->addWidget(list);
+    }
+    void rebuild() override
+    {
+        ++rebuilds;
+        list->setRecords<Row>(watch<ShelfProvider>().items, bind, std::tuple());
+    }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<QList<Item>(QList<Item>)>)
 
 class RecyclingViewTest : public QObject
 {
@@ -163,6 +208,139 @@ private Q_SLOTS:
         QVERIFY(f.list->rowWidget(0)->geometry().top() >= 100);
         f.list->verticalScrollBar()->setValue(60);
         QCOMPARE(header->geometry().top(), -60);
+    }
+
+    void unchangedRecordsKeepTheirRows_data()
+    {
+        // What the list is handed the second time, against 1,000 records scrolled to the
+        // middle, and which rows in sight are bound again.
+        QTest::addColumn<std::function<QList<Item>(QList<Item>)>>("change");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("rebound"); // "none", "one", "all", "from the change on"
+        using Change = std::function<QList<Item>(QList<Item>)>;
+        const Change same = [](QList<Item> list) { return list; };
+        QTest::newRow("the same records") << same << u"en"_s << u"none"_s;
+        QTest::newRow("equal records in a new list")
+            << Change([](QList<Item> list) { return QList<Item>(list.cbegin(), list.cend()); }) << u"en"_s
+            << u"none"_s;
+        QTest::newRow("one record in sight changed") << Change([](QList<Item> list) {
+            list[505].title = u"renamed"_s;
+            return list;
+        }) << u"en"_s << u"one"_s;
+        QTest::newRow("a record out of sight changed") << Change([](QList<Item> list) {
+            list[3].title = u"renamed"_s;
+            return list;
+        }) << u"en"_s << u"none"_s;
+        QTest::newRow("records added at the end") << Change([](QList<Item> list) {
+            list.append({ 1000, u"new"_s, false });
+            return list;
+        }) << u"en"_s << u"none"_s;
+        QTest::newRow("a record removed above: the rows shift") << Change([](QList<Item> list) {
+            list.removeAt(0);
+            return list;
+        }) << u"en"_s << u"all"_s;
+        QTest::newRow("another context (a language)") << same << u"ar"_s << u"all"_s;
+    }
+
+    void unchangedRecordsKeepTheirRows()
+    {
+        QFETCH(std::function<QList<Item>(QList<Item>)>, change);
+        QFETCH(QString, context);
+        QFETCH(QString, rebound);
+        Fixture f;
+        const QList<Item> records = items(1000);
+        const auto bindIn = [](QString language) {
+            return [language](Row &row, const Item &item) {
+                row.set(item);
+                row.setProperty("language", language);
+            };
+        };
+        f.list->setRecords<Row>(records, bindIn(u"en"_s), std::tuple(u"en"_s));
+        f.list->scrollToIndex(500);
+        const auto [first, last] = f.list->visibleRange();
+        QVERIFY(first <= 505 && last >= 505);
+        Row::binds = 0;
+
+        f.list->setRecords<Row>(change(records), bindIn(context), std::tuple(context));
+        QCoreApplication::processEvents();
+        const int expected = rebound == u"none"_s ? 0 : rebound == u"one"_s ? 1 : f.visibleRows();
+        QCOMPARE(Row::binds, expected);
+        // Whatever was skipped, every row in sight shows its record in the context given.
+        const QList<Item> now = change(records);
+        const auto [top, bottom] = f.list->visibleRange();
+        for (int i = top; i <= bottom; ++i) {
+            auto *row = static_cast<Row *>(f.list->rowWidget(i));
+            QCOMPARE(row->title->text(), now.at(i).title);
+            QCOMPARE(row->property("language").toString(), context);
+        }
+    }
+
+    void withoutAContextEveryRowInSightIsBoundAgain()
+    {
+        Fixture f;
+        f.list->setRecords<Row>(items(100), bind, std::tuple());
+        Row::binds = 0;
+        f.list->setRecords<Row>(items(100), bind);
+        QCOMPARE(Row::binds, f.visibleRows());
+        // ... and the next comparing call has nothing to compare with.
+        Row::binds = 0;
+        f.list->setRecords<Row>(items(100), bind, std::tuple());
+        QCOMPARE(Row::binds, f.visibleRows());
+        Row::binds = 0;
+        f.list->setRecords<Row>(items(100), bind, std::tuple());
+        QCOMPARE(Row::binds, 0);
+    }
+
+    void aRowRecycledWhileHiddenIsBoundAfresh()
+    {
+        // Records handed over twice before the list lays out: the rows changed the first
+        // time must not count as bound when the second call sees them unchanged.
+        Fixture f;
+        f.list->setRecords<Row>(items(50), bind, std::tuple());
+        f.window.hide();
+        QList<Item> changed = items(50);
+        changed[1].title = u"renamed"_s;
+        f.list->setRecords<Row>(changed, bind, std::tuple());
+        f.list->setRecords<Row>(changed, bind, std::tuple());
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTRY_COMPARE(static_cast<Row *>(f.list->rowWidget(1))->title->text(), u"renamed"_s);
+    }
+
+    void aProviderOperationCostsTheListOneRow()
+    {
+        // The provider notifies three times: its flag rises, the patch lands and the flag
+        // falls. The screen rebuilds twice (the last two come in one turn) and only the
+        // changed row is bound again.
+        ShelfProvider shelf;
+        shelf.items = items(300);
+        ProviderScope scope;
+        scope.provide<ShelfProvider>(shelf);
+        QWidget window;
+        scope.attach(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *screen = new ShelfScreen;
+        layout->addWidget(screen);
+        window.resize(400, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(screen->list && screen->list->rowWidget(2));
+        QCoreApplication::processEvents();
+        Row::binds = 0;
+        const int rebuildsBefore = screen->rebuilds;
+
+        PendingResult answer;
+        QCoro::Task<> renaming = shelf.rename(2, u"renamed"_s, answer);
+        QTRY_COMPARE(screen->rebuilds, rebuildsBefore + 1); // the flag rose
+        QCOMPARE(Row::binds, 0);
+        answer.complete(QVariant());
+        runSync(std::move(renaming));
+        QTRY_COMPARE(screen->rebuilds, rebuildsBefore + 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(screen->rebuilds, rebuildsBefore + 2);
+        QCOMPARE(Row::binds, 1);
+        QCOMPARE(static_cast<Row *>(screen->list->rowWidget(2))->title->text(), u"renamed"_s);
     }
 
     void aGridKeepsItsRatioAndMakesOnlyTheTilesInSight()

@@ -44,7 +44,8 @@ private slots:
         const QList<ProductSummary> fabrics
             = runSync(catalog.productsForCategory(QStringLiteral("fabrics"), std::nullopt, 1, QString(),
                                                   QStringLiteral("price_asc")),
-                      20s);
+                      20s)
+                  .items;
         QVERIFY(!fabrics.isEmpty());
         for (const ProductSummary &product : fabrics)
             QCOMPARE(product.productType, QStringLiteral("fabric"));

@@ -66,7 +66,8 @@ private:
         const QList<ProductSummary> fabrics
             = runSync(customer.catalog().productsForCategory(QStringLiteral("fabrics"), std::nullopt, 1,
                                                              QString(), QString()),
-                      20s);
+                      20s)
+                  .items;
         const ProductSummary *own = nullptr;
         for (const ProductSummary &product : fabrics)
             if (product.merchant.slug == QStringLiteral("baghdad-silk") && !own)

@@ -19,6 +19,12 @@ private slots:
         QTest::newRow("https page") << u"https://example.iq/privacy.html"_s << true;
         QTest::newRow("http page") << u"http://example.iq/"_s << true;
         QTest::newRow("phone") << u"tel:+9647701234567"_s << true;
+        QTest::newRow("local phone") << u"tel:07701234567"_s << true;
+        QTest::newRow("phone with a service code") << u"tel:*123%23"_s << false;
+        QTest::newRow("phone with letters") << u"tel:0770CALLME"_s << false;
+        QTest::newRow("phone with a plus further on") << u"tel:964+770123"_s << false;
+        QTest::newRow("phone with a pause") << u"tel:07701234567,1"_s << false;
+        QTest::newRow("empty phone") << u"tel:"_s << false;
         QTest::newRow("scheme in capitals") << u"HTTPS://example.iq/"_s << true;
         QTest::newRow("local file") << u"file:///etc/passwd"_s << false;
         QTest::newRow("script") << u"javascript:alert(1)"_s << false;

@@ -1,0 +1,65 @@
+#include "toolkit/guarded_action.h"
+
+#include "services/network/error_text.h"
+#include "toolkit/message_bar.h"
+#include "toolkit/screen.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+GuardedAction::GuardedAction(QWidget *owner, QAbstractButton *button)
+    : QObject(owner)
+    , _owner(owner)
+{
+    setButton(button);
+}
+
+void GuardedAction::setButton(QAbstractButton *button)
+{
+    _button = button;
+}
+
+bool GuardedAction::_begin()
+{
+    if (_running)
+        return false;
+    _running = true;
+    if (_button) {
+        _buttonWasEnabled = _button->isEnabled();
+        _button->setEnabled(false);
+    }
+    if (auto *screen = qobject_cast<Screen *>(_owner.data()))
+        screen->markNeedsRebuild();
+    Q_EMIT runningChanged(true);
+    return true;
+}
+
+void GuardedAction::_end()
+{
+    _running = false;
+    if (_button)
+        _button->setEnabled(_buttonWasEnabled);
+    // The screen's own rules for the button (and anything it shows while the action
+    // runs) apply again.
+    if (auto *screen = qobject_cast<Screen *>(_owner.data()))
+        screen->markNeedsRebuild();
+    Q_EMIT runningChanged(false);
+}
+
+void GuardedAction::_report(const QPointer<QWidget> &owner, const std::exception_ptr &error)
+{
+    if (owner)
+        MessageBar::of(owner).showMessage(errorText(error), { .error = true });
+}
+
+QCoro::Task<bool> GuardedAction::once(QWidget *owner, QCoro::Task<> task)
+{
+    QPointer<QWidget> guard(owner);
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        _report(guard, std::current_exception());
+        co_return false;
+    }
+    co_return bool(guard);
+}

@@ -1,0 +1,131 @@
+#include "support/run_sync.h"
+#include "support/test_registry.h"
+#include "toolkit/pending_result.h"
+#include "toolkit/refreshable_scroll_page.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using testsupport::runSync;
+
+namespace {
+
+// A page of a field and ten tall sections in a shown window of 400 x 500.
+struct Fixture
+{
+    QWidget window;
+    RefreshableScrollPage *page = new RefreshableScrollPage(&window);
+    QLineEdit *field = new QLineEdit;
+    int runs = 0;
+    PendingResult gate;
+
+    Fixture()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        page->column()->addWidget(field);
+        for (int i = 0; i < 10; ++i) {
+            auto *section = new QWidget;
+            section->setFixedHeight(200);
+            page->column()->addWidget(section);
+        }
+        window.resize(400, 500);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    // A handler that counts its runs and waits for the gate.
+    void holdRefreshes()
+    {
+        page->setRefreshHandler([this]() -> QCoro::Task<> {
+            ++runs;
+            return waitFor(gate);
+        });
+    }
+
+    QWidget *line() const { return page->findChild<QWidget *>(u"refreshIndicator"_s); }
+
+    static QCoro::Task<> waitFor(PendingResult gate) { co_await gate; }
+};
+
+QCoro::Task<> failing()
+{
+    throw std::runtime_error("offline");
+    co_return;
+}
+
+} // namespace
+
+class RefreshableScrollPageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void f5RunsTheRefreshOnceAtATimeWithALineAlongTheTop()
+    {
+        Fixture f;
+        QVERIFY(!f.page->refreshAction()->isEnabled()); // nothing to run yet
+        f.holdRefreshes();
+        QVERIFY(f.page->refreshAction()->isEnabled());
+
+        QTest::keyClick(&f.window, Qt::Key_F5);
+        QCOMPARE(f.runs, 1);
+        QVERIFY(f.page->isRefreshing());
+        QVERIFY(f.line()->isVisible());
+        const QRect viewport = f.page->viewport()->geometry();
+        QCOMPARE(f.line()->geometry(), QRect(viewport.left(), viewport.top(), viewport.width(), 3));
+
+        QTest::keyClick(&f.window, Qt::Key_F5); // joins the refresh under way
+        f.page->refreshAction()->trigger();
+        QCoro::Task<> awaited = f.page->refresh();
+        QCOMPARE(f.runs, 1);
+
+        f.gate.complete(QVariant());
+        runSync(std::move(awaited));
+        QVERIFY(!f.page->isRefreshing());
+        QVERIFY(!f.line()->isVisible());
+    }
+
+    void aRefreshKeepsTheScrollPositionAndTypedText()
+    {
+        Fixture f;
+        f.holdRefreshes();
+        QTest::keyClicks(f.field, u"typed"_s);
+        QScrollBar *bar = f.page->verticalScrollBar();
+        QVERIFY(bar->maximum() > 1000); // a column of 2,000 pixels and more in 500
+        QCOMPARE(f.page->content()->width(), f.page->viewport()->width());
+        bar->setValue(900);
+
+        QCoro::Task<> refreshing = f.page->refresh();
+        f.gate.complete(QVariant());
+        runSync(std::move(refreshing));
+        QCOMPARE(bar->value(), 900);
+        QCOMPARE(f.field->text(), u"typed"_s);
+    }
+
+    void aFailedRefreshEndsAndCanRunAgain()
+    {
+        Fixture f;
+        int runs = 0;
+        f.page->setRefreshHandler([&runs]() -> QCoro::Task<> {
+            ++runs;
+            return failing();
+        });
+        QTest::ignoreMessage(QtWarningMsg, "refresh failed: offline");
+        runSync(f.page->refresh());
+        QVERIFY(!f.page->isRefreshing());
+        QTest::ignoreMessage(QtWarningMsg, "refresh failed: offline");
+        runSync(f.page->refresh());
+        QCOMPARE(runs, 2);
+    }
+};
+
+KESTOVA_TEST(RefreshableScrollPageTest)
+#include "refreshable_scroll_page_test.moc"
