@@ -87,7 +87,7 @@ void AppHarness::start()
     setup.messenger = &_channels->messenger;
     setup.secrets = std::make_unique<ChannelSecretStore>(_channels->messenger);
     setup.preferences = std::move(_ownedPreferences);
-    setup.apiBaseUrl = _backend->baseUrl();
+    setup.apiBaseUrl = _options.apiBaseUrl.isEmpty() ? _backend->baseUrl() : _options.apiBaseUrl;
     setup.minimumSplashDuration = std::chrono::milliseconds(0);
     _app = std::make_unique<MarketplaceApp>(std::move(setup));
     _app->resize(_options.windowSize);

@@ -8,6 +8,7 @@
 #include "toolkit/provider_scope.h"
 
 #include <QJsonObject>
+#include <QUrl>
 #include <memory>
 
 namespace testsupport {
@@ -30,6 +31,9 @@ public:
         QSize windowSize { 1280, 800 };
         // Waits in start() until the session restore has ended (splash gone).
         bool waitForRestore = true;
+        // Another backend to talk to (the demo backend of a journey); the FakeBackend
+        // otherwise.
+        QUrl apiBaseUrl = {};
     };
 
     AppHarness();

@@ -1,0 +1,108 @@
+#pragma once
+
+// A journey: the real application (MarketplaceApp with in-memory platform channels, as
+// AppHarness runs it) against the real demo_backend executable on a free port. The user
+// signs in through the welcome screen, then clicks and types through the screens.
+//
+//     JourneyApp app;                                   // QVERIFY2(app.isReady(), app.error())
+//     QVERIFY(app.signIn(demoaccounts::merchant));      // typed into the welcome screen
+//     testsupport::click(app.harness().window(), u"merchantTabOrders"_s);
+//     QVERIFY(app.waitFor<OrdersScreen>());
+//
+// Each journey test function makes its own JourneyApp, so each starts on the seed.
+
+#include "classes/enums/app_role.h"
+#include "providers/auth_provider.h"
+#include "support/wait_until.h"
+#include "support/widget_helpers.h"
+#include "support_app/app_harness.h"
+#include "support_app/screenshot_helpers.h"
+#include "tools/demo_backend/demo_backend_process.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+namespace journeys {
+
+class JourneyApp
+{
+public:
+    explicit JourneyApp(QSize windowSize = { 1280, 800 })
+    {
+        if (!_backend.isRunning())
+            return;
+        testsupport::AppHarness::Options options;
+        options.windowSize = windowSize;
+        options.apiBaseUrl = _backend.baseUrl();
+        _harness = std::make_unique<testsupport::AppHarness>(options);
+        _harness->markOnboardingSeen();
+        _harness->start();
+    }
+
+    bool isReady() const { return _harness != nullptr; }
+    QByteArray error() const { return _backend.error().toUtf8(); }
+    testsupport::AppHarness &harness() { return *_harness; }
+    DemoBackendProcess &backend() { return _backend; }
+
+    // Switches the language (default Arabic) before or between steps.
+    void setLanguage(const QString &code) { testsupport::setLanguage(*_harness, code); }
+
+    // Types the account's phone and password into the welcome screen, accepts the terms
+    // and presses the sign-in button; true once the session holds the account's user.
+    bool signIn(const demoaccounts::Account &account, const QString &fullName = QStringLiteral("Demo User"))
+    {
+        QWidget *window = _harness->window();
+        if (!testsupport::waitUntil(
+                [&] { return testsupport::hasChild<QLineEdit>(window, QStringLiteral("welcomePhone")); }))
+            return false;
+        const QString phone = QString::fromLatin1(account.phone);
+        // The local form a user types: 07XX... for +9647XX...
+        const QString local = phone.startsWith(QStringLiteral("+964")) ? QStringLiteral("0") + phone.mid(4) : phone;
+        typeInto(QStringLiteral("welcomeFullName"), fullName);
+        typeInto(QStringLiteral("welcomePhone"), local);
+        typeInto(QStringLiteral("welcomePassword"), QString::fromLatin1(account.password));
+        auto *terms = testsupport::findChild<QAbstractButton>(window, QStringLiteral("welcomeTerms"));
+        if (!terms->isChecked())
+            testsupport::click(terms);
+        testsupport::click(window, QStringLiteral("welcomeLogin"));
+        auto &auth = _harness->read<AuthProvider>();
+        const bool signedIn = testsupport::waitUntil(
+            [&] { return auth.user().has_value() && auth.user()->role == appRoleFromApi(QString::fromLatin1(account.role)); },
+            std::chrono::seconds(15));
+        _harness->settle();
+        return signedIn;
+    }
+
+    // Waits until the top page (or the root view's content) is a T and returns it.
+    template<class T> T *waitFor(std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    {
+        T *found = nullptr;
+        testsupport::waitUntil(
+            [&] {
+                found = _harness->currentPage<T>();
+                if (!found)
+                    found = qobject_cast<T *>(_harness->rootContent());
+                return found != nullptr;
+            },
+            timeout);
+        return found;
+    }
+
+private:
+    void typeInto(const QString &objectName, const QString &text)
+    {
+        QWidget *field = testsupport::findChild<QWidget>(_harness->window(), objectName);
+        QLineEdit *editor = qobject_cast<QLineEdit *>(field);
+        if (!editor)
+            editor = field->findChild<QLineEdit *>();
+        testsupport::typeText(editor, text);
+    }
+
+    DemoBackendProcess _backend;
+    std::unique_ptr<testsupport::AppHarness> _harness;
+};
+
+} // namespace journeys

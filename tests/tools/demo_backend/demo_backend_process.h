@@ -1,0 +1,94 @@
+#pragma once
+
+// The demo_backend executable on a free port, and the accounts its seed holds. A test
+// target that includes this defines DEMO_BACKEND_EXECUTABLE (the executable's path) and
+// depends on the demo_backend target.
+
+#include "support/wait_until.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace demoaccounts {
+
+struct Account
+{
+    const char *phone;
+    const char *password;
+    const char *role;
+};
+
+inline constexpr Account customer { "+9647701000001", "demo-customer", "customer" };
+inline constexpr Account merchant { "+9647701000002", "demo-merchant", "merchant" };
+inline constexpr Account orderCompany { "+9647701000003", "demo-company", "order_company" };
+inline constexpr Account driver { "+9647701000004", "demo-driver", "driver" };
+inline constexpr Account admin { "+9647701000005", "demo-admin", "admin" };
+
+} // namespace demoaccounts
+
+// The demo_backend executable, started with --port 0 and stopped on destruction.
+class DemoBackendProcess
+{
+public:
+    explicit DemoBackendProcess(const QStringList &extraArguments = {})
+    {
+        _process.setProgram(QStringLiteral(DEMO_BACKEND_EXECUTABLE));
+        _process.setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + extraArguments);
+        _process.setProcessChannelMode(QProcess::SeparateChannels);
+        // The backend goes with the test process, also when the test crashes.
+        _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        _process.start();
+        if (!_process.waitForStarted(10000)) {
+            _error = QStringLiteral("demo_backend did not start: ") + _process.errorString();
+            return;
+        }
+        // The one line it prints when ready.
+        static const QRegularExpression ready(QStringLiteral("listening on (http://\\S+)"));
+        QByteArray output;
+        testsupport::waitUntil(
+            [&] {
+                output += _process.readAllStandardOutput();
+                return output.contains('\n') || _process.state() != QProcess::Running;
+            },
+            std::chrono::seconds(20));
+        const QRegularExpressionMatch match = ready.match(QString::fromUtf8(output));
+        if (!match.hasMatch()) {
+            _error = QStringLiteral("demo_backend did not get ready: ") + QString::fromUtf8(output)
+                + QString::fromUtf8(_process.readAllStandardError());
+            return;
+        }
+        _baseUrl = QUrl(match.captured(1));
+    }
+
+    ~DemoBackendProcess()
+    {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.terminate();
+            if (!_process.waitForFinished(5000)) {
+                _process.kill();
+                _process.waitForFinished(5000);
+            }
+        }
+    }
+
+    DemoBackendProcess(const DemoBackendProcess &) = delete;
+    DemoBackendProcess &operator=(const DemoBackendProcess &) = delete;
+
+    bool isRunning() const { return _baseUrl.isValid() && _process.state() == QProcess::Running; }
+    const QString &error() const { return _error; }
+    QUrl baseUrl() const { return _baseUrl; } // http://127.0.0.1:PORT/api/v1/
+    QString standardError() { return QString::fromUtf8(_process.readAllStandardError()); }
+
+private:
+    QProcess _process;
+    QUrl _baseUrl;
+    QString _error;
+};
+
