@@ -316,7 +316,8 @@ void MarketplaceApp::_applyFrame()
     AppTheme::apply(locale);
     if (languageChanged) {
         const AppLocalizations texts(locale);
-        ToolkitTexts::install({ .back = texts.t(QStringLiteral("back")), .close = texts.t(QStringLiteral("close")) });
+        ToolkitTexts::install(
+            { .back = texts.t(QStringLiteral("back")), .close = texts.t(QStringLiteral("close")) });
         // Widgets that hold texts by translation key read them again now; Qt's own
         // notice comes only when its translator changes, and later.
         QEvent changed(QEvent::LanguageChange);

@@ -230,13 +230,14 @@ class OrdersHolder : public ChangeNotifier
 public:
     OrdersHolder()
     {
-        static const QString statuses[] = { QStringLiteral("placed"), QStringLiteral("confirmed"),
-                                            QStringLiteral("out_for_delivery"), QStringLiteral("delivered"),
-                                            QStringLiteral("canceled") };
+        static const QString statuses[]
+            = { QStringLiteral("placed"), QStringLiteral("confirmed"), QStringLiteral("out_for_delivery"),
+                QStringLiteral("delivered"), QStringLiteral("canceled") };
         for (int i = 0; i < kRecords; ++i)
-            orders.append({ QStringLiteral("order-%1").arg(i), QStringLiteral("Premium silk fabric %1").arg(i),
-                            QStringLiteral("Store %1").arg(i % 40), QStringLiteral("%1 IQD").arg(25000 + i * 250),
-                            statuses[i % 5] });
+            orders.append({ QStringLiteral("order-%1").arg(i),
+                            QStringLiteral("Premium silk fabric %1").arg(i),
+                            QStringLiteral("Store %1").arg(i % 40),
+                            QStringLiteral("%1 IQD").arg(25000 + i * 250), statuses[i % 5] });
     }
     QList<Order> orders;
 
@@ -303,8 +304,9 @@ protected:
     void rebuild() override
     {
         ++rebuilds;
-        list->setRecords<OrderRow>(watch<OrdersHolder>().orders,
-                                   [](OrderRow &row, const Order &order) { row.set(order); }, std::tuple());
+        list->setRecords<OrderRow>(
+            watch<OrdersHolder>().orders, [](OrderRow &row, const Order &order) { row.set(order); },
+            std::tuple());
     }
 };
 

@@ -10,10 +10,9 @@ class QTimer;
 class QToolButton;
 
 // The transient message at the bottom of the window: one text, an optional action,
-// an error look (red) or a success look (green), and a duration after which it goes away by itself (none: it stays
-// until its action is used or it is closed). The window owns it, so it outlives the
-// page that showed it and stays above pages, sheets and dialogs. A new message
-// replaces the one shown.
+// an error look (red) or a success look (green), and a duration after which it goes away by itself (none: it
+// stays until its action is used or it is closed). The window owns it, so it outlives the page that showed it
+// and stays above pages, sheets and dialogs. A new message replaces the one shown.
 //
 //   MessageBar::of(this).showMessage(errorText(error), { .error = true });
 //   MessageBar::of(this).showMessage(t(u"change_password_success"_s), { .success = true });

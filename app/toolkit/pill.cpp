@@ -127,9 +127,10 @@ QSize Pill::sizeHint() const
 QSize Pill::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return QSize(qMin(hint.width(), _padding.left() + _padding.right()
-                                        + fontMetrics().horizontalAdvance(QStringLiteral("…"))),
-                 hint.height());
+    return QSize(
+        qMin(hint.width(),
+             _padding.left() + _padding.right() + fontMetrics().horizontalAdvance(QStringLiteral("…"))),
+        hint.height());
 }
 
 void Pill::paintEvent(QPaintEvent *)

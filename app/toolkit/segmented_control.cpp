@@ -74,7 +74,8 @@ protected:
         }
         const QRect textRect = Bidi::visual(this, QRect(start + iconWidth, 0, textWidth, height()));
         painter.setPen(ink);
-        painter.drawText(textRect, Qt::AlignCenter, metrics.elidedText(text(), Qt::ElideRight, textRect.width()));
+        painter.drawText(textRect, Qt::AlignCenter,
+                         metrics.elidedText(text(), Qt::ElideRight, textRect.width()));
     }
 };
 

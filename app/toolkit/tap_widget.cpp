@@ -355,7 +355,8 @@ void TapWidget::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain && !event->isAutoRepeat()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain
+        && !event->isAutoRepeat()) {
         event->accept();
         click();
         return;

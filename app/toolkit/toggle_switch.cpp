@@ -38,6 +38,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
         ring.setAlphaF(hasKeyboardFocus() ? 0.6f : 0.3f);
         painter.setPen(QPen(ring, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0,
+                                height() / 2.0);
     }
 }

@@ -56,11 +56,12 @@ public:
     {
         QWidget *window = _harness->window();
         if (!testsupport::waitUntil(
-                [&] { return testsupport::hasChild<QLineEdit>(window, QStringLiteral("welcomePhone")); }))
+                [&] { return testsupport::hasChild<QWidget>(window, QStringLiteral("welcomePhone")); }))
             return false;
         const QString phone = QString::fromLatin1(account.phone);
         // The local form a user types: 07XX... for +9647XX...
-        const QString local = phone.startsWith(QStringLiteral("+964")) ? QStringLiteral("0") + phone.mid(4) : phone;
+        const QString local
+            = phone.startsWith(QStringLiteral("+964")) ? QStringLiteral("0") + phone.mid(4) : phone;
         typeInto(QStringLiteral("welcomeFullName"), fullName);
         typeInto(QStringLiteral("welcomePhone"), local);
         typeInto(QStringLiteral("welcomePassword"), QString::fromLatin1(account.password));
@@ -70,9 +71,15 @@ public:
         testsupport::click(window, QStringLiteral("welcomeLogin"));
         auto &auth = _harness->read<AuthProvider>();
         const bool signedIn = testsupport::waitUntil(
-            [&] { return auth.user().has_value() && auth.user()->role == appRoleFromApi(QString::fromLatin1(account.role)); },
+            [&] {
+                return auth.user().has_value()
+                    && auth.user()->role == appRoleFromApi(QString::fromLatin1(account.role));
+            },
             std::chrono::seconds(15));
         _harness->settle();
+        if (!signedIn) // what the user saw instead, for the one who reads the failure
+            testsupport::grabToPng(
+                window, QStringLiteral("journey-sign-in-failed-%1").arg(QLatin1String(account.role)));
         return signedIn;
     }
 

@@ -25,9 +25,9 @@ private Q_SLOTS:
     void everyDemoAccountReachesItsWorkspace()
     {
         QFETCH(int, account);
-        static const demoaccounts::Account accounts[] = { demoaccounts::customer, demoaccounts::merchant,
-                                                          demoaccounts::orderCompany, demoaccounts::driver,
-                                                          demoaccounts::admin };
+        static const demoaccounts::Account accounts[]
+            = { demoaccounts::customer, demoaccounts::merchant, demoaccounts::orderCompany,
+                demoaccounts::driver, demoaccounts::admin };
         JourneyApp app;
         QVERIFY2(app.isReady(), app.error().constData());
         QVERIFY(app.signIn(accounts[account]));

@@ -24,7 +24,8 @@ inline QString accessibleName(QWidget *widget)
 
 // Runs the accessible action `action` (press by default); false when the widget does
 // not offer it.
-inline bool accessibleAction(QWidget *widget, const QString &action = QAccessibleActionInterface::pressAction())
+inline bool accessibleAction(QWidget *widget,
+                             const QString &action = QAccessibleActionInterface::pressAction())
 {
     QAccessibleInterface *face = accessible(widget);
     QAccessibleActionInterface *actions = face ? face->actionInterface() : nullptr;

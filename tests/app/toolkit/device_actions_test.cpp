@@ -145,7 +145,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("English") << u"en"_s << u"Copied to clipboard!"_s;
         QTest::newRow("Arabic") << u"ar"_s << u"تم النسخ إلى الحافظة!"_s;
-        QTest::newRow("Kurdish has no text of its own: English") << u"ckb"_s << u"Copied to clipboard!"_s;
+        QTest::newRow("Kurdish") << u"ckb"_s << u"بۆ کلیپبۆرد کۆپی کرا!"_s;
     }
 
     void copyingSaysSoInTheLanguage()

@@ -133,8 +133,10 @@ private Q_SLOTS:
         QTest::newRow("filter chip") << Kind::filterChip << int(QAccessible::CheckBox) << "In stock" << true;
         QTest::newRow("segment") << Kind::segment << int(QAccessible::RadioButton) << "English" << true;
         QTest::newRow("tab") << Kind::tab << int(QAccessible::PageTab) << "Drivers" << true;
-        QTest::newRow("switch") << Kind::toggleSwitch << int(QAccessible::CheckBox) << "Notifications" << true;
-        QTest::newRow("tappable pill") << Kind::tappablePill << int(QAccessible::Button) << "TRK-1042" << false;
+        QTest::newRow("switch") << Kind::toggleSwitch << int(QAccessible::CheckBox) << "Notifications"
+                                << true;
+        QTest::newRow("tappable pill")
+            << Kind::tappablePill << int(QAccessible::Button) << "TRK-1042" << false;
         QTest::newRow("row named by its texts")
             << Kind::row << int(QAccessible::Button) << "Change password, Keep your account safe" << false;
         QTest::newRow("icon button named by its tooltip")
@@ -204,7 +206,8 @@ private Q_SLOTS:
     void aSegmentIsChosenByTheAccessiblePress()
     {
         SegmentedControl segments;
-        segments.setSegments({ { u"ar"_s, u"العربية"_s }, { u"ckb"_s, u"کوردی"_s }, { u"en"_s, u"English"_s } });
+        segments.setSegments(
+            { { u"ar"_s, u"العربية"_s }, { u"ckb"_s, u"کوردی"_s }, { u"en"_s, u"English"_s } });
         segments.setValue(u"ar"_s);
         int changes = 0;
         connect(&segments, &SegmentedControl::selectionChanged, [&changes] { ++changes; });
@@ -233,7 +236,8 @@ private Q_SLOTS:
         for (QAbstractButton *piece : std::initializer_list<QAbstractButton *> { pill, tap }) {
             QCOMPARE(piece->focusPolicy(), Qt::NoFocus);
             QAccessibleInterface *face = QAccessible::queryAccessibleInterface(piece);
-            QVERIFY(!face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            QVERIFY(
+                !face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
             QVERIFY(!face->state().focusable);
             int clicks = 0;
             connect(piece, &QAbstractButton::clicked, [&clicks] { ++clicks; });

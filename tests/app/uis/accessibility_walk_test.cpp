@@ -192,12 +192,13 @@ private Q_SLOTS:
             h.markOnboardingSeen();
         if (!signedOut) {
             const QString role = scene == Scene::driverApplication ? u"driver"_s
-                : scene == Scene::chatInboxRooms                  ? u"admin"_s
-                                                                  : u"merchant"_s;
+                : scene == Scene::chatInboxRooms                   ? u"admin"_s
+                                                                   : u"merchant"_s;
             h.signInAs(AppHarness::user(role, scene != Scene::profileCompletion));
         }
         h.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
-        h.backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(QJsonArray { room(u"r-1"_s), room(u"r-2"_s) }));
+        h.backend().on(u"GET"_s, "admin/chat/rooms/",
+                       Reply::json(QJsonArray { room(u"r-1"_s), room(u"r-2"_s) }));
         h.start();
         if (scene == Scene::guestShell)
             h.read<AuthProvider>().enterGuestMode();
@@ -229,12 +230,13 @@ private Q_SLOTS:
             h.navigator().pushNamed(u"/chat"_s);
             break;
         case Scene::chatRoom:
-            h.backend().on(u"GET"_s, "chat/rooms/r-1/",
-                           Reply::json(room(u"r-1"_s, QJsonArray { QJsonObject { { "sender_id", "u-2" },
-                                                                                   { "sender_name", "Ali" },
-                                                                                   { "text", "Hello" },
-                                                                                   { "created_at",
-                                                                                     "2026-03-05T09:07:00Z" } } })));
+            h.backend().on(
+                u"GET"_s, "chat/rooms/r-1/",
+                Reply::json(room(u"r-1"_s,
+                                 QJsonArray { QJsonObject { { "sender_id", "u-2" },
+                                                            { "sender_name", "Ali" },
+                                                            { "text", "Hello" },
+                                                            { "created_at", "2026-03-05T09:07:00Z" } } })));
             h.backend().on(u"POST"_s, "chat/rooms/r-1/read/", Reply::json(QJsonObject {}));
             h.navigator().pushNamed(u"/chat-room"_s, u"r-1"_s);
             break;
@@ -245,8 +247,8 @@ private Q_SLOTS:
             h.navigator().push(new UnavailableScreen(u"admin_logistics"_s));
             break;
         case Scene::messageBar:
-            MessageBar::of(h.window()).showMessage(u"Saved"_s,
-                                                   { .actionText = u"Undo"_s, .action = [] {}, .durationMs = 0 });
+            MessageBar::of(h.window())
+                .showMessage(u"Saved"_s, { .actionText = u"Undo"_s, .action = [] {}, .durationMs = 0 });
             break;
         default:
             break;
@@ -276,7 +278,8 @@ private Q_SLOTS:
         mouseOnly->setObjectName(u"mouseOnly"_s);
         mouseOnly->setFocusPolicy(Qt::ClickFocus);
         auto *fine = new QPushButton(u"Save"_s);
-        for (QWidget *widget : std::initializer_list<QWidget *> { iconOnly, blankCard, field, mouseOnly, fine })
+        for (QWidget *widget :
+             std::initializer_list<QWidget *> { iconOnly, blankCard, field, mouseOnly, fine })
             layout->addWidget(widget);
         page.show();
         QCOMPARE(problemsUnder(&page),
@@ -315,9 +318,15 @@ private Q_SLOTS:
         layout->addWidget(frame);
         QList<ShellDestination> list;
         const AppLocalizations ar(u"ar"_s);
-        const QStringList keys { u"home"_s,     u"categories"_s,      u"cart"_s,
-                                 u"orders"_s,   u"profile"_s,         u"admin_merchants"_s,
-                                 u"admin_customers"_s, u"admin_catalog"_s, u"admin_coupons"_s };
+        const QStringList keys { u"home"_s,
+                                 u"categories"_s,
+                                 u"cart"_s,
+                                 u"orders"_s,
+                                 u"profile"_s,
+                                 u"admin_merchants"_s,
+                                 u"admin_customers"_s,
+                                 u"admin_catalog"_s,
+                                 u"admin_coupons"_s };
         for (int i = 0; i < destinations; ++i) {
             const QIcon icon = Glyphs::icon(Glyphs::Glyph::home, Qt::black, 24);
             list.append({ ar.t(keys[i]), icon, icon });

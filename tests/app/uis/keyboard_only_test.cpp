@@ -64,7 +64,8 @@ private Q_SLOTS:
         QLineEdit *name = editorOf(screen, u"welcomeFullName"_s);
         QLineEdit *phone = editorOf(screen, u"welcomePhone"_s);
         QLineEdit *password = editorOf(screen, u"welcomePassword"_s);
-        QToolButton *eye = testsupport::findChild<PasswordField>(screen, u"welcomePassword"_s)->toggleButton();
+        QToolButton *eye
+            = testsupport::findChild<PasswordField>(screen, u"welcomePassword"_s)->toggleButton();
         auto *terms = testsupport::findChild<QAbstractButton>(screen, u"welcomeTerms"_s);
         auto *termsLink = testsupport::findChild<QAbstractButton>(screen, u"welcomeTermsText"_s);
         auto *login = testsupport::findChild<QAbstractButton>(screen, u"welcomeLogin"_s);

@@ -91,4 +91,3 @@ private:
     QUrl _baseUrl;
     QString _error;
 };
-

@@ -136,7 +136,8 @@ protected:
         const qreal radius = shape.height() / 2.0;
         if (_selected || isHovered() || hasKeyboardFocus() || isDown()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(_selected ? withOpacity(p.gold, 0.10) : withOpacity(p.text, isDown() ? 0.10 : 0.05));
+            painter.setBrush(_selected ? withOpacity(p.gold, 0.10)
+                                       : withOpacity(p.text, isDown() ? 0.10 : 0.05));
             painter.drawRoundedRect(shape, radius, radius);
         }
         const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -290,8 +291,9 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _scrim = new QWidget(this);
     _scrim->setObjectName(QStringLiteral("shellDrawerScrim"));
     _scrim->setAttribute(Qt::WA_StyledBackground);
-    _scrim->setStyleSheet(QStringLiteral("background: %1;")
-                              .arg(withOpacity(AppPalette::current().shadow, 138 / 255.0).name(QColor::HexArgb)));
+    _scrim->setStyleSheet(
+        QStringLiteral("background: %1;")
+            .arg(withOpacity(AppPalette::current().shadow, 138 / 255.0).name(QColor::HexArgb)));
     _scrim->installEventFilter(this);
     _scrim->hide();
     _drawer = new Panel(surface);

@@ -117,14 +117,16 @@ QColor AppCard::borderColor() const
 
 void AppCard::_changeLook(const Look &fill, const Look &border, qreal radius)
 {
-    const QColor shownBackground = _progress < 1.0 ? mix(_fromBackground, background(), _progress) : background();
+    const QColor shownBackground
+        = _progress < 1.0 ? mix(_fromBackground, background(), _progress) : background();
     const QColor shownBorder = _progress < 1.0 ? mix(_fromBorder, borderColor(), _progress) : borderColor();
     const qreal shownRadius = _progress < 1.0 ? _fromRadius + (_radius - _fromRadius) * _progress : _radius;
     _animation.stop();
     _fill = fill;
     _border = border;
     _radius = radius;
-    if (shownBackground == background() && shownBorder == borderColor() && qFuzzyCompare(shownRadius, _radius)) {
+    if (shownBackground == background() && shownBorder == borderColor()
+        && qFuzzyCompare(shownRadius, _radius)) {
         _progress = 1.0;
         update();
         return;

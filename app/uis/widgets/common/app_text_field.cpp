@@ -85,8 +85,8 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         // A growing field follows the lines its text takes at the width it has, also
         // when only the width changes (wrapping).
         if (_options.minLines)
-            connect(_multi->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                    [this] { _fitLines(); });
+            connect(_multi->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                    this, [this] { _fitLines(); });
         _editor = _multi;
     } else {
         _line = new QLineEdit(this);
@@ -140,7 +140,8 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     _updateTextDirection();
     _applyRowMargins();
     if (isMultiLine()) {
-        _shownLines = _options.minLines ? qBound(1, *_options.minLines, _options.maxLines) : _options.maxLines;
+        _shownLines
+            = _options.minLines ? qBound(1, *_options.minLines, _options.maxLines) : _options.maxLines;
         _fitLines();
     }
 }
@@ -473,8 +474,7 @@ void AppTextField::changeEvent(QEvent *event)
         _applyRowMargins();
         _updateTextDirection();
         update();
-    }
-    else if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+    } else if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
         _retranslate();
     QWidget::changeEvent(event);
 }

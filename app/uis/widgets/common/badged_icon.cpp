@@ -120,7 +120,8 @@ void BadgedIcon::_place()
     const int iconEnd = ltr ? _box : width() - _box;
     for (QWidget *mark : { static_cast<QWidget *>(_dot), static_cast<QWidget *>(_count) }) {
         const QSize size = mark->sizeHint().expandedTo(mark->minimumSize());
-        const int x = ltr ? qMin(iconEnd - size.width() / 2, width() - size.width()) : qMax(iconEnd - size.width() / 2, 0);
+        const int x = ltr ? qMin(iconEnd - size.width() / 2, width() - size.width())
+                          : qMax(iconEnd - size.width() / 2, 0);
         mark->setGeometry(x, 2, size.width(), size.height());
     }
 }

@@ -41,7 +41,10 @@ public:
     }
 
     int count() const { return int(_cards.size()); }
-    QWidget *card(int index) const { return index >= 0 && index < _cards.size() ? _cards.at(index) : nullptr; }
+    QWidget *card(int index) const
+    {
+        return index >= 0 && index < _cards.size() ? _cards.at(index) : nullptr;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -46,7 +46,8 @@ NotesSheet::NotesSheet(const Options &options, QWidget *parent)
     _field->setText(options.text);
     column->addWidget(_field);
 
-    _confirm = new PrimaryButton(options.confirmText, [this] { _confirmNow(); }, this);
+    _confirm = new PrimaryButton(
+        options.confirmText, [this] { _confirmNow(); }, this);
     _confirm->setObjectName(u"notesSheetConfirm"_s);
     column->addWidget(_confirm);
     setFocusProxy(_field);

@@ -54,8 +54,10 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(toneColor(Tone::accent));
         painter.drawEllipse(dot);
-        const QPixmap check = AppIcons::pixmap(u"check"_s, toneColor(Tone::onStatus), checkSize, devicePixelRatioF());
-        painter.drawPixmap(QPointF(dot.center().x() - checkSize / 2.0, dot.center().y() - checkSize / 2.0), check);
+        const QPixmap check
+            = AppIcons::pixmap(u"check"_s, toneColor(Tone::onStatus), checkSize, devicePixelRatioF());
+        painter.drawPixmap(QPointF(dot.center().x() - checkSize / 2.0, dot.center().y() - checkSize / 2.0),
+                           check);
         if (_isLast)
             return;
         const qreal top = dot.bottom() + connectorGap;
@@ -103,7 +105,8 @@ public:
         texts->addLayout(line);
         if (!event.actorName.isEmpty()) {
             texts->addSpacing(4);
-            auto *actor = ThemedLabel::create(TextRole::bodyMedium, u"orderTimelineActor"_s, this, Tone::accent);
+            auto *actor
+                = ThemedLabel::create(TextRole::bodyMedium, u"orderTimelineActor"_s, this, Tone::accent);
             QFont bold = actor->font();
             bold.setWeight(QFont::Bold); // 700
             actor->setFont(bold);
@@ -153,8 +156,8 @@ OrderEventTimeline::OrderEventTimeline(QWidget *parent)
     _column->setSpacing(0);
 }
 
-OrderEventTimeline::OrderEventTimeline(const QList<OrderStatusEventModel> &events, const QString &currentStatus,
-                                       QWidget *parent)
+OrderEventTimeline::OrderEventTimeline(const QList<OrderStatusEventModel> &events,
+                                       const QString &currentStatus, QWidget *parent)
     : OrderEventTimeline(parent)
 {
     setEvents(events, currentStatus);

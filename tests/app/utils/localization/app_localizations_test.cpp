@@ -23,8 +23,6 @@ private Q_SLOTS:
         QVERIFY(table.language(QStringLiteral("ar")));
         QVERIFY(table.language(QStringLiteral("ckb")));
         QVERIFY(table.language(QStringLiteral("en")));
-        // Kurdish has no text of its own for this key; its English one shows.
-        QVERIFY(!table.language(QStringLiteral("ckb"))->contains(QStringLiteral("copied_to_clipboard")));
     }
 
     void init() { TranslationTable::replaceForTesting(localizationFixture()); }

@@ -29,8 +29,8 @@ Q_DECLARE_METATYPE(PageStates::State)
 
 namespace {
 
-const QList<State> allStates { State::blank,       State::loading, State::failed,
-                               State::empty,       State::unavailable, State::content };
+const QList<State> allStates { State::blank, State::loading,     State::failed,
+                               State::empty, State::unavailable, State::content };
 
 struct Page
 {
@@ -84,7 +84,8 @@ struct Page
     QStringList shownParts() const
     {
         QStringList shown;
-        for (const QString &name : { u"ordersLoading"_s, u"ordersError"_s, u"ordersEmpty"_s, u"ordersUnavailable"_s }) {
+        for (const QString &name :
+             { u"ordersLoading"_s, u"ordersError"_s, u"ordersEmpty"_s, u"ordersUnavailable"_s }) {
             auto *part = window.findChild<QWidget *>(name);
             if (part && part->isVisible())
                 shown.append(name);
@@ -185,7 +186,8 @@ private Q_SLOTS:
         QCOMPARE(page.states->emptyView()->title(), AppLocalizations(u"en"_s).t(u"no_chat_rooms"_s));
         QCOMPARE(page.states->emptyView()->message(), u"Orders you place show here."_s);
 
-        page.states->showEmpty({ .titleKey = u"no_messages_yet"_s, .messageKey = u"start_conversation_prompt"_s });
+        page.states->showEmpty(
+            { .titleKey = u"no_messages_yet"_s, .messageKey = u"start_conversation_prompt"_s });
         QTRY_VERIFY(!page.states->emptyAction());
         QCOMPARE(page.states->emptyView()->message(),
                  AppLocalizations(u"en"_s).t(u"start_conversation_prompt"_s));

@@ -64,7 +64,10 @@ public:
     QVBoxLayout *column() const { return static_cast<QVBoxLayout *>(layout()); }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AppPalette::current().background); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), AppPalette::current().background);
+    }
 };
 
 QWidget *controls(const QString &locale)
@@ -113,12 +116,14 @@ QWidget *controls(const QString &locale)
     auto *password = new PasswordField({ .label = l.t(u"password"_s) });
     password->setText(u"secret12"_s);
     column->addWidget(password);
-    auto *phone = new AppTextField({ .label = l.t(u"phone_number"_s), .keyboardType = AppTextField::KeyboardType::phone,
+    auto *phone = new AppTextField({ .label = l.t(u"phone_number"_s),
+                                     .keyboardType = AppTextField::KeyboardType::phone,
                                      .leadingIcon = u"phone"_s });
     phone->setText(u"0770123"_s);
     phone->setError(l.t(u"enter_valid_iraqi_phone"_s));
     column->addWidget(phone);
-    auto *search = new AppTextField({ .label = l.t(u"search"_s), .leadingIcon = u"search"_s, .clearable = true });
+    auto *search
+        = new AppTextField({ .label = l.t(u"search"_s), .leadingIcon = u"search"_s, .clearable = true });
     search->setText(l.t(u"notes"_s));
     column->addWidget(search);
     auto *message = new AppTextField({ .hint = l.t(u"type_message"_s), .maxLines = 4, .minLines = 1 });
@@ -163,10 +168,11 @@ QWidget *figures(const QString &locale)
     QVBoxLayout *column = page->column();
 
     auto *header = new GoldGradientCard;
-    QLabel *title = ThemedLabel::create(TextRole::headlineSmall, u"galleryTitle"_s, header, GoldGradientCard::inkTone());
+    QLabel *title = ThemedLabel::create(TextRole::headlineSmall, u"galleryTitle"_s, header,
+                                        GoldGradientCard::inkTone());
     title->setText(l.t(u"orders"_s));
-    QLabel *subtitle
-        = ThemedLabel::create(TextRole::bodyMedium, u"gallerySubtitle"_s, header, GoldGradientCard::inkTone());
+    QLabel *subtitle = ThemedLabel::create(TextRole::bodyMedium, u"gallerySubtitle"_s, header,
+                                           GoldGradientCard::inkTone());
     subtitle->setText(l.t(u"orders_subtitle"_s));
     header->addWidget(title);
     header->addWidget(subtitle);
@@ -196,8 +202,8 @@ QWidget *figures(const QString &locale)
 
     auto *strip = new CardStrip;
     strip->setFixedHeight(130);
-    const QStringList categories { l.t(u"categories"_s), l.t(u"cart"_s), l.t(u"orders"_s), l.t(u"profile"_s),
-                                   l.t(u"notifications"_s), l.t(u"messages"_s) };
+    const QStringList categories { l.t(u"categories"_s), l.t(u"cart"_s),          l.t(u"orders"_s),
+                                   l.t(u"profile"_s),    l.t(u"notifications"_s), l.t(u"messages"_s) };
     strip->setRecords<AppCard>(categories, [](AppCard &card, const QString &name) {
         auto *label = ThemedLabel::create(TextRole::titleSmall, u"galleryCard"_s, nullptr, Tone::text);
         label->setText(name);
@@ -220,15 +226,14 @@ QWidget *figures(const QString &locale)
     column->addLayout(refunds);
 
     const auto event = [](const char *status, const char *actor, const char *note, const char *at) {
-        return OrderStatusEventModel::fromJson(QJsonObject { { "to_status", status },
-                                                             { "actor_name", actor },
-                                                             { "note", note },
-                                                             { "created_at", at } });
+        return OrderStatusEventModel::fromJson(QJsonObject {
+            { "to_status", status }, { "actor_name", actor }, { "note", note }, { "created_at", at } });
     };
     auto *timeline = new OrderEventTimeline(
         { event("placed", "", "", "2026-03-05T09:07:00Z"),
           event("confirmed", "أقمشة بغداد", "", "2026-03-05T10:30:00Z"),
-          event("out_for_delivery", "Ali Driver", "Call before arriving, the bell does not work", "2026-03-06T13:15:00Z"),
+          event("out_for_delivery", "Ali Driver", "Call before arriving, the bell does not work",
+                "2026-03-06T13:15:00Z"),
           event("delivered", "", "", "2026-03-06T15:02:00Z") },
         {});
     auto *timelineCard = new AppCard(timeline);
@@ -304,13 +309,15 @@ private Q_SLOTS:
         AppTheme::apply(locale);
         const QString suffix = locale + (dark ? u"_dark"_s : u"_light"_s);
 
-        const std::pair<const char *, std::function<QWidget *(const QString &)>> pages[] = {
-            { "kit_controls_", controls }, { "kit_figures_", figures }, { "kit_states_", states } };
+        const std::pair<const char *, std::function<QWidget *(const QString &)>> pages[]
+            = { { "kit_controls_", controls }, { "kit_figures_", figures }, { "kit_states_", states } };
         for (const auto &[name, make] : pages) {
             std::unique_ptr<QWidget> page(make(locale));
             page->setLayoutDirection(AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight);
-            page->resize(name == std::string("kit_states_") ? 820 : 460,
-                         qMax(400, page->heightForWidth(460) > 0 ? page->heightForWidth(460) : page->sizeHint().height()));
+            page->resize(
+                name == std::string("kit_states_") ? 820 : 460,
+                qMax(400,
+                     page->heightForWidth(460) > 0 ? page->heightForWidth(460) : page->sizeHint().height()));
             page->show();
             QTest::qWait(250); // fades and the tab bar's scroll to the chosen tab
             const QString path = testsupport::grabToPng(page.get(), QString::fromLatin1(name) + suffix);
@@ -331,7 +338,8 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const AppLocalizations l(locale);
-        MessageBar::of(page).showMessage(l.t(u"change_password_success"_s), { .durationMs = 0, .success = true });
+        MessageBar::of(page).showMessage(l.t(u"change_password_success"_s),
+                                         { .durationMs = 0, .success = true });
         Dialog::ConfirmOptions question;
         question.title = l.t(u"logout"_s);
         question.message = l.t(u"logout_confirm_message"_s);

@@ -70,7 +70,6 @@ struct Window
     }
 };
 
-
 } // namespace
 
 class ScreenKitWidgetsTest : public QObject
@@ -148,10 +147,11 @@ private Q_SLOTS:
     {
         Window w;
         QStringList changes;
-        auto *field = new AppTextField({ .label = u"Search"_s,
-                                         .onChanged = [&changes](const QString &text) { changes.append(text); },
-                                         .leadingIcon = u"search"_s,
-                                         .clearable = true });
+        auto *field
+            = new AppTextField({ .label = u"Search"_s,
+                                 .onChanged = [&changes](const QString &text) { changes.append(text); },
+                                 .leadingIcon = u"search"_s,
+                                 .clearable = true });
         w.column->addWidget(field);
         w.column->addStretch(1);
         auto *clear = testsupport::findChild<QToolButton>(field, u"appTextFieldClear"_s);
@@ -182,7 +182,8 @@ private Q_SLOTS:
     {
         AppTextField labelled({ .label = u"Full name"_s, .hint = u"As on your ID"_s });
         AppTextField hinted({ .hint = u"Search products"_s });
-        QCOMPARE(QAccessible::queryAccessibleInterface(labelled.editor())->text(QAccessible::Name), u"Full name"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(labelled.editor())->text(QAccessible::Name),
+                 u"Full name"_s);
         QCOMPARE(QAccessible::queryAccessibleInterface(hinted.editor())->text(QAccessible::Name),
                  u"Search products"_s);
         labelled.setLabel(u"الاسم الكامل"_s);
@@ -195,9 +196,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("show");
         QTest::addColumn<QString>("hide");
-        QTest::newRow("en") << "en" << "Show password" << "Hide password";
-        QTest::newRow("ar") << "ar" << "إظهار كلمة المرور" << "إخفاء كلمة المرور";
-        QTest::newRow("ckb") << "ckb" << "پیشاندانی وشەی نهێنی" << "شاردنەوەی وشەی نهێنی";
+        QTest::newRow("en") << "en"
+                            << "Show password"
+                            << "Hide password";
+        QTest::newRow("ar") << "ar"
+                            << "إظهار كلمة المرور"
+                            << "إخفاء كلمة المرور";
+        QTest::newRow("ckb") << "ckb"
+                             << "پیشاندانی وشەی نهێنی"
+                             << "شاردنەوەی وشەی نهێنی";
     }
 
     void thePasswordEyeShowsAndHides()
@@ -418,8 +425,8 @@ private Q_SLOTS:
         QCOMPARE(static_cast<QLabel *>(strip->card(7))->text(), u"Category 7"_s);
 
         QTRY_VERIFY(strip->horizontalScrollBar()->maximum() > 0);
-        QWheelEvent wheel(QPointF(50, 50), strip->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(50, 50), strip->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(strip->viewport(), &wheel);
         QVERIFY(strip->horizontalScrollBar()->value() > 0);
     }
@@ -432,8 +439,9 @@ private Q_SLOTS:
         QWidget page;
         auto *layout = new QVBoxLayout(&page);
         QLabel *label = ThemedLabel::create(TextRole::bodyMedium, u"strong"_s, &page, Tone::accentStrong);
-        auto *card = new AppCard(new QLabel(u"Paid"_s), { .fill = Tone::successTint, .border = Tone::success,
-                                                          .borderOpacity = 0.3 });
+        auto *card
+            = new AppCard(new QLabel(u"Paid"_s),
+                          { .fill = Tone::successTint, .border = Tone::success, .borderOpacity = 0.3 });
         auto *tile = new StatTile(u"payments"_s, Tone::info);
         layout->addWidget(label);
         layout->addWidget(card);
@@ -466,8 +474,9 @@ private Q_SLOTS:
         QVERIFY(!box->isVisible());
         box->setText(u"Label, city and district are required."_s);
         QVERIFY(box->isVisible());
-        QCOMPARE(testsupport::findChild<QLabel>(box, u"errorBoxText"_s)->palette().color(QPalette::WindowText),
-                 AppPalette::current().error);
+        QCOMPARE(
+            testsupport::findChild<QLabel>(box, u"errorBoxText"_s)->palette().color(QPalette::WindowText),
+            AppPalette::current().error);
         box->setText({});
         QVERIFY(!box->isVisible());
     }

@@ -39,10 +39,10 @@ struct Page
 };
 
 OrderStatusEventModel statusEvent(const QString &status, const QString &at, const QString &actor = {},
-                            const QString &note = {})
+                                  const QString &note = {})
 {
-    return OrderStatusEventModel::fromJson(
-        QJsonObject { { "to_status", status }, { "actor_name", actor }, { "note", note }, { "created_at", at } });
+    return OrderStatusEventModel::fromJson(QJsonObject {
+        { "to_status", status }, { "actor_name", actor }, { "note", note }, { "created_at", at } });
 }
 
 QStringList texts(const QWidget *timeline, const QString &part)
@@ -85,8 +85,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("completed") << "completed" << QColor(0x4CAF7D) << "Completed";
         QTest::newRow("delivered") << "delivered" << QColor(0x4CAF7D) << "Delivered";
-        QTest::newRow("handover pending") << "handover_pending" << QColor(0xE8A020)
-                                          << "Delivered, awaiting your confirmation";
+        QTest::newRow("handover pending")
+            << "handover_pending" << QColor(0xE8A020) << "Delivered, awaiting your confirmation";
         QTest::newRow("out for delivery") << "out_for_delivery" << QColor(0xE8A020) << "On-deliver";
         QTest::newRow("canceled") << "canceled" << QColor(0xDC5050) << "Canceled";
         QTest::newRow("placed") << "placed" << QColor(0xC9A84C) << "Placed";
@@ -181,11 +181,11 @@ private Q_SLOTS:
         Page page(u"en"_s);
         auto *timeline = new OrderEventTimeline;
         page.layout->addWidget(timeline);
-        timeline->setEvents({ statusEvent(u"delivered"_s, u"2026-03-07T12:00:00Z"_s, u"Ali Driver"_s),
-                              statusEvent(u"placed"_s, u"2026-03-05T09:07:00Z"_s, {}, u"Call before coming"_s),
-                              statusEvent(u"confirmed"_s, u"2026-03-06T10:30:00Z"_s, u"Baghdad Fabrics"_s,
-                                    u"Packed"_s) },
-                            u"canceled"_s);
+        timeline->setEvents(
+            { statusEvent(u"delivered"_s, u"2026-03-07T12:00:00Z"_s, u"Ali Driver"_s),
+              statusEvent(u"placed"_s, u"2026-03-05T09:07:00Z"_s, {}, u"Call before coming"_s),
+              statusEvent(u"confirmed"_s, u"2026-03-06T10:30:00Z"_s, u"Baghdad Fabrics"_s, u"Packed"_s) },
+            u"canceled"_s);
         page.widget.show();
         QCOMPARE(timeline->rowCount(), 3);
         QCOMPARE(texts(timeline, u"orderTimelineStatus"_s),
@@ -217,7 +217,8 @@ private Q_SLOTS:
         QCOMPARE(texts(timeline, u"orderTimelineNote"_s), QStringList { u"-"_s });
         QCOMPARE(connectors(timeline), QList<bool> { false });
         const QString shown = texts(timeline, u"orderTimelineTime"_s).constFirst();
-        QVERIFY2(shown == OrderEventTimeline::formatTime(before) || shown == OrderEventTimeline::formatTime(after),
+        QVERIFY2(shown == OrderEventTimeline::formatTime(before)
+                     || shown == OrderEventTimeline::formatTime(after),
                  qPrintable(shown));
     }
 
@@ -228,9 +229,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("at");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("ar, past midnight") << "ar" << "2026-03-05T21:07:00Z" << "Mar 6, 12:07 AM";
-        QTest::newRow("ckb, afternoon") << "ckb" << "2026-12-31T11:45:00Z" << "Dec 31, 2:45 PM";
-        QTest::newRow("en, offset given") << "en" << "2026-07-01T08:00:00+01:00" << "Jul 1, 10:00 AM";
+        QTest::newRow("ar, past midnight") << "ar"
+                                           << "2026-03-05T21:07:00Z"
+                                           << "Mar 6, 12:07 AM";
+        QTest::newRow("ckb, afternoon") << "ckb"
+                                        << "2026-12-31T11:45:00Z"
+                                        << "Dec 31, 2:45 PM";
+        QTest::newRow("en, offset given") << "en"
+                                          << "2026-07-01T08:00:00+01:00"
+                                          << "Jul 1, 10:00 AM";
     }
 
     void timesInLocalTimeWithEnglishMonths()
