@@ -5,6 +5,7 @@
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
 #include "toolkit/scaled_font.h"
+#include "toolkit/server_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -35,7 +36,8 @@ AppBar::AppBar(const QString &title, QWidget *parent)
 
 void AppBar::setTitle(const QString &title)
 {
-    _title->setText(title);
+    // Titles may come from the server (a chat room's name).
+    _title->setText(servertext::line(title));
 }
 
 QString AppBar::title() const

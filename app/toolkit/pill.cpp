@@ -2,6 +2,7 @@
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"
+#include "toolkit/server_text.h"
 
 #include <QPainter>
 #include <cmath>
@@ -16,16 +17,18 @@ constexpr int kIcon = 12;
 
 Pill::Pill(const QString &text, QWidget *parent)
     : QWidget(parent)
-    , _text(text)
+    , _text(servertext::line(text))
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 void Pill::setText(const QString &text)
 {
-    if (text == _text)
+    // Statuses and labels may be the server's own words.
+    const QString shown = servertext::line(text);
+    if (shown == _text)
         return;
-    _text = text;
+    _text = shown;
     updateGeometry();
     update();
 }

@@ -30,6 +30,8 @@ public:
         QSize windowSize { 1280, 800 };
         // Waits in start() until the session restore has ended (splash gone).
         bool waitForRestore = true;
+        // What a request may cost; tests of slow or hostile answers make it short.
+        HttpLimits requestLimits;
     };
 
     AppHarness();

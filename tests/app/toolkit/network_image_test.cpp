@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -143,6 +145,59 @@ private Q_SLOTS:
         backend.releaseAll();
         QTest::qWait(50); // an answer for nobody is dropped quietly
         QCOMPARE(NetworkImageLoader::instance().activeDownloads(), 0);
+    }
+
+    // Pictures belong to the signed-in user: the same user keeps them (also in a new
+    // run, from the disk), another user finds both caches empty, and a download under
+    // way when the user changes leaves nothing behind.
+    void cachesFollowTheSignedInUser()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        loader.setDiskCacheDirectory(folder.path());
+        loader.setUser(u"u-1"_s);
+
+        FakeBackend backend;
+        const QByteArray png = pngBytes({ 10, 10 }, Qt::darkCyan);
+        backend.on(u"GET"_s, u"/media/avatars/a.png"_s,
+                   Reply::bytes(png, "image/png").withHeader("Cache-Control", "max-age=3600"));
+        backend.on(u"GET"_s, u"/media/late.png"_s,
+                   Reply::bytes(png, "image/png").withHeader("Cache-Control", "max-age=3600"));
+        const QUrl url = backend.url(u"/media/avatars/a.png"_s);
+        {
+            Viewed v;
+            v.image->setUrl(url);
+            QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::loaded; }));
+        }
+        QVERIFY(!loader.cached(url).isNull());
+        QVERIFY(loader.isOnDisk(url));
+
+        loader.setUser(u"u-1"_s); // the session notified, same user
+        QVERIFY(!loader.cached(url).isNull());
+        loader.setDiskCacheDirectory(folder.path()); // as at the start of a new run
+        loader.setUser(u"u-1"_s);
+        QVERIFY(loader.isOnDisk(url));
+
+        loader.setUser(u"u-2"_s);
+        QVERIFY(loader.cached(url).isNull());
+        QVERIFY(!loader.isOnDisk(url));
+
+        const QUrl late = backend.url(u"/media/late.png"_s);
+        backend.hold(u"GET"_s, u"/media/late.png"_s);
+        Viewed v;
+        v.image->setUrl(late);
+        QVERIFY(backend.waitForRequests(u"GET"_s, u"/media/late.png"_s, 1));
+        loader.setUser(QString());
+        QCOMPARE(v.image->state(), NetworkImage::State::failed);
+        QCOMPARE(loader.activeDownloads(), 0);
+        backend.releaseAll();
+        QTest::qWait(50);
+        QVERIFY(loader.cached(late).isNull());
+        QVERIFY(!loader.isOnDisk(late));
+
+        loader.setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                     + u"/images"_s);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "toolkit/server_text.h"
 #include "uis/screens/chat/chat_avatar.h"
 #include "uis/screens/chat/chat_screen_style.h"
 #include "uis/widgets/common/app_card.h"
@@ -169,7 +170,7 @@ public:
             bold.setBold(true);
             _status->setFont(bold);
             _status->setStyleSheet(u"color: %1;"_s.arg(palette.gold.name()));
-            _status->setText(room.status.toUpper());
+            servertext::setLine(_status, room.status.toUpper());
         }
     }
 

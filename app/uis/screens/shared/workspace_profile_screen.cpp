@@ -12,6 +12,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/segmented_control.h"
+#include "toolkit/server_text.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
@@ -496,20 +497,20 @@ void WorkspaceProfileScreen::rebuild()
     _avatarPlaceholder->setStyleSheet(u"background: %1; border-radius: %2px;"_s.arg(
         withOpacity(palette.gold, 0.16).name(QColor::HexArgb), QString::number(avatarRadius)));
     setIcon(_avatarPlaceholder, u"person"_s, palette.gold, 32);
-    _accountName->setText(displayName);
+    servertext::setLine(_accountName, displayName);
     ThemedLabel::setColor(_accountName, palette.text);
-    _accountPhone->setText(user.phoneNumber);
+    servertext::setLine(_accountPhone, user.phoneNumber);
     _accountPhone->setVisible(!user.phoneNumber.isEmpty());
-    _accountEmail->setText(user.email);
+    servertext::setLine(_accountEmail, user.email);
     _accountEmail->setVisible(!user.email.isEmpty());
 
     // The settings.
     _accountHeading->setText(l10n.t(u"account"_s));
     _edit->setText(l10n.t(u"edit"_s));
     _edit->setIcon(AppIcons::icon(u"edit"_s, palette.gold));
-    _settingsName->setText(displayName);
+    servertext::setLine(_settingsName, displayName);
     ThemedLabel::setColor(_settingsName, palette.text);
-    _settingsEmail->setText(user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s) : user.email);
+    servertext::setLine(_settingsEmail, user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s) : user.email);
     setIcon(_lockIcon, u"lock_outline"_s, palette.gold, 24);
     _changePasswordTitle->setText(l10n.t(u"change_password"_s));
     ThemedLabel::setColor(_changePasswordTitle, palette.text);

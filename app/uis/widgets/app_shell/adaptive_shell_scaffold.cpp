@@ -2,6 +2,7 @@
 
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
+#include "toolkit/server_text.h"
 #include "uis/widgets/common/common_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -372,9 +373,9 @@ void AdaptiveShellScaffold::setBody(QWidget *body)
 
 void AdaptiveShellScaffold::setTitle(const QString &title)
 {
-    _title = title;
-    _wideTitle->setText(title);
-    _narrowTitle->setText(title);
+    _title = servertext::line(title);
+    _wideTitle->setText(_title);
+    _narrowTitle->setText(_title);
 }
 
 void AdaptiveShellScaffold::setActions(const QList<QWidget *> &actions)
