@@ -16,7 +16,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     : QWidget(parent)
     , _layout(new QHBoxLayout(this))
     , _back(new QToolButton(this))
-    , _title(new QLabel(title, this))
+    , _title(new QLabel(this))
 {
     setObjectName(QStringLiteral("appBar"));
     setMinimumHeight(56);
@@ -27,7 +27,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     ButtonStyles::icon(_back, 40);
     _title->setObjectName(QStringLiteral("appBarTitle"));
     ScaledFont::apply(_title, 1.3, true);
-    _title->setTextFormat(Qt::PlainText);
+    setTitle(title);
     _layout->addWidget(_back);
     _layout->addSpacing(4);
     _layout->addWidget(_title, 1);
@@ -37,7 +37,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
 void AppBar::setTitle(const QString &title)
 {
     // Titles may come from the server (a chat room's name).
-    _title->setText(servertext::line(title));
+    servertext::setLine(_title, title);
 }
 
 QString AppBar::title() const

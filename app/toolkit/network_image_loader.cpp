@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -87,6 +88,9 @@ void NetworkImageLoader::request(const QUrl &url, QObject *owner, Callback done)
         if (received > kLargestFile || total > kLargestFile)
             reply->abort();
     });
+    // The transfer time-out restarts with every byte: a server that drips one now and
+    // then is stopped by this clock instead. It goes with the reply.
+    QTimer::singleShot(_downloadDeadline, reply, [reply] { reply->abort(); });
 }
 
 void NetworkImageLoader::cancel(QObject *owner)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -17,7 +18,8 @@ class QNetworkReply;
 // The one loader behind every NetworkImage. It keeps decoded images in a memory
 // cache (least recently used first out, bounded by bytes) and the downloaded files
 // in a disk cache, merges requests for the same address into one download, and
-// aborts a download when nobody waits for it any more.
+// aborts a download when nobody waits for it any more. A download also fails when the
+// file is over 25 MB (declared or received) or has not arrived within 60 s.
 //
 // Only http and https addresses are loaded; anything else (file:, data:, qrc:, a
 // relative path) is refused without a request.
@@ -48,6 +50,9 @@ public:
     // Downloads under way (merged requests count once).
     int activeDownloads() const { return int(_downloads.size()); }
     void setMemoryLimit(qint64 bytes);
+    // The time one download may take in all, however the bytes trickle (60 s); for the
+    // downloads started from now on.
+    void setDownloadDeadline(std::chrono::milliseconds deadline) { _downloadDeadline = deadline; }
     // Also a new run's start as far as the disk is concerned: the next setUser() checks
     // whose pictures the folder holds.
     void setDiskCacheDirectory(const QString &path);
@@ -83,6 +88,7 @@ private:
     // not known yet.
     std::optional<QByteArray> _owner;
     bool _diskOwnerKnown = false;
+    std::chrono::milliseconds _downloadDeadline { 60000 };
 
     QNetworkAccessManager *_network = nullptr;
     QNetworkDiskCache *_disk = nullptr;

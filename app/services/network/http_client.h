@@ -13,6 +13,24 @@
 class HttpInterceptor;
 class QNetworkAccessManager;
 
+// What one exchange may cost. The defaults are the program's; tests set short ones.
+struct HttpLimits
+{
+    // The time a transfer may stand still (connecting, sending or receiving).
+    std::chrono::milliseconds inactivity { 20000 };
+    // The time a whole exchange may take, from sending to the last byte of the answer.
+    std::chrono::milliseconds deadline { 60000 };
+    // A multipart upload gets one more second on its deadline for this many bytes of
+    // payload: the slowest uplink it is still worth waiting for.
+    qint64 uploadBytesPerSecond = 32 * 1024;
+    // The largest answer body read; the largest real page is far below it. Pictures go
+    // through the picture loader, which keeps its own limit.
+    qint64 maxAnswerBytes = 32ll * 1024 * 1024;
+
+    // The deadline of an exchange whose multipart payload is `uploadBytes`.
+    std::chrono::milliseconds deadlineFor(qint64 uploadBytes) const;
+};
+
 // The HTTP transport: one long-lived QNetworkAccessManager, a base address, default
 // headers "Accept: application/json" and (but for multipart bodies)
 // "Content-Type: application/json", and the limits of HttpLimits: a transfer that
@@ -32,24 +50,6 @@ class QNetworkAccessManager;
 //     MultipartForm form;
 //     form.addFile(QStringLiteral("image"), localPath);
 //     co_await client.httpClient().patchMultipart(QStringLiteral("merchant/profile/"), form);
-// What one exchange may cost. The defaults are the program's; tests set short ones.
-struct HttpLimits
-{
-    // The time a transfer may stand still (connecting, sending or receiving).
-    std::chrono::milliseconds inactivity { 20000 };
-    // The time a whole exchange may take, from sending to the last byte of the answer.
-    std::chrono::milliseconds deadline { 60000 };
-    // A multipart upload gets one more second on its deadline for this many bytes of
-    // payload: the slowest uplink it is still worth waiting for.
-    qint64 uploadBytesPerSecond = 32 * 1024;
-    // The largest answer body read; the largest real page is far below it. Pictures go
-    // through the picture loader, which keeps its own limit.
-    qint64 maxAnswerBytes = 32ll * 1024 * 1024;
-
-    // The deadline of an exchange whose multipart payload is `uploadBytes`.
-    std::chrono::milliseconds deadlineFor(qint64 uploadBytes) const;
-};
-
 class HttpClient
 {
 public:

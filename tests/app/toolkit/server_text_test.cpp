@@ -1,10 +1,25 @@
 #include "support/test_registry.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/dialog.h"
+#include "toolkit/message_bar.h"
+#include "toolkit/navigator.h"
+#include "toolkit/pill.h"
 #include "toolkit/server_text.h"
 
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The toolkit's widgets that show what a server says.
+enum class Shown { appBarMadeWith, appBarTitle, messageBar, pill, confirmationTitle, confirmationMessage };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shown)
 
 class ServerTextTest : public QObject
 {
@@ -56,6 +71,83 @@ private Q_SLOTS:
         QCOMPARE(markup.textFormat(), Qt::PlainText);
 
         QCOMPARE(servertext::full(huge).size(), servertext::fullLength);
+    }
+
+    void toolkitWidgetsCutServerText_data()
+    {
+        QTest::addColumn<Shown>("widget");
+        QTest::addColumn<qsizetype>("length"); // of the text shown
+
+        QTest::newRow("app bar made with a title") << Shown::appBarMadeWith << servertext::lineLength;
+        QTest::newRow("app bar title") << Shown::appBarTitle << servertext::lineLength;
+        QTest::newRow("message bar") << Shown::messageBar << servertext::lineLength;
+        QTest::newRow("pill") << Shown::pill << servertext::lineLength;
+        QTest::newRow("confirmation title") << Shown::confirmationTitle << servertext::lineLength;
+        QTest::newRow("confirmation message") << Shown::confirmationMessage << servertext::fullLength;
+    }
+
+    // A name of megabytes, as a broken server sent it, reaches each of them cut, so that
+    // laying it out costs no more than a real one (uncut, the size hint alone takes
+    // minutes).
+    void toolkitWidgetsCutServerText()
+    {
+        QFETCH(Shown, widget);
+        QFETCH(qsizetype, length);
+        const QString huge = u"ز"_s.repeated(5 * 1024 * 1024);
+
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *navigator = new Navigator(&window);
+        layout->addWidget(navigator);
+        auto *page = new QWidget;
+        navigator->setFirstPage(page);
+        window.resize(480, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QWidget *shownIn = nullptr;
+        QString shown;
+        switch (widget) {
+        case Shown::appBarMadeWith:
+        case Shown::appBarTitle: {
+            auto *bar = new AppBar(widget == Shown::appBarMadeWith ? huge : QString(), page);
+            if (widget == Shown::appBarTitle)
+                bar->setTitle(huge);
+            shownIn = bar;
+            shown = bar->title();
+            break;
+        }
+        case Shown::messageBar:
+            MessageBar::of(page).showMessage(huge, { .error = true });
+            shownIn = &MessageBar::of(page);
+            shown = MessageBar::of(page).text();
+            break;
+        case Shown::pill: {
+            auto *pill = new Pill(huge, page);
+            shownIn = pill;
+            shown = pill->text();
+            break;
+        }
+        case Shown::confirmationTitle:
+        case Shown::confirmationMessage: {
+            Dialog::ConfirmOptions options;
+            options.title = widget == Shown::confirmationTitle ? huge : u"Title"_s;
+            options.message = widget == Shown::confirmationMessage ? huge : u"Message"_s;
+            Dialog *dialog = Dialog::openConfirm(page, options);
+            auto *label = dialog->findChild<QLabel *>(
+                widget == Shown::confirmationTitle ? u"dialogTitle"_s : u"dialogMessage"_s);
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            shownIn = label;
+            shown = label->text();
+            break;
+        }
+        }
+        QCOMPARE(shown.size(), length);
+        QVERIFY(shown.startsWith(u"ززز"_s));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(shownIn->sizeHint().isValid());
+        QTest::qWait(1); // one turn of the event loop lays the page out
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace {
 
@@ -59,8 +60,11 @@ void ElidedTextLabel::setMaximumLines(int lines)
 void ElidedTextLabel::_cut()
 {
     // One character more than the lines can hold, so that a cut text still shows its
-    // ellipsis.
-    _shown = servertext::capped(_text, qsizetype(_maximumLines) * servertext::lineLength + 1);
+    // ellipsis; a label of "any number" of lines lays out at most what a text shown in
+    // full may hold.
+    const qsizetype room
+        = std::min(qsizetype(_maximumLines) * servertext::lineLength, servertext::fullLength);
+    _shown = servertext::capped(_text, room + 1);
 }
 
 void ElidedTextLabel::setColor(const QColor &color)

@@ -5,7 +5,8 @@
 // A wrapping text of at most `maximumLines` lines; what does not fit ends in an
 // ellipsis on the last line. Aligned within its width as asked, in the widget's
 // reading direction. Only the start of a long text is laid out (servertext::lineLength
-// characters a line), so a text of any length costs no more than what it shows.
+// characters a line, servertext::fullLength at most), so a text of any length costs no
+// more than what it shows.
 class ElidedTextLabel : public QWidget
 {
     Q_OBJECT
