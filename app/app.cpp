@@ -62,6 +62,7 @@
 #include "services/storage/secure_storage_service.h"
 #include "services/storage/settings_key_value_store.h"
 #include "toolkit/navigator.h"
+#include "toolkit/network_image_loader.h"
 #include "toolkit/provider_scope.h"
 #include "toolkit/screen.h"
 #include "toolkit/tap_widget.h"
@@ -124,6 +125,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     _deviceIdentity = std::make_unique<DeviceIdentityService>(*_localStorage);
     _apiClient = std::make_unique<ApiClient>(AppConfig::apiBaseUri(), *_deviceIdentity, *_localStorage,
                                              *_secureStorage);
+    _apiClient->setLimits(setup.requestLimits);
     _urlLauncher = std::make_unique<UrlLauncher>(*setup.messenger);
     _perUserProviders = std::make_unique<PerUserProviders>();
     _filePicker = std::make_unique<FilePicker>(*setup.messenger);
@@ -375,6 +377,10 @@ void MarketplaceApp::_onSessionChanged()
         _provision->read<WishlistProvider>().updateSignedIn(userId.has_value());
 
     const QString current = userId.value_or(QString());
+    // Pictures of one account (avatars, documents, attachments) go with it; the loader
+    // also remembers whose pictures its disk holds from the last run.
+    if (!auth.isInitializing())
+        NetworkImageLoader::instance().setUser(current);
     if (current == _lastUserId)
         return;
     _lastUserId = current;

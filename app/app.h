@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/network/http_client.h"
 #include "services/storage/key_value_store.h"
 #include "services/storage/secret_store.h"
 #include "utils/config/app_config.h"
@@ -39,6 +40,8 @@ struct MarketplaceAppSetup
     QUrl apiBaseUrl;
     // How long the session restore shows the splash at least.
     std::chrono::milliseconds minimumSplashDuration { 1200 };
+    // What a request may cost (time-outs, deadlines, the largest answer).
+    HttpLimits requestLimits;
 };
 
 // The root view: makes the four services of the run (protected store, plain store,

@@ -7,6 +7,7 @@
 #include "utils/helpers/path_segment.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace {
 
@@ -66,14 +67,30 @@ QCoro::Task<AuthSession> AuthApi::login(QString deviceId, QString deviceName, QS
 QCoro::Task<UserProfile> AuthApi::me()
 {
     const QJsonObject answer = co_await _client.getMap(QStringLiteral("auth/me/"));
-    co_return UserProfile::fromJson(answer);
+    UserProfile user = UserProfile::fromJson(answer);
+    if (user.id.trimmed().isEmpty())
+        throw ApiException::unexpectedMap();
+    co_return user;
 }
 
-QCoro::Task<> AuthApi::logout(QString refreshToken)
+QCoro::Task<> AuthApi::logout(QString refreshToken, std::optional<QString> accessToken)
 {
     // Bodies are built before the co_await: g++ 12 miscompiles braced lists inside one.
     const QJsonObject body { { QStringLiteral("refresh_token"), refreshToken } };
-    co_await _client.postMap(QStringLiteral("auth/logout/"), body);
+    if (!accessToken) {
+        co_await _client.postMap(QStringLiteral("auth/logout/"), body);
+        co_return;
+    }
+    HttpRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("auth/logout/");
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    request.flags.skipAuth = true;
+    request.flags.skipRefresh = true;
+    QByteArray token = accessToken->toUtf8();
+    token.removeIf([](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    request.setHeader("Authorization", "Bearer " + token);
+    co_await _client.httpClient().send(std::move(request));
 }
 
 QCoro::Task<UserProfile> AuthApi::updateProfile(std::optional<QString> avatarPath, QString email,

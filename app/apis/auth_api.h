@@ -29,9 +29,13 @@ public:
     // with the answer's message, or "Request failed".
     QCoro::Task<AuthSession> login(QString deviceId, QString deviceName, QString fullName, QString password,
                                    QString phoneNumber);
+    // A profile without an id is an answer of the wrong shape (the map-format
+    // ApiException): a session is never restored for nobody.
     QCoro::Task<UserProfile> me();
-    // The answer is ignored.
-    QCoro::Task<> logout(QString refreshToken);
+    // The answer is ignored. With `accessToken` it signs out a session whose tokens
+    // were never stored: that token goes as the bearer token instead of the stored one,
+    // and a 401 is neither refreshed nor reported.
+    QCoro::Task<> logout(QString refreshToken, std::optional<QString> accessToken = std::nullopt);
     // A multipart PATCH on the client's HTTP transport: the three texts always, the
     // avatar file only with a path (sent under its own file name). Fails with HttpError,
     // and with the map-format ApiException when the answer is not a JSON object.

@@ -23,7 +23,16 @@ QCoro::Task<AuthSession> AuthRepository::login(QString fullName, QString passwor
     const DeviceIdentity identity = co_await _deviceIdentity.getIdentity();
     AuthSession session = co_await _api.login(identity.deviceId, identity.deviceName, std::move(fullName),
                                               std::move(password), std::move(phoneNumber));
-    co_await _secureStorage.persistTokens(session.accessToken, session.refreshToken);
+    std::exception_ptr storeFailure;
+    try {
+        co_await _secureStorage.persistTokens(session.accessToken, session.refreshToken);
+    } catch (...) {
+        storeFailure = std::current_exception();
+    }
+    if (storeFailure) {
+        co_await _abandonSession(session);
+        std::rethrow_exception(storeFailure);
+    }
     co_await _localStorage.persistLocale(session.user.preferredLanguage);
     co_await _syncPushNotifications();
     co_return session;
@@ -139,6 +148,22 @@ QCoro::Task<> AuthRepository::markOnboardingSeen()
 QCoro::Task<bool> AuthRepository::getHasSeenOnboarding()
 {
     co_return co_await _localStorage.getHasSeenOnboarding();
+}
+
+QCoro::Task<> AuthRepository::_abandonSession(AuthSession session)
+{
+    // The server has issued tokens that this device cannot keep: without a sign-out they
+    // would stay valid with nobody to end them, and half of them may sit in the store.
+    try {
+        co_await _api.logout(session.refreshToken, session.accessToken);
+    } catch (...) {
+        // The tokens die with their lifetime; the sign-in has failed either way.
+    }
+    try {
+        co_await _secureStorage.clearSession();
+    } catch (...) {
+        // The store that could not write is unlikely to delete: nothing more to do.
+    }
 }
 
 QCoro::Task<> AuthRepository::_syncPushNotifications()

@@ -23,7 +23,9 @@ public:
 
     // Signs in (or registers) with this device's identity, stores both tokens and the
     // user's language, then registers the push token (whose failure is ignored). A
-    // failure before the tokens are stored stores nothing.
+    // failure before the tokens are stored stores nothing. When the tokens cannot be
+    // stored (a keyring that fails), the new session is signed out on the server, what
+    // was written of it is deleted, and the store's failure is passed on.
     QCoro::Task<AuthSession> login(QString fullName, QString password, QString phoneNumber);
 
     // The stored session's user, or none without a stored access token (no request).
@@ -52,6 +54,7 @@ public:
     QCoro::Task<bool> getHasSeenOnboarding();
 
 private:
+    QCoro::Task<> _abandonSession(AuthSession session);
     QCoro::Task<> _syncPushNotifications();
 
     AuthApi &_api;

@@ -6,6 +6,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/scaled_font.h"
 #include "toolkit/toolkit_texts.h"
+#include "toolkit/server_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     : QWidget(parent)
     , _layout(new QHBoxLayout(this))
     , _back(new QToolButton(this))
-    , _title(new QLabel(title, this))
+    , _title(new QLabel(this))
 {
     setObjectName(QStringLiteral("appBar"));
     setMinimumHeight(56);
@@ -27,7 +28,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     ButtonStyles::icon(_back, 40);
     _title->setObjectName(QStringLiteral("appBarTitle"));
     ScaledFont::apply(_title, 1.3, true);
-    _title->setTextFormat(Qt::PlainText);
+    setTitle(title);
     _layout->addWidget(_back);
     _layout->addSpacing(4);
     _layout->addWidget(_title, 1);
@@ -36,7 +37,8 @@ AppBar::AppBar(const QString &title, QWidget *parent)
 
 void AppBar::setTitle(const QString &title)
 {
-    _title->setText(title);
+    // Titles may come from the server (a chat room's name).
+    servertext::setLine(_title, title);
 }
 
 QString AppBar::title() const

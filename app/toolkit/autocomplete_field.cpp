@@ -1,6 +1,7 @@
 #include "toolkit/autocomplete_field.h"
 
 #include "toolkit/design_tokens.h"
+#include "toolkit/server_text.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -66,13 +67,16 @@ QWidget *defaultRow(const AutocompleteField::Option &option)
     auto *layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto *label = new QLabel(option.label, row);
+    // Options are often the server's records (stores, cities).
+    auto *label = new QLabel(row);
+    servertext::setLine(label, option.label);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
     layout->addWidget(label);
     if (!option.detail.isEmpty()) {
-        auto *detail = new QLabel(option.detail, row);
+        auto *detail = new QLabel(row);
+        servertext::setLine(detail, option.detail);
         QPalette palette = detail->palette();
         palette.setColor(QPalette::WindowText, DesignTokens::current().muted);
         detail->setPalette(palette);

@@ -3,6 +3,7 @@
 #include "toolkit/button_styles.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/scaled_font.h"
+#include "toolkit/server_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,14 +108,17 @@ Dialog *Dialog::openConfirm(QWidget *context, const ConfirmOptions &options)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     if (!options.title.isEmpty()) {
-        auto *title = new QLabel(options.title);
+        // A question may quote the server's words (a name, a reason).
+        auto *title = new QLabel;
+        servertext::setLine(title, options.title);
         title->setObjectName(QStringLiteral("dialogTitle"));
         title->setWordWrap(true);
         ScaledFont::apply(title, 1.35, true);
         layout->addWidget(title);
     }
     if (!options.message.isEmpty()) {
-        auto *message = new QLabel(options.message);
+        auto *message = new QLabel;
+        servertext::setFull(message, options.message);
         message->setObjectName(QStringLiteral("dialogMessage"));
         message->setWordWrap(true);
         layout->addWidget(message);

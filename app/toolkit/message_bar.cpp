@@ -4,6 +4,7 @@
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/toolkit_texts.h"
+#include "toolkit/server_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -63,7 +64,8 @@ void MessageBar::showMessage(const QString &text)
 void MessageBar::showMessage(const QString &text, Options options)
 {
     _options = std::move(options);
-    _text->setText(text);
+    // Error texts are often the server's own words.
+    servertext::setLine(_text, text);
     _action->setText(_options.actionText);
     _action->setVisible(!_options.actionText.isEmpty());
     // A bar that does not go by itself can always be closed.

@@ -2,12 +2,16 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -80,10 +84,13 @@ void NetworkImageLoader::request(const QUrl &url, QObject *owner, Callback done)
     request.setTransferTimeout(20000);
     download.reply = _network->get(request);
     QNetworkReply *reply = download.reply;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kLargestFile)
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kLargestFile || total > kLargestFile)
             reply->abort();
     });
+    // The transfer time-out restarts with every byte: a server that drips one now and
+    // then is stopped by this clock instead. It goes with the reply.
+    QTimer::singleShot(_downloadDeadline, reply, [reply] { reply->abort(); });
 }
 
 void NetworkImageLoader::cancel(QObject *owner)
@@ -154,9 +161,60 @@ void NetworkImageLoader::setDiskCacheDirectory(const QString &path)
 {
     QDir().mkpath(path);
     _disk->setCacheDirectory(path);
+    // Whose pictures this folder holds is read again at the next setUser().
+    _diskOwnerKnown = false;
 }
 
 void NetworkImageLoader::clearMemoryCache()
 {
     _memory.clear();
+}
+
+bool NetworkImageLoader::isOnDisk(const QUrl &url) const
+{
+    return _disk->metaData(url).isValid();
+}
+
+QString NetworkImageLoader::_ownerFile() const
+{
+    // Beside the cache's own folders; the disk cache only ever removes its own files.
+    return _disk->cacheDirectory() + QStringLiteral("owner");
+}
+
+void NetworkImageLoader::setUser(const QString &userId)
+{
+    const QByteArray owner = userId.isEmpty()
+        ? QByteArray()
+        : QCryptographicHash::hash(userId.toUtf8(), QCryptographicHash::Sha256).toHex();
+    if (_owner != owner) {
+        if (_owner) {
+            // Their answers would land in the caches about to be emptied.
+            QList<QNetworkReply *> underWay;
+            for (const Download &download : std::as_const(_downloads)) {
+                if (download.reply)
+                    underWay.append(download.reply);
+            }
+            for (QNetworkReply *reply : underWay)
+                reply->abort();
+            _memory.clear();
+        }
+        _owner = owner;
+        _diskOwnerKnown = false;
+    }
+    if (_diskOwnerKnown)
+        return;
+    // The disk may hold an earlier run's pictures: they stay only for the same user.
+    QFile stored(_ownerFile());
+    const bool known = stored.open(QIODevice::ReadOnly);
+    const QByteArray previous = known ? stored.readAll().trimmed() : QByteArray();
+    stored.close();
+    if (!known || previous != owner) {
+        _disk->clear();
+        QSaveFile record(_ownerFile());
+        if (record.open(QIODevice::WriteOnly)) {
+            record.write(owner);
+            record.commit();
+        }
+    }
+    _diskOwnerKnown = true;
 }

@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -16,10 +18,16 @@ class QNetworkReply;
 // The one loader behind every NetworkImage. It keeps decoded images in a memory
 // cache (least recently used first out, bounded by bytes) and the downloaded files
 // in a disk cache, merges requests for the same address into one download, and
-// aborts a download when nobody waits for it any more.
+// aborts a download when nobody waits for it any more. A download also fails when the
+// file is over 25 MB (declared or received) or has not arrived within 60 s.
 //
 // Only http and https addresses are loaded; anything else (file:, data:, qrc:, a
 // relative path) is refused without a request.
+//
+// The caches belong to one signed-in user at a time: setUser() empties both when the
+// user changes (avatars, identity documents and attachments must not outlive their
+// account), and the disk cache remembers its user, so a new run empties it too when
+// somebody else signs in.
 class NetworkImageLoader : public QObject
 {
     Q_OBJECT
@@ -42,8 +50,20 @@ public:
     // Downloads under way (merged requests count once).
     int activeDownloads() const { return int(_downloads.size()); }
     void setMemoryLimit(qint64 bytes);
+    // The time one download may take in all, however the bytes trickle (60 s); for the
+    // downloads started from now on.
+    void setDownloadDeadline(std::chrono::milliseconds deadline) { _downloadDeadline = deadline; }
+    // Also a new run's start as far as the disk is concerned: the next setUser() checks
+    // whose pictures the folder holds.
     void setDiskCacheDirectory(const QString &path);
     void clearMemoryCache();
+    // Whether the disk cache holds the address's file.
+    bool isOnDisk(const QUrl &url) const;
+
+    // The signed-in user's id (empty: nobody). A change from the user the caches hold
+    // empties memory and disk and fails the downloads under way, so that nothing of the
+    // last user lands in them afterwards.
+    void setUser(const QString &userId);
 
 private:
     explicit NetworkImageLoader(QObject *parent = nullptr);
@@ -61,6 +81,14 @@ private:
 
     void _finished(QNetworkReply *reply);
     void _deliver(const QUrl &url, const QImage &image);
+    QString _ownerFile() const;
+
+    // Who the caches belong to (a digest of the user id; empty for nobody); none until
+    // the first setUser() of the run. The disk's owner is read from its folder when
+    // not known yet.
+    std::optional<QByteArray> _owner;
+    bool _diskOwnerKnown = false;
+    std::chrono::milliseconds _downloadDeadline { 60000 };
 
     QNetworkAccessManager *_network = nullptr;
     QNetworkDiskCache *_disk = nullptr;

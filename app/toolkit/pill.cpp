@@ -1,6 +1,7 @@
 #include "toolkit/pill.h"
 
 #include "toolkit/bidi.h"
+#include "toolkit/server_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -32,6 +33,17 @@ Pill::Pill(const QString &text, QWidget *parent)
             onTap();
         }
     });
+}
+
+void Pill::setText(const QString &text)
+{
+    // Statuses and labels may be the server's own words.
+    const QString shown = servertext::line(text);
+    if (shown == QAbstractButton::text())
+        return;
+    QAbstractButton::setText(shown);
+    updateGeometry();
+    update();
 }
 
 void Pill::setTone(Tone tone)

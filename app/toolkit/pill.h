@@ -24,6 +24,9 @@ class Pill : public TapWidget
 public:
     explicit Pill(const QString &text = {}, QWidget *parent = nullptr);
 
+    // The text, cut to one line's length (statuses and labels may be the server's words).
+    void setText(const QString &text);
+
     void setTone(Tone tone);
     void setBackgroundTone(Tone tone, qreal opacity = 1.0);
     // The background as the text's tone at `opacity` (the default, at 0.12).

@@ -2,6 +2,7 @@
 
 #include "engine/plugin_registrar.h"
 
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 namespace plugins {
@@ -13,11 +14,14 @@ struct JobResult
     QKeychain::Error error = QKeychain::OtherError;
     QString errorString = QStringLiteral("the request was dropped before it finished");
     QString text;
+    bool timedOut = false;
 };
 
-// Starts the job and waits for it. QtKeychain may report inside start() (no
-// session bus, for one), so the answer is taken before the wait begins.
-QCoro::Task<JobResult> runJob(QKeychain::Job *job)
+// Starts the job and waits for it, at most `timeout`. QtKeychain may report inside
+// start() (no session bus, for one), so the answer is taken before the wait begins. A
+// job that has not answered by then is left to finish on its own (it deletes itself);
+// its late answer reaches nobody, since every connection here ends with `done`.
+QCoro::Task<JobResult> runJob(QKeychain::Job *job, std::chrono::milliseconds timeout)
 {
     job->setInsecureFallback(false);
     job->setAutoDelete(true);
@@ -31,6 +35,17 @@ QCoro::Task<JobResult> runJob(QKeychain::Job *job)
         done.complete();
     });
     QObject::connect(job, &QObject::destroyed, &done, [&done] { done.complete(); });
+    // A keyring being unlocked by its user answers within this time; with no session
+    // bus, D-Bus may start a keyring whose prompt nobody ever sees.
+    QTimer clock;
+    clock.setSingleShot(true);
+    QObject::connect(&clock, &QTimer::timeout, &done, [&result, &done, timeout] {
+        result.timedOut = true;
+        result.errorString
+            = QStringLiteral("it did not answer within %1 s").arg(double(timeout.count()) / 1000.0);
+        done.complete();
+    });
+    clock.start(timeout);
     job->start();
     co_await done.wait();
     co_return result;
@@ -40,7 +55,8 @@ QCoro::Task<JobResult> runJob(QKeychain::Job *job)
 {
     const QString detail
         = result.errorString.isEmpty() ? QStringLiteral("unknown error") : result.errorString;
-    if (result.error == QKeychain::AccessDenied || result.error == QKeychain::AccessDeniedByUser)
+    if (!result.timedOut
+        && (result.error == QKeychain::AccessDenied || result.error == QKeychain::AccessDeniedByUser))
         throw engine::ChannelError(QStringLiteral("refused"),
                                    QStringLiteral("The protected store refused access: %1").arg(detail));
     throw engine::ChannelError(
@@ -58,9 +74,10 @@ QString requireKey(const QVariantMap &arguments)
 
 } // namespace
 
-SecureStoragePlugin::SecureStoragePlugin(QString service)
+SecureStoragePlugin::SecureStoragePlugin(QString service, std::chrono::milliseconds jobTimeout)
     : ChannelPlugin(QStringLiteral("secure_storage"))
     , _service(std::move(service))
+    , _jobTimeout(jobTimeout)
 { }
 
 QCoro::Task<QVariant> SecureStoragePlugin::handle(QString method, QVariant arguments)
@@ -100,10 +117,10 @@ QCoro::Task<std::optional<QString>> SecureStoragePlugin::_read(QString key)
 {
     auto *job = new QKeychain::ReadPasswordJob(_service, this);
     job->setKey(key);
-    const JobResult result = co_await runJob(job);
-    if (result.error == QKeychain::EntryNotFound)
+    const JobResult result = co_await runJob(job, _jobTimeout);
+    if (!result.timedOut && result.error == QKeychain::EntryNotFound)
         co_return std::nullopt;
-    if (result.error != QKeychain::NoError)
+    if (result.timedOut || result.error != QKeychain::NoError)
         throwStoreError(result);
     co_return result.text;
 }
@@ -113,8 +130,8 @@ QCoro::Task<> SecureStoragePlugin::_write(QString key, QString value)
     auto *job = new QKeychain::WritePasswordJob(_service, this);
     job->setKey(key);
     job->setTextData(value);
-    const JobResult result = co_await runJob(job);
-    if (result.error != QKeychain::NoError)
+    const JobResult result = co_await runJob(job, _jobTimeout);
+    if (result.timedOut || result.error != QKeychain::NoError)
         throwStoreError(result);
 }
 
@@ -122,9 +139,9 @@ QCoro::Task<> SecureStoragePlugin::_delete(QString key)
 {
     auto *job = new QKeychain::DeletePasswordJob(_service, this);
     job->setKey(key);
-    const JobResult result = co_await runJob(job);
+    const JobResult result = co_await runJob(job, _jobTimeout);
     // Deleting what is not there leaves the store as asked.
-    if (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound)
+    if (result.timedOut || (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound))
         throwStoreError(result);
 }
 

@@ -2,6 +2,7 @@
 
 #include "plugins/common/channel_plugin.h"
 
+#include <chrono>
 #include <optional>
 
 namespace engine {
@@ -16,13 +17,17 @@ namespace plugins {
 
 // "secure_storage": texts kept in the system's protected store (the Secret
 // Service on Linux) under this program's service name. Never falls back to a
-// plain file: without a protected store every call fails with "unavailable".
+// plain file: without a protected store every call fails with "unavailable", and so
+// does a call the store has not answered within the job time-out (60 s: enough for a
+// person to unlock a keyring).
 class SecureStoragePlugin : public ChannelPlugin
 {
     Q_OBJECT
 
 public:
-    explicit SecureStoragePlugin(QString service);
+    static constexpr std::chrono::milliseconds defaultJobTimeout { 60000 };
+
+    explicit SecureStoragePlugin(QString service, std::chrono::milliseconds jobTimeout = defaultJobTimeout);
 
     const QString &service() const { return _service; }
 
@@ -34,6 +39,7 @@ private:
     QCoro::Task<> _delete(QString key);
 
     QString _service;
+    std::chrono::milliseconds _jobTimeout;
 };
 
 } // namespace plugins

@@ -13,13 +13,19 @@
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "toolkit/network_image.h"
+#include "toolkit/network_image_loader.h"
 #include "uis/widgets/common/offline_banner.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/constants/storage_keys.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -252,6 +258,47 @@ private slots:
         harness.settle();
         QVERIFY(cart.cart().items.isEmpty());
         QCOMPARE(cart.cart().totalMinor, 0);
+    }
+
+    // An identity document seen by one account is neither in memory nor on disk once
+    // that account has signed out.
+    void picturesGoWithTheirAccount()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        loader.setDiskCacheDirectory(folder.path());
+
+        AppHarness harness;
+        harness.signInAs(AppHarness::user(u"merchant"_s, true, u"u-5"_s));
+        harness.backend().on(u"POST"_s, "auth/logout/", Reply::json(QJsonObject {}));
+        QImage picture(24, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        harness.backend().on(u"GET"_s, "/media/kyc/front.png",
+                             Reply::bytes(png, "image/png").withHeader("Cache-Control", "max-age=3600"));
+        harness.start();
+
+        const QUrl url = harness.backend().url(u"/media/kyc/front.png"_s);
+        {
+            NetworkImage image;
+            image.resize(48, 32);
+            image.setUrl(url.toString());
+            QVERIFY(testsupport::waitUntil([&] { return image.state() == NetworkImage::State::loaded; }));
+        }
+        QVERIFY(!loader.cached(url).isNull());
+        QVERIFY(loader.isOnDisk(url));
+
+        testsupport::runSync(harness.read<AuthProvider>().logout());
+        harness.settle();
+        QVERIFY(loader.cached(url).isNull());
+        QVERIFY(!loader.isOnDisk(url));
+
+        loader.setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                     + u"/images"_s);
     }
 };
 

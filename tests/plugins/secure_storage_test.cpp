@@ -1,14 +1,26 @@
 #include "plugins/secure_storage/secure_storage_plugin.h"
+#include "services/network/error_text.h"
+#include "services/storage/channel_secret_store.h"
+#include "services/storage/secret_store_error.h"
+#include "services/storage/secure_storage_service.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <chrono>
+#include <qt6keychain/keychain.h>
 
 using namespace std::chrono_literals;
 
@@ -28,6 +40,65 @@ QVariant call(plugins::SecureStoragePlugin &plugin, const QString &method, const
     return runSync(plugin.handle(method, arguments), 30s);
 }
 
+// Set in the copy of this test that plays one keyring failure (its row's name).
+constexpr char keyringCaseVariable[] = "KESTOVA_KEYRING_CASE";
+const QString noBus = QStringLiteral("no session bus");
+const QString noSecretService = QStringLiteral("no Secret Service");
+const QString neverAnswers = QStringLiteral("a job that never answers");
+
+// A session bus that starts no service on demand: a bus without a keyring stays so.
+constexpr char bareBusConfig[] = "<busconfig>\n"
+                                 "  <type>session</type>\n"
+                                 "  <listen>unix:tmpdir=/tmp</listen>\n"
+                                 "  <auth>EXTERNAL</auth>\n"
+                                 "  <policy context=\"default\">\n"
+                                 "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                                 "    <allow eavesdrop=\"true\"/>\n"
+                                 "    <allow own=\"*\"/>\n"
+                                 "  </policy>\n"
+                                 "</busconfig>\n";
+
+// A Secret Service that takes every call and answers none, like a keyring whose unlock
+// prompt nobody sees; refuseAll() then answers everything with an error, so that the
+// jobs left waiting can end.
+class SilentSecretService : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        QMutexLocker lock(&_mutex);
+        ++_calls;
+        if (_refusing)
+            connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("gone")));
+        else
+            _waiting.append(message);
+        return true;
+    }
+
+    int calls() const
+    {
+        QMutexLocker lock(&_mutex);
+        return _calls;
+    }
+
+    void refuseAll(const QDBusConnection &connection)
+    {
+        QMutexLocker lock(&_mutex);
+        _refusing = true;
+        for (const QDBusMessage &message : std::as_const(_waiting))
+            connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("gone")));
+        _waiting.clear();
+    }
+
+private:
+    mutable QMutex _mutex;
+    QList<QDBusMessage> _waiting;
+    int _calls = 0;
+    bool _refusing = false;
+};
+
 } // namespace
 
 // The protected-storage plugin against a real Secret Service. The test starts a
@@ -38,6 +109,61 @@ class SecureStorageTest : public QObject
     Q_OBJECT
 
 private:
+    void _playKeyringFailure(const QString &scenario)
+    {
+        SilentSecretService silent;
+        if (scenario == neverAnswers) {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
+            QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
+            QVERIFY(bus.registerVirtualObject(QStringLiteral("/"), &silent, QDBusConnection::SubPath));
+        }
+
+        // The time-out is the seam: a keyring gets 60 s in the program, two here.
+        engine::Messenger messenger;
+        plugins::SecureStoragePlugin plugin(_service, 2s);
+        plugin.attach(messenger);
+        SecureStorageService tokens(std::make_unique<ChannelSecretStore>(messenger));
+        const AppLocalizations english(QStringLiteral("en"));
+        const AppLocalizations arabic(QStringLiteral("ar"));
+
+        // The sign-in storing the tokens, and the restore reading them.
+        for (int step = 0; step < 2; ++step) {
+            try {
+                if (step == 0)
+                    runSync(tokens.persistTokens(QStringLiteral("access"), QStringLiteral("refresh")), 60s);
+                else
+                    runSync(tokens.getAccessToken(), 60s);
+                QFAIL("a keyring that fails must fail the call");
+            } catch (const SecretStoreError &error) {
+                QCOMPARE(error.code(), QStringLiteral("unavailable"));
+                // Only the silent keyring waits for the time-out; the others say so at once.
+                QCOMPARE(error.message().contains(QLatin1String("did not answer within 2 s")),
+                         scenario == neverAnswers);
+                QCOMPARE(errorText(error, english), english.t(QStringLiteral("keyring_unavailable")));
+                QVERIFY(errorText(error, english).contains(QLatin1String("keyring")));
+                QCOMPARE(errorText(error, arabic), arabic.t(QStringLiteral("keyring_unavailable")));
+                QVERIFY(errorText(error, arabic) != errorText(error, english));
+            }
+        }
+
+        if (scenario == neverAnswers) {
+            QVERIFY(silent.calls() > 0);
+            // The jobs given up on are still waiting; they end when the keyring answers,
+            // late, and that answer reaches nobody.
+            const QList<QKeychain::Job *> waiting = plugin.findChildren<QKeychain::Job *>();
+            QVERIFY(!waiting.isEmpty());
+            int finished = 0;
+            for (QKeychain::Job *job : waiting)
+                connect(job, &QKeychain::Job::finished, this, [&finished] { ++finished; });
+            silent.refuseAll(QDBusConnection::sessionBus());
+            QVERIFY(testsupport::waitUntil([&] { return finished == int(waiting.size()); }, 30s));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/"),
+                                                           QDBusConnection::UnregisterTree);
+        }
+    }
+
     // A service name of its own per run: nothing left from an earlier run is read.
     const QString _service
         = QStringLiteral("kestova-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -169,6 +295,76 @@ exit $status
                          qPrintable(error.message()));
             }
         }
+    }
+
+    void keyringFailuresReachTheUserThroughTheChannel_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow(qPrintable(noBus)) << noBus;
+        QTest::newRow(qPrintable(noSecretService)) << noSecretService;
+        QTest::newRow(qPrintable(neverAnswers)) << neverAnswers;
+    }
+
+    // The session's token store on the real plugin, as the application has it, with a
+    // keyring that fails in each of the ways seen on desktops: every call fails as
+    // "unavailable" and the user reads what failed and what to do, in their language.
+    // Each row runs in a copy of this test with the environment of its failure.
+    void keyringFailuresReachTheUserThroughTheChannel()
+    {
+        QFETCH(QString, scenario);
+        if (qEnvironmentVariableIsSet(keyringCaseVariable)) {
+            if (qEnvironmentVariable(keyringCaseVariable) == scenario)
+                _playKeyringFailure(scenario);
+            return;
+        }
+        if (insideSession())
+            QSKIP("played outside the keyring session");
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(keyringCaseVariable), scenario);
+        environment.insert(QStringLiteral("HOME"), folder.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        const QStringList test { QStringLiteral("secure_storage_test"),
+                                 QStringLiteral("keyringFailuresReachTheUserThroughTheChannel:") + scenario };
+        QString program = QCoreApplication::applicationFilePath();
+        QStringList arguments = test;
+        if (scenario == noBus) {
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                               QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("no-bus")));
+        } else {
+            const QString dbusRunSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+            if (dbusRunSession.isEmpty())
+                QSKIP("dbus-run-session is not installed (package dbus)");
+            QFile config(folder.filePath(QStringLiteral("bus.conf")));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write(bareBusConfig);
+            config.close();
+            program = dbusRunSession;
+            arguments = QStringList { QStringLiteral("--config-file=") + config.fileName(),
+                                      QStringLiteral("--"), QCoreApplication::applicationFilePath() }
+                + test;
+        }
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        // A guard against a hung copy, not a measure of speed.
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            QFAIL("the copy playing the keyring failure did not finish");
+        }
+        const QString output = QString::fromUtf8(process.readAll());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(output));
+        QVERIFY2(
+            output.contains(
+                QLatin1String("PASS   : SecureStorageTest::keyringFailuresReachTheUserThroughTheChannel(")
+                + scenario + u')'),
+            qPrintable(output));
     }
 
     void badArguments_data()

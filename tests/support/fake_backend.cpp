@@ -128,6 +128,31 @@ Reply Reply::drop()
     return reply;
 }
 
+Reply Reply::drip(const QByteArray &body, const QByteArray &contentType, std::chrono::milliseconds interval,
+                  int bytes)
+{
+    Reply reply = Reply::bytes(body, contentType);
+    reply.delivery = Delivery::drip;
+    reply.dripInterval = interval;
+    reply.dripBytes = qMax(1, bytes);
+    return reply;
+}
+
+Reply Reply::endless(const QByteArray &chunk, const QByteArray &contentType)
+{
+    Reply reply = Reply::bytes(chunk.isEmpty() ? QByteArray(" ") : chunk, contentType);
+    reply.delivery = Delivery::endless;
+    return reply;
+}
+
+Reply Reply::truncated(const QByteArray &body, const QByteArray &contentType, qsizetype sentBytes)
+{
+    Reply reply = Reply::bytes(body, contentType);
+    reply.delivery = Delivery::truncated;
+    reply.truncatedAt = qBound<qsizetype>(0, sentBytes, body.size());
+    return reply;
+}
+
 Reply &Reply::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append({ name, value });
@@ -225,10 +250,13 @@ public:
             _socket->abort();
     }
 
-    quint64 queue(QByteArray data, bool closeAfter, bool drop)
+    // `stream`, when given, is the reply whose body goes out after `data` (its head) in
+    // its own way; the connection ends with it.
+    quint64 queue(QByteArray data, bool closeAfter, bool drop, std::optional<Reply> stream = std::nullopt)
     {
         const quint64 serial = _nextSerial++;
-        _pending.push_back(Pending { serial, std::move(data), false, closeAfter, drop });
+        closeAfter = closeAfter || stream.has_value();
+        _pending.push_back(Pending { serial, std::move(data), false, closeAfter, drop, std::move(stream) });
         if (closeAfter || drop)
             _stopReading();
         return serial;
@@ -259,7 +287,52 @@ private:
         bool ready;
         bool closeAfter;
         bool drop;
+        std::optional<Reply> stream;
     };
+
+    // The body of a reply that does not go out whole; see Reply::Delivery.
+    void _stream(const Reply &reply)
+    {
+        switch (reply.delivery) {
+        case Reply::Delivery::whole:
+            break;
+        case Reply::Delivery::truncated:
+            _socket->write(reply.body.left(reply.truncatedAt));
+            break;
+        case Reply::Delivery::drip: {
+            auto *timer = new QTimer(this);
+            auto rest = std::make_shared<QByteArray>(reply.body);
+            const int piece = reply.dripBytes;
+            connect(timer, &QTimer::timeout, this, [this, timer, rest, piece] {
+                if (!_socket || _socket->state() != QAbstractSocket::ConnectedState) {
+                    timer->stop();
+                    return;
+                }
+                _socket->write(rest->left(piece));
+                rest->remove(0, piece);
+                if (rest->isEmpty()) {
+                    timer->stop();
+                    _socket->disconnectFromHost();
+                }
+            });
+            timer->start(reply.dripInterval);
+            return;
+        }
+        case Reply::Delivery::endless: {
+            const QByteArray chunk = QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+            // Kept a little ahead of the client: as much as it reads, never all at once.
+            const auto refill = [this, chunk] {
+                while (_socket && _socket->state() == QAbstractSocket::ConnectedState
+                       && _socket->bytesToWrite() < 256 * 1024)
+                    _socket->write(chunk);
+            };
+            connect(_socket, &QTcpSocket::bytesWritten, this, refill);
+            refill();
+            return;
+        }
+        }
+        _socket->disconnectFromHost();
+    }
 
     void _stopReading()
     {
@@ -303,7 +376,7 @@ private:
     {
         while (!_closing && !_buffer.isEmpty()) {
             http::ParsedRequest parsed;
-            switch (http::parseRequest(_buffer, parsed)) {
+            switch (http::parseRequest(_buffer, parsed, _backend._maxRequestBody)) {
             case http::ParseStatus::Incomplete:
                 if (parsed.headComplete && parsed.expectsContinue && !_continueSent && _pending.empty()) {
                     _socket->write("HTTP/1.1 100 Continue\r\n\r\n");
@@ -317,7 +390,10 @@ private:
                 _respond(Reply::error(431, QStringLiteral("Request head too large.")), true);
                 return;
             case http::ParseStatus::BodyTooLarge:
-                _respond(Reply::error(413, QStringLiteral("Request body too large.")), true);
+                _respond(Reply::error(413,
+                                      QStringLiteral("Request body too large (at most %1 bytes).")
+                                          .arg(_backend._maxRequestBody)),
+                         true);
                 return;
             case http::ParseStatus::Complete:
                 break;
@@ -346,6 +422,11 @@ private:
                 return;
             }
             _socket->write(pending.data);
+            if (pending.stream) {
+                _pending.clear();
+                _stream(*pending.stream);
+                return;
+            }
             if (pending.closeAfter) {
                 _pending.clear();
                 _socket->disconnectFromHost();
@@ -360,6 +441,7 @@ public:
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
             + http::reasonPhrase(reply.status) + "\r\n";
         const bool bodyless = reply.status == 204 || reply.status == 304 || reply.status < 200;
+        const bool endless = reply.delivery == Reply::Delivery::endless;
         bool hasLength = false;
         bool hasConnection = false;
         for (const auto &[name, value] : reply.headers) {
@@ -367,12 +449,15 @@ public:
             hasConnection = hasConnection || name.compare("Connection", Qt::CaseInsensitive) == 0;
             out += name + ": " + value + "\r\n";
         }
-        if (!hasLength && !bodyless)
+        if (endless)
+            out += "Transfer-Encoding: chunked\r\n";
+        else if (!hasLength && !bodyless)
             out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         if (!hasConnection)
             out += closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
         out += "\r\n";
-        if (!headRequest && !bodyless)
+        // The other deliveries send their body themselves, after the head.
+        if (!headRequest && !bodyless && reply.delivery == Reply::Delivery::whole)
             out += reply.body;
         return out;
     }
@@ -690,9 +775,11 @@ void FakeBackend::_requestArrived(Connection *connection, RecordedRequest reques
         if (name.compare("Connection", Qt::CaseInsensitive) == 0 && value.toLower().contains("close"))
             closeAfter = true;
     const bool headRequest = request.method.compare(u"HEAD", Qt::CaseInsensitive) == 0;
+    const bool streamed = !headRequest && !reply.dropConnection && reply.delivery != Reply::Delivery::whole;
+    closeAfter = closeAfter || streamed;
     const quint64 serial = connection->queue(
         reply.dropConnection ? QByteArray() : Connection::buildResponse(reply, headRequest, closeAfter),
-        closeAfter, reply.dropConnection);
+        closeAfter, reply.dropConnection, streamed ? std::optional<Reply>(reply) : std::nullopt);
     const bool held = _isHeld(request);
     if (held)
         _held.push_back(HeldReply { connection, serial, request.method, request.path, reply.delay });

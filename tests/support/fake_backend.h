@@ -87,11 +87,25 @@ struct RecordedRequest
 // What the fake server answers.
 struct Reply
 {
+    // How the body leaves after the head. Every way but `whole` ends the connection
+    // when it is done (or, for `endless`, when the client gives up).
+    enum class Delivery {
+        whole, // at once
+        drip, // `dripBytes` every `dripInterval`, the head declaring the whole length
+        endless, // chunked transfer coding, `body` as one chunk after another, for ever
+        truncated, // the head declares the whole body, `truncatedAt` bytes of it follow, then the
+                   // connection closes
+    };
+
     int status = 200;
     HeaderList headers;
     QByteArray body;
     std::chrono::milliseconds delay { 0 }; // waited before the answer is sent
     bool dropConnection = false; // close the connection instead of answering
+    Delivery delivery = Delivery::whole;
+    std::chrono::milliseconds dripInterval { 0 };
+    int dripBytes = 1;
+    qsizetype truncatedAt = 0;
 
     static Reply json(const QJsonObject &object, int status = 200);
     static Reply json(const QJsonArray &array, int status = 200);
@@ -102,6 +116,13 @@ struct Reply
     // An error body {"detail": message}.
     static Reply error(int status, const QString &message);
     static Reply drop();
+    // A server that trickles: the head at once, then `bytes` of the body every `interval`.
+    static Reply drip(const QByteArray &body, const QByteArray &contentType,
+                      std::chrono::milliseconds interval, int bytes = 1);
+    // An answer without end: `chunk` again and again, as fast as the client reads.
+    static Reply endless(const QByteArray &chunk, const QByteArray &contentType);
+    // An answer cut short: the head promises the whole body, `sentBytes` of it arrive.
+    static Reply truncated(const QByteArray &body, const QByteArray &contentType, qsizetype sentBytes);
 
     Reply &withHeader(const QByteArray &name, const QByteArray &value);
     Reply &withDelay(std::chrono::milliseconds wait);
@@ -173,6 +194,9 @@ public:
     // Refusals set by refuseWebSocketUpgrades come first.
     using UpgradeFilter = std::function<int(const RecordedRequest &)>;
     void setUpgradeFilter(UpgradeFilter filter) { _upgradeFilter = std::move(filter); }
+    // The largest request body read (256 MB unless told); a larger one is answered 413
+    // as soon as its length is known, and the connection closed.
+    void setMaxRequestBodySize(qint64 bytes) { _maxRequestBody = bytes; }
 
     quint16 port() const;
     QUrl origin() const; // http://127.0.0.1:PORT
@@ -302,6 +326,7 @@ private:
     int _refuseCount = 0;
     bool _echo = false;
     bool _recording = true;
+    qint64 _maxRequestBody = 256ll * 1024 * 1024;
     UpgradeFilter _upgradeFilter;
 };
 

@@ -52,7 +52,8 @@ QByteArray mimeType(const QByteArray &contentType)
 enum class ChunkStatus { Incomplete, Complete, Malformed, TooLarge };
 
 // Reads a chunked body starting at `from`; on success `end` is just past the trailers.
-ChunkStatus readChunked(const QByteArray &buffer, qsizetype from, QByteArray &body, qsizetype &end)
+ChunkStatus readChunked(const QByteArray &buffer, qsizetype from, QByteArray &body, qsizetype &end,
+                        qsizetype maxBody)
 {
     qsizetype pos = from;
     body.clear();
@@ -89,7 +90,7 @@ ChunkStatus readChunked(const QByteArray &buffer, qsizetype from, QByteArray &bo
                 }
             }
         }
-        if (body.size() + size > maxBodySize)
+        if (body.size() + size > maxBody)
             return ChunkStatus::TooLarge;
         if (buffer.size() < pos + size + 2)
             return ChunkStatus::Incomplete;
@@ -174,7 +175,7 @@ std::optional<QByteArray> headerParameter(QByteArrayView value, QByteArrayView n
     return std::nullopt;
 }
 
-ParseStatus parseRequest(const QByteArray &buffer, ParsedRequest &out)
+ParseStatus parseRequest(const QByteArray &buffer, ParsedRequest &out, qsizetype maxBody)
 {
     out = ParsedRequest {};
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
@@ -239,7 +240,7 @@ ParseStatus parseRequest(const QByteArray &buffer, ParsedRequest &out)
         if (!transferEncoding.endsWith("chunked"))
             return ParseStatus::Malformed;
         qsizetype end = 0;
-        switch (readChunked(buffer, bodyStart, request.body, end)) {
+        switch (readChunked(buffer, bodyStart, request.body, end, maxBody)) {
         case ChunkStatus::Incomplete:
             return ParseStatus::Incomplete;
         case ChunkStatus::Malformed:
@@ -259,7 +260,7 @@ ParseStatus parseRequest(const QByteArray &buffer, ParsedRequest &out)
                     return ParseStatus::Malformed;
             length = lengths.first().toLongLong();
         }
-        if (length > maxBodySize)
+        if (length > maxBody)
             return ParseStatus::BodyTooLarge;
         if (buffer.size() < bodyStart + length)
             return ParseStatus::Incomplete;

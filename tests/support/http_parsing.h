@@ -30,8 +30,8 @@ struct ParsedRequest
     bool isUpgrade = false; // a WebSocket upgrade
 };
 
-// Reads one request from the start of `buffer`.
-ParseStatus parseRequest(const QByteArray &buffer, ParsedRequest &out);
+// Reads one request from the start of `buffer`; a body over `maxBody` bytes is too large.
+ParseStatus parseRequest(const QByteArray &buffer, ParsedRequest &out, qsizetype maxBody = maxBodySize);
 
 // Fills json and parts from the body and headers (done once the request is complete).
 void decodeBody(RecordedRequest &request);

@@ -89,6 +89,7 @@ void AppHarness::start()
     setup.preferences = std::move(_ownedPreferences);
     setup.apiBaseUrl = _options.apiBaseUrl.isEmpty() ? _backend->baseUrl() : _options.apiBaseUrl;
     setup.minimumSplashDuration = std::chrono::milliseconds(0);
+    setup.requestLimits = _options.requestLimits;
     _app = std::make_unique<MarketplaceApp>(std::move(setup));
     _app->resize(_options.windowSize);
     _app->show();

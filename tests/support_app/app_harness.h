@@ -34,6 +34,8 @@ public:
         // Another backend to talk to (the demo backend of a journey); the FakeBackend
         // otherwise.
         QUrl apiBaseUrl = {};
+        // What a request may cost; tests of slow or hostile answers make it short.
+        HttpLimits requestLimits;
     };
 
     AppHarness();

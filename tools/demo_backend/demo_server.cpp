@@ -30,7 +30,50 @@ QString bearerToken(const RecordedRequest &request)
     return QString::fromUtf8(header.mid(7).trimmed());
 }
 
+QString sizeText(qint64 bytes)
+{
+    const qint64 megabyte = 1024 * 1024;
+    return bytes >= megabyte && bytes % megabyte == 0 ? QStringLiteral("%1 MB").arg(bytes / megabyte)
+                                                      : QStringLiteral("%1 bytes").arg(bytes);
+}
+
 } // namespace
+
+// ---------------------------------------------------------------- pictures
+
+QByteArray pictureType(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return "image/png";
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return "image/jpeg";
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return "image/gif";
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return "image/webp";
+    return {};
+}
+
+// ---------------------------------------------------------------- Audience
+
+Audience Audience::parties(const QStringList &userIds)
+{
+    QStringList named;
+    for (const QString &id : userIds)
+        if (!id.isEmpty() && !named.contains(id))
+            named.append(id);
+    return Audience { false, named, { QStringLiteral("admin") } };
+}
+
+bool Audience::admits(const std::optional<QJsonObject> &user) const
+{
+    if (everyone)
+        return true;
+    if (!user)
+        return false;
+    return userIds.contains(user->value(QStringLiteral("id")).toString())
+        || roles.contains(user->value(QStringLiteral("role")).toString());
+}
 
 // ---------------------------------------------------------------- DemoRequest
 
@@ -61,6 +104,11 @@ QJsonObject DemoRequest::body() const
             fields.insert(key, value);
     }
     return fields;
+}
+
+QString DemoRequest::accessToken() const
+{
+    return bearerToken(http);
 }
 
 int DemoRequest::intQuery(const QString &key, int fallback) const
@@ -94,6 +142,8 @@ DemoServer::DemoServer(DemoStore &store, const DemoOptions &options, QObject *pa
     , _backend(new testsupport::FakeBackend(options.host, options.port, this))
 {
     _backend->setRecording(false);
+    _backend->setMaxRequestBodySize(options.maxRequestBytes);
+    _generated.setMaxCost(options.generatedCacheBytes);
     _backend->setDefaultReply(notFound());
     _backend->on(QStringLiteral("*"), QRegularExpression(QStringLiteral("/.*")),
                  [this](const RecordedRequest &request) { return _dispatch(request); });
@@ -109,8 +159,8 @@ DemoServer::DemoServer(DemoStore &store, const DemoOptions &options, QObject *pa
         }
         _sockets.insert(
             id,
-            Socket { *userId,
-                     segments.value(1) == QStringLiteral("orders") ? segments.value(2) : QString() });
+            Socket { *userId, segments.value(1) == QStringLiteral("orders") ? segments.value(2) : QString(),
+                     token });
     });
     connect(_backend, &testsupport::FakeBackend::webSocketDisconnected, this,
             [this](int id) { _sockets.remove(id); });
@@ -154,6 +204,8 @@ Reply DemoServer::_dispatch(const RecordedRequest &request)
             return _serveMedia(request);
         if (!request.path.startsWith(apiPrefix))
             return notFound();
+        if (std::optional<Reply> refusal = _refuseOversizeUploads(request))
+            return *refusal;
         const QStringList segments = splitPath(request.path.mid(apiPrefix.size()));
 
         const Route *best = nullptr;
@@ -248,6 +300,17 @@ std::optional<QString> DemoServer::takeRefreshToken(const QString &refreshToken)
     return token.userId;
 }
 
+void DemoServer::revokeAccessToken(const QString &accessToken)
+{
+    _accessTokens.remove(accessToken);
+    QList<int> opened;
+    for (auto it = _sockets.cbegin(); it != _sockets.cend(); ++it)
+        if (it->token == accessToken)
+            opened.append(it.key());
+    for (int id : opened)
+        _backend->closeWebSocket(id, QWebSocketProtocol::CloseCodePolicyViolated);
+}
+
 void DemoServer::revokeRefreshToken(const QString &refreshToken)
 {
     _refreshTokens.remove(refreshToken);
@@ -339,16 +402,41 @@ void DemoServer::setMediaMaker(const QString &prefix, MediaMaker maker)
     _makers.emplace_back(prefix, std::move(maker));
 }
 
-QString DemoServer::storeUpload(const MultipartPart &part)
+QString DemoServer::storeUpload(const MultipartPart &part, const Audience &audience)
 {
     QString name = QFileInfo(part.fileName).fileName();
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     if (name.isEmpty() || name.startsWith(u'.'))
         name.prepend(QStringLiteral("file"));
-    const QString path = QStringLiteral("/media/uploads/") + _store.newId() + u'/' + name;
-    putMedia(path, part.data,
-             part.contentType.isEmpty() ? QByteArrayLiteral("application/octet-stream") : part.contentType);
+    // Not a counter: the address of a private file must not be guessable from another's.
+    QByteArray id(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(id.begin(), id.end());
+    const QString path = QStringLiteral("/media/uploads/") + QString::fromLatin1(id.toHex()) + u'/' + name;
+    const QByteArray type = pictureType(part.data);
+    _media.insert(
+        path,
+        Media { part.data, type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type, audience });
+    _uploadBytes += part.data.size();
     return path;
+}
+
+std::optional<Reply> DemoServer::_refuseOversizeUploads(const RecordedRequest &request) const
+{
+    qint64 incoming = 0;
+    for (const MultipartPart &part : request.parts) {
+        if (!part.hasFileName)
+            continue;
+        if (part.data.size() > _options.maxUploadBytes)
+            return fail(413,
+                        QStringLiteral("The file \"%1\" is larger than %2.")
+                            .arg(QFileInfo(part.fileName).fileName(), sizeText(_options.maxUploadBytes)));
+        incoming += part.data.size();
+    }
+    if (incoming > 0 && _uploadBytes + incoming > _options.maxStoredUploadBytes)
+        return fail(413,
+                    QStringLiteral("The server has no room for more uploads (%1 in all).")
+                        .arg(sizeText(_options.maxStoredUploadBytes)));
+    return std::nullopt;
 }
 
 Reply DemoServer::_serveMedia(const RecordedRequest &request)
@@ -356,16 +444,41 @@ Reply DemoServer::_serveMedia(const RecordedRequest &request)
     if (request.method != QStringLiteral("GET") && request.method != QStringLiteral("HEAD"))
         return detail(405, QStringLiteral("Method \"%1\" not allowed.").arg(request.method));
     const QString path = request.decodedPath();
-    if (const auto it = _media.constFind(path); it != _media.cend())
-        return Reply::bytes(it->bytes, it->contentType).withHeader("Cache-Control", "max-age=3600");
+    if (const auto it = _media.constFind(path); it != _media.cend()) {
+        if (!it->audience.everyone) {
+            // A private file is as unknown to those who may not see it as a missing one.
+            const QString token = bearerToken(request);
+            if (token.isEmpty())
+                return detail(401, QStringLiteral("Authentication credentials were not provided."));
+            const std::optional<QString> userId = userOfAccessToken(token);
+            if (!userId)
+                return detail(401, QStringLiteral("Given token not valid for any token type"));
+            if (!it->audience.admits(user(*userId)))
+                return notFound();
+        }
+        Reply reply
+            = Reply::bytes(it->bytes, it->contentType)
+                  .withHeader("X-Content-Type-Options", "nosniff")
+                  .withHeader("Cache-Control", it->audience.everyone ? "max-age=3600" : "private, no-store");
+        if (!it->contentType.startsWith("image/"))
+            reply.withHeader("Content-Disposition", "attachment");
+        return reply;
+    }
     for (const auto &[prefix, maker] : _makers) {
         if (!path.startsWith(prefix))
             continue;
-        const QByteArray png = maker(path.mid(prefix.size()));
-        if (png.isEmpty())
-            break;
-        putMedia(path, png, "image/png");
-        return Reply::bytes(png, "image/png").withHeader("Cache-Control", "max-age=3600");
+        QByteArray png;
+        if (const QByteArray *kept = _generated.object(path)) {
+            png = *kept;
+        } else {
+            png = maker(path.mid(prefix.size()));
+            if (png.isEmpty())
+                break;
+            _generated.insert(path, new QByteArray(png), png.size());
+        }
+        return Reply::bytes(png, "image/png")
+            .withHeader("X-Content-Type-Options", "nosniff")
+            .withHeader("Cache-Control", "max-age=3600");
     }
     return notFound();
 }

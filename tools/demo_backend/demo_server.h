@@ -3,6 +3,7 @@
 #include "demo_store.h"
 #include "support/fake_backend.h"
 
+#include <QCache>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -42,6 +43,8 @@ struct DemoRequest
     // url-encoded form (every value a text). Empty for anything else.
     QJsonObject body() const;
     QString query(const QString &key) const { return http.queryItem(key); }
+    // The bearer token the request carries (empty without one).
+    QString accessToken() const;
     int intQuery(const QString &key, int fallback) const;
     const MultipartPart *file(const QString &name) const;
     // A media path ("/media/...") as an absolute address on the origin the client
@@ -58,6 +61,27 @@ struct DemoOptions
     quint16 port = 8737;
     int accessTtlSeconds = 900;
     int refreshTtlSeconds = 30 * 24 * 3600;
+    // Uploads: one file at most, all kept files together at most, one request body at
+    // most (the biggest form carries three documents).
+    qint64 maxUploadBytes = 25ll * 1024 * 1024;
+    qint64 maxStoredUploadBytes = 512ll * 1024 * 1024;
+    qint64 maxRequestBytes = 80ll * 1024 * 1024;
+    // The generated pictures kept for serving again.
+    qint64 generatedCacheBytes = 64ll * 1024 * 1024;
+};
+
+// Who may fetch an uploaded file: anyone (catalogue pictures, avatars, which the app
+// loads without a token), or only the users named and every user of the roles named.
+struct Audience
+{
+    bool everyone = false;
+    QStringList userIds;
+    QStringList roles;
+
+    static Audience anyone() { return Audience { true, {}, {} }; }
+    // The users named and the administrators.
+    static Audience parties(const QStringList &userIds);
+    bool admits(const std::optional<QJsonObject> &user) const;
 };
 
 // The demo backend's HTTP + WebSocket front: routes with path parameters
@@ -90,6 +114,8 @@ public:
         QString refresh;
     };
     Tokens issueTokens(const QString &userId);
+    // Ends an access token at once, and the live sockets opened with it.
+    void revokeAccessToken(const QString &accessToken);
     // The user of a valid refresh token (which is used up: a new pair is to be issued).
     std::optional<QString> takeRefreshToken(const QString &refreshToken);
     void revokeRefreshToken(const QString &refreshToken);
@@ -103,14 +129,20 @@ public:
     int pushToOrder(const QString &orderId, const QJsonObject &event);
     int openSocketCount() const { return int(_sockets.size()); }
 
-    // Media under /media/: fixed bytes, or generated on first request by a maker for a
-    // prefix ("/media/generated/"), which gets the rest of the path and gives PNG bytes
-    // (empty: 404).
+    // Media under /media/: fixed bytes, or generated on request by a maker for a prefix
+    // ("/media/generated/"), which gets the rest of the path and gives PNG bytes (empty:
+    // 404); generated ones are kept in a cache of bounded size.
     void putMedia(const QString &path, const QByteArray &bytes, const QByteArray &contentType);
     using MediaMaker = std::function<QByteArray(const QString &rest)>;
     void setMediaMaker(const QString &prefix, MediaMaker maker);
-    // Keeps an uploaded file; returns its media path ("/media/uploads/<id>/<name>").
-    QString storeUpload(const MultipartPart &part);
+    // Keeps an uploaded file for `audience`; returns its media path
+    // ("/media/uploads/<random id>/<name>"). It is served with a picture's content type
+    // when its bytes are a PNG, JPEG, GIF or WebP picture, and as a download otherwise;
+    // what the uploader said it was counts for nothing. The size limits are checked
+    // before any handler runs (a 413).
+    QString storeUpload(const MultipartPart &part, const Audience &audience);
+    qint64 storedUploadBytes() const { return _uploadBytes; }
+    qint64 keptGeneratedBytes() const { return _generated.totalCost(); }
 
     // The user record of an id, when it exists.
     std::optional<QJsonObject> user(const QString &userId) const;
@@ -136,15 +168,19 @@ private:
     {
         QString userId;
         QString orderId; // empty for the user socket
+        QString token; // the access token it was opened with
     };
     struct Media
     {
         QByteArray bytes;
         QByteArray contentType;
+        Audience audience = Audience::anyone();
     };
 
     Reply _dispatch(const RecordedRequest &request);
     Reply _serveMedia(const RecordedRequest &request);
+    // A 413 when the request's files break a size limit.
+    std::optional<Reply> _refuseOversizeUploads(const RecordedRequest &request) const;
     int _acceptUpgrade(const RecordedRequest &request);
     QString _newToken() const;
 
@@ -157,7 +193,13 @@ private:
     QHash<int, Socket> _sockets; // by FakeBackend socket id
     QHash<QString, Media> _media;
     std::vector<std::pair<QString, MediaMaker>> _makers;
+    QCache<QString, QByteArray> _generated;
+    qint64 _uploadBytes = 0;
 };
+
+// The picture type ("image/png", "image/jpeg", "image/gif", "image/webp") that the bytes
+// themselves show; empty for anything else, whatever name or type came with them.
+QByteArray pictureType(const QByteArray &bytes);
 
 // ---- answers in the shapes the app reads
 

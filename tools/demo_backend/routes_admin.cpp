@@ -1143,12 +1143,8 @@ Reply reviewApplication(DemoServer &server, DemoRequest &request)
         const std::optional<QJsonObject> user = server.user(userId);
         QString merchantId;
         if (str(updated, "approval_path") == QLatin1String("merchant"))
-            if (const std::optional<QJsonObject> store
-                = server.store().findFirst(stores, [&](const QJsonObject &s) {
-                      return str(s, "support_phone") == str(updated, "preferred_merchant_phone")
-                          || str(s, "id") == str(updated, "preferred_merchant_id");
-                  }))
-                merchantId = str(*store, "id");
+            if (server.store().contains(stores, str(updated, "preferred_merchant_id")))
+                merchantId = str(updated, "preferred_merchant_id");
         if (!server.store().findFirst(drivers,
                                       [&](const QJsonObject &d) { return str(d, "user_id") == userId; }))
             server.store().insert(

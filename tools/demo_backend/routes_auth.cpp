@@ -6,7 +6,9 @@
 #include "seed.h"
 #include "views.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
+#include <memory>
 
 namespace demo {
 
@@ -16,6 +18,35 @@ const QString users = QStringLiteral("users");
 const QString addresses = QStringLiteral("addresses");
 const QString applications = QStringLiteral("driver_applications");
 constexpr int minimumPasswordLength = 6;
+
+// Wrong passwords per phone number: after five within a quarter of an hour, that number
+// waits until the oldest of them is a quarter of an hour old, whatever password comes.
+// Only existing accounts are counted, so the record stays as small as the user list.
+class LoginThrottle
+{
+public:
+    static constexpr int allowedFailures = 5;
+    static constexpr qint64 windowSeconds = 15 * 60;
+
+    // The seconds to wait before the number may try again; 0 when it may now.
+    qint64 wait(const QString &phone, const QDateTime &now)
+    {
+        QList<QDateTime> &failures = _failures[phone];
+        failures.removeIf([&](const QDateTime &at) { return at.secsTo(now) >= windowSeconds; });
+        if (failures.isEmpty()) {
+            _failures.remove(phone);
+            return 0;
+        }
+        if (failures.size() < allowedFailures)
+            return 0;
+        return qMax<qint64>(1, windowSeconds - failures.first().secsTo(now));
+    }
+    void fail(const QString &phone, const QDateTime &now) { _failures[phone].append(now); }
+    void succeed(const QString &phone) { _failures.remove(phone); }
+
+private:
+    QHash<QString, QList<QDateTime>> _failures;
+};
 
 bool isIraqiMobile(const QString &phone)
 {
@@ -41,7 +72,7 @@ QJsonObject sessionJson(DemoServer &server, const DemoRequest &request, const QJ
                          { QStringLiteral("user"), profileJson(request, user) } };
 }
 
-Reply login(DemoServer &server, DemoRequest &request)
+Reply login(DemoServer &server, DemoRequest &request, LoginThrottle &throttle)
 {
     const QJsonObject body = request.body();
     const QString phone = textOf(body.value(QStringLiteral("phone_number"))).trimmed();
@@ -61,10 +92,20 @@ Reply login(DemoServer &server, DemoRequest &request)
     const std::optional<QJsonObject> existing = server.store().findFirst(
         users, [&](const QJsonObject &user) { return views::text(user, "phone_number") == phone; });
     if (existing) {
-        if (!checkPassword(password, views::text(*existing, "password_hash")))
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (const qint64 seconds = throttle.wait(phone, now); seconds > 0)
+            return fail(429,
+                        QStringLiteral("Too many wrong passwords for this phone number. Try again in %1 "
+                                       "minutes.")
+                            .arg((seconds + 59) / 60))
+                .withHeader("Retry-After", QByteArray::number(seconds));
+        if (!checkPassword(password, views::text(*existing, "password_hash"))) {
+            throttle.fail(phone, now);
             return fail(
                 400, QStringLiteral("Invalid phone number or password."),
                 { { QStringLiteral("password"), QStringLiteral("Invalid phone number or password.") } });
+        }
+        throttle.succeed(phone);
         if (existing->value(QStringLiteral("is_active")) == QJsonValue(false))
             return fail(403, QStringLiteral("This account has been suspended."));
         return ok(sessionJson(server, request, *existing), 200, QStringLiteral("Signed in."));
@@ -104,6 +145,9 @@ Reply refresh(DemoServer &server, DemoRequest &request)
 Reply logout(DemoServer &server, DemoRequest &request)
 {
     server.revokeRefreshToken(textOf(request.body().value(QStringLiteral("refresh_token"))));
+    // The access token ends now too, not when its lifetime runs out.
+    if (request.user)
+        server.revokeAccessToken(request.accessToken());
     return ok(QJsonObject {}, 200, QStringLiteral("Signed out."));
 }
 
@@ -135,12 +179,12 @@ Reply updateProfile(DemoServer &server, DemoRequest &request)
         changes.insert(QStringLiteral("preferred_language"), language);
     }
     if (const MultipartPart *avatar = request.file(QStringLiteral("avatar"))) {
-        if (!avatar->contentType.startsWith("image/")
-            && !avatar->fileName.contains(QRegularExpression(QStringLiteral("\\.(png|jpe?g|webp|gif)$"),
-                                                             QRegularExpression::CaseInsensitiveOption)))
+        // Judged by its bytes: the name and the type the uploader gave prove nothing.
+        if (pictureType(avatar->data).isEmpty())
             errors.append({ QStringLiteral("avatar"), QStringLiteral("Upload an image file.") });
         else
-            changes.insert(QStringLiteral("avatar"), server.storeUpload(*avatar));
+            // Shown to others beside the user's name, and loaded without a token.
+            changes.insert(QStringLiteral("avatar"), server.storeUpload(*avatar, Audience::anyone()));
     }
     if (!errors.isEmpty())
         return invalid(errors);
@@ -303,6 +347,25 @@ Reply deleteAddress(DemoServer &server, DemoRequest &request)
 
 // ---- the user's own driver application
 
+// The store an applicant names: by its support phone number, else by its name in any of
+// its languages (store names are unique).
+std::optional<QJsonObject> sponsoringStore(DemoServer &server, const QString &name, const QString &phone)
+{
+    const QString stores = QStringLiteral("stores");
+    if (!phone.isEmpty())
+        if (std::optional<QJsonObject> store = server.store().findFirst(
+                stores, [&](const QJsonObject &s) { return views::text(s, "support_phone") == phone; }))
+            return store;
+    if (name.isEmpty())
+        return std::nullopt;
+    return server.store().findFirst(stores, [&](const QJsonObject &s) {
+        for (const char *key : { "store_name_ar", "store_name_ku", "store_name_en" })
+            if (name.compare(views::text(s, key).trimmed(), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    });
+}
+
 Reply myDriverApplication(DemoServer &server, DemoRequest &request)
 {
     const std::optional<QJsonObject> application = server.store().findFirst(
@@ -332,10 +395,22 @@ Reply submitDriverApplication(DemoServer &server, DemoRequest &request)
     if (!path.isEmpty() && path != QStringLiteral("platform") && path != QStringLiteral("merchant"))
         errors.append({ QStringLiteral("approval_path"), QStringLiteral("Choose platform or merchant.") });
     const bool viaMerchant = path == QStringLiteral("merchant");
-    if (viaMerchant && textOf(body.value(QStringLiteral("preferred_merchant_name"))).trimmed().isEmpty()
-        && textOf(body.value(QStringLiteral("preferred_merchant_phone"))).trimmed().isEmpty())
+    const QString sponsorName = textOf(body.value(QStringLiteral("preferred_merchant_name"))).trimmed();
+    const QString sponsorPhone = textOf(body.value(QStringLiteral("preferred_merchant_phone"))).trimmed();
+    QString sponsorId;
+    if (viaMerchant && sponsorName.isEmpty() && sponsorPhone.isEmpty()) {
         errors.append({ QStringLiteral("preferred_merchant_name"),
                         QStringLiteral("Name the store that sponsors you.") });
+    } else if (viaMerchant) {
+        // The sponsor is found once, now, and kept by its id: a store that later takes a
+        // similar name never sees this application.
+        const std::optional<QJsonObject> sponsor = sponsoringStore(server, sponsorName, sponsorPhone);
+        if (sponsor)
+            sponsorId = views::text(*sponsor, "id");
+        else
+            errors.append({ QStringLiteral("preferred_merchant_name"),
+                            QStringLiteral("No store goes by that name or phone number.") });
+    }
     if (!errors.isEmpty())
         return invalid(errors);
     QJsonObject record {
@@ -352,7 +427,8 @@ Reply submitDriverApplication(DemoServer &server, DemoRequest &request)
         { QStringLiteral("admin_decision_status"), QStringLiteral("pending") },
         { QStringLiteral("admin_decision_notes"), QString() },
         { QStringLiteral("submitted_at"), DemoServer::now() },
-        { QStringLiteral("reviewed_at"), QJsonValue::Null }
+        { QStringLiteral("reviewed_at"), QJsonValue::Null },
+        { QStringLiteral("preferred_merchant_id"), sponsorId }
     };
     for (const char *key : { "vehicle_type", "city", "service_area", "national_id", "driver_license_number",
                              "vehicle_plate_number", "experience_notes", "preferred_merchant_name",
@@ -370,7 +446,9 @@ void registerAuthRoutes(DemoServer &server)
     auto bind = [&server](Reply (*handler)(DemoServer &, DemoRequest &)) {
         return [&server, handler](DemoRequest &request) { return handler(server, request); };
     };
-    server.route(QStringLiteral("POST"), QStringLiteral("auth/login/"), Access::Public, bind(login));
+    auto throttle = std::make_shared<LoginThrottle>();
+    server.route(QStringLiteral("POST"), QStringLiteral("auth/login/"), Access::Public,
+                 [&server, throttle](DemoRequest &request) { return login(server, request, *throttle); });
     server.route(QStringLiteral("POST"), QStringLiteral("auth/refresh/"), Access::Public, bind(refresh));
     server.route(QStringLiteral("POST"), QStringLiteral("auth/logout/"), Access::Optional, bind(logout));
     server.route(QStringLiteral("GET"), QStringLiteral("auth/me/"), Access::User,

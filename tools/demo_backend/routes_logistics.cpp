@@ -529,8 +529,24 @@ Reply driverStatus(DemoServer &server, DemoRequest &request)
     for (const char *key : { "latitude", "longitude" })
         if (body.contains(QLatin1String(key)))
             changes.insert(QLatin1String("last_") + QLatin1String(key), body.value(QLatin1String(key)));
-    if (const MultipartPart *photo = request.file(QStringLiteral("proof_photo")))
-        changes.insert(QStringLiteral("proof_photo"), server.storeUpload(*photo));
+    if (const MultipartPart *photo = request.file(QStringLiteral("proof_photo"))) {
+        // The delivery's parties: the driver, the customer, the store's owner and the
+        // delivery company's.
+        const std::optional<QJsonObject> order
+            = server.store().find(QStringLiteral("orders"), str(*shipment, "order_id"));
+        const std::optional<QJsonObject> store = order
+            ? server.store().find(QStringLiteral("stores"), str(*order, "merchant_id"))
+            : std::nullopt;
+        const std::optional<QJsonObject> company
+            = server.store().find(QStringLiteral("order_companies"), str(*shipment, "order_company_id"));
+        changes.insert(
+            QStringLiteral("proof_photo"),
+            server.storeUpload(
+                *photo,
+                Audience::parties({ request.userId(), order ? str(*order, "customer_id") : QString(),
+                                    store ? str(*store, "owner_id") : QString(),
+                                    company ? str(*company, "owner_id") : QString() })));
+    }
 
     const QJsonObject updated = logisticsMoveShipment(server, *shipment, to, note, changes);
     moveOrderWithShipment(server, updated, str(*driver, "full_name"), note);

@@ -132,6 +132,19 @@ QString slugFor(DemoServer &server, const QString &name)
     return slug;
 }
 
+bool nameIsTaken(DemoServer &server, const QString &name)
+{
+    return server.store()
+        .findFirst(stores,
+                   [&](const QJsonObject &s) {
+                       for (const char *key : { "store_name_ar", "store_name_ku", "store_name_en" })
+                           if (name.compare(str(s, key).trimmed(), Qt::CaseInsensitive) == 0)
+                               return true;
+                       return false;
+                   })
+        .has_value();
+}
+
 Reply registerStore(DemoServer &server, DemoRequest &request)
 {
     if (storeOf(server, request))
@@ -142,6 +155,13 @@ Reply registerStore(DemoServer &server, DemoRequest &request)
     const QString phone = textOf(body.value(QStringLiteral("support_phone"))).trimmed();
     if (!phone.isEmpty() && !logisticsIsPhoneNumber(phone))
         errors.append({ QStringLiteral("support_phone"), QStringLiteral("Enter a valid phone number.") });
+    // A store's name is its own in every language: applicants and customers find a store
+    // by it, so a second store of that name would pass for the first.
+    for (const char *key : { "store_name_ar", "store_name_ku", "store_name_en" }) {
+        const QString name = textOf(body.value(QLatin1String(key))).trimmed();
+        if (!name.isEmpty() && nameIsTaken(server, name))
+            errors.append({ QLatin1String(key), QStringLiteral("A store with this name already exists.") });
+    }
     if (!errors.isEmpty())
         return invalid(errors);
 
@@ -168,10 +188,12 @@ Reply registerStore(DemoServer &server, DemoRequest &request)
     store = server.store().insert(stores, store);
 
     QJsonObject kyc { { QStringLiteral("id"), store.value(QStringLiteral("id")) } };
+    // Identity documents: the store's owner and the administrators only.
+    const Audience identityDocuments = Audience::parties({ request.userId() });
     bool anyDocument = false;
     for (const char *name : { "document_front", "document_back", "business_license" })
         if (const MultipartPart *file = request.file(QLatin1String(name))) {
-            kyc.insert(QLatin1String(name), server.storeUpload(*file));
+            kyc.insert(QLatin1String(name), server.storeUpload(*file, identityDocuments));
             anyDocument = true;
         }
     if (anyDocument) {
@@ -194,9 +216,11 @@ Reply submitKyc(DemoServer &server, DemoRequest &request)
     kyc.insert(QStringLiteral("legal_name"), textOf(body.value(QStringLiteral("legal_name"))).trimmed());
     kyc.insert(QStringLiteral("national_id_or_business_id"),
                textOf(body.value(QStringLiteral("national_id_or_business_id"))).trimmed());
+    // Identity documents: the store's owner and the administrators only.
+    const Audience identityDocuments = Audience::parties({ str(*store, "owner_id") });
     for (const char *name : { "document_front", "document_back", "business_license" })
         if (const MultipartPart *file = request.file(QLatin1String(name)))
-            kyc.insert(QLatin1String(name), server.storeUpload(*file));
+            kyc.insert(QLatin1String(name), server.storeUpload(*file, identityDocuments));
     kyc.insert(QStringLiteral("review_status"), QStringLiteral("pending"));
     kyc.insert(QStringLiteral("review_notes"), QString());
     if (!server.store().replace(QStringLiteral("merchant_kyc"), kyc))
@@ -230,7 +254,7 @@ Reply updateProfile(DemoServer &server, DemoRequest &request)
     QJsonObject changes;
     for (const char *name : { "logo", "banner" })
         if (const MultipartPart *file = request.file(QLatin1String(name)))
-            changes.insert(QLatin1String(name), server.storeUpload(*file));
+            changes.insert(QLatin1String(name), server.storeUpload(*file, Audience::anyone()));
     return ok(merchantSummary(*server.store().update(stores, storeId, changes)));
 }
 
@@ -603,7 +627,7 @@ Reply uploadImage(DemoServer &server, DemoRequest &request)
         return invalid({ { QStringLiteral("image"), QStringLiteral("No file was submitted.") } });
     const QJsonObject image {
         { QStringLiteral("id"), server.store().newId() },
-        { QStringLiteral("image"), server.storeUpload(*file) },
+        { QStringLiteral("image"), server.storeUpload(*file, Audience::anyone()) },
         { QStringLiteral("alt_text"), textOf(request.body().value(QStringLiteral("alt_text"))) },
         { QStringLiteral("sort_order"), intOf(request.body().value(QStringLiteral("sort_order"))) }
     };
@@ -627,8 +651,9 @@ Reply uploadVideo(DemoServer &server, DemoRequest &request)
         return invalid({ { QStringLiteral("video"), QStringLiteral("No file was submitted.") } });
     return ok(merchantProductJson(
         server,
-        *server.store().update(products, str(*product, "id"),
-                               { { QStringLiteral("promo_video"), server.storeUpload(*file) } })));
+        *server.store().update(
+            products, str(*product, "id"),
+            { { QStringLiteral("promo_video"), server.storeUpload(*file, Audience::anyone()) } })));
 }
 
 // ---------------------------------------------------------------- ads
@@ -677,7 +702,7 @@ Reply createAd(DemoServer &server, DemoRequest &request)
           { QStringLiteral("title"), textOf(body.value(QStringLiteral("title"))).trimmed() },
           { QStringLiteral("body"), textOf(body.value(QStringLiteral("body"))).trimmed() },
           { QStringLiteral("cta_label"), textOf(body.value(QStringLiteral("cta_label"))).trimmed() },
-          { QStringLiteral("image"), server.storeUpload(*image) },
+          { QStringLiteral("image"), server.storeUpload(*image, Audience::anyone()) },
           { QStringLiteral("fee_minor"), monthly ? 30000 : 10000 },
           { QStringLiteral("status"), QStringLiteral("pending") },
           { QStringLiteral("approval_status"), QStringLiteral("pending") },
@@ -971,21 +996,11 @@ Reply orderCompanies(DemoServer &server, DemoRequest &request)
 
 // ---------------------------------------------------------------- driver applications
 
+// The applicant named the store when applying; the application keeps its id.
 bool isStoreApplication(const QJsonObject &application, const QJsonObject &store)
 {
-    if (str(application, "approval_path") != QLatin1String("merchant"))
-        return false;
-    if (str(application, "preferred_merchant_id") == str(store, "id"))
-        return true;
-    const QString phone = str(application, "preferred_merchant_phone");
-    if (!phone.isEmpty() && phone == str(store, "support_phone"))
-        return true;
-    // Applicants name their sponsoring store as they know it, in any of its languages.
-    const QString name = str(application, "preferred_merchant_name").trimmed();
-    return !name.isEmpty()
-        && (name.compare(str(store, "store_name_ar"), Qt::CaseInsensitive) == 0
-            || name.compare(str(store, "store_name_ku"), Qt::CaseInsensitive) == 0
-            || name.compare(str(store, "store_name_en"), Qt::CaseInsensitive) == 0);
+    return str(application, "approval_path") == QLatin1String("merchant") && !str(store, "id").isEmpty()
+        && str(application, "preferred_merchant_id") == str(store, "id");
 }
 
 Reply driverApplications(DemoServer &server, DemoRequest &request)

@@ -6,6 +6,8 @@
 #include "routes.h"
 #include "views.h"
 
+#include <QRandomGenerator>
+
 namespace demo {
 
 namespace {
@@ -16,6 +18,33 @@ const QStringList gateways { QStringLiteral("fib"), QStringLiteral("qicard") };
 QString htmlEscaped(const QString &text)
 {
     return text.toHtmlEscaped();
+}
+
+QString newSecret()
+{
+    QByteArray bytes(24, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return QString::fromLatin1(bytes.toHex());
+}
+
+// The stand-in page acts for the gateway: it knows the payment's own secret, which only
+// the address given to the order's customer carries. Besides it, only the customer may
+// look at the payment or decide it (with the customer's own token).
+bool mayDecide(const QJsonObject &payment, const DemoRequest &request)
+{
+    const QString secret = views::text(payment, "secret");
+    const QString key = request.param(QStringLiteral("key"));
+    if (!key.isEmpty())
+        return !secret.isEmpty() && key == secret;
+    return request.user && request.userId() == views::text(payment, "user_id");
+}
+
+// The page's address, with the payment's secret as its last segment; its buttons post to
+// it with "pay/" or "decline/" added.
+QString gatewayAddress(DemoServer &server, const QJsonObject &payment)
+{
+    return server.baseUrl().toString() + QStringLiteral("payments/demo-gateway/") + views::text(payment, "id")
+        + u'/' + views::text(payment, "secret") + u'/';
 }
 
 Reply initiate(DemoServer &server, DemoRequest &request)
@@ -44,9 +73,9 @@ Reply initiate(DemoServer &server, DemoRequest &request)
                       { QStringLiteral("gateway"), gateway },
                       { QStringLiteral("amount_minor"), order->value(QStringLiteral("grand_total_minor")) },
                       { QStringLiteral("status"), QStringLiteral("pending") },
+                      { QStringLiteral("secret"), newSecret() },
                       { QStringLiteral("created_at"), DemoServer::now() } });
-    const QString url = server.baseUrl().toString() + QStringLiteral("payments/demo-gateway/")
-        + views::text(payment, "id") + u'/';
+    const QString url = gatewayAddress(server, payment);
     return ok(QJsonObject { { QStringLiteral("payment_id"), payment.value(QStringLiteral("id")) },
                             { QStringLiteral("payment_url"), url } },
               201);
@@ -68,11 +97,9 @@ Reply status(DemoServer &server, DemoRequest &request)
 Reply gatewayPage(DemoServer &server, DemoRequest &request)
 {
     const auto payment = server.store().find(payments, request.param(QStringLiteral("id")));
-    if (!payment)
+    if (!payment || !mayDecide(*payment, request))
         return Reply::bytes("<h1>Payment not found</h1>", "text/html; charset=utf-8", 404);
     const QString state = views::text(*payment, "status");
-    const QString action = server.baseUrl().toString() + QStringLiteral("payments/demo-gateway/")
-        + views::text(*payment, "id") + QStringLiteral("/");
     QString html = QStringLiteral(
                        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Demo payment</title></head>"
                        "<body style=\"font-family:sans-serif;max-width:28em;margin:3em auto\">"
@@ -81,9 +108,10 @@ Reply gatewayPage(DemoServer &server, DemoRequest &request)
                             htmlEscaped(views::text(*payment, "order_id")),
                             QString::number(intOf(payment->value(QStringLiteral("amount_minor")))));
     if (state == QStringLiteral("pending"))
-        html += QStringLiteral("<form method=\"post\" action=\"%1pay/\"><button>Pay</button></form>"
-                               "<form method=\"post\" action=\"%1decline/\"><button>Decline</button></form>")
-                    .arg(htmlEscaped(action));
+        html += QStringLiteral("<form method=\"post\" action=\"%1\"><button>Pay</button></form>"
+                               "<form method=\"post\" action=\"%2\"><button>Decline</button></form>")
+                    .arg(htmlEscaped(gatewayAddress(server, *payment) + QStringLiteral("pay/")),
+                         htmlEscaped(gatewayAddress(server, *payment) + QStringLiteral("decline/")));
     else
         html += QStringLiteral("<p>Payment %1. You can return to the app.</p>").arg(htmlEscaped(state));
     html += QStringLiteral("</body></html>");
@@ -93,7 +121,7 @@ Reply gatewayPage(DemoServer &server, DemoRequest &request)
 Reply gatewayDecision(DemoServer &server, DemoRequest &request, bool pay)
 {
     const auto payment = server.store().find(payments, request.param(QStringLiteral("id")));
-    if (!payment)
+    if (!payment || !mayDecide(*payment, request))
         return Reply::bytes("<h1>Payment not found</h1>", "text/html; charset=utf-8", 404);
     if (views::text(*payment, "status") == QStringLiteral("pending")) {
         const QString state = pay ? QStringLiteral("paid") : QStringLiteral("failed");
@@ -116,13 +144,17 @@ void registerPaymentsRoutes(DemoServer &server)
                  [&server](DemoRequest &request) { return initiate(server, request); });
     server.route(QStringLiteral("GET"), QStringLiteral("payments/status/{id}/"), Access::User,
                  [&server](DemoRequest &request) { return status(server, request); });
-    server.route(QStringLiteral("GET"), QStringLiteral("payments/demo-gateway/{id}/"), Access::Public,
-                 [&server](DemoRequest &request) { return gatewayPage(server, request); });
-    server.route(QStringLiteral("POST"), QStringLiteral("payments/demo-gateway/{id}/pay/"), Access::Public,
-                 [&server](DemoRequest &request) { return gatewayDecision(server, request, true); });
-    server.route(QStringLiteral("POST"), QStringLiteral("payments/demo-gateway/{id}/decline/"),
-                 Access::Public,
-                 [&server](DemoRequest &request) { return gatewayDecision(server, request, false); });
+    // The stand-in page comes with the payment's secret in its address; the customer's
+    // app may come with its token instead.
+    const auto page = [&server](DemoRequest &request) { return gatewayPage(server, request); };
+    const auto pay = [&server](DemoRequest &request) { return gatewayDecision(server, request, true); };
+    const auto decline = [&server](DemoRequest &request) { return gatewayDecision(server, request, false); };
+    for (const QString &base : { QStringLiteral("payments/demo-gateway/{id}/"),
+                                 QStringLiteral("payments/demo-gateway/{id}/{key}/") }) {
+        server.route(QStringLiteral("GET"), base, Access::Optional, page);
+        server.route(QStringLiteral("POST"), base + QStringLiteral("pay/"), Access::Optional, pay);
+        server.route(QStringLiteral("POST"), base + QStringLiteral("decline/"), Access::Optional, decline);
+    }
 }
 
 } // namespace demo

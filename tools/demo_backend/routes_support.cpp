@@ -65,7 +65,9 @@ QJsonObject newMessage(DemoServer &server, const DemoRequest &request, const QSt
                           { QStringLiteral("attachment"), QString() },
                           { QStringLiteral("created_at"), DemoServer::now() } };
     if (const MultipartPart *file = request.file(QStringLiteral("attachment")))
-        message.insert(QStringLiteral("attachment"), server.storeUpload(*file));
+        // The ticket's parties: its author and the administrators who answer it.
+        message.insert(QStringLiteral("attachment"),
+                       server.storeUpload(*file, Audience::parties({ request.userId() })));
     return message;
 }
 

@@ -40,6 +40,28 @@ QByteArray jsonBody(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+struct RefreshedTokens
+{
+    QString access;
+    QString refresh; // empty: keep the one stored
+};
+
+// The tokens a refresh answer brings: none when it brings no access token.
+std::optional<RefreshedTokens> refreshedTokens(const QJsonValue &body)
+{
+    if (!body.isObject())
+        return std::nullopt;
+    const QJsonValue data = body.toObject().value(QLatin1String("data"));
+    if (!data.isUndefined() && !data.isNull() && !data.isObject())
+        return std::nullopt;
+    const QJsonObject tokens = data.toObject();
+    RefreshedTokens result { JsonRead::textForm(tokens.value(QLatin1String("access_token"))),
+                             JsonRead::textForm(tokens.value(QLatin1String("refresh_token"))) };
+    if (result.access.isEmpty())
+        return std::nullopt;
+    return result;
+}
+
 HttpRequest makeRequest(QByteArray method, QString path, RequestFlags flags = {})
 {
     HttpRequest request;
@@ -67,6 +89,12 @@ void ApiClient::setTimeout(std::chrono::milliseconds timeout)
 {
     _httpClient->setTimeout(timeout);
     _refreshClient->setTimeout(timeout);
+}
+
+void ApiClient::setLimits(const HttpLimits &limits)
+{
+    _httpClient->setLimits(limits);
+    _refreshClient->setLimits(limits);
 }
 
 // ---- request operations ----
@@ -182,7 +210,14 @@ ApiException ApiClient::_buildApiException(const HttpError &error)
         if (std::optional<ErrorBody> body = ErrorBody::parse(error.response()->body))
             return ApiException(body->message, status, networkError, std::move(body->fieldErrors));
     }
-    const QString address = error.url().toString(QUrl::FullyEncoded);
+    // Without query, fragment or user information: the text is shown and may be logged,
+    // and a query can carry what is nobody else's business.
+    const QString address = error.url()
+                                .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                .toString(QUrl::FullyEncoded);
+    if (error.kind() == HttpError::Kind::answerTooLarge)
+        return ApiException(QStringLiteral("The answer for %1 was too large").arg(address), status,
+                            networkError);
     if (!status)
         return ApiException(QStringLiteral("Network request failed for ") + address, status, networkError);
     return ApiException(QStringLiteral("Request failed with HTTP %1 for %2").arg(*status).arg(address),
@@ -259,43 +294,51 @@ QCoro::Task<HttpRequest> ApiClient::onRequest(HttpRequest request)
 
 QCoro::Task<HttpResponse> ApiClient::onError(HttpRequest request, HttpError error)
 {
-    const AsyncLock::Guard guard = co_await _errorStep.lock();
     if (!_httpClient->isApiOrigin(error.url()))
         throw error;
 
     const bool unauthorized = error.statusCode() == 401;
-    if (unauthorized && !request.flags.skipRefresh && !request.flags.retriedWithRefresh
-        && !_isAuthRefreshPath(request.path)) {
-        const RefreshOutcome outcome = co_await _refreshAccessToken();
-        if (outcome == RefreshOutcome::refreshed) {
-            HttpRequest repeat = request;
-            repeat.removeHeader(authorizationHeader);
-            const std::optional<QString> token = co_await _secureStorage.getAccessToken();
-            if (token && !token->isEmpty())
-                repeat.setHeader(authorizationHeader, bearer(*token));
-            repeat.flags.retriedWithRefresh = true;
-
-            // The repeat bypasses this step: it would otherwise wait for itself.
-            std::optional<HttpError> repeatFailure;
-            try {
-                co_return co_await _httpClient->sendWithoutErrorStep(std::move(repeat));
-            } catch (const HttpError &failure) {
-                repeatFailure = failure;
-            }
-            if (repeatFailure->statusCode() == 401)
-                _fireUnauthorized();
-            throw *repeatFailure;
-        }
-        if (outcome == RefreshOutcome::unreachable) {
-            // The server could not say whether the session is still good: the request
-            // fails for want of a connection and the user stays signed in.
-            const HttpError::Kind kind = error.kind() == HttpError::Kind::badResponse
-                ? HttpError::Kind::connectionError
-                : error.kind();
-            throw HttpError(kind, error.method(), error.url());
-        }
+    const bool refreshable = unauthorized && !request.flags.skipRefresh && !request.flags.retriedWithRefresh
+        && !_isAuthRefreshPath(request.path);
+    if (!refreshable) {
+        // Nothing here waits for a refresh: such a failure is passed on at once, also
+        // while a slow refresh is under way for others.
+        if (unauthorized && !_isSilentAuthPath(request.path))
+            _fireUnauthorized();
+        throw error;
     }
-    if (unauthorized && !_isSilentAuthPath(request.path))
+
+    // The 401s take their turns: each refreshes (or shares the refresh under way) and
+    // is repeated before the next one is looked at.
+    const AsyncLock::Guard guard = co_await _errorStep.lock();
+    const RefreshOutcome outcome = co_await _refreshAccessToken();
+    if (outcome == RefreshOutcome::refreshed) {
+        HttpRequest repeat = request;
+        repeat.removeHeader(authorizationHeader);
+        const std::optional<QString> token = co_await _secureStorage.getAccessToken();
+        if (token && !token->isEmpty())
+            repeat.setHeader(authorizationHeader, bearer(*token));
+        repeat.flags.retriedWithRefresh = true;
+
+        // The repeat bypasses this step: it would otherwise wait for itself.
+        std::optional<HttpError> repeatFailure;
+        try {
+            co_return co_await _httpClient->sendWithoutErrorStep(std::move(repeat));
+        } catch (const HttpError &failure) {
+            repeatFailure = failure;
+        }
+        if (repeatFailure->statusCode() == 401)
+            _fireUnauthorized();
+        throw *repeatFailure;
+    }
+    if (outcome == RefreshOutcome::unreachable) {
+        // The server could not say whether the session is still good: the request
+        // fails for want of a connection and the user stays signed in.
+        const HttpError::Kind kind
+            = error.kind() == HttpError::Kind::badResponse ? HttpError::Kind::connectionError : error.kind();
+        throw HttpError(kind, error.method(), error.url());
+    }
+    if (!_isSilentAuthPath(request.path))
         _fireUnauthorized();
     throw error;
 }
@@ -340,28 +383,22 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::_performRefresh()
         request.body = jsonBody(QJsonObject { { QStringLiteral("refresh_token"), *refreshToken } });
         const HttpResponse response = co_await _refreshClient->send(std::move(request));
 
-        if (!response.data.isObject())
-            co_return RefreshOutcome::rejected;
-        const QJsonValue data = response.data.toObject().value(QLatin1String("data"));
-        if (!data.isUndefined() && !data.isNull() && !data.isObject()) {
-            clearTokens = true;
-        } else {
-            const QJsonObject tokens = data.toObject();
-            const QString accessToken = JsonRead::textForm(tokens.value(QLatin1String("access_token")));
-            const QString newRefreshToken = JsonRead::textForm(tokens.value(QLatin1String("refresh_token")));
-            if (accessToken.isEmpty())
-                co_return RefreshOutcome::rejected;
-            co_await _secureStorage.persistTokens(
-                accessToken, newRefreshToken.isEmpty() ? *refreshToken : newRefreshToken);
-            co_return RefreshOutcome::refreshed;
-        }
+        const std::optional<RefreshedTokens> tokens = refreshedTokens(response.data);
+        // A 2xx without new tokens (a captive portal's page, a proxy's, a cut answer) is
+        // no refusal: like a server fault it says nothing about the session.
+        if (!tokens)
+            co_return RefreshOutcome::unreachable;
+        co_await _secureStorage.persistTokens(tokens->access,
+                                              tokens->refresh.isEmpty() ? *refreshToken : tokens->refresh);
+        co_return RefreshOutcome::refreshed;
     } catch (const HttpError &error) {
         const std::optional<int> status = error.statusCode();
         if (status && *status >= 400 && *status < 500) {
             clearTokens = true; // the server refused the refresh token
         } else {
-            // No answer, a time-out or a server fault says nothing about the session:
-            // signing the user out over a network blip would lose it for nothing.
+            // No answer, a time-out, an answer too large or a server fault says nothing
+            // about the session: signing the user out over a network blip would lose it
+            // for nothing.
             outcome = RefreshOutcome::unreachable;
         }
     } catch (const std::exception &) {

@@ -27,6 +27,10 @@ class SecureStorageService;
 // go only to the API origin. A 401 answer refreshes the access token once (one refresh
 // at a time for all waiting requests, through a second client without these steps)
 // and repeats the request; a 401 that the refresh cannot cure fires onUnauthorized().
+// Only the 401s wait for a refresh, in turn; every other failure is passed on at once.
+// A refresh that gets no usable answer (no connection, a time-out, a 5xx, a 2xx without
+// tokens) keeps the tokens and fails the request for want of a connection; only a
+// refusal (4xx) deletes them.
 // The GET operations retry once with the trailing slash toggled on a 404.
 //
 // Every failure of a request operation is an ApiException (status, message, field
@@ -80,6 +84,8 @@ public:
 
     // The time a transfer may stand still, for both clients (20 s).
     void setTimeout(std::chrono::milliseconds timeout);
+    // Every limit of both clients (time-outs, deadlines, the largest answer).
+    void setLimits(const HttpLimits &limits);
 
 Q_SIGNALS:
     // A 401 answer that a refresh could not cure: the session is over.
@@ -119,8 +125,8 @@ private:
     LocalStorageService &_localStorage;
     DeviceIdentityService &_deviceIdentity;
     std::shared_ptr<PendingRefresh> _refreshInFlight;
-    // The request step and the error step each handle one request at a time, in
-    // arrival order.
+    // The request step handles one request at a time, in arrival order; so does the
+    // error step for the 401s it refreshes.
     AsyncLock _requestStep;
     AsyncLock _errorStep;
 };

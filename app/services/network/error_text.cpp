@@ -2,6 +2,8 @@
 
 #include "services/network/api_exception.h"
 #include "services/network/http_error.h"
+#include "services/storage/secret_store_error.h"
+#include "utils/localization/app_localizations.h"
 
 QString genericErrorText()
 {
@@ -28,4 +30,12 @@ QString errorText(const std::exception_ptr &error)
     } catch (...) {
         return genericErrorText();
     }
+}
+
+QString errorText(const std::exception &error, const AppLocalizations &l10n)
+{
+    if (const auto *keyring = dynamic_cast<const SecretStoreError *>(&error))
+        return l10n.t(keyring->isRefusal() ? QStringLiteral("keyring_refused")
+                                           : QStringLiteral("keyring_unavailable"));
+    return errorText(error);
 }

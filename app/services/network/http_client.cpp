@@ -76,6 +76,18 @@ HttpError::Kind kindOf(QNetworkReply::NetworkError error)
     }
 }
 
+// A failure of the connection itself, as opposed to the errors Qt derives from an
+// answer's status (4xx, 5xx), which arrive whole.
+bool brokeInTransfer(QNetworkReply::NetworkError error)
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (error < QNetworkReply::ProxyConnectionRefusedError) // the network layer, 1 to 99
+        return true;
+    return error == QNetworkReply::ProxyConnectionClosedError || error == QNetworkReply::ProxyTimeoutError
+        || error == QNetworkReply::ProtocolFailure;
+}
+
 QByteArray jsonBytes(const QJsonValue &value)
 {
     if (value.isObject())
@@ -99,6 +111,13 @@ struct ReplyOwner
 };
 
 } // namespace
+
+std::chrono::milliseconds HttpLimits::deadlineFor(qint64 uploadBytes) const
+{
+    if (uploadBytes <= 0 || uploadBytesPerSecond <= 0)
+        return deadline;
+    return deadline + std::chrono::milliseconds(uploadBytes * 1000 / uploadBytesPerSecond);
+}
 
 HttpClient::HttpClient(const QUrl &baseUrl, HttpInterceptor *interceptor)
     : _baseUrl(baseUrl)
@@ -228,6 +247,10 @@ QCoro::Task<HttpResponse> HttpClient::_exchange(HttpRequest request)
         }
     }
 
+    const HttpLimits limits = _limits;
+    const std::chrono::milliseconds deadline
+        = limits.deadlineFor(request.multipart ? request.multipart->payloadSize() : 0);
+
     QNetworkReply *reply = nullptr;
     if (multipart)
         reply = _network->sendCustomRequest(networkRequest, request.method, multipart.get());
@@ -239,15 +262,32 @@ QCoro::Task<HttpResponse> HttpClient::_exchange(HttpRequest request)
     if (multipart)
         multipart.release()->setParent(reply);
     const ReplyOwner owner { reply };
+    // Qt's network thread reads ahead of us without bound unless told: with a read
+    // buffer of a slice, it waits for each read, and an answer over the limit stops
+    // being read near the limit, not megabytes after it.
+    reply->setReadBufferSize(std::min<qint64>(limits.maxAnswerBytes + 1, 1024 * 1024));
 
-    // The time-out counts while the transfer stands still: it restarts whenever bytes
-    // move. Which phase it stopped in gives the kind of time-out.
+    // Two clocks: the watchdog counts while the transfer stands still and restarts
+    // whenever bytes move; the deadline counts from the start, so that a server that
+    // drips a byte now and then cannot hold the request for ever. Which phase either
+    // stopped in gives the kind of time-out. A slot that aborts the reply sets its flag
+    // first and touches nothing after: the abort ends this exchange at once.
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    watchdog.setInterval(_timeout);
+    watchdog.setInterval(limits.inactivity);
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
+    deadlineTimer.setInterval(deadline);
     bool uploading = false;
     bool sent = false;
     bool timedOut = false;
+    bool tooLarge = false;
+    // The body is taken as it arrives, so Qt's buffer and ours never both hold it whole.
+    QByteArray body;
+    const auto refuseTooLarge = [&tooLarge, reply] {
+        tooLarge = true;
+        reply->abort();
+    };
     QObject::connect(reply, &QNetworkReply::uploadProgress, &watchdog, [&](qint64 done, qint64) {
         uploading = uploading || done > 0;
         watchdog.start();
@@ -257,16 +297,34 @@ QCoro::Task<HttpResponse> HttpClient::_exchange(HttpRequest request)
         watchdog.start();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &watchdog, [&] { watchdog.start(); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &watchdog, [&] { watchdog.start(); });
-    QObject::connect(&watchdog, &QTimer::timeout, reply, [&] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &watchdog, [&] {
+        watchdog.start();
+        // A declared length over the limit is refused before a byte of it is read.
+        bool known = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > limits.maxAnswerBytes)
+            refuseTooLarge();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &watchdog, [&] {
+        if (body.size() + reply->bytesAvailable() > limits.maxAnswerBytes) {
+            refuseTooLarge();
+            return;
+        }
+        body.append(reply->readAll());
+    });
+    const auto stop = [&timedOut, reply] {
         timedOut = true;
         reply->abort();
-    });
+    };
+    QObject::connect(&watchdog, &QTimer::timeout, reply, stop);
+    QObject::connect(&deadlineTimer, &QTimer::timeout, reply, stop);
     watchdog.start();
+    deadlineTimer.start();
 
     if (!reply->isFinished())
         co_await reply;
     watchdog.stop();
+    deadlineTimer.stop();
 
     if (timedOut) {
         const HttpError::Kind kind = sent ? HttpError::Kind::receiveTimeout
@@ -274,15 +332,27 @@ QCoro::Task<HttpResponse> HttpClient::_exchange(HttpRequest request)
                                           : HttpError::Kind::connectionTimeout;
         throw HttpError(kind, request.method, url);
     }
+    if (!tooLarge && body.size() + reply->bytesAvailable() > limits.maxAnswerBytes)
+        tooLarge = true;
+    if (tooLarge)
+        throw HttpError(HttpError::Kind::answerTooLarge, request.method, url);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw HttpError(kindOf(reply->error()), request.method, url);
+    // A connection that broke after the status line leaves a cut answer: a failure,
+    // not an answer.
+    if (brokeInTransfer(reply->error())) {
+        const HttpError::Kind kind = kindOf(reply->error());
+        throw HttpError(kind == HttpError::Kind::unknown ? HttpError::Kind::connectionError : kind,
+                        request.method, url);
+    }
 
+    body.append(reply->readAll());
     HttpResponse response;
     response.statusCode = status.toInt();
     response.headers = reply->rawHeaderPairs();
-    response.body = reply->readAll();
+    response.body = std::move(body);
     response.data = HttpResponse::decode(response.body, reply->rawHeader("Content-Type"));
     response.url = url;
     if (response.statusCode < 200 || response.statusCode > 299)

@@ -13,11 +13,31 @@
 class HttpInterceptor;
 class QNetworkAccessManager;
 
+// What one exchange may cost. The defaults are the program's; tests set short ones.
+struct HttpLimits
+{
+    // The time a transfer may stand still (connecting, sending or receiving).
+    std::chrono::milliseconds inactivity { 20000 };
+    // The time a whole exchange may take, from sending to the last byte of the answer.
+    std::chrono::milliseconds deadline { 60000 };
+    // A multipart upload gets one more second on its deadline for this many bytes of
+    // payload: the slowest uplink it is still worth waiting for.
+    qint64 uploadBytesPerSecond = 32 * 1024;
+    // The largest answer body read; the largest real page is far below it. Pictures go
+    // through the picture loader, which keeps its own limit.
+    qint64 maxAnswerBytes = 32ll * 1024 * 1024;
+
+    // The deadline of an exchange whose multipart payload is `uploadBytes`.
+    std::chrono::milliseconds deadlineFor(qint64 uploadBytes) const;
+};
+
 // The HTTP transport: one long-lived QNetworkAccessManager, a base address, default
 // headers "Accept: application/json" and (but for multipart bodies)
-// "Content-Type: application/json", and a time-out of 20 s for connecting, sending
-// and receiving each. Redirects are followed only within the same origin; cookies are
-// neither kept nor sent.
+// "Content-Type: application/json", and the limits of HttpLimits: a transfer that
+// stands still for 20 s fails, and so does one that has not ended after 60 s however
+// the bytes trickle (an upload gets longer, by its size); an answer body over 32 MB
+// fails as soon as it passes that size. Redirects are followed only within the same
+// origin; cookies are neither kept nor sent.
 //
 // ApiClient::httpClient() is the authenticated one: every request on it gets the
 // device id, language and bearer token and the refresh-and-repeat on 401. It gives the
@@ -33,7 +53,7 @@ class QNetworkAccessManager;
 class HttpClient
 {
 public:
-    static constexpr std::chrono::milliseconds defaultTimeout { 20000 };
+    static constexpr std::chrono::milliseconds defaultTimeout = HttpLimits {}.inactivity;
 
     // `baseUrl` is the API base ("http://host/api/v1/"); paths are joined to its text.
     // The interceptor, when given, must outlive the client.
@@ -44,8 +64,11 @@ public:
 
     const QUrl &baseUrl() const { return _baseUrl; }
     // The time a transfer may stand still (connecting, sending or receiving).
-    std::chrono::milliseconds timeout() const { return _timeout; }
-    void setTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
+    std::chrono::milliseconds timeout() const { return _limits.inactivity; }
+    void setTimeout(std::chrono::milliseconds timeout) { _limits.inactivity = timeout; }
+    const HttpLimits &limits() const { return _limits; }
+    // For the exchanges started from now on.
+    void setLimits(const HttpLimits &limits) { _limits = limits; }
 
     // The request's address: the base text joined with the path ("/orders" and
     // "orders" both give ".../api/v1/orders"), then the encoded query parameters. A path
@@ -71,6 +94,6 @@ private:
     QUrl _baseUrl;
     QString _baseText;
     HttpInterceptor *_interceptor;
-    std::chrono::milliseconds _timeout = defaultTimeout;
+    HttpLimits _limits;
     std::unique_ptr<QNetworkAccessManager> _network;
 };

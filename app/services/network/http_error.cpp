@@ -15,6 +15,8 @@ QString describe(HttpError::Kind kind, const std::optional<int> &status)
         return QStringLiteral("Waiting for the answer timed out");
     case HttpError::Kind::badResponse:
         return QStringLiteral("Request failed with HTTP %1").arg(status.value_or(0));
+    case HttpError::Kind::answerTooLarge:
+        return QStringLiteral("The answer was too large");
     case HttpError::Kind::cancelled:
         return QStringLiteral("The request was cancelled");
     case HttpError::Kind::unknown:
@@ -57,6 +59,8 @@ bool HttpError::isConnectivityFailure() const
     case Kind::sendTimeout:
     case Kind::receiveTimeout:
         return true;
+    case Kind::answerTooLarge:
+        return false;
     default:
         return !_response.has_value();
     }

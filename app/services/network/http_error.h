@@ -21,6 +21,7 @@ public:
         sendTimeout, // the request was not sent within the time-out
         receiveTimeout, // no answer within the time-out after sending
         badResponse, // an answer with a status outside 2xx
+        answerTooLarge, // an answer body over the transport's limit, left unread
         cancelled,
         unknown, // anything else, e.g. an upload file that cannot be read
     };
@@ -37,7 +38,7 @@ public:
     std::optional<int> statusCode() const;
 
     // A failure for want of a connection: a connection error or a time-out, or any
-    // failure without an answer.
+    // failure without an answer but an answer too large to read (the server did answer).
     bool isConnectivityFailure() const;
 
     QString toString() const { return _text; }

@@ -79,6 +79,25 @@ MultipartForm &MultipartForm::addBytes(const QString &name, const QByteArray &by
     return *this;
 }
 
+qint64 MultipartForm::payloadSize() const
+{
+    qint64 total = 0;
+    for (const Part &part : _parts) {
+        switch (part.kind) {
+        case Part::Kind::field:
+            total += part.value.toUtf8().size();
+            break;
+        case Part::Kind::bytes:
+            total += part.bytes.size();
+            break;
+        case Part::Kind::file:
+            total += std::max<qint64>(0, QFileInfo(part.value).size());
+            break;
+        }
+    }
+    return total;
+}
+
 std::unique_ptr<QHttpMultiPart> MultipartForm::build() const
 {
     auto body = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);

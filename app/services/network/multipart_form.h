@@ -34,6 +34,10 @@ public:
 
     bool isEmpty() const { return _parts.isEmpty(); }
     qsizetype size() const { return _parts.size(); }
+    // The bytes the parts carry: field texts, byte parts and the local files as they are
+    // on disk now (a file that cannot be read counts nothing). The transport scales an
+    // upload's deadline by it.
+    qint64 payloadSize() const;
 
     // A new body; throws std::runtime_error naming the file (not its folders) when a
     // local file cannot be opened.

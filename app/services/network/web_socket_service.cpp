@@ -99,6 +99,9 @@ void WebSocketService::_openSocket()
     _dropSocket();
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Events are small objects: a server cannot make the app hold a message of any size.
+    socket->setMaxAllowedIncomingMessageSize(quint64(_options.maxMessageBytes));
+    socket->setMaxAllowedIncomingFrameSize(quint64(_options.maxMessageBytes));
     _socket = socket;
     _socketOpen = false;
     QObject::connect(socket, &QWebSocket::connected, this, [this, socket] { _onConnected(socket); });

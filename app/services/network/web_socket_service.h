@@ -43,6 +43,9 @@ public:
         std::chrono::milliseconds pingInterval { 25000 };
         std::chrono::milliseconds reconnectDelay { 5000 };
         std::chrono::milliseconds reloadInterval { 15000 };
+        // The largest message (and frame) taken from the server; a larger one closes
+        // the connection, which is then made again like any that ends.
+        qint64 maxMessageBytes = 1024 * 1024;
     };
 
     explicit WebSocketService(MessageHandler onMessage, QObject *parent = nullptr);

@@ -3,7 +3,10 @@
 #include "engine/method_channel.h"
 #include "services/storage/secret_store.h"
 
-// The platform keyring, through the "secure_storage" method channel.
+#include <QVariantMap>
+
+// The platform keyring, through the "secure_storage" method channel. Every failure is a
+// SecretStoreError (secret_store_error.h) carrying the channel's code.
 class ChannelSecretStore : public SecretStore
 {
 public:
@@ -16,5 +19,7 @@ public:
     QCoro::Task<> remove(QString key) override;
 
 private:
+    QCoro::Task<QVariant> _call(QString method, QVariantMap arguments);
+
     engine::MethodChannel _channel;
 };

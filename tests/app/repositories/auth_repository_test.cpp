@@ -152,6 +152,16 @@ private Q_SLOTS:
             << "error" << true << 1;
         QTest::newRow("wrong shape keeps the tokens")
             << std::optional<QString>("A") << Reply::json(QJsonArray { 1 }) << unused << "error" << true << 1;
+        // As strict as the sign-in: a profile without an id restores nobody.
+        QJsonObject nobody = userJson(QStringLiteral("7"));
+        nobody.remove("id");
+        QTest::newRow("profile without id keeps the tokens")
+            << std::optional<QString>("A") << Reply::json(QJsonObject { { "data", nobody } }) << unused
+            << "error" << true << 1;
+        nobody.insert("id", "  ");
+        QTest::newRow("profile with a blank id keeps the tokens")
+            << std::optional<QString>("A") << Reply::json(QJsonObject { { "data", nobody } }) << unused
+            << "error" << true << 1;
         QTest::newRow("401 the refresh cannot cure") << std::optional<QString>("A") << unauthorizedReply()
                                                      << unauthorizedReply() << "none" << false << 2;
     }
@@ -190,6 +200,43 @@ private Q_SLOTS:
         QCOMPARE(f.refreshToken(), tokensKept ? std::optional(QStringLiteral("R")) : std::nullopt);
         if (requests >= 0)
             QCOMPARE(f.backend.requestCount(), requests);
+    }
+
+    void keyringThatCannotStore_data()
+    {
+        QTest::addColumn<QStringList>("failingWrites");
+        QTest::newRow("no token stored") << QStringList { "access_token", "refresh_token" };
+        QTest::newRow("access token stored, refresh token not") << QStringList { "refresh_token" };
+    }
+
+    // The server has issued a session the keyring cannot keep: it is signed out on the
+    // server with its own tokens, nothing of it stays here, and the keyring's failure
+    // reaches the caller, which tells the user what failed.
+    void keyringThatCannotStore()
+    {
+        QFETCH(QStringList, failingWrites);
+        SessionFixture f;
+        f.serveLogin(userJson(QStringLiteral("7")), QStringLiteral("issued-access"),
+                     QStringLiteral("issued-refresh"));
+        f.backend.on("POST", "auth/logout/", Reply::json(QJsonObject { { "success", true } }));
+        f.secrets->failingWrites = QSet<QString>(failingWrites.cbegin(), failingWrites.cend());
+
+        try {
+            runSync(f.repository.login(QStringLiteral("Ali"), QStringLiteral("pw"), QStringLiteral("+964")),
+                    10s);
+            QFAIL("the sign-in must fail when its tokens cannot be kept");
+        } catch (const SecretStoreError &error) {
+            QCOMPARE(error.code(), QStringLiteral("unavailable"));
+        }
+        const QList<RecordedRequest> logouts = f.backend.requests("POST", "auth/logout/");
+        QCOMPARE(logouts.size(), 1);
+        QCOMPARE(logouts.first().header("Authorization"), QByteArray("Bearer issued-access"));
+        QCOMPARE(logouts.first().jsonObject().value("refresh_token").toString(),
+                 QStringLiteral("issued-refresh"));
+        QCOMPARE(f.accessToken(), std::nullopt);
+        QCOMPARE(f.refreshToken(), std::nullopt);
+        QVERIFY(!f.preference(QStringLiteral("selected_locale")).isValid());
+        QCOMPARE(f.push.registrations, 0);
     }
 
     void logout_data()

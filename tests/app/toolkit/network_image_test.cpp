@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -14,6 +16,10 @@ using namespace Qt::StringLiterals;
 using testsupport::FakeBackend;
 using testsupport::Reply;
 using testsupport::waitUntil;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(testsupport::Reply)
+Q_DECLARE_METATYPE(std::chrono::milliseconds)
 
 namespace {
 
@@ -143,6 +149,91 @@ private Q_SLOTS:
         backend.releaseAll();
         QTest::qWait(50); // an answer for nobody is dropped quietly
         QCOMPARE(NetworkImageLoader::instance().activeDownloads(), 0);
+    }
+
+    void hostilePicturesFail_data()
+    {
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<std::chrono::milliseconds>("deadline");
+        const QByteArray png = pngBytes({ 40, 40 }, Qt::darkRed);
+        // A byte every 50 ms keeps the transfer alive for seconds; the deadline (300 ms
+        // here, 60 s in the program) ends it.
+        QTest::newRow("dripping picture") << Reply::drip(png, "image/png", 50ms) << 300ms;
+        // Refused on its declared length, long before the program's deadline.
+        QTest::newRow("declared over 25 MB")
+            << Reply::drip(png, "image/png", 500ms).withHeader("Content-Length", "400000000") << 60000ms;
+    }
+
+    // A picture server that trickles or announces a huge file gets the failure view
+    // soon, and leaves no download behind.
+    void hostilePicturesFail()
+    {
+        QFETCH(Reply, answer);
+        QFETCH(std::chrono::milliseconds, deadline);
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/hostile.png"_s, answer);
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        loader.setDownloadDeadline(deadline);
+
+        Viewed v;
+        v.image->setUrl(backend.url(u"/media/hostile.png"_s).toString());
+        QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::failed; }, 3s));
+        QVERIFY(v.failure->isVisible());
+        QCOMPARE(loader.activeDownloads(), 0);
+        loader.setDownloadDeadline(60s);
+    }
+
+    // Pictures belong to the signed-in user: the same user keeps them (also in a new
+    // run, from the disk), another user finds both caches empty, and a download under
+    // way when the user changes leaves nothing behind.
+    void cachesFollowTheSignedInUser()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        loader.setDiskCacheDirectory(folder.path());
+        loader.setUser(u"u-1"_s);
+
+        FakeBackend backend;
+        const QByteArray png = pngBytes({ 10, 10 }, Qt::darkCyan);
+        backend.on(u"GET"_s, u"/media/avatars/a.png"_s,
+                   Reply::bytes(png, "image/png").withHeader("Cache-Control", "max-age=3600"));
+        backend.on(u"GET"_s, u"/media/late.png"_s,
+                   Reply::bytes(png, "image/png").withHeader("Cache-Control", "max-age=3600"));
+        const QUrl url = backend.url(u"/media/avatars/a.png"_s);
+        {
+            Viewed v;
+            v.image->setUrl(url);
+            QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::loaded; }));
+        }
+        QVERIFY(!loader.cached(url).isNull());
+        QVERIFY(loader.isOnDisk(url));
+
+        loader.setUser(u"u-1"_s); // the session notified, same user
+        QVERIFY(!loader.cached(url).isNull());
+        loader.setDiskCacheDirectory(folder.path()); // as at the start of a new run
+        loader.setUser(u"u-1"_s);
+        QVERIFY(loader.isOnDisk(url));
+
+        loader.setUser(u"u-2"_s);
+        QVERIFY(loader.cached(url).isNull());
+        QVERIFY(!loader.isOnDisk(url));
+
+        const QUrl late = backend.url(u"/media/late.png"_s);
+        backend.hold(u"GET"_s, u"/media/late.png"_s);
+        Viewed v;
+        v.image->setUrl(late);
+        QVERIFY(backend.waitForRequests(u"GET"_s, u"/media/late.png"_s, 1));
+        loader.setUser(QString());
+        QCOMPARE(v.image->state(), NetworkImage::State::failed);
+        QCOMPARE(loader.activeDownloads(), 0);
+        backend.releaseAll();
+        QTest::qWait(50);
+        QVERIFY(loader.cached(late).isNull());
+        QVERIFY(!loader.isOnDisk(late));
+
+        loader.setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                     + u"/images"_s);
     }
 };
 

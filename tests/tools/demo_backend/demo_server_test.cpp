@@ -7,6 +7,8 @@
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 
+#include <QHttpMultiPart>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -130,6 +132,106 @@ private slots:
         QCOMPARE(server.takeRefreshToken(tokens.refresh), std::nullopt); // spent
         server.revokeUserTokens("u1");
         QCOMPARE(send(server.baseUrl().resolved(QUrl("who/")), "GET", tokens.access.toUtf8()).status, 401);
+    }
+
+    // Memory stays bounded: one file, all files together and one request body each
+    // have a limit, answered with a 413 that says which, before any handler runs.
+    void uploadsHaveSizeLimits_data()
+    {
+        QTest::addColumn<QList<int>>("fileSizes");
+        QTest::addColumn<bool>("oneRequest"); // all files in one request, else one request each
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<QString>("lastMessage");
+        QTest::newRow("within every limit")
+            << QList<int> { 900, 900 } << false << QList<int> { 201, 201 } << QString();
+        QTest::newRow("one file too large") << QList<int> { 1025 } << false << QList<int> { 413 }
+                                            << "The file \"f.png\" is larger than 1024 bytes.";
+        QTest::newRow("the space runs out")
+            << QList<int> { 900, 900, 900, 900 } << false << QList<int> { 201, 201, 201, 413 }
+            << "The server has no room for more uploads (3000 bytes in all).";
+        QTest::newRow("request body too large") << QList<int>(9, 1000) << true << QList<int> { 413 }
+                                                << "Request body too large (at most 8192 bytes).";
+    }
+
+    void uploadsHaveSizeLimits()
+    {
+        QFETCH(QList<int>, fileSizes);
+        QFETCH(bool, oneRequest);
+        QFETCH(QList<int>, statuses);
+        QFETCH(QString, lastMessage);
+        DemoStore store;
+        store.insert("users", { { "id", "u1" }, { "role", "customer" } });
+        DemoServer server(
+            store,
+            DemoOptions {
+                .port = 0, .maxUploadBytes = 1024, .maxStoredUploadBytes = 3000, .maxRequestBytes = 8192 });
+        server.route("POST", "files/", Access::User, [&server](DemoRequest &r) {
+            QJsonArray paths;
+            for (const MultipartPart &part : r.http.parts)
+                paths.append(server.storeUpload(part, Audience::anyone()));
+            return ok(paths, 201);
+        });
+        const QByteArray token = server.issueTokens("u1").access.toUtf8();
+
+        QList<QList<int>> requests;
+        if (oneRequest)
+            requests.append(fileSizes);
+        else
+            for (int size : fileSizes)
+                requests.append(QList<int> { size });
+        QCOMPARE(requests.size(), statuses.size());
+        Answer answer;
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+            for (int size : requests[i]) {
+                QHttpPart part;
+                part.setRawHeader("Content-Disposition", "form-data; name=\"file\"; filename=\"f.png\"");
+                part.setBody(QByteArray(size, 'x'));
+                form->append(part);
+            }
+            QNetworkRequest request(server.baseUrl().resolved(QUrl("files/")));
+            request.setRawHeader("Authorization", "Bearer " + token);
+            QNetworkReply *reply = _network.post(request, form);
+            form->setParent(reply);
+            testsupport::waitUntil([&] { return reply->isFinished(); }, 10s);
+            answer = { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                       QJsonDocument::fromJson(reply->readAll()).object() };
+            reply->deleteLater();
+            QCOMPARE(answer.status, statuses[i]);
+        }
+        if (!lastMessage.isEmpty()) {
+            const QJsonObject &body = answer.body;
+            QCOMPARE(body.contains("message") ? body.value("message").toString()
+                                              : body.value("detail").toString(),
+                     lastMessage);
+        }
+        QVERIFY(server.storedUploadBytes() <= 3000);
+    }
+
+    // Generated pictures are made from their address alone; they are kept in a cache of
+    // bounded size, not for ever.
+    void generatedPicturesAreKeptWithinBounds()
+    {
+        DemoStore store;
+        DemoServer server(store, DemoOptions { .port = 0, .generatedCacheBytes = 4096 });
+        int made = 0;
+        server.setMediaMaker("/media/generated/", [&made](const QString &rest) {
+            ++made;
+            return QByteArray(1000, char('a' + rest.size() % 26));
+        });
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(
+                send(server.origin().resolved(QUrl(QStringLiteral("/media/generated/p%1.png").arg(i))), "GET")
+                    .status,
+                200);
+        QCOMPARE(made, 20);
+        QVERIFY(server.keptGeneratedBytes() <= 4096);
+        QVERIFY(server.keptGeneratedBytes() > 0);
+        // The latest ones come from the cache; the first was dropped and is made again.
+        send(server.origin().resolved(QUrl("/media/generated/p19.png")), "GET");
+        QCOMPARE(made, 20);
+        send(server.origin().resolved(QUrl("/media/generated/p0.png")), "GET");
+        QCOMPARE(made, 21);
     }
 
     void pagesCarryTheLinkOfTheNextPage()

@@ -427,7 +427,7 @@ QCoro::Task<> WelcomeScreen::_login()
         co_await read<AuthProvider>().login(fullName, password, *number);
     } catch (const std::exception &error) {
         if (self)
-            _showError(errorText(error));
+            _showError(errorText(error, AppLocalizations::of(this)));
         co_return;
     }
     if (!self)

@@ -8,6 +8,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "toolkit/server_text.h"
 #include "uis/screens/chat/chat_avatar.h"
 #include "uis/screens/chat/chat_screen_style.h"
 #include "utils/constants/route_names.h"
@@ -159,7 +160,7 @@ public:
             // A single digit still makes a round badge.
             _badge->setMinimumWidth(_badge->sizeHint().height());
         } else {
-            _status->setText(room.status.toUpper());
+            servertext::setLine(_status, room.status.toUpper());
         }
     }
 

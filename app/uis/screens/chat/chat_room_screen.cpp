@@ -9,6 +9,7 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "toolkit/server_text.h"
 #include "uis/screens/chat/chat_avatar.h"
 #include "uis/screens/chat/chat_screen_style.h"
 #include "uis/widgets/common/app_card.h"
@@ -99,12 +100,13 @@ public:
 
     void setMessage(const ChatMessageModel &message, bool own)
     {
-        _text = message.text;
+        // Shown in full, up to a length no real message reaches.
+        _text = servertext::full(message.text);
         _text.replace(u'\n', QChar::LineSeparator);
         _time = formatMessageTime(message.createdAt);
         _own = own;
         _seen = message.seenByRecipient;
-        setAccessibleName(message.text);
+        setAccessibleName(servertext::full(message.text));
         setProperty("own", own);
         setProperty("ticks", own ? (_seen ? 2 : 1) : 0);
         update();
@@ -244,7 +246,7 @@ public:
         _showSender = showSender && !message.senderName.isEmpty();
         _sender->setVisible(_showSender);
         if (_showSender)
-            _sender->setText(message.senderName);
+            servertext::setLine(_sender, message.senderName);
         updateGeometry();
         _place();
     }

@@ -8,6 +8,7 @@
 #include "toolkit/flow_layout.h"
 #include "toolkit/pill.h"
 #include "toolkit/segmented_control.h"
+#include "toolkit/server_text.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
@@ -312,7 +313,7 @@ void DriverApplicationScreen::_applyInitialValues()
     _nationalId->setText(application ? application->nationalId : QString());
     _licenseNumber->setText(application ? application->driverLicenseNumber : QString());
     _plateNumber->setText(application ? application->vehiclePlateNumber : QString());
-    _experienceNotes->setText(application ? application->experienceNotes : QString());
+    _experienceNotes->setText(application ? servertext::full(application->experienceNotes) : QString());
     _merchantName->setText(application ? application->preferredMerchantName : QString());
     _merchantPhone->setText(application ? application->preferredMerchantPhone : QString());
     _approvalPath = application ? application->approvalPath : platformPath;
@@ -372,7 +373,8 @@ void DriverApplicationScreen::_detailLine(DetailLine &line, const QString &label
     const bool shown = !value.trimmed().isEmpty();
     line.row->setVisible(shown);
     line.label->setText(label);
-    line.value->setText(value);
+    // Notes are shown in full; the store's name is one line anyway.
+    servertext::setFull(line.value, value);
 }
 
 void DriverApplicationScreen::_decisionChip(Pill *chip, const QString &label, const QString &code)

@@ -12,6 +12,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/segmented_control.h"
+#include "toolkit/server_text.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/primary_button.h"
@@ -297,17 +298,17 @@ void WorkspaceProfileScreen::rebuild()
     _avatarPlaceholder->setVisible(avatar.isEmpty());
     if (!avatar.isEmpty())
         _avatar->setUrl(avatar);
-    _accountName->setText(displayName);
-    _accountPhone->setText(user.phoneNumber);
+    servertext::setLine(_accountName, displayName);
+    servertext::setLine(_accountPhone, user.phoneNumber);
     _accountPhone->setVisible(!user.phoneNumber.isEmpty());
-    _accountEmail->setText(user.email);
+    servertext::setLine(_accountEmail, user.email);
     _accountEmail->setVisible(!user.email.isEmpty());
 
     // The settings.
     _accountHeading->setText(l10n.t(u"account"_s));
     _edit->setText(l10n.t(u"edit"_s));
-    _settingsName->setText(displayName);
-    _settingsEmail->setText(user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s) : user.email);
+    servertext::setLine(_settingsName, displayName);
+    servertext::setLine(_settingsEmail, user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s) : user.email);
     _changePasswordRow->setTitle(l10n.t(u"change_password"_s));
     _changePasswordRow->setSubtitle(l10n.t(u"change_password_subtitle"_s));
     _languageHeading->setText(l10n.t(u"language"_s));

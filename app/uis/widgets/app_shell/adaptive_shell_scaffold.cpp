@@ -2,6 +2,7 @@
 
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
+#include "toolkit/server_text.h"
 #include "toolkit/tap_widget.h"
 #include "utils/localization/app_localizations.h"
 #include "uis/widgets/common/common_icons.h"
@@ -353,9 +354,9 @@ void AdaptiveShellScaffold::setBody(QWidget *body)
 
 void AdaptiveShellScaffold::setTitle(const QString &title)
 {
-    _title = title;
-    _wideTitle->setText(title);
-    _narrowTitle->setText(title);
+    _title = servertext::line(title);
+    _wideTitle->setText(_title);
+    _narrowTitle->setText(_title);
 }
 
 void AdaptiveShellScaffold::setActions(const QList<QWidget *> &actions)

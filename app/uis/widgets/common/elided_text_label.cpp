@@ -1,9 +1,12 @@
 #include "uis/widgets/common/elided_text_label.h"
 
+#include "toolkit/server_text.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,7 @@ void ElidedTextLabel::setText(const QString &text)
     if (text == _text)
         return;
     _text = text;
+    _cut();
     updateGeometry();
     update();
 }
@@ -48,8 +52,19 @@ void ElidedTextLabel::setText(const QString &text)
 void ElidedTextLabel::setMaximumLines(int lines)
 {
     _maximumLines = qMax(1, lines);
+    _cut();
     updateGeometry();
     update();
+}
+
+void ElidedTextLabel::_cut()
+{
+    // One character more than the lines can hold, so that a cut text still shows its
+    // ellipsis; a label of "any number" of lines lays out at most what a text shown in
+    // full may hold.
+    const qsizetype room
+        = std::min(qsizetype(_maximumLines) * servertext::lineLength, servertext::fullLength);
+    _shown = servertext::capped(_text, room + 1);
 }
 
 void ElidedTextLabel::setColor(const QColor &color)
@@ -75,17 +90,17 @@ void ElidedTextLabel::setAlignment(Qt::Alignment alignment)
 QStringList ElidedTextLabel::visibleLines(int width) const
 {
     QStringList shown;
-    if (_text.isEmpty())
+    if (_shown.isEmpty())
         return shown;
-    const auto lines = wrap(_text, font(), width, layoutDirection());
+    const auto lines = wrap(_shown, font(), width, layoutDirection());
     const QFontMetrics metrics(font());
     for (int i = 0; i < lines.size() && i < _maximumLines; ++i) {
         const bool last = i == _maximumLines - 1 && lines.size() > _maximumLines;
         if (last) {
             // Everything from this line on, cut to the width with an ellipsis.
-            shown.append(metrics.elidedText(_text.mid(lines[i].first).simplified(), Qt::ElideRight, width));
+            shown.append(metrics.elidedText(_shown.mid(lines[i].first).simplified(), Qt::ElideRight, width));
         } else {
-            shown.append(_text.mid(lines[i].first, lines[i].second).trimmed());
+            shown.append(_shown.mid(lines[i].first, lines[i].second).trimmed());
         }
     }
     return shown;
@@ -93,7 +108,8 @@ QStringList ElidedTextLabel::visibleLines(int width) const
 
 bool ElidedTextLabel::isElided(int width) const
 {
-    return wrap(_text, font(), width, layoutDirection()).size() > _maximumLines;
+    return _shown.size() < _text.size()
+        || wrap(_shown, font(), width, layoutDirection()).size() > _maximumLines;
 }
 
 int ElidedTextLabel::heightForWidth(int width) const
@@ -105,7 +121,7 @@ int ElidedTextLabel::heightForWidth(int width) const
 QSize ElidedTextLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int natural = metrics.horizontalAdvance(_text) + 2;
+    const int natural = metrics.horizontalAdvance(_shown) + 2;
     const int width = qMin(natural, 600);
     return { width, heightForWidth(width) };
 }

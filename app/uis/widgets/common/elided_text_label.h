@@ -6,7 +6,9 @@
 
 // A wrapping text of at most `maximumLines` lines; what does not fit ends in an
 // ellipsis on the last line. Aligned within its width as asked, in the widget's
-// reading direction.
+// reading direction. Only the start of a long text is laid out (servertext::lineLength
+// characters a line, servertext::fullLength at most), so a text of any length costs no
+// more than what it shows.
 class ElidedTextLabel : public QWidget
 {
     Q_OBJECT
@@ -38,7 +40,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void _cut();
+
     QString _text;
+    // The part of the text that is laid out.
+    QString _shown;
     int _maximumLines = 1;
     QColor _color;
     Qt::Alignment _alignment = Qt::AlignCenter;

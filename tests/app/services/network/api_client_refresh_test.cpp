@@ -169,15 +169,22 @@ private slots:
         QTest::newRow("both tokens") << QByteArray(R"({"data":{"access_token":"A1","refresh_token":"R1"}})")
                                      << 200 << "A1"
                                      << "R1" << -1 << 0 << online;
+        // A 2xx that brings no tokens (a captive portal, a proxy's page, a cut answer) is
+        // no refusal: the user stays signed in and the request fails for want of a
+        // connection, as after a server fault.
         QTest::newRow("empty data keeps both") << QByteArray(R"({"data":{}})") << 200 << "A0"
-                                               << "R0" << 401 << 1 << none;
+                                               << "R0" << 0 << 0 << offline;
         QTest::newRow("no data keeps both") << QByteArray(R"({"access_token":"A1"})") << 200 << "A0"
-                                            << "R0" << 401 << 1 << none;
+                                            << "R0" << 0 << 0 << offline;
         QTest::newRow("not an object keeps both") << QByteArray(R"(["A1"])") << 200 << "A0"
-                                                  << "R0" << 401 << 1 << none;
-        QTest::newRow("data of another kind deletes both")
-            << QByteArray(R"({"data":"A1"})") << 200 << "<none>"
-            << "<none>" << 401 << 1 << none;
+                                                  << "R0" << 0 << 0 << offline;
+        QTest::newRow("data of another kind keeps both") << QByteArray(R"({"data":"A1"})") << 200 << "A0"
+                                                         << "R0" << 0 << 0 << offline;
+        QTest::newRow("proxy page keeps both")
+            << QByteArray("<html>Sign in to the Wi-Fi</html>") << 200 << "A0"
+            << "R0" << 0 << 0 << offline;
+        QTest::newRow("cut JSON keeps both") << QByteArray("{\"data\":{\"access_token\":\"A") << 200 << "A0"
+                                             << "R0" << 0 << 0 << offline;
         QTest::newRow("refused with 401 deletes both")
             << QByteArray(R"({"detail":"Token is blacklisted"})") << 401 << "<none>"
             << "<none>" << 401 << 1 << none;

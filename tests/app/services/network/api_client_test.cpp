@@ -273,7 +273,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("contentType");
-        QTest::addColumn<QString>("message"); // %1 stands for the full address
+        QTest::addColumn<QString>("message"); // %1 stands for the address, without its query
         QTest::addColumn<QStringList>("fields");
 
         QTest::newRow("plain-text 502")
@@ -304,8 +304,7 @@ private slots:
         const std::optional<ApiException> failure
             = apiFailure(f.client.getList(QStringLiteral("orders/"), query));
         QVERIFY(failure);
-        const QString address
-            = f.backend.url(QStringLiteral("orders/")).toString() + QStringLiteral("?page=3");
+        const QString address = f.backend.url(QStringLiteral("orders/")).toString();
         QCOMPARE(failure->message(), message.contains(QLatin1String("%1")) ? message.arg(address) : message);
         QCOMPARE(failure->toString(), failure->message());
         QCOMPARE(QString::fromUtf8(failure->what()), failure->message());

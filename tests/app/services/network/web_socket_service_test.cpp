@@ -186,6 +186,29 @@ private Q_SLOTS:
         QCOMPARE(backend.webSockets().size(), 1);
     }
 
+    // A message beyond the limit (1 MB) is never held in full: the connection closes,
+    // is made again as after any close, and the next events arrive as before.
+    void oversizedMessageEndsTheConnection()
+    {
+        FakeBackend backend;
+        SocketFixture f(backend.baseUrl().toString());
+        f.connect();
+        QVERIFY(backend.waitForWebSockets(1));
+
+        const QJsonObject large { { "type", "catalogue" }, { "note", QString(700 * 1024, u'a') } };
+        backend.sendJson(large);
+        QVERIFY(waitUntil([&] { return f.received.size() == 1; }, 10s));
+        QCOMPARE(f.received[0], large);
+
+        backend.sendJson(QJsonObject { { "type", "flood" }, { "note", QString(2 * 1024 * 1024, u'b') } });
+        QVERIFY(backend.waitForWebSocketClosed(0, 10s));
+        QVERIFY(backend.waitForWebSockets(2, 10s));
+        backend.sendJson(QJsonObject { { "type", "order_status_changed" } }, 1);
+        QVERIFY(waitUntil([&] { return f.received.size() == 2; }, 10s));
+        QCOMPARE(f.received[1].value("type"), QJsonValue("order_status_changed"));
+        QCOMPARE(f.reloads, 0);
+    }
+
     void pingsWhileConnected()
     {
         FakeBackend backend;

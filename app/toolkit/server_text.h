@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+
+// Texts that come from a server reach the labels through here. A label lays out the
+// whole of its text (QLabel does so inside its size hint), so a broken or hostile
+// server could freeze a screen with a name of a few megabytes; these cut every such
+// text to a length that no real one reaches, ending it in an ellipsis.
+//
+//     servertext::setLine(_accountName, user.fullName);      // a name, a title, a phone
+//     bubbleText = servertext::full(message.text);           // shown in full
+//
+// ElidedTextLabel, AppBar and MessageBar apply the cut themselves.
+namespace servertext {
+
+// A name, a title, a phone number, an address, a status: shown on a line or a few.
+inline constexpr qsizetype lineLength = 300;
+// A text shown in full (a message, a description, notes): far more than any of them
+// holds, still cheap to lay out.
+inline constexpr qsizetype fullLength = 10000;
+
+// `text` when it is at most `length` characters long; else its first characters (never
+// half a character or half a cluster) and "…", `length` in all.
+QString capped(const QString &text, qsizetype length);
+inline QString line(const QString &text)
+{
+    return capped(text, lineLength);
+}
+inline QString full(const QString &text)
+{
+    return capped(text, fullLength);
+}
+
+// The label's text as plain text, cut as above.
+void setLine(QLabel *label, const QString &text);
+void setFull(QLabel *label, const QString &text);
+
+} // namespace servertext

@@ -1,0 +1,64 @@
+// Feeds arbitrary bytes to the readers of the server's answers: the error-body reader
+// (which walks the body in the server's key order), the decoding of an answer under
+// either kind of content type, and the extractions of lists, objects, envelopes and
+// pages. ApiException and JsonReadError are the expected outcomes for an answer of the
+// wrong shape; anything else that escapes, a crash, a hang or a leak is a finding.
+#include "services/network/api_exception.h"
+#include "services/network/error_body.h"
+#include "services/network/http_response.h"
+#include "services/network/response_extraction.h"
+#include "utils/helpers/json_read.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+volatile std::size_t sink = 0;
+
+void consume(qsizetype size)
+{
+    sink = sink + static_cast<std::size_t>(size);
+}
+
+template<class Extract> void extract(Extract extraction)
+{
+    try {
+        extraction();
+    } catch (const ApiException &error) {
+        consume(error.message().size());
+    } catch (const JsonReadError &error) {
+        consume(error.keyPath().size());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes
+        = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+
+    if (const std::optional<ErrorBody> body = ErrorBody::parse(bytes)) {
+        consume(body->message.size());
+        for (const FieldErrors::Entry &entry : body->fieldErrors.entries())
+            consume(entry.first.size() + entry.second.size());
+        if (const std::optional<QString> first = body->fieldErrors.firstMessage())
+            consume(first->size());
+    }
+
+    for (const QByteArray &contentType :
+         { QByteArrayLiteral("application/json; charset=utf-8"), QByteArrayLiteral("text/html") }) {
+        const QJsonValue answer = HttpResponse::decode(bytes, contentType);
+        extract([&] { consume(responseextraction::extractList(answer).size()); });
+        extract([&] { consume(responseextraction::extractMap(answer).size()); });
+        extract([&] { consume(responseextraction::extractEnvelopeMap(answer).size()); });
+        extract([&] {
+            const ApiListResult<QJsonObject> page = responseextraction::extractPage(answer);
+            consume(page.items.size() + (page.next ? page.next->size() : 0));
+        });
+    }
+    return 0;
+}

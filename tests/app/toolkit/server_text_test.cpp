@@ -1,0 +1,155 @@
+#include "support/test_registry.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/dialog.h"
+#include "toolkit/message_bar.h"
+#include "toolkit/navigator.h"
+#include "toolkit/pill.h"
+#include "toolkit/server_text.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The toolkit's widgets that show what a server says.
+enum class Shown { appBarMadeWith, appBarTitle, messageBar, pill, confirmationTitle, confirmationMessage };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shown)
+
+class ServerTextTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void capped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("expected");
+
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("short text unchanged") << u"Zainab"_s << 10 << u"Zainab"_s;
+        QTest::newRow("exactly the length") << u"abcdefghij"_s << 10 << u"abcdefghij"_s;
+        QTest::newRow("one over") << u"abcdefghijk"_s << 10 << u"abcdefghi"_s + ellipsis;
+        // Never half a character: a pair of surrogates and a letter with its mark stay whole.
+        QTest::newRow("emoji at the cut") << u"abcdefgh\U0001F600xyz"_s << 10 << u"abcdefgh"_s + ellipsis;
+        QTest::newRow("combining mark at the cut")
+            << u"abcdefghe\u0301xyz"_s << 10 << u"abcdefgh"_s + ellipsis;
+        QTest::newRow("Arabic") << u"زينب كريم من بغداد"_s << 8 << u"زينب كر"_s + ellipsis;
+        QTest::newRow("empty") << QString() << 10 << QString();
+    }
+
+    void capped()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QFETCH(QString, expected);
+        const QString shown = servertext::capped(text, length);
+        QCOMPARE(shown, expected);
+        QVERIFY(shown.size() <= length);
+    }
+
+    // What a hostile server sends into the labels: megabytes of one name, and markup.
+    void labelsTakeAHugeTextAsPlainText()
+    {
+        const QString huge = u"ز"_s.repeated(5 * 1024 * 1024);
+
+        QLabel label;
+        label.setWordWrap(true);
+        servertext::setLine(&label, huge);
+        QCOMPARE(label.text().size(), servertext::lineLength);
+        QVERIFY(label.text().endsWith(QChar(0x2026)));
+        QVERIFY(label.sizeHint().isValid());
+
+        QLabel markup;
+        servertext::setFull(&markup, u"<img src=\"file:///etc/passwd\"><b>Bold</b>"_s);
+        QCOMPARE(markup.textFormat(), Qt::PlainText);
+
+        QCOMPARE(servertext::full(huge).size(), servertext::fullLength);
+    }
+
+    void toolkitWidgetsCutServerText_data()
+    {
+        QTest::addColumn<Shown>("widget");
+        QTest::addColumn<qsizetype>("length"); // of the text shown
+
+        QTest::newRow("app bar made with a title") << Shown::appBarMadeWith << servertext::lineLength;
+        QTest::newRow("app bar title") << Shown::appBarTitle << servertext::lineLength;
+        QTest::newRow("message bar") << Shown::messageBar << servertext::lineLength;
+        QTest::newRow("pill") << Shown::pill << servertext::lineLength;
+        QTest::newRow("confirmation title") << Shown::confirmationTitle << servertext::lineLength;
+        QTest::newRow("confirmation message") << Shown::confirmationMessage << servertext::fullLength;
+    }
+
+    // A name of megabytes, as a broken server sent it, reaches each of them cut, so that
+    // laying it out costs no more than a real one (uncut, the size hint alone takes
+    // minutes).
+    void toolkitWidgetsCutServerText()
+    {
+        QFETCH(Shown, widget);
+        QFETCH(qsizetype, length);
+        const QString huge = u"ز"_s.repeated(5 * 1024 * 1024);
+
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *navigator = new Navigator(&window);
+        layout->addWidget(navigator);
+        auto *page = new QWidget;
+        navigator->setFirstPage(page);
+        window.resize(480, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QWidget *shownIn = nullptr;
+        QString shown;
+        switch (widget) {
+        case Shown::appBarMadeWith:
+        case Shown::appBarTitle: {
+            auto *bar = new AppBar(widget == Shown::appBarMadeWith ? huge : QString(), page);
+            if (widget == Shown::appBarTitle)
+                bar->setTitle(huge);
+            shownIn = bar;
+            shown = bar->title();
+            break;
+        }
+        case Shown::messageBar:
+            MessageBar::of(page).showMessage(huge, { .error = true });
+            shownIn = &MessageBar::of(page);
+            shown = MessageBar::of(page).text();
+            break;
+        case Shown::pill: {
+            auto *pill = new Pill(huge, page);
+            shownIn = pill;
+            shown = pill->text();
+            break;
+        }
+        case Shown::confirmationTitle:
+        case Shown::confirmationMessage: {
+            Dialog::ConfirmOptions options;
+            options.title = widget == Shown::confirmationTitle ? huge : u"Title"_s;
+            options.message = widget == Shown::confirmationMessage ? huge : u"Message"_s;
+            Dialog *dialog = Dialog::openConfirm(page, options);
+            auto *label = dialog->findChild<QLabel *>(
+                widget == Shown::confirmationTitle ? u"dialogTitle"_s : u"dialogMessage"_s);
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            shownIn = label;
+            shown = label->text();
+            break;
+        }
+        }
+        QCOMPARE(shown.size(), length);
+        QVERIFY(shown.startsWith(u"ززز"_s));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(shownIn->sizeHint().isValid());
+        QTest::qWait(1); // one turn of the event loop lays the page out
+    }
+};
+
+KESTOVA_TEST(ServerTextTest)
+#include "server_text_test.moc"
