@@ -5,6 +5,7 @@
 #include "uis/screens/chat/chat_room_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/driver_application_screen.h"
+#include "uis/routing/workspace_shells.h"
 #include "utils/constants/route_names.h"
 
 #include <QJsonValue>
@@ -124,4 +125,6 @@ void AppRouter::install(RouteTable &routes)
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,
                         [](const QString &roomId) { return new ChatRoomScreen(roomId); });
+    routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });
+    routes.add(routenames::orderCompany, [] { return WorkspaceShells::orderCompanyShell(); });
 }
