@@ -149,10 +149,12 @@ private Q_SLOTS:
 
         click(company.window(), QStringLiteral("shellDestination0"));
         company.settle();
-        auto *shipments = testsupport::findChild<RecordList>(company.window(), QStringLiteral("orderCompanyShipmentsList"));
+        auto *shipments = testsupport::findChild<RecordList>(company.window(),
+                                                             QStringLiteral("orderCompanyShipmentsList"));
         QWidget *card = nullptr;
         QVERIFY(waitUntil([&] {
-            card = rowWithCode(company, shipments, QStringLiteral("KST-00002"), QStringLiteral("companyShipmentCode"));
+            card = rowWithCode(company, shipments, QStringLiteral("KST-00002"),
+                               QStringLiteral("companyShipmentCode"));
             return card != nullptr;
         }));
         click(testsupport::findChild<QPushButton>(card, QStringLiteral("companyShipmentAssign")));
@@ -167,10 +169,16 @@ private Q_SLOTS:
         }
         QVERIFY(hired);
         click(hired);
-        QVERIFY(waitUntil([&] {
-            QWidget *row = rowWithCode(company, shipments, QStringLiteral("KST-00002"), QStringLiteral("companyShipmentCode"));
-            return row && testsupport::findChild<QLabel>(row, QStringLiteral("companyShipmentDriver"))->text().endsWith(QStringLiteral("Ali Raad"));
-        }, 15s));
+        QVERIFY(waitUntil(
+            [&] {
+                QWidget *row = rowWithCode(company, shipments, QStringLiteral("KST-00002"),
+                                           QStringLiteral("companyShipmentCode"));
+                return row
+                    && testsupport::findChild<QLabel>(row, QStringLiteral("companyShipmentDriver"))
+                           ->text()
+                           .endsWith(QStringLiteral("Ali Raad"));
+            },
+            15s));
 
         // The customer follows the order.
         CustomerOrderSocket customer;
@@ -184,7 +192,8 @@ private Q_SLOTS:
         testsupport::AppHarness &driver = app.harness();
         click(driver.window(), QStringLiteral("shellDestination1"));
         driver.settle();
-        auto *list = testsupport::findChild<RecordList>(driver.window(), QStringLiteral("driverShipmentsList"));
+        auto *list
+            = testsupport::findChild<RecordList>(driver.window(), QStringLiteral("driverShipmentsList"));
 
         QTemporaryDir folder;
         const QString photo = folder.filePath(QStringLiteral("door.png"));
@@ -197,10 +206,13 @@ private Q_SLOTS:
             click(driver.window(), QStringLiteral("segment_") + section);
             driver.settle();
             QWidget *row = nullptr;
-            if (!waitUntil([&] {
-                    row = rowWithCode(driver, list, QStringLiteral("KST-00002"), QStringLiteral("shipmentCardCode"));
-                    return row != nullptr;
-                }, 10s))
+            if (!waitUntil(
+                    [&] {
+                        row = rowWithCode(driver, list, QStringLiteral("KST-00002"),
+                                          QStringLiteral("shipmentCardCode"));
+                        return row != nullptr;
+                    },
+                    10s))
                 return false;
             click(testsupport::findChild<AppCard>(row, QStringLiteral("appCard")));
             if (!waitUntil([&] { return driver.window()->findChild<DriverShipmentSheet *>() != nullptr; }))
@@ -210,7 +222,8 @@ private Q_SLOTS:
                 typeInto(sheet, QStringLiteral("shipmentSheetReceiver"), QStringLiteral("Zainab Ali"));
                 click(sheet, QStringLiteral("shipmentSheetPickPhoto"));
                 if (!waitUntil([&] {
-                        return testsupport::findChild<QLabel>(sheet, QStringLiteral("shipmentSheetPhotoName"))->text()
+                        return testsupport::findChild<QLabel>(sheet, QStringLiteral("shipmentSheetPhotoName"))
+                                   ->text()
                             == QStringLiteral("door.jpg");
                     }))
                     return false;
@@ -228,7 +241,8 @@ private Q_SLOTS:
         click(driver.window(), QStringLiteral("segment_completed"));
         driver.settle();
         QVERIFY(waitUntil([&] {
-            return rowWithCode(driver, list, QStringLiteral("KST-00002"), QStringLiteral("shipmentCardCode")) != nullptr;
+            return rowWithCode(driver, list, QStringLiteral("KST-00002"), QStringLiteral("shipmentCardCode"))
+                != nullptr;
         }));
         QVERIFY(waitUntil([&] { return customer.saw(QStringLiteral("delivered")); }, 10s));
         QVERIFY(customer.saw(QStringLiteral("out_for_delivery")));

@@ -79,9 +79,10 @@ void DriverAccountScreen::build()
 
     QWidget *operational = _card(u"driverOperationalCard"_s, &_operationalTitle,
                                  { u"vehicle"_s, u"operational_phone"_s, u"service_area"_s });
-    QWidget *earnings = _card(u"driverEarningsCard"_s, &_earningsTitle,
-                              { u"completed_delivery_fees"_s, u"pending_payout"_s, u"today_earnings"_s,
-                                u"weekly_earnings"_s, u"admin_cod_collected"_s, u"cod_cash_collected_total"_s });
+    QWidget *earnings
+        = _card(u"driverEarningsCard"_s, &_earningsTitle,
+                { u"completed_delivery_fees"_s, u"pending_payout"_s, u"today_earnings"_s,
+                  u"weekly_earnings"_s, u"admin_cod_collected"_s, u"cod_cash_collected_total"_s });
 
     _workStatus = new SwitchRow;
     _workStatus->setObjectName(u"driverWorkStatus"_s);
@@ -92,7 +93,8 @@ void DriverAccountScreen::build()
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new WorkspaceProfileScreen({ identityCard, operational, earnings, availabilityCard }, this));
+    layout->addWidget(
+        new WorkspaceProfileScreen({ identityCard, operational, earnings, availabilityCard }, this));
 }
 
 void DriverAccountScreen::rebuild()

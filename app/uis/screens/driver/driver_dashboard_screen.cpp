@@ -101,10 +101,10 @@ QWidget *DriverDashboardScreen::_buildMetrics()
         Tone accent;
     };
     static const Spec specs[] = {
-        { u"completed_fees", Tone::accent },       { u"pending_payout", Tone::accentLight },
-        { u"today_earnings", Tone::info },         { u"weekly_earnings", Tone::accent },
+        { u"completed_fees", Tone::accent },         { u"pending_payout", Tone::accentLight },
+        { u"today_earnings", Tone::info },           { u"weekly_earnings", Tone::accent },
         { u"open_assignments", Tone::accentStrong }, { u"completed_deliveries", Tone::success },
-        { u"driver_failed", Tone::danger },        { u"admin_cod_collected", Tone::accentLight },
+        { u"driver_failed", Tone::danger },          { u"admin_cod_collected", Tone::accentLight },
     };
     auto *grid = new QWidget;
     auto *layout = new QGridLayout(grid);
@@ -252,7 +252,7 @@ void DriverDashboardScreen::rebuild()
                                                          : overview.serviceArea);
 
     const qint64 values[] = { overview.completedDriverFeesMinor, overview.pendingPayoutMinor,
-                              overview.todayDriverFeesMinor,      overview.weeklyDriverFeesMinor,
+                              overview.todayDriverFeesMinor,     overview.weeklyDriverFeesMinor,
                               overview.openAssignmentsCount,     overview.completedDeliveriesCount,
                               overview.failedDeliveriesCount,    overview.codCollectedOrdersCount };
     for (int i = 0; i < _metrics.size(); ++i) {

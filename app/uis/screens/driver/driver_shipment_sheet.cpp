@@ -90,7 +90,8 @@ QWidget *DriverShipmentSheet::_section(QLabel *&title, const QString &name, QWid
     return card;
 }
 
-DriverShipmentSheet::Detail &DriverShipmentSheet::_detail(QLayout *layout, const QString &icon, const QString &key)
+DriverShipmentSheet::Detail &DriverShipmentSheet::_detail(QLayout *layout, const QString &icon,
+                                                          const QString &key)
 {
     Detail detail;
     detail.key = key;
@@ -99,7 +100,8 @@ DriverShipmentSheet::Detail &DriverShipmentSheet::_detail(QLayout *layout, const
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(AppSpacing::sm);
     row->addWidget(new ToneIcon(icon, Tone::accent, 18, detail.row), 0, Qt::AlignTop);
-    detail.label = ThemedLabel::create(TextRole::bodyMedium, u"detailLabel_"_s + key, detail.row, Tone::muted);
+    detail.label
+        = ThemedLabel::create(TextRole::bodyMedium, u"detailLabel_"_s + key, detail.row, Tone::muted);
     detail.label->setFixedWidth(140);
     row->addWidget(detail.label, 0, Qt::AlignTop);
     detail.value = boldLabel(TextRole::bodyMedium, u"detail_"_s + key, detail.row, Tone::text);
@@ -213,7 +215,8 @@ void DriverShipmentSheet::build()
             auto *line = new QHBoxLayout;
             line->setSpacing(AppSpacing::sm);
             line->addWidget(new ToneIcon(u"circle"_s, Tone::accent, 10, body), 0, Qt::AlignVCenter);
-            QLabel *text = ThemedLabel::create(TextRole::bodyMedium, u"timelineLine%1"_s.arg(i), body, Tone::text);
+            QLabel *text
+                = ThemedLabel::create(TextRole::bodyMedium, u"timelineLine%1"_s.arg(i), body, Tone::text);
             line->addWidget(text, 1);
             column->addLayout(line);
             _timelineLines.append(text);
@@ -231,7 +234,8 @@ void DriverShipmentSheet::build()
         _pickupCode->setObjectName(u"shipmentSheetPickupCode"_s);
         _pickupCode->setText(s.trackingCode);
         column->addWidget(_pickupCode);
-        _pickupHint = ThemedLabel::create(TextRole::bodySmall, u"shipmentSheetPickupHint"_s, body, Tone::muted);
+        _pickupHint
+            = ThemedLabel::create(TextRole::bodySmall, u"shipmentSheetPickupHint"_s, body, Tone::muted);
         column->addWidget(_pickupHint);
         _itemCount = new AppTextField({ .keyboardType = AppTextField::KeyboardType::number,
                                         .onChanged = [this](const QString &) { _clearError(); } },
@@ -269,8 +273,10 @@ void DriverShipmentSheet::build()
         photoColumn->setContentsMargins(0, 0, 0, 0);
         photoColumn->setSpacing(AppSpacing::sm);
         auto *nameRow = new QHBoxLayout;
-        nameRow->addWidget(new ToneIcon(u"photo_camera"_s, Tone::accent, 20, photoContent), 0, Qt::AlignVCenter);
-        _photoName = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetPhotoName"_s, photoContent, Tone::text);
+        nameRow->addWidget(new ToneIcon(u"photo_camera"_s, Tone::accent, 20, photoContent), 0,
+                           Qt::AlignVCenter);
+        _photoName = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetPhotoName"_s, photoContent,
+                                         Tone::text);
         nameRow->addWidget(_photoName, 1);
         photoColumn->addLayout(nameRow);
         auto *photoButtons = new QHBoxLayout;
@@ -288,9 +294,9 @@ void DriverShipmentSheet::build()
         photoButtons->addWidget(_removePhoto);
         photoButtons->addStretch(1);
         photoColumn->addLayout(photoButtons);
-        column->addWidget(new AppCard(photoContent, { .padding = QMargins(12, 12, 12, 12),
-                                                      .radius = AppRadius::field,
-                                                      .fill = Tone::raised }));
+        column->addWidget(new AppCard(
+            photoContent,
+            { .padding = QMargins(12, 12, 12, 12), .radius = AppRadius::field, .fill = Tone::raised }));
         _proofSection = _section(_proofTitle, u"shipmentSheetProof"_s, body);
         layout->addWidget(_proofSection);
     }
@@ -357,7 +363,8 @@ void DriverShipmentSheet::rebuild()
             value = QString::number(s.itemCount);
         else if (detail.key == u"pickup_confirmation")
             value = s.pickupVerifiedCode + u" • "_s
-                  + QString::number(s.pickupItemCountVerified.value_or(s.itemCount)) + u' ' + texts.t(u"items"_s);
+                + QString::number(s.pickupItemCountVerified.value_or(s.itemCount)) + u' '
+                + texts.t(u"items"_s);
         else if (detail.key == u"driver_payout")
             value = MoneyFormatter::formatIqd(s.driverFeeMinor);
         else if (detail.key == u"delivery_notes")
@@ -379,7 +386,7 @@ void DriverShipmentSheet::rebuild()
     for (int i = 0; i < _timelineLines.size() && i < s.events.size(); ++i) {
         const DriverShipmentEventModel &event = s.events.at(i);
         QString line = drivershipments::statusLabel(texts, event.status) + u" • "_s
-                     + DateFormat::format(event.createdAt, DateFormat::Pattern::monthDayTime);
+            + DateFormat::format(event.createdAt, DateFormat::Pattern::monthDayTime);
         if (!event.note.isEmpty())
             line += u" • "_s + event.note;
         _timelineLines.at(i)->setText(line);
@@ -400,7 +407,7 @@ void DriverShipmentSheet::rebuild()
             _photoName->setText(QFileInfo(*_photo).fileName());
         else
             _photoName->setText(texts.t(s.proofPhoto.trimmed().isEmpty() ? u"proof_photo_missing"_s
-                                                                          : u"proof_photo_attached"_s));
+                                                                         : u"proof_photo_attached"_s));
         _pickPhoto->setText(texts.t(u"pick_from_library"_s));
         _pickPhoto->setIcon(AppIcons::icon(u"photo_library"_s, toneColor(Tone::accent)));
         _removePhoto->setText(texts.t(u"remove_selected_photo"_s));

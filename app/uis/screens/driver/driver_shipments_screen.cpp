@@ -133,7 +133,8 @@ public:
         _createdRow = new QWidget(content);
         auto *createdLayout = new QHBoxLayout(_createdRow);
         createdLayout->setContentsMargins(0, 0, 0, 0);
-        _created = ThemedLabel::create(TextRole::bodySmall, u"shipmentCardCreated"_s, _createdRow, Tone::muted);
+        _created
+            = ThemedLabel::create(TextRole::bodySmall, u"shipmentCardCreated"_s, _createdRow, Tone::muted);
         createdLayout->addLayout(iconLine(_createdRow, u"calendar_today"_s, _created));
         column->addWidget(_createdRow);
 
@@ -153,7 +154,8 @@ public:
         layout->addWidget(_card);
     }
 
-    void setShipment(const DriverShipmentModel &shipment, const AppLocalizations &texts, std::function<void()> onTap)
+    void setShipment(const DriverShipmentModel &shipment, const AppLocalizations &texts,
+                     std::function<void()> onTap)
     {
         _onTap = onTap;
         _card->setOnTap(std::move(onTap));
@@ -177,7 +179,8 @@ public:
             _action->setText(drivershipments::actionLabel(texts, *action));
             // The arrow points along the reading direction.
             const bool rtl = layoutDirection() == Qt::RightToLeft;
-            _action->setIcon(AppIcons::icon(rtl ? u"arrow_back"_s : u"arrow_forward"_s, toneColor(Tone::accent)));
+            _action->setIcon(
+                AppIcons::icon(rtl ? u"arrow_back"_s : u"arrow_forward"_s, toneColor(Tone::accent)));
         }
     }
 
@@ -260,9 +263,9 @@ void DriverShipmentsScreen::rebuild()
         _states->showLoading();
         return;
     }
-    const QList<DriverShipmentModel> shown = _section == u"open"        ? logistics.openShipments()
-                                           : _section == u"completed" ? logistics.completedShipments()
-                                                                        : logistics.assignmentQueue();
+    const QList<DriverShipmentModel> shown = _section == u"open" ? logistics.openShipments()
+        : _section == u"completed"                               ? logistics.completedShipments()
+                                                                 : logistics.assignmentQueue();
     if (shown.isEmpty()) {
         _states->showEmpty({ .icon = u"local_shipping"_s,
                              .titleKey = u"no_shipments_section"_s,
@@ -271,12 +274,13 @@ void DriverShipmentsScreen::rebuild()
     }
     _states->showContent();
     QPointer<DriverShipmentsScreen> self(this);
-    _list->setRecords<ShipmentCard>(shown, [self, texts](ShipmentCard &card, const DriverShipmentModel &shipment) {
-        card.setShipment(shipment, texts, [self, shipment] {
-            if (self)
-                self->detach(self->_showShipmentSheet(shipment));
-        });
-    });
+    _list->setRecords<ShipmentCard>(shown,
+                                    [self, texts](ShipmentCard &card, const DriverShipmentModel &shipment) {
+                                        card.setShipment(shipment, texts, [self, shipment] {
+                                            if (self)
+                                                self->detach(self->_showShipmentSheet(shipment));
+                                        });
+                                    });
 }
 
 void DriverShipmentsScreen::firstFrame()

@@ -45,8 +45,9 @@ void CreateDriverSheet::build()
         return made;
     };
     _fullName = field(u"createDriverName"_s, { .inputAction = AppTextField::InputAction::next });
-    _phone = field(u"createDriverPhone"_s, { .keyboardType = AppTextField::KeyboardType::phone,
-                                              .inputAction = AppTextField::InputAction::next });
+    _phone = field(u"createDriverPhone"_s,
+                   { .keyboardType = AppTextField::KeyboardType::phone,
+                     .inputAction = AppTextField::InputAction::next });
     _password = new PasswordField({ .inputAction = AppTextField::InputAction::next }, this);
     _password->setObjectName(u"createDriverPassword"_s);
     _password->toggleButton()->setObjectName(u"createDriverPasswordToggle"_s);
@@ -54,11 +55,13 @@ void CreateDriverSheet::build()
     _vehicle = field(u"createDriverVehicle"_s, { .inputAction = AppTextField::InputAction::next });
     _area = field(u"createDriverArea"_s, { .inputAction = AppTextField::InputAction::done });
 
-    _saveButton = new PrimaryButton({}, [this] { detach(_save()); }, this);
+    _saveButton = new PrimaryButton(
+        {}, [this] { detach(_save()); }, this);
     _saveButton->setObjectName(u"createDriverSave"_s);
     layout->addWidget(_saveButton);
     _saving = new GuardedAction(this, _saveButton);
-    connect(_saving, &GuardedAction::runningChanged, this, [this](bool running) { _saveButton->setLoading(running); });
+    connect(_saving, &GuardedAction::runningChanged, this,
+            [this](bool running) { _saveButton->setLoading(running); });
 }
 
 void CreateDriverSheet::rebuild()

@@ -74,7 +74,8 @@ public:
         column->addLayout(top);
         _order = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentOrder"_s, content, Tone::muted);
         _phone = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentPhone"_s, content, Tone::muted);
-        _address = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentAddress"_s, content, Tone::muted);
+        _address
+            = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentAddress"_s, content, Tone::muted);
         column->addWidget(_order);
         column->addWidget(_phone);
         column->addWidget(_address);
@@ -158,10 +159,15 @@ public:
         auto *tileContent = new QWidget;
         auto *tileLayout = new QVBoxLayout(tileContent);
         tileLayout->setContentsMargins(0, 0, 0, 0);
-        tileLayout->addWidget(new ToneIcon(u"local_shipping"_s, Tone::accent, 24, tileContent), 0, Qt::AlignCenter);
-        auto *tile = new AppCard(tileContent, { .padding = QMargins(14, 14, 14, 14), .radius = AppRadius::chip,
-                                                .fill = Tone::accent, .fillOpacity = 0.12, .border = Tone::accent,
-                                                .borderOpacity = 0.0 });
+        tileLayout->addWidget(new ToneIcon(u"local_shipping"_s, Tone::accent, 24, tileContent), 0,
+                              Qt::AlignCenter);
+        auto *tile = new AppCard(tileContent,
+                                 { .padding = QMargins(14, 14, 14, 14),
+                                   .radius = AppRadius::chip,
+                                   .fill = Tone::accent,
+                                   .fillOpacity = 0.12,
+                                   .border = Tone::accent,
+                                   .borderOpacity = 0.0 });
         tile->setFixedSize(52, 52);
         row->addWidget(tile, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
@@ -271,10 +277,11 @@ void OrderCompanyShellScreen::rebuild()
     const QString look = texts.locale() + (darkModeActive ? u":dark"_s : u":light"_s);
     if (look != _look) {
         _look = look;
-        _frame->setDestinations({ { texts.t(u"admin_shipments"_s), AppIcons::icon(u"local_shipping"_s, palette.muted),
-                                    AppIcons::icon(u"local_shipping"_s, palette.gold) },
-                                  { texts.t(u"admin_drivers"_s), AppIcons::icon(u"people"_s, palette.muted),
-                                    AppIcons::icon(u"people"_s, palette.gold) } });
+        _frame->setDestinations(
+            { { texts.t(u"admin_shipments"_s), AppIcons::icon(u"local_shipping"_s, palette.muted),
+                AppIcons::icon(u"local_shipping"_s, palette.gold) },
+              { texts.t(u"admin_drivers"_s), AppIcons::icon(u"people"_s, palette.muted),
+                AppIcons::icon(u"people"_s, palette.gold) } });
         _frame->setTitle(texts.t(u"order_company_console"_s));
         _addDriver->setText(texts.t(u"admin_add_driver"_s));
         _addDriver->setIcon(AppIcons::icon(u"person_add"_s, palette.gold));
@@ -293,9 +300,10 @@ void OrderCompanyShellScreen::rebuild()
 
     // Shipments without a driver first; the server's order within each group.
     QList<DriverShipmentModel> sorted = shipments;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const DriverShipmentModel &a, const DriverShipmentModel &b) {
-        return a.driverId.isEmpty() && !b.driverId.isEmpty();
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const DriverShipmentModel &a, const DriverShipmentModel &b) {
+                         return a.driverId.isEmpty() && !b.driverId.isEmpty();
+                     });
     if (sorted.isEmpty()) {
         _shipmentStates->showEmpty({ .icon = u"local_shipping"_s,
                                      .titleKey = u"driver_no_shipments"_s,

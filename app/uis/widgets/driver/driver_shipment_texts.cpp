@@ -25,7 +25,7 @@ QString coordinateText(double value)
 
 QString statusLabel(const AppLocalizations &texts, const QString &status)
 {
-    static const QStringList known { u"assigned"_s,  u"ready_for_pickup"_s, u"accepted"_s, u"picked_up"_s,
+    static const QStringList known { u"assigned"_s,   u"ready_for_pickup"_s, u"accepted"_s, u"picked_up"_s,
                                      u"in_transit"_s, u"delivered"_s,        u"failed"_s };
     if (known.contains(status))
         return texts.t(u"status_"_s + status);
@@ -49,7 +49,8 @@ QStringList availableActions(const DriverShipmentModel &shipment)
     if (status == u"assigned")
         return { u"accept"_s };
     if (status == u"ready_for_pickup")
-        return wasAccepted(shipment) ? QStringList { u"picked_up"_s } : QStringList { u"accept"_s, u"picked_up"_s };
+        return wasAccepted(shipment) ? QStringList { u"picked_up"_s }
+                                     : QStringList { u"accept"_s, u"picked_up"_s };
     if (status == u"accepted")
         return { u"picked_up"_s };
     if (status == u"picked_up")

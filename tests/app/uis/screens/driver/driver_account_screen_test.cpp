@@ -54,9 +54,12 @@ private Q_SLOTS:
         QCOMPARE(f.line(u"service_area"_s), f.t(u"service_area"_s) + u": Karrada, Baghdad"_s);
         QCOMPARE(f.line(u"completed_delivery_fees"_s),
                  f.t(u"completed_delivery_fees"_s) + u": "_s + MoneyFormatter::formatIqd(125000));
-        QCOMPARE(f.line(u"pending_payout"_s), f.t(u"pending_payout"_s) + u": "_s + MoneyFormatter::formatIqd(40000));
-        QCOMPARE(f.line(u"today_earnings"_s), f.t(u"today_earnings"_s) + u": "_s + MoneyFormatter::formatIqd(7500));
-        QCOMPARE(f.line(u"weekly_earnings"_s), f.t(u"weekly_earnings"_s) + u": "_s + MoneyFormatter::formatIqd(32500));
+        QCOMPARE(f.line(u"pending_payout"_s),
+                 f.t(u"pending_payout"_s) + u": "_s + MoneyFormatter::formatIqd(40000));
+        QCOMPARE(f.line(u"today_earnings"_s),
+                 f.t(u"today_earnings"_s) + u": "_s + MoneyFormatter::formatIqd(7500));
+        QCOMPARE(f.line(u"weekly_earnings"_s),
+                 f.t(u"weekly_earnings"_s) + u": "_s + MoneyFormatter::formatIqd(32500));
         QCOMPARE(f.line(u"admin_cod_collected"_s), u"Cash collected: 31"_s);
         QCOMPARE(f.line(u"cod_cash_collected_total"_s),
                  f.t(u"cod_cash_collected_total"_s) + u": "_s + MoneyFormatter::formatIqd(1850000));
@@ -99,7 +102,8 @@ private Q_SLOTS:
         if (refused)
             f.backend().on(u"PATCH"_s, availabilityPath, Reply::error(403, u"Your account is suspended."_s));
         else
-            f.backend().on(u"PATCH"_s, availabilityPath, Reply::json(QJsonObject { { "status", "available" } }));
+            f.backend().on(u"PATCH"_s, availabilityPath,
+                           Reply::json(QJsonObject { { "status", "available" } }));
         f.start();
         f.openAccount();
         QVERIFY(!f.workStatus()->isChecked());

@@ -58,18 +58,23 @@ private Q_SLOTS:
     {
         Dashboard f;
         const QString yesterday = QDateTime::currentDateTimeUtc().addSecs(-25 * 3600).toString(Qt::ISODate);
-        const QString localDay = QDateTime::currentDateTimeUtc().addSecs(-25 * 3600).toLocalTime().date().toString(u"yyyy-MM-dd"_s);
-        f.script(overview({ { "recent_earnings",
-                              QJsonArray { earning(u"E-1"_s, minutesAgo(23 * 60)), earning(u"E-2"_s, yesterday),
-                                           earning(u"E-3"_s, QJsonValue::Null) } } }),
-                 QJsonArray {
-                     shipment(u"q1"_s, u"accepted"_s),
-                     shipment(u"q2"_s, u"assigned"_s, { { "customer_address_snapshot", QJsonObject {} } }),
-                     shipment(u"q3"_s, u"ready_for_pickup"_s),
-                     shipment(u"q4"_s, u"assigned"_s),
-                     shipment(u"q5"_s, u"ready_for_pickup"_s, { { "created_at", minutesAgo(1) } }),
-                     shipment(u"d1"_s, u"delivered"_s),
-                 });
+        const QString localDay = QDateTime::currentDateTimeUtc()
+                                     .addSecs(-25 * 3600)
+                                     .toLocalTime()
+                                     .date()
+                                     .toString(u"yyyy-MM-dd"_s);
+        f.script(
+            overview({ { "recent_earnings",
+                         QJsonArray { earning(u"E-1"_s, minutesAgo(23 * 60)), earning(u"E-2"_s, yesterday),
+                                      earning(u"E-3"_s, QJsonValue::Null) } } }),
+            QJsonArray {
+                shipment(u"q1"_s, u"accepted"_s),
+                shipment(u"q2"_s, u"assigned"_s, { { "customer_address_snapshot", QJsonObject {} } }),
+                shipment(u"q3"_s, u"ready_for_pickup"_s),
+                shipment(u"q4"_s, u"assigned"_s),
+                shipment(u"q5"_s, u"ready_for_pickup"_s, { { "created_at", minutesAgo(1) } }),
+                shipment(u"d1"_s, u"delivered"_s),
+            });
         f.start();
         QVERIFY(f.shell());
         QCOMPARE(f.shell()->selectedIndex(), 0);
@@ -80,15 +85,21 @@ private Q_SLOTS:
         QCOMPARE(f.text(u"driverServiceArea"_s), u"Karrada, Baghdad"_s);
 
         // Amounts with the Arabic grouping in every language; counts plain.
-        const QStringList keys { u"completed_fees"_s,   u"pending_payout"_s,       u"today_earnings"_s,
-                                 u"weekly_earnings"_s,  u"open_assignments"_s,     u"completed_deliveries"_s,
-                                 u"driver_failed"_s,    u"admin_cod_collected"_s };
-        const QStringList values { MoneyFormatter::formatIqd(125000), MoneyFormatter::formatIqd(40000),
-                                   MoneyFormatter::formatIqd(7500),   MoneyFormatter::formatIqd(32500),
-                                   u"4"_s, u"50"_s, u"2"_s, u"31"_s };
+        const QStringList keys { u"completed_fees"_s,  u"pending_payout"_s,     u"today_earnings"_s,
+                                 u"weekly_earnings"_s, u"open_assignments"_s,   u"completed_deliveries"_s,
+                                 u"driver_failed"_s,   u"admin_cod_collected"_s };
+        const QStringList values { MoneyFormatter::formatIqd(125000),
+                                   MoneyFormatter::formatIqd(40000),
+                                   MoneyFormatter::formatIqd(7500),
+                                   MoneyFormatter::formatIqd(32500),
+                                   u"4"_s,
+                                   u"50"_s,
+                                   u"2"_s,
+                                   u"31"_s };
         for (int i = 0; i < keys.size(); ++i) {
             QCOMPARE(f.metric(keys.at(i)), values.at(i));
-            QCOMPARE(testsupport::findChild<QLabel>(f.find(u"driverMetric_"_s + keys.at(i)), u"metricLabel"_s)->text(),
+            QCOMPARE(testsupport::findChild<QLabel>(f.find(u"driverMetric_"_s + keys.at(i)), u"metricLabel"_s)
+                         ->text(),
                      f.t(keys.at(i)));
         }
         QVERIFY(MoneyFormatter::formatIqd(125000) != MoneyFormatter::formatIqd(125000, u"en"_s));
@@ -102,7 +113,8 @@ private Q_SLOTS:
         QCOMPARE(f.rowText(u"driverQueueRow0"_s, u"queueRowAddress"_s), u"Baghdad, Karrada, Street 62, 12"_s);
         QVERIFY(!f.shows(u"driverQueueEmpty"_s));
 
-        QCOMPARE(f.text(u"driverCodTotal"_s), u"Total cash collected: "_s + MoneyFormatter::formatIqd(1850000));
+        QCOMPARE(f.text(u"driverCodTotal"_s),
+                 u"Total cash collected: "_s + MoneyFormatter::formatIqd(1850000));
         QCOMPARE(f.rowText(u"driverEarningRow0"_s, u"earningRowLine"_s), u"Today • +9647701112222"_s);
         QCOMPARE(f.rowText(u"driverEarningRow1"_s, u"earningRowLine"_s), localDay + u" • +9647701112222"_s);
         QCOMPARE(f.rowText(u"driverEarningRow2"_s, u"earningRowLine"_s), u"+9647701112222"_s);
@@ -166,10 +178,12 @@ private Q_SLOTS:
         Dashboard f;
         f.script(overview(), QJsonArray {});
         if (refused)
-            f.backend().on(u"PATCH"_s, availabilityPath, Reply::error(400, u"Finish your deliveries first."_s));
+            f.backend().on(u"PATCH"_s, availabilityPath,
+                           Reply::error(400, u"Finish your deliveries first."_s));
         else
             f.backend().on(u"PATCH"_s, availabilityPath,
-                           Reply::json(QJsonObject { { "status", "offline" }, { "vehicle_type", "" },
+                           Reply::json(QJsonObject { { "status", "offline" },
+                                                     { "vehicle_type", "" },
                                                      { "service_area", "Mansour" } }));
         f.start();
         f.backend().hold(u"PATCH"_s, availabilityPath);
@@ -208,7 +222,8 @@ private Q_SLOTS:
         click(f.window(), u"shellDestination1"_s);
         f.harness.settle();
         QVERIFY(qobject_cast<DriverShipmentsScreen *>(frame->body()));
-        QCOMPARE(frame->isWide() ? f.find<QLabel>(u"shellTitle"_s)->text() : QString(u"Shipments"_s), titles.at(1));
+        QCOMPARE(frame->isWide() ? f.find<QLabel>(u"shellTitle"_s)->text() : QString(u"Shipments"_s),
+                 titles.at(1));
         QVERIFY(f.backend().waitForRequests(u"GET"_s, overviewPath, loadsBefore + 1));
         click(f.window(), u"shellDestination2"_s);
         f.harness.settle();
@@ -244,8 +259,9 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Dashboard f(locale);
         f.setDark(dark);
-        f.script(overview({ { "recent_earnings", QJsonArray { earning(u"KST-00011"_s, minutesAgo(90)),
-                                                              earning(u"KST-00007"_s, minutesAgo(3000)) } } }),
+        f.script(overview({ { "recent_earnings",
+                              QJsonArray { earning(u"KST-00011"_s, minutesAgo(90)),
+                                           earning(u"KST-00007"_s, minutesAgo(3000)) } } }),
                  QJsonArray { shipment(u"q1"_s, u"accepted"_s), shipment(u"q2"_s, u"assigned"_s),
                               shipment(u"q3"_s, u"ready_for_pickup"_s) });
         f.start();

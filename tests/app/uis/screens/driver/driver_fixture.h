@@ -88,7 +88,8 @@ struct DriverApp
 {
     AppHarness harness;
 
-    explicit DriverApp(const QString &locale = u"en"_s, const QJsonObject &user = AppHarness::user(u"driver"_s))
+    explicit DriverApp(const QString &locale = u"en"_s,
+                       const QJsonObject &user = AppHarness::user(u"driver"_s))
     {
         harness.preferences().setValue(u"selected_locale"_s, locale);
         harness.signInAs(user);
@@ -107,14 +108,16 @@ struct DriverApp
     void start()
     {
         harness.start();
-        testsupport::waitUntil([&] {
-            return backend().requestCount(u"GET"_s, shipmentsPath) > 0 && !logistics().isBusy();
-        });
+        testsupport::waitUntil(
+            [&] { return backend().requestCount(u"GET"_s, shipmentsPath) > 0 && !logistics().isBusy(); });
         harness.settle();
     }
 
     QWidget *window() { return harness.window(); }
-    template<class T = QWidget> T *find(const QString &name) { return testsupport::findChild<T>(window(), name); }
+    template<class T = QWidget> T *find(const QString &name)
+    {
+        return testsupport::findChild<T>(window(), name);
+    }
     bool shows(const QString &name)
     {
         auto *widget = window()->findChild<QWidget *>(name);

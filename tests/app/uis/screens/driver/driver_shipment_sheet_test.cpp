@@ -52,15 +52,25 @@ struct Sheet : DriverApp
         harness.settle();
     }
 
-    template<class T = QWidget> T *part(const QString &name) { return testsupport::findChild<T>(sheet, name); }
-    void type(const QString &field, const QString &text) { testsupport::typeText(part<AppTextField>(field)->editor(), text); }
+    template<class T = QWidget> T *part(const QString &name)
+    {
+        return testsupport::findChild<T>(sheet, name);
+    }
+    void type(const QString &field, const QString &text)
+    {
+        testsupport::typeText(part<AppTextField>(field)->editor(), text);
+    }
     PrimaryButton *step(const QString &action) { return part<PrimaryButton>(u"shipmentAction_"_s + action); }
     void press(const QString &action)
     {
         click(step(action));
         harness.settle();
     }
-    QString error() { return part<ErrorBox>(u"errorBox"_s)->isVisibleTo(sheet) ? part<ErrorBox>(u"errorBox"_s)->text() : QString(); }
+    QString error()
+    {
+        return part<ErrorBox>(u"errorBox"_s)->isVisibleTo(sheet) ? part<ErrorBox>(u"errorBox"_s)->text()
+                                                                 : QString();
+    }
     QString detail(const QString &key) { return part<QLabel>(u"detail_"_s + key)->text(); }
 };
 
@@ -86,9 +96,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("acceptedBefore");
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("assigned") << u"assigned"_s << false << QStringList { u"accept"_s };
-        QTest::newRow("ready, not accepted") << u"ready_for_pickup"_s << false
-                                             << QStringList { u"accept"_s, u"picked_up"_s };
-        QTest::newRow("ready, accepted before") << u"ready_for_pickup"_s << true << QStringList { u"picked_up"_s };
+        QTest::newRow("ready, not accepted")
+            << u"ready_for_pickup"_s << false << QStringList { u"accept"_s, u"picked_up"_s };
+        QTest::newRow("ready, accepted before")
+            << u"ready_for_pickup"_s << true << QStringList { u"picked_up"_s };
         QTest::newRow("accepted") << u"accepted"_s << false << QStringList { u"picked_up"_s };
         QTest::newRow("picked up") << u"picked_up"_s << true
                                    << QStringList { u"in_transit"_s, u"delivered"_s, u"failed"_s };
@@ -104,7 +115,8 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         Sheet f;
         f.begin();
-        const QJsonArray events = acceptedBefore ? QJsonArray { QJsonObject { { "status", "accepted" } } } : QJsonArray {};
+        const QJsonArray events
+            = acceptedBefore ? QJsonArray { QJsonObject { { "status", "accepted" } } } : QJsonArray {};
         f.openSheet(shipment(u"s1"_s, status, { { "events", events } }));
         QCOMPARE(f.sheet->actions(), steps);
         QStringList labels;
@@ -138,19 +150,20 @@ private Q_SLOTS:
         const QJsonObject none;
         QTest::newRow("count as a word") << u"accepted"_s << none << u"picked_up"_s << u"three"_s << QString()
                                          << u"item_count_must_match"_s;
-        QTest::newRow("count too high") << u"accepted"_s << none << u"picked_up"_s << u"4"_s << QString()
-                                        << u"item_count_must_match"_s;
+        QTest::newRow("count too high")
+            << u"accepted"_s << none << u"picked_up"_s << u"4"_s << QString() << u"item_count_must_match"_s;
         QTest::newRow("count empty") << u"accepted"_s << none << u"picked_up"_s << QString() << QString()
                                      << u"item_count_must_match"_s;
-        QTest::newRow("no pickup code first") << u"accepted"_s << QJsonObject { { "tracking_code", "  " } }
-                                              << u"picked_up"_s << u"4"_s << QString()
-                                              << u"enter_merchant_qr_code"_s;
+        QTest::newRow("no pickup code first")
+            << u"accepted"_s << QJsonObject { { "tracking_code", "  " } } << u"picked_up"_s << u"4"_s
+            << QString() << u"enter_merchant_qr_code"_s;
         QTest::newRow("no receiver") << u"in_transit"_s << none << u"delivered"_s << u"-"_s << u"  "_s
                                      << u"capture_receiver_name"_s;
         QTest::newRow("no photo") << u"in_transit"_s << none << u"delivered"_s << u"-"_s << u"Zainab"_s
                                   << u"capture_proof_photo"_s;
-        QTest::newRow("cash not taken") << u"in_transit"_s << QJsonObject { { "proof_photo", "/media/p.jpg" } }
-                                        << u"delivered"_s << u"-"_s << u"Zainab"_s << u"cod_cash_collected"_s;
+        QTest::newRow("cash not taken")
+            << u"in_transit"_s << QJsonObject { { "proof_photo", "/media/p.jpg" } } << u"delivered"_s
+            << u"-"_s << u"Zainab"_s << u"cod_cash_collected"_s;
     }
 
     void checksBeforeSending()
@@ -193,35 +206,47 @@ private Q_SLOTS:
         QTest::newRow("accept") << u"assigned"_s << none << u"accept"_s << QString() << QString() << false
                                 << u"driver/shipments/s1/accept/"_s << QJsonObject {};
         QTest::newRow("pickup, count with a blank")
-            << u"ready_for_pickup"_s << QJsonObject { { "events", QJsonArray { QJsonObject { { "status", "accepted" } } } } }
+            << u"ready_for_pickup"_s
+            << QJsonObject { { "events", QJsonArray { QJsonObject { { "status", "accepted" } } } } }
             << u"picked_up"_s << u"3 "_s << QString() << false << statusPath(at)
-            << QJsonObject { { "status", "picked_up" }, { "pickup_code", "KST-S1" }, { "verified_item_count", 3 },
-                             { "latitude", 33.3152 }, { "longitude", 44.3661 } };
-        QTest::newRow("start delivery") << u"picked_up"_s << none << u"in_transit"_s << QString() << QString() << false
-                                        << statusPath(at)
-                                        << QJsonObject { { "status", "in_transit" }, { "latitude", 33.3152 },
-                                                         { "longitude", 44.3661 } };
+            << QJsonObject { { "status", "picked_up" },
+                             { "pickup_code", "KST-S1" },
+                             { "verified_item_count", 3 },
+                             { "latitude", 33.3152 },
+                             { "longitude", 44.3661 } };
+        QTest::newRow("start delivery")
+            << u"picked_up"_s << none << u"in_transit"_s << QString() << QString() << false << statusPath(at)
+            << QJsonObject { { "status", "in_transit" }, { "latitude", 33.3152 }, { "longitude", 44.3661 } };
         // A proof already on the server is enough; the form goes as JSON.
         QTest::newRow("delivered, cash taken")
-            << u"in_transit"_s << QJsonObject { { "proof_photo", "/media/p.jpg" } } << u"delivered"_s << QString()
-            << u" Zainab Ali "_s << true << statusPath(at)
-            << QJsonObject { { "status", "delivered" }, { "receiver_name", "Zainab Ali" },
-                             { "cod_cash_collected", true }, { "latitude", 33.3152 }, { "longitude", 44.3661 } };
+            << u"in_transit"_s << QJsonObject { { "proof_photo", "/media/p.jpg" } } << u"delivered"_s
+            << QString() << u" Zainab Ali "_s << true << statusPath(at)
+            << QJsonObject { { "status", "delivered" },
+                             { "receiver_name", "Zainab Ali" },
+                             { "cod_cash_collected", true },
+                             { "latitude", 33.3152 },
+                             { "longitude", 44.3661 } };
         // Not cash on delivery: nothing is said about cash.
         QTest::newRow("delivered, paid online")
-            << u"in_transit"_s << QJsonObject { { "proof_photo", "/media/p.jpg" }, { "payment_method", "fib" },
-                                                { "customer_address_snapshot", QJsonObject {} } }
+            << u"in_transit"_s
+            << QJsonObject { { "proof_photo", "/media/p.jpg" },
+                             { "payment_method", "fib" },
+                             { "customer_address_snapshot", QJsonObject {} } }
             << u"delivered"_s << QString() << u"Zainab"_s << false << statusPath(at)
             << QJsonObject { { "status", "delivered" }, { "receiver_name", "Zainab" } };
         QTest::newRow("failed, default reason")
             << u"in_transit"_s << none << u"failed"_s << QString() << QString() << false << statusPath(at)
-            << QJsonObject { { "status", "failed" }, { "exception_code", "customer_not_home" },
-                             { "latitude", 33.3152 }, { "longitude", 44.3661 } };
+            << QJsonObject { { "status", "failed" },
+                             { "exception_code", "customer_not_home" },
+                             { "latitude", 33.3152 },
+                             { "longitude", 44.3661 } };
         QTest::newRow("failed, the shipment's reason")
-            << u"picked_up"_s << QJsonObject { { "exception_code", "address_issue" } } << u"failed"_s << QString()
-            << QString() << false << statusPath(at)
-            << QJsonObject { { "status", "failed" }, { "exception_code", "address_issue" },
-                             { "latitude", 33.3152 }, { "longitude", 44.3661 } };
+            << u"picked_up"_s << QJsonObject { { "exception_code", "address_issue" } } << u"failed"_s
+            << QString() << QString() << false << statusPath(at)
+            << QJsonObject { { "status", "failed" },
+                             { "exception_code", "address_issue" },
+                             { "latitude", 33.3152 },
+                             { "longitude", 44.3661 } };
     }
 
     void stepsSend()
@@ -275,13 +300,15 @@ private Q_SLOTS:
         QCOMPARE(f.part<QLabel>(u"shipmentSheetPhotoName"_s)->text(), f.t(u"proof_photo_missing"_s));
         QVERIFY(!f.part(u"shipmentSheetRemovePhoto"_s)->isVisibleTo(f.sheet));
         click(f.part(u"shipmentSheetPickPhoto"_s));
-        QVERIFY(waitUntil([&] { return f.part<QLabel>(u"shipmentSheetPhotoName"_s)->text() == u"door step.jpg"; }));
+        QVERIFY(waitUntil(
+            [&] { return f.part<QLabel>(u"shipmentSheetPhotoName"_s)->text() == u"door step.jpg"; }));
         QVERIFY(f.part(u"shipmentSheetRemovePhoto"_s)->isVisibleTo(f.sheet));
         f.type(u"shipmentSheetReceiver"_s, u"Zainab"_s);
         click(f.part(u"shipmentSheetCashCollected"_s));
         f.press(u"delivered"_s);
         QVERIFY(f.backend().waitForRequests(u"PATCH"_s, statusPath(u"s1"_s), 1));
-        const testsupport::RecordedRequest sent = f.backend().requests(u"PATCH"_s, statusPath(u"s1"_s)).first();
+        const testsupport::RecordedRequest sent
+            = f.backend().requests(u"PATCH"_s, statusPath(u"s1"_s)).first();
         const testsupport::MultipartPart *photo = sent.part(u"proof_photo"_s);
         QVERIFY(photo);
         // The re-encoded copy, under its bare name: no folder leaves the machine.
@@ -361,19 +388,22 @@ private Q_SLOTS:
     {
         Sheet f;
         f.begin();
-        f.openSheet(shipment(
-            u"s1"_s, u"delivered"_s,
-            { { "pickup_verified_code", "KST-S1" },
-              { "pickup_item_count_verified", 2 },
-              { "receiver_name", "Ali" },
-              { "exception_code", "phone_unreachable" },
-              { "failed_reason", "Came back later" },
-              { "proof_photo", "media/proofs/p1.jpg" },
-              { "customer_address_snapshot", QJsonObject { { "city", "Erbil" }, { "delivery_notes", "Ring twice" } } },
-              { "events", QJsonArray { QJsonObject { { "status", "assigned" }, { "created_at", "2026-03-05T09:07:00Z" } },
-                                       QJsonObject { { "status", "delivered" },
-                                                     { "note", "Left with the guard" },
-                                                     { "created_at", "2026-03-06T15:30:00Z" } } } } }));
+        f.openSheet(
+            shipment(u"s1"_s, u"delivered"_s,
+                     { { "pickup_verified_code", "KST-S1" },
+                       { "pickup_item_count_verified", 2 },
+                       { "receiver_name", "Ali" },
+                       { "exception_code", "phone_unreachable" },
+                       { "failed_reason", "Came back later" },
+                       { "proof_photo", "media/proofs/p1.jpg" },
+                       { "customer_address_snapshot",
+                         QJsonObject { { "city", "Erbil" }, { "delivery_notes", "Ring twice" } } },
+                       { "events",
+                         QJsonArray { QJsonObject { { "status", "assigned" },
+                                                    { "created_at", "2026-03-05T09:07:00Z" } },
+                                      QJsonObject { { "status", "delivered" },
+                                                    { "note", "Left with the guard" },
+                                                    { "created_at", "2026-03-06T15:30:00Z" } } } } }));
         QCOMPARE(f.part<QLabel>(u"shipmentSheetCode"_s)->text(), u"KST-S1"_s);
         QCOMPARE(f.part<QLabel>(u"shipmentSheetOrder"_s)->text(), u"#ORD-S1-9"_s);
         QCOMPARE(f.detail(u"status"_s), u"Delivered"_s);
@@ -383,9 +413,13 @@ private Q_SLOTS:
         QCOMPARE(f.detail(u"receiver_name_signature"_s), u"Ali"_s);
         QCOMPARE(f.detail(u"delivery_exception"_s), f.t(u"phone_unreachable"_s));
         QCOMPARE(f.detail(u"driver_note"_s), u"Came back later"_s);
-        QVERIFY(f.part<NetworkImage>(u"shipmentSheetPhoto"_s)->url().toString().endsWith(u"/media/proofs/p1.jpg"_s));
+        QVERIFY(f.part<NetworkImage>(u"shipmentSheetPhoto"_s)
+                    ->url()
+                    .toString()
+                    .endsWith(u"/media/proofs/p1.jpg"_s));
         QCOMPARE(f.part<QLabel>(u"timelineLine0"_s)->text(), u"Assigned • Mar 5, 12:07 PM"_s);
-        QCOMPARE(f.part<QLabel>(u"timelineLine1"_s)->text(), u"Delivered • Mar 6, 6:30 PM • Left with the guard"_s);
+        QCOMPARE(f.part<QLabel>(u"timelineLine1"_s)->text(),
+                 u"Delivered • Mar 6, 6:30 PM • Left with the guard"_s);
         // No coordinates: no map; a phone: the call button.
         QVERIFY(f.part(u"shipmentSheetCall"_s)->isVisibleTo(f.sheet));
         QVERIFY(!f.part(u"shipmentSheetMap"_s)->isVisibleTo(f.sheet));
@@ -400,13 +434,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("callShown");
         QTest::addColumn<bool>("mapShown");
         QTest::addColumn<QString>("dialled"); // empty: nothing opened, a message instead
-        QTest::newRow("phone and position") << u" +964 770 111 2222 "_s << QJsonValue(33.3) << true << true
-                                            << u"tel:+9647701112222"_s;
+        QTest::newRow("phone and position")
+            << u" +964 770 111 2222 "_s << QJsonValue(33.3) << true << true << u"tel:+9647701112222"_s;
         QTest::newRow("no phone, position") << QString() << QJsonValue(33.3) << false << false << QString();
-        QTest::newRow("phone that is no number") << u"call the shop"_s << QJsonValue(33.3) << true << true
-                                                 << QString();
-        QTest::newRow("position not a number") << u"07701112222"_s << QJsonValue(u"nan"_s) << true << false
-                                               << u"tel:07701112222"_s;
+        QTest::newRow("phone that is no number")
+            << u"call the shop"_s << QJsonValue(33.3) << true << true << QString();
+        QTest::newRow("position not a number")
+            << u"07701112222"_s << QJsonValue(u"nan"_s) << true << false << u"tel:07701112222"_s;
     }
 
     void contactLinks()
@@ -439,7 +473,8 @@ private Q_SLOTS:
         if (mapShown) {
             click(f.part(u"shipmentSheetMap"_s));
             QVERIFY(waitUntil([&] { return launcher.launched().size() == (dialled.isEmpty() ? 1 : 2); }));
-            QCOMPARE(launcher.launched().last(), u"https://www.google.com/maps/search/?api=1&query=33.3,44.0"_s);
+            QCOMPARE(launcher.launched().last(),
+                     u"https://www.google.com/maps/search/?api=1&query=33.3,44.0"_s);
         }
     }
 
@@ -452,21 +487,28 @@ private Q_SLOTS:
         Sheet f(locale);
         f.setDark(dark);
         f.begin();
-        f.openSheet(shipment(u"s1"_s, u"picked_up"_s,
-                             { { "pickup_verified_code", "KST-S1" },
-                               { "customer_address_snapshot",
-                                 QJsonObject { { "city", "بغداد" }, { "district", "الكرادة" }, { "latitude", 33.31 },
-                                               { "longitude", 44.37 }, { "delivery_notes", "الطابق الثاني" } } },
-                               { "events", QJsonArray { QJsonObject { { "status", "assigned" } },
-                                                        QJsonObject { { "status", "accepted" } },
-                                                        QJsonObject { { "status", "picked_up" }, { "note", "OK" } } } } }));
+        f.openSheet(
+            shipment(u"s1"_s, u"picked_up"_s,
+                     { { "pickup_verified_code", "KST-S1" },
+                       { "customer_address_snapshot",
+                         QJsonObject { { "city", "بغداد" },
+                                       { "district", "الكرادة" },
+                                       { "latitude", 33.31 },
+                                       { "longitude", 44.37 },
+                                       { "delivery_notes", "الطابق الثاني" } } },
+                       { "events",
+                         QJsonArray { QJsonObject { { "status", "assigned" } },
+                                      QJsonObject { { "status", "accepted" } },
+                                      QJsonObject { { "status", "picked_up" }, { "note", "OK" } } } } }));
         f.press(u"delivered"_s); // shows the error box too
         const QString path = testsupport::grabLook(f.window(), u"driver_shipment_sheet"_s, locale, dark);
         QVERIFY(!path.isEmpty());
-        if (auto *sheet = qobject_cast<BottomSheet *>(ModalOverlay::of(f.sheet)); sheet && sheet->scrollArea()) {
+        if (auto *sheet = qobject_cast<BottomSheet *>(ModalOverlay::of(f.sheet));
+            sheet && sheet->scrollArea()) {
             sheet->scrollArea()->ensureWidgetVisible(f.step(u"failed"_s));
             f.harness.settle();
-            QVERIFY(!testsupport::grabLook(f.window(), u"driver_shipment_sheet_form"_s, locale, dark).isEmpty());
+            QVERIFY(
+                !testsupport::grabLook(f.window(), u"driver_shipment_sheet_form"_s, locale, dark).isEmpty());
         }
     }
 };

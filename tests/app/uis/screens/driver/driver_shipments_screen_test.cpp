@@ -50,7 +50,8 @@ struct Shipments : DriverApp
             list()->scrollToIndex(i);
             harness.settle(1);
             QWidget *row = list()->rowWidget(i);
-            codes.append(row ? testsupport::findChild<QLabel>(row, u"shipmentCardCode"_s)->text() : QString());
+            codes.append(row ? testsupport::findChild<QLabel>(row, u"shipmentCardCode"_s)->text()
+                             : QString());
         }
         return codes;
     }
@@ -102,7 +103,8 @@ private Q_SLOTS:
         // Queue: ready (rank 0) near now before the far-away one whose age and missing
         // position (1,001,000) carry it past the assigned one at the centre (1,000,000);
         // accepted (rank 2) last.
-        QTest::newRow("queue") << u"queue"_s << QStringList { u"KST-R2"_s, u"KST-S1"_s, u"KST-R1"_s, u"KST-A1"_s };
+        QTest::newRow("queue") << u"queue"_s
+                               << QStringList { u"KST-R2"_s, u"KST-S1"_s, u"KST-R1"_s, u"KST-A1"_s };
         // Active: picked up, on the way and unknown statuses, in the loaded order.
         QTest::newRow("active") << u"open"_s << QStringList { u"KST-P1"_s, u"KST-X1"_s, u"KST-T1"_s };
         QTest::newRow("completed") << u"completed"_s
@@ -127,16 +129,17 @@ private Q_SLOTS:
     void cards()
     {
         Shipments f;
-        f.script(overview(), QJsonArray {
-                                 shipment(u"r3"_s, u"ready_for_pickup"_s,
-                                          { { "events", QJsonArray { QJsonObject { { "status", "accepted" } } } },
-                                            { "order_id", "  abc " } }),
-                                 shipment(u"r4"_s, u"ready_for_pickup"_s,
-                                          { { "created_at", QJsonValue::Null },
-                                            { "customer_address_snapshot", QJsonObject {} },
-                                            { "payment_method", "debt" },
-                                            { "driver_fee_minor", 12500 } }),
-                             });
+        f.script(overview(),
+                 QJsonArray {
+                     shipment(u"r3"_s, u"ready_for_pickup"_s,
+                              { { "events", QJsonArray { QJsonObject { { "status", "accepted" } } } },
+                                { "order_id", "  abc " } }),
+                     shipment(u"r4"_s, u"ready_for_pickup"_s,
+                              { { "created_at", QJsonValue::Null },
+                                { "customer_address_snapshot", QJsonObject {} },
+                                { "payment_method", "debt" },
+                                { "driver_fee_minor", 12500 } }),
+                 });
         f.start();
         f.open();
         QVERIFY(waitUntil([&] { return f.card(1) != nullptr; }));
@@ -146,7 +149,8 @@ private Q_SLOTS:
         QCOMPARE(f.cardText(0, u"shipmentCardStatus"_s), u"Ready for pickup"_s);
         QCOMPARE(f.cardText(0, u"shipmentCardOrder"_s), u"#ABC"_s);
         QCOMPARE(f.cardText(0, u"shipmentCardAddress"_s), u"Baghdad, Karrada, Street 62, 12"_s);
-        QCOMPARE(f.cardText(0, u"shipmentCardItems"_s), u"3 "_s + f.t(u"items"_s) + u" • "_s + f.t(u"cash_on_delivery"_s));
+        QCOMPARE(f.cardText(0, u"shipmentCardItems"_s),
+                 u"3 "_s + f.t(u"items"_s) + u" • "_s + f.t(u"cash_on_delivery"_s));
         // Arabic grouping whatever the language.
         QCOMPARE(f.cardText(0, u"shipmentCardFee"_s), MoneyFormatter::formatIqd(2500, u"ar"_s));
         QCOMPARE(f.cardText(0, u"shipmentCardCreated"_s), u"2026-03-05 12:07"_s);
@@ -154,11 +158,13 @@ private Q_SLOTS:
         QCOMPARE(f.cardText(0, u"shipmentCardAction"_s), u"Mark picked up"_s);
 
         QCOMPARE(f.cardText(1, u"shipmentCardAddress"_s), u"Address not available"_s);
-        QCOMPARE(f.cardText(1, u"shipmentCardItems"_s), u"3 "_s + f.t(u"items"_s) + u" • "_s + f.t(u"debt_payment"_s));
+        QCOMPARE(f.cardText(1, u"shipmentCardItems"_s),
+                 u"3 "_s + f.t(u"items"_s) + u" • "_s + f.t(u"debt_payment"_s));
         QCOMPARE(f.cardText(1, u"shipmentCardFee"_s), MoneyFormatter::formatIqd(12500));
         QCOMPARE(f.cardText(1, u"shipmentCardCreated"_s), QString());
         QCOMPARE(f.cardText(1, u"shipmentCardAction"_s), u"Accept assignment"_s);
-        QCOMPARE(testsupport::findChild<Pill>(f.card(1), u"shipmentCardStatus"_s)->color(), toneColor(Tone::warning));
+        QCOMPARE(testsupport::findChild<Pill>(f.card(1), u"shipmentCardStatus"_s)->color(),
+                 toneColor(Tone::warning));
     }
 
     void finishedAndUnknownCardsOfferNoStep_data()
@@ -168,10 +174,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("tone");
         QTest::newRow("canceled") << u"canceled"_s << u"completed"_s << u"canceled"_s << int(Tone::warning);
-        QTest::newRow("completed") << u"completed"_s << u"completed"_s << u"completed"_s << int(Tone::warning);
-        QTest::newRow("delivered") << u"delivered"_s << u"completed"_s << u"Delivered"_s << int(Tone::success);
+        QTest::newRow("completed") << u"completed"_s << u"completed"_s << u"completed"_s
+                                   << int(Tone::warning);
+        QTest::newRow("delivered") << u"delivered"_s << u"completed"_s << u"Delivered"_s
+                                   << int(Tone::success);
         QTest::newRow("failed") << u"failed"_s << u"completed"_s << u"Failed"_s << int(Tone::danger);
-        QTest::newRow("unknown") << u"returned_to_hub"_s << u"open"_s << u"returned_to_hub"_s << int(Tone::warning);
+        QTest::newRow("unknown") << u"returned_to_hub"_s << u"open"_s << u"returned_to_hub"_s
+                                 << int(Tone::warning);
     }
 
     void finishedAndUnknownCardsOfferNoStep()
@@ -187,7 +196,8 @@ private Q_SLOTS:
         f.choose(section);
         QVERIFY(waitUntil([&] { return f.card(0) != nullptr; }));
         QCOMPARE(f.cardText(0, u"shipmentCardStatus"_s), label);
-        QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"shipmentCardStatus"_s)->color(), toneColor(Tone(tone)));
+        QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"shipmentCardStatus"_s)->color(),
+                 toneColor(Tone(tone)));
         QCOMPARE(f.cardText(0, u"shipmentCardAction"_s), QString());
         // The card still opens the sheet, which offers no step.
         click(testsupport::findChild<AppCard>(f.card(0), u"appCard"_s));
@@ -276,14 +286,16 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Shipments f(locale);
-        f.script(overview(), QJsonArray {
-                                 shipment(u"s1"_s, u"assigned"_s,
-                                          { { "customer_address_snapshot",
-                                              QJsonObject { { "city", "بغداد" }, { "district", "الكرادة" },
-                                                            { "street", "شارع 62" } } } }),
-                                 shipment(u"r1"_s, u"ready_for_pickup"_s, { { "created_at", QJsonValue::Null } }),
-                                 shipment(u"a1"_s, u"accepted"_s, { { "payment_method", "debt" } }),
-                             });
+        f.script(overview(),
+                 QJsonArray {
+                     shipment(u"s1"_s, u"assigned"_s,
+                              { { "customer_address_snapshot",
+                                  QJsonObject { { "city", "بغداد" },
+                                                { "district", "الكرادة" },
+                                                { "street", "شارع 62" } } } }),
+                     shipment(u"r1"_s, u"ready_for_pickup"_s, { { "created_at", QJsonValue::Null } }),
+                     shipment(u"a1"_s, u"accepted"_s, { { "payment_method", "debt" } }),
+                 });
         f.setDark(dark);
         f.start();
         f.open();

@@ -44,12 +44,8 @@ QJsonObject companyShipment(const QString &id, const QString &driverId, const QJ
 
 QJsonObject driver(const QString &id, const QString &name, const QString &status = u"available"_s)
 {
-    return { { "id", id },
-             { "full_name", name },
-             { "vehicle_type", "car" },
-             { "status", status },
-             { "phone", "+9647705000021" },
-             { "service_area", "" } };
+    return { { "id", id },         { "full_name", name },         { "vehicle_type", "car" },
+             { "status", status }, { "phone", "+9647705000021" }, { "service_area", "" } };
 }
 
 struct Console
@@ -65,7 +61,10 @@ struct Console
     testsupport::FakeBackend &backend() { return harness.backend(); }
     LogisticsProvider &logistics() { return harness.read<LogisticsProvider>(); }
     QWidget *window() { return harness.window(); }
-    template<class T = QWidget> T *find(const QString &name) { return testsupport::findChild<T>(window(), name); }
+    template<class T = QWidget> T *find(const QString &name)
+    {
+        return testsupport::findChild<T>(window(), name);
+    }
     bool shows(const QString &name)
     {
         auto *widget = window()->findChild<QWidget *>(name);
@@ -81,10 +80,15 @@ struct Console
     void start()
     {
         harness.start();
-        waitUntil([&] { return backend().requestCount(u"GET"_s, companyDriversPath) > 0 && !logistics().isBusy(); });
+        waitUntil([&] {
+            return backend().requestCount(u"GET"_s, companyDriversPath) > 0 && !logistics().isBusy();
+        });
         harness.settle();
     }
-    OrderCompanyShellScreen *console() { return qobject_cast<OrderCompanyShellScreen *>(harness.rootContent()); }
+    OrderCompanyShellScreen *console()
+    {
+        return qobject_cast<OrderCompanyShellScreen *>(harness.rootContent());
+    }
     RecordList *shipments() { return find<RecordList>(u"orderCompanyShipmentsList"_s); }
     RecordList *drivers() { return find<RecordList>(u"orderCompanyDriversList"_s); }
     QString cardText(RecordList *list, int index, const QString &part)
@@ -145,8 +149,10 @@ private Q_SLOTS:
         f.shipments()->scrollToIndex(0);
         f.harness.settle();
         QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentStatus"_s), f.t(u"status_pending"_s));
-        QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentOrder"_s), f.t(u"orders"_s) + u": ord-b-9f3a2c"_s);
-        QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentDriver"_s), f.t(u"assigned_driver"_s) + u": Unassigned"_s);
+        QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentOrder"_s),
+                 f.t(u"orders"_s) + u": ord-b-9f3a2c"_s);
+        QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentDriver"_s),
+                 f.t(u"assigned_driver"_s) + u": Unassigned"_s);
         QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentAssign"_s), u"Assign driver"_s);
         // The fee of a shipment that has only the delivery fee, in the screen's language.
         QCOMPARE(f.cardText(f.shipments(), 1, u"companyShipmentFee"_s), u"IQD 3,000"_s);
@@ -164,7 +170,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.shows(u"orderCompanyLoading"_s); }));
         f.backend().stopHolding(u"GET"_s, companyShipmentsPath);
         QVERIFY(waitUntil([&] { return f.shows(u"orderCompanyShipmentsEmpty"_s); }));
-        QCOMPARE(f.find<EmptyState>(u"orderCompanyShipmentsEmpty"_s)->message(), f.t(u"order_company_no_shipments"_s));
+        QCOMPARE(f.find<EmptyState>(u"orderCompanyShipmentsEmpty"_s)->message(),
+                 f.t(u"order_company_no_shipments"_s));
         QVERIFY(!f.shows(u"orderCompanyAddDriver"_s));
         click(f.window(), u"shellDestination1"_s);
         f.harness.settle();
@@ -198,7 +205,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("payout");
         QTest::addColumn<QString>("note");
         QTest::addColumn<qint64>("fee"); // -1: refused
-        QTest::newRow("assign with blanks around the fee") << QString() << u" 2500 "_s << u" Fragile "_s << qint64(2500);
+        QTest::newRow("assign with blanks around the fee")
+            << QString() << u" 2500 "_s << u" Fragile "_s << qint64(2500);
         QTest::newRow("reassign for nothing") << u"drv-2"_s << u"0"_s << QString() << qint64(0);
         QTest::newRow("negative") << QString() << u"-1"_s << QString() << qint64(-1);
         QTest::newRow("empty") << QString() << QString() << QString() << qint64(-1);
@@ -212,10 +220,12 @@ private Q_SLOTS:
         QFETCH(QString, note);
         QFETCH(qint64, fee);
         Console f;
-        f.script(QJsonArray { companyShipment(u"s1"_s, driverId) },
-                 QJsonArray { driver(u"drv-2"_s, u"Haider Jasim"_s), driver(u"drv-3"_s, u"Mustafa Nadhim"_s) });
-        f.backend().on(u"PATCH"_s, assignPath(u"s1"_s),
-                       Reply::json(companyShipment(u"s1"_s, u"drv-3"_s, { { "driver_name", "Mustafa Nadhim" } })));
+        f.script(
+            QJsonArray { companyShipment(u"s1"_s, driverId) },
+            QJsonArray { driver(u"drv-2"_s, u"Haider Jasim"_s), driver(u"drv-3"_s, u"Mustafa Nadhim"_s) });
+        f.backend().on(
+            u"PATCH"_s, assignPath(u"s1"_s),
+            Reply::json(companyShipment(u"s1"_s, u"drv-3"_s, { { "driver_name", "Mustafa Nadhim" } })));
         f.start();
         QVERIFY(waitUntil([&] { return f.shipments()->rowWidget(0) != nullptr; }));
         click(f.assignButton(0));
@@ -236,7 +246,8 @@ private Q_SLOTS:
         }
         QVERIFY(f.backend().waitForRequests(u"PATCH"_s, assignPath(u"s1"_s), 1));
         QCOMPARE(f.backend().requests(u"PATCH"_s, assignPath(u"s1"_s)).first().jsonObject(),
-                 QJsonObject({ { "driver_id", "drv-3" }, { "note", note.trimmed() }, { "driver_fee_minor", fee } }));
+                 QJsonObject(
+                     { { "driver_id", "drv-3" }, { "note", note.trimmed() }, { "driver_fee_minor", fee } }));
         QVERIFY(waitUntil([&] {
             return f.cardText(f.shipments(), 0, u"companyShipmentDriver"_s).endsWith(u"Mustafa Nadhim"_s);
         }));
@@ -253,7 +264,8 @@ private Q_SLOTS:
         f.script(QJsonArray { companyShipment(u"s1"_s, QString()), companyShipment(u"s2"_s, QString()),
                               companyShipment(u"s3"_s, u"drv-2"_s, { { "current_status", "delivered" } }),
                               companyShipment(u"s4"_s, u"drv-2"_s, { { "current_status", "canceled" } }) },
-                 QJsonArray { driver(u"drv-2"_s, u"Haider"_s), driver(u"drv-4"_s, u"Suspended One"_s, u"suspended"_s),
+                 QJsonArray { driver(u"drv-2"_s, u"Haider"_s),
+                              driver(u"drv-4"_s, u"Suspended One"_s, u"suspended"_s),
                               driver(u"drv-5"_s, u"Banned One"_s, u"banned"_s),
                               driver(u"drv-6"_s, u"Offline One"_s, u"offline"_s) });
         f.backend().on(u"PATCH"_s, assignPath(u"s1"_s), Reply::error(400, u"Choose one of your drivers."_s));
@@ -287,7 +299,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.message() == u"Choose one of your drivers."_s; }));
         QVERIFY(!f.console()->isAssigning());
         QVERIFY(waitUntil([&] { return f.assignButton(1)->isEnabled(); }));
-        QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentDriver"_s), f.t(u"assigned_driver"_s) + u": Unassigned"_s);
+        QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentDriver"_s),
+                 f.t(u"assigned_driver"_s) + u": Unassigned"_s);
     }
 
     // With no driver held the sheet loads them first; a failed load opens no sheet.
@@ -307,7 +320,8 @@ private Q_SLOTS:
         click(f.assignButton(0));
         QVERIFY(waitUntil([&] { return f.assignSheet() != nullptr; }));
         QVERIFY(testsupport::findChild<QLabel>(f.assignSheet(), u"assignDriverNone"_s)->isVisible());
-        QCOMPARE(testsupport::findChild<QLabel>(f.assignSheet(), u"assignDriverNone"_s)->text(), f.t(u"admin_no_drivers"_s));
+        QCOMPARE(testsupport::findChild<QLabel>(f.assignSheet(), u"assignDriverNone"_s)->text(),
+                 f.t(u"admin_no_drivers"_s));
     }
 
     // The form's phone number in the international form when it is one, as typed
@@ -318,13 +332,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("area");
         QTest::addColumn<QString>("sentPhone"); // empty: refused before sending
-        QTest::newRow("arabic-indic local") << u"٠٧٧٠١٢٣٤٥٦٧"_s << u"secret1"_s << QString() << u"+9647701234567"_s;
-        QTest::newRow("local with blanks") << u"0770 123 4567"_s << u"secret1"_s << u"Mansour"_s << u"+9647701234567"_s;
-        QTest::newRow("ten digits with hyphens") << u"770-123-4567"_s << u"secret1"_s << QString() << u"+9647701234567"_s;
-        QTest::newRow("fifteen digits with 00") << u"009647701234567"_s << u"secret1"_s << QString() << u"+9647701234567"_s;
-        QTest::newRow("+964 and blanks") << u"+964 770 123 4567"_s << u"secret1"_s << QString() << u"+9647701234567"_s;
+        QTest::newRow("arabic-indic local")
+            << u"٠٧٧٠١٢٣٤٥٦٧"_s << u"secret1"_s << QString() << u"+9647701234567"_s;
+        QTest::newRow("local with blanks")
+            << u"0770 123 4567"_s << u"secret1"_s << u"Mansour"_s << u"+9647701234567"_s;
+        QTest::newRow("ten digits with hyphens")
+            << u"770-123-4567"_s << u"secret1"_s << QString() << u"+9647701234567"_s;
+        QTest::newRow("fifteen digits with 00")
+            << u"009647701234567"_s << u"secret1"_s << QString() << u"+9647701234567"_s;
+        QTest::newRow("+964 and blanks")
+            << u"+964 770 123 4567"_s << u"secret1"_s << QString() << u"+9647701234567"_s;
         QTest::newRow("five digits as typed") << u" 12345 "_s << u"secret1"_s << QString() << u"12345"_s;
-        QTest::newRow("password keeps its blanks") << u"07701234567"_s << u" pass word "_s << QString() << u"+9647701234567"_s;
+        QTest::newRow("password keeps its blanks")
+            << u"07701234567"_s << u" pass word "_s << QString() << u"+9647701234567"_s;
         QTest::newRow("blank phone") << u"   "_s << u"secret1"_s << QString() << QString();
         QTest::newRow("blank password") << u"07701234567"_s << u"   "_s << QString() << QString();
     }
@@ -375,7 +395,8 @@ private Q_SLOTS:
     {
         Console f;
         f.script(QJsonArray {}, QJsonArray {});
-        f.backend().on(u"POST"_s, companyDriversPath, Reply::error(400, u"An account with this phone number exists."_s));
+        f.backend().on(u"POST"_s, companyDriversPath,
+                       Reply::error(400, u"An account with this phone number exists."_s));
         f.start();
         f.console()->selectTab(1);
         f.harness.settle();
@@ -415,11 +436,13 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Console f(locale);
         testsupport::setDark(f.harness, dark);
-        f.script(QJsonArray { companyShipment(u"s1"_s, QString(),
-                                              { { "customer_address_snapshot",
-                                                  QJsonObject { { "city", "بغداد" }, { "district", "المنصور" } } } }),
+        f.script(QJsonArray { companyShipment(
+                                  u"s1"_s, QString(),
+                                  { { "customer_address_snapshot",
+                                      QJsonObject { { "city", "بغداد" }, { "district", "المنصور" } } } }),
                               companyShipment(u"s2"_s, u"drv-2"_s) },
-                 QJsonArray { driver(u"drv-2"_s, u"حيدر جاسم"_s), driver(u"drv-3"_s, u"Dilan Sherko"_s, u"suspended"_s) });
+                 QJsonArray { driver(u"drv-2"_s, u"حيدر جاسم"_s),
+                              driver(u"drv-3"_s, u"Dilan Sherko"_s, u"suspended"_s) });
         f.start();
         QVERIFY(waitUntil([&] { return f.shipments()->rowWidget(1) != nullptr; }));
         f.harness.settle();

@@ -55,13 +55,34 @@ private Q_SLOTS:
     // The icons the delivery screens draw by name: an unknown name draws nothing.
     void iconsExist()
     {
-        const QStringList names { u"space_dashboard"_s, u"dashboard"_s,     u"local_shipping"_s, u"person_outline"_s,
-                                  u"person"_s,          u"notifications_none"_s, u"route"_s,      u"location_on"_s,
-                                  u"inventory_2"_s,     u"calendar_today"_s, u"arrow_forward"_s,   u"arrow_back"_s,
-                                  u"flag"_s,            u"phone"_s,          u"qr_code"_s,         u"payments"_s,
-                                  u"notes"_s,           u"draw"_s,           u"report_problem"_s,  u"sticky_note_2"_s,
-                                  u"circle"_s,          u"photo_camera"_s,   u"photo_library"_s,   u"call"_s,
-                                  u"map"_s,             u"power_settings_new"_s, u"people"_s,      u"person_add"_s,
+        const QStringList names { u"space_dashboard"_s,
+                                  u"dashboard"_s,
+                                  u"local_shipping"_s,
+                                  u"person_outline"_s,
+                                  u"person"_s,
+                                  u"notifications_none"_s,
+                                  u"route"_s,
+                                  u"location_on"_s,
+                                  u"inventory_2"_s,
+                                  u"calendar_today"_s,
+                                  u"arrow_forward"_s,
+                                  u"arrow_back"_s,
+                                  u"flag"_s,
+                                  u"phone"_s,
+                                  u"qr_code"_s,
+                                  u"payments"_s,
+                                  u"notes"_s,
+                                  u"draw"_s,
+                                  u"report_problem"_s,
+                                  u"sticky_note_2"_s,
+                                  u"circle"_s,
+                                  u"photo_camera"_s,
+                                  u"photo_library"_s,
+                                  u"call"_s,
+                                  u"map"_s,
+                                  u"power_settings_new"_s,
+                                  u"people"_s,
+                                  u"person_add"_s,
                                   u"delivery_dining"_s };
         for (const QString &name : names)
             QVERIFY2(AppIcons::exists(name), qPrintable(name));
@@ -76,8 +97,8 @@ private Q_SLOTS:
         const double inf = std::numeric_limits<double>::infinity();
         QTest::newRow("decimals") << 33.3152 << 44.3661
                                   << u"https://www.google.com/maps/search/?api=1&query=33.3152,44.3661"_s;
-        QTest::newRow("whole numbers keep .0") << 33.0 << 44.0
-                                               << u"https://www.google.com/maps/search/?api=1&query=33.0,44.0"_s;
+        QTest::newRow("whole numbers keep .0")
+            << 33.0 << 44.0 << u"https://www.google.com/maps/search/?api=1&query=33.0,44.0"_s;
         QTest::newRow("negative") << -12.5 << -0.25
                                   << u"https://www.google.com/maps/search/?api=1&query=-12.5,-0.25"_s;
         QTest::newRow("not a number") << nan << 44.0 << QString();
