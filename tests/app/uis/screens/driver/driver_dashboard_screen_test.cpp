@@ -141,28 +141,30 @@ private Q_SLOTS:
     }
 
     // A reload with shipments held keeps the page; with none it is the loading block.
+    void loadingBlockOnlyWithoutShipments_data()
+    {
+        QTest::addColumn<bool>("shipmentsHeld");
+        QTest::newRow("shipments held: the page stays") << true;
+        QTest::newRow("none held: the loading block") << false;
+    }
+
     void loadingBlockOnlyWithoutShipments()
     {
+        QFETCH(bool, shipmentsHeld);
         Dashboard f;
-        f.script(overview(), QJsonArray { shipment(u"q1"_s, u"assigned"_s) });
+        f.script(overview(), shipmentsHeld ? QJsonArray { shipment(u"q1"_s, u"assigned"_s) } : QJsonArray {});
         f.start();
         f.backend().hold(u"GET"_s, overviewPath);
         QTest::keyClick(f.find(u"driverDashboard"_s), Qt::Key_F5);
         QVERIFY(f.backend().waitForRequests(u"GET"_s, overviewPath, 2));
         f.harness.settle();
         QVERIFY(f.logistics().isBusy());
-        QVERIFY(f.shows(u"driverDashboard"_s));
-        QVERIFY(!f.availability()->isEnabled());
+        QCOMPARE(f.shows(u"driverDashboard"_s), shipmentsHeld);
+        QCOMPARE(f.shows(u"driverDashboardLoading"_s), !shipmentsHeld);
+        if (shipmentsHeld)
+            QVERIFY(!f.availability()->isEnabled());
         f.backend().stopHolding(u"GET"_s, overviewPath);
-        QVERIFY(waitUntil([&] { return !f.logistics().isBusy(); }));
-
-        Dashboard empty;
-        empty.script(overview(), QJsonArray {});
-        empty.backend().hold(u"GET"_s, overviewPath);
-        empty.harness.start();
-        QVERIFY(waitUntil([&] { return empty.shows(u"driverDashboardLoading"_s); }));
-        empty.backend().stopHolding(u"GET"_s, overviewPath);
-        QVERIFY(waitUntil([&] { return empty.shows(u"driverDashboard"_s); }));
+        QVERIFY(waitUntil([&] { return !f.logistics().isBusy() && f.shows(u"driverDashboard"_s); }));
     }
 
     void availabilitySwitch_data()
@@ -229,6 +231,7 @@ private Q_SLOTS:
         f.harness.settle();
         QVERIFY(qobject_cast<DriverAccountScreen *>(frame->body()));
         QCOMPARE(f.shell()->selectedIndex(), 2);
+        QCOMPARE(f.find<QLabel>(u"shellTitle"_s)->text(), titles.at(2));
         click(f.window(), u"shellDestination0"_s);
         f.harness.settle();
         QVERIFY(qobject_cast<DriverDashboardScreen *>(frame->body()));
