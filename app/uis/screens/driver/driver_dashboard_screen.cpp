@@ -235,11 +235,12 @@ void DriverDashboardScreen::rebuild()
     LogisticsProvider &logistics = watch<LogisticsProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
 
-    if (logistics.isBusy() && logistics.shipments().isEmpty()) {
+    // Busy with no shipment held: the loading block (the page below is still set, so
+    // it is current when it shows again).
+    if (logistics.isBusy() && logistics.shipments().isEmpty())
         _states->showLoading();
-        return;
-    }
-    _states->showContent();
+    else
+        _states->showContent();
 
     const DriverOverviewModel &overview = logistics.overview();
     const bool online = overview.status == u"available";

@@ -33,14 +33,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The coloured strip down the leading edge of a card.
+// A bar in a tone of the theme: the coloured strip down the leading edge of a card
+// (6 wide, rounded), or a divider (1 high).
 class StatusStrip : public QWidget
 {
 public:
-    explicit StatusStrip(QWidget *parent)
+    explicit StatusStrip(QWidget *parent, bool divider = false)
         : QWidget(parent)
+        , _divider(divider)
     {
-        setFixedWidth(6);
+        if (divider) {
+            setFixedHeight(1);
+            _tone = Tone::line;
+        } else {
+            setFixedWidth(6);
+        }
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     void setTone(Tone tone)
@@ -56,17 +63,25 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(toneColor(_tone));
-        painter.drawRoundedRect(rect(), 3, 3);
+        if (_divider)
+            painter.drawRect(rect());
+        else
+            painter.drawRoundedRect(rect(), 3, 3);
     }
 
 private:
+    bool _divider = false;
     Tone _tone = Tone::warning;
 };
 
 QFont monospaced(TextRole role, bool bold)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(AppTheme::textStyle(role).font.pointSizeF());
+    const QFont style = AppTheme::textStyle(role).font;
+    if (style.pixelSize() > 0)
+        font.setPixelSize(style.pixelSize());
+    else if (style.pointSizeF() > 0)
+        font.setPointSizeF(style.pointSizeF());
     font.setBold(bold);
     return font;
 }
@@ -111,8 +126,7 @@ public:
         _order->setFont(monospaced(TextRole::bodyMedium, false));
         column->addWidget(_order);
 
-        auto *divider = new QFrame(content);
-        divider->setFrameShape(QFrame::HLine);
+        auto *divider = new StatusStrip(content, true);
         divider->setObjectName(u"shipmentCardDivider"_s);
         column->addWidget(divider);
 
@@ -167,6 +181,9 @@ public:
         _order->setText(u"#"_s + drivershipments::shortIdentifier(shipment.orderId));
         const QString address = shipment.addressSummary();
         _address->setText(address.isEmpty() ? texts.t(u"address_not_available"_s) : address);
+        // An Arabic address on an English page (or the other way round) still starts at
+        // the start edge.
+        ThemedLabel::alignToStart(_address, layoutDirection());
         _items->setText(QString::number(shipment.itemCount) + u' ' + texts.t(u"items"_s) + u" • "_s
                         + texts.paymentMethodLabel(shipment.paymentMethod));
         _fee->setText(MoneyFormatter::formatIqd(shipment.driverFeeMinor));

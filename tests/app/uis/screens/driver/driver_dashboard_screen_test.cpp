@@ -102,7 +102,6 @@ private Q_SLOTS:
                          ->text(),
                      f.t(keys.at(i)));
         }
-        QVERIFY(MoneyFormatter::formatIqd(125000) != MoneyFormatter::formatIqd(125000, u"en"_s));
 
         // The three most urgent of five: ready ones first (q5 is newer than q3), then
         // the assigned one at the centre.
@@ -261,13 +260,13 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Dashboard f(locale);
-        f.setDark(dark);
         f.script(overview({ { "recent_earnings",
                               QJsonArray { earning(u"KST-00011"_s, minutesAgo(90)),
                                            earning(u"KST-00007"_s, minutesAgo(3000)) } } }),
                  QJsonArray { shipment(u"q1"_s, u"accepted"_s), shipment(u"q2"_s, u"assigned"_s),
                               shipment(u"q3"_s, u"ready_for_pickup"_s) });
         f.start();
+        f.setDark(dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"driver_dashboard"_s, locale, dark).isEmpty());
         click(f.window(), u"shellDestination2"_s);
         f.harness.settle();

@@ -188,6 +188,7 @@ private Q_SLOTS:
         QCOMPARE(f.backend().requestCount(u"PATCH"_s, u"**"_s), 0);
         // Typing clears the message.
         f.type(action == u"picked_up" ? u"shipmentSheetItemCount"_s : u"shipmentSheetReceiver"_s, u"x"_s);
+        f.harness.settle();
         QCOMPARE(f.error(), QString());
     }
 
@@ -486,8 +487,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Sheet f(locale);
-        f.setDark(dark);
         f.begin();
+        f.setDark(dark);
         f.openSheet(
             shipment(u"s1"_s, u"picked_up"_s,
                      { { "pickup_verified_code", "KST-S1" },

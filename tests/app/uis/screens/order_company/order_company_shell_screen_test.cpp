@@ -42,6 +42,13 @@ QJsonObject companyShipment(const QString &id, const QString &driverId, const QJ
                            extra));
 }
 
+// The older form: only the delivery fee.
+QJsonObject withoutDriverFee(QJsonObject json)
+{
+    json.remove(u"driver_fee_minor"_s);
+    return json;
+}
+
 QJsonObject driver(const QString &id, const QString &name, const QString &status = u"available"_s)
 {
     return { { "id", id },         { "full_name", name },         { "vehicle_type", "car" },
@@ -130,9 +137,7 @@ private Q_SLOTS:
         Console f;
         f.script(QJsonArray { companyShipment(u"a"_s, u"drv-2"_s), companyShipment(u"b"_s, QString()),
                               companyShipment(u"c"_s, u"drv-3"_s),
-                              companyShipment(u"d"_s, QString(),
-                                              { { "driver_fee_minor", QJsonValue::Undefined },
-                                                { "delivery_fee_minor", 3000 } }) },
+                              withoutDriverFee(companyShipment(u"d"_s, QString(), { { "delivery_fee_minor", 3000 } })) },
                  QJsonArray { driver(u"drv-2"_s, u"Haider Jasim"_s) });
         f.start();
         QVERIFY(f.console());
@@ -251,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] {
             return f.cardText(f.shipments(), 0, u"companyShipmentDriver"_s).endsWith(u"Mustafa Nadhim"_s);
         }));
-        QVERIFY(sheet.isNull());
+        QVERIFY(waitUntil([&] { return sheet.isNull(); }));
         QCOMPARE(f.message(), QString());
         QVERIFY(f.assignButton(0)->isEnabled());
     }
@@ -386,8 +391,9 @@ private Q_SLOTS:
                                { "vehicle_type", "motorcycle" },
                                { "service_area", area } }));
         QVERIFY(waitUntil([&] { return sheet.isNull(); }));
-        QVERIFY(waitUntil([&] { return f.drivers()->rowWidget(0) != nullptr; }));
-        QCOMPARE(f.cardText(f.drivers(), 0, u"companyDriverName"_s), u"Ali Hassan"_s);
+        QVERIFY(waitUntil([&] {
+            return f.drivers()->rowWidget(1) && f.cardText(f.drivers(), 0, u"companyDriverName"_s) == u"Ali Hassan";
+        }));
         QCOMPARE(f.cardText(f.drivers(), 1, u"companyDriverName"_s), u"Haider"_s);
     }
 
@@ -435,7 +441,6 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Console f(locale);
-        testsupport::setDark(f.harness, dark);
         f.script(QJsonArray { companyShipment(
                                   u"s1"_s, QString(),
                                   { { "customer_address_snapshot",
@@ -444,6 +449,7 @@ private Q_SLOTS:
                  QJsonArray { driver(u"drv-2"_s, u"حيدر جاسم"_s),
                               driver(u"drv-3"_s, u"Dilan Sherko"_s, u"suspended"_s) });
         f.start();
+        testsupport::setDark(f.harness, dark);
         QVERIFY(waitUntil([&] { return f.shipments()->rowWidget(1) != nullptr; }));
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"order_company_shipments"_s, locale, dark).isEmpty());
