@@ -1,4 +1,5 @@
 #include "journey_harness.h"
+#include "providers/logistics_provider.h"
 #include "providers/merchant_provider.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
@@ -13,6 +14,7 @@
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/tap_row.h"
 
+#include <QAction>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -118,7 +120,6 @@ private Q_SLOTS:
     {
         JourneyApp app;
         QVERIFY2(app.isReady(), app.error().constData());
-        app.setLanguage(QStringLiteral("en"));
 
         // The store hands its confirmed order o-002 to the delivery company (the
         // merchant's order page is another workspace's; its provider does the same).
@@ -129,8 +130,8 @@ private Q_SLOTS:
 
         // The company hires a driver and gives the shipment to them.
         app.restart();
-        app.setLanguage(QStringLiteral("en"));
         QVERIFY(app.signIn(demoaccounts::orderCompany));
+        app.setLanguage(QStringLiteral("en"));
         auto *console = app.waitFor<OrderCompanyShellScreen>();
         QVERIFY(console);
         testsupport::AppHarness &company = app.harness();
@@ -152,6 +153,10 @@ private Q_SLOTS:
         auto *shipments = testsupport::findChild<RecordList>(company.window(),
                                                              QStringLiteral("orderCompanyShipmentsList"));
         QWidget *card = nullptr;
+        // The list as the refresh (F5) reads it again.
+        shipments->refreshAction()->trigger();
+        auto &logistics = company.read<LogisticsProvider>();
+        QVERIFY(waitUntil([&] { return !logistics.isBusy() && !logistics.companyShipments().isEmpty(); }, 15s));
         QVERIFY(waitUntil([&] {
             card = rowWithCode(company, shipments, QStringLiteral("KST-00002"),
                                QStringLiteral("companyShipmentCode"));
@@ -186,8 +191,8 @@ private Q_SLOTS:
 
         // The hired driver signs in and works the shipment step by step.
         app.restart();
-        app.setLanguage(QStringLiteral("en"));
         QVERIFY(app.signIn(hiredDriver, QStringLiteral("Ali Raad")));
+        app.setLanguage(QStringLiteral("en"));
         QVERIFY(app.waitFor<DriverShellScreen>());
         testsupport::AppHarness &driver = app.harness();
         click(driver.window(), QStringLiteral("shellDestination1"));
