@@ -156,7 +156,8 @@ private Q_SLOTS:
         // The list as the refresh (F5) reads it again.
         shipments->refreshAction()->trigger();
         auto &logistics = company.read<LogisticsProvider>();
-        QVERIFY(waitUntil([&] { return !logistics.isBusy() && !logistics.companyShipments().isEmpty(); }, 15s));
+        QVERIFY(
+            waitUntil([&] { return !logistics.isBusy() && !logistics.companyShipments().isEmpty(); }, 15s));
         QVERIFY(waitUntil([&] {
             card = rowWithCode(company, shipments, QStringLiteral("KST-00002"),
                                QStringLiteral("companyShipmentCode"));

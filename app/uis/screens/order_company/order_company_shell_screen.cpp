@@ -114,7 +114,8 @@ public:
         _status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
         _order->setText(texts.t(u"orders"_s) + u": "_s + shipment.orderId);
         // Isolated, so the "+" stays in front of the digits in a right-to-left line.
-        _phone->setText(texts.t(u"phone_number"_s) + u": \u2066"_s + shipment.customerPhoneNumber + u"\u2069"_s);
+        _phone->setText(texts.t(u"phone_number"_s) + u": \u2066"_s + shipment.customerPhoneNumber
+                        + u"\u2069"_s);
         const QString address = shipment.addressSummary();
         _address->setVisible(!address.isEmpty());
         _address->setText(texts.t(u"address"_s) + u": "_s + address);

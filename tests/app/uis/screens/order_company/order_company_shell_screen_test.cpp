@@ -137,7 +137,8 @@ private Q_SLOTS:
         Console f;
         f.script(QJsonArray { companyShipment(u"a"_s, u"drv-2"_s), companyShipment(u"b"_s, QString()),
                               companyShipment(u"c"_s, u"drv-3"_s),
-                              withoutDriverFee(companyShipment(u"d"_s, QString(), { { "delivery_fee_minor", 3000 } })) },
+                              withoutDriverFee(
+                                  companyShipment(u"d"_s, QString(), { { "delivery_fee_minor", 3000 } })) },
                  QJsonArray { driver(u"drv-2"_s, u"Haider Jasim"_s) });
         f.start();
         QVERIFY(f.console());
@@ -392,7 +393,8 @@ private Q_SLOTS:
                                { "service_area", area } }));
         QVERIFY(waitUntil([&] { return sheet.isNull(); }));
         QVERIFY(waitUntil([&] {
-            return f.drivers()->rowWidget(1) && f.cardText(f.drivers(), 0, u"companyDriverName"_s) == u"Ali Hassan";
+            return f.drivers()->rowWidget(1)
+                && f.cardText(f.drivers(), 0, u"companyDriverName"_s) == u"Ali Hassan";
         }));
         QCOMPARE(f.cardText(f.drivers(), 1, u"companyDriverName"_s), u"Haider"_s);
     }
