@@ -121,10 +121,10 @@ void AppRouter::install(RouteTable &routes)
 {
     // In table order; the screens of the later workspaces join as they are built.
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
+    routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });
+    routes.add(routenames::orderCompany, [] { return WorkspaceShells::orderCompanyShell(); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,
                         [](const QString &roomId) { return new ChatRoomScreen(roomId); });
-    routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });
-    routes.add(routenames::orderCompany, [] { return WorkspaceShells::orderCompanyShell(); });
 }
