@@ -90,7 +90,9 @@ BottomSheet::BottomSheet(QWidget *context, QWidget *content, Options options)
         _extent = qBound(sizes.min, sizes.initial, sizes.max);
     }
 
-    auto *panel = new SheetPanel;
+    // Inside the overlay from the start: a screen given as the content finds its
+    // providers as soon as it is polished (the scroll area polishes it at once).
+    auto *panel = new SheetPanel(this);
     panel->setObjectName(QStringLiteral("sheetPanel"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -43,6 +43,22 @@ public:
     }
 
     bool isReady() const { return _harness != nullptr; }
+
+    // Closes the application and starts it again, signed out, against the same backend
+    // (which keeps its state): the next user of the same desk.
+    void restart()
+    {
+        if (!_backend.isRunning())
+            return;
+        const QSize size = _harness->window()->size();
+        _harness.reset();
+        testsupport::AppHarness::Options options;
+        options.windowSize = size;
+        options.apiBaseUrl = _backend.baseUrl();
+        _harness = std::make_unique<testsupport::AppHarness>(options);
+        _harness->markOnboardingSeen();
+        _harness->start();
+    }
     QByteArray error() const { return _backend.error().toUtf8(); }
     testsupport::AppHarness &harness() { return *_harness; }
     DemoBackendProcess &backend() { return _backend; }

@@ -488,7 +488,10 @@ Reply driverStatus(DemoServer &server, DemoRequest &request)
     const QString note = textOf(body.value(QStringLiteral("note"))).trimmed();
     const QString pickupCode = textOf(body.value(QStringLiteral("pickup_code"))).trimmed();
     if (to == QLatin1String("picked_up")) {
-        if (!pickupCode.isEmpty() && pickupCode != str(*shipment, "pickup_code"))
+        // The app hands over the tracking code as the pickup code; the store's own
+        // handover code is taken too.
+        if (!pickupCode.isEmpty() && pickupCode != str(*shipment, "pickup_code")
+            && pickupCode != str(*shipment, "tracking_code"))
             errors.append(
                 { QStringLiteral("pickup_code"), QStringLiteral("The pickup code does not match.") });
         else if (!pickupCode.isEmpty())
@@ -631,6 +634,8 @@ Reply companyAssign(DemoServer &server, DemoRequest &request)
     const std::optional<QJsonObject> driver = server.store().find(drivers, driverId);
     if (!driver || str(*driver, "order_company_id") != str(*company, "id"))
         return invalid({ { QStringLiteral("driver_id"), QStringLiteral("Choose one of your drivers.") } });
+    if (isSuspended(*driver))
+        return invalid({ { QStringLiteral("driver_id"), QStringLiteral("This driver is suspended.") } });
     const qint64 fee = intOf(body.value(QStringLiteral("driver_fee_minor")), -1);
     if (fee < 0)
         return invalid(

@@ -5,6 +5,7 @@
 #include "uis/screens/chat/chat_room_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/driver_application_screen.h"
+#include "uis/routing/workspace_shells.h"
 #include "utils/constants/route_names.h"
 
 #include <QJsonValue>
@@ -120,6 +121,8 @@ void AppRouter::install(RouteTable &routes)
 {
     // In table order; the screens of the later workspaces join as they are built.
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
+    routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });
+    routes.add(routenames::orderCompany, [] { return WorkspaceShells::orderCompanyShell(); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,

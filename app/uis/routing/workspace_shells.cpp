@@ -1,5 +1,7 @@
 #include "uis/routing/workspace_shells.h"
 
+#include "uis/screens/driver/driver_shell_screen.h"
+#include "uis/screens/order_company/order_company_shell_screen.h"
 #include "uis/screens/shared/shell_stand_in_screen.h"
 
 namespace WorkspaceShells {
@@ -16,12 +18,12 @@ QWidget *merchantShell()
 
 QWidget *orderCompanyShell()
 {
-    return new ShellStandInScreen(AppRole::orderCompany);
+    return new OrderCompanyShellScreen;
 }
 
 QWidget *driverShell()
 {
-    return new ShellStandInScreen(AppRole::driver);
+    return new DriverShellScreen;
 }
 
 QWidget *adminShell(int)

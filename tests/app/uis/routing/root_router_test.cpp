@@ -77,9 +77,9 @@ private slots:
         QTest::newRow("merchant") << Start::signedIn << u"merchant"_s << true << Decision::merchantShell
                                   << u"ShellStandInScreen"_s;
         QTest::newRow("order company") << Start::signedIn << u"order_company"_s << true
-                                       << Decision::orderCompanyShell << u"ShellStandInScreen"_s;
+                                       << Decision::orderCompanyShell << u"OrderCompanyShellScreen"_s;
         QTest::newRow("driver") << Start::signedIn << u"driver"_s << true << Decision::driverShell
-                                << u"ShellStandInScreen"_s;
+                                << u"DriverShellScreen"_s;
         QTest::newRow("admin") << Start::signedIn << u"admin"_s << true << Decision::adminShell
                                << u"ShellStandInScreen"_s;
         QTest::newRow("unknown role") << Start::signedIn << u"superuser"_s << true << Decision::customerShell

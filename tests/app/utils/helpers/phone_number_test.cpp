@@ -32,6 +32,18 @@ private slots:
         QTest::newRow("empty") << QString() << QString() << false;
         QTest::newRow("blank") << u"   "_s << QString() << false;
         QTest::newRow("letters only") << u"phone"_s << QString() << false;
+        // The order company's and the administration's forms take the same rule.
+        QTest::newRow("local with group blanks") << u"0770 123 4567"_s << u"+9647701234567"_s << true;
+        QTest::newRow("00 with dashes") << u"00964-770-123-4567"_s << u"+9647701234567"_s << true;
+        QTest::newRow("ten digits, first group in brackets")
+            << u"(770) 123 4567"_s << u"+9647701234567"_s << true;
+        QTest::newRow("arabic-indic and persian mixed") << u"٠۷٧۰ ١۲٣ ۴٥٦٧"_s << u"+9647701234567"_s << true;
+        QTest::newRow("0000 before the international digits") << u"00009647701234567"_s << QString() << false;
+        QTest::newRow("00 alone") << u"00"_s << QString() << false;
+        QTest::newRow("a lone plus") << u"+"_s << QString() << false;
+        QTest::newRow("12 digits starting 964") << u"964770123456"_s << QString() << false;
+        QTest::newRow("eight-digit foreign number") << u"49301234"_s << QString() << false;
+        QTest::newRow("full-width digits are dropped") << u"０７７０１２３４５６７"_s << QString() << false;
     }
 
     void normalizes()

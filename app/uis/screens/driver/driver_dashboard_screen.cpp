@@ -1,0 +1,331 @@
+#include "uis/screens/driver/driver_dashboard_screen.h"
+
+#include "providers/locale_provider.h"
+#include "providers/logistics_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/pill.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "toolkit/toggle_switch.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/gold_gradient_card.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/driver/driver_shipment_texts.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int queueRowsShown = 3;
+
+QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+// A card titled in bold over its content.
+AppCard *titledCard(QLabel *&title, const QString &titleName, QWidget *body)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::md);
+    title = boldLabel(TextRole::titleMedium, titleName, content, Tone::text);
+    column->addWidget(title);
+    column->addWidget(body);
+    return new AppCard(content);
+}
+
+// The day of a recent earning: "today" within 24 hours, else its local date.
+QString earningDay(const AppLocalizations &texts, const QDateTime &deliveredAt)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (deliveredAt.msecsTo(now) < qint64(24) * 60 * 60 * 1000)
+        return texts.t(u"today"_s);
+    return deliveredAt.toLocalTime().date().toString(u"yyyy-MM-dd"_s);
+}
+
+} // namespace
+
+DriverDashboardScreen::DriverDashboardScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"driverDashboardScreen"_s);
+}
+
+QWidget *DriverDashboardScreen::_buildHeader()
+{
+    auto *header = new GoldGradientCard;
+    header->setObjectName(u"driverDashboardHeader"_s);
+    _title = boldLabel(TextRole::headlineSmall, u"driverConsoleTitle"_s, header, GoldGradientCard::inkTone());
+    header->addWidget(_title);
+
+    auto *row = new QWidget(header);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, AppSpacing::sm, 0, 0);
+    _availability
+        = boldLabel(TextRole::titleMedium, u"driverAvailabilityText"_s, row, GoldGradientCard::inkTone());
+    rowLayout->addWidget(_availability, 1);
+    _switch = new ToggleSwitch(row);
+    _switch->setObjectName(u"driverAvailabilitySwitch"_s);
+    connect(_switch, &ToggleSwitch::clicked, this, [this](bool on) { detach(_setAvailability(on)); });
+    rowLayout->addWidget(_switch);
+    header->addWidget(row);
+
+    _serviceArea = ThemedLabel::create(TextRole::bodyMedium, u"driverServiceArea"_s, header,
+                                       GoldGradientCard::inkTone());
+    header->addWidget(_serviceArea);
+    return header;
+}
+
+QWidget *DriverDashboardScreen::_buildMetrics()
+{
+    struct Spec
+    {
+        const char16_t *key;
+        Tone accent;
+    };
+    static const Spec specs[] = {
+        { u"completed_fees", Tone::accent },         { u"pending_payout", Tone::accentLight },
+        { u"today_earnings", Tone::info },           { u"weekly_earnings", Tone::accent },
+        { u"open_assignments", Tone::accentStrong }, { u"completed_deliveries", Tone::success },
+        { u"driver_failed", Tone::danger },          { u"admin_cod_collected", Tone::accentLight },
+    };
+    auto *grid = new QWidget;
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(AppSpacing::md);
+    int index = 0;
+    for (const Spec &spec : specs) {
+        const QString key = QString::fromUtf16(spec.key);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::xs);
+        Metric metric;
+        metric.key = key;
+        metric.value = boldLabel(TextRole::headlineSmall, u"metricValue"_s, content, spec.accent);
+        metric.label = ThemedLabel::create(TextRole::bodySmall, u"metricLabel"_s, content, Tone::muted);
+        column->addWidget(metric.value);
+        column->addWidget(metric.label);
+        column->addStretch(1);
+        auto *card = new AppCard(content);
+        card->setObjectName(u"driverMetric_"_s + key);
+        layout->addWidget(card, index / 2, index % 2);
+        _metrics.append(metric);
+        ++index;
+    }
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    return grid;
+}
+
+QWidget *DriverDashboardScreen::_buildQueue()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::md);
+    for (int i = 0; i < queueRowsShown; ++i) {
+        QueueRow row;
+        row.row = new QWidget(body);
+        row.row->setObjectName(u"driverQueueRow%1"_s.arg(i));
+        auto *line = new QHBoxLayout(row.row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(AppSpacing::md);
+        line->addWidget(new ToneIcon(u"route"_s, Tone::accent, 22, row.row), 0, Qt::AlignVCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        row.code = boldLabel(TextRole::bodyLarge, u"queueRowCode"_s, row.row, Tone::text);
+        row.address = ThemedLabel::create(TextRole::bodySmall, u"queueRowAddress"_s, row.row, Tone::muted);
+        texts->addWidget(row.code);
+        texts->addWidget(row.address);
+        line->addLayout(texts, 1);
+        row.status = new Pill({}, row.row);
+        row.status->setObjectName(u"queueRowStatus"_s);
+        row.status->setRadius(AppRadius::chip);
+        line->addWidget(row.status, 0, Qt::AlignVCenter);
+        column->addWidget(row.row);
+        _queueRows.append(row);
+    }
+    _queueEmpty = ThemedLabel::create(TextRole::bodyMedium, u"driverQueueEmpty"_s, body, Tone::muted);
+    column->addWidget(_queueEmpty);
+    return titledCard(_queueTitle, u"driverQueueTitle"_s, body);
+}
+
+DriverDashboardScreen::EarningRow DriverDashboardScreen::_makeEarningRow(int index)
+{
+    EarningRow row;
+    row.row = new QWidget;
+    row.row->setObjectName(u"driverEarningRow%1"_s.arg(index));
+    auto *line = new QHBoxLayout(row.row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(AppSpacing::md);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    row.code = boldLabel(TextRole::bodyLarge, u"earningRowCode"_s, row.row, Tone::text);
+    row.line = ThemedLabel::create(TextRole::bodySmall, u"earningRowLine"_s, row.row, Tone::muted);
+    texts->addWidget(row.code);
+    texts->addWidget(row.line);
+    line->addLayout(texts, 1);
+    row.fee = boldLabel(TextRole::bodyLarge, u"earningRowFee"_s, row.row, Tone::accent);
+    row.fee->setWordWrap(false);
+    line->addWidget(row.fee, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget *DriverDashboardScreen::_buildEarnings()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::md);
+    _codTotal = ThemedLabel::create(TextRole::bodyMedium, u"driverCodTotal"_s, body, Tone::text);
+    column->addWidget(_codTotal);
+    _earningsColumn = new QVBoxLayout;
+    _earningsColumn->setSpacing(AppSpacing::md);
+    column->addLayout(_earningsColumn);
+    _earningsEmpty = ThemedLabel::create(TextRole::bodyMedium, u"driverEarningsEmpty"_s, body, Tone::muted);
+    column->addWidget(_earningsEmpty);
+    return titledCard(_earningsTitle, u"driverEarningsTitle"_s, body);
+}
+
+void DriverDashboardScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _states = new PageStates(this);
+    _states->setPartNames(u"driverDashboard"_s);
+    layout->addWidget(_states);
+
+    _page = new RefreshableScrollPage;
+    _page->setObjectName(u"driverDashboard"_s);
+    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl));
+    _page->column()->setSpacing(AppSpacing::lg);
+    _page->column()->addWidget(_buildHeader());
+    _page->column()->addWidget(_buildMetrics());
+    _page->column()->addWidget(_buildQueue());
+    _page->column()->addWidget(_buildEarnings());
+    _page->column()->addStretch(1);
+    _page->setRefreshHandler([this] { return _load(); });
+    _states->setContent(_page);
+    // F5 also while the loading block shows.
+    _states->addAction(_page->refreshAction());
+}
+
+void DriverDashboardScreen::rebuild()
+{
+    watch<ThemeProvider>();
+    watch<LocaleProvider>();
+    LogisticsProvider &logistics = watch<LogisticsProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    // Busy with no shipment held: the loading block (the page below is still set, so
+    // it is current when it shows again).
+    if (logistics.isBusy() && logistics.shipments().isEmpty())
+        _states->showLoading();
+    else
+        _states->showContent();
+
+    const DriverOverviewModel &overview = logistics.overview();
+    const bool online = overview.status == u"available";
+    _title->setText(texts.t(u"driver_console"_s));
+    _availability->setText(texts.t(online ? u"online"_s : u"offline"_s));
+    _switch->setChecked(online);
+    _switch->setEnabled(!logistics.isBusy());
+    _switch->setAccessibleName(texts.t(u"work_status"_s));
+    _serviceArea->setText(overview.serviceArea.isEmpty() ? texts.t(u"service_area_not_assigned_yet"_s)
+                                                         : overview.serviceArea);
+
+    const qint64 values[] = { overview.completedDriverFeesMinor, overview.pendingPayoutMinor,
+                              overview.todayDriverFeesMinor,     overview.weeklyDriverFeesMinor,
+                              overview.openAssignmentsCount,     overview.completedDeliveriesCount,
+                              overview.failedDeliveriesCount,    overview.codCollectedOrdersCount };
+    for (int i = 0; i < _metrics.size(); ++i) {
+        // The first four are amounts, the rest counts.
+        _metrics[i].value->setText(i < 4 ? MoneyFormatter::formatIqd(values[i]) : QString::number(values[i]));
+        _metrics[i].label->setText(texts.t(_metrics[i].key));
+    }
+
+    _queueTitle->setText(texts.t(u"assignment_queue"_s));
+    const QList<DriverShipmentModel> queue = logistics.assignmentQueue();
+    for (int i = 0; i < _queueRows.size(); ++i) {
+        QueueRow &row = _queueRows[i];
+        row.row->setVisible(i < queue.size());
+        if (i >= queue.size())
+            continue;
+        const DriverShipmentModel &shipment = queue.at(i);
+        row.code->setText(shipment.trackingCode);
+        const QString address = shipment.addressSummary();
+        row.address->setText(address.isEmpty() ? texts.t(u"address_not_pinned_yet"_s) : address);
+        row.status->setText(drivershipments::statusLabel(texts, shipment.currentStatus));
+    }
+    _queueEmpty->setVisible(queue.isEmpty());
+    _queueEmpty->setText(texts.t(u"no_urgent_pickups"_s));
+
+    _earningsTitle->setText(texts.t(u"earnings_snapshot"_s));
+    _codTotal->setText(texts.t(u"cod_cash_collected_total"_s) + u": "_s
+                       + MoneyFormatter::formatIqd(overview.codCollectedMinor));
+    const QList<DriverEarningEntryModel> &earnings = overview.recentEarnings;
+    while (_earningRows.size() < earnings.size()) {
+        EarningRow row = _makeEarningRow(int(_earningRows.size()));
+        _earningsColumn->addWidget(row.row);
+        _earningRows.append(row);
+    }
+    for (int i = 0; i < _earningRows.size(); ++i) {
+        EarningRow &row = _earningRows[i];
+        row.row->setVisible(i < earnings.size());
+        if (i >= earnings.size())
+            continue;
+        const DriverEarningEntryModel &entry = earnings.at(i);
+        row.code->setText(entry.trackingCode);
+        row.line->setText(entry.deliveredAt
+                              ? earningDay(texts, *entry.deliveredAt) + u" • "_s + entry.customerPhoneNumber
+                              : entry.customerPhoneNumber);
+        row.fee->setText(MoneyFormatter::formatIqd(entry.driverFeeMinor));
+    }
+    _earningsEmpty->setVisible(earnings.isEmpty());
+    _earningsEmpty->setText(texts.t(u"no_recent_earnings"_s));
+}
+
+void DriverDashboardScreen::firstFrame()
+{
+    detach(_page->refresh());
+}
+
+QCoro::Task<> DriverDashboardScreen::_load()
+{
+    QPointer self(this);
+    LogisticsProvider &logistics = read<LogisticsProvider>();
+    co_await logistics.loadOverview();
+    if (!self)
+        co_return;
+    co_await logistics.loadShipments();
+}
+
+QCoro::Task<> DriverDashboardScreen::_setAvailability(bool online)
+{
+    QPointer self(this);
+    try {
+        co_await read<LogisticsProvider>().setAvailability(online);
+    } catch (const std::exception &) {
+        // A refused change shows nothing: the switch falls back to the status held.
+    }
+    if (self)
+        markNeedsRebuild();
+}

@@ -1,0 +1,599 @@
+#include "uis/screens/driver/driver_shipment_sheet.h"
+
+#include "providers/locale_provider.h"
+#include "providers/logistics_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "services/platform/file_picker.h"
+#include "services/platform/url_launcher.h"
+#include "toolkit/drop_down.h"
+#include "toolkit/modal_overlay.h"
+#include "toolkit/network_image.h"
+#include "toolkit/pill.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/error_box.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/tap_row.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/driver/driver_shipment_texts.h"
+#include "utils/config/app_config.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/helpers/whole_number.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+std::optional<double> finite(std::optional<double> value)
+{
+    if (value && std::isfinite(*value))
+        return value;
+    return std::nullopt;
+}
+
+QPushButton *tonalButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setProperty("buttonStyle", u"tonal"_s);
+    return button;
+}
+
+} // namespace
+
+DriverShipmentSheet::DriverShipmentSheet(DriverShipmentModel shipment, QWidget *parent)
+    : Screen(parent)
+    , _shipment(std::move(shipment))
+    , _actions(drivershipments::availableActions(_shipment))
+    , _isCashOnDelivery(_shipment.isCashOnDelivery())
+    , _cashCollected(_isCashOnDelivery ? _shipment.codCashCollected : true)
+    , _reason(_shipment.exceptionCode.isEmpty() ? u"customer_not_home"_s : _shipment.exceptionCode)
+{
+    setObjectName(u"driverShipmentSheetContent"_s);
+}
+
+QWidget *DriverShipmentSheet::_section(QLabel *&title, const QString &name, QWidget *body)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::lg);
+    title = boldLabel(TextRole::titleMedium, name + u"Title"_s, content, Tone::text);
+    column->addWidget(title);
+    column->addWidget(body);
+    auto *card = new AppCard(content);
+    card->setObjectName(name);
+    return card;
+}
+
+DriverShipmentSheet::Detail &DriverShipmentSheet::_detail(QLayout *layout, const QString &icon,
+                                                          const QString &key)
+{
+    Detail detail;
+    detail.key = key;
+    detail.row = new QWidget;
+    auto *row = new QHBoxLayout(detail.row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::sm);
+    row->addWidget(new ToneIcon(icon, Tone::accent, 18, detail.row), 0, Qt::AlignTop);
+    detail.label
+        = ThemedLabel::create(TextRole::bodyMedium, u"detailLabel_"_s + key, detail.row, Tone::muted);
+    detail.label->setFixedWidth(140);
+    row->addWidget(detail.label, 0, Qt::AlignTop);
+    detail.value = boldLabel(TextRole::bodyMedium, u"detail_"_s + key, detail.row, Tone::text);
+    detail.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(detail.value, 1);
+    layout->addWidget(detail.row);
+    _details.append(detail);
+    return _details.last();
+}
+
+void DriverShipmentSheet::build()
+{
+    const DriverShipmentModel &s = _shipment;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
+    layout->setSpacing(AppSpacing::lg);
+
+    // 1. Back.
+    _back = new QToolButton(this);
+    _back->setObjectName(u"shipmentSheetBack"_s);
+    _back->setAutoRaise(true);
+    _back->setIconSize(QSize(24, 24));
+    connect(_back, &QToolButton::clicked, this, [this] {
+        if (ModalOverlay *overlay = ModalOverlay::of(this))
+            overlay->dismiss();
+    });
+    layout->addWidget(_back, 0, Qt::AlignLeading);
+
+    // 2. Header.
+    {
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::sm);
+        auto *top = new QHBoxLayout;
+        _code = boldLabel(TextRole::headlineSmall, u"shipmentSheetCode"_s, content, Tone::text);
+        top->addWidget(_code, 1);
+        _badge = new Pill({}, content);
+        _badge->setObjectName(u"shipmentSheetBadge"_s);
+        _badge->setTone(Tone::warning);
+        _badge->setBold(true);
+        top->addWidget(_badge, 0, Qt::AlignVCenter);
+        column->addLayout(top);
+        _order = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetOrder"_s, content, Tone::muted);
+        column->addWidget(_order);
+        _fee = boldLabel(TextRole::headlineSmall, u"shipmentSheetFee"_s, content, Tone::accent);
+        column->addWidget(_fee);
+        layout->addWidget(new AppCard(content));
+    }
+
+    // 3. The shipment's details.
+    {
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::lg);
+        _detail(column, u"flag"_s, u"status"_s);
+        _detail(column, u"location_on"_s, u"customer_address"_s);
+        _detail(column, u"phone"_s, u"phone_number"_s);
+        _contactRow = new QWidget(body);
+        auto *contact = new QHBoxLayout(_contactRow);
+        contact->setContentsMargins(0, 0, 0, 0);
+        contact->setSpacing(AppSpacing::md);
+        _call = tonalButton(u"shipmentSheetCall"_s, _contactRow);
+        connect(_call, &QPushButton::clicked, this, [this] { detach(_callCustomer()); });
+        contact->addWidget(_call);
+        _map = tonalButton(u"shipmentSheetMap"_s, _contactRow);
+        connect(_map, &QPushButton::clicked, this, [this] { detach(_openCustomerLocation()); });
+        contact->addWidget(_map);
+        contact->addStretch(1);
+        column->addWidget(_contactRow);
+        const bool hasPhone = !s.customerPhoneNumber.trimmed().isEmpty();
+        const std::optional<double> latitude = finite(s.latitude());
+        const std::optional<double> longitude = finite(s.longitude());
+        _contactRow->setVisible(hasPhone);
+        _map->setVisible(hasPhone && latitude && longitude
+                         && drivershipments::mapSearchUrl(*latitude, *longitude).has_value());
+        _detail(column, u"inventory_2"_s, u"item_count"_s);
+        if (!s.pickupVerifiedCode.isEmpty())
+            _detail(column, u"qr_code"_s, u"pickup_confirmation"_s);
+        _detail(column, u"payments"_s, u"driver_payout"_s);
+        if (!s.deliveryNotes().isEmpty())
+            _detail(column, u"notes"_s, u"delivery_notes"_s);
+        if (!s.receiverName.isEmpty())
+            _detail(column, u"draw"_s, u"receiver_name_signature"_s);
+        if (!s.exceptionCode.isEmpty())
+            _detail(column, u"report_problem"_s, u"delivery_exception"_s);
+        if (!s.failedReason.isEmpty())
+            _detail(column, u"sticky_note_2"_s, u"driver_note"_s);
+        layout->addWidget(_section(_shipmentTitle, u"shipmentSheetDetails"_s, body));
+    }
+
+    // 4. The proof already sent.
+    if (!s.proofPhoto.trimmed().isEmpty()) {
+        _proofImage = new NetworkImage(this);
+        _proofImage->setObjectName(u"shipmentSheetPhoto"_s);
+        _proofImage->setFixedHeight(180);
+        _proofImage->setCornerRadius(18);
+        _proofImage->setFit(NetworkImage::Fit::cover);
+        _proofImage->setUrl(AppConfig::resolveMediaUrl(s.proofPhoto));
+        layout->addWidget(_proofImage);
+    }
+
+    // 5. History.
+    {
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::md);
+        for (int i = 0; i < s.events.size(); ++i) {
+            auto *line = new QHBoxLayout;
+            line->setSpacing(AppSpacing::sm);
+            line->addWidget(new ToneIcon(u"circle"_s, Tone::accent, 10, body), 0, Qt::AlignVCenter);
+            QLabel *text
+                = ThemedLabel::create(TextRole::bodyMedium, u"timelineLine%1"_s.arg(i), body, Tone::text);
+            line->addWidget(text, 1);
+            column->addLayout(line);
+            _timelineLines.append(text);
+        }
+        layout->addWidget(_section(_timelineTitle, u"shipmentSheetTimeline"_s, body));
+    }
+
+    // 6. Pickup.
+    if (_actions.contains(u"picked_up"_s)) {
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::md);
+        _pickupCode = new AppTextField({ .readOnly = true }, body);
+        _pickupCode->setObjectName(u"shipmentSheetPickupCode"_s);
+        _pickupCode->setText(s.trackingCode);
+        column->addWidget(_pickupCode);
+        _pickupHint
+            = ThemedLabel::create(TextRole::bodySmall, u"shipmentSheetPickupHint"_s, body, Tone::muted);
+        column->addWidget(_pickupHint);
+        _itemCount = new AppTextField({ .keyboardType = AppTextField::KeyboardType::number,
+                                        .onChanged = [this](const QString &) { _clearError(); } },
+                                      body);
+        _itemCount->setObjectName(u"shipmentSheetItemCount"_s);
+        _itemCount->setText(QString::number(s.itemCount));
+        column->addWidget(_itemCount);
+        _pickupSection = _section(_pickupTitle, u"shipmentSheetPickup"_s, body);
+        layout->addWidget(_pickupSection);
+    }
+
+    // 7. Delivery proof.
+    if (_actions.contains(u"delivered"_s)) {
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::md);
+        _receiver = new AppTextField({ .onChanged = [this](const QString &) { _clearError(); } }, body);
+        _receiver->setObjectName(u"shipmentSheetReceiver"_s);
+        column->addWidget(_receiver);
+        // Cash is taken only on a cash-on-delivery shipment: no switch for the others.
+        _cashSwitch = new SwitchRow(body);
+        _cashSwitch->setObjectName(u"shipmentSheetCashCollected"_s);
+        _cashSwitch->setLeadingIcon(u"payments"_s);
+        _cashSwitch->setVisible(_isCashOnDelivery);
+        connect(_cashSwitch, &SwitchRow::clicked, this, [this](bool on) {
+            _cashCollected = on;
+            _clearError();
+            markNeedsRebuild();
+        });
+        column->addWidget(_cashSwitch);
+
+        auto *photoContent = new QWidget;
+        auto *photoColumn = new QVBoxLayout(photoContent);
+        photoColumn->setContentsMargins(0, 0, 0, 0);
+        photoColumn->setSpacing(AppSpacing::sm);
+        auto *nameRow = new QHBoxLayout;
+        nameRow->addWidget(new ToneIcon(u"photo_camera"_s, Tone::accent, 20, photoContent), 0,
+                           Qt::AlignVCenter);
+        _photoName = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetPhotoName"_s, photoContent,
+                                         Tone::text);
+        nameRow->addWidget(_photoName, 1);
+        photoColumn->addLayout(nameRow);
+        auto *photoButtons = new QHBoxLayout;
+        _pickPhoto = tonalButton(u"shipmentSheetPickPhoto"_s, photoContent);
+        connect(_pickPhoto, &QPushButton::clicked, this, [this] { detach(_pickProofImage()); });
+        photoButtons->addWidget(_pickPhoto);
+        _removePhoto = new QPushButton(photoContent);
+        _removePhoto->setObjectName(u"shipmentSheetRemovePhoto"_s);
+        _removePhoto->setProperty("buttonStyle", u"text"_s);
+        connect(_removePhoto, &QPushButton::clicked, this, [this] {
+            _photo.reset();
+            _clearError();
+            markNeedsRebuild();
+        });
+        photoButtons->addWidget(_removePhoto);
+        photoButtons->addStretch(1);
+        photoColumn->addLayout(photoButtons);
+        column->addWidget(new AppCard(
+            photoContent,
+            { .padding = QMargins(12, 12, 12, 12), .radius = AppRadius::field, .fill = Tone::raised }));
+        _proofSection = _section(_proofTitle, u"shipmentSheetProof"_s, body);
+        layout->addWidget(_proofSection);
+    }
+
+    // 8. A failed delivery's reason.
+    if (_actions.contains(u"failed"_s)) {
+        _reasonChoice = new DropDown;
+        _reasonChoice->setObjectName(u"shipmentSheetReason"_s);
+        connect(_reasonChoice, &DropDown::valueChosen, this, [this](const QVariant &value) {
+            _reason = value.toString();
+            _clearError();
+            markNeedsRebuild();
+        });
+        _failureSection = _section(_failureTitle, u"shipmentSheetFailure"_s, _reasonChoice);
+        layout->addWidget(_failureSection);
+    }
+
+    // 9. Note.
+    _note = new AppTextField({ .maxLines = 3 });
+    _note->setObjectName(u"shipmentSheetNote"_s);
+    layout->addWidget(_section(_noteTitle, u"shipmentSheetNoteSection"_s, _note));
+
+    // 10. Error, 11. the steps.
+    _errorBox = new ErrorBox(this);
+    _errorBox->setStrengths(0.08, 0.22);
+    layout->addWidget(_errorBox);
+    for (const QString &action : std::as_const(_actions)) {
+        auto *button = new PrimaryButton({}, {}, this);
+        button->setObjectName(u"shipmentAction_"_s + action);
+        button->setOnPressed([this, action] { detach(_perform(action)); });
+        layout->addWidget(button);
+        _actionButtons.append(button);
+    }
+}
+
+void DriverShipmentSheet::rebuild()
+{
+    watch<ThemeProvider>();
+    watch<LocaleProvider>();
+    const LogisticsProvider &logistics = watch<LogisticsProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const DriverShipmentModel &s = _shipment;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+
+    _back->setIcon(AppIcons::icon(rtl ? u"arrow_forward"_s : u"arrow_back"_s, toneColor(Tone::text)));
+    _back->setToolTip(texts.t(u"back"_s));
+    _back->setAccessibleName(texts.t(u"back"_s));
+    _code->setText(s.trackingCode);
+    _badge->setText(drivershipments::statusLabel(texts, s.currentStatus));
+    _order->setText(u"#"_s + drivershipments::shortIdentifier(s.orderId));
+    _fee->setText(MoneyFormatter::formatIqd(s.driverFeeMinor));
+
+    _shipmentTitle->setText(texts.t(u"shipment"_s));
+    for (Detail &detail : _details) {
+        detail.label->setText(texts.t(detail.key) + u": "_s);
+        QString value;
+        if (detail.key == u"status")
+            value = drivershipments::statusLabel(texts, s.currentStatus);
+        else if (detail.key == u"customer_address")
+            value = s.addressSummary().isEmpty() ? texts.t(u"address_not_available"_s) : s.addressSummary();
+        else if (detail.key == u"phone_number")
+            value = s.customerPhoneNumber.isEmpty() ? texts.t(u"unavailable"_s) : s.customerPhoneNumber;
+        else if (detail.key == u"item_count")
+            value = QString::number(s.itemCount);
+        else if (detail.key == u"pickup_confirmation")
+            value = s.pickupVerifiedCode + u" • "_s
+                + QString::number(s.pickupItemCountVerified.value_or(s.itemCount)) + u' '
+                + texts.t(u"items"_s);
+        else if (detail.key == u"driver_payout")
+            value = MoneyFormatter::formatIqd(s.driverFeeMinor);
+        else if (detail.key == u"delivery_notes")
+            value = s.deliveryNotes();
+        else if (detail.key == u"receiver_name_signature")
+            value = s.receiverName;
+        else if (detail.key == u"delivery_exception")
+            value = drivershipments::failureReasonLabel(texts, s.exceptionCode);
+        else if (detail.key == u"driver_note")
+            value = s.failedReason;
+        detail.value->setText(value);
+    }
+    _call->setText(texts.t(u"call_customer"_s));
+    _call->setIcon(AppIcons::icon(u"call"_s, toneColor(Tone::accent)));
+    _map->setText(texts.t(u"open_customer_location"_s));
+    _map->setIcon(AppIcons::icon(u"map"_s, toneColor(Tone::accent)));
+
+    _timelineTitle->setText(texts.t(u"timeline"_s));
+    for (int i = 0; i < _timelineLines.size() && i < s.events.size(); ++i) {
+        const DriverShipmentEventModel &event = s.events.at(i);
+        QString line = drivershipments::statusLabel(texts, event.status) + u" • "_s
+            + DateFormat::format(event.createdAt, DateFormat::Pattern::monthDayTime);
+        if (!event.note.isEmpty())
+            line += u" • "_s + event.note;
+        _timelineLines.at(i)->setText(line);
+    }
+
+    if (_pickupSection) {
+        _pickupTitle->setText(texts.t(u"pickup_confirmation"_s));
+        _pickupCode->setLabel(texts.t(u"shipment_tracking_pickup_code"_s));
+        _pickupHint->setText(texts.t(u"pickup_code_uses_tracking_code"_s));
+        _itemCount->setLabel(texts.t(u"verified_item_count"_s));
+    }
+    if (_proofSection) {
+        _proofTitle->setText(texts.t(u"delivery_proof"_s));
+        _receiver->setLabel(texts.t(u"receiver_name_signature"_s));
+        _cashSwitch->setTitle(texts.t(u"cod_cash_collected"_s));
+        _cashSwitch->setChecked(_cashCollected);
+        if (_photo)
+            _photoName->setText(QFileInfo(*_photo).fileName());
+        else
+            _photoName->setText(texts.t(s.proofPhoto.trimmed().isEmpty() ? u"proof_photo_missing"_s
+                                                                         : u"proof_photo_attached"_s));
+        _pickPhoto->setText(texts.t(u"pick_from_library"_s));
+        _pickPhoto->setIcon(AppIcons::icon(u"photo_library"_s, toneColor(Tone::accent)));
+        _removePhoto->setText(texts.t(u"remove_selected_photo"_s));
+        _removePhoto->setVisible(_photo.has_value());
+    }
+    if (_failureSection) {
+        _failureTitle->setText(texts.t(u"delivery_exception"_s));
+        _reasonChoice->setLabel(texts.t(u"reason_code"_s));
+        QList<DropDown::Item> items;
+        for (const QString &code : drivershipments::failureReasons())
+            items.append({ code, drivershipments::failureReasonLabel(texts, code) });
+        _reasonChoice->setItems(items);
+        _reasonChoice->setValue(_reason);
+    }
+    _noteTitle->setText(texts.t(u"driver_note"_s));
+    _note->setLabel(texts.t(u"driver_note"_s));
+    _errorBox->setText(_error);
+
+    // No step while one runs or while the provider is busy with anything else.
+    const bool idle = _running.isEmpty() && !logistics.isBusy();
+    for (int i = 0; i < _actionButtons.size(); ++i) {
+        PrimaryButton *button = _actionButtons.at(i);
+        const QString &action = _actions.at(i);
+        button->setLabel(drivershipments::actionLabel(texts, action));
+        button->setLoading(_running == action);
+        button->setEnabled(idle);
+    }
+}
+
+void DriverShipmentSheet::_clearError()
+{
+    if (_error.isEmpty())
+        return;
+    _error.clear();
+    markNeedsRebuild();
+}
+
+std::optional<QString> DriverShipmentSheet::validationKey(const QString &action) const
+{
+    if (action == u"picked_up") {
+        if (!_pickupCode || _pickupCode->text().trimmed().isEmpty())
+            return u"enter_merchant_qr_code"_s;
+        const WholeNumber count = parseWholeNumber(_itemCount->text());
+        if (!count || *count.value != _shipment.itemCount)
+            return u"item_count_must_match"_s;
+    } else if (action == u"delivered") {
+        if (!_receiver || _receiver->text().trimmed().isEmpty())
+            return u"capture_receiver_name"_s;
+        if (!_photo && _shipment.proofPhoto.trimmed().isEmpty())
+            return u"capture_proof_photo"_s;
+        if (_isCashOnDelivery && !_cashCollected)
+            return u"cod_cash_collected"_s;
+    } else if (action == u"failed") {
+        if (_reason.trimmed().isEmpty())
+            return u"select_exception_reason"_s;
+    }
+    return std::nullopt;
+}
+
+ShipmentStatusChange DriverShipmentSheet::statusChange(const QString &action) const
+{
+    ShipmentStatusChange change;
+    change.shipmentId = _shipment.id;
+    change.status = action;
+    change.note = _note->text().trimmed();
+    if (action == u"picked_up") {
+        change.pickupCode = _pickupCode->text().trimmed();
+        change.verifiedItemCount = parseWholeNumber(_itemCount->text()).value;
+    }
+    if (action == u"delivered") {
+        change.receiverName = _receiver->text().trimmed();
+        // Only a cash-on-delivery shipment says whether cash was taken.
+        if (_isCashOnDelivery)
+            change.codCashCollected = _cashCollected;
+        if (_photo)
+            change.proofPhotoPath = *_photo;
+    }
+    if (action == u"failed")
+        change.exceptionCode = _reason;
+    change.latitude = finite(_shipment.latitude());
+    change.longitude = finite(_shipment.longitude());
+    return change;
+}
+
+QCoro::Task<> DriverShipmentSheet::_perform(QString action)
+{
+    QPointer self(this);
+    if (!_running.isEmpty())
+        co_return;
+    _error.clear();
+    if (action != u"accept") {
+        if (const std::optional<QString> key = validationKey(action)) {
+            _error = AppLocalizations::of(this).t(*key);
+            markNeedsRebuild();
+            co_return;
+        }
+    }
+    const ShipmentStatusChange change = statusChange(action);
+    LogisticsProvider &logistics = read<LogisticsProvider>();
+    _running = action;
+    markNeedsRebuild();
+    std::optional<QString> failure;
+    try {
+        if (action == u"accept")
+            co_await logistics.acceptShipment(_shipment.id);
+        else
+            co_await logistics.updateShipmentStatus(change);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+    _running.clear();
+    if (failure) {
+        _error = *failure;
+        markNeedsRebuild();
+        co_return;
+    }
+    // The server took the step; a failed reload of the figures afterwards does not undo it.
+    if (ModalOverlay *overlay = ModalOverlay::of(this))
+        overlay->complete(true);
+}
+
+QCoro::Task<> DriverShipmentSheet::_pickProofImage()
+{
+    QPointer self(this);
+    FilePicker &picker = read<FilePicker>();
+    std::optional<QString> picked;
+    bool failed = false;
+    try {
+        // Re-encoded as JPEG at quality 80 and uploaded under its bare file name.
+        picked = co_await picker.pickImage(80);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        showMessage(AppLocalizations::of(this).t(u"capture_proof_photo"_s), { .error = true });
+        co_return;
+    }
+    if (!picked)
+        co_return;
+    _photo = *picked;
+    _error.clear();
+    markNeedsRebuild();
+}
+
+QCoro::Task<> DriverShipmentSheet::_callCustomer()
+{
+    QPointer self(this);
+    const QString phone = _shipment.customerPhoneNumber.trimmed();
+    if (phone.isEmpty())
+        co_return;
+    // Only digits and a leading "+" make the address; anything else cannot be dialled.
+    const std::optional<QUrl> address = UrlLauncher::telAddress(phone);
+    bool opened = false;
+    if (address) {
+        const UrlLauncher &launcher = read<UrlLauncher>();
+        try {
+            opened = co_await launcher.launch(*address);
+        } catch (const std::exception &) {
+            opened = false;
+        }
+    }
+    if (self && !opened)
+        showMessage(AppLocalizations::of(this).t(u"phone_number"_s), { .error = true });
+}
+
+QCoro::Task<> DriverShipmentSheet::_openCustomerLocation()
+{
+    QPointer self(this);
+    const std::optional<double> latitude = finite(_shipment.latitude());
+    const std::optional<double> longitude = finite(_shipment.longitude());
+    if (!latitude || !longitude)
+        co_return;
+    const std::optional<QUrl> address = drivershipments::mapSearchUrl(*latitude, *longitude);
+    bool opened = false;
+    if (address) {
+        const UrlLauncher &launcher = read<UrlLauncher>();
+        try {
+            opened = co_await launcher.launch(*address);
+        } catch (const std::exception &) {
+            opened = false;
+        }
+    }
+    if (self && !opened)
+        showMessage(AppLocalizations::of(this).t(u"address_not_available"_s), { .error = true });
+}

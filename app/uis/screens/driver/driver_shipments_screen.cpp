@@ -1,0 +1,326 @@
+#include "uis/screens/driver/driver_shipments_screen.h"
+
+#include "providers/locale_provider.h"
+#include "providers/logistics_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_list.h"
+#include "toolkit/segmented_control.h"
+#include "uis/screens/driver/driver_shipment_sheet.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/driver/driver_shipment_texts.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A bar in a tone of the theme: the coloured strip down the leading edge of a card
+// (6 wide, rounded), or a divider (1 high).
+class StatusStrip : public QWidget
+{
+public:
+    explicit StatusStrip(QWidget *parent, bool divider = false)
+        : QWidget(parent)
+        , _divider(divider)
+    {
+        if (divider) {
+            setFixedHeight(1);
+            _tone = Tone::line;
+        } else {
+            setFixedWidth(6);
+        }
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setTone(Tone tone)
+    {
+        _tone = tone;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toneColor(_tone));
+        if (_divider)
+            painter.drawRect(rect());
+        else
+            painter.drawRoundedRect(rect(), 3, 3);
+    }
+
+private:
+    bool _divider = false;
+    Tone _tone = Tone::warning;
+};
+
+QFont monospaced(TextRole role, bool bold)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont style = AppTheme::textStyle(role).font;
+    if (style.pixelSize() > 0)
+        font.setPixelSize(style.pixelSize());
+    else if (style.pointSizeF() > 0)
+        font.setPointSizeF(style.pointSizeF());
+    font.setBold(bold);
+    return font;
+}
+
+QHBoxLayout *iconLine(QWidget *parent, const QString &icon, QLabel *label)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(AppSpacing::sm);
+    line->addWidget(new ToneIcon(icon, Tone::muted, 18, parent), 0, Qt::AlignTop);
+    line->addWidget(label, 1);
+    return line;
+}
+
+// One shipment: its code, status, order, address, items and fee, when it was made, and
+// a button naming its next step. The whole card and the button open the sheet.
+class ShipmentCard : public QWidget
+{
+public:
+    ShipmentCard()
+    {
+        setObjectName(u"shipmentCard"_s);
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+        _strip = new StatusStrip(content);
+        row->addWidget(_strip);
+
+        auto *column = new QVBoxLayout;
+        column->setSpacing(AppSpacing::sm);
+        auto *top = new QHBoxLayout;
+        _code = ThemedLabel::create(TextRole::titleMedium, u"shipmentCardCode"_s, content, Tone::text);
+        _code->setFont(monospaced(TextRole::titleMedium, true));
+        top->addWidget(_code, 1);
+        _status = new Pill({}, content);
+        _status->setObjectName(u"shipmentCardStatus"_s);
+        _status->setBold(true);
+        top->addWidget(_status, 0, Qt::AlignVCenter);
+        column->addLayout(top);
+
+        _order = ThemedLabel::create(TextRole::bodyMedium, u"shipmentCardOrder"_s, content, Tone::muted);
+        _order->setFont(monospaced(TextRole::bodyMedium, false));
+        column->addWidget(_order);
+
+        auto *divider = new StatusStrip(content, true);
+        divider->setObjectName(u"shipmentCardDivider"_s);
+        column->addWidget(divider);
+
+        _address = ThemedLabel::create(TextRole::bodyMedium, u"shipmentCardAddress"_s, content, Tone::text);
+        column->addLayout(iconLine(content, u"location_on"_s, _address));
+
+        auto *items = new QHBoxLayout;
+        _items = ThemedLabel::create(TextRole::bodyMedium, u"shipmentCardItems"_s, content, Tone::text);
+        items->addLayout(iconLine(content, u"inventory_2"_s, _items), 1);
+        _fee = new Pill({}, content);
+        _fee->setObjectName(u"shipmentCardFee"_s);
+        _fee->setTone(Tone::accent);
+        _fee->setBackgroundOpacity(0.08);
+        _fee->setBold(true);
+        items->addWidget(_fee, 0, Qt::AlignVCenter);
+        column->addLayout(items);
+
+        _createdRow = new QWidget(content);
+        auto *createdLayout = new QHBoxLayout(_createdRow);
+        createdLayout->setContentsMargins(0, 0, 0, 0);
+        _created
+            = ThemedLabel::create(TextRole::bodySmall, u"shipmentCardCreated"_s, _createdRow, Tone::muted);
+        createdLayout->addLayout(iconLine(_createdRow, u"calendar_today"_s, _created));
+        column->addWidget(_createdRow);
+
+        _action = new QPushButton(content);
+        _action->setObjectName(u"shipmentCardAction"_s);
+        _action->setProperty("buttonStyle", u"outlined"_s);
+        connect(_action, &QPushButton::clicked, this, [this] {
+            if (_onTap)
+                _onTap();
+        });
+        column->addWidget(_action);
+        row->addLayout(column, 1);
+
+        _card = new AppCard(content, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(_card);
+    }
+
+    void setShipment(const DriverShipmentModel &shipment, const AppLocalizations &texts,
+                     std::function<void()> onTap)
+    {
+        _onTap = onTap;
+        _card->setOnTap(std::move(onTap));
+        const Tone tone = drivershipments::statusTone(shipment.currentStatus);
+        _strip->setTone(tone);
+        _code->setText(shipment.trackingCode);
+        _status->setText(drivershipments::statusLabel(texts, shipment.currentStatus));
+        _status->setTone(tone);
+        _order->setText(u"#"_s + drivershipments::shortIdentifier(shipment.orderId));
+        const QString address = shipment.addressSummary();
+        _address->setText(address.isEmpty() ? texts.t(u"address_not_available"_s) : address);
+        // An Arabic address on an English page (or the other way round) still starts at
+        // the start edge.
+        ThemedLabel::alignToStart(_address, layoutDirection());
+        _items->setText(QString::number(shipment.itemCount) + u' ' + texts.t(u"items"_s) + u" • "_s
+                        + texts.paymentMethodLabel(shipment.paymentMethod));
+        _fee->setText(MoneyFormatter::formatIqd(shipment.driverFeeMinor));
+        _createdRow->setVisible(shipment.createdAt.has_value());
+        if (shipment.createdAt)
+            _created->setText(DateFormat::format(*shipment.createdAt, DateFormat::Pattern::dateTime24));
+        const std::optional<QString> action = drivershipments::primaryAction(shipment);
+        _action->setVisible(action.has_value());
+        if (action) {
+            _action->setText(drivershipments::actionLabel(texts, *action));
+            // The arrow points along the reading direction.
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            _action->setIcon(
+                AppIcons::icon(rtl ? u"arrow_back"_s : u"arrow_forward"_s, toneColor(Tone::accent)));
+        }
+    }
+
+private:
+    AppCard *_card = nullptr;
+    StatusStrip *_strip = nullptr;
+    QLabel *_code = nullptr;
+    Pill *_status = nullptr;
+    QLabel *_order = nullptr;
+    QLabel *_address = nullptr;
+    QLabel *_items = nullptr;
+    Pill *_fee = nullptr;
+    QWidget *_createdRow = nullptr;
+    QLabel *_created = nullptr;
+    QPushButton *_action = nullptr;
+    std::function<void()> _onTap;
+};
+
+QString emptyMessageKey(const QString &section)
+{
+    if (section == u"open")
+        return u"open_empty_message"_s;
+    if (section == u"completed")
+        return u"completed_empty_message"_s;
+    return u"queue_empty_message"_s;
+}
+
+} // namespace
+
+DriverShipmentsScreen::DriverShipmentsScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"driverShipmentsScreen"_s);
+}
+
+void DriverShipmentsScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, AppSpacing::lg, 0, 0);
+    layout->setSpacing(AppSpacing::md);
+
+    _sections = new SegmentedControl(this);
+    _sections->setObjectName(u"driverShipmentsSections"_s);
+    connect(_sections, &SegmentedControl::selectionChanged, this, [this] {
+        if (const std::optional<QString> value = _sections->value()) {
+            _section = *value;
+            markNeedsRebuild();
+        }
+    });
+    auto *sectionsRow = new QHBoxLayout;
+    sectionsRow->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, 0);
+    sectionsRow->addWidget(_sections);
+    layout->addLayout(sectionsRow);
+
+    _states = new PageStates(this);
+    _states->setPartNames(u"driverShipments"_s);
+    layout->addWidget(_states, 1);
+
+    _list = new RecordList;
+    _list->setObjectName(u"driverShipmentsList"_s);
+    _list->setSpacing(AppSpacing::lg);
+    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg));
+    _list->setRefreshHandler([this] { return _load(); });
+    _states->setContent(_list);
+}
+
+void DriverShipmentsScreen::rebuild()
+{
+    watch<ThemeProvider>();
+    watch<LocaleProvider>();
+    LogisticsProvider &logistics = watch<LogisticsProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    _sections->setSegments({ { u"queue"_s, texts.t(u"queue"_s) },
+                             { u"open"_s, texts.t(u"active"_s) },
+                             { u"completed"_s, texts.t(u"completed"_s) } });
+    _sections->setValue(_section);
+
+    if (logistics.isBusy() && logistics.shipments().isEmpty()) {
+        _states->showLoading();
+        return;
+    }
+    const QList<DriverShipmentModel> shown = _section == u"open" ? logistics.openShipments()
+        : _section == u"completed"                               ? logistics.completedShipments()
+                                                                 : logistics.assignmentQueue();
+    if (shown.isEmpty()) {
+        _states->showEmpty({ .icon = u"local_shipping"_s,
+                             .titleKey = u"no_shipments_section"_s,
+                             .messageKey = emptyMessageKey(_section) });
+        return;
+    }
+    _states->showContent();
+    QPointer<DriverShipmentsScreen> self(this);
+    _list->setRecords<ShipmentCard>(shown,
+                                    [self, texts](ShipmentCard &card, const DriverShipmentModel &shipment) {
+                                        card.setShipment(shipment, texts, [self, shipment] {
+                                            if (self)
+                                                self->detach(self->_showShipmentSheet(shipment));
+                                        });
+                                    });
+}
+
+void DriverShipmentsScreen::firstFrame()
+{
+    detach(_list->refresh());
+}
+
+QCoro::Task<> DriverShipmentsScreen::_load()
+{
+    QPointer self(this);
+    LogisticsProvider &logistics = read<LogisticsProvider>();
+    co_await logistics.loadOverview();
+    if (!self)
+        co_return;
+    co_await logistics.loadShipments();
+}
+
+QCoro::Task<> DriverShipmentsScreen::_showShipmentSheet(DriverShipmentModel shipment)
+{
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"driverShipmentSheet"_s;
+    // The sheet works through the provider; what it closes with changes nothing here:
+    // the provider's patched list moves the shipment to its new section.
+    co_await BottomSheet::present<bool>(this, new DriverShipmentSheet(shipment), options);
+}

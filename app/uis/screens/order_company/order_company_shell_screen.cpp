@@ -1,0 +1,424 @@
+#include "uis/screens/order_company/order_company_shell_screen.h"
+
+#include "providers/locale_provider.h"
+#include "providers/logistics_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_list.h"
+#include "uis/screens/order_company/assign_driver_sheet.h"
+#include "uis/screens/order_company/create_driver_sheet.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "utils/constants/dark_mode.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+bool isFinished(const QString &status)
+{
+    return status == u"delivered" || status == u"failed" || status == u"canceled" || status == u"completed";
+}
+
+Pill *chip(const QString &name, QWidget *parent)
+{
+    auto *made = new Pill({}, parent);
+    made->setObjectName(name);
+    made->setRadius(AppRadius::chip);
+    return made;
+}
+
+// One shipment handed to the company, with its assignment button.
+class CompanyShipmentCard : public QWidget
+{
+public:
+    CompanyShipmentCard()
+    {
+        setObjectName(u"companyShipmentCard"_s);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::sm);
+        auto *top = new QHBoxLayout;
+        _code = boldLabel(TextRole::titleMedium, u"companyShipmentCode"_s, content, Tone::text);
+        top->addWidget(_code, 1);
+        _status = chip(u"companyShipmentStatus"_s, content);
+        top->addWidget(_status, 0, Qt::AlignVCenter);
+        column->addLayout(top);
+        _order = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentOrder"_s, content, Tone::muted);
+        _phone = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentPhone"_s, content, Tone::muted);
+        _address
+            = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentAddress"_s, content, Tone::muted);
+        column->addWidget(_order);
+        column->addWidget(_phone);
+        column->addWidget(_address);
+        auto *chips = new QHBoxLayout;
+        chips->setSpacing(AppSpacing::sm);
+        _payment = chip(u"companyShipmentPayment"_s, content);
+        _items = chip(u"companyShipmentItems"_s, content);
+        _fee = chip(u"companyShipmentFee"_s, content);
+        _fee->setBold(true);
+        chips->addWidget(_payment);
+        chips->addWidget(_items);
+        chips->addWidget(_fee);
+        chips->addStretch(1);
+        column->addLayout(chips);
+        _driver = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentDriver"_s, content, Tone::text);
+        column->addWidget(_driver);
+        _assign = new QPushButton(content);
+        _assign->setObjectName(u"companyShipmentAssign"_s);
+        _assign->setProperty("buttonStyle", u"tonal"_s);
+        connect(_assign, &QPushButton::clicked, this, [this] {
+            if (_onAssign)
+                _onAssign();
+        });
+        column->addWidget(_assign, 0, Qt::AlignLeading);
+
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new AppCard(content, this));
+    }
+
+    void setShipment(const DriverShipmentModel &shipment, const AppLocalizations &texts, bool assigning,
+                     std::function<void()> onAssign)
+    {
+        _onAssign = std::move(onAssign);
+        _code->setText(shipment.trackingCode);
+        _status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
+        _order->setText(texts.t(u"orders"_s) + u": "_s + shipment.orderId);
+        // Isolated, so the "+" stays in front of the digits in a right-to-left line.
+        _phone->setText(texts.t(u"phone_number"_s) + u": \u2066"_s + shipment.customerPhoneNumber
+                        + u"\u2069"_s);
+        const QString address = shipment.addressSummary();
+        _address->setVisible(!address.isEmpty());
+        _address->setText(texts.t(u"address"_s) + u": "_s + address);
+        _payment->setText(texts.paymentMethodLabel(shipment.paymentMethod));
+        _payment->setVisible(!_payment->text().isEmpty());
+        _items->setText(texts.t(u"items"_s) + u": "_s + QString::number(shipment.itemCount));
+        _fee->setText(MoneyFormatter::formatIqd(shipment.driverFeeMinor, texts.locale()));
+        const bool hasDriver = !shipment.driverName.isEmpty();
+        _driver->setText(texts.t(u"assigned_driver"_s) + u": "_s
+                         + (hasDriver ? shipment.driverName : texts.t(u"admin_unassigned"_s)));
+        _assign->setText(texts.t(hasDriver ? u"reassign_driver"_s : u"assign_driver"_s));
+        _assign->setIcon(AppIcons::icon(u"person_add"_s, toneColor(Tone::accent)));
+        // A finished shipment takes no driver any more.
+        _assign->setVisible(!isFinished(shipment.currentStatus));
+        _assign->setEnabled(!assigning);
+    }
+
+private:
+    QLabel *_code = nullptr;
+    Pill *_status = nullptr;
+    QLabel *_order = nullptr;
+    QLabel *_phone = nullptr;
+    QLabel *_address = nullptr;
+    Pill *_payment = nullptr;
+    Pill *_items = nullptr;
+    Pill *_fee = nullptr;
+    QLabel *_driver = nullptr;
+    QPushButton *_assign = nullptr;
+    std::function<void()> _onAssign;
+};
+
+// One driver of the company.
+class CompanyDriverCard : public QWidget
+{
+public:
+    CompanyDriverCard()
+    {
+        setObjectName(u"companyDriverCard"_s);
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+        auto *tileContent = new QWidget;
+        auto *tileLayout = new QVBoxLayout(tileContent);
+        tileLayout->setContentsMargins(0, 0, 0, 0);
+        tileLayout->addWidget(new ToneIcon(u"local_shipping"_s, Tone::accent, 24, tileContent), 0,
+                              Qt::AlignCenter);
+        auto *tile = new AppCard(tileContent,
+                                 { .padding = QMargins(14, 14, 14, 14),
+                                   .radius = AppRadius::chip,
+                                   .fill = Tone::accent,
+                                   .fillOpacity = 0.12,
+                                   .border = Tone::accent,
+                                   .borderOpacity = 0.0 });
+        tile->setFixedSize(52, 52);
+        row->addWidget(tile, 0, Qt::AlignVCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        _name = boldLabel(TextRole::bodyLarge, u"companyDriverName"_s, content, Tone::text);
+        _details = ThemedLabel::create(TextRole::bodySmall, u"companyDriverDetails"_s, content, Tone::muted);
+        texts->addWidget(_name);
+        texts->addWidget(_details);
+        row->addLayout(texts, 1);
+        _status = chip(u"companyDriverStatus"_s, content);
+        row->addWidget(_status, 0, Qt::AlignVCenter);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new AppCard(content, this));
+    }
+
+    void setDriver(const MerchantAssignableDriverSummary &driver, const AppLocalizations &texts)
+    {
+        _name->setText(driver.fullName);
+        QStringList parts;
+        for (const QString &part : { driver.vehicleType, driver.phone, driver.serviceArea }) {
+            if (!part.isEmpty())
+                parts.append(part);
+        }
+        _details->setText(parts.join(u" • "_s));
+        _details->setVisible(!parts.isEmpty());
+        _status->setText(texts.adminDriverStatusLabel(driver.status));
+    }
+
+private:
+    QLabel *_name = nullptr;
+    QLabel *_details = nullptr;
+    Pill *_status = nullptr;
+};
+
+} // namespace
+
+OrderCompanyShellScreen::OrderCompanyShellScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"orderCompanyShell"_s);
+}
+
+void OrderCompanyShellScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _frame = new AdaptiveShellScaffold(this);
+    layout->addWidget(_frame);
+    _frame->setOnDestinationSelected([this](int index) { selectTab(index); });
+
+    _states = new PageStates;
+    _states->setPartNames(u"orderCompany"_s);
+    _tabs = new QStackedWidget;
+
+    _shipmentStates = new PageStates;
+    _shipmentStates->setObjectName(u"orderCompanyShipments"_s);
+    _shipmentStates->setPartNames(u"orderCompanyShipments"_s);
+    _shipments = new RecordList;
+    _shipments->setObjectName(u"orderCompanyShipmentsList"_s);
+    _shipments->setSpacing(AppSpacing::md);
+    _shipments->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _shipments->setRefreshHandler([this] { return _reloadShipments(); });
+    _shipmentStates->setContent(_shipments);
+    _tabs->addWidget(_shipmentStates);
+
+    _driverStates = new PageStates;
+    _driverStates->setObjectName(u"orderCompanyDrivers"_s);
+    _driverStates->setPartNames(u"orderCompanyDrivers"_s);
+    _drivers = new RecordList;
+    _drivers->setObjectName(u"orderCompanyDriversList"_s);
+    _drivers->setSpacing(AppSpacing::md);
+    // Room at the bottom for the floating add button.
+    _drivers->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, 88));
+    _drivers->setRefreshHandler([this] { return _reloadDrivers(); });
+    _driverStates->setContent(_drivers);
+    _tabs->addWidget(_driverStates);
+
+    _states->setContent(_tabs);
+    _frame->setBody(_states);
+
+    _addDriver = new QPushButton;
+    _addDriver->setObjectName(u"orderCompanyAddDriver"_s);
+    _addDriver->setProperty("buttonStyle", u"elevated"_s);
+    connect(_addDriver, &QPushButton::clicked, this, [this] { detach(_showCreateDriverSheet()); });
+    _frame->setFloatingActionButton(_addDriver);
+}
+
+void OrderCompanyShellScreen::selectTab(int index)
+{
+    if (index < 0 || index > 1)
+        return;
+    _selectedIndex = index;
+    markNeedsRebuild();
+}
+
+void OrderCompanyShellScreen::rebuild()
+{
+    watch<ThemeProvider>();
+    watch<LocaleProvider>();
+    LogisticsProvider &logistics = watch<LogisticsProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const AppPalette &palette = AppPalette::current();
+
+    // The switcher is made again only for another language or look, not for every
+    // change of the lists.
+    const QString look = texts.locale() + (darkModeActive ? u":dark"_s : u":light"_s);
+    if (look != _look) {
+        _look = look;
+        _frame->setDestinations(
+            { { texts.t(u"admin_shipments"_s), AppIcons::icon(u"local_shipping"_s, palette.muted),
+                AppIcons::icon(u"local_shipping"_s, palette.gold) },
+              { texts.t(u"admin_drivers"_s), AppIcons::icon(u"people"_s, palette.muted),
+                AppIcons::icon(u"people"_s, palette.gold) } });
+        _frame->setTitle(texts.t(u"order_company_console"_s));
+        _addDriver->setText(texts.t(u"admin_add_driver"_s));
+        _addDriver->setIcon(AppIcons::icon(u"person_add"_s, palette.gold));
+    }
+    _frame->setSelectedIndex(_selectedIndex);
+    _addDriver->setVisible(_selectedIndex == 1);
+    _tabs->setCurrentIndex(_selectedIndex);
+
+    const QList<DriverShipmentModel> &shipments = logistics.companyShipments();
+    const QList<MerchantAssignableDriverSummary> &drivers = logistics.companyDrivers();
+    if (logistics.isBusy() && shipments.isEmpty() && drivers.isEmpty()) {
+        _states->showLoading();
+        return;
+    }
+    _states->showContent();
+
+    // Shipments without a driver first; the server's order within each group.
+    QList<DriverShipmentModel> sorted = shipments;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const DriverShipmentModel &a, const DriverShipmentModel &b) {
+                         return a.driverId.isEmpty() && !b.driverId.isEmpty();
+                     });
+    if (sorted.isEmpty()) {
+        _shipmentStates->showEmpty({ .icon = u"local_shipping"_s,
+                                     .titleKey = u"driver_no_shipments"_s,
+                                     .messageKey = u"order_company_no_shipments"_s });
+    } else {
+        _shipmentStates->showContent();
+        QPointer<OrderCompanyShellScreen> self(this);
+        const bool assigning = _assigning;
+        _shipments->setRecords<CompanyShipmentCard>(
+            sorted, [self, texts, assigning](CompanyShipmentCard &card, const DriverShipmentModel &shipment) {
+                card.setShipment(shipment, texts, assigning, [self, shipment] {
+                    if (self)
+                        self->detach(self->_showAssignDriverSheet(shipment));
+                });
+            });
+    }
+
+    if (drivers.isEmpty()) {
+        _driverStates->showEmpty({ .icon = u"delivery_dining"_s,
+                                   .titleKey = u"merchant_drivers_empty_title"_s,
+                                   .messageKey = u"order_company_drivers_empty_body"_s,
+                                   .actionKey = u"admin_add_driver"_s,
+                                   .onAction = [this] { detach(_showCreateDriverSheet()); } });
+    } else {
+        _driverStates->showContent();
+        _drivers->setRecords<CompanyDriverCard>(
+            drivers,
+            [texts](CompanyDriverCard &card, const MerchantAssignableDriverSummary &driver) {
+                card.setDriver(driver, texts);
+            },
+            texts.locale());
+    }
+}
+
+void OrderCompanyShellScreen::firstFrame()
+{
+    detach(_loadWorkspace());
+}
+
+QCoro::Task<> OrderCompanyShellScreen::_loadWorkspace()
+{
+    try {
+        co_await read<LogisticsProvider>().loadOrderCompanyWorkspace();
+    } catch (const std::exception &) {
+        // Shows nothing: the lists stay as they were and their empty states show.
+    }
+}
+
+QCoro::Task<> OrderCompanyShellScreen::_reloadShipments()
+{
+    try {
+        co_await read<LogisticsProvider>().loadOrderCompanyShipments();
+    } catch (const std::exception &) {
+        // The list stays; the refresh line ends.
+    }
+}
+
+QCoro::Task<> OrderCompanyShellScreen::_reloadDrivers()
+{
+    try {
+        co_await read<LogisticsProvider>().loadOrderCompanyDrivers();
+    } catch (const std::exception &) {
+        // The list stays; the refresh line ends.
+    }
+}
+
+QCoro::Task<> OrderCompanyShellScreen::_showAssignDriverSheet(DriverShipmentModel shipment)
+{
+    QPointer self(this);
+    if (_assigning || isFinished(shipment.currentStatus))
+        co_return;
+    // One assignment at a time, from the tap until the server answered.
+    _assigning = true;
+    markNeedsRebuild();
+    LogisticsProvider &logistics = read<LogisticsProvider>();
+    std::optional<QString> failure;
+    std::optional<DriverAssignment> chosen;
+    if (logistics.companyDrivers().isEmpty()) {
+        try {
+            co_await logistics.loadOrderCompanyDrivers();
+        } catch (const std::exception &error) {
+            failure = errorText(error);
+        }
+        if (!self)
+            co_return;
+    }
+    if (!failure) {
+        chosen = co_await BottomSheet::present<DriverAssignment>(
+            this, new AssignDriverSheet(logistics.companyDrivers(), shipment.driverFeeMinor));
+        if (!self)
+            co_return;
+    }
+    if (chosen) {
+        try {
+            co_await logistics.assignOrderCompanyShipmentDriver(shipment.id, chosen->driverId, chosen->note,
+                                                                chosen->driverFeeMinor);
+        } catch (const std::exception &error) {
+            failure = errorText(error);
+        }
+        if (!self)
+            co_return;
+    }
+    _assigning = false;
+    markNeedsRebuild();
+    if (failure)
+        showMessage(*failure, { .error = true });
+}
+
+QCoro::Task<> OrderCompanyShellScreen::_showCreateDriverSheet()
+{
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"createDriverBottomSheet"_s;
+    // A created driver is put first in the provider's list, which this screen shows.
+    co_await BottomSheet::present<bool>(this, new CreateDriverSheet, options);
+}
