@@ -3,8 +3,10 @@
 #include "toolkit/route_table.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
+#include "uis/screens/merchant/merchant_order_detail_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/driver_application_screen.h"
+#include "uis/routing/workspace_shells.h"
 #include "utils/constants/route_names.h"
 
 #include <QJsonValue>
@@ -119,6 +121,9 @@ AppRouter::PaymentHandoffArguments AppRouter::paymentHandoffArguments(const QVar
 void AppRouter::install(RouteTable &routes)
 {
     // In table order; the screens of the later workspaces join as they are built.
+    routes.add<QString>(routenames::merchantOrderDetail,
+                        [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
+    routes.add(routenames::merchant, [] { return WorkspaceShells::merchantShell(); });
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });

@@ -1,5 +1,6 @@
 #include "uis/routing/workspace_shells.h"
 
+#include "uis/screens/merchant/merchant_shell_screen.h"
 #include "uis/screens/shared/shell_stand_in_screen.h"
 
 namespace WorkspaceShells {
@@ -11,7 +12,7 @@ QWidget *customerShell(int, bool)
 
 QWidget *merchantShell()
 {
-    return new ShellStandInScreen(AppRole::merchant);
+    return new MerchantShellScreen;
 }
 
 QWidget *orderCompanyShell()
