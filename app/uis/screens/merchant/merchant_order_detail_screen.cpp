@@ -301,7 +301,11 @@ void MerchantOrderDetailScreen::build()
         _number = textLine(TextRole::titleLarge, u"merchantOrderNumber"_s, card->content());
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setBold(true);
-        mono.setPointSizeF(AppTheme::textStyle(TextRole::titleLarge).font.pointSizeF());
+        const QFont base = AppTheme::textStyle(TextRole::titleLarge).font;
+        if (base.pixelSize() > 0)
+            mono.setPixelSize(base.pixelSize());
+        else
+            mono.setPointSizeF(base.pointSizeF());
         _number->setFont(mono);
         _status = new OrderStatusChip({}, card->content());
         _status->setObjectName(u"merchantOrderStatus"_s);

@@ -97,7 +97,11 @@ public:
             = ThemedLabel::create(TextRole::titleMedium, u"merchantOrderCardNumber"_s, content, Tone::text);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setBold(true);
-        mono.setPointSizeF(AppTheme::textStyle(TextRole::titleMedium).font.pointSizeF());
+        const QFont base = AppTheme::textStyle(TextRole::titleMedium).font;
+        if (base.pixelSize() > 0)
+            mono.setPixelSize(base.pixelSize());
+        else
+            mono.setPointSizeF(base.pointSizeF());
         _number->setFont(mono);
         _status = new OrderStatusChip({}, content);
         _status->setObjectName(u"merchantOrderCardStatus"_s);

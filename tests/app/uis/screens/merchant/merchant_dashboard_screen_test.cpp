@@ -27,7 +27,8 @@ struct Dashboard : MerchantApp
 
     MerchantDashboardScreen *screen()
     {
-        return harness.rootContent()->findChild<MerchantDashboardScreen *>();
+        QWidget *root = harness.rootContent();
+        return root ? root->findChild<MerchantDashboardScreen *>() : nullptr;
     }
     PageStates::State state() { return screen()->findChild<PageStates *>()->state(); }
     QString value(const QString &tile) { return testsupport::findChild<StatTile>(screen(), tile)->value(); }

@@ -1,5 +1,7 @@
 #include "uis/screens/merchant/merchant_fixture.h"
 
+#include "engine/method_channel.h"
+#include "services/network/error_text.h"
 #include "support/test_registry.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/navigator.h"
@@ -497,7 +499,9 @@ private Q_SLOTS:
         app.harness.channels().printing.failNext(u"print_failed"_s, u"No printer is set up."_s);
         click(app.screen, u"merchantOrderPrint"_s);
         QVERIFY(waitUntil([&] { return MessageBar::of(app.screen).isShowing(); }));
-        QCOMPARE(MessageBar::of(app.screen).text(), u"No printer is set up."_s);
+        // The platform's refusal is told in the interface's own words.
+        QCOMPARE(MessageBar::of(app.screen).text(),
+                 errorText(engine::ChannelError(u"print_failed"_s, u"No printer is set up."_s)));
         QVERIFY(MessageBar::of(app.screen).isError());
         QVERIFY(waitUntil([&] {
             return testsupport::findChild<QToolButton>(app.screen, u"merchantOrderPrint"_s)->isEnabled();

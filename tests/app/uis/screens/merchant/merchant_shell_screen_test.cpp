@@ -23,7 +23,12 @@ namespace {
 
 MerchantShellScreen *shellOf(MerchantApp &app)
 {
-    return app.harness.rootContent()->findChild<MerchantShellScreen *>();
+    QWidget *root = app.harness.rootContent();
+    if (!root)
+        return nullptr;
+    if (auto *shell = qobject_cast<MerchantShellScreen *>(root))
+        return shell;
+    return root->findChild<MerchantShellScreen *>();
 }
 
 QString title(MerchantShellScreen *shell)
@@ -106,10 +111,13 @@ private Q_SLOTS:
 
         shell->select(0);
         app.harness.settle();
-        QVERIFY(!shell->findChild<MerchantOrdersScreen *>());
+        auto *scaffold = shell->findChild<AdaptiveShellScaffold *>();
+        QVERIFY(!qobject_cast<MerchantOrdersScreen *>(scaffold->body()));
         shell->select(2);
         app.harness.settle();
-        QCOMPARE(shell->findChild<MerchantOrdersScreen *>()->filter(), u"all"_s);
+        auto *fresh = qobject_cast<MerchantOrdersScreen *>(scaffold->body());
+        QVERIFY(fresh);
+        QCOMPARE(fresh->filter(), u"all"_s);
     }
 
     void actionsPushTheirPages_data()
