@@ -123,8 +123,8 @@ void AppRouter::install(RouteTable &routes)
     // In table order; the screens of the later workspaces join as they are built.
     routes.add<QString>(routenames::merchantOrderDetail,
                         [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
-    routes.add(routenames::merchant, [] { return WorkspaceShells::merchantShell(); });
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
+    routes.add(routenames::merchant, [] { return WorkspaceShells::merchantShell(); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,

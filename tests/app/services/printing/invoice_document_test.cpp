@@ -4,6 +4,7 @@
 #include "support/channel_fakes.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(reading.pages, 1);
         QVERIFY(holdsWords(reading.text,
                            { u"KESTOVA"_s,
-                             u"Kestova"_s,
+                             AppLocalizations(u"ar"_s).t(u"app_name"_s),
                              u"Iraqi Multi-Vendor Marketplace"_s,
                              u"INVOICE"_s,
                              u"فاتورة"_s,
