@@ -55,6 +55,7 @@
 #include "services/notifications/push_notification_service.h"
 #include "services/platform/file_picker.h"
 #include "services/platform/url_launcher.h"
+#include "services/printing/invoice_print_service.h"
 #include "services/storage/channel_secret_store.h"
 #include "services/storage/key_value_store.h"
 #include "services/storage/local_storage_service.h"
@@ -129,6 +130,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     _urlLauncher = std::make_unique<UrlLauncher>(*setup.messenger);
     _perUserProviders = std::make_unique<PerUserProviders>();
     _filePicker = std::make_unique<FilePicker>(*setup.messenger);
+    _invoicePrinter = std::make_unique<InvoicePrintService>(*setup.messenger);
 
     _provision = new ProviderScope(this);
     _declareEntries();
@@ -199,6 +201,8 @@ void MarketplaceApp::_declareEntries()
     // the pages that open addresses outside the application or attach files.
     scope.provide(*_urlLauncher);
     scope.provide(*_filePicker);
+    // The invoice printer: the order pages hand their order to the print dialog through it.
+    scope.provide(*_invoicePrinter);
 
     declareApi<AdminApi>(scope, client);
     scope.declare<AuthApi>([&client](ProviderScope &) { return std::make_unique<AuthApi>(client); });

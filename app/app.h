@@ -14,6 +14,7 @@
 class ApiClient;
 class DeviceIdentityService;
 class FilePicker;
+class InvoicePrintService;
 class LocalStorageService;
 class Navigator;
 class PerUserProviders;
@@ -84,6 +85,7 @@ private:
     // The providers of the signed-in user's data, emptied when the user changes.
     std::unique_ptr<PerUserProviders> _perUserProviders;
     std::unique_ptr<FilePicker> _filePicker;
+    std::unique_ptr<InvoicePrintService> _invoicePrinter;
     std::unique_ptr<ToolkitTranslations> _toolkitTexts;
     std::chrono::milliseconds _minimumSplashDuration;
     ProviderScope *_provision = nullptr;

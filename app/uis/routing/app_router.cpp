@@ -3,6 +3,7 @@
 #include "toolkit/route_table.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
+#include "uis/screens/merchant/merchant_order_detail_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/driver_application_screen.h"
 #include "uis/routing/workspace_shells.h"
@@ -120,7 +121,10 @@ AppRouter::PaymentHandoffArguments AppRouter::paymentHandoffArguments(const QVar
 void AppRouter::install(RouteTable &routes)
 {
     // In table order; the screens of the later workspaces join as they are built.
+    routes.add<QString>(routenames::merchantOrderDetail,
+                        [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
+    routes.add(routenames::merchant, [] { return WorkspaceShells::merchantShell(); });
     routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });
     routes.add(routenames::orderCompany, [] { return WorkspaceShells::orderCompanyShell(); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });

@@ -1,6 +1,7 @@
 #include "uis/routing/workspace_shells.h"
 
 #include "uis/screens/driver/driver_shell_screen.h"
+#include "uis/screens/merchant/merchant_shell_screen.h"
 #include "uis/screens/order_company/order_company_shell_screen.h"
 #include "uis/screens/shared/shell_stand_in_screen.h"
 
@@ -13,7 +14,7 @@ QWidget *customerShell(int, bool)
 
 QWidget *merchantShell()
 {
-    return new ShellStandInScreen(AppRole::merchant);
+    return new MerchantShellScreen;
 }
 
 QWidget *orderCompanyShell()

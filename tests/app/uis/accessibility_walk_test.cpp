@@ -17,6 +17,7 @@
 #include "toolkit/tap_widget.h"
 #include "uis/screens/auth/onboarding_carousel_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"
+#include "uis/screens/merchant/merchant_shell_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/app_card.h"
@@ -209,6 +210,11 @@ private Q_SLOTS:
             h.navigator().push(new OnboardingCarouselScreen);
             break;
         case Scene::logoutQuestion: {
+            // The merchant's profile is the last tab of the workspace.
+            if (auto *shell = h.window()->findChild<MerchantShellScreen *>()) {
+                shell->select(MerchantShellScreen::tabCount - 1);
+                h.settle();
+            }
             auto *profile = h.window()->findChild<WorkspaceProfileScreen *>();
             QVERIFY(profile);
             QVERIFY(accessibleAction(testsupport::findChild<QAbstractButton>(profile, u"logoutButton"_s)));

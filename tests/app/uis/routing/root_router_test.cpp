@@ -75,7 +75,7 @@ private slots:
         QTest::newRow("customer") << Start::signedIn << u"customer"_s << true << Decision::customerShell
                                   << u"ShellStandInScreen"_s;
         QTest::newRow("merchant") << Start::signedIn << u"merchant"_s << true << Decision::merchantShell
-                                  << u"ShellStandInScreen"_s;
+                                  << u"MerchantShellScreen"_s;
         QTest::newRow("order company") << Start::signedIn << u"order_company"_s << true
                                        << Decision::orderCompanyShell << u"OrderCompanyShellScreen"_s;
         QTest::newRow("driver") << Start::signedIn << u"driver"_s << true << Decision::driverShell
@@ -184,18 +184,18 @@ private slots:
         for (const QString &language : { u"ar"_s, u"en"_s }) {
             AppHarness harness;
             harness.preferences().setValue(storagekeys::selectedLocale, language);
-            harness.signInAs(AppHarness::user(u"merchant"_s));
+            harness.signInAs(AppHarness::user(u"driver"_s));
             harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
             harness.start();
             QWidget *content = harness.rootContent();
             QVERIFY(testsupport::hasChild<QWidget>(content, u"workspaceProfileScreen"_s));
             auto *action = testsupport::findChild<QWidget>(content, u"shellStandInAction"_s);
             QVERIFY(!action->isVisible());
-            testsupport::grabToPng(harness.window(), u"stand_in_merchant_"_s + language + u"_dark"_s);
+            testsupport::grabToPng(harness.window(), u"stand_in_driver_"_s + language + u"_dark"_s);
             harness.read<ThemeProvider>().toggle();
             harness.settle();
             QTest::qWait(300); // the cards' colour fade
-            testsupport::grabToPng(harness.window(), u"stand_in_merchant_"_s + language + u"_light"_s);
+            testsupport::grabToPng(harness.window(), u"stand_in_driver_"_s + language + u"_light"_s);
             harness.read<ThemeProvider>().toggle();
         }
 

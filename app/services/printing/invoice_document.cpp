@@ -1,0 +1,471 @@
+#include "services/printing/invoice_document.h"
+
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextOption>
+
+// Outside any namespace, as Q_INIT_RESOURCE requires; the fonts live in a static library.
+static void initInvoiceFontResource()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
+namespace {
+
+// The invoice's own colours: a printed page keeps the same look in every theme.
+const QColor teal(0x00, 0x79, 0x6B);
+const QColor grey(0x75, 0x75, 0x75);
+const QColor lightTeal(0xE0, 0xF2, 0xF1);
+const QColor discountRed(0xF4, 0x43, 0x36);
+const QColor totalRule(0xBD, 0xBD, 0xBD);
+const QColor footerRule(0xE0, 0xE0, 0xE0);
+const QColor ink(0x00, 0x00, 0x00);
+
+// Points: the writer draws at 72 dots per inch, so one unit is one point.
+constexpr int resolution = 72;
+constexpr qreal pageMargin = 56.69; // 2 cm
+constexpr qreal padding = 16;
+constexpr qreal defaultSize = 12;
+constexpr qreal cellPadding = 6;
+constexpr qreal cellBorder = 1;
+
+const QString brand = QStringLiteral("KESTOVA");
+
+// The family of the bundled Cairo, or the writer's Helvetica when the files cannot be
+// loaded (Arabic then cannot be shown, but the invoice is still made).
+QString invoiceFamily()
+{
+    static const QString family = [] {
+        initInvoiceFontResource();
+        QString found;
+        for (const char *file : { ":/fonts/Cairo-Regular.ttf", ":/fonts/Cairo-Bold.ttf" }) {
+            const QString path = QString::fromLatin1(file);
+            if (!QFile::exists(path))
+                continue;
+            const int id = QFontDatabase::addApplicationFont(path);
+            if (id < 0)
+                continue;
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty() && found.isEmpty())
+                found = families.constFirst();
+        }
+        return found.isEmpty() ? QStringLiteral("Helvetica") : found;
+    }();
+    return family;
+}
+
+struct Style
+{
+    qreal size = defaultSize;
+    bool bold = false;
+    QColor color = ink;
+    bool rtl = false;
+};
+
+QFont fontOf(const Style &style)
+{
+    QFont font(invoiceFamily());
+    font.setPointSizeF(style.size);
+    font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
+    font.setKerning(true);
+    return font;
+}
+
+// Draws texts and rules on the pages and knows where the next block goes.
+class Canvas
+{
+public:
+    explicit Canvas(QPdfWriter &writer)
+        : _writer(writer)
+        , _painter(&writer)
+    {
+        const QRectF paintable = writer.pageLayout().paintRect(QPageLayout::Point);
+        _left = padding;
+        _top = padding;
+        _width = paintable.width() - 2 * padding;
+        _bottom = paintable.height() - padding;
+        y = _top;
+    }
+
+    qreal left() const { return _left; }
+    qreal width() const { return _width; }
+    qreal bottom() const { return _bottom; }
+    qreal room() const { return _bottom - y; }
+
+    void newPage()
+    {
+        _writer.newPage();
+        y = _top;
+    }
+
+    qreal height(const QString &text, const Style &style, qreal width) const
+    {
+        const QFontMetricsF metrics(fontOf(style), &_writer);
+        if (text.isEmpty())
+            return metrics.height();
+        const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
+        return qMax(box.height(), metrics.height());
+    }
+
+    qreal advance(const QString &text, const Style &style) const
+    {
+        return QFontMetricsF(fontOf(style), &_writer).horizontalAdvance(text);
+    }
+
+    // Draws `text` in the box, wrapped to its width; `align` is absolute (left or right).
+    void text(const QRectF &box, const QString &text, const Style &style, Qt::Alignment align)
+    {
+        const Qt::Alignment vertical = (align & Qt::AlignVertical_Mask) ? Qt::Alignment() : Qt::AlignTop;
+        QTextOption option(align | vertical | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // A right-to-left text (an Arabic name, title or note) is laid out right to left; a
+        // bilingual line that opens in English keeps its English order, the Arabic words in
+        // it still shaped and ordered right to left.
+        option.setTextDirection(style.rtl && text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        _painter.setFont(fontOf(style));
+        _painter.setPen(style.color);
+        _painter.drawText(box, text, option);
+    }
+
+    // One block of text at the current line, `width` wide from `x`; moves below it.
+    qreal line(qreal x, qreal width, const QString &content, const Style &style, Qt::Alignment align)
+    {
+        const qreal h = height(content, style, width);
+        text(QRectF(x, y, width, h), content, style, align);
+        return h;
+    }
+
+    void rule(qreal x, qreal yAt, qreal width, qreal thickness, const QColor &color)
+    {
+        _painter.fillRect(QRectF(x, yAt, width, thickness), color);
+    }
+
+    void cell(const QRectF &box, const QColor *fill)
+    {
+        if (fill)
+            _painter.fillRect(box, *fill);
+        QPen pen(ink);
+        pen.setWidthF(cellBorder);
+        _painter.setPen(pen);
+        _painter.setBrush(Qt::NoBrush);
+        _painter.drawRect(box);
+    }
+
+    qreal y = 0;
+
+private:
+    QPdfWriter &_writer;
+    QPainter _painter;
+    qreal _left = 0;
+    qreal _top = 0;
+    qreal _width = 0;
+    qreal _bottom = 0;
+};
+
+QString firstEight(const QString &id)
+{
+    return id.left(8);
+}
+
+struct Money
+{
+    QString currency;
+    QString language;
+    QString operator()(qint64 amount) const { return MoneyFormatter::format(amount, currency, language); }
+};
+
+// The items table: four columns in the ratio 3 : 1.2 : 0.8 : 1.2, a header row on light
+// teal, every cell bordered and padded; the header row comes again at the top of every
+// further page.
+class ItemsTable
+{
+public:
+    ItemsTable(Canvas &canvas, const Money &money)
+        : _canvas(canvas)
+        , _money(money)
+    {
+        const qreal unit = canvas.width() / (3 + 1.2 + 0.8 + 1.2);
+        _widths = { 3 * unit, 1.2 * unit, 0.8 * unit, 1.2 * unit };
+    }
+
+    void draw(const QList<OrderItemModel> &items)
+    {
+        _header();
+        for (const OrderItemModel &item : items) {
+            const QStringList cells { item.titleSnapshot, _money(item.unitPriceMinor),
+                                      QString::number(item.quantity), _money(item.lineTotalMinor) };
+            const Style plain { .size = 10 };
+            const Style title { .size = 10, .rtl = true };
+            const qreal h = _rowHeight(cells, { title, plain, plain, plain });
+            // A row that does not fit goes to the next page, under the header again; a
+            // row taller than a whole page is drawn where it starts.
+            if (h > _canvas.room() && _canvas.y > _headerBottom) {
+                _canvas.newPage();
+                _header();
+            }
+            _row(cells, { title, plain, plain, plain }, h, nullptr,
+                 { item.titleSnapshot.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft, Qt::AlignLeft,
+                   Qt::AlignLeft, Qt::AlignLeft });
+        }
+    }
+
+private:
+    void _header()
+    {
+        const QStringList cells { QStringLiteral("Item / المنتج"), QStringLiteral("Price / السعر"),
+                                  QStringLiteral("Qty / الكمية"), QStringLiteral("Total / المجموع") };
+        const Style heading { .size = 10, .bold = true, .rtl = true };
+        const QList<Style> styles { heading, heading, heading, heading };
+        const qreal h = _rowHeight(cells, styles);
+        _row(cells, styles, h, &lightTeal, { Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft });
+        _headerBottom = _canvas.y;
+    }
+
+    qreal _rowHeight(const QStringList &cells, const QList<Style> &styles) const
+    {
+        qreal tallest = 0;
+        for (int i = 0; i < cells.size(); ++i)
+            tallest
+                = qMax(tallest, _canvas.height(cells.at(i), styles.at(i), _widths.at(i) - 2 * cellPadding));
+        return tallest + 2 * cellPadding;
+    }
+
+    void _row(const QStringList &cells, const QList<Style> &styles, qreal h, const QColor *fill,
+              const QList<Qt::Alignment> &aligns)
+    {
+        qreal x = _canvas.left();
+        for (int i = 0; i < cells.size(); ++i) {
+            const QRectF box(x, _canvas.y, _widths.at(i), h);
+            _canvas.cell(box, fill);
+            _canvas.text(box.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding), cells.at(i),
+                         styles.at(i), aligns.at(i));
+            x += _widths.at(i);
+        }
+        _canvas.y += h;
+    }
+
+    Canvas &_canvas;
+    const Money &_money;
+    QList<qreal> _widths;
+    qreal _headerBottom = 0;
+};
+
+} // namespace
+
+QString InvoiceDocument::fileName(const OrderModel &order)
+{
+    return QStringLiteral("invoice_") + firstEight(order.id) + QStringLiteral(".pdf");
+}
+
+QString InvoiceDocument::addressLine(const OrderModel &order)
+{
+    QStringList parts;
+    for (const char *key : { "city", "district", "street", "building" }) {
+        const QJsonValue value = order.deliveryAddressSnapshot.value(QLatin1String(key));
+        const QString text = value.isString() ? value.toString()
+            : value.isDouble()                ? value.toVariant().toString()
+                                              : QString();
+        if (!text.isEmpty())
+            parts.append(text);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QByteArray InvoiceDocument::render(const OrderModel &order, const QString &languageCode)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(resolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin),
+                                         QPageLayout::Point));
+        writer.setCreator(QString());
+        writer.setTitle(QString());
+
+        Canvas canvas(writer);
+        const Money money { order.currency, languageCode };
+        const qreal left = canvas.left();
+        const qreal width = canvas.width();
+        const QString appName = AppLocalizations(QStringLiteral("ar")).t(QStringLiteral("app_name"));
+
+        // 1. Header: the brand at the start, the document and its order number at the end.
+        {
+            const qreal half = width / 2;
+            const qreal top = canvas.y;
+            qreal startHeight
+                = canvas.line(left, half, brand + QStringLiteral(" / ") + appName,
+                              { .size = 20, .bold = true, .color = teal, .rtl = true }, Qt::AlignLeft);
+            canvas.y += startHeight + 4;
+            startHeight += 4
+                + canvas.line(left, half, QStringLiteral("Iraqi Multi-Vendor Marketplace"),
+                              { .size = 10, .color = grey }, Qt::AlignLeft);
+            canvas.y = top;
+            qreal endHeight
+                = canvas.line(left + half, half, QStringLiteral("INVOICE / فاتورة"),
+                              { .size = 18, .bold = true, .color = teal, .rtl = true }, Qt::AlignRight);
+            canvas.y += endHeight + 4;
+            endHeight += 4
+                + canvas.line(left + half, half,
+                              QStringLiteral("Order ID: #") + firstEight(order.id.toUpper()),
+                              { .size = 10, .bold = true }, Qt::AlignRight);
+            canvas.y = top + qMax(startHeight, endHeight);
+        }
+
+        // 2. The teal rule.
+        canvas.y += 16;
+        canvas.rule(left, canvas.y, width, 1.5, teal);
+        canvas.y += 1.5 + 16;
+
+        // 3. Seller and buyer side by side.
+        {
+            const qreal column = (width - 16) / 2;
+            const qreal top = canvas.y;
+            const auto block = [&](qreal x, const QList<std::pair<QString, Style>> &lines,
+                                   const QList<qreal> &gaps) {
+                canvas.y = top;
+                for (int i = 0; i < lines.size(); ++i) {
+                    canvas.y += gaps.value(i);
+                    canvas.y += canvas.line(x, column, lines.at(i).first, lines.at(i).second, Qt::AlignLeft);
+                }
+                return canvas.y;
+            };
+            const qreal sellerBottom
+                = block(left,
+                        { { QStringLiteral("SOLD BY / البائع:"),
+                            { .size = 11, .bold = true, .color = teal, .rtl = true } },
+                          { order.merchantName, { .bold = true, .rtl = true } },
+                          { QStringLiteral("Store: ") + order.merchantSlug, { .size = 10, .color = grey } } },
+                        { 0, 4, 0 });
+            QList<std::pair<QString, Style>> buyer {
+                { QStringLiteral("BILL TO / المشتري:"),
+                  { .size = 11, .bold = true, .color = teal, .rtl = true } },
+                { order.customerName, { .bold = true, .rtl = true } },
+                { QStringLiteral("Phone: ") + order.customerPhoneNumber, { .size = 10 } },
+            };
+            const QString address = addressLine(order);
+            if (!address.isEmpty())
+                buyer.append({ QStringLiteral("Address: ") + address, { .size = 10, .rtl = true } });
+            const qreal buyerBottom = block(left + column + 16, buyer, { 0, 4, 0, 0 });
+            canvas.y = qMax(sellerBottom, buyerBottom);
+        }
+
+        // 4. The items heading and table.
+        canvas.y += 24;
+        canvas.y += canvas.line(left, width, QStringLiteral("ORDER ITEMS / منتجات الطلب"),
+                                { .size = 12, .bold = true, .color = teal, .rtl = true }, Qt::AlignLeft);
+        canvas.y += 8;
+        ItemsTable(canvas, money).draw(order.items);
+
+        // 6. The summary: methods and notes at the start, the totals at the end.
+        const Style small { .size = 10, .rtl = true };
+        const QString payment = QStringLiteral("Payment / الدفع: ") + order.paymentMethod.toUpper();
+        QString delivery = order.deliveryMethod;
+        delivery.replace(QLatin1Char('_'), QLatin1Char(' '));
+        delivery = QStringLiteral("Delivery / التوصيل: ") + delivery.toUpper();
+        const bool hasNotes = !order.notes.trimmed().isEmpty();
+        const qreal startWidth = width / 2;
+        const qreal notesWidth = qMin<qreal>(200, startWidth);
+        const Style notesHeading { .size = 9, .bold = true, .rtl = true };
+        const Style notesText { .size = 9, .color = grey, .rtl = true };
+        qreal startHeight
+            = canvas.height(payment, small, startWidth) + canvas.height(delivery, small, startWidth);
+        if (hasNotes)
+            startHeight += 8 + canvas.height(QStringLiteral("Notes / ملاحظات:"), notesHeading, startWidth)
+                + canvas.height(order.notes, notesText, notesWidth);
+
+        struct Amount
+        {
+            QString label;
+            QString amount;
+            Style labelStyle;
+            Style amountStyle;
+            qreal gapBefore;
+        };
+        const Style plainAmount { .size = 10 };
+        const QList<Amount> amounts {
+            { QStringLiteral("Subtotal / المجموع الفرعي: "), money(order.subtotalMinor), plainAmount,
+              plainAmount, 0 },
+            { QStringLiteral("Discount / الخصم: "),
+              money(order.discountMinor),
+              plainAmount,
+              { .size = 10, .color = discountRed },
+              4 },
+            { QStringLiteral("Delivery Fee / التوصيل: "), money(order.deliveryFeeMinor), plainAmount,
+              plainAmount, 4 },
+        };
+        const Amount total { QStringLiteral("Total / المجموع الكلي: "),
+                             money(order.grandTotalMinor),
+                             { .size = 12, .bold = true },
+                             { .size = 13, .bold = true, .color = teal },
+                             0 };
+        const auto amountHeight = [&](const Amount &line) {
+            return qMax(canvas.height(line.label, line.labelStyle, width),
+                        canvas.height(line.amount, line.amountStyle, width));
+        };
+        qreal endHeight = 6 + 0.5 + 6 + amountHeight(total);
+        for (const Amount &line : amounts)
+            endHeight += line.gapBefore + amountHeight(line);
+
+        const Style footerStyle { .size = 9, .color = grey, .rtl = true };
+        const QString footer = QStringLiteral("Thank you for using ") + brand
+            + QStringLiteral(" / شكراً لاستخدامكم ") + appName;
+        const qreal footerHeight = 0.5 + 8 + canvas.height(footer, footerStyle, width);
+
+        // The summary and the footer stay together on the last page.
+        if (16 + qMax(startHeight, endHeight) + footerHeight > canvas.room())
+            canvas.newPage();
+        else
+            canvas.y += 16;
+
+        const qreal summaryTop = canvas.y;
+        canvas.y += canvas.line(left, startWidth, payment, small, Qt::AlignLeft);
+        canvas.y += canvas.line(left, startWidth, delivery, small, Qt::AlignLeft);
+        if (hasNotes) {
+            canvas.y += 8;
+            canvas.y += canvas.line(left, startWidth, QStringLiteral("Notes / ملاحظات:"), notesHeading,
+                                    Qt::AlignLeft);
+            canvas.y += canvas.line(left, notesWidth, order.notes, notesText, Qt::AlignLeft);
+        }
+
+        canvas.y = summaryTop;
+        const qreal right = left + width;
+        const auto drawAmount = [&](const Amount &line) {
+            const qreal h = amountHeight(line);
+            const qreal amountWidth = canvas.advance(line.amount, line.amountStyle) + 1;
+            const qreal labelWidth = canvas.advance(line.label, line.labelStyle) + 1;
+            canvas.text(QRectF(right - amountWidth, canvas.y, amountWidth, h), line.amount, line.amountStyle,
+                        Qt::AlignRight | Qt::AlignBottom);
+            canvas.text(QRectF(right - amountWidth - labelWidth, canvas.y, labelWidth, h), line.label,
+                        line.labelStyle, Qt::AlignRight | Qt::AlignBottom);
+            canvas.y += h;
+        };
+        for (const Amount &line : amounts) {
+            canvas.y += line.gapBefore;
+            drawAmount(line);
+        }
+        canvas.y += 6;
+        canvas.rule(right - 180, canvas.y, 180, 0.5, totalRule);
+        canvas.y += 0.5 + 6;
+        drawAmount(total);
+
+        // 8. The footer at the foot of the last page.
+        const qreal footerTop = canvas.bottom() - footerHeight;
+        canvas.rule(left, footerTop, width, 0.5, footerRule);
+        canvas.y = footerTop + 0.5 + 8;
+        canvas.line(left, width, footer, footerStyle, Qt::AlignHCenter);
+    }
+    buffer.close();
+    return bytes;
+}

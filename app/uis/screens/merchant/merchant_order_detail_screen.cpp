@@ -1,0 +1,784 @@
+#include "uis/screens/merchant/merchant_order_detail_screen.h"
+
+#include "providers/locale_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/api_exception.h"
+#include "services/network/error_text.h"
+#include "services/printing/invoice_print_service.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/message_bar.h"
+#include "toolkit/pill.h"
+#include "toolkit/modal_overlay.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/notes_sheet.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/tap_row.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/merchant/merchant_refund_card.h"
+#include "uis/widgets/order/order_event_timeline.h"
+#include "uis/widgets/order/order_status_chip.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/merchant_order_rules.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/helpers/whole_number.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QLabel *textLine(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel *heading(const QString &name, QWidget *parent)
+{
+    QLabel *label = textLine(TextRole::titleMedium, name, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+// A card around a column; the column is given back to fill.
+AppCard *columnCard(const QString &name, QVBoxLayout **column, QWidget *parent)
+{
+    auto *content = new QWidget;
+    *column = new QVBoxLayout(content);
+    (*column)->setContentsMargins(0, 0, 0, 0);
+    (*column)->setSpacing(AppSpacing::sm);
+    auto *card = new AppCard(content, parent);
+    card->setObjectName(name);
+    return card;
+}
+
+QString snapshotText(const QJsonObject &snapshot, const QString &key)
+{
+    const QJsonValue value = snapshot.value(key);
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 12);
+    return {};
+}
+
+bool hasValue(const QJsonObject &snapshot, const QString &key)
+{
+    const QJsonValue value = snapshot.value(key);
+    return !value.isNull() && !value.isUndefined() && !(value.isString() && value.toString().isEmpty());
+}
+
+// One order line: the quantity box, the title with the unit price and the variant, the
+// line total at the end.
+QWidget *itemRow(const OrderItemModel &item, const QString &currency, const QString &language)
+{
+    auto *row = new QWidget;
+    row->setObjectName(u"merchantOrderItem"_s);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
+    layout->setSpacing(AppSpacing::md);
+    auto *quantity = new Pill(u"x%1"_s.arg(item.quantity), row);
+    quantity->setObjectName(u"merchantOrderItemQuantity"_s);
+    quantity->setRadius(8);
+    layout->addWidget(quantity, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *title = textLine(TextRole::bodyLarge, u"merchantOrderItemTitle"_s, row);
+    title->setText(item.titleSnapshot);
+    texts->addWidget(title);
+    QLabel *price = textLine(TextRole::bodySmall, u"merchantOrderItemPrice"_s, row, Tone::muted);
+    price->setText(MoneyFormatter::format(item.unitPriceMinor, currency, language));
+    texts->addWidget(price);
+    const QString option = item.variantSnapshot.value(u"option_summary"_s).toString();
+    if (!option.isEmpty()) {
+        QLabel *variant = textLine(TextRole::bodySmall, u"merchantOrderItemVariant"_s, row, Tone::muted);
+        variant->setText(option);
+        texts->addWidget(variant);
+    }
+    layout->addLayout(texts, 1);
+    QLabel *total = ThemedLabel::create(TextRole::titleSmall, u"merchantOrderItemTotal"_s, row, Tone::accent);
+    total->setText(MoneyFormatter::format(item.lineTotalMinor, currency, language));
+    layout->addWidget(total, 0, Qt::AlignTop);
+    return row;
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    line->setBackgroundRole(QPalette::Mid);
+    return line;
+}
+
+void clearColumn(QVBoxLayout *column, int keep)
+{
+    while (column->count() > keep) {
+        QLayoutItem *item = column->takeAt(keep);
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+// The assignment sheet: the payout, then the store's drivers and delivery companies; a
+// tap on one closes the sheet with the choice once the payout reads as a whole number
+// of 0 or more. Its answer: "driverId" or "orderCompanyId", and "fee".
+class AssignmentSheet : public QWidget
+{
+public:
+    AssignmentSheet(const OrderModel &order, const QList<MerchantAssignableDriverSummary> &drivers,
+                    const QList<MerchantOrderCompanySummary> &companies, const AppLocalizations &texts,
+                    const QString &language)
+        : _texts(texts)
+    {
+        setObjectName(u"merchantAssignSheet"_s);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, AppSpacing::lg);
+        column->setSpacing(AppSpacing::md);
+        QLabel *title = heading(u"merchantAssignSheetTitle"_s, this);
+        title->setFont(AppTheme::textStyle(TextRole::titleLarge).font);
+        title->setText(texts.t(u"assign_driver"_s));
+        column->addWidget(title);
+
+        const qint64 prefill = order.shipment ? order.shipment->driverFeeMinor : order.deliveryFeeMinor;
+        _fee = new AppTextField(
+            { .label = texts.t(u"driver_payout"_s), .keyboardType = AppTextField::KeyboardType::number },
+            this);
+        _fee->setObjectName(u"merchantAssignSheetFee"_s);
+        _fee->setText(QString::number(prefill));
+        column->addWidget(_fee);
+        QLabel *hint = textLine(TextRole::bodySmall, u"merchantAssignSheetHint"_s, this, Tone::muted);
+        hint->setText(texts.t(u"delivery_fee"_s) + u": "_s
+                      + MoneyFormatter::format(order.deliveryFeeMinor, order.currency, language));
+        column->addWidget(hint);
+
+        if (drivers.isEmpty() && companies.isEmpty()) {
+            QLabel *none = textLine(TextRole::bodyMedium, u"merchantAssignSheetNone"_s, this, Tone::muted);
+            none->setText(texts.t(u"no_delivery_assignees"_s));
+            column->addWidget(none);
+        }
+        if (!drivers.isEmpty()) {
+            QLabel *title = heading(u"merchantAssignSheetDrivers"_s, this);
+            title->setText(texts.t(u"drivers"_s));
+            column->addWidget(title);
+            for (const MerchantAssignableDriverSummary &driver : drivers) {
+                auto *row = new TapRow(this);
+                row->setObjectName(u"merchantAssignDriver"_s);
+                row->setLeadingIcon(driver.isSelf ? u"storefront"_s : u"local_shipping"_s,
+                                    driver.isSelf ? Tone::accent : Tone::muted);
+                row->setTitle(driver.isSelf
+                                  ? driver.fullName + u" ("_s + texts.t(u"deliver_it_myself"_s) + u")"_s
+                                  : driver.fullName);
+                QStringList parts;
+                for (const QString &part : { driver.vehicleType, driver.phone, driver.serviceArea })
+                    if (!part.isEmpty())
+                        parts.append(part);
+                row->setSubtitle(parts.join(u" • "_s));
+                row->setChevronShown(false);
+                QObject::connect(row, &TapRow::clicked, row, [this, id = driver.id] { _choose(id, {}); });
+                column->addWidget(row);
+            }
+        }
+        if (!companies.isEmpty()) {
+            QLabel *title = heading(u"merchantAssignSheetCompanies"_s, this);
+            title->setText(texts.t(u"order_companies"_s));
+            column->addWidget(title);
+            for (const MerchantOrderCompanySummary &company : companies) {
+                auto *row = new TapRow(this);
+                row->setObjectName(u"merchantAssignCompany"_s);
+                row->setLeadingIcon(u"business"_s, Tone::muted);
+                row->setTitle(company.name);
+                QStringList parts;
+                for (const QString &part : { company.phone, company.serviceArea })
+                    if (!part.isEmpty())
+                        parts.append(part);
+                parts.append(texts.t(u"admin_drivers"_s) + u": "_s + QString::number(company.driverCount));
+                row->setSubtitle(parts.join(u" • "_s));
+                row->setChevronShown(false);
+                QObject::connect(row, &TapRow::clicked, row, [this, id = company.id] { _choose({}, id); });
+                column->addWidget(row);
+            }
+        }
+    }
+
+private:
+    void _choose(const QString &driverId, const QString &companyId)
+    {
+        const WholeNumber fee = parseWholeNumber(_fee->text(), { .min = 0 });
+        if (!fee) {
+            const QString message = _texts.t(u"enter_valid_number"_s);
+            _fee->setError(message);
+            MessageBar::of(this).showMessage(message, { .error = true });
+            return;
+        }
+        QVariantMap choice { { u"fee"_s, *fee.value } };
+        if (!driverId.isEmpty())
+            choice.insert(u"driverId"_s, driverId);
+        else
+            choice.insert(u"orderCompanyId"_s, companyId);
+        ModalOverlay::of(this)->complete(choice);
+    }
+
+    AppLocalizations _texts;
+    AppTextField *_fee = nullptr;
+};
+
+} // namespace
+
+MerchantOrderDetailScreen::MerchantOrderDetailScreen(QString orderId, QWidget *parent)
+    : Screen(parent)
+    , _orderId(std::move(orderId))
+{
+    setObjectName(u"merchantOrderDetail"_s);
+}
+
+void MerchantOrderDetailScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar({}, this);
+    _printButton = new QToolButton(_appBar);
+    _printButton->setObjectName(u"merchantOrderPrint"_s);
+    _printButton->setAutoRaise(true);
+    _printButton->setIconSize(QSize(24, 24));
+    _appBar->addTrailing(_printButton);
+    _printing = new GuardedAction(this, _printButton);
+    connect(_printButton, &QToolButton::clicked, this, [this] { detach(_print()); });
+    layout->addWidget(_appBar);
+
+    _states = new PageStates(this);
+    _states->setPartNames(u"merchantOrder"_s);
+    layout->addWidget(_states, 1);
+
+    _page = new RefreshableScrollPage;
+    _page->setObjectName(u"merchantOrderPage"_s);
+    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl));
+    _page->setRefreshHandler([this] { return _load(); });
+    _states->setContent(_page);
+    _states->setOnRetry([this] { detach(_page->refresh()); });
+    _states->addAction(_page->refreshAction());
+    QVBoxLayout *page = _page->column();
+    page->setSpacing(AppSpacing::lg);
+    QWidget *host = _page->content();
+
+    // The page for an order the store does not have.
+    _notFoundPage = new QWidget(host);
+    auto *notFound = new QVBoxLayout(_notFoundPage);
+    _notFound = textLine(TextRole::titleMedium, u"merchantOrderNotFound"_s, _notFoundPage, Tone::muted);
+    _notFound->setAlignment(Qt::AlignCenter);
+    notFound->addStretch(1);
+    notFound->addWidget(_notFound);
+    notFound->addStretch(1);
+    page->addWidget(_notFoundPage);
+
+    QVBoxLayout *column = nullptr;
+    // 3. Header.
+    {
+        AppCard *card = columnCard(u"merchantOrderHeaderCard"_s, &column, host);
+        auto *top = new QHBoxLayout;
+        _number = textLine(TextRole::titleLarge, u"merchantOrderNumber"_s, card->content());
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setBold(true);
+        const QFont base = AppTheme::textStyle(TextRole::titleLarge).font;
+        if (base.pixelSize() > 0)
+            mono.setPixelSize(base.pixelSize());
+        else
+            mono.setPointSizeF(base.pointSizeF());
+        _number->setFont(mono);
+        _status = new OrderStatusChip({}, card->content());
+        _status->setObjectName(u"merchantOrderStatus"_s);
+        top->addWidget(_number, 1);
+        top->addWidget(_status);
+        column->addLayout(top);
+        _total = ThemedLabel::create(TextRole::headlineSmall, u"merchantOrderTotal"_s, card->content(),
+                                     Tone::accent);
+        QFont heavy = _total->font();
+        heavy.setWeight(QFont::ExtraBold);
+        _total->setFont(heavy);
+        column->addWidget(_total);
+        _created = textLine(TextRole::bodySmall, u"merchantOrderCreated"_s, card->content(), Tone::muted);
+        column->addWidget(_created);
+        page->addWidget(card);
+    }
+    // 4. Customer.
+    {
+        AppCard *card = columnCard(u"merchantOrderCustomerCard"_s, &column, host);
+        _customerHeading = heading(u"merchantOrderCustomerHeading"_s, card->content());
+        _customerName = textLine(TextRole::bodyLarge, u"merchantOrderCustomerName"_s, card->content());
+        _customerPhone
+            = textLine(TextRole::bodyMedium, u"merchantOrderCustomerPhone"_s, card->content(), Tone::muted);
+        column->addWidget(_customerHeading);
+        column->addWidget(_customerName);
+        column->addWidget(_customerPhone);
+        const QList<std::pair<QString, QString>> rows { { u"payment_method"_s, u"payments"_s },
+                                                        { u"shipment_status"_s, u"local_shipping"_s },
+                                                        { u"status"_s, u"receipt_long"_s },
+                                                        { u"cash_on_delivery"_s, u"payments"_s } };
+        for (const auto &[key, icon] : rows) {
+            auto *row = new QWidget(card->content());
+            row->setObjectName(u"merchantOrderDetailRow_"_s + key);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(AppSpacing::sm);
+            line->addWidget(new ToneIcon(icon, Tone::accent, 18, row));
+            QLabel *label = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderDetailLabel_"_s + key,
+                                                row, Tone::muted);
+            label->setProperty("labelKey", key);
+            line->addWidget(label);
+            QLabel *value = textLine(TextRole::bodyMedium, u"merchantOrderDetail_"_s + key, row);
+            QFont bold = value->font();
+            bold.setBold(true);
+            value->setFont(bold);
+            line->addWidget(value, 1);
+            _details.insert(key, value);
+            _detailRows.insert(key, row);
+            column->addWidget(row);
+        }
+        page->addWidget(card);
+    }
+    // 5. Pickup hand-off.
+    {
+        _pickupCard = columnCard(u"merchantOrderPickupCard"_s, &column, host);
+        _pickupHeading = heading(u"merchantOrderPickupHeading"_s, _pickupCard->content());
+        _pickupText = textLine(TextRole::bodySmall, u"merchantOrderPickupText"_s, _pickupCard->content(),
+                               Tone::muted);
+        column->addWidget(_pickupHeading);
+        column->addWidget(_pickupText);
+        for (const QString &key : { u"tracking_number"_s, u"assigned_driver"_s, u"order_company"_s,
+                                    u"driver_payout"_s, u"shipment_status"_s }) {
+            QLabel *line
+                = textLine(TextRole::bodyMedium, u"merchantOrderPickup_"_s + key, _pickupCard->content());
+            _pickupLines.insert(key, line);
+            column->addWidget(line);
+        }
+        _assign = new QPushButton(_pickupCard->content());
+        _assign->setObjectName(u"merchantOrderAssign"_s);
+        _assign->setProperty("buttonStyle", u"outlined"_s);
+        connect(_assign, &QPushButton::clicked, this, [this] { detach(_promptDriverAssignment()); });
+        column->addWidget(_assign);
+        page->addWidget(_pickupCard);
+    }
+    // 6. Address.
+    {
+        AppCard *card = columnCard(u"merchantOrderAddressCard"_s, &column, host);
+        _addressHeading = heading(u"merchantOrderAddressHeading"_s, card->content());
+        _addressLabel = textLine(TextRole::bodyLarge, u"merchantOrderAddressLabel"_s, card->content());
+        _addressPlace = textLine(TextRole::bodyMedium, u"merchantOrderAddressPlace"_s, card->content());
+        _addressStreet = textLine(TextRole::bodyMedium, u"merchantOrderAddressStreet"_s, card->content());
+        _addressLandmark
+            = textLine(TextRole::bodySmall, u"merchantOrderAddressLandmark"_s, card->content(), Tone::muted);
+        _addressNotes
+            = textLine(TextRole::bodySmall, u"merchantOrderAddressNotes"_s, card->content(), Tone::muted);
+        _addressSeparator = divider(card->content());
+        _addressCoordinates = textLine(TextRole::bodySmall, u"merchantOrderAddressCoordinates"_s,
+                                       card->content(), Tone::muted);
+        _addressCoordinates->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        _addressCoordinates->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        for (QWidget *widget : std::initializer_list<QWidget *> {
+                 _addressHeading, _addressLabel, _addressPlace, _addressStreet, _addressLandmark,
+                 _addressNotes, _addressSeparator, _addressCoordinates })
+            column->addWidget(widget);
+        page->addWidget(card);
+    }
+    // 7. Notes.
+    {
+        _notesCard = columnCard(u"merchantOrderNotesCard"_s, &column, host);
+        _notesHeading = heading(u"merchantOrderNotesHeading"_s, _notesCard->content());
+        _notes = textLine(TextRole::bodyMedium, u"merchantOrderNotes"_s, _notesCard->content());
+        column->addWidget(_notesHeading);
+        column->addWidget(_notes);
+        page->addWidget(_notesCard);
+    }
+    // 8. Items.
+    {
+        AppCard *card = columnCard(u"merchantOrderItemsCard"_s, &_itemsColumn, host);
+        _itemsColumn->setSpacing(AppSpacing::xs);
+        page->addWidget(card);
+    }
+    // 9. to 11. The next step, the driver's lock, the cash.
+    _step = new PrimaryButton({}, {}, host);
+    _step->setObjectName(u"merchantOrderStep"_s);
+    page->addWidget(_step);
+    _lockText = textLine(TextRole::bodyMedium, u"merchantOrderLockText"_s, nullptr, Tone::info);
+    _lockText->setAlignment(Qt::AlignCenter);
+    _lock = new AppCard(_lockText,
+                        { .padding = QMargins(16, 16, 16, 16),
+                          .fill = Tone::info,
+                          .fillOpacity = 0.1,
+                          .border = Tone::info,
+                          .borderOpacity = 0.4 },
+                        host);
+    _lock->setObjectName(u"merchantOrderLock"_s);
+    page->addWidget(_lock);
+    _cash = new QPushButton(host);
+    _cash->setObjectName(u"merchantOrderCash"_s);
+    _cash->setProperty("buttonStyle", u"outlined"_s);
+    connect(_cash, &QPushButton::clicked, this, [this] { detach(_promptCashConfirmation()); });
+    page->addWidget(_cash);
+    // 12. Returns.
+    {
+        _returnsCard = columnCard(u"merchantOrderReturnsCard"_s, &_returnsColumn, host);
+        _returnsHeading = heading(u"merchantOrderReturnsHeading"_s, _returnsCard->content());
+        _returnsColumn->addWidget(_returnsHeading);
+        page->addWidget(_returnsCard);
+    }
+    // 13. History.
+    {
+        _historyCard = columnCard(u"merchantOrderHistoryCard"_s, &column, host);
+        _historyHeading = heading(u"merchantOrderHistoryHeading"_s, _historyCard->content());
+        _timeline = new OrderEventTimeline(_historyCard->content());
+        column->addWidget(_historyHeading);
+        column->addWidget(_timeline);
+        page->addWidget(_historyCard);
+    }
+    page->addStretch(1);
+}
+
+void MerchantOrderDetailScreen::rebuild()
+{
+    const MerchantProvider &merchant = watch<MerchantProvider>();
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    _appBar->setTitle(texts.t(u"merchant_order"_s));
+    _printButton->setToolTip(texts.t(u"print_invoice"_s));
+    _printButton->setIcon(AppIcons::icon(u"print"_s, AppPalette::current().text));
+
+    const std::optional<OrderModel> order = merchant.orderById(_orderId);
+    _printButton->setVisible(order.has_value());
+    if (!order) {
+        if (merchant.isBusy() || !_loadStarted) {
+            _states->showLoading();
+        } else if (_loadError) {
+            _states->showFailed(*_loadError);
+        } else {
+            _states->showContent();
+            _notFoundPage->show();
+            _notFound->setText(texts.t(u"order_not_found"_s));
+            for (int i = 0; i < _page->column()->count(); ++i) {
+                if (QWidget *widget = _page->column()->itemAt(i)->widget())
+                    widget->setVisible(widget == _notFoundPage);
+            }
+        }
+        return;
+    }
+    _states->showContent();
+    _showOrder(*order, merchant.isBusy());
+}
+
+void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString language = read<LocaleProvider>().locale();
+    const auto money
+        = [&](qint64 amount) { return MoneyFormatter::format(amount, order.currency, language); };
+    for (int i = 0; i < _page->column()->count(); ++i) {
+        if (QWidget *widget = _page->column()->itemAt(i)->widget())
+            widget->setVisible(widget != _notFoundPage);
+    }
+
+    // Header.
+    _number->setText(MerchantOrderRules::orderNumber(order.id));
+    _status->setStatus(order.status);
+    _total->setText(money(order.grandTotalMinor));
+    _created->setVisible(order.createdAt.has_value());
+    if (order.createdAt)
+        _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::dateTime24));
+
+    // Customer.
+    _customerHeading->setText(texts.t(u"customer"_s));
+    _customerName->setText(order.customerName);
+    _customerPhone->setVisible(!order.customerPhoneNumber.isEmpty());
+    _customerPhone->setText(order.customerPhoneNumber);
+    for (QLabel *label : findChildren<QLabel *>()) {
+        const QString key = label->property("labelKey").toString();
+        if (!key.isEmpty())
+            label->setText(texts.t(key) + u":"_s);
+    }
+    _details.value(u"payment_method"_s)->setText(texts.paymentMethodLabel(order.paymentMethod));
+    _details.value(u"shipment_status"_s)->setText(texts.deliveryStatusLabel(order.deliveryStatus));
+    _details.value(u"status"_s)->setText(texts.paymentStatusLabel(order.paymentStatus));
+    _detailRows.value(u"cash_on_delivery"_s)->setVisible(order.cashCollection.has_value());
+    if (order.cashCollection)
+        _details.value(u"cash_on_delivery"_s)
+            ->setText(texts.cashCollectionStatusLabel(order.cashCollection->status));
+
+    // Pickup hand-off.
+    const bool assignable = MerchantOrderRules::assignmentAllowed(order);
+    const std::optional<ShipmentModel> &shipment = order.shipment;
+    _pickupCard->setVisible(assignable || shipment.has_value());
+    _pickupHeading->setText(texts.t(u"pickup_handoff"_s));
+    _pickupText->setText(texts.t(u"show_this_code_to_driver"_s));
+    const auto pickupLine = [&](const QString &key, const QString &value, bool shown) {
+        QLabel *line = _pickupLines.value(key);
+        line->setVisible(shown);
+        line->setText(texts.t(key) + u": "_s + value);
+    };
+    pickupLine(u"tracking_number"_s, shipment ? shipment->trackingCode : QString(),
+               shipment && !shipment->trackingCode.isEmpty());
+    pickupLine(u"assigned_driver"_s, shipment ? shipment->driverName : QString(),
+               shipment && !shipment->driverName.isEmpty());
+    pickupLine(u"order_company"_s, shipment ? shipment->orderCompanyName : QString(),
+               shipment && !shipment->orderCompanyName.isEmpty());
+    pickupLine(u"driver_payout"_s, money(shipment ? shipment->driverFeeMinor : 0), shipment.has_value());
+    pickupLine(u"shipment_status"_s,
+               shipment ? texts.shipmentStatusLabel(shipment->currentStatus) : QString(),
+               shipment && !shipment->currentStatus.isEmpty());
+    _assign->setText(
+        texts.t(shipment && !shipment->driverName.isEmpty() ? u"reassign_driver"_s : u"assign_delivery"_s));
+    _assign->setEnabled(assignable && !busy && !_changing);
+
+    // Address.
+    const QJsonObject &address = order.deliveryAddressSnapshot;
+    _addressHeading->setText(texts.t(u"customer_address"_s));
+    const QString label = snapshotText(address, u"label"_s);
+    _addressLabel->setVisible(!label.isEmpty());
+    _addressLabel->setText(label);
+    _addressPlace->setText(snapshotText(address, u"city"_s) + u", "_s + snapshotText(address, u"district"_s));
+    _addressStreet->setText(snapshotText(address, u"street"_s) + u" "_s
+                            + snapshotText(address, u"building"_s));
+    const QString landmark = snapshotText(address, u"landmark"_s);
+    _addressLandmark->setVisible(!landmark.isEmpty());
+    _addressLandmark->setText(texts.t(u"landmark"_s) + u": "_s + landmark);
+    const QString deliveryNotes = snapshotText(address, u"delivery_notes"_s);
+    _addressNotes->setVisible(!deliveryNotes.isEmpty());
+    _addressNotes->setText(texts.t(u"delivery_notes"_s) + u": "_s + deliveryNotes);
+    const bool located = hasValue(address, u"latitude"_s) && hasValue(address, u"longitude"_s);
+    _addressSeparator->setVisible(located);
+    _addressCoordinates->setVisible(located);
+    _addressCoordinates->setText(snapshotText(address, u"latitude"_s) + u", "_s
+                                 + snapshotText(address, u"longitude"_s));
+
+    // Notes.
+    _notesCard->setVisible(!order.notes.trimmed().isEmpty());
+    _notesHeading->setText(texts.t(u"notes"_s));
+    _notes->setText(order.notes);
+
+    // Items: made anew, they are few and change only with the order.
+    clearColumn(_itemsColumn, 0);
+    for (int i = 0; i < order.items.size(); ++i) {
+        if (i > 0)
+            _itemsColumn->addWidget(divider(nullptr));
+        _itemsColumn->addWidget(itemRow(order.items.at(i), order.currency, language));
+    }
+    _itemsColumn->parentWidget()->parentWidget()->setVisible(!order.items.isEmpty());
+
+    // The next step, the lock, the cash.
+    const bool locked = MerchantOrderRules::driverFlowLocked(order);
+    const std::optional<QString> next = MerchantOrderRules::nextStatus(order);
+    _step->setVisible(next.has_value() && !locked);
+    if (next) {
+        _step->setLabel(texts.orderStatusLabel(*next));
+        _step->setOnPressed([this, step = *next] { detach(_promptStatusUpdate(step)); });
+    }
+    _step->setLoading(busy || _changing);
+    _lock->setVisible(locked);
+    _lockText->setText(texts.t(u"merchant_driver_controls_moved_to_driver_app"_s));
+    _cash->setVisible(MerchantOrderRules::cashConfirmationDue(order));
+    _cash->setText(texts.t(u"confirm_cash_collection"_s));
+    _cash->setEnabled(!_changing);
+
+    // Returns.
+    _returnsCard->setVisible(!order.refundRequests.isEmpty());
+    _returnsHeading->setText(texts.t(u"return_requests"_s));
+    clearColumn(_returnsColumn, 1);
+    QPointer<MerchantOrderDetailScreen> self(this);
+    for (const RefundRequestModel &refund : order.refundRequests) {
+        auto *card = new MerchantRefundCard;
+        MerchantRefundCard::Context context { texts, language, order.currency, busy || _changing };
+        context.onDecide = [self, id = refund.id](const QString &status) {
+            if (self)
+                detach(self->_updateRefundStatus(id, status));
+        };
+        card->setRefund(refund, context);
+        _returnsColumn->addWidget(card);
+    }
+
+    // History.
+    _historyCard->setVisible(!order.statusEvents.isEmpty());
+    _historyHeading->setText(texts.t(u"workflow_history"_s));
+    _timeline->setEvents(order.statusEvents, order.status);
+}
+
+void MerchantOrderDetailScreen::firstFrame()
+{
+    detach(_page->refresh());
+}
+
+QCoro::Task<> MerchantOrderDetailScreen::_load()
+{
+    QPointer self(this);
+    _loadStarted = true;
+    _loadError.reset();
+    markNeedsRebuild();
+    std::optional<QString> failure;
+    try {
+        co_await read<MerchantProvider>().loadMerchantOrder(_orderId);
+    } catch (const ApiException &error) {
+        // The store has no such order: the page says so instead of offering a retry.
+        if (error.statusCode() != 404)
+            failure = errorText(error);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+    _loadError = failure;
+    // A page that shows the order keeps it and hears of the failure in the message bar.
+    if (failure && read<MerchantProvider>().orderById(_orderId))
+        showMessage(*failure, { .error = true });
+    markNeedsRebuild();
+}
+
+QCoro::Task<> MerchantOrderDetailScreen::_print()
+{
+    const std::optional<OrderModel> order = read<MerchantProvider>().orderById(_orderId);
+    if (!order)
+        co_return;
+    const QString language = read<LocaleProvider>().locale();
+    InvoicePrintService &printer = read<InvoicePrintService>();
+    const auto print = [&printer, language, order = *order] { return printer.printInvoice(language, order); };
+    co_await _printing->run(print);
+}
+
+QCoro::Task<> MerchantOrderDetailScreen::_promptStatusUpdate(QString nextStatus)
+{
+    QPointer self(this);
+    if (_changing)
+        co_return;
+    const AppLocalizations texts = AppLocalizations::of(this);
+    NotesSheet::Options question;
+    question.title = texts.orderStatusLabel(nextStatus);
+    question.label = texts.t(u"notes"_s);
+    question.confirmText = question.title;
+    const std::optional<QString> note = co_await NotesSheet::ask(this, std::move(question));
+    if (!self || !note || _changing)
+        co_return;
+    _changing = true;
+    markNeedsRebuild();
+    QCoro::Task<> change
+        = read<MerchantProvider>().updateMerchantOrderStatus(_orderId, nextStatus, note->trimmed());
+    co_await GuardedAction::once(this, std::move(change));
+    if (!self)
+        co_return;
+    _changing = false;
+    markNeedsRebuild();
+}
+
+QCoro::Task<> MerchantOrderDetailScreen::_promptCashConfirmation()
+{
+    QPointer self(this);
+    if (_changing)
+        co_return;
+    const AppLocalizations texts = AppLocalizations::of(this);
+    NotesSheet::Options question;
+    question.title = texts.t(u"confirm_cash_collection"_s);
+    question.label = texts.t(u"notes"_s);
+    question.confirmText = question.title;
+    const std::optional<QString> note = co_await NotesSheet::ask(this, std::move(question));
+    if (!self || !note || _changing)
+        co_return;
+    _changing = true;
+    markNeedsRebuild();
+    QCoro::Task<> change = read<MerchantProvider>().confirmCashCollected(_orderId, note->trimmed());
+    co_await GuardedAction::once(this, std::move(change));
+    if (!self)
+        co_return;
+    _changing = false;
+    markNeedsRebuild();
+}
+
+QCoro::Task<> MerchantOrderDetailScreen::_promptDriverAssignment()
+{
+    QPointer self(this);
+    if (_changing)
+        co_return;
+    MerchantProvider &merchant = read<MerchantProvider>();
+    QCoro::Task<QList<MerchantAssignableDriverSummary>> driversTask = merchant.listAssignableDrivers();
+    const std::optional<QList<MerchantAssignableDriverSummary>> drivers
+        = co_await GuardedAction::once(this, std::move(driversTask));
+    if (!self || !drivers)
+        co_return;
+    QCoro::Task<QList<MerchantOrderCompanySummary>> companiesTask = merchant.listOrderCompanies();
+    const std::optional<QList<MerchantOrderCompanySummary>> companies
+        = co_await GuardedAction::once(this, std::move(companiesTask));
+    if (!self || !companies)
+        co_return;
+    const std::optional<OrderModel> order = merchant.orderById(_orderId);
+    if (!order)
+        co_return;
+
+    auto *sheet = new AssignmentSheet(*order, *drivers, *companies, AppLocalizations::of(this),
+                                      read<LocaleProvider>().locale());
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"merchantAssignBottomSheet"_s;
+    const std::optional<QVariantMap> choice
+        = co_await BottomSheet::present<QVariantMap>(this, sheet, options);
+    if (!self || !choice || _changing)
+        co_return;
+    const qint64 fee = choice->value(u"fee"_s).toLongLong();
+    std::optional<QString> driverId;
+    std::optional<QString> companyId;
+    if (choice->contains(u"driverId"_s))
+        driverId = choice->value(u"driverId"_s).toString();
+    else
+        companyId = choice->value(u"orderCompanyId"_s).toString();
+    _changing = true;
+    markNeedsRebuild();
+    QCoro::Task<> change = read<MerchantProvider>().assignOrderDriver(_orderId, fee, driverId, companyId);
+    co_await GuardedAction::once(this, std::move(change));
+    if (!self)
+        co_return;
+    _changing = false;
+    markNeedsRebuild();
+}
+
+QCoro::Task<> MerchantOrderDetailScreen::_updateRefundStatus(QString refundId, QString status)
+{
+    QPointer self(this);
+    if (_changing)
+        co_return;
+    _changing = true;
+    markNeedsRebuild();
+    MerchantProvider &merchant = read<MerchantProvider>();
+    QCoro::Task<> decision = merchant.updateMerchantRefundStatus(refundId, status);
+    const bool decided = co_await GuardedAction::once(this, std::move(decision));
+    if (!self)
+        co_return;
+    if (decided) {
+        // The decision stands; a reload that fails after it is the provider's to keep
+        // (its error text), never reported as a failed decision.
+        try {
+            co_await merchant.loadMerchantOrder(_orderId);
+            co_await merchant.loadMerchantRefunds();
+        } catch (const std::exception &) { }
+        if (!self)
+            co_return;
+    }
+    _changing = false;
+    markNeedsRebuild();
+}

@@ -1,0 +1,504 @@
+#include "uis/screens/merchant/merchant_orders_screen.h"
+
+#include "providers/locale_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/chip.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/navigator.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_list.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/notes_sheet.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/merchant/merchant_refund_card.h"
+#include "uis/widgets/merchant/status_edge.h"
+#include "uis/widgets/order/order_status_chip.h"
+#include "utils/constants/route_names.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/merchant_order_rules.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const std::array<const char16_t *, 8> filterValues {
+    u"all",       u"placed",   u"confirmed", u"ready_for_pickup", u"out_for_delivery", u"handover_pending",
+    u"delivered", u"completed"
+};
+
+Tone edgeTone(const QString &status)
+{
+    if (status == u"completed")
+        return Tone::success;
+    if (status == u"canceled" || status == u"rejected")
+        return Tone::danger;
+    if (status == u"pending" || status == u"placed")
+        return Tone::accent;
+    return Tone::warning;
+}
+
+QLabel *textLine(TextRole role, const QString &name, QWidget *parent, Tone tone)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    label->setWordWrap(true);
+    return label;
+}
+
+// What an order card shows beyond the order itself, and what its buttons do.
+struct OrderCardContext
+{
+    AppLocalizations texts;
+    QString language;
+    int refundCount = 0;
+    bool busy = false;
+    bool running = false;
+    std::function<void()> onOpen;
+    std::function<void(QString)> onStep;
+    std::function<void()> onCash;
+};
+
+// One order of the store: a status edge on the leading side, the number and status, the
+// total and the line count, the customer, the payment method, the place and the time,
+// the returns asked for, and the order's next step, the driver's lock or the cash button.
+class MerchantOrderCard : public QWidget
+{
+public:
+    MerchantOrderCard()
+    {
+        setObjectName(u"merchantOrderCard"_s);
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+        _edge = new StatusEdge(content);
+        row->addWidget(_edge);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(AppSpacing::sm);
+        row->addLayout(column, 1);
+
+        auto *top = new QHBoxLayout;
+        _number
+            = ThemedLabel::create(TextRole::titleMedium, u"merchantOrderCardNumber"_s, content, Tone::text);
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setBold(true);
+        const QFont base = AppTheme::textStyle(TextRole::titleMedium).font;
+        if (base.pixelSize() > 0)
+            mono.setPixelSize(base.pixelSize());
+        else
+            mono.setPointSizeF(base.pointSizeF());
+        _number->setFont(mono);
+        _status = new OrderStatusChip({}, content);
+        _status->setObjectName(u"merchantOrderCardStatus"_s);
+        top->addWidget(_number, 1);
+        top->addWidget(_status);
+        column->addLayout(top);
+
+        auto *second = new QHBoxLayout;
+        _total
+            = ThemedLabel::create(TextRole::titleLarge, u"merchantOrderCardTotal"_s, content, Tone::accent);
+        QFont heavy = _total->font();
+        heavy.setWeight(QFont::ExtraBold);
+        _total->setFont(heavy);
+        _items = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCardItems"_s, content, Tone::muted);
+        second->addWidget(_total, 1);
+        second->addWidget(_items);
+        column->addLayout(second);
+
+        auto *divider = new QWidget(content);
+        divider->setFixedHeight(1);
+        divider->setAutoFillBackground(true);
+        divider->setBackgroundRole(QPalette::Mid);
+        column->addWidget(divider);
+
+        _customer = textLine(TextRole::bodyMedium, u"merchantOrderCardCustomer"_s, content, Tone::text);
+        _payment = textLine(TextRole::bodySmall, u"merchantOrderCardPayment"_s, content, Tone::muted);
+        _place = textLine(TextRole::bodySmall, u"merchantOrderCardPlace"_s, content, Tone::muted);
+        _created = textLine(TextRole::bodySmall, u"merchantOrderCardCreated"_s, content, Tone::muted);
+        column->addWidget(_customer);
+        column->addWidget(_payment);
+        column->addWidget(_place);
+        column->addWidget(_created);
+
+        _returns = new Pill({}, content);
+        _returns->setObjectName(u"merchantOrderCardReturns"_s);
+        _returns->setTone(Tone::danger);
+        column->addWidget(_returns, 0, Qt::AlignLeading);
+
+        _step = new PrimaryButton({}, {}, content);
+        _step->setObjectName(u"merchantOrderCardStep"_s);
+        column->addWidget(_step);
+
+        auto *lockText = textLine(TextRole::bodyMedium, u"merchantOrderCardLockText"_s, nullptr, Tone::info);
+        lockText->setAlignment(Qt::AlignCenter);
+        _lockText = lockText;
+        _lock = new AppCard(lockText,
+                            { .padding = QMargins(12, 12, 12, 12),
+                              .radius = 12,
+                              .fill = Tone::info,
+                              .fillOpacity = 0.1,
+                              .border = Tone::info,
+                              .borderOpacity = 0.4 },
+                            content);
+        _lock->setObjectName(u"merchantOrderCardLock"_s);
+        column->addWidget(_lock);
+
+        _cash = new QPushButton(content);
+        _cash->setObjectName(u"merchantOrderCardCash"_s);
+        _cash->setProperty("buttonStyle", u"outlined"_s);
+        column->addWidget(_cash);
+
+        _card = new AppCard(content, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(_card);
+
+        QObject::connect(_cash, &QPushButton::clicked, _cash, [this] {
+            if (_onCash)
+                _onCash();
+        });
+    }
+
+    void setOrder(const OrderModel &order, const OrderCardContext &context)
+    {
+        const AppLocalizations &texts = context.texts;
+        _card->setOnTap(context.onOpen);
+        _onCash = context.onCash;
+        _edge->setTone(edgeTone(order.status));
+        _number->setText(MerchantOrderRules::orderNumber(order.id));
+        _status->setStatus(order.status);
+        _total->setText(MoneyFormatter::format(order.grandTotalMinor, order.currency, context.language));
+        _items->setText(u"%1 %2"_s.arg(order.items.size()).arg(texts.t(u"items"_s)));
+        _customer->setText(order.customerName + u" • "_s + order.customerPhoneNumber);
+        _payment->setText(texts.paymentMethodLabel(order.paymentMethod));
+        const QString city = order.deliveryAddressSnapshot.value(u"city"_s).toString();
+        const QString district = order.deliveryAddressSnapshot.value(u"district"_s).toString();
+        _place->setVisible(!city.isEmpty() || !district.isEmpty());
+        _place->setText(city + u", "_s + district);
+        _created->setVisible(order.createdAt.has_value());
+        if (order.createdAt)
+            _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::dateTime12));
+        _returns->setVisible(context.refundCount > 0);
+        _returns->setText(u"%1: %2"_s.arg(texts.t(u"return_requests"_s)).arg(context.refundCount));
+
+        const bool locked = MerchantOrderRules::driverFlowLocked(order);
+        const std::optional<QString> next = MerchantOrderRules::nextStatus(order);
+        _step->setVisible(next.has_value() && !locked);
+        if (next) {
+            _step->setLabel(texts.orderStatusLabel(*next));
+            _step->setOnPressed([onStep = context.onStep, step = *next] { onStep(step); });
+        }
+        _step->setLoading(context.busy || context.running);
+        _lock->setVisible(locked);
+        _lockText->setText(texts.t(u"merchant_driver_controls_moved_to_driver_app"_s));
+        _cash->setVisible(MerchantOrderRules::cashConfirmationDue(order));
+        _cash->setText(texts.t(u"confirm_cash_collection"_s));
+        _cash->setEnabled(!context.running);
+    }
+
+private:
+    AppCard *_card = nullptr;
+    StatusEdge *_edge = nullptr;
+    QLabel *_number = nullptr;
+    OrderStatusChip *_status = nullptr;
+    QLabel *_total = nullptr;
+    QLabel *_items = nullptr;
+    QLabel *_customer = nullptr;
+    QLabel *_payment = nullptr;
+    QLabel *_place = nullptr;
+    QLabel *_created = nullptr;
+    Pill *_returns = nullptr;
+    PrimaryButton *_step = nullptr;
+    AppCard *_lock = nullptr;
+    QLabel *_lockText = nullptr;
+    QPushButton *_cash = nullptr;
+    std::function<void()> _onCash;
+};
+
+} // namespace
+
+MerchantOrdersScreen::MerchantOrdersScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"merchantOrders"_s);
+}
+
+void MerchantOrdersScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    _header = new QWidget(this);
+    auto *header = new QVBoxLayout(_header);
+    header->setContentsMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::sm);
+    header->setSpacing(AppSpacing::sm);
+    auto *views = new QHBoxLayout;
+    views->setSpacing(AppSpacing::sm);
+    _ordersChip = new Chip({}, _header);
+    _ordersChip->setObjectName(u"merchantOrdersOrdersChip"_s);
+    _ordersChip->setCheckable(true);
+    _returnsChip = new Chip({}, _header);
+    _returnsChip->setObjectName(u"merchantOrdersReturnsChip"_s);
+    _returnsChip->setCheckable(true);
+    views->addWidget(_ordersChip, 1);
+    views->addWidget(_returnsChip, 1);
+    header->addLayout(views);
+    // A tap on the chip already chosen keeps it chosen.
+    connect(_ordersChip, &Chip::clicked, this, [this] {
+        _returns = false;
+        markNeedsRebuild();
+    });
+    connect(_returnsChip, &Chip::clicked, this, [this] {
+        _returns = true;
+        markNeedsRebuild();
+    });
+
+    _filterScroll = new QScrollArea(_header);
+    _filterScroll->setObjectName(u"merchantOrdersFilters"_s);
+    _filterScroll->setFrameShape(QFrame::NoFrame);
+    _filterScroll->setWidgetResizable(true);
+    _filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *filterRow = new QWidget;
+    auto *filters = new QHBoxLayout(filterRow);
+    filters->setContentsMargins(0, 0, 0, 0);
+    filters->setSpacing(AppSpacing::sm);
+    for (const char16_t *value : filterValues) {
+        const QString code = QString::fromUtf16(value);
+        auto *chip = new Chip({}, filterRow);
+        chip->setObjectName(u"merchantOrdersFilter_"_s + code);
+        chip->setCheckable(true);
+        connect(chip, &Chip::clicked, this, [this, code] {
+            _filter = code;
+            markNeedsRebuild();
+        });
+        filters->addWidget(chip);
+        _filterChips.append(chip);
+    }
+    filters->addStretch(1);
+    _filterScroll->setWidget(filterRow);
+    header->addWidget(_filterScroll);
+    layout->addWidget(_header);
+
+    _states = new PageStates(this);
+    _states->setPartNames(u"merchantOrders"_s);
+    layout->addWidget(_states, 1);
+
+    _lists = new QWidget;
+    auto *lists = new QVBoxLayout(_lists);
+    lists->setContentsMargins(0, 0, 0, 0);
+    _orders = new RecordList;
+    _orders->setObjectName(u"merchantOrdersList"_s);
+    _refunds = new RecordList;
+    _refunds->setObjectName(u"merchantReturnsList"_s);
+    for (RecordList *list : { _orders, _refunds }) {
+        list->setSpacing(16);
+        list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg));
+        list->setRefreshHandler([this] { return _load(); });
+        lists->addWidget(list);
+    }
+    _states->setContent(_lists);
+    _states->setOnRetry([this] { detach(_orders->refresh()); });
+    _states->addAction(_orders->refreshAction());
+}
+
+void MerchantOrdersScreen::rebuild()
+{
+    MerchantProvider &merchant = watch<MerchantProvider>();
+    const QString language = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    const bool nothingLoaded
+        = merchant.orders().isEmpty() && merchant.refunds().isEmpty() && !merchant.onboardingStatus();
+    // Until the first answer the whole tab is one loading block; a first load that failed
+    // shows its error and a retry.
+    if (nothingLoaded && (merchant.isBusy() || !_loadStarted)) {
+        _header->hide();
+        _states->showLoading();
+        return;
+    }
+    if (nothingLoaded && merchant.errorMessage()) {
+        _header->hide();
+        _states->showFailed(*merchant.errorMessage());
+        return;
+    }
+    _header->show();
+
+    _ordersChip->setText(texts.t(u"merchant_orders"_s));
+    _returnsChip->setText(texts.t(u"merchant_returns"_s));
+    _ordersChip->setChecked(!_returns);
+    _returnsChip->setChecked(_returns);
+    _filterScroll->setVisible(!_returns);
+    for (int i = 0; i < _filterChips.size(); ++i) {
+        const QString code = QString::fromUtf16(filterValues.at(size_t(i)));
+        _filterChips.at(i)->setText(code == u"all" ? texts.t(u"all"_s) : texts.orderStatusLabel(code));
+        _filterChips.at(i)->setChecked(code == _filter);
+    }
+    _filterScroll->setFixedHeight(_filterChips.constFirst()->sizeHint().height()
+                                  + _filterScroll->horizontalScrollBar()->sizeHint().height());
+
+    const bool busy = merchant.isBusy();
+    QPointer<MerchantOrdersScreen> self(this);
+    if (_returns) {
+        _orders->hide();
+        _refunds->show();
+        const QList<RefundRequestModel> &refunds = merchant.refunds();
+        if (refunds.isEmpty()) {
+            _states->showEmpty({ .icon = u"assignment_return"_s,
+                                 .titleKey = u"returns_empty_title"_s,
+                                 .messageKey = u"returns_empty_message"_s });
+            return;
+        }
+        _states->showContent();
+        // Amounts in the currency of the order returned, when the order is at hand.
+        QHash<QString, QString> currencies;
+        for (const OrderModel &order : merchant.orders())
+            currencies.insert(order.id, order.currency);
+        _refunds->setRecords<MerchantRefundCard>(
+            refunds,
+            [self, texts, language, busy, currencies](MerchantRefundCard &card,
+                                                      const RefundRequestModel &refund) {
+                MerchantRefundCard::Context context { texts, language,
+                                                      currencies.value(refund.orderId, u"IQD"_s), busy };
+                context.showOrderNumber = true;
+                context.showCustomer = true;
+                context.onViewOrder = [self, id = refund.orderId] {
+                    if (self)
+                        self->_openOrder(id);
+                };
+                context.onDecide = [self, id = refund.id](const QString &status) {
+                    if (self)
+                        detach(self->_updateRefundStatus(id, status));
+                };
+                card.setRefund(refund, context);
+            });
+        return;
+    }
+
+    _refunds->hide();
+    _orders->show();
+    QList<OrderModel> shown;
+    for (const OrderModel &order : merchant.orders()) {
+        if (_filter == u"all" || order.status == _filter)
+            shown.append(order);
+    }
+    if (shown.isEmpty()) {
+        _states->showEmpty({ .icon = u"receipt_long"_s,
+                             .titleKey = u"no_matching_orders"_s,
+                             .messageKey = u"matching_orders_empty_message"_s });
+        return;
+    }
+    _states->showContent();
+    QHash<QString, int> refundCounts;
+    for (const RefundRequestModel &refund : merchant.refunds())
+        refundCounts[refund.orderId] += 1;
+    const QSet<QString> running = _running;
+    _orders->setRecords<MerchantOrderCard>(shown,
+                                           [self, texts, language, busy, refundCounts,
+                                            running](MerchantOrderCard &card, const OrderModel &order) {
+                                               OrderCardContext context { texts, language,
+                                                                          refundCounts.value(order.id), busy,
+                                                                          running.contains(order.id) };
+                                               context.onOpen = [self, id = order.id] {
+                                                   if (self)
+                                                       self->_openOrder(id);
+                                               };
+                                               context.onStep = [self, id = order.id](const QString &step) {
+                                                   if (self)
+                                                       detach(self->_updateOrderStatus(id, step));
+                                               };
+                                               context.onCash = [self, id = order.id] {
+                                                   if (self)
+                                                       detach(self->_confirmCash(id));
+                                               };
+                                               card.setOrder(order, context);
+                                           });
+}
+
+void MerchantOrdersScreen::firstFrame()
+{
+    _loadStarted = true;
+    detach(read<MerchantProvider>().loadDashboard());
+    markNeedsRebuild();
+}
+
+QCoro::Task<> MerchantOrdersScreen::_load()
+{
+    _loadStarted = true;
+    co_await read<MerchantProvider>().loadDashboard();
+}
+
+QCoro::Task<> MerchantOrdersScreen::_updateOrderStatus(QString orderId, QString nextStatus)
+{
+    QPointer self(this);
+    if (_running.contains(orderId))
+        co_return;
+    const AppLocalizations texts = AppLocalizations::of(this);
+    NotesSheet::Options question;
+    question.title = texts.orderStatusLabel(nextStatus);
+    question.label = texts.t(u"notes"_s);
+    question.confirmText = question.title;
+    const std::optional<QString> note = co_await NotesSheet::ask(this, std::move(question));
+    if (!self || !note)
+        co_return;
+    _running.insert(orderId);
+    markNeedsRebuild();
+    QCoro::Task<> change
+        = read<MerchantProvider>().updateMerchantOrderStatus(orderId, nextStatus, note->trimmed());
+    co_await GuardedAction::once(this, std::move(change));
+    if (!self)
+        co_return;
+    _running.remove(orderId);
+    markNeedsRebuild();
+}
+
+QCoro::Task<> MerchantOrdersScreen::_confirmCash(QString orderId)
+{
+    QPointer self(this);
+    if (_running.contains(orderId))
+        co_return;
+    const AppLocalizations texts = AppLocalizations::of(this);
+    NotesSheet::Options question;
+    question.title = texts.t(u"confirm_cash_collection"_s);
+    question.label = texts.t(u"notes"_s);
+    question.confirmText = question.title;
+    const std::optional<QString> note = co_await NotesSheet::ask(this, std::move(question));
+    if (!self || !note)
+        co_return;
+    _running.insert(orderId);
+    markNeedsRebuild();
+    QCoro::Task<> change = read<MerchantProvider>().confirmCashCollected(orderId, note->trimmed());
+    co_await GuardedAction::once(this, std::move(change));
+    if (!self)
+        co_return;
+    _running.remove(orderId);
+    markNeedsRebuild();
+}
+
+QCoro::Task<> MerchantOrdersScreen::_updateRefundStatus(QString refundId, QString status)
+{
+    QCoro::Task<> decision = read<MerchantProvider>().updateMerchantRefundStatus(refundId, status);
+    co_await GuardedAction::once(this, std::move(decision));
+}
+
+void MerchantOrdersScreen::_openOrder(const QString &orderId)
+{
+    navigator().pushNamed(routenames::merchantOrderDetail, orderId);
+}

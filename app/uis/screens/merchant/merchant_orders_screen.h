@@ -1,0 +1,60 @@
+#pragma once
+
+#include "toolkit/screen.h"
+
+#include <QCoroTask>
+
+class Chip;
+class PageStates;
+class QScrollArea;
+class RecordList;
+
+// The merchant's store orders tab: two views chosen by chips at the top, the store's
+// orders under a status filter and the store's return requests. An order card moves
+// the order one step along the ladder with a note, confirms the cash of a cash-on-
+// delivery order after a note, or opens the order page; while a driver carries the
+// order the steps are the driver's and the card says so. A return card opens its order
+// and, while the return waits, rejects or approves it. Loads the dashboard after its
+// first frame; F5 and the refresh load it again. A first load that failed shows the
+// error with a retry.
+// Parts: "merchantOrdersOrdersChip", "merchantOrdersReturnsChip", "merchantOrdersFilters"
+// (chips "merchantOrdersFilter_<value>"), "merchantOrdersLoading", "merchantOrdersError",
+// "merchantOrdersEmpty", "merchantOrdersList" (rows "merchantOrderCard"),
+// "merchantReturnsList" (rows "merchantReturnCard").
+class MerchantOrdersScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit MerchantOrdersScreen(QWidget *parent = nullptr);
+
+    const QString &filter() const { return _filter; }
+    bool showsReturns() const { return _returns; }
+
+protected:
+    void build() override;
+    void rebuild() override;
+    void firstFrame() override;
+
+private:
+    QCoro::Task<> _load();
+    QCoro::Task<> _updateOrderStatus(QString orderId, QString nextStatus);
+    QCoro::Task<> _confirmCash(QString orderId);
+    QCoro::Task<> _updateRefundStatus(QString refundId, QString status);
+    void _openOrder(const QString &orderId);
+
+    QWidget *_header = nullptr;
+    Chip *_ordersChip = nullptr;
+    Chip *_returnsChip = nullptr;
+    QScrollArea *_filterScroll = nullptr;
+    QList<Chip *> _filterChips;
+    PageStates *_states = nullptr;
+    QWidget *_lists = nullptr;
+    RecordList *_orders = nullptr;
+    RecordList *_refunds = nullptr;
+    QString _filter = QStringLiteral("all");
+    bool _returns = false;
+    bool _loadStarted = false;
+    // The orders whose change runs now: their buttons wait for it.
+    QSet<QString> _running;
+};

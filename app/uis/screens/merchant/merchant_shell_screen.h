@@ -1,0 +1,45 @@
+#pragma once
+
+#include "toolkit/screen.h"
+
+#include <QCoroTask>
+
+class AdaptiveShellScaffold;
+class QToolButton;
+
+// The merchant's workspace: five tabs (overview, products, store orders, wallet,
+// profile) in the adaptive shell frame, only the selected one made (a tab starts afresh
+// each time it is shown), and four title-bar actions: browse the marketplace (for a
+// signed-in user who is not a customer and is not browsing it already), notifications,
+// change password, and sign-out after a confirmation. The title is the selected tab's
+// label. Parts: "merchantShellBrowse", "merchantShellNotifications",
+// "merchantShellPassword", "merchantShellLogout"; the tab screens by their own names.
+class MerchantShellScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    static constexpr int tabCount = 5;
+
+    explicit MerchantShellScreen(QWidget *parent = nullptr);
+
+    int selectedIndex() const { return _selected; }
+    void select(int index);
+
+protected:
+    void build() override;
+    void rebuild() override;
+
+private:
+    QWidget *_makeTab(int index) const;
+    QCoro::Task<> _logout();
+
+    AdaptiveShellScaffold *_scaffold = nullptr;
+    QToolButton *_browse = nullptr;
+    QToolButton *_notifications = nullptr;
+    QToolButton *_password = nullptr;
+    QToolButton *_logoutButton = nullptr;
+    int _selected = 0;
+    QString _builtLanguage;
+    int _builtDark = -1;
+};

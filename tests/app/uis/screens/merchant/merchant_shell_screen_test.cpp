@@ -1,0 +1,222 @@
+#include "uis/screens/merchant/merchant_fixture.h"
+
+#include "providers/auth_provider.h"
+#include "support/test_registry.h"
+#include "toolkit/navigator.h"
+#include "uis/screens/merchant/merchant_dashboard_screen.h"
+#include "uis/screens/merchant/merchant_orders_screen.h"
+#include "uis/screens/merchant/merchant_shell_screen.h"
+#include "uis/screens/shared/change_password_screen.h"
+#include "uis/screens/shared/workspace_profile_screen.h"
+#include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/widgets/common/page_states.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace merchanttest;
+using testsupport::click;
+using testsupport::waitUntil;
+
+namespace {
+
+MerchantShellScreen *shellOf(MerchantApp &app)
+{
+    QWidget *root = app.harness.rootContent();
+    if (!root)
+        return nullptr;
+    if (auto *shell = qobject_cast<MerchantShellScreen *>(root))
+        return shell;
+    return root->findChild<MerchantShellScreen *>();
+}
+
+QString title(MerchantShellScreen *shell)
+{
+    auto *scaffold = shell->findChild<AdaptiveShellScaffold *>();
+    for (QLabel *label : scaffold->findChildren<QLabel *>(u"shellTitle"_s))
+        if (label->isVisibleTo(scaffold))
+            return label->text();
+    return {};
+}
+
+} // namespace
+
+class MerchantShellScreenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void signedInMerchantGetsTheWorkspace()
+    {
+        MerchantApp app;
+        app.start();
+        MerchantShellScreen *shell = shellOf(app);
+        QVERIFY(shell);
+        QCOMPARE(shell->selectedIndex(), 0);
+        QVERIFY(shell->findChild<MerchantDashboardScreen *>());
+        QCOMPARE(title(shell), u"Overview"_s);
+    }
+
+    void tabsShowTheirScreens_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("overview") << 0 << u"Overview"_s << u"merchantDashboard"_s;
+        QTest::newRow("products") << 1 << u"Products"_s << u"merchantProductsTab"_s;
+        QTest::newRow("orders") << 2 << u"Store orders"_s << u"merchantOrders"_s;
+        QTest::newRow("wallet") << 3 << u"Wallet"_s << u"merchantWalletTab"_s;
+        QTest::newRow("profile") << 4 << u"Profile"_s << QString();
+    }
+    void tabsShowTheirScreens()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        QFETCH(QString, screen);
+        MerchantApp app;
+        app.start();
+        MerchantShellScreen *shell = shellOf(app);
+        click(shell, u"shellDestination%1"_s.arg(index));
+        app.harness.settle();
+        QCOMPARE(shell->selectedIndex(), index);
+        QCOMPARE(::title(shell), title);
+        auto *scaffold = shell->findChild<AdaptiveShellScaffold *>();
+        if (screen.isEmpty()) {
+            QVERIFY(qobject_cast<WorkspaceProfileScreen *>(scaffold->body()));
+        } else {
+            QCOMPARE(scaffold->body()->objectName(), screen);
+        }
+        // A tab not part of this version says so instead of showing a dead end.
+        if (index == 1 || index == 3) {
+            auto *states = scaffold->body()->findChild<PageStates *>();
+            QVERIFY(states);
+            QCOMPARE(states->state(), PageStates::State::unavailable);
+        }
+    }
+
+    void ordersTabStartsAfreshAfterAnotherTab()
+    {
+        MerchantApp app;
+        app.setOrders({ storeOrder(u"o-1"_s, u"placed"_s) });
+        app.start();
+        MerchantShellScreen *shell = shellOf(app);
+        shell->select(2);
+        app.harness.settle();
+        auto *orders = shell->findChild<MerchantOrdersScreen *>();
+        QVERIFY(waitUntil([&] { return shown(orders, u"merchantOrdersFilter_completed"_s); }));
+        click(orders, u"merchantOrdersFilter_completed"_s);
+        app.harness.settle();
+        QCOMPARE(orders->filter(), u"completed"_s);
+
+        shell->select(0);
+        app.harness.settle();
+        auto *scaffold = shell->findChild<AdaptiveShellScaffold *>();
+        QVERIFY(!qobject_cast<MerchantOrdersScreen *>(scaffold->body()));
+        shell->select(2);
+        app.harness.settle();
+        auto *fresh = qobject_cast<MerchantOrdersScreen *>(scaffold->body());
+        QVERIFY(fresh);
+        QCOMPARE(fresh->filter(), u"all"_s);
+    }
+
+    void actionsPushTheirPages_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("password");
+        QTest::newRow("notifications") << u"merchantShellNotifications"_s << false;
+        QTest::newRow("password") << u"merchantShellPassword"_s << true;
+    }
+    void actionsPushTheirPages()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, password);
+        MerchantApp app;
+        app.start();
+        MerchantShellScreen *shell = shellOf(app);
+        auto *action = testsupport::findChild<QToolButton>(shell, button);
+        QVERIFY(!action->toolTip().isEmpty());
+        const int depth = app.harness.navigator().depth();
+        click(action);
+        app.harness.settle();
+        QCOMPARE(app.harness.navigator().depth(), depth + 1);
+        QCOMPARE(qobject_cast<ChangePasswordScreen *>(app.harness.navigator().currentPage()) != nullptr,
+                 password);
+    }
+
+    void browseSwitchesToTheMarketplaceAndBack()
+    {
+        MerchantApp app;
+        app.start();
+        MerchantShellScreen *shell = shellOf(app);
+        auto *browse = testsupport::findChild<QToolButton>(shell, u"merchantShellBrowse"_s);
+        QVERIFY(browse->isVisibleTo(shell));
+        QCOMPARE(browse->toolTip(), u"Browse marketplace"_s);
+        click(browse);
+        app.harness.settle();
+        QVERIFY(app.harness.read<AuthProvider>().isBrowsingCustomerMarketplace());
+        QVERIFY(!shellOf(app));
+
+        app.harness.read<AuthProvider>().openPrimaryWorkspace();
+        app.harness.settle();
+        shell = shellOf(app);
+        QVERIFY(shell);
+        QVERIFY(testsupport::findChild<QToolButton>(shell, u"merchantShellBrowse"_s)->isVisibleTo(shell));
+    }
+
+    void signOutAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("signedOut");
+        QTest::newRow("cancel") << u"confirmNo"_s << false;
+        QTest::newRow("logout") << u"confirmYes"_s << true;
+    }
+    void signOutAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, signedOut);
+        MerchantApp app;
+        app.backend().on(u"POST"_s, u"auth/logout/"_s, Reply::json(QJsonObject {}));
+        app.start();
+        MerchantShellScreen *shell = shellOf(app);
+        auto *logout = testsupport::findChild<QToolButton>(shell, u"merchantShellLogout"_s);
+        QCOMPARE(logout->toolTip(), u"Logout"_s);
+        click(logout);
+        app.harness.settle();
+        QWidget *window = app.harness.window();
+        QVERIFY(waitUntil([&] { return window->findChild<QWidget *>(u"confirmDialog"_s) != nullptr; }));
+        auto *dialog = window->findChild<QWidget *>(u"confirmDialog"_s);
+        QVERIFY(dialog->findChildren<QLabel *>().size() >= 2);
+        bool saysMessage = false;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            saysMessage = saysMessage || label->text() == u"Are you sure you want to log out?"_s;
+        QVERIFY(saysMessage);
+        click(testsupport::findChild<QPushButton>(dialog, answer));
+        if (signedOut) {
+            QVERIFY(waitUntil([&] { return !app.harness.read<AuthProvider>().user().has_value(); }));
+            QVERIFY(waitUntil([&] { return !shellOf(app); }));
+        } else {
+            app.harness.settle();
+            QVERIFY(app.harness.read<AuthProvider>().user().has_value());
+            QCOMPARE(app.backend().requestCount(u"POST"_s, u"auth/logout/"_s), 0);
+            QVERIFY(shellOf(app));
+        }
+    }
+
+    void screenshots_data() { addAllLookRows(); }
+    void screenshots()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, dark);
+        MerchantApp app(locale);
+        app.start();
+        app.setDark(dark);
+        testsupport::grabLook(app.harness.window(), u"merchant_shell_wide"_s, locale, dark);
+        app.harness.window()->resize(600, 800);
+        app.harness.settle();
+        testsupport::grabLook(app.harness.window(), u"merchant_shell_narrow"_s, locale, dark);
+    }
+};
+
+KESTOVA_TEST(MerchantShellScreenTest)
+#include "merchant_shell_screen_test.moc"
