@@ -1,12 +1,14 @@
 #include "uis/routing/workspace_shells.h"
 
+#include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/shared/shell_stand_in_screen.h"
 
 namespace WorkspaceShells {
 
-QWidget *customerShell(int, bool)
+QWidget *customerShell(int tab, bool)
 {
-    return new ShellStandInScreen(AppRole::customer);
+    // Guest or not is read from the session by the shell itself.
+    return new CustomerShellScreen(tab);
 }
 
 QWidget *merchantShell()

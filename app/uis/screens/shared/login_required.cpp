@@ -1,0 +1,29 @@
+#include "uis/screens/shared/login_required.h"
+
+#include "providers/auth_provider.h"
+#include "toolkit/dialog.h"
+#include "toolkit/navigator.h"
+#include "toolkit/provider_scope.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<> requireLogin(QWidget *context)
+{
+    QPointer<QWidget> guard(context);
+    const AppLocalizations texts = AppLocalizations::of(context);
+    const Confirmation answer = co_await Dialog::confirm(context,
+                                                         { .title = texts.t(u"login_required"_s),
+                                                           .message = texts.t(u"login_required_message"_s),
+                                                           .yesText = texts.t(u"login_now"_s),
+                                                           .noText = texts.t(u"cancel"_s),
+                                                           .objectName = u"loginRequiredDialog"_s });
+    if (!guard || answer != Confirmation::yes)
+        co_return;
+    Navigator *navigator = Navigator::find(guard);
+    ProviderScope::of(guard).read<AuthProvider>().exitGuestMode();
+    if (navigator)
+        navigator->popUntilFirst();
+}
