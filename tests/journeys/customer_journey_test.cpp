@@ -16,9 +16,11 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace journeys;
+using namespace Qt::StringLiterals;
 using testsupport::click;
 using testsupport::waitUntil;
 
@@ -72,6 +74,9 @@ private Q_SLOTS:
         int pages = 1;
         while (waitUntil([&] { return visible(categories, u"loadMoreButton"_s); }, std::chrono::seconds(2))) {
             const int before = grid->count();
+            // As the user does: down to the end of the grid, then the button.
+            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+            app.harness().settle();
             click(categories->findChild<QPushButton *>(u"loadMoreButton"_s));
             QVERIFY(waitUntil([&] { return grid->count() > before; }, std::chrono::seconds(10)));
             QVERIFY(++pages < 10);
@@ -100,7 +105,22 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return app.harness().currentPage<MerchantStoreScreen>() == nullptr; }));
 
         // "Log in now", then the demo customer signs in.
-        click(shell->findChild<QPushButton *>(u"customerShellLogin"_s));
+        QPushButton *login = nullptr;
+        QVERIFY(waitUntil([&] {
+            login = shell->findChild<QPushButton *>(u"customerShellLogin"_s);
+            return login && login->isVisible();
+        }));
+        app.harness().settle();
+        click(login);
+        QVERIFY(waitUntil([&] { return !app.harness().read<AuthProvider>().isGuest(); }));
+        const bool welcome
+            = waitUntil([&] { return testsupport::hasChild<QWidget>(window, u"welcomePhone"_s); },
+                        std::chrono::seconds(10));
+        if (!welcome)
+            qWarning() << "shown instead of the welcome screen:"
+                       << app.harness().rootContent()->metaObject()->className()
+                       << app.harness().navigator().currentPage()->metaObject()->className();
+        QVERIFY(welcome);
         QVERIFY(app.signIn(demoaccounts::customer));
         shell = app.waitFor<CustomerShellScreen>();
         QVERIFY(shell);

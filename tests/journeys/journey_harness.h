@@ -56,7 +56,7 @@ public:
     {
         QWidget *window = _harness->window();
         if (!testsupport::waitUntil(
-                [&] { return testsupport::hasChild<QLineEdit>(window, QStringLiteral("welcomePhone")); }))
+                [&] { return testsupport::hasChild<QWidget>(window, QStringLiteral("welcomePhone")); }))
             return false;
         const QString phone = QString::fromLatin1(account.phone);
         // The local form a user types: 07XX... for +9647XX...

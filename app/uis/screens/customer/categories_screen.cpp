@@ -404,5 +404,7 @@ QCoro::Task<> CategoriesScreen::_showFilterSheet()
             if (self)
                 self->_applyFilters(self->_inStock, self->_query, sort);
         });
-    co_await BottomSheet::present<bool>(this, sheet, { .objectName = u"categoriesSheet"_s });
+    // Named: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    const BottomSheet::Options options { .objectName = u"categoriesSheet"_s };
+    co_await BottomSheet::present<bool>(this, sheet, options);
 }

@@ -153,6 +153,7 @@ private:
         QFont font = AppTheme::textStyle(role).font;
         font.setWeight(weight);
         label->setFont(font);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         // Near-black on the dark look's gold, white on the light look's deeper gold.
         label->setTone(Tone::surface);
         return label;
@@ -379,6 +380,8 @@ void HomeScreen::build()
     _campaigns->setObjectName(u"homeCampaigns"_s);
     _campaigns->setFixedHeight(168);
     _campaigns->setSpacing(16);
+    // The strips lie on the page itself, without a field's fill.
+    _campaigns->setStyleSheet(u"QScrollArea { background: transparent; border: none; }"_s);
     column->addWidget(_campaigns);
     _campaignsGap = new QWidget(header);
     _campaignsGap->setFixedHeight(AppSpacing::xxl);
@@ -404,6 +407,7 @@ void HomeScreen::build()
     _categories->setObjectName(u"homeCategories"_s);
     _categories->setFixedHeight(124);
     _categories->setSpacing(AppSpacing::md);
+    _categories->setStyleSheet(u"QScrollArea { background: transparent; border: none; }"_s);
     column->addWidget(_categories);
     column->addSpacing(AppSpacing::xxl);
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace customertest;
 using testsupport::click;
@@ -56,6 +57,15 @@ struct Search : CustomerApp
         QTest::keyClicks(editor(), text);
     }
     int searches() { return backend().requestCount(u"GET"_s, searchPath); }
+    // The button shows with the results; it acts once the provider is idle again.
+    void loadMore(const QString &button = u"loadMoreButton"_s)
+    {
+        QVERIFY(waitUntil([&] { return !harness.read<CatalogProvider>().isLoading() && visible(button); }));
+        // A click lands where the button is on screen: the end of the grid in sight first.
+        grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->maximum());
+        harness.settle();
+        click(screen()->findChild<QPushButton *>(button));
+    }
 };
 
 } // namespace
@@ -131,7 +141,7 @@ private Q_SLOTS:
         f.type(u"red"_s);
         QVERIFY(waitUntil([&] { return f.grid()->count() == 4; }));
         QVERIFY(waitUntil([&] { return f.visible(u"loadMoreButton"_s); }));
-        click(f.screen()->findChild<QPushButton *>(u"loadMoreButton"_s));
+        f.loadMore();
         QVERIFY(waitUntil([&] { return f.visible(u"loadMoreError"_s); }));
         QCOMPARE(f.screen()->findChild<QLabel *>(u"loadMoreError"_s)->text(), u"Page two is lost."_s);
         QCOMPARE(f.grid()->count(), 4);
@@ -141,12 +151,12 @@ private Q_SLOTS:
             const int number = request.queryItem(u"page"_s).toInt();
             return page(products(u"r%1"_s.arg(number), 4), number < 3);
         });
-        click(f.screen()->findChild<QPushButton *>(u"loadMoreRetry"_s));
+        f.loadMore(u"loadMoreRetry"_s);
         QVERIFY(waitUntil([&] { return f.grid()->count() == 8; }));
         const auto request = f.backend().requests(u"GET"_s, searchPath).constLast();
         QCOMPARE(request.queryItem(u"page"_s), u"2"_s);
         QCOMPARE(request.queryItem(u"q"_s), u"red"_s);
-        click(f.screen()->findChild<QPushButton *>(u"loadMoreButton"_s));
+        f.loadMore();
         QVERIFY(waitUntil([&] { return f.grid()->count() == 12; }));
         f.harness.settle();
         QVERIFY(!f.visible(u"loadMoreButton"_s));
@@ -163,7 +173,7 @@ private Q_SLOTS:
         f.open();
         f.type(u"red"_s);
         QVERIFY(waitUntil([&] { return f.visible(u"loadMoreButton"_s); }));
-        click(f.screen()->findChild<QPushButton *>(u"loadMoreButton"_s));
+        f.loadMore();
         QVERIFY(waitUntil([&] { return f.visible(u"loadMoreError"_s); }));
         f.type(u"s"_s);
         f.harness.settle();

@@ -290,7 +290,8 @@ private Q_SLOTS:
         QCOMPARE(opened != nullptr, opens);
         if (opens)
             QCOMPARE(opened->merchant().slug, merchant.value("slug").toString());
-        QCOMPARE(f.taps, 0);
+        // Without a link the name is plain text: the tap belongs to the tile.
+        QCOMPARE(f.taps, opens ? 0 : 1);
     }
 
     void screenshots_data() { addAllLookRows(); }
