@@ -123,17 +123,17 @@ AppRouter::PaymentHandoffArguments AppRouter::paymentHandoffArguments(const QVar
 void AppRouter::install(RouteTable &routes)
 {
     // In table order; the screens of the later workspaces join as they are built.
-    routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
-    routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
-    routes.add(routenames::chat, [] { return new ChatInboxScreen; });
-    routes.add<QString>(routenames::chatRoom,
-                        [](const QString &roomId) { return new ChatRoomScreen(roomId); });
     routes.add<MerchantSummary>(routenames::merchantStore, [](const MerchantSummary &merchant) {
         // A store without its slug has no products to list: the page would list everyone's.
         if (merchant.slug.trimmed().isEmpty())
             refuse(QStringLiteral("the store has no slug"));
         return new MerchantStoreScreen(merchant);
     });
+    routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
+    routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
+    routes.add(routenames::chat, [] { return new ChatInboxScreen; });
+    routes.add<QString>(routenames::chatRoom,
+                        [](const QString &roomId) { return new ChatRoomScreen(roomId); });
     routes.addOptional<QVariantMap>(routenames::customer, [](std::optional<QVariantMap> arguments) {
         return WorkspaceShells::customerShell(shellIndex(arguments), false);
     });

@@ -6,7 +6,7 @@
 #include "providers/theme_provider.h"
 #include "toolkit/button_styles.h"
 #include "toolkit/navigator.h"
-#include "uis/routing/route_or_unavailable.h"
+#include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/home_screen.h"
 #include "uis/screens/customer/search_screen.h"

@@ -10,7 +10,7 @@
 #include "toolkit/network_image.h"
 #include "toolkit/progress_spinner.h"
 #include "toolkit/record_grid.h"
-#include "uis/routing/route_or_unavailable.h"
+#include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/screens/customer/product_grid.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"

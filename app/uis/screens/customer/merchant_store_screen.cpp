@@ -14,7 +14,7 @@
 #include "toolkit/pill.h"
 #include "toolkit/progress_spinner.h"
 #include "toolkit/record_grid.h"
-#include "uis/routing/route_or_unavailable.h"
+#include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/screens/customer/product_grid.h"
 #include "uis/screens/shared/login_required.h"
 #include "uis/theme/app_icons.h"

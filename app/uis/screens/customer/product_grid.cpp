@@ -2,7 +2,7 @@
 
 #include "toolkit/navigator.h"
 #include "toolkit/record_grid.h"
-#include "uis/routing/route_or_unavailable.h"
+#include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/widgets/product/product_card.h"
 #include "utils/constants/route_names.h"
 

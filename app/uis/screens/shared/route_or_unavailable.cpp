@@ -1,4 +1,4 @@
-#include "uis/routing/route_or_unavailable.h"
+#include "uis/screens/shared/route_or_unavailable.h"
 
 #include "toolkit/navigator.h"
 #include "uis/screens/shared/unavailable_screen.h"
