@@ -68,7 +68,7 @@ private slots:
         QTest::newRow("signed out, introduction seen")
             << Start::onboardingSeen << QString() << true << Decision::welcome << u"WelcomeScreen"_s;
         QTest::newRow("guest") << Start::guest << QString() << true << Decision::guestCustomerShell
-                               << u"ShellStandInScreen"_s;
+                               << u"CustomerShellScreen"_s;
         QTest::newRow("incomplete profile, any role")
             << Start::signedIn << u"admin"_s << false << Decision::profileCompletion
             << u"ProfileCompletionScreen"_s;
