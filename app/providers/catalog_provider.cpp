@@ -57,7 +57,6 @@ CatalogProvider::productsForCategory(QString categorySlug, std::optional<bool> i
         .category = categorySlug, .inStock = inStock, .page = page, .query = filterText
     };
     const ApiListResult<ProductSummary> answer = co_await _repository.fetchProducts(sort, filter);
-    _hasMoreProducts = answer.next.has_value();
     _cacheProducts(answer.items);
     co_return ListPage<ProductSummary> { answer.items, answer.next.has_value() };
 }
@@ -66,7 +65,6 @@ QCoro::Task<ListPage<ProductSummary>> CatalogProvider::productsForMerchant(QStri
 {
     const ProductsQuery filter { .merchant = merchantSlug, .page = page };
     const ApiListResult<ProductSummary> answer = co_await _repository.fetchProducts(std::nullopt, filter);
-    _hasMoreProducts = answer.next.has_value();
     _cacheProducts(answer.items);
     co_return ListPage<ProductSummary> { answer.items, answer.next.has_value() };
 }

@@ -41,9 +41,6 @@ public:
     const QString &searchQuery() const { return _searchQuery; }
     int searchPage() const { return _searchPage; }
     bool hasMoreSearchResults() const { return _hasMoreSearchResults; }
-    // The last category or merchant page had a next page: one flag for both operations,
-    // set without a notification. A screen that pages takes each page's own hasMore.
-    bool hasMoreProducts() const { return _hasMoreProducts; }
     const std::optional<ProductDetail> &currentProduct() const { return _currentProduct; }
     const QList<ProductSummary> &wishlistProducts() const { return _wishlistProducts; }
     bool isLoading() const { return _loading.value(); }
@@ -55,8 +52,9 @@ public:
     // categories and the popular products are loaded. Failures are recorded, not raised.
     QCoro::Task<> loadHome();
     // One page of a category's or a store's products with whether the server has a page
-    // after it, for the caller to keep; failures are raised and touch no state. Sets
-    // hasMoreProducts without notifying.
+    // after it, for the caller to keep: the provider keeps no paging of its own, so two
+    // lists paged at once never read each other's answer. Failures are raised and touch
+    // no state.
     QCoro::Task<ListPage<ProductSummary>> productsForCategory(QString categorySlug,
                                                               std::optional<bool> inStock, int page,
                                                               std::optional<QString> filterText,
@@ -86,7 +84,6 @@ private:
     QString _searchQuery;
     int _searchPage = 1;
     bool _hasMoreSearchResults = false;
-    bool _hasMoreProducts = false;
     std::optional<ProductDetail> _currentProduct;
     QList<ProductSummary> _wishlistProducts;
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };

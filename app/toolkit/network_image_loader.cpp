@@ -42,6 +42,14 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
     _network->setCache(_disk);
     _network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     connect(_network, &QNetworkAccessManager::finished, this, &NetworkImageLoader::_finished);
+    _decoders.setMaxThreadCount(2);
+}
+
+NetworkImageLoader::~NetworkImageLoader()
+{
+    // No decoder may post to a loader that is gone.
+    _decoders.clear();
+    _decoders.waitForDone();
 }
 
 bool NetworkImageLoader::isAllowed(const QUrl &url)
@@ -76,8 +84,8 @@ void NetworkImageLoader::request(const QUrl &url, QObject *owner, Callback done)
     _ownerUrls.insert(owner, url);
     Download &download = _downloads[url];
     download.waiters.push_back({ owner, std::move(done) });
-    if (download.reply)
-        return; // merged with the download under way
+    if (download.reply || download.decoding)
+        return; // merged with the download or the decoding under way
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setMaximumRedirectsAllowed(5);
@@ -124,19 +132,35 @@ void NetworkImageLoader::_finished(QNetworkReply *reply)
     const auto download = _downloads.constFind(url);
     if (download == _downloads.constEnd() || download->reply != reply)
         return; // cancelled meanwhile
-    QImage image;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-        const QByteArray bytes = reply->readAll();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+        _deliver(url, QImage());
+        return;
+    }
+    const QByteArray bytes = reply->readAll();
+    const quint64 ticket = ++_lastTicket;
+    _downloads[url].reply = nullptr;
+    _downloads[url].decoding = ticket;
+    _decoders.start([this, url, ticket, bytes] {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
         reader.setAutoTransform(true);
-        image = reader.read();
-        if (!image.isNull())
-            _memory.insert(url, new QImage(image), qMax<qint64>(1, image.sizeInBytes() / 1024));
-    }
+        const QImage image = reader.read();
+        // Back on the loader's thread; dropped unread when the loader has gone meanwhile.
+        QMetaObject::invokeMethod(
+            this, [this, url, ticket, image] { _decoded(url, ticket, image); }, Qt::QueuedConnection);
+    });
+}
+
+void NetworkImageLoader::_decoded(const QUrl &url, quint64 ticket, const QImage &image)
+{
+    const auto download = _downloads.constFind(url);
+    if (download == _downloads.constEnd() || download->decoding != ticket)
+        return; // nobody waits for it any more
+    if (!image.isNull())
+        _memory.insert(url, new QImage(image), qMax<qint64>(1, image.sizeInBytes() / 1024));
     _deliver(url, image);
 }
 

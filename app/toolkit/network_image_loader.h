@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QUrl>
 #include <chrono>
 #include <functional>
@@ -19,7 +20,8 @@ class QNetworkReply;
 // cache (least recently used first out, bounded by bytes) and the downloaded files
 // in a disk cache, merges requests for the same address into one download, and
 // aborts a download when nobody waits for it any more. A download also fails when the
-// file is over 25 MB (declared or received) or has not arrived within 60 s.
+// file is over 25 MB (declared or received) or has not arrived within 60 s. Pictures are
+// decoded on worker threads, so a screen full of them scrolls without waiting for a decoder.
 //
 // Only http and https addresses are loaded; anything else (file:, data:, qrc:, a
 // relative path) is refused without a request.
@@ -37,6 +39,7 @@ public:
     using Callback = std::function<void(const QImage &image)>;
 
     static NetworkImageLoader &instance();
+    ~NetworkImageLoader() override;
 
     static bool isAllowed(const QUrl &url);
 
@@ -76,10 +79,13 @@ private:
     struct Download
     {
         QNetworkReply *reply = nullptr;
+        // The bytes are with a decoder; the ticket tells its answer from a later download's.
+        quint64 decoding = 0;
         std::vector<Waiter> waiters;
     };
 
     void _finished(QNetworkReply *reply);
+    void _decoded(const QUrl &url, quint64 ticket, const QImage &image);
     void _deliver(const QUrl &url, const QImage &image);
     QString _ownerFile() const;
 
@@ -95,4 +101,6 @@ private:
     QCache<QUrl, QImage> _memory;
     QHash<QUrl, Download> _downloads;
     QHash<QObject *, QUrl> _ownerUrls;
+    QThreadPool _decoders;
+    quint64 _lastTicket = 0;
 };

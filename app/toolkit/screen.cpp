@@ -25,7 +25,13 @@ Screen::Screen(QWidget *parent)
     : QWidget(parent)
 { }
 
-Screen::~Screen() = default;
+Screen::~Screen()
+{
+    // Notifiers that are the screen's own children (a PagedList) go after this body, in
+    // the widget's destructor: their last notice must not reach a screen that is gone.
+    for (const QObject *holder : std::as_const(_watched))
+        disconnect(holder, nullptr, this, nullptr);
+}
 
 void Screen::ensureBuilt()
 {

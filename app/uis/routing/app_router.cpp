@@ -1,12 +1,15 @@
 #include "uis/routing/app_router.h"
 
 #include "toolkit/route_table.h"
+#include "uis/routing/workspace_shells.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
+#include "uis/screens/customer/categories_screen.h"
+#include "uis/screens/customer/merchant_store_screen.h"
+#include "uis/screens/customer/wishlist_screen.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/driver_application_screen.h"
-#include "uis/routing/workspace_shells.h"
 #include "utils/constants/route_names.h"
 
 #include <QJsonValue>
@@ -121,6 +124,12 @@ AppRouter::PaymentHandoffArguments AppRouter::paymentHandoffArguments(const QVar
 void AppRouter::install(RouteTable &routes)
 {
     // In table order; the screens of the later workspaces join as they are built.
+    routes.add<MerchantSummary>(routenames::merchantStore, [](const MerchantSummary &merchant) {
+        // A store without its slug has no products to list: the page would list everyone's.
+        if (merchant.slug.trimmed().isEmpty())
+            refuse(QStringLiteral("the store has no slug"));
+        return new MerchantStoreScreen(merchant);
+    });
     routes.add<QString>(routenames::merchantOrderDetail,
                         [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
@@ -131,4 +140,9 @@ void AppRouter::install(RouteTable &routes)
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,
                         [](const QString &roomId) { return new ChatRoomScreen(roomId); });
+    routes.addOptional<QVariantMap>(routenames::customer, [](std::optional<QVariantMap> arguments) {
+        return WorkspaceShells::customerShell(shellIndex(arguments), false);
+    });
+    routes.add(routenames::wishlist, [] { return new WishlistScreen; });
+    routes.add(routenames::allCategories, [] { return new CategoriesScreen(true); });
 }

@@ -1,5 +1,6 @@
 #include "uis/routing/workspace_shells.h"
 
+#include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/driver/driver_shell_screen.h"
 #include "uis/screens/merchant/merchant_shell_screen.h"
 #include "uis/screens/order_company/order_company_shell_screen.h"
@@ -7,9 +8,10 @@
 
 namespace WorkspaceShells {
 
-QWidget *customerShell(int, bool)
+QWidget *customerShell(int tab, bool)
 {
-    return new ShellStandInScreen(AppRole::customer);
+    // Guest or not is read from the session by the shell itself.
+    return new CustomerShellScreen(tab);
 }
 
 QWidget *merchantShell()

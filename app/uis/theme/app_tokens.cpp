@@ -33,6 +33,8 @@ const AppPalette &AppPalette::dark()
         .warningTint = rgb(0x211B08),
         .errorTint = rgb(0x3B1010),
         .shadow = rgb(0x000000),
+        .swatchRing = rgb(0xE0E0E0),
+        .swatchFallback = rgb(0x9E9E9E),
     };
     return palette;
 }
@@ -61,6 +63,8 @@ const AppPalette &AppPalette::light()
         .warningTint = rgb(0xFFF3D6),
         .errorTint = rgb(0xFFDAD6),
         .shadow = rgb(0x000000),
+        .swatchRing = rgb(0xE0E0E0),
+        .swatchFallback = rgb(0x9E9E9E),
     };
     return palette;
 }

@@ -32,6 +32,9 @@ struct AppPalette
     QColor warningTint;
     QColor errorTint;
     QColor shadow;
+    // A fabric colour dot: its ring, and its fill when the colour code cannot be read.
+    QColor swatchRing;
+    QColor swatchFallback;
 
     // The colour of a tone in this palette.
     QColor color(Tone tone) const;

@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(queryOf(f.backend.requests("GET", "products/").constLast()), query);
     }
 
-    void productPagesSetTheirFlagSilentlyAndPassFailures()
+    void productPagesCarryTheirOwnFlagAndPassFailures()
     {
         Catalog f;
         f.backend.on("GET", "products/",
@@ -135,13 +135,11 @@ private Q_SLOTS:
             = runSync(f.provider.productsForMerchant(QStringLiteral("shop"), 1));
         QCOMPARE(slugsOf(page.items), QStringLiteral("p"));
         QVERIFY(page.hasMore);
-        QVERIFY(f.provider.hasMoreProducts());
         QCOMPARE(f.log.count(), 0);
 
         f.backend.on("GET", "products/", Reply::error(500, QStringLiteral("down")));
         QVERIFY_THROWS_EXCEPTION(ApiException,
                                  runSync(f.provider.productsForMerchant(QStringLiteral("shop"), 2)));
-        QVERIFY(f.provider.hasMoreProducts());
         QVERIFY(!f.provider.errorMessage());
         QCOMPARE(f.log.count(), 0);
     }

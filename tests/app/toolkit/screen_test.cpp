@@ -1,4 +1,5 @@
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/navigator.h"
 #include "toolkit/provider_scope.h"
@@ -62,6 +63,23 @@ protected:
         watch<CounterProvider>(); // watching twice still rebuilds once per notification
     }
     void firstFrame() override { ++firstFrames; }
+};
+
+// A screen that follows a notifier of its own, made as its child.
+class OwnListScreen : public Screen
+{
+public:
+    CounterProvider *own = nullptr;
+    int rebuilds = 0;
+
+protected:
+    void build() override
+    {
+        own = new CounterProvider;
+        own->setParent(this);
+        listen(*own);
+    }
+    void rebuild() override { ++rebuilds; }
 };
 
 // A screen whose coroutine waits for something that finishes after the screen is gone.
@@ -173,6 +191,20 @@ private Q_SLOTS:
         f.holder.increment();
         QCoreApplication::processEvents();
         QCOMPARE(screen->rebuilds, 3);
+    }
+
+    // The child goes after the screen's own part is gone: the screen must not hear of it.
+    void aScreenListeningToItsOwnChildClosesCleanly()
+    {
+        Fixture f;
+        f.window.show();
+        auto *screen = new OwnListScreen;
+        f.navigator->push(screen);
+        QVERIFY(testsupport::waitUntil([&] { return screen->rebuilds == 1; }));
+        screen->own->increment();
+        QVERIFY(testsupport::waitUntil([&] { return screen->rebuilds == 2; }));
+        delete screen; // under the sanitizers a late notice to the gone screen fails here
+        QCoreApplication::processEvents();
     }
 
     void firstFrameRunsOnceAfterTheScreenIsShown()

@@ -68,12 +68,12 @@ private slots:
         QTest::newRow("signed out, introduction seen")
             << Start::onboardingSeen << QString() << true << Decision::welcome << u"WelcomeScreen"_s;
         QTest::newRow("guest") << Start::guest << QString() << true << Decision::guestCustomerShell
-                               << u"ShellStandInScreen"_s;
+                               << u"CustomerShellScreen"_s;
         QTest::newRow("incomplete profile, any role")
             << Start::signedIn << u"admin"_s << false << Decision::profileCompletion
             << u"ProfileCompletionScreen"_s;
         QTest::newRow("customer") << Start::signedIn << u"customer"_s << true << Decision::customerShell
-                                  << u"ShellStandInScreen"_s;
+                                  << u"CustomerShellScreen"_s;
         QTest::newRow("merchant") << Start::signedIn << u"merchant"_s << true << Decision::merchantShell
                                   << u"MerchantShellScreen"_s;
         QTest::newRow("order company") << Start::signedIn << u"order_company"_s << true
@@ -83,9 +83,9 @@ private slots:
         QTest::newRow("admin") << Start::signedIn << u"admin"_s << true << Decision::adminShell
                                << u"ShellStandInScreen"_s;
         QTest::newRow("unknown role") << Start::signedIn << u"superuser"_s << true << Decision::customerShell
-                                      << u"ShellStandInScreen"_s;
+                                      << u"CustomerShellScreen"_s;
         QTest::newRow("admin browsing the marketplace") << Start::browsingMarketplace << u"admin"_s << true
-                                                        << Decision::customerShell << u"ShellStandInScreen"_s;
+                                                        << Decision::customerShell << u"CustomerShellScreen"_s;
     }
 
     void decisions()
@@ -204,7 +204,8 @@ private slots:
         guest.start();
         guest.read<AuthProvider>().enterGuestMode();
         guest.settle();
-        auto *signIn = testsupport::findChild<QWidget>(guest.rootContent(), u"shellStandInAction"_s);
+        // The guest's marketplace: its "Log in now" leads to the sign-in.
+        auto *signIn = testsupport::findChild<QWidget>(guest.rootContent(), u"customerShellLogin"_s);
         QVERIFY(signIn->isVisible());
         testsupport::grabToPng(guest.window(), u"stand_in_guest_ar_dark"_s);
         testsupport::click(signIn);
