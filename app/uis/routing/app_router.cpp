@@ -1,6 +1,8 @@
 #include "uis/routing/app_router.h"
 
 #include "toolkit/route_table.h"
+#include "uis/routing/workspace_shells.h"
+#include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
@@ -120,6 +122,13 @@ void AppRouter::install(RouteTable &routes)
 {
     // In table order; the screens of the later workspaces join as they are built.
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
+    routes.addOptional<QVariantMap>(routenames::admin, [](const std::optional<QVariantMap> &arguments) {
+        return WorkspaceShells::adminShell(shellIndex(arguments));
+    });
+    routes.add(routenames::adminAdCampaigns,
+               [] { return WorkspaceShells::adminShell(AdminShellScreen::adCampaignsSection); });
+    routes.add(routenames::adminBroadcastNotifications,
+               [] { return WorkspaceShells::adminShell(AdminShellScreen::broadcastSection); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,

@@ -1,5 +1,6 @@
 #include "uis/routing/workspace_shells.h"
 
+#include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/shared/shell_stand_in_screen.h"
 
 namespace WorkspaceShells {
@@ -24,9 +25,9 @@ QWidget *driverShell()
     return new ShellStandInScreen(AppRole::driver);
 }
 
-QWidget *adminShell(int)
+QWidget *adminShell(int section)
 {
-    return new ShellStandInScreen(AppRole::admin);
+    return new AdminShellScreen(section);
 }
 
 } // namespace WorkspaceShells
