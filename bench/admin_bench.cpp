@@ -13,6 +13,7 @@
 #include "support_app/app_harness.h"
 #include "toolkit/autocomplete_field.h"
 #include "toolkit/navigator.h"
+#include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/segmented_control.h"
 #include "uis/screens/admin/admin_broadcast_notifications_screen.h"
 #include "uis/screens/admin/admin_dashboard_screen.h"
@@ -181,8 +182,7 @@ void recipientSearchKeystroke(benchmark::State &state)
     console.harness.settle();
     console.idle();
     auto *composer = shell->findChild<AdminBroadcastNotificationsScreen *>();
-    QTest::mouseClick(composer->findChild<SegmentedControl *>(u"adminBroadcastMode"_s)->button(u"user"_s),
-                      Qt::LeftButton);
+    composer->findChild<SegmentedControl *>(u"adminBroadcastMode"_s)->button(u"user"_s)->click();
     console.harness.settle();
     QLineEdit *edit = composer->recipientField()->lineEdit();
     edit->setFocus();

@@ -109,7 +109,7 @@ PairsFromJson pairsFromJson(const QString &json)
     for (auto it = object.begin(); it != object.end(); ++it)
         pairs.append({ it.key(), textFromValue(it.value()) });
     if (pairs.isEmpty())
-        pairs.append({});
+        pairs.append(Pair());
     return { .valid = true, .pairs = pairs };
 }
 
@@ -269,7 +269,7 @@ void BroadcastPayloadEditor::setPairs(const QList<Pair> &list)
 void BroadcastPayloadEditor::addPair()
 {
     QList<Pair> list = pairs();
-    list.append({});
+    list.append(Pair());
     _rebuildRows(list);
     Q_EMIT changed();
 }
