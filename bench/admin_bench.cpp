@@ -20,6 +20,7 @@
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/widgets/common/page_states.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
