@@ -445,6 +445,35 @@ private Q_SLOTS:
                      sent.toUtf8());
     }
 
+    // A reload overtaken by a later one: its late answer does not bring back the older
+    // recipients.
+    void overtakenAudienceAnswerIsDropped()
+    {
+        Composer f;
+        QVERIFY(f.open());
+        f.backend().once(u"GET"_s, "admin/customers/",
+                         Reply::json(QJsonArray { customer(u"c-late"_s, u"Late Comer"_s) })
+                             .withDelay(std::chrono::milliseconds(400)));
+        f.backend().on(u"GET"_s, "admin/customers/", Reply::json(QJsonArray { customer(u"c-new"_s, u"New Comer"_s) }));
+        // The first reload from the page (F5), the second at once after it.
+        auto &admin = f.harness.read<AdminProvider>();
+        AdminBroadcastNotificationsScreen::detach(admin.loadBroadcastAudience());
+        QVERIFY(f.backend().waitForRequests(u"GET"_s, "admin/customers/",
+                                            f.backend().requestCount(u"GET"_s, "admin/customers/")));
+        AdminBroadcastNotificationsScreen::detach(admin.loadBroadcastAudience());
+        QVERIFY(waitUntil([&] { return f.find<QLabel>(u"adminAudienceCustomers"_s)->text() == u"1 Customers"_s; }));
+        QTest::qWait(600);
+        QVERIFY(f.idle());
+        QStringList ids;
+        for (const BroadcastRecipient &r : f.screen->recipients())
+            ids.append(r.id);
+        QVERIFY2(ids.contains(u"c-new"_s) && !ids.contains(u"c-late"_s), qPrintable(ids.join(u',')));
+        f.mode(u"user"_s);
+        f.search(u"comer"_s);
+        QCOMPARE(f.recipients()->matches().size(), 1);
+        QCOMPARE(f.recipients()->matches().first().id, u"c-new"_s);
+    }
+
     void looks_data() { addAllLooks(); }
 
     void looks()
