@@ -455,11 +455,11 @@ private Q_SLOTS:
                          Reply::json(QJsonArray { customer(u"c-late"_s, u"Late Comer"_s) })
                              .withDelay(std::chrono::milliseconds(400)));
         f.backend().on(u"GET"_s, "admin/customers/", Reply::json(QJsonArray { customer(u"c-new"_s, u"New Comer"_s) }));
-        // The first reload from the page (F5), the second at once after it.
+        // Two reloads, the second asked while the first still waits.
         auto &admin = f.harness.read<AdminProvider>();
+        const int before = f.backend().requestCount(u"GET"_s, "admin/customers/");
         AdminBroadcastNotificationsScreen::detach(admin.loadBroadcastAudience());
-        QVERIFY(f.backend().waitForRequests(u"GET"_s, "admin/customers/",
-                                            f.backend().requestCount(u"GET"_s, "admin/customers/")));
+        QVERIFY(f.backend().waitForRequests(u"GET"_s, "admin/customers/", before + 1));
         AdminBroadcastNotificationsScreen::detach(admin.loadBroadcastAudience());
         QVERIFY(waitUntil([&] { return f.find<QLabel>(u"adminAudienceCustomers"_s)->text() == u"1 Customers"_s; }));
         QTest::qWait(600);
