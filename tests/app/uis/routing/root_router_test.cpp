@@ -81,7 +81,7 @@ private slots:
         QTest::newRow("driver") << Start::signedIn << u"driver"_s << true << Decision::driverShell
                                 << u"ShellStandInScreen"_s;
         QTest::newRow("admin") << Start::signedIn << u"admin"_s << true << Decision::adminShell
-                               << u"ShellStandInScreen"_s;
+                               << u"AdminShellScreen"_s;
         QTest::newRow("unknown role") << Start::signedIn << u"superuser"_s << true << Decision::customerShell
                                       << u"ShellStandInScreen"_s;
         QTest::newRow("admin browsing the marketplace") << Start::browsingMarketplace << u"admin"_s << true
