@@ -67,11 +67,11 @@ bool chooseByKeyboard(DropDown *drop, const QString &value)
     QComboBox *box = drop->box();
     box->setFocus();
     for (int step = 0; step < box->count() + 1; ++step) {
-        if (box->currentData().toString() == value)
+        if (drop->value().toString() == value)
             return true;
         QTest::keyClick(box, Qt::Key_Down);
     }
-    return box->currentData().toString() == value;
+    return drop->value().toString() == value;
 }
 
 } // namespace

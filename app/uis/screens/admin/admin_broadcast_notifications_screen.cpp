@@ -218,7 +218,7 @@ void AdminBroadcastNotificationsScreen::rebuild()
 {
     AdminProvider &admin = watch<AdminProvider>();
     watch<LocaleProvider>();
-    watch<ThemeProvider>();
+    const ThemeProvider &theme = watch<ThemeProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
 
     // The recipients are made again only when a list or the language changed: typing
@@ -279,18 +279,23 @@ void AdminBroadcastNotificationsScreen::rebuild()
     _body->setHint(texts.t(u"admin_notification_body_hint"_s));
     _targetHeading->setText(texts.t(u"admin_notification_target"_s));
 
-    const QColor ink = toneColor(Tone::accent);
-    _modeControl->setSegments({
-        { u"role"_s, texts.t(u"admin_send_to_role"_s), AppIcons::icon(u"groups"_s, ink) },
-        { u"user"_s, texts.t(u"admin_send_to_user"_s), AppIcons::icon(u"person_search"_s, ink) },
-    });
+    // Choices are made again only for a new language or look: typing rebuilds often.
+    const QString look = texts.locale() + (theme.isDark() ? u":dark"_s : u":light"_s);
+    if (look != _shownLook) {
+        _shownLook = look;
+        const QColor ink = toneColor(Tone::accent);
+        _modeControl->setSegments({
+            { u"role"_s, texts.t(u"admin_send_to_role"_s), AppIcons::icon(u"groups"_s, ink) },
+            { u"user"_s, texts.t(u"admin_send_to_user"_s), AppIcons::icon(u"person_search"_s, ink) },
+        });
+        _role->setLabel(texts.t(u"admin_target_role"_s));
+        QList<DropDown::Item> items;
+        for (const QString &role : targetRoles)
+            items.append({ role, broadcastrecipients::roleLabel(role, texts) });
+        _role->setItems(items);
+        _payload->retranslate();
+    }
     _modeControl->setValue(_mode == TargetMode::user ? u"user"_s : u"role"_s);
-
-    _role->setLabel(texts.t(u"admin_target_role"_s));
-    QList<DropDown::Item> items;
-    for (const QString &role : targetRoles)
-        items.append({ role, broadcastrecipients::roleLabel(role, texts) });
-    _role->setItems(items);
     _role->setValue(_chosenRole ? QVariant(*_chosenRole) : QVariant());
     _roleError->setText(texts.t(u"admin_target_role_required"_s));
 
@@ -307,8 +312,6 @@ void AdminBroadcastNotificationsScreen::rebuild()
     _recipientCard->setVisible(userMode && _selected.has_value());
     if (userMode && _selected)
         _recipientCard->setRecipient(*_selected, texts);
-
-    _payload->retranslate();
 
     const bool busy = admin.isLoading() || _sending->isRunning();
     _send->setLabel(texts.t(u"admin_send_notification"_s));

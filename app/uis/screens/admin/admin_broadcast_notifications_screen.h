@@ -81,4 +81,5 @@ private:
     QList<const void *> _builtFrom;
     QString _builtLocale;
     qsizetype _shownOptionCount = -1;
+    QString _shownLook; // the language and look the choices were made in
 };

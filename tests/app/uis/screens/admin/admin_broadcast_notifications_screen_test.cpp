@@ -85,10 +85,11 @@ struct Composer : AdminApp
     {
         auto *drop = testsupport::findChild<DropDown>(screen, u"adminBroadcastRole"_s);
         QComboBox *box = drop->box();
+        const QString label = broadcastrecipients::roleLabel(role, AppLocalizations::of(screen));
         for (int i = 0; i < box->count(); ++i) {
-            if (box->itemData(i).toString() == role || box->itemText(i) == role) {
+            if (box->itemText(i) == label) {
                 box->setCurrentIndex(i);
-                box->activated(i);
+                box->activated(i); // as a choice in the list does
             }
         }
         harness.settle();
