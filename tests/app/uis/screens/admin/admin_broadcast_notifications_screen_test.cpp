@@ -10,6 +10,7 @@
 #include "uis/screens/admin/admin_broadcast_notifications_screen.h"
 #include "uis/widgets/admin/broadcast_payload_editor.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/primary_button.h"
 

@@ -9,6 +9,7 @@
 #include "uis/screens/admin/admin_dashboard_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/badged_icon.h"
+#include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/tap_row.h"
@@ -178,7 +179,7 @@ private Q_SLOTS:
         Dashboard f;
         f.backend().once(u"GET"_s, "admin/dashboard/", Reply::error(503, u"Console is resting."_s));
         f.backend().on(u"GET"_s, "admin/orders/",
-                       Reply::json(QJsonArray { order(u"o1"_s, u"2026-12-10T10:00:00Z"_s) }));
+                       Reply::json(QJsonArray { orderJson(u"o1"_s, u"2026-12-10T10:00:00Z"_s) }));
         f.backend().hold(u"GET"_s, "admin/dashboard/");
         f.start();
         QVERIFY(f.screen());
@@ -219,10 +220,10 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, "admin/merchants/", Reply::json(merchants));
         f.backend().on(u"GET"_s, "admin/orders/",
                        Reply::json(QJsonArray {
-                           order(u"a"_s, u"2026-12-01T10:00:00Z"_s), order(u"b"_s, QJsonValue::Null),
-                           order(u"c"_s, u"2026-12-05T10:00:00Z"_s), order(u"d"_s, u"2026-12-03T10:00:00Z"_s),
-                           order(u"e"_s, u"not a time"_s), order(u"f"_s, u"2026-12-09T10:00:00Z"_s),
-                           order(u"g"_s, u"2026-12-07T10:00:00Z"_s, 990000) }));
+                           orderJson(u"a"_s, u"2026-12-01T10:00:00Z"_s), orderJson(u"b"_s, QJsonValue::Null),
+                           orderJson(u"c"_s, u"2026-12-05T10:00:00Z"_s), orderJson(u"d"_s, u"2026-12-03T10:00:00Z"_s),
+                           orderJson(u"e"_s, u"not a time"_s), orderJson(u"f"_s, u"2026-12-09T10:00:00Z"_s),
+                           orderJson(u"g"_s, u"2026-12-07T10:00:00Z"_s, 990000) }));
         f.start();
         QVERIFY(f.showsPage());
         QVERIFY(f.idle());
@@ -428,8 +429,8 @@ private Q_SLOTS:
             u"GET"_s, "admin/merchants/",
             Reply::json(QJsonArray { merchant(u"1"_s, u"pending"_s), merchant(u"2"_s, u"pending"_s) }));
         f.backend().on(u"GET"_s, "admin/orders/",
-                       Reply::json(QJsonArray { order(u"a"_s, u"2026-12-01T10:00:00Z"_s),
-                                                order(u"b"_s, u"2026-12-02T10:00:00Z"_s) }));
+                       Reply::json(QJsonArray { orderJson(u"a"_s, u"2026-12-01T10:00:00Z"_s),
+                                                orderJson(u"b"_s, u"2026-12-02T10:00:00Z"_s) }));
         f.backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(rooms({ 3 })));
         f.backend().on(u"GET"_s, "cms/settings/",
                        Reply::json(QJsonObject { { "announcement", "Closed on Friday" },

@@ -42,7 +42,7 @@ inline QJsonObject merchant(const QString &id, const QString &status, const QJso
                 extra);
 }
 
-inline QJsonObject order(const QString &id, const QJsonValue &createdAt, qint64 total = 25000)
+inline QJsonObject orderJson(const QString &id, const QJsonValue &createdAt, qint64 total = 25000)
 {
     return { { "id", id },
              { "merchant_name", u"Shop "_s + id },
