@@ -1,8 +1,6 @@
 #include "uis/screens/admin/admin_cms_sheet.h"
 
 #include "providers/cms_provider.h"
-#include "providers/locale_provider.h"
-#include "providers/theme_provider.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
 #include "uis/theme/app_theme.h"
@@ -18,9 +16,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-AdminCmsSheet::AdminCmsSheet(CmsSettings settings, QWidget *parent)
+AdminCmsSheet::AdminCmsSheet(CmsSettings settings, QString locale, QWidget *parent)
     : Screen(parent)
     , _initial(std::move(settings))
+    , _locale(std::move(locale))
 {
     setObjectName(u"adminCmsSheet"_s);
 }
@@ -70,9 +69,9 @@ void AdminCmsSheet::build()
 
 void AdminCmsSheet::rebuild()
 {
-    watch<LocaleProvider>();
-    watch<ThemeProvider>();
-    const AppLocalizations texts = AppLocalizations::of(this);
+    // Texts only, in the opening page's language: the sheet is built before it is placed
+    // under the providers.
+    const AppLocalizations texts(_locale);
     _title->setText(texts.t(u"cms_manager"_s));
     _tag->setLabel(texts.t(u"banner_tag"_s));
     _tag->setHint(texts.t(u"cms_default_banner_tag"_s));

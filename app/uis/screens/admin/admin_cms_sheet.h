@@ -21,7 +21,8 @@ class AdminCmsSheet : public Screen
     Q_OBJECT
 
 public:
-    explicit AdminCmsSheet(CmsSettings settings, QWidget *parent = nullptr);
+    // `locale`: the language of the page that opens it.
+    AdminCmsSheet(CmsSettings settings, QString locale, QWidget *parent = nullptr);
 
     // What the fields hold now, as a save would send it.
     CmsSettings entered() const;
@@ -34,6 +35,7 @@ private:
     QCoro::Task<> _save();
 
     CmsSettings _initial;
+    QString _locale;
     QLabel *_title = nullptr;
     AppTextField *_tag = nullptr;
     AppTextField *_bannerTitle = nullptr;

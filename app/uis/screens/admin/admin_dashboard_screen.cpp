@@ -551,7 +551,7 @@ QCoro::Task<> AdminDashboardScreen::_refresh()
 QCoro::Task<> AdminDashboardScreen::_editBanner()
 {
     QPointer self(this);
-    auto *sheet = new AdminCmsSheet(read<CmsProvider>().settings());
+    auto *sheet = new AdminCmsSheet(read<CmsProvider>().settings(), AppLocalizations::of(this).locale());
     BottomSheet::Options options;
     options.fullHeight = true;
     options.objectName = u"adminCmsBottomSheet"_s;

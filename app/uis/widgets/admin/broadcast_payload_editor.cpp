@@ -321,7 +321,10 @@ void BroadcastPayloadEditor::retranslate()
 void BroadcastPayloadEditor::_rebuildRows(const QList<Pair> &list)
 {
     for (const Row &row : std::as_const(_rows)) {
+        // Out of the editor at once (a row's own delete button may be the caller).
         _rowsLayout->removeWidget(row.widget);
+        row.widget->hide();
+        row.widget->setParent(nullptr);
         row.widget->deleteLater();
     }
     _rows.clear();

@@ -111,6 +111,7 @@ struct Composer : AdminApp
     {
         QWidget *dialog = confirmDialog();
         click(dialog, yes ? u"confirmYes"_s : u"confirmNo"_s);
+        waitUntil([&] { return !confirmDialog(); });
         harness.settle();
     }
     QJsonObject lastSent() { return backend().requests(u"POST"_s, broadcastPath).last().json.toObject(); }
@@ -195,7 +196,7 @@ private Q_SLOTS:
                  QString());
         QCOMPARE(testsupport::findChild<DropDown>(f.screen, u"adminBroadcastRole"_s)->value().toString(),
                  u"all"_s);
-        QVERIFY(!f.send()->isEnabled());
+        QVERIFY(waitUntil([&] { return !f.send()->isEnabled(); }));
 
         // Only a new title and body are needed, and the question comes again.
         f.type(u"adminBroadcastTitleField"_s, u"Back online"_s);
@@ -280,7 +281,7 @@ private Q_SLOTS:
                                { "payload", QJsonObject { { "screen", "orders" } } } }));
         // Cleared: the recipient, and the payload section closed with one empty pair.
         QVERIFY(waitUntil([&] { return !f.screen->selectedRecipient().has_value(); }));
-        QVERIFY(!f.shows(u"selectedRecipientCard"_s));
+        QVERIFY(waitUntil([&] { return !f.shows(u"selectedRecipientCard"_s); }));
         QVERIFY(!payload->isExpanded());
         QCOMPARE(payload->mode(), BroadcastPayloadEditor::Mode::pairs);
         QCOMPARE(payload->pairs(), QList<broadcastpayload::Pair> { broadcastpayload::Pair() });
@@ -372,8 +373,7 @@ private Q_SLOTS:
                  u"Sale"_s);
         QCOMPARE(testsupport::findChild<AppTextField>(f.screen, u"adminBroadcastBodyField"_s)->text(),
                  u"Everything half off."_s);
-        QVERIFY(waitUntil([&] { return f.send()->isEnabled(); }));
-        QVERIFY(!f.send()->isLoading());
+        QVERIFY(waitUntil([&] { return f.send()->isEnabled() && !f.send()->isLoading(); }));
     }
 
     void payloadOutcomes_data()

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace admintest;
@@ -232,7 +233,16 @@ private Q_SLOTS:
         AdminShellScreen *shell = rootShell(f);
         if (answer == u"drawer"_s) {
             click(shell, u"shellMenuButton"_s);
-            click(shell, u"adminDrawerLogout"_s);
+            // The last entry of a long drawer: scrolled to, as a user would.
+            auto *entry = testsupport::findChild<QWidget>(shell, u"adminDrawerLogout"_s);
+            for (QWidget *up = entry->parentWidget(); up; up = up->parentWidget()) {
+                if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                    scroll->ensureWidgetVisible(entry);
+                    break;
+                }
+            }
+            f.harness.settle();
+            click(entry);
             QVERIFY(!shell->scaffold()->isDrawerOpen());
         } else {
             click(shell, u"adminShellLogout"_s);
