@@ -176,13 +176,13 @@ private slots:
     {
         auto admin = signedIn(demoaccounts::admin);
         AdminProvider &console = admin->admin();
-        const AdminBroadcastNotificationResult everyone = runSync(
-            console.sendBroadcastNotification(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("all"),
-                                              std::nullopt, std::nullopt),
-            20s);
+        const AdminBroadcastNotificationResult everyone
+            = runSync(console.sendBroadcastNotification(QStringLiteral("t"), QStringLiteral("b"),
+                                                        QStringLiteral("all"), std::nullopt, std::nullopt),
+                      20s);
         const AdminBroadcastNotificationResult customers = runSync(
-            console.sendBroadcastNotification(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("customer"),
-                                              std::nullopt, std::nullopt),
+            console.sendBroadcastNotification(QStringLiteral("t"), QStringLiteral("b"),
+                                              QStringLiteral("customer"), std::nullopt, std::nullopt),
             20s);
         QVERIFY(customers.sentCount > 0);
         QVERIFY(everyone.sentCount > customers.sentCount);

@@ -456,14 +456,16 @@ private Q_SLOTS:
         f.backend().once(u"GET"_s, "admin/customers/",
                          Reply::json(QJsonArray { customer(u"c-late"_s, u"Late Comer"_s) })
                              .withDelay(std::chrono::milliseconds(400)));
-        f.backend().on(u"GET"_s, "admin/customers/", Reply::json(QJsonArray { customer(u"c-new"_s, u"New Comer"_s) }));
+        f.backend().on(u"GET"_s, "admin/customers/",
+                       Reply::json(QJsonArray { customer(u"c-new"_s, u"New Comer"_s) }));
         // Two reloads, the second asked while the first still waits.
         auto &admin = f.harness.read<AdminProvider>();
         const int before = f.backend().requestCount(u"GET"_s, "admin/customers/");
         AdminBroadcastNotificationsScreen::detach(admin.loadBroadcastAudience());
         QVERIFY(f.backend().waitForRequests(u"GET"_s, "admin/customers/", before + 1));
         AdminBroadcastNotificationsScreen::detach(admin.loadBroadcastAudience());
-        QVERIFY(waitUntil([&] { return f.find<QLabel>(u"adminAudienceCustomers"_s)->text() == u"1 Customers"_s; }));
+        QVERIFY(waitUntil(
+            [&] { return f.find<QLabel>(u"adminAudienceCustomers"_s)->text() == u"1 Customers"_s; }));
         QTest::qWait(600);
         QVERIFY(f.idle());
         QStringList ids;

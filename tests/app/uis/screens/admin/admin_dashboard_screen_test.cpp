@@ -228,12 +228,13 @@ private Q_SLOTS:
         merchants[1]
             = merchant(u"m1"_s, u"pending"_s, { { "store_name_ar", "متجر" }, { "store_name_en", "Shop" } });
         f.backend().on(u"GET"_s, "admin/merchants/", Reply::json(merchants));
-        f.backend().on(u"GET"_s, "admin/orders/",
-                       Reply::json(QJsonArray {
-                           orderJson(u"a"_s, u"2026-12-01T10:00:00Z"_s), orderJson(u"b"_s, QJsonValue::Null),
-                           orderJson(u"c"_s, u"2026-12-05T10:00:00Z"_s), orderJson(u"d"_s, u"2026-12-03T10:00:00Z"_s),
-                           orderJson(u"e"_s, u"not a time"_s), orderJson(u"f"_s, u"2026-12-09T10:00:00Z"_s),
-                           orderJson(u"g"_s, u"2026-12-07T10:00:00Z"_s, 990000) }));
+        f.backend().on(
+            u"GET"_s, "admin/orders/",
+            Reply::json(QJsonArray {
+                orderJson(u"a"_s, u"2026-12-01T10:00:00Z"_s), orderJson(u"b"_s, QJsonValue::Null),
+                orderJson(u"c"_s, u"2026-12-05T10:00:00Z"_s), orderJson(u"d"_s, u"2026-12-03T10:00:00Z"_s),
+                orderJson(u"e"_s, u"not a time"_s), orderJson(u"f"_s, u"2026-12-09T10:00:00Z"_s),
+                orderJson(u"g"_s, u"2026-12-07T10:00:00Z"_s, 990000) }));
         f.start();
         QVERIFY(f.showsPage());
         QVERIFY(f.idle());
@@ -417,7 +418,8 @@ private Q_SLOTS:
         QCOMPARE(f.harness.read<CmsProvider>().settings().bannerTitle, u"Eid sale"_s);
 
         // What was sent: every field trimmed, the switch as set.
-        const QJsonObject sent = f.backend().requests(u"PATCH"_s, "admin/cms/settings/").first().json.toObject();
+        const QJsonObject sent
+            = f.backend().requests(u"PATCH"_s, "admin/cms/settings/").first().json.toObject();
         QCOMPARE(sent.value("banner_title").toString(), u"Winter sale"_s);
         QCOMPARE(sent.value("banner_tag").toString(), u"Eid"_s);
         QCOMPARE(sent.value("announcement").toString(), u"Open late"_s);

@@ -20,19 +20,29 @@ namespace {
 QList<BroadcastRecipient> sample(const QString &locale = u"en"_s)
 {
     const QList<AdminCustomerModel> customers {
-        AdminCustomerModel::fromJson({ { "id", "c-1" }, { "full_name", "Zainab Ali" }, { "phone_number", "+9647700000011" },
+        AdminCustomerModel::fromJson({ { "id", "c-1" },
+                                       { "full_name", "Zainab Ali" },
+                                       { "phone_number", "+9647700000011" },
                                        { "email", "zainab@example.com" } }),
-        AdminCustomerModel::fromJson({ { "id", "c-2" }, { "full_name", "" }, { "phone_number", "+9647700000022" },
+        AdminCustomerModel::fromJson({ { "id", "c-2" },
+                                       { "full_name", "" },
+                                       { "phone_number", "+9647700000022" },
                                        { "email", "quiet@example.com" } }),
         AdminCustomerModel::fromJson({ { "id", "c-3" }, { "full_name", "ali Hassan" } }),
     };
     const QList<AdminMerchantModel> merchants {
-        AdminMerchantModel::fromJson({ { "id", "m-1" }, { "owner_id", "u-m1" }, { "owner_name", "Omar" },
-                                       { "owner_phone_number", "+9647701234567" }, { "slug", "" } }),
+        AdminMerchantModel::fromJson({ { "id", "m-1" },
+                                       { "owner_id", "u-m1" },
+                                       { "owner_name", "Omar" },
+                                       { "owner_phone_number", "+9647701234567" },
+                                       { "slug", "" } }),
     };
     const QList<AdminDriverModel> drivers {
-        AdminDriverModel::fromJson({ { "id", "d-1" }, { "user_id", "u-d1" }, { "full_name", "Karim" },
-                                     { "phone", "" }, { "login_phone_number", "+9647711111111" },
+        AdminDriverModel::fromJson({ { "id", "d-1" },
+                                     { "user_id", "u-d1" },
+                                     { "full_name", "Karim" },
+                                     { "phone", "" },
+                                     { "login_phone_number", "+9647711111111" },
                                      { "vehicle_type", "van" } }),
         AdminDriverModel::fromJson({ { "id", "d-2" }, { "user_id", "" }, { "full_name", "Nobody" } }),
     };
@@ -62,27 +72,28 @@ private Q_SLOTS:
     void optionsFromTheFourLists()
     {
         const QList<BroadcastRecipient> recipients = sample();
-        QCOMPARE(labels(recipients), QStringList({ u"customer:ali Hassan"_s, u"customer:Customer"_s,
-                                                   u"driver:Karim"_s, u"merchant:Store"_s,
-                                                   u"customer:Zainab Ali"_s }));
+        QCOMPARE(labels(recipients),
+                 QStringList({ u"customer:ali Hassan"_s, u"customer:Customer"_s, u"driver:Karim"_s,
+                               u"merchant:Store"_s, u"customer:Zainab Ali"_s }));
         const BroadcastRecipient &driver = recipients.at(2);
         QCOMPARE(driver.id, u"u-d1"_s);
         QCOMPARE(driver.firstDetail, u"+9647711111111"_s); // the login phone when there is no other
         QCOMPARE(driver.searchText(), u"Karim +9647711111111 van u-d1 driver"_s);
         QCOMPARE(driver.displayLabel(), u"Karim • +9647711111111 • van"_s);
         QCOMPARE(recipients.at(0).displayLabel(), u"ali Hassan"_s);
-        QCOMPARE(labels(sample(u"ar"_s)).at(4).section(u':', 1), AppLocalizations(u"ar"_s).t(u"merchant_generic"_s));
+        QCOMPARE(labels(sample(u"ar"_s)).at(4).section(u':', 1),
+                 AppLocalizations(u"ar"_s).t(u"merchant_generic"_s));
     }
 
     void searchMatches_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("empty: the first ones") << QString()
-                                               << QStringList { u"c-3"_s, u"c-2"_s, u"u-d1"_s, u"u-m1"_s, u"c-1"_s };
+        QTest::newRow("empty: the first ones")
+            << QString() << QStringList { u"c-3"_s, u"c-2"_s, u"u-d1"_s, u"u-m1"_s, u"c-1"_s };
         QTest::newRow("role code") << u"driver"_s << QStringList { u"u-d1"_s };
-        QTest::newRow("customer role and name") << u" CUSTOMER "_s
-                                                << QStringList { u"c-3"_s, u"c-2"_s, u"c-1"_s };
+        QTest::newRow("customer role and name")
+            << u" CUSTOMER "_s << QStringList { u"c-3"_s, u"c-2"_s, u"c-1"_s };
         QTest::newRow("nameless by e-mail") << u"quiet@"_s << QStringList { u"c-2"_s };
         QTest::newRow("by id") << u"u-m1"_s << QStringList { u"u-m1"_s };
         QTest::newRow("by phone") << u"+9647700000011"_s << QStringList { u"c-1"_s };
@@ -111,11 +122,13 @@ private Q_SLOTS:
     {
         QList<AdminCustomerModel> customers;
         for (int i = 11; i >= 0; --i)
-            customers.append(AdminCustomerModel::fromJson({ { "id", u"c-%1"_s.arg(i, 2, 10, QChar(u'0')) },
-                                                            { "full_name", u"Huda %1"_s.arg(i, 2, 10, QChar(u'0')) } }));
+            customers.append(
+                AdminCustomerModel::fromJson({ { "id", u"c-%1"_s.arg(i, 2, 10, QChar(u'0')) },
+                                               { "full_name", u"Huda %1"_s.arg(i, 2, 10, QChar(u'0')) } }));
         AutocompleteField field;
         QList<AutocompleteField::Option> options;
-        for (const BroadcastRecipient &r : broadcastrecipients::build(customers, {}, {}, {}, AppLocalizations(u"en"_s)))
+        for (const BroadcastRecipient &r :
+             broadcastrecipients::build(customers, {}, {}, {}, AppLocalizations(u"en"_s)))
             options.append(broadcastrecipients::option(r, AppLocalizations(u"en"_s)));
         field.setOptions(options);
         field.show();
