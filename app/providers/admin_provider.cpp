@@ -222,18 +222,23 @@ QCoro::Task<> AdminProvider::refreshAll()
 QCoro::Task<> AdminProvider::loadBroadcastAudience()
 {
     Operation operation(*this, _flags());
+    // Only the latest load's answer counts: an older one arriving later would bring back
+    // lists the newer one already replaced.
+    const quint64 generation = ++_audienceGeneration;
     try {
         auto [customers, merchants, drivers, orderCompanies]
             = co_await whenAllSettled(_repository.listCustomers(), _repository.listMerchants(),
                                       _repository.listDrivers(), _repository.listOrderCompanies());
-        if (operation.stale())
+        if (operation.stale() || generation != _audienceGeneration)
             co_return;
         _customers = std::move(customers);
         _merchants = std::move(merchants);
         _drivers = std::move(drivers);
         _orderCompanies = std::move(orderCompanies);
     } catch (...) {
-        operation.fail(OnFailure::record);
+        // An overtaken load's failure says nothing about the lists now held.
+        if (generation == _audienceGeneration)
+            operation.fail(OnFailure::record);
     }
 }
 

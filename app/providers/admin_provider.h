@@ -67,7 +67,8 @@ public:
     // The dashboard and every list, one request after another; assigned together only
     // when all answered. A backend without driver applications counts as having none.
     QCoro::Task<> refreshAll();
-    // Customers, merchants, drivers and order companies at once; all four or none.
+    // Customers, merchants, drivers and order companies at once; all four or none. An
+    // answer that a later call overtook is dropped.
     QCoro::Task<> loadBroadcastAudience();
 
     // Lookups. getCustomerDetail records a failure and then raises it (there is no
@@ -171,5 +172,6 @@ private:
     QList<AdminDeliveryZoneModel> _deliveryZones;
     QList<AdminAdCampaignModel> _adCampaigns;
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
+    quint64 _audienceGeneration = 0; // the latest loadBroadcastAudience()
     std::optional<QString> _errorMessage;
 };

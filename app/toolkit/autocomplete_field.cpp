@@ -110,6 +110,11 @@ AutocompleteField::~AutocompleteField()
 void AutocompleteField::setOptions(const QList<Option> &options)
 {
     _options = options;
+    // Lower-cased once here, not on every keystroke: lists of many thousands stay quick.
+    _haystacks.clear();
+    _haystacks.reserve(_options.size());
+    for (const Option &option : std::as_const(_options))
+        _haystacks.append((option.searchText.isEmpty() ? option.label : option.searchText).toLower());
     _updateMatches();
 }
 
@@ -155,12 +160,9 @@ void AutocompleteField::_updateMatches()
 {
     const QString typed = _edit->text().trimmed().toLower();
     _matches.clear();
-    for (const Option &option : std::as_const(_options)) {
-        if (_matches.size() >= _maxMatches)
-            break;
-        const QString haystack = (option.searchText.isEmpty() ? option.label : option.searchText).toLower();
-        if (typed.isEmpty() || haystack.contains(typed))
-            _matches.append(option);
+    for (qsizetype i = 0; i < _options.size() && _matches.size() < _maxMatches; ++i) {
+        if (typed.isEmpty() || _haystacks.at(i).contains(typed))
+            _matches.append(_options.at(i));
     }
     _highlighted = -1;
     if (isPopupVisible())

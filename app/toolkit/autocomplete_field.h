@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -70,6 +71,7 @@ private:
     QScrollArea *_scroll = nullptr;
     QVBoxLayout *_rows = nullptr;
     QList<Option> _options;
+    QStringList _haystacks; // each option's search text in lower case
     QList<Option> _matches;
     std::optional<Option> _selected;
     RowBuilder _rowBuilder;

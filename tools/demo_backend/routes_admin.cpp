@@ -1383,16 +1383,19 @@ Reply broadcast(DemoServer &server, DemoRequest &request)
     const QList<FieldError> errors = requireFields(body, { QStringLiteral("title"), QStringLiteral("body") });
     if (!errors.isEmpty())
         return invalid(errors);
-    const QString role = textOf(body.value(QStringLiteral("target_role"))).trimmed();
+    QString role = textOf(body.value(QStringLiteral("target_role"))).trimmed();
     const QString userId = textOf(body.value(QStringLiteral("user_id"))).trimmed();
     if (!role.isEmpty()
         && !QStringList { QStringLiteral("customer"), QStringLiteral("merchant"), QStringLiteral("driver"),
-                          QStringLiteral("order_company"), QStringLiteral("admin") }
+                          QStringLiteral("order_company"), QStringLiteral("admin"), QStringLiteral("all") }
                 .contains(role))
         return invalid(
             { { QStringLiteral("target_role"), QStringLiteral("\"%1\" is not a valid choice.").arg(role) } });
     if (!userId.isEmpty() && !server.user(userId))
         return invalid({ { QStringLiteral("user_id"), QStringLiteral("User not found.") } });
+    // "all" reaches every active account, as no role at all does.
+    if (role == QLatin1String("all"))
+        role.clear();
     const QJsonValue payload = body.value(QStringLiteral("payload"));
     if (!payload.isUndefined() && !payload.isNull() && !payload.isObject())
         return invalid({ { QStringLiteral("payload"), QStringLiteral("The payload must be an object.") } });

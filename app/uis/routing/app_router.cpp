@@ -2,6 +2,7 @@
 
 #include "toolkit/route_table.h"
 #include "uis/routing/workspace_shells.h"
+#include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
 #include "uis/screens/customer/categories_screen.h"
@@ -136,6 +137,13 @@ void AppRouter::install(RouteTable &routes)
     routes.add(routenames::merchant, [] { return WorkspaceShells::merchantShell(); });
     routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });
     routes.add(routenames::orderCompany, [] { return WorkspaceShells::orderCompanyShell(); });
+    routes.addOptional<QVariantMap>(routenames::admin, [](const std::optional<QVariantMap> &arguments) {
+        return WorkspaceShells::adminShell(shellIndex(arguments));
+    });
+    routes.add(routenames::adminAdCampaigns,
+               [] { return WorkspaceShells::adminShell(AdminShellScreen::adCampaignsSection); });
+    routes.add(routenames::adminBroadcastNotifications,
+               [] { return WorkspaceShells::adminShell(AdminShellScreen::broadcastSection); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,

@@ -1,10 +1,10 @@
 #include "uis/routing/workspace_shells.h"
 
+#include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/driver/driver_shell_screen.h"
 #include "uis/screens/merchant/merchant_shell_screen.h"
 #include "uis/screens/order_company/order_company_shell_screen.h"
-#include "uis/screens/shared/shell_stand_in_screen.h"
 
 namespace WorkspaceShells {
 
@@ -29,9 +29,9 @@ QWidget *driverShell()
     return new DriverShellScreen;
 }
 
-QWidget *adminShell(int)
+QWidget *adminShell(int section)
 {
-    return new ShellStandInScreen(AppRole::admin);
+    return new AdminShellScreen(section);
 }
 
 } // namespace WorkspaceShells

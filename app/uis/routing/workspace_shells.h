@@ -2,8 +2,8 @@
 
 class QWidget;
 
-// The first screen of each workspace, as the root router shows it. A workspace that is
-// not part of the program yet gives its stand-in (ShellStandInScreen).
+// The first screen of each workspace, made in this one place for the root router and
+// for the shell routes of the route table.
 namespace WorkspaceShells {
 
 // The customer's tabbed shell on `tab` (the shell clamps it); also the guest's.

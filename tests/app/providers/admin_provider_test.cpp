@@ -187,6 +187,39 @@ private Q_SLOTS:
         QVERIFY(!f.provider.errorMessage());
     }
 
+    // Two audience loads whose answers cross: the first one's late answer, good or
+    // failed, neither replaces the second's lists nor leaves an error behind.
+    void overtakenAudienceAnswerIsDropped_data()
+    {
+        QTest::addColumn<bool>("lateFails");
+        QTest::newRow("late answer") << false;
+        QTest::newRow("late failure") << true;
+    }
+
+    void overtakenAudienceAnswerIsDropped()
+    {
+        QFETCH(bool, lateFails);
+        Admin f;
+        f.loadOld();
+        f.serveAll(QStringLiteral("new"));
+        if (lateFails)
+            f.backend.once("GET", "admin/customers/",
+                           Reply::error(500, "Too late").withDelay(std::chrono::milliseconds(300)));
+        else
+            f.backend.once(
+                "GET", "admin/customers/",
+                Reply::json(QJsonArray { withId("late") }).withDelay(std::chrono::milliseconds(300)));
+        QCoro::Task<> first = f.provider.loadBroadcastAudience();
+        QVERIFY(f.backend.waitForRequests(4));
+        runSync(f.provider.loadBroadcastAudience());
+        QCOMPARE(idsOf(f.provider.customers()), QStringLiteral("new"));
+        QVERIFY(!failureOf(std::move(first)));
+        QCOMPARE(idsOf(f.provider.customers()), QStringLiteral("new"));
+        QCOMPARE(idsOf(f.provider.drivers()), QStringLiteral("new"));
+        QVERIFY(!f.provider.errorMessage());
+        QVERIFY(!f.provider.isLoading());
+    }
+
     // What a change does to its list, and what it reloads afterwards.
     void patches_data()
     {

@@ -171,6 +171,23 @@ private slots:
         QCOMPARE(support.currentTicket()->priority, QStringLiteral("high"));
     }
 
+    // "all" reaches every active account; a role only its own.
+    void broadcastToAllReachesEveryRole()
+    {
+        auto admin = signedIn(demoaccounts::admin);
+        AdminProvider &console = admin->admin();
+        const AdminBroadcastNotificationResult everyone
+            = runSync(console.sendBroadcastNotification(QStringLiteral("t"), QStringLiteral("b"),
+                                                        QStringLiteral("all"), std::nullopt, std::nullopt),
+                      20s);
+        const AdminBroadcastNotificationResult customers = runSync(
+            console.sendBroadcastNotification(QStringLiteral("t"), QStringLiteral("b"),
+                                              QStringLiteral("customer"), std::nullopt, std::nullopt),
+            20s);
+        QVERIFY(customers.sentCount > 0);
+        QVERIFY(everyone.sentCount > customers.sentCount);
+    }
+
     void chatRoomsCountUnreadMessagesPerReader()
     {
         auto customer = signedIn(demoaccounts::customer);

@@ -81,7 +81,7 @@ private slots:
         QTest::newRow("driver") << Start::signedIn << u"driver"_s << true << Decision::driverShell
                                 << u"DriverShellScreen"_s;
         QTest::newRow("admin") << Start::signedIn << u"admin"_s << true << Decision::adminShell
-                               << u"ShellStandInScreen"_s;
+                               << u"AdminShellScreen"_s;
         QTest::newRow("unknown role") << Start::signedIn << u"superuser"_s << true << Decision::customerShell
                                       << u"CustomerShellScreen"_s;
         QTest::newRow("admin browsing the marketplace") << Start::browsingMarketplace << u"admin"_s << true
@@ -177,38 +177,17 @@ private slots:
         QVERIFY(!bar.isShowing());
     }
 
-    // A workspace that is not part of the program: the notice and, for a signed-in user,
-    // the account page with its sign-out; for a guest, the way to sign in.
-    void workspaceStandIns()
+    // The guest's marketplace: its "Log in now" leads to the sign-in.
+    void guestLogsInFromTheMarketplace()
     {
-        for (const QString &language : { u"ar"_s, u"en"_s }) {
-            AppHarness harness;
-            harness.preferences().setValue(storagekeys::selectedLocale, language);
-            harness.signInAs(AppHarness::user(u"driver"_s));
-            harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
-            harness.start();
-            QWidget *content = harness.rootContent();
-            QVERIFY(testsupport::hasChild<QWidget>(content, u"workspaceProfileScreen"_s));
-            auto *action = testsupport::findChild<QWidget>(content, u"shellStandInAction"_s);
-            QVERIFY(!action->isVisible());
-            testsupport::grabToPng(harness.window(), u"stand_in_driver_"_s + language + u"_dark"_s);
-            harness.read<ThemeProvider>().toggle();
-            harness.settle();
-            QTest::qWait(300); // the cards' colour fade
-            testsupport::grabToPng(harness.window(), u"stand_in_driver_"_s + language + u"_light"_s);
-            harness.read<ThemeProvider>().toggle();
-        }
-
         AppHarness guest;
         guest.markOnboardingSeen();
         guest.start();
         guest.read<AuthProvider>().enterGuestMode();
         guest.settle();
-        // The guest's marketplace: its "Log in now" leads to the sign-in.
         auto *signIn = testsupport::findChild<QWidget>(guest.rootContent(), u"customerShellLogin"_s);
         QVERIFY(signIn->isVisible());
-        testsupport::grabToPng(guest.window(), u"stand_in_guest_ar_dark"_s);
-        testsupport::click(signIn);
+                testsupport::click(signIn);
         guest.settle();
         QCOMPARE(router(guest)->decision(), Decision::welcome);
     }

@@ -1,0 +1,108 @@
+#include "uis/screens/admin/admin_cms_sheet.h"
+
+#include "providers/cms_provider.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/modal_overlay.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/tap_row.h"
+#include "uis/widgets/common/themed_label.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+AdminCmsSheet::AdminCmsSheet(CmsSettings settings, QString locale, QWidget *parent)
+    : Screen(parent)
+    , _initial(std::move(settings))
+    , _locale(std::move(locale))
+{
+    setObjectName(u"adminCmsSheet"_s);
+}
+
+void AdminCmsSheet::build()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::xl);
+    column->setSpacing(AppSpacing::md);
+
+    _title = ThemedLabel::create(TextRole::titleLarge, u"adminCmsTitle"_s, this, Tone::text);
+    column->addWidget(_title);
+
+    const auto field = [this, column](const QString &name, int lines) {
+        AppTextField::Options options;
+        options.maxLines = lines;
+        if (lines > 1)
+            options.minLines = lines;
+        auto *input = new AppTextField(options, this);
+        input->setObjectName(name);
+        column->addWidget(input);
+        return input;
+    };
+    _tag = field(u"adminCmsTag"_s, 1);
+    _bannerTitle = field(u"adminCmsBannerTitle"_s, 1);
+    _body = field(u"adminCmsBody"_s, 3);
+    _enabled = new SwitchRow(this);
+    _enabled->setObjectName(u"adminCmsAnnouncementEnabled"_s);
+    _enabled->setLeadingIcon(u"campaign"_s);
+    column->addWidget(_enabled);
+    _announcement = field(u"adminCmsAnnouncement"_s, 3);
+
+    // The stored texts as they are; an empty one stays empty (its default is only a hint).
+    _tag->setText(_initial.bannerTag);
+    _bannerTitle->setText(_initial.bannerTitle);
+    _body->setText(_initial.bannerBody);
+    _announcement->setText(_initial.announcement);
+    _enabled->setChecked(_initial.isAnnouncementEnabled);
+
+    _saveButton = new PrimaryButton(
+        {}, [this] { detach(_save()); }, this);
+    _saveButton->setObjectName(u"adminCmsSave"_s);
+    column->addWidget(_saveButton);
+    _saving = new GuardedAction(this, _saveButton);
+    connect(_saving, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+}
+
+void AdminCmsSheet::rebuild()
+{
+    // Texts only, in the opening page's language: the sheet is built before it is placed
+    // under the providers.
+    const AppLocalizations texts(_locale);
+    _title->setText(texts.t(u"cms_manager"_s));
+    _tag->setLabel(texts.t(u"banner_tag"_s));
+    _tag->setHint(texts.t(u"cms_default_banner_tag"_s));
+    _bannerTitle->setLabel(texts.t(u"banner_title"_s));
+    _bannerTitle->setHint(texts.t(u"cms_default_banner_title"_s));
+    _body->setLabel(texts.t(u"banner_body"_s));
+    _body->setHint(texts.t(u"cms_default_banner_body"_s));
+    _enabled->setTitle(texts.t(u"enable_announcement"_s));
+    _announcement->setLabel(texts.t(u"announcement"_s));
+    _saveButton->setLabel(texts.t(u"save_cms_changes"_s));
+    _saveButton->setLoading(_saving->isRunning());
+}
+
+CmsSettings AdminCmsSheet::entered() const
+{
+    CmsSettings settings;
+    settings.bannerTag = _tag->text().trimmed();
+    settings.bannerTitle = _bannerTitle->text().trimmed();
+    settings.bannerBody = _body->text().trimmed();
+    settings.announcement = _announcement->text().trimmed();
+    settings.isAnnouncementEnabled = _enabled->isChecked();
+    return settings;
+}
+
+QCoro::Task<> AdminCmsSheet::_save()
+{
+    QPointer self(this);
+    const auto update = [this, settings = entered()] { return read<CmsProvider>().update(settings); };
+    const bool saved = co_await _saving->run(update);
+    if (!self || !saved)
+        co_return; // refused: the message is shown, everything typed stays
+    if (ModalOverlay *sheet = ModalOverlay::of(this))
+        sheet->complete(true);
+}

@@ -1,0 +1,562 @@
+#include "uis/screens/admin/admin_dashboard_screen.h"
+
+#include "providers/admin_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/chat_provider.h"
+#include "providers/cms_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/navigator.h"
+#include "toolkit/pill.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "uis/screens/admin/admin_cms_sheet.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/badged_icon.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/stat_tile.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "utils/constants/route_names.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace admindashboard {
+
+// One line of a report or list: a title (with an optional subtitle under it), an
+// optional count on a gold pill, and a value at the end in a tone.
+struct Line
+{
+    QString title;
+    QString subtitle = {};
+    QString pill = {};
+    QString value = {};
+    Tone valueTone = Tone::text;
+};
+
+// A column of lines whose rows are kept and refilled, so a rebuild makes no widgets
+// unless the list grew. With no lines it shows "Nothing to show yet" when asked to.
+class LineList : public QWidget
+{
+public:
+    LineList(const QString &name, bool showEmpty, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , _showEmpty(showEmpty)
+    {
+        setObjectName(name);
+        _layout = new QVBoxLayout(this);
+        _layout->setContentsMargins(0, 0, 0, 0);
+        _layout->setSpacing(AppSpacing::sm);
+        _empty = ThemedLabel::create(TextRole::bodyMedium, name + u"Empty"_s, this, Tone::muted);
+        _layout->addWidget(_empty);
+    }
+
+    void setLines(const QList<Line> &lines, const AppLocalizations &texts)
+    {
+        while (_rows.size() < lines.size())
+            _addRow();
+        for (qsizetype i = 0; i < _rows.size(); ++i) {
+            Row &row = _rows[i];
+            const bool shown = i < lines.size();
+            row.widget->setVisible(shown);
+            if (!shown)
+                continue;
+            const Line &line = lines.at(i);
+            row.title->setText(line.title);
+            row.subtitle->setText(line.subtitle);
+            row.subtitle->setVisible(!line.subtitle.isEmpty());
+            row.pill->setText(line.pill);
+            row.pill->setVisible(!line.pill.isEmpty());
+            row.value->setText(line.value);
+            row.value->setVisible(!line.value.isEmpty());
+            ThemedLabel::setTone(row.value, line.valueTone);
+        }
+        _empty->setText(texts.t(u"empty_state"_s));
+        _empty->setVisible(_showEmpty && lines.isEmpty());
+    }
+
+    int lineCount() const
+    {
+        return int(
+            std::count_if(_rows.begin(), _rows.end(), [](const Row &r) { return !r.widget->isHidden(); }));
+    }
+
+private:
+    struct Row
+    {
+        QWidget *widget;
+        QLabel *title;
+        QLabel *subtitle;
+        Pill *pill;
+        QLabel *value;
+    };
+
+    void _addRow()
+    {
+        const QString prefix = objectName() + u"Row"_s + QString::number(_rows.size());
+        auto *widget = new QWidget(this);
+        widget->setObjectName(prefix);
+        auto *row = new QHBoxLayout(widget);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::sm);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QLabel *title = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Title"_s, widget, Tone::text);
+        QLabel *subtitle
+            = ThemedLabel::create(TextRole::bodySmall, prefix + u"Subtitle"_s, widget, Tone::muted);
+        texts->addWidget(title);
+        texts->addWidget(subtitle);
+        row->addLayout(texts, 1);
+        auto *pill = new Pill({}, widget);
+        pill->setObjectName(prefix + u"Count"_s);
+        row->addWidget(pill, 0, Qt::AlignVCenter);
+        QLabel *value = ThemedLabel::create(TextRole::titleSmall, prefix + u"Value"_s, widget, Tone::text);
+        value->setWordWrap(false);
+        QFont bold = value->font();
+        bold.setBold(true);
+        value->setFont(bold);
+        row->addWidget(value, 0, Qt::AlignVCenter);
+        _layout->addWidget(widget);
+        _rows.append({ widget, title, subtitle, pill, value });
+    }
+
+    QVBoxLayout *_layout = nullptr;
+    QLabel *_empty = nullptr;
+    QList<Row> _rows;
+    bool _showEmpty = true;
+};
+
+} // namespace admindashboard
+
+using admindashboard::Line;
+using admindashboard::LineList;
+
+namespace {
+
+struct MetricSpec
+{
+    const char16_t *key;
+    const char16_t *icon;
+    Tone accent;
+};
+
+// The eight key figures, two to a row.
+constexpr MetricSpec metricSpecs[] = {
+    { u"admin_total_gmv", u"account_balance_wallet", Tone::accent },
+    { u"admin_total_orders", u"receipt_long", Tone::accentStrong },
+    { u"admin_orders_today", u"today", Tone::info },
+    { u"admin_pending_merchants", u"storefront", Tone::warning },
+    { u"admin_open_refunds", u"assignment_return", Tone::danger },
+    { u"admin_open_support", u"support_agent", Tone::warning },
+    { u"admin_total_paid_out", u"account_balance", Tone::success },
+    { u"admin_total_available", u"savings", Tone::accent },
+};
+
+// A square with an icon on a 12 % tint of the icon's tone.
+QWidget *iconBadge(const QString &icon, Tone tone)
+{
+    auto *glyph = new ToneIcon(icon, tone, 20);
+    auto *card = new AppCard(glyph,
+                             { .padding = QMargins(8, 8, 8, 8),
+                               .radius = 10,
+                               .fill = tone,
+                               .fillOpacity = 0.12,
+                               .border = tone,
+                               .borderOpacity = 0.0 });
+    card->setFixedSize(36, 36);
+    return card;
+}
+
+// A card's header row: the badge and a bold title.
+QLabel *addHeader(QVBoxLayout *column, QWidget *badge, const QString &name)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(AppSpacing::md);
+    row->addWidget(badge);
+    QLabel *title = ThemedLabel::create(TextRole::titleMedium, name, nullptr, Tone::text);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    row->addWidget(title, 1);
+    column->addLayout(row);
+    return title;
+}
+
+QLabel *subheading(const QString &name)
+{
+    QLabel *label = ThemedLabel::create(TextRole::titleSmall, name, nullptr, Tone::text);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+// A card around a column; returns the column.
+QVBoxLayout *card(QVBoxLayout *page, const QString &name)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::md);
+    auto *frame = new AppCard(content);
+    frame->setObjectName(name);
+    page->addWidget(frame);
+    return column;
+}
+
+QList<Line> breakdownLines(const QList<AdminBreakdownMetric> &items,
+                           const std::function<QString(const QString &)> &label, const QString &locale)
+{
+    QList<Line> lines;
+    for (const AdminBreakdownMetric &item : items)
+        lines.append({ label(item.status),
+                       {},
+                       QString::number(item.count),
+                       MoneyFormatter::formatIqd(item.amountMinor, locale),
+                       Tone::text });
+    return lines;
+}
+
+} // namespace
+
+AdminDashboardScreen::AdminDashboardScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"adminDashboardScreen"_s);
+}
+
+void AdminDashboardScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _states = new PageStates(this);
+    _states->setPartNames(u"adminDashboard"_s);
+    _states->setOnRetry([this] { detach(_refresh()); });
+    layout->addWidget(_states);
+
+    _page = new RefreshableScrollPage;
+    _page->setObjectName(u"adminDashboardPage"_s);
+    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl));
+    _page->setRefreshHandler([this] { return _refresh(); });
+    _states->setContent(_page);
+    QVBoxLayout *column = _page->column();
+    column->setSpacing(AppSpacing::lg);
+
+    // 1-2: key metrics. The heading reads the same in every language.
+    QLabel *heading = subheading(u"adminDashboardMetricsHeading"_s);
+    heading->setText(u"Key Metrics"_s);
+    column->addWidget(heading);
+    auto *grid = new QGridLayout;
+    grid->setSpacing(AppSpacing::md);
+    int index = 0;
+    for (const MetricSpec &spec : metricSpecs) {
+        auto *tile = new StatTile(QString::fromUtf16(spec.icon), spec.accent);
+        tile->setObjectName(u"adminMetric_"_s + QString::fromUtf16(spec.key));
+        tile->setTint(0.06);
+        grid->addWidget(tile, index / 2, index % 2);
+        _metrics.append(tile);
+        ++index;
+    }
+    column->addLayout(grid);
+
+    // 3: operations.
+    QVBoxLayout *operations = card(column, u"adminDashboardOperations"_s);
+    _operationsTitle
+        = addHeader(operations, iconBadge(u"bar_chart"_s, Tone::info), u"adminOperationsTitle"_s);
+    _orderStatusTitle = subheading(u"adminOrderStatusTitle"_s);
+    operations->addWidget(_orderStatusTitle);
+    _orderStatusMix = new LineList(u"adminOrderStatusMix"_s, true);
+    operations->addWidget(_orderStatusMix);
+    _paymentMethodTitle = subheading(u"adminPaymentMethodTitle"_s);
+    operations->addWidget(_paymentMethodTitle);
+    _paymentMethodMix = new LineList(u"adminPaymentMethodMix"_s, true);
+    operations->addWidget(_paymentMethodMix);
+    _sevenDaysTitle = subheading(u"adminSevenDaysTitle"_s);
+    operations->addWidget(_sevenDaysTitle);
+    _sevenDays = new LineList(u"adminSevenDays"_s, false);
+    operations->addWidget(_sevenDays);
+
+    // 4: settlement.
+    QVBoxLayout *settlement = card(column, u"adminDashboardSettlement"_s);
+    _settlementTitle = addHeader(settlement, iconBadge(u"account_balance"_s, Tone::accentStrong),
+                                 u"adminSettlementTitle"_s);
+    _payoutStatusTitle = subheading(u"adminPayoutStatusTitle"_s);
+    settlement->addWidget(_payoutStatusTitle);
+    _payoutStatusMix = new LineList(u"adminPayoutStatusMix"_s, true);
+    settlement->addWidget(_payoutStatusMix);
+    _balances = new LineList(u"adminBalances"_s, false);
+    settlement->addWidget(_balances);
+
+    // 5: cash on delivery.
+    QVBoxLayout *cod = card(column, u"adminDashboardCod"_s);
+    _codTitle = addHeader(cod, iconBadge(u"payments"_s, Tone::danger), u"adminCodTitle"_s);
+    _cod = new LineList(u"adminCodLines"_s, false);
+    cod->addWidget(_cod);
+
+    // 6: the chat inbox.
+    auto *chatContent = new QWidget;
+    auto *chatRow = new QHBoxLayout(chatContent);
+    chatRow->setContentsMargins(0, 0, 0, 0);
+    chatRow->setSpacing(AppSpacing::md);
+    _chatIcon = new BadgedIcon(u"chat_bubble_outline"_s, Tone::accent, 28, chatContent);
+    _chatIcon->setObjectName(u"adminChatBadge"_s);
+    chatRow->addWidget(_chatIcon);
+    auto *chatTexts = new QVBoxLayout;
+    _chatTitle = subheading(u"adminChatTitle"_s);
+    _chatText = ThemedLabel::create(TextRole::bodySmall, u"adminChatText"_s, chatContent, Tone::muted);
+    chatTexts->addWidget(_chatTitle);
+    chatTexts->addWidget(_chatText);
+    chatRow->addLayout(chatTexts, 1);
+    auto *chevron = new ToneIcon(u"chevron_right"_s, Tone::muted, 24, chatContent);
+    chevron->setMirrored(true);
+    chatRow->addWidget(chevron);
+    _chatTile = new AppCard(chatContent, { .onTap = [this] { navigator().pushNamed(routenames::chat); } });
+    _chatTile->setObjectName(u"adminDashboardChat"_s);
+    column->addWidget(_chatTile);
+
+    // 7: merchants waiting for review.
+    QVBoxLayout *review = card(column, u"adminDashboardReview"_s);
+    _reviewTitle = addHeader(review, iconBadge(u"how_to_reg"_s, Tone::warning), u"adminReviewTitle"_s);
+    _reviewQueue = new LineList(u"adminReviewQueue"_s, true);
+    review->addWidget(_reviewQueue);
+
+    // 8: the latest orders.
+    QVBoxLayout *recent = card(column, u"adminDashboardRecent"_s);
+    _recentTitle = addHeader(recent, iconBadge(u"shopping_bag"_s, Tone::accent), u"adminRecentTitle"_s);
+    _recentOrders = new LineList(u"adminRecentOrders"_s, true);
+    recent->addWidget(_recentOrders);
+
+    // 9: the content banner.
+    QVBoxLayout *banner = card(column, u"adminDashboardBanner"_s);
+    auto *bannerHeader = new QHBoxLayout;
+    _bannerHeading = subheading(u"adminBannerHeading"_s);
+    bannerHeader->addWidget(_bannerHeading, 1);
+    _editBannerButton = new QPushButton;
+    _editBannerButton->setObjectName(u"adminBannerEdit"_s);
+    _editBannerButton->setProperty("buttonStyle", u"tonal"_s);
+    _editBannerButton->setCursor(Qt::PointingHandCursor);
+    connect(_editBannerButton, &QPushButton::clicked, this, [this] { detach(_editBanner()); });
+    bannerHeader->addWidget(_editBannerButton);
+    banner->addLayout(bannerHeader);
+    _bannerTag = ThemedLabel::create(TextRole::labelMedium, u"adminBannerTag"_s, nullptr, Tone::accent);
+    _bannerTitle = ThemedLabel::create(TextRole::titleMedium, u"adminBannerTitle"_s, nullptr, Tone::text);
+    _bannerBody = ThemedLabel::create(TextRole::bodyMedium, u"adminBannerBody"_s, nullptr, Tone::muted);
+    _announcement
+        = ThemedLabel::create(TextRole::bodyMedium, u"adminBannerAnnouncement"_s, nullptr, Tone::info);
+    for (QLabel *label : { _bannerTag, _bannerTitle, _bannerBody, _announcement })
+        banner->addWidget(label);
+    column->addStretch(1);
+}
+
+void AdminDashboardScreen::rebuild()
+{
+    AdminProvider &admin = watch<AdminProvider>();
+    const ChatProvider &chat = watch<ChatProvider>();
+    const CmsProvider &cms = watch<CmsProvider>();
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString locale = texts.locale();
+
+    const bool nothingHeld = admin.orders().isEmpty() && admin.merchants().isEmpty();
+    if (nothingHeld && (admin.isLoading() || !_loadStarted)) {
+        _states->showLoading();
+        return;
+    }
+    if (nothingHeld && admin.errorMessage()) {
+        _states->showFailed(*admin.errorMessage());
+        return;
+    }
+    _states->showContent();
+
+    const AdminDashboardModel &d = admin.dashboard();
+    const QString values[] = {
+        MoneyFormatter::formatIqd(d.gmvMinor, locale),
+        QString::number(d.ordersTotal),
+        QString::number(d.ordersToday),
+        QString::number(d.merchantsPending),
+        QString::number(d.refundsOpen),
+        QString::number(d.supportOpen),
+        MoneyFormatter::formatIqd(d.paidOutTotalMinor, locale),
+        MoneyFormatter::formatIqd(d.merchantAvailableTotalMinor, locale),
+    };
+    for (int i = 0; i < _metrics.size(); ++i) {
+        _metrics[i]->setLabel(texts.t(QString::fromUtf16(metricSpecs[i].key)));
+        _metrics[i]->setValue(values[i]);
+    }
+
+    _operationsTitle->setText(texts.t(u"admin_operations_reporting"_s));
+    _orderStatusTitle->setText(texts.t(u"admin_order_status_mix"_s));
+    _orderStatusMix->setLines(
+        breakdownLines(
+            d.orderStatusBreakdown, [&](const QString &c) { return texts.orderStatusLabel(c); }, locale),
+        texts);
+    _paymentMethodTitle->setText(texts.t(u"admin_payment_method_mix"_s));
+    _paymentMethodMix->setLines(
+        breakdownLines(
+            d.paymentMethodBreakdown, [&](const QString &c) { return texts.paymentMethodLabel(c); }, locale),
+        texts);
+    _sevenDaysTitle->setText(texts.t(u"admin_last_7_days"_s));
+    QList<Line> days;
+    for (const AdminDailyMetric &day : d.sevenDayGmv)
+        days.append({ day.date,
+                      QString::number(day.ordersCount) + u' ' + texts.t(u"orders"_s),
+                      {},
+                      MoneyFormatter::formatIqd(day.gmvMinor, locale),
+                      Tone::accent });
+    _sevenDays->setLines(days, texts);
+
+    _settlementTitle->setText(texts.t(u"admin_settlement_reporting"_s));
+    _payoutStatusTitle->setText(texts.t(u"admin_payout_status_mix"_s));
+    _payoutStatusMix->setLines(
+        breakdownLines(
+            d.payoutStatusBreakdown, [&](const QString &c) { return texts.payoutStatusLabel(c); }, locale),
+        texts);
+    const AdminSettlementReport &s = d.settlementReport;
+    _balances->setLines(
+        {
+            { texts.t(u"admin_requested_payouts"_s),
+              {},
+              {},
+              MoneyFormatter::formatIqd(s.requestedPayoutsMinor, locale),
+              Tone::warning },
+            { texts.t(u"admin_processing_payouts"_s),
+              {},
+              {},
+              MoneyFormatter::formatIqd(s.processingPayoutsMinor, locale),
+              Tone::info },
+            { texts.t(u"admin_available_balance"_s),
+              {},
+              {},
+              MoneyFormatter::formatIqd(s.availableTotalMinor, locale),
+              Tone::success },
+            { texts.t(u"admin_on_hold_balance"_s),
+              {},
+              {},
+              MoneyFormatter::formatIqd(s.onHoldTotalMinor, locale),
+              Tone::danger },
+            { texts.t(u"admin_pending_balance"_s),
+              {},
+              {},
+              MoneyFormatter::formatIqd(s.pendingTotalMinor, locale),
+              Tone::text },
+        },
+        texts);
+
+    _codTitle->setText(texts.t(u"admin_cod_obligations"_s));
+    const AdminCodReport &c = d.codReport;
+    _cod->setLines(
+        {
+            { texts.t(u"admin_cod_open_orders"_s), {}, {}, QString::number(c.openOrdersCount), Tone::danger },
+            { texts.t(u"admin_cod_awaiting_confirmations"_s),
+              {},
+              {},
+              QString::number(c.awaitingConfirmationsCount),
+              Tone::warning },
+            { texts.t(u"admin_cod_cash_collected_open"_s),
+              {},
+              {},
+              QString::number(c.cashCollectedNotFinalizedCount),
+              Tone::info },
+            { texts.t(u"admin_cod_open_amount"_s),
+              {},
+              {},
+              MoneyFormatter::formatIqd(c.openAmountMinor, locale),
+              Tone::danger },
+        },
+        texts);
+
+    _chatTitle->setText(texts.t(u"admin_chat_rooms"_s));
+    _chatText->setText(texts.t(u"admin_chat_empty_message"_s));
+    _chatIcon->setCount(qMax<qint64>(0, chat.unreadMessagesCount()));
+
+    _reviewTitle->setText(texts.t(u"admin_pending_reviews"_s));
+    QList<Line> pending;
+    for (const AdminMerchantModel &merchant : admin.merchants()) {
+        if (merchant.status != u"pending"_s)
+            continue;
+        pending.append({ merchant.displayName(),
+                         merchant.ownerName + u" • "_s + merchant.ownerPhoneNumber,
+                         {},
+                         texts.merchantStatusLabel(merchant.status),
+                         Tone::warning });
+        if (pending.size() == 4)
+            break;
+    }
+    _reviewQueue->setLines(pending, texts);
+
+    _recentTitle->setText(texts.t(u"admin_recent_orders"_s));
+    // Newest first; an order without a time counts as made at the start of 1970.
+    QList<const AdminOrderModel *> sorted;
+    for (const AdminOrderModel &order : admin.orders())
+        sorted.append(&order);
+    const QDateTime epoch(QDate(1970, 1, 1), QTime(0, 0));
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const AdminOrderModel *a, const AdminOrderModel *b) {
+        return a->createdAt.value_or(epoch) > b->createdAt.value_or(epoch);
+    });
+    QList<Line> recent;
+    for (qsizetype i = 0; i < qMin<qsizetype>(5, sorted.size()); ++i) {
+        const AdminOrderModel &order = *sorted.at(i);
+        recent.append({ order.merchantName,
+                        order.customerName + u" • "_s + texts.orderStatusLabel(order.status) + u" • "_s
+                            + texts.paymentStatusLabel(order.paymentStatus),
+                        {},
+                        MoneyFormatter::formatIqd(order.grandTotalMinor, locale),
+                        Tone::accent });
+    }
+    _recentOrders->setLines(recent, texts);
+
+    const CmsSettings &settings = cms.settings();
+    const auto orDefault = [&](const QString &stored, const QString &key) {
+        return stored.trimmed().isEmpty() ? texts.t(key) : stored;
+    };
+    _bannerHeading->setText(texts.t(u"banner_cms_manager"_s));
+    _editBannerButton->setText(texts.t(u"edit"_s));
+    _bannerTag->setText(orDefault(settings.bannerTag, u"cms_default_banner_tag"_s));
+    _bannerTitle->setText(orDefault(settings.bannerTitle, u"cms_default_banner_title"_s));
+    _bannerBody->setText(orDefault(settings.bannerBody, u"cms_default_banner_body"_s));
+    const bool announce = settings.isAnnouncementEnabled && !settings.announcement.trimmed().isEmpty();
+    _announcement->setVisible(announce);
+    if (announce)
+        _announcement->setText(texts.t(u"announcement"_s) + u": "_s + settings.announcement);
+}
+
+void AdminDashboardScreen::firstFrame()
+{
+    _loadStarted = true;
+    detach(read<AdminProvider>().refreshAll());
+    if (read<AuthProvider>().user())
+        detach(read<ChatProvider>().loadRooms(true));
+    markNeedsRebuild();
+}
+
+QCoro::Task<> AdminDashboardScreen::_refresh()
+{
+    _loadStarted = true;
+    return read<AdminProvider>().refreshAll();
+}
+
+QCoro::Task<> AdminDashboardScreen::_editBanner()
+{
+    QPointer self(this);
+    auto *sheet = new AdminCmsSheet(read<CmsProvider>().settings(), AppLocalizations::of(this).locale());
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"adminCmsBottomSheet"_s;
+    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    // The card follows the settings the provider adopted.
+    if (self)
+        self->markNeedsRebuild();
+}

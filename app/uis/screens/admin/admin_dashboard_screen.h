@@ -1,0 +1,78 @@
+#pragma once
+
+#include "toolkit/screen.h"
+
+#include <QCoroTask>
+#include <QList>
+
+class AppCard;
+class BadgedIcon;
+class GuardedAction;
+class PageStates;
+class QLabel;
+class QPushButton;
+class RefreshableScrollPage;
+class StatTile;
+
+namespace admindashboard {
+class LineList;
+}
+
+// The first section of the administration console: the platform's figures as the server
+// computes them (key metrics, the operations and settlement reports, the cash on delivery
+// still owed), the chat inbox with its unread count, the merchants waiting for review,
+// the latest orders, and the content banner of the customers' home page with its editor.
+// Loads everything after its first frame; a pull (F5) loads again. The page is shown as
+// soon as merchants or orders are held; a failed load shows its error only while
+// nothing is.
+class AdminDashboardScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit AdminDashboardScreen(QWidget *parent = nullptr);
+
+    RefreshableScrollPage *page() const { return _page; }
+
+protected:
+    void build() override;
+    void rebuild() override;
+    void firstFrame() override;
+
+private:
+    QCoro::Task<> _refresh();
+    QCoro::Task<> _editBanner();
+
+    PageStates *_states = nullptr;
+    RefreshableScrollPage *_page = nullptr;
+    bool _loadStarted = false;
+
+    QList<StatTile *> _metrics;
+    QLabel *_operationsTitle = nullptr;
+    QLabel *_orderStatusTitle = nullptr;
+    admindashboard::LineList *_orderStatusMix = nullptr;
+    QLabel *_paymentMethodTitle = nullptr;
+    admindashboard::LineList *_paymentMethodMix = nullptr;
+    QLabel *_sevenDaysTitle = nullptr;
+    admindashboard::LineList *_sevenDays = nullptr;
+    QLabel *_settlementTitle = nullptr;
+    QLabel *_payoutStatusTitle = nullptr;
+    admindashboard::LineList *_payoutStatusMix = nullptr;
+    admindashboard::LineList *_balances = nullptr;
+    QLabel *_codTitle = nullptr;
+    admindashboard::LineList *_cod = nullptr;
+    AppCard *_chatTile = nullptr;
+    BadgedIcon *_chatIcon = nullptr;
+    QLabel *_chatTitle = nullptr;
+    QLabel *_chatText = nullptr;
+    QLabel *_reviewTitle = nullptr;
+    admindashboard::LineList *_reviewQueue = nullptr;
+    QLabel *_recentTitle = nullptr;
+    admindashboard::LineList *_recentOrders = nullptr;
+    QLabel *_bannerHeading = nullptr;
+    QPushButton *_editBannerButton = nullptr;
+    QLabel *_bannerTag = nullptr;
+    QLabel *_bannerTitle = nullptr;
+    QLabel *_bannerBody = nullptr;
+    QLabel *_announcement = nullptr;
+};

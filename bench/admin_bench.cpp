@@ -1,0 +1,235 @@
+// The administration console against the fake backend, offscreen, in a 1280 x 900 window.
+//
+// dashboardFirstPaint: the dashboard waits for its data (every list and figure but the
+// last answer of the load); from the moment that last answer is sent to the page painted
+// with 200 merchants and 500 orders held. Budget: one frame (16 ms).
+//
+// recipientSearchKeystroke: the broadcast composer holds 10,000 customers (and a few
+// hundred merchants, drivers and companies) loaded before timing starts; one key typed
+// into the recipient search, to the matches shown in their floating list and the window
+// painted. The network takes no part. Budget: 16 ms per key.
+#include "providers/admin_provider.h"
+#include "support/wait_until.h"
+#include "support_app/app_harness.h"
+#include "toolkit/autocomplete_field.h"
+#include "toolkit/navigator.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "toolkit/segmented_control.h"
+#include "uis/screens/admin/admin_broadcast_notifications_screen.h"
+#include "uis/screens/admin/admin_dashboard_screen.h"
+#include "uis/screens/admin/admin_shell_screen.h"
+#include "uis/widgets/common/page_states.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+using testsupport::AppHarness;
+using testsupport::Reply;
+
+namespace {
+
+const QStringList lists { u"admin/customers/"_s,
+                          u"admin/merchants/"_s,
+                          u"admin/orders/"_s,
+                          u"admin/refunds/"_s,
+                          u"admin/payouts/"_s,
+                          u"admin/support/tickets/"_s,
+                          u"admin/categories/"_s,
+                          u"admin/brands/"_s,
+                          u"admin/coupons/"_s,
+                          u"admin/shipments/"_s,
+                          u"admin/drivers/"_s,
+                          u"admin/order-companies/"_s,
+                          u"admin/driver-applications/"_s,
+                          u"admin/delivery-zones/"_s,
+                          u"admin/ad-campaigns/"_s };
+
+QJsonArray customers(int count)
+{
+    static const char *names[] = { "Zainab", "Ali", "Hassan", "Maryam", "Omar", "Noor", "Karim", "Huda" };
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(
+            QJsonObject { { "id", u"c-%1"_s.arg(i) },
+                          { "full_name", u"%1 Customer %2"_s.arg(QLatin1String(names[i % 8])).arg(i) },
+                          { "phone_number", u"+96477%1"_s.arg(i, 8, 10, QChar(u'0')) },
+                          { "email", u"user%1@example.com"_s.arg(i) } });
+    return list;
+}
+
+QJsonArray merchants(int count)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(QJsonObject { { "id", u"m-%1"_s.arg(i) },
+                                  { "owner_id", u"u-m%1"_s.arg(i) },
+                                  { "owner_name", u"Owner %1"_s.arg(i) },
+                                  { "owner_phone_number", "+9647701234567" },
+                                  { "store_name_en", u"Store %1"_s.arg(i) },
+                                  { "status", i % 5 ? "approved" : "pending" } });
+    return list;
+}
+
+QJsonArray orders(int count)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(
+            QJsonObject { { "id", u"o-%1"_s.arg(i) },
+                          { "merchant_name", u"Store %1"_s.arg(i % 40) },
+                          { "customer_name", u"Customer %1"_s.arg(i) },
+                          { "status", "processing" },
+                          { "payment_status", "unpaid" },
+                          { "grand_total_minor", 25000 + i },
+                          { "created_at", u"2026-12-%1T10:00:00Z"_s.arg(1 + i % 28, 2, 10, QChar(u'0')) } });
+    return list;
+}
+
+QJsonArray others(const char *kind, int count)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i) {
+        if (qstrcmp(kind, "driver") == 0)
+            list.append(QJsonObject { { "id", u"d-%1"_s.arg(i) },
+                                      { "user_id", u"u-d%1"_s.arg(i) },
+                                      { "full_name", u"Driver %1"_s.arg(i) },
+                                      { "phone", "+9647711111111" },
+                                      { "vehicle_type", "motorbike" } });
+        else
+            list.append(QJsonObject { { "id", u"o-%1"_s.arg(i) },
+                                      { "owner_id", u"u-o%1"_s.arg(i) },
+                                      { "name", u"Company %1"_s.arg(i) },
+                                      { "owner_name", u"Boss %1"_s.arg(i) } });
+    }
+    return list;
+}
+
+struct Console
+{
+    AppHarness harness { AppHarness::Options { .windowSize = { 1280, 900 } } };
+
+    explicit Console(int customerCount)
+    {
+        harness.preferences().setValue(u"selected_locale"_s, u"en"_s);
+        harness.signInAs(AppHarness::user(u"admin"_s));
+        auto &backend = harness.backend();
+        backend.setRecording(false);
+        for (const QString &path : lists)
+            backend.on(u"GET"_s, path, Reply::json(QJsonArray {}));
+        backend.on(u"GET"_s, "admin/customers/", Reply::json(customers(customerCount)));
+        backend.on(u"GET"_s, "admin/merchants/", Reply::json(merchants(200)));
+        backend.on(u"GET"_s, "admin/orders/", Reply::json(orders(500)));
+        backend.on(u"GET"_s, "admin/drivers/", Reply::json(others("driver", 300)));
+        backend.on(u"GET"_s, "admin/order-companies/", Reply::json(others("company", 50)));
+        backend.on(u"GET"_s, "admin/dashboard/", Reply::json(QJsonObject { { "orders_total", 500 } }));
+        backend.on(u"GET"_s, "admin/chat/rooms/", Reply::json(QJsonArray {}));
+        backend.on(u"GET"_s, "cms/settings/", Reply::json(QJsonObject {}));
+        backend.on(u"GET"_s, "notifications/unread-count/",
+                   Reply::json(QJsonObject { { "unread_count", 0 } }));
+        harness.start();
+        idle();
+    }
+
+    AdminProvider &admin() { return harness.read<AdminProvider>(); }
+    void idle()
+    {
+        testsupport::waitUntil([&] { return !admin().isLoading(); }, std::chrono::seconds(30));
+        harness.settle();
+    }
+    AdminShellScreen *shell() { return qobject_cast<AdminShellScreen *>(harness.rootContent()); }
+};
+
+void dashboardFirstPaint(benchmark::State &state)
+{
+    Console console(100);
+    AdminShellScreen *shell = console.shell();
+    auto &backend = console.harness.backend();
+    qint64 nanoseconds = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        // Nothing held: the page waits in its loading state for the last answer.
+        console.admin().reset();
+        backend.hold(u"GET"_s, "admin/ad-campaigns/");
+        shell->selectSection(AdminShellScreen::dashboardSection);
+        testsupport::waitUntil([&] { return backend.heldCount() == 1; }, std::chrono::seconds(30));
+        console.harness.settle();
+        auto *dashboard = shell->findChild<AdminDashboardScreen *>();
+        QElapsedTimer clock;
+        clock.start();
+        backend.stopHolding(u"GET"_s, "admin/ad-campaigns/");
+        while (!dashboard->page()->isVisible())
+            QCoreApplication::processEvents();
+        console.harness.window()->repaint();
+        nanoseconds += clock.nsecsElapsed();
+        ++runs;
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        console.idle();
+    }
+    state.counters["first_paint_ms"] = double(nanoseconds) / 1e6 / double(qMax(1, runs));
+}
+
+void recipientSearchKeystroke(benchmark::State &state)
+{
+    Console console(int(state.range(0)));
+    AdminShellScreen *shell = console.shell();
+    shell->selectSection(AdminShellScreen::broadcastSection);
+    console.harness.settle();
+    console.idle();
+    auto *composer = shell->findChild<AdminBroadcastNotificationsScreen *>();
+    composer->findChild<SegmentedControl *>(u"adminBroadcastMode"_s)->button(u"user"_s)->click();
+    console.harness.settle();
+    QLineEdit *edit = composer->recipientField()->lineEdit();
+    edit->setFocus();
+    // Words typed and cleared in turn: common and rare matches, and one that matches
+    // nothing, so the whole list is searched.
+    const QStringList words { u"zainab 99"_s, u"+9647700001"_s, u"driver 2"_s, u"qqqq"_s, u"store 1"_s };
+    qsizetype word = 0;
+    qsizetype letter = 0;
+    qint64 nanoseconds = 0;
+    int keys = 0;
+    for (auto _ : state) {
+        if (letter == words.at(word).size()) {
+            edit->clear();
+            letter = 0;
+            word = (word + 1) % words.size();
+        }
+        const QChar ch = words.at(word).at(letter++);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(edit, ch.toLatin1());
+        console.harness.window()->repaint();
+        const qint64 elapsed = clock.nsecsElapsed();
+        nanoseconds += elapsed;
+        ++keys;
+        state.SetIterationTime(double(elapsed) / 1e9);
+    }
+    state.counters["key_to_matches_ms"] = double(nanoseconds) / 1e6 / double(qMax(1, keys));
+    state.counters["recipients"] = double(composer->recipients().size());
+}
+
+} // namespace
+
+BENCHMARK(dashboardFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(recipientSearchKeystroke)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,189 @@
+#include "journey_harness.h"
+#include "providers/admin_provider.h"
+#include "providers/cms_provider.h"
+#include "providers/notifications_provider.h"
+#include "support/run_sync.h"
+#include "support/test_registry.h"
+#include "toolkit/drop_down.h"
+#include "toolkit/message_bar.h"
+#include "uis/screens/admin/admin_broadcast_notifications_screen.h"
+#include "uis/screens/admin/admin_cms_sheet.h"
+#include "uis/screens/admin/admin_dashboard_screen.h"
+#include "uis/screens/admin/admin_shell_screen.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/stat_tile.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace journeys;
+using namespace Qt::StringLiterals;
+using testsupport::click;
+using testsupport::waitUntil;
+
+namespace {
+
+// A request of the journey's own, beside the application, to read what the demo backend
+// holds; the envelope's "data" when there is one.
+QJsonObject call(const QUrl &base, const QByteArray &method, const QString &path, const QString &token = {},
+                 const QJsonObject &body = {})
+{
+    static QNetworkAccessManager network;
+    QNetworkRequest request(base.resolved(QUrl(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply *reply = network.sendCustomRequest(request, method, QJsonDocument(body).toJson());
+    waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10));
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    reply->deleteLater();
+    return answer.value(u"data"_s).isObject() ? answer.value(u"data"_s).toObject() : answer;
+}
+
+QString tokenOf(const QUrl &base, const demoaccounts::Account &account)
+{
+    const QJsonObject session = call(base, "POST", u"auth/login/"_s, {},
+                                     { { "phone_number", QString::fromLatin1(account.phone) },
+                                       { "password", QString::fromLatin1(account.password) },
+                                       { "full_name", "Journey" },
+                                       { "device_name", "journey" },
+                                       { "device_id", "journey-reader" } });
+    return session.value(u"access_token"_s).toString();
+}
+
+// Chooses an item of a drop-down with the keyboard, as a user would.
+bool chooseByKeyboard(DropDown *drop, const QString &value)
+{
+    QComboBox *box = drop->box();
+    box->setFocus();
+    for (int step = 0; step < box->count() + 1; ++step) {
+        if (drop->value().toString() == value)
+            return true;
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    return drop->value().toString() == value;
+}
+
+} // namespace
+
+// The demo administrator reads the figures the demo backend works out, edits the home
+// banner, and sends a notification to every customer; the demo customer then has it.
+class AdminJourneyTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dashboardBannerAndBroadcast()
+    {
+        JourneyApp app;
+        QVERIFY2(app.isReady(), app.error().constData());
+        app.setLanguage(u"en"_s);
+        QVERIFY(app.signIn(demoaccounts::admin));
+        QWidget *window = app.harness().window();
+
+        auto *shell = app.waitFor<AdminShellScreen>();
+        QVERIFY(shell);
+        QCOMPARE(shell->currentSection(), 0);
+        QVERIFY(waitUntil(
+            [&] {
+                return testsupport::hasChild<QWidget>(window, u"adminDashboardPage"_s)
+                    && testsupport::findChild<QWidget>(window, u"adminDashboardPage"_s)->isVisible();
+            },
+            std::chrono::seconds(15)));
+        auto &admin = app.harness().read<AdminProvider>();
+        QVERIFY(waitUntil([&] { return !admin.isLoading(); }, std::chrono::seconds(15)));
+        app.harness().settle();
+
+        // The figures as the backend computes them, read beside the application.
+        const QString adminToken = tokenOf(app.backend().baseUrl(), demoaccounts::admin);
+        QVERIFY(!adminToken.isEmpty());
+        const QJsonObject figures = call(app.backend().baseUrl(), "GET", u"admin/dashboard/"_s, adminToken);
+        QVERIFY(figures.value(u"orders_total"_s).toInt() > 0);
+        const auto metric = [&](const QString &key) {
+            return testsupport::findChild<StatTile>(window, u"adminMetric_"_s + key)->value();
+        };
+        QCOMPARE(metric(u"admin_total_orders"_s), QString::number(figures.value(u"orders_total"_s).toInt()));
+        QCOMPARE(metric(u"admin_pending_merchants"_s),
+                 QString::number(figures.value(u"merchants_pending"_s).toInt()));
+        QCOMPARE(metric(u"admin_total_gmv"_s),
+                 MoneyFormatter::formatIqd(qint64(figures.value(u"gmv_minor"_s).toDouble()), u"en"_s));
+        QCOMPARE(metric(u"admin_open_support"_s), QString::number(figures.value(u"support_open"_s).toInt()));
+
+        // The banner: edit the title and save.
+        click(window, u"adminBannerEdit"_s);
+        AdminCmsSheet *sheet = nullptr;
+        QVERIFY(
+            waitUntil([&] { return (sheet = window->findChild<AdminCmsSheet *>()) && sheet->isVisible(); }));
+        testsupport::typeText(
+            testsupport::findChild<AppTextField>(sheet, u"adminCmsBannerTitle"_s)->lineEdit(),
+            u"Winter sale across Iraq"_s);
+        click(sheet, u"adminCmsSave"_s);
+        QVERIFY(waitUntil([&] { return !window->findChild<AdminCmsSheet *>(); }, std::chrono::seconds(10)));
+        QVERIFY(waitUntil([&] {
+            return testsupport::findChild<QLabel>(window, u"adminBannerTitle"_s)->text()
+                == u"Winter sale across Iraq"_s;
+        }));
+
+        // The broadcast: to every customer, confirmed.
+        click(shell, u"shellDestination10"_s);
+        app.harness().settle();
+        AdminBroadcastNotificationsScreen *composer = nullptr;
+        QVERIFY(
+            waitUntil([&] { return (composer = window->findChild<AdminBroadcastNotificationsScreen *>()); }));
+        QVERIFY(waitUntil(
+            [&] { return testsupport::findChild<QWidget>(composer, u"adminBroadcastPage"_s)->isVisible(); },
+            std::chrono::seconds(10)));
+        testsupport::typeText(
+            testsupport::findChild<AppTextField>(composer, u"adminBroadcastTitleField"_s)->editor(),
+            u"Winter sale"_s);
+        testsupport::typeText(
+            testsupport::findChild<AppTextField>(composer, u"adminBroadcastBodyField"_s)->editor(),
+            u"Half off on blankets this week."_s);
+        QVERIFY(chooseByKeyboard(testsupport::findChild<DropDown>(composer, u"adminBroadcastRole"_s),
+                                 u"customer"_s));
+        app.harness().settle();
+        auto *send = testsupport::findChild<PrimaryButton>(composer, u"adminBroadcastSend"_s);
+        QVERIFY(waitUntil([&] { return send->isEnabled(); }));
+        click(send);
+        QWidget *confirm = nullptr;
+        QVERIFY(
+            waitUntil([&] { return (confirm = window->findChild<QWidget *>(u"adminBroadcastConfirm"_s)); }));
+        click(confirm, u"confirmYes"_s);
+        const MessageBar &bar = MessageBar::of(composer);
+        QVERIFY(waitUntil([&] { return bar.isShowing() && bar.isSuccess(); }, std::chrono::seconds(10)));
+        QVERIFY2(bar.text().contains(u"(Sent to: "_s), qPrintable(bar.text()));
+
+        // Sign out after the question, then the demo customer signs in.
+        click(shell, u"adminShellLogout"_s);
+        QVERIFY(waitUntil([&] { return (confirm = window->findChild<QWidget *>(u"confirmDialog"_s)); }));
+        click(confirm, u"confirmYes"_s);
+        auto &auth = app.harness().read<AuthProvider>();
+        QVERIFY(waitUntil([&] { return !auth.user().has_value(); }, std::chrono::seconds(10)));
+        QVERIFY(app.signIn(demoaccounts::customer));
+
+        // The customer's own requests: the notifications list holds the broadcast, and the
+        // content settings the home page shows carry the new banner.
+        auto &notifications = app.harness().read<NotificationsProvider>();
+        runSync(notifications.load());
+        bool received = false;
+        for (const InAppNotificationModel &notification : notifications.notifications())
+            received = received || (notification.title == u"Winter sale"_s);
+        QVERIFY(received);
+        auto &cms = app.harness().read<CmsProvider>();
+        runSync(cms.initialize());
+        QCOMPARE(cms.settings().bannerTitle, u"Winter sale across Iraq"_s);
+    }
+};
+
+KESTOVA_TEST(AdminJourneyTest)
+#include "admin_journey_test.moc"
