@@ -84,8 +84,9 @@ private slots:
                                << u"AdminShellScreen"_s;
         QTest::newRow("unknown role") << Start::signedIn << u"superuser"_s << true << Decision::customerShell
                                       << u"CustomerShellScreen"_s;
-        QTest::newRow("admin browsing the marketplace") << Start::browsingMarketplace << u"admin"_s << true
-                                                        << Decision::customerShell << u"CustomerShellScreen"_s;
+        QTest::newRow("admin browsing the marketplace")
+            << Start::browsingMarketplace << u"admin"_s << true << Decision::customerShell
+            << u"CustomerShellScreen"_s;
     }
 
     void decisions()
@@ -187,7 +188,7 @@ private slots:
         guest.settle();
         auto *signIn = testsupport::findChild<QWidget>(guest.rootContent(), u"customerShellLogin"_s);
         QVERIFY(signIn->isVisible());
-                testsupport::click(signIn);
+        testsupport::click(signIn);
         guest.settle();
         QCOMPARE(router(guest)->decision(), Decision::welcome);
     }
