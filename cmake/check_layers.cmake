@@ -16,6 +16,7 @@ set(_layers
   services/network
   services/notifications
   services/platform
+  services/printing
   apis/support
   apis
   repositories

@@ -9,7 +9,9 @@
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "toolkit/navigator.h"
 #include "toolkit/server_text.h"
+#include "uis/screens/shared/workspace_profile_screen.h"
 #include "utils/constants/storage_keys.h"
 
 #include <QJsonDocument>
@@ -110,9 +112,11 @@ private Q_SLOTS:
             [&] { return harness.read<NetworkStatusProvider>().isOffline() == offline; }));
 
         if (signedIn) {
-            // The workspace shows the account's name, cut to what a label can hold.
+            // The account page shows the account's name, cut to what a label can hold.
+            auto *account = new WorkspaceProfileScreen;
+            harness.navigator().push(account);
             harness.settle();
-            auto *name = testsupport::findChild<QLabel>(harness.rootContent(), u"accountName"_s);
+            auto *name = testsupport::findChild<QLabel>(account, u"accountName"_s);
             QCOMPARE(name->text().size(), servertext::lineLength);
             QVERIFY(name->text().startsWith(u"ززز"_s));
             QVERIFY(name->text().endsWith(QChar(0x2026)));

@@ -56,24 +56,18 @@ private slots:
         harness.start();
         const QStringList created = harness.provision().createdTypeNames();
         const QStringList expected {
-            u"SecureStorageService"_s,
-            u"LocalStorageService"_s,
-            u"DeviceIdentityService"_s,
-            u"ApiClient"_s,
-            u"UrlLauncher"_s,
-            u"FilePicker"_s,
-            u"AuthApi"_s,
-            u"NotificationsApi"_s,
-            u"PushNotificationService"_s,
-            u"AuthRepository"_s,
-            u"LocaleProvider"_s,
-            u"ThemeProvider"_s,
-            u"NetworkStatusProvider"_s,
+            u"SecureStorageService"_s,  u"LocalStorageService"_s,
+            u"DeviceIdentityService"_s, u"ApiClient"_s,
+            u"UrlLauncher"_s,           u"FilePicker"_s,
+            u"InvoicePrintService"_s,   u"AuthApi"_s,
+            u"NotificationsApi"_s,      u"PushNotificationService"_s,
+            u"AuthRepository"_s,        u"LocaleProvider"_s,
+            u"ThemeProvider"_s,         u"NetworkStatusProvider"_s,
             u"AuthProvider"_s,
         };
         QCOMPARE(created, expected);
-        // With the URL launcher and the file picker.
-        QCOMPARE(harness.provision().declaredTypeNames().size(), 53 + 2);
+        // With the URL launcher, the file picker and the invoice printer.
+        QCOMPARE(harness.provision().declaredTypeNames().size(), 53 + 3);
         QVERIFY(!harness.provision().isCreated<CartProvider>());
     }
 

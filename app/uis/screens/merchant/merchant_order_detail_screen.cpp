@@ -28,7 +28,7 @@
 #include "uis/widgets/order/order_event_timeline.h"
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/helpers/date_format.h"
-#include "utils/helpers/merchant_order_rules.h"
+#include "classes/models/order/merchant_order_rules.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/helpers/whole_number.h"
 #include "utils/localization/app_localizations.h"

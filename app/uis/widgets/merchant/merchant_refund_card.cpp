@@ -7,7 +7,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/helpers/date_format.h"
-#include "utils/helpers/merchant_order_rules.h"
+#include "classes/models/order/merchant_order_rules.h"
 #include "utils/helpers/money_formatter.h"
 
 #include <QHBoxLayout>

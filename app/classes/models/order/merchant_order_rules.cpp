@@ -1,4 +1,4 @@
-#include "utils/helpers/merchant_order_rules.h"
+#include "classes/models/order/merchant_order_rules.h"
 
 namespace MerchantOrderRules {
 

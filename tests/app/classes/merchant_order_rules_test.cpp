@@ -1,5 +1,5 @@
 #include "support/test_registry.h"
-#include "utils/helpers/merchant_order_rules.h"
+#include "classes/models/order/merchant_order_rules.h"
 
 #include <QJsonObject>
 #include <QTest>
