@@ -51,7 +51,8 @@ void StatusChip::showEvent(QShowEvent *event)
 }
 
 OrderStatusChip::OrderStatusChip(const QString &status, QWidget *parent)
-    : StatusChip(u"orderStatusChip"_s, &OrderStatusChip::toneFor, &AppLocalizations::orderStatusLabel, status, parent)
+    : StatusChip(u"orderStatusChip"_s, &OrderStatusChip::toneFor, &AppLocalizations::orderStatusLabel, status,
+                 parent)
 { }
 
 Tone OrderStatusChip::toneFor(const QString &status)
@@ -66,8 +67,8 @@ Tone OrderStatusChip::toneFor(const QString &status)
 }
 
 RefundStatusChip::RefundStatusChip(const QString &status, QWidget *parent)
-    : StatusChip(u"refundStatusChip"_s, &RefundStatusChip::toneFor, &AppLocalizations::refundStatusLabel, status,
-                 parent)
+    : StatusChip(u"refundStatusChip"_s, &RefundStatusChip::toneFor, &AppLocalizations::refundStatusLabel,
+                 status, parent)
 { }
 
 Tone RefundStatusChip::toneFor(const QString &status)
