@@ -112,13 +112,12 @@ public:
     Pill *pill;
 };
 
-class CatalogueScreen : public Screen
+// A screen that is one recycled list; the subclass hands its records over.
+class ListScreen : public Screen
 {
 public:
     RecordList *list = nullptr;
     int rebuilds = 0;
-    // Hands the records over for comparison: unchanged rows keep their binding.
-    bool compareRecords = false;
 
 protected:
     void build() override
@@ -132,25 +131,33 @@ protected:
     void rebuild() override
     {
         ++rebuilds;
-        const auto bind = [](ProductRow &row, const Product &product) { row.set(product); };
-        if (compareRecords)
-            list->setRecords<ProductRow>(watch<CatalogueProvider>().products, bind, std::tuple());
-        else
-            list->setRecords<ProductRow>(watch<CatalogueProvider>().products, bind);
+        bindRecords();
+    }
+    virtual void bindRecords() = 0;
+};
+
+class CatalogueScreen : public ListScreen
+{
+protected:
+    void bindRecords() override
+    {
+        list->setRecords<ProductRow>(watch<CatalogueProvider>().products,
+                                     [](ProductRow &row, const Product &product) { row.set(product); });
     }
 };
 
-struct Setup
+// The screen in a window of `height`, its provider in scope, scrolled to the middle of
+// the list, as a user would be.
+template<class Holder, class ScreenType> struct Setup
 {
-    CatalogueProvider holder;
+    Holder holder;
     ProviderScope scope;
     QWidget window;
-    CatalogueScreen *screen = new CatalogueScreen;
+    ScreenType *screen = new ScreenType;
 
-    explicit Setup(int height, bool compareRecords = false)
+    explicit Setup(int height)
     {
-        screen->compareRecords = compareRecords;
-        scope.provide<CatalogueProvider>(holder);
+        scope.provide<Holder>(holder);
         scope.attach(&window);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -161,12 +168,11 @@ struct Setup
         window.show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        // Somewhere in the middle of the list, as a user would be.
         screen->list->verticalScrollBar()->setValue(screen->list->verticalScrollBar()->maximum() / 2);
         QCoreApplication::processEvents();
     }
 
-    int widgetsInList() const { return int(screen->list->findChildren<QWidget *>().size()); }
+    int widgetsInList() const { return int(screen->list->template findChildren<QWidget *>().size()); }
     int rowsInSight() const
     {
         const auto [first, last] = screen->list->visibleRange();
@@ -174,9 +180,11 @@ struct Setup
     }
 };
 
+using CatalogueSetup = Setup<CatalogueProvider, CatalogueScreen>;
+
 void rebuildAfterNotification(benchmark::State &state)
 {
-    Setup setup(int(state.range(0)));
+    CatalogueSetup setup(int(state.range(0)));
     int serial = 0;
     qint64 rebuildNanoseconds = 0;
     QElapsedTimer clock;
@@ -200,7 +208,7 @@ void rebuildAfterNotification(benchmark::State &state)
 
 void scrollOnePage(benchmark::State &state)
 {
-    Setup setup(int(state.range(0)));
+    CatalogueSetup setup(int(state.range(0)));
     QScrollBar *bar = setup.screen->list->verticalScrollBar();
     int direction = 1;
     for (auto _ : state) {
@@ -286,24 +294,12 @@ public:
     OrderStatusChip *chip;
 };
 
-class OrdersScreen : public Screen
+class OrdersScreen : public ListScreen
 {
-public:
-    RecordList *list = nullptr;
-    int rebuilds = 0;
-
 protected:
-    void build() override
+    void bindRecords() override
     {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        list = new RecordList(this);
-        list->setContentMargins(QMargins(16, 16, 16, 16));
-        layout->addWidget(list);
-    }
-    void rebuild() override
-    {
-        ++rebuilds;
+        // The records are compared: only the row whose order changed is bound again.
         list->setRecords<OrderRow>(
             watch<OrdersHolder>().orders, [](OrderRow &row, const Order &order) { row.set(order); },
             std::tuple());
@@ -312,24 +308,8 @@ protected:
 
 void rebuildAfterOneOrderChanges(benchmark::State &state)
 {
-    OrdersHolder holder;
-    ProviderScope scope;
-    QWidget window;
-    auto *screen = new OrdersScreen;
-    scope.provide<OrdersHolder>(holder);
-    scope.attach(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *navigator = new Navigator(&window);
-    layout->addWidget(navigator);
-    navigator->setFirstPage(screen);
-    window.resize(480, int(state.range(0)));
-    window.show();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    screen->list->verticalScrollBar()->setValue(screen->list->verticalScrollBar()->maximum() / 2);
-    QCoreApplication::processEvents();
-    const auto [first, last] = screen->list->visibleRange();
+    Setup<OrdersHolder, OrdersScreen> setup(int(state.range(0)));
+    const auto [first, last] = setup.screen->list->visibleRange();
     const int changed = (first + last) / 2; // a row in sight
 
     int serial = 0;
@@ -337,17 +317,17 @@ void rebuildAfterOneOrderChanges(benchmark::State &state)
     rowsBound = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
-        const int before = screen->rebuilds;
+        const int before = setup.screen->rebuilds;
         clock.start();
-        holder.advance(changed, ++serial);
-        while (screen->rebuilds == before)
+        setup.holder.advance(changed, ++serial);
+        while (setup.screen->rebuilds == before)
             QCoreApplication::processEvents();
         rebuildNanoseconds += clock.nsecsElapsed();
-        window.repaint();
+        setup.window.repaint();
     }
     state.counters["rebuild_ms"] = double(rebuildNanoseconds) / 1e6 / double(qMax(1, serial));
     state.counters["rows_rebound"] = double(rowsBound) / double(qMax(1, serial));
-    state.counters["rows_in_sight"] = last - first + 1;
+    state.counters["rows_in_sight"] = setup.rowsInSight();
     state.counters["records"] = kRecords;
 }
 

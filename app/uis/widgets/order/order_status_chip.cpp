@@ -7,41 +7,53 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-void styleAsStatusChip(Pill &chip)
-{
-    chip.setRadius(999);
-    chip.setPadding(QMargins(10, 6, 10, 6));
-    chip.setBackgroundOpacity(0.10);
-    chip.setBold(true); // weight 700
-    chip.setFont(AppTheme::textStyle(TextRole::labelMedium).font);
-}
-
-bool relabels(const QEvent *event)
-{
-    return event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange;
-}
-
-} // namespace
-
-OrderStatusChip::OrderStatusChip(const QString &status, QWidget *parent)
+StatusChip::StatusChip(const QString &objectName, ToneOf tone, LabelOf label, const QString &status,
+                       QWidget *parent)
     : Pill({}, parent)
+    , _tone(tone)
+    , _label(label)
 {
-    setObjectName(u"orderStatusChip"_s);
-    styleAsStatusChip(*this);
+    setObjectName(objectName);
+    setRadius(999);
+    setPadding(QMargins(10, 6, 10, 6));
+    setBackgroundOpacity(0.10);
+    setBold(true); // weight 700
+    setFont(AppTheme::textStyle(TextRole::labelMedium).font);
     setStatus(status);
 }
 
-void OrderStatusChip::setStatus(const QString &status)
+void StatusChip::setStatus(const QString &status)
 {
     // Rebinding a row to the same record changes nothing.
     if (status == _status && !text().isNull())
         return;
     _status = status;
-    setTone(toneFor(status));
+    setTone(_tone(status));
     _relabel();
 }
+
+void StatusChip::_relabel()
+{
+    setText((AppLocalizations::of(this).*_label)(_status));
+}
+
+void StatusChip::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange)
+        _relabel();
+    Pill::changeEvent(event);
+}
+
+void StatusChip::showEvent(QShowEvent *event)
+{
+    _relabel();
+    Pill::showEvent(event);
+}
+
+OrderStatusChip::OrderStatusChip(const QString &status, QWidget *parent)
+    : StatusChip(u"orderStatusChip"_s, &OrderStatusChip::toneFor, &AppLocalizations::orderStatusLabel, status,
+                 parent)
+{ }
 
 Tone OrderStatusChip::toneFor(const QString &status)
 {
@@ -54,41 +66,10 @@ Tone OrderStatusChip::toneFor(const QString &status)
     return Tone::accent;
 }
 
-void OrderStatusChip::_relabel()
-{
-    setText(AppLocalizations::of(this).orderStatusLabel(_status));
-}
-
-void OrderStatusChip::changeEvent(QEvent *event)
-{
-    if (relabels(event))
-        _relabel();
-    Pill::changeEvent(event);
-}
-
-void OrderStatusChip::showEvent(QShowEvent *event)
-{
-    _relabel();
-    Pill::showEvent(event);
-}
-
 RefundStatusChip::RefundStatusChip(const QString &status, QWidget *parent)
-    : Pill({}, parent)
-{
-    setObjectName(u"refundStatusChip"_s);
-    styleAsStatusChip(*this);
-    setStatus(status);
-}
-
-void RefundStatusChip::setStatus(const QString &status)
-{
-    // Rebinding a row to the same record changes nothing.
-    if (status == _status && !text().isNull())
-        return;
-    _status = status;
-    setTone(toneFor(status));
-    _relabel();
-}
+    : StatusChip(u"refundStatusChip"_s, &RefundStatusChip::toneFor, &AppLocalizations::refundStatusLabel,
+                 status, parent)
+{ }
 
 Tone RefundStatusChip::toneFor(const QString &status)
 {
@@ -97,22 +78,4 @@ Tone RefundStatusChip::toneFor(const QString &status)
     if (status == u"rejected")
         return Tone::danger;
     return Tone::warning;
-}
-
-void RefundStatusChip::_relabel()
-{
-    setText(AppLocalizations::of(this).refundStatusLabel(_status));
-}
-
-void RefundStatusChip::changeEvent(QEvent *event)
-{
-    if (relabels(event))
-        _relabel();
-    Pill::changeEvent(event);
-}
-
-void RefundStatusChip::showEvent(QShowEvent *event)
-{
-    _relabel();
-    Pill::showEvent(event);
 }

@@ -78,28 +78,40 @@ private Q_SLOTS:
         AppTheme::apply(u"ar"_s);
     }
 
-    void orderChip_data()
+    // Each status chip's colour and label per code, the same colours in both looks: the
+    // text in the colour, the fill at 10 %.
+    void statusChip_data()
     {
+        QTest::addColumn<bool>("refund");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<QString>("label");
-        QTest::newRow("completed") << "completed" << QColor(0x4CAF7D) << "Completed";
-        QTest::newRow("delivered") << "delivered" << QColor(0x4CAF7D) << "Delivered";
-        QTest::newRow("handover pending")
+        const auto order = [](const char *name) -> QTestData & { return QTest::newRow(name) << false; };
+        order("order completed") << "completed" << QColor(0x4CAF7D) << "Completed";
+        order("order delivered") << "delivered" << QColor(0x4CAF7D) << "Delivered";
+        order("order handover pending")
             << "handover_pending" << QColor(0xE8A020) << "Delivered, awaiting your confirmation";
-        QTest::newRow("out for delivery") << "out_for_delivery" << QColor(0xE8A020) << "On-deliver";
-        QTest::newRow("canceled") << "canceled" << QColor(0xDC5050) << "Canceled";
-        QTest::newRow("placed") << "placed" << QColor(0xC9A84C) << "Placed";
-        QTest::newRow("confirmed") << "confirmed" << QColor(0xC9A84C) << "Processing";
-        QTest::newRow("ready for pickup") << "ready_for_pickup" << QColor(0xC9A84C) << "Ready for pickup";
-        QTest::newRow("empty") << "" << QColor(0xC9A84C) << "";
-        QTest::newRow("unknown code") << "on_hold" << QColor(0xC9A84C) << "on hold";
+        order("order out for delivery") << "out_for_delivery" << QColor(0xE8A020) << "On-deliver";
+        order("order canceled") << "canceled" << QColor(0xDC5050) << "Canceled";
+        order("order placed") << "placed" << QColor(0xC9A84C) << "Placed";
+        order("order confirmed") << "confirmed" << QColor(0xC9A84C) << "Processing";
+        order("order ready for pickup") << "ready_for_pickup" << QColor(0xC9A84C) << "Ready for pickup";
+        order("order empty") << "" << QColor(0xC9A84C) << "";
+        order("order unknown code") << "on_hold" << QColor(0xC9A84C) << "on hold";
         // Codes compare exactly: another case is an unknown code.
-        QTest::newRow("other case") << "Completed" << QColor(0xC9A84C) << "Completed";
+        order("order other case") << "Completed" << QColor(0xC9A84C) << "Completed";
+        const auto refund = [](const char *name) -> QTestData & { return QTest::newRow(name) << true; };
+        refund("refund requested") << "requested" << QColor(0xE8A020) << "requested";
+        refund("refund approved") << "approved" << QColor(0x4CAF7D) << "approved";
+        refund("refund processed") << "processed" << QColor(0x4CAF7D) << "processed";
+        refund("refund rejected") << "rejected" << QColor(0xDC5050) << "rejected";
+        refund("refund empty") << "" << QColor(0xE8A020) << "";
+        refund("refund unknown code") << "on_hold" << QColor(0xE8A020) << "on hold";
     }
 
-    void orderChip()
+    void statusChip()
     {
+        QFETCH(bool, refund);
         QFETCH(QString, status);
         QFETCH(QColor, colour);
         QFETCH(QString, label);
@@ -107,41 +119,8 @@ private Q_SLOTS:
             darkModeActive = dark;
             AppTheme::apply(u"en"_s);
             Page page(u"en"_s);
-            auto *chip = new OrderStatusChip(status);
-            page.layout->addWidget(chip);
-            page.widget.show();
-            QCOMPARE(chip->text(), label);
-            // The same colours in both looks: the text in the colour, the fill at 10 %.
-            QCOMPARE(chip->color(), colour);
-            QColor fill = colour;
-            fill.setAlphaF(0.10f);
-            QCOMPARE(chip->background(), fill);
-        }
-    }
-
-    void refundChip_data()
-    {
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QColor>("colour");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("requested") << "requested" << QColor(0xE8A020) << "requested";
-        QTest::newRow("approved") << "approved" << QColor(0x4CAF7D) << "approved";
-        QTest::newRow("processed") << "processed" << QColor(0x4CAF7D) << "processed";
-        QTest::newRow("rejected") << "rejected" << QColor(0xDC5050) << "rejected";
-        QTest::newRow("empty") << "" << QColor(0xE8A020) << "";
-        QTest::newRow("unknown code") << "on_hold" << QColor(0xE8A020) << "on hold";
-    }
-
-    void refundChip()
-    {
-        QFETCH(QString, status);
-        QFETCH(QColor, colour);
-        QFETCH(QString, label);
-        for (const bool dark : { true, false }) {
-            darkModeActive = dark;
-            AppTheme::apply(u"en"_s);
-            Page page(u"en"_s);
-            auto *chip = new RefundStatusChip(status);
+            StatusChip *chip = refund ? static_cast<StatusChip *>(new RefundStatusChip(status))
+                                      : new OrderStatusChip(status);
             page.layout->addWidget(chip);
             page.widget.show();
             QCOMPARE(chip->text(), label);
