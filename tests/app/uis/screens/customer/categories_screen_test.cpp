@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace customertest;
@@ -72,6 +73,13 @@ struct Categories : CustomerApp
     {
         click(chips().at(index));
         harness.settle();
+    }
+    // Scrolls to the end of the grid, where its footer is, and taps the footer's button.
+    void tapFooter(const QString &name)
+    {
+        grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->maximum());
+        harness.settle();
+        click(screen->findChild<QPushButton *>(name));
     }
 };
 
@@ -207,7 +215,7 @@ private Q_SLOTS:
                 more = f.screen->findChild<QPushButton *>(u"loadMoreButton"_s);
                 return more && more->isVisible();
             }));
-            click(more);
+            f.tapFooter(u"loadMoreButton"_s);
             QVERIFY(waitUntil([&] { return f.grid()->count() == 4 * pageNumber; }));
             QCOMPARE(categoryRequests(f).constLast().queryItem(u"page"_s), QString::number(pageNumber));
         }
@@ -231,11 +239,11 @@ private Q_SLOTS:
         f.open();
         f.choose(0);
         QVERIFY(waitUntil([&] { return f.grid()->count() == 4; }));
-        click(f.screen->findChild<QPushButton *>(u"loadMoreButton"_s));
+        f.tapFooter(u"loadMoreButton"_s);
         QVERIFY(waitUntil([&] { return f.visible(u"loadMoreError"_s); }));
         QCOMPARE(f.screen->findChild<QLabel *>(u"loadMoreError"_s)->text(), u"Page two is lost."_s);
         QCOMPARE(f.grid()->count(), 4);
-        click(f.screen->findChild<QPushButton *>(u"loadMoreRetry"_s));
+        f.tapFooter(u"loadMoreRetry"_s);
         QVERIFY(waitUntil([&] { return categoryRequests(f).size() == 3; }));
         QCOMPARE(categoryRequests(f).constLast().queryItem(u"page"_s), u"2"_s);
     }
