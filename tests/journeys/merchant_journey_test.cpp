@@ -28,11 +28,15 @@ using testsupport::waitUntil;
 
 namespace {
 
-// The card of the order numbered `number` on the orders list, once it is in sight.
+// The card of the order numbered `number` on the orders list, scrolled into sight.
 QWidget *orderCard(MerchantOrdersScreen *screen, const QString &number)
 {
     auto *list = testsupport::findChild<RecordList>(screen, u"merchantOrdersList"_s);
     for (int i = 0; i < list->count(); ++i) {
+        if (!list->rowWidget(i)) {
+            list->scrollToIndex(i);
+            QCoreApplication::processEvents();
+        }
         QWidget *row = list->rowWidget(i);
         if (row && testsupport::findChild<QLabel>(row, u"merchantOrderCardNumber"_s)->text() == number)
             return row;
