@@ -86,17 +86,23 @@ QCoro::Task<> AuthProvider::login(QString fullName, QString password, QString ph
         AuthSession session
             = co_await _repository.login(std::move(fullName), std::move(password), std::move(phoneNumber));
         _userChanged();
-        _user = std::move(session.user);
+        const quint64 generation = _generation;
         _addresses.clear();
         _driverApplication.reset();
-        _isBrowsingCustomerMarketplace = false;
-        _isGuest = false;
         try {
             co_await loadAddresses();
         } catch (...) {
             // The user is signed in; the address book can load later.
         }
         co_await loadDriverApplication(false, true);
+        // The user is shown only now, with the address book: a workspace that opened
+        // earlier would load its first lists before the change of user clears them.
+        // A sign-out meanwhile has the last word.
+        if (generation == _generation) {
+            _user = std::move(session.user);
+            _isBrowsingCustomerMarketplace = false;
+            _isGuest = false;
+        }
         notifyListeners();
     } catch (...) {
         frame.fail(OnFailure::pass);

@@ -153,8 +153,6 @@ private Q_SLOTS:
         auto *shipments = testsupport::findChild<RecordList>(company.window(),
                                                              QStringLiteral("orderCompanyShipmentsList"));
         QWidget *card = nullptr;
-        // The list as the refresh (F5) reads it again.
-        shipments->refreshAction()->trigger();
         auto &logistics = company.read<LogisticsProvider>();
         QVERIFY(
             waitUntil([&] { return !logistics.isBusy() && !logistics.companyShipments().isEmpty(); }, 15s));

@@ -74,6 +74,15 @@ void FakeChannel::stopFailing()
     _failures.clear();
 }
 
+namespace {
+int inFlight = 0;
+} // namespace
+
+int FakeChannel::callsInFlight()
+{
+    return inFlight;
+}
+
 QCoro::Task<QVariant> FakeChannel::_call(QString method, QVariant arguments)
 {
     QPointer<FakeChannel> self(this);
@@ -93,7 +102,9 @@ QCoro::Task<QVariant> FakeChannel::_call(QString method, QVariant arguments)
     }
 
     if (!_synchronous) {
+        ++inFlight;
         co_await QCoro::sleepFor(_latency);
+        --inFlight;
         if (!self)
             throw ChannelError(unavailable, QStringLiteral("The fake platform service is gone."));
     }

@@ -52,6 +52,10 @@ public:
     void setSynchronous(bool synchronous) { _synchronous = synchronous; }
     void setLatency(std::chrono::milliseconds latency) { _latency = latency; }
 
+    // Calls of every fake still waiting out their latency: the work that called them
+    // resumes when they end, so an application is torn down only after they did.
+    static int callsInFlight();
+
 protected:
     explicit FakeChannel(QString name);
 

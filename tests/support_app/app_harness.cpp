@@ -41,7 +41,9 @@ AppHarness::~AppHarness()
     if (_app) {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 300)
+        // The platform calls still on their way end first (a slow machine may need more
+        // than the usual moment): the work awaiting them would resume in a gone app.
+        while (clock.elapsed() < 300 || (FakeChannel::callsInFlight() > 0 && clock.elapsed() < 10000))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     _app.reset();

@@ -115,6 +115,56 @@ private Q_SLOTS:
         QCOMPARE(busyAtNotification, (QList<bool> { true, true, false }));
     }
 
+    // Until the address book and the driver application are in, nobody sees the new user:
+    // a workspace built on a change before the last one would see its first lists dropped.
+    void loginShowsTheUserOnlyWhenLoaded()
+    {
+        SessionFixture f;
+        AuthProvider &provider = f.makeProvider();
+        runSync(provider.initialize());
+        f.serveLogin(userJson(QStringLiteral("7"), QStringLiteral("merchant")));
+        f.backend.on("GET", "addresses/", Reply::json(QJsonArray { address("1", true) }));
+        f.backend.on("GET", "driver/applications/me/", Reply::json(QJsonObject { { "id", "d1" } }));
+        f.backend.hold("GET", "driver/applications/me/");
+
+        // Whenever a listener hears of the user, the address book is there too.
+        int userWithoutAddresses = 0;
+        connect(&provider, &ChangeNotifier::changed, this, [&] {
+            if (provider.user() && provider.addresses().isEmpty())
+                ++userWithoutAddresses;
+        });
+        bool done = false;
+        finishes(provider.login(QStringLiteral("Ali"), QStringLiteral("pw"), QStringLiteral("+964")), &done);
+        QVERIFY(f.backend.waitForRequests("GET", "driver/applications/me/", 1));
+        QVERIFY(!provider.user());
+        QVERIFY(provider.isBusy());
+        f.backend.releaseAll();
+        QVERIFY(waitUntil([&] { return done; }));
+        QCOMPARE(provider.user()->id, QStringLiteral("7"));
+        QCOMPARE(provider.addresses().size(), 1);
+        QCOMPARE(userWithoutAddresses, 0);
+    }
+
+    // A sign-out while the sign-in still loads leaves nobody signed in.
+    void logoutDuringLoginWins()
+    {
+        SessionFixture f;
+        AuthProvider &provider = f.makeProvider();
+        runSync(provider.initialize());
+        f.serveLogin(userJson(QStringLiteral("7")));
+        f.backend.on("GET", "addresses/", Reply::json(QJsonArray {}));
+        f.backend.on("GET", "driver/applications/me/", Reply::json(QJsonObject { { "id", "d1" } }));
+        f.backend.on("POST", "auth/logout/", Reply::json(QJsonObject {}));
+        f.backend.hold("GET", "addresses/");
+        bool done = false;
+        finishes(provider.login(QStringLiteral("Ali"), QStringLiteral("pw"), QStringLiteral("+964")), &done);
+        QVERIFY(f.backend.waitForRequests("GET", "addresses/", 1));
+        runSync(provider.logout(false, true));
+        f.backend.releaseAll();
+        QVERIFY(waitUntil([&] { return done; }));
+        QVERIFY(!provider.user());
+    }
+
     // The sign-in stands when the address book cannot be loaded right after it.
     void loginSurvivesFailingLoads()
     {
