@@ -34,6 +34,23 @@ constexpr int thumbnailSize = 72;
 constexpr int actionSpacing = 12;
 constexpr int actionHeight = 58;
 
+// One of the card's four actions: at least 58 px high, also after the theme's style
+// sheet, which sets every button's own minimum height whenever it polishes it.
+class ActionButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QPushButton::event(event);
+        if (event->type() == QEvent::Polish)
+            setMinimumHeight(actionHeight);
+        return handled;
+    }
+};
+
 // A rounded tile on the raised fill with one icon in its middle: the cover of a
 // product without one, a thumbnail whose address is empty.
 QWidget *plainTile(const QString &icon, int size, const QString &name, QWidget *parent = nullptr)
@@ -207,7 +224,7 @@ MerchantProductCard::MerchantProductCard(QWidget *parent)
         { u"merchantProductAddVariant", u"add", false, &Actions::addVariant },
     };
     for (const auto &spec : buttons) {
-        auto *button = new QPushButton(_actionsBox);
+        auto *button = new ActionButton(_actionsBox);
         button->setObjectName(QString::fromUtf16(spec.name));
         if (spec.outlined)
             button->setProperty("buttonStyle", u"outlined"_s);
