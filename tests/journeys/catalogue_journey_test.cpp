@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(found->product().id, created.id);
         QVERIFY(!found->product().coverImage.isEmpty());
         QWidget *searchPage = app.harness().navigator().currentPage();
-        click(found);
+        click(found->findChild<QWidget *>(u"productCardTitle"_s));
         QVERIFY(waitUntil([&] { return app.harness().navigator().currentPage() != searchPage; }));
     }
 };

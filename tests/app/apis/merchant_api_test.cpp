@@ -151,7 +151,7 @@ private Q_SLOTS:
     {
         // The catalogue shows "Video ready" from the product's own video address.
         const QJsonObject withVideo = MerchantApi::normalizeMerchantProductJson(
-            parse(R"({"id":"p1","promo_video":"https://cdn.example/p1.mp4"})"));
+            QJsonObject { { "id", "p1" }, { "promo_video", "https://cdn.example/p1.mp4" } });
         QCOMPARE(ProductDetail::fromJson(withVideo).promoVideo, QStringLiteral("https://cdn.example/p1.mp4"));
         const QJsonObject without = MerchantApi::normalizeMerchantProductJson(parse(R"({"id":"p1"})"));
         QVERIFY(ProductDetail::fromJson(without).promoVideo.isEmpty());

@@ -116,6 +116,9 @@ QWidget *variantRow(const ProductVariantModel &variant, const AppLocalizations &
     bold.setBold(true);
     title->setFont(bold);
     title->setText(variant.optionSummary.isEmpty() ? texts.t(u"default_variant"_s) : variant.optionSummary);
+    const Qt::LayoutDirection direction
+        = AppLocalizations::isRtl(texts.locale()) ? Qt::RightToLeft : Qt::LeftToRight;
+    ThemedLabel::alignToStart(title, direction);
     column->addWidget(title);
     QLabel *stock = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantStockLine"_s, content, Tone::muted);
     stock->setText(texts.t(u"stock_on_hand"_s) + u' ' + QString::number(variant.stockOnHand) + u" • "_s
@@ -250,11 +253,12 @@ MerchantProductCard::MerchantProductCard(QWidget *parent)
     _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _strip->setFixedHeight(thumbnailSize + _strip->horizontalScrollBar()->sizeHint().height() + 2);
     auto *stripContent = new QWidget;
-    stripContent->setAutoFillBackground(false);
     _stripLayout = new QHBoxLayout(stripContent);
     _stripLayout->setContentsMargins(0, 0, 0, 0);
     _stripLayout->setSpacing(AppSpacing::sm);
     _strip->setWidget(stripContent);
+    // The scroll area fills what it is given; the strip shows the card behind it.
+    stripContent->setAutoFillBackground(false);
     _strip->viewport()->setAutoFillBackground(false);
     column->addWidget(_strip);
 
@@ -289,6 +293,9 @@ void MerchantProductCard::setProduct(const MerchantProductRow &row, const AppLoc
     _name->setText(product.localizedTitle(language));
     // Every price of the catalogue in the IQD form, whatever the product's currency.
     _price->setText(MoneyFormatter::formatIqd(product.basePriceMinor, language));
+    // Latin figures and names on a right-to-left page still start at the start edge.
+    ThemedLabel::alignToStart(_name, layoutDirection());
+    ThemedLabel::alignToStart(_price, layoutDirection());
     _fillPills(row, texts);
 
     const QStringList labels { texts.t(u"upload_image"_s), texts.t(u"upload_video"_s), texts.t(u"edit"_s),
