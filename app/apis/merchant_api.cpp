@@ -557,7 +557,7 @@ QJsonObject MerchantApi::normalizeMerchantProductJson(const QJsonObject &answer)
     copy("id");
     copy("slug");
     for (const char *key : { "title_ar", "title_ku", "title_en", "description_ar", "description_ku",
-                             "description_en", "cover_image" })
+                             "description_en", "cover_image", "promo_video" })
         copyOr(key, QString());
     copyOr("base_price_minor", 0);
     // A merchant's product shows its base price as its current price.

@@ -8,6 +8,7 @@
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/merchant_store_screen.h"
 #include "uis/screens/customer/wishlist_screen.h"
+#include "uis/screens/merchant/merchant_categories_screen.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/driver_application_screen.h"
@@ -133,6 +134,7 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add<QString>(routenames::merchantOrderDetail,
                         [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
+    routes.add(routenames::merchantCategories, [] { return new MerchantCategoriesScreen; });
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
     routes.add(routenames::merchant, [] { return WorkspaceShells::merchantShell(); });
     routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });

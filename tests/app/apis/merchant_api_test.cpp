@@ -147,6 +147,16 @@ private Q_SLOTS:
         QVERIFY(product.merchantProducts.isEmpty());
     }
 
+    void productNormalisationKeepsTheVideo()
+    {
+        // The catalogue shows "Video ready" from the product's own video address.
+        const QJsonObject withVideo = MerchantApi::normalizeMerchantProductJson(
+            QJsonObject { { "id", "p1" }, { "promo_video", "https://cdn.example/p1.mp4" } });
+        QCOMPARE(ProductDetail::fromJson(withVideo).promoVideo, QStringLiteral("https://cdn.example/p1.mp4"));
+        const QJsonObject without = MerchantApi::normalizeMerchantProductJson(parse(R"({"id":"p1"})"));
+        QVERIFY(ProductDetail::fromJson(without).promoVideo.isEmpty());
+    }
+
     void productNormalisationRefusesWrongKinds_data()
     {
         QTest::addColumn<QByteArray>("answer");

@@ -7,6 +7,7 @@
 #include "toolkit/navigator.h"
 #include "uis/screens/merchant/merchant_dashboard_screen.h"
 #include "uis/screens/merchant/merchant_orders_screen.h"
+#include "uis/screens/merchant/merchant_products_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
@@ -158,7 +159,7 @@ QWidget *MerchantShellScreen::_makeTab(int index) const
     case 0:
         return new MerchantDashboardScreen;
     case 1:
-        return new UnavailableTab(u"merchantProductsTab"_s);
+        return new MerchantProductsScreen;
     case 2:
         return new MerchantOrdersScreen;
     case 3:

@@ -1,0 +1,455 @@
+#include "uis/screens/merchant/merchant_products_screen.h"
+
+#include "providers/locale_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "services/platform/file_picker.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/modal_overlay.h"
+#include "toolkit/navigator.h"
+#include "toolkit/record_list.h"
+#include "uis/screens/merchant/add_variant_sheet.h"
+#include "uis/screens/merchant/edit_variant_sheet.h"
+#include "uis/screens/merchant/merchant_product_form_screen.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/tap_row.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/merchant/merchant_product_card.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int imageQuality = 85;
+
+QLabel *sheetTitle(const QString &name, QWidget *parent)
+{
+    QLabel *title = ThemedLabel::create(TextRole::titleLarge, name, parent, Tone::text);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    return title;
+}
+
+// Where a product picture comes from: the camera or the device's files. Closes with
+// "camera" or "gallery"; dismissing it gives none.
+class ImageSourceSheet : public Screen
+{
+public:
+    ImageSourceSheet() { setObjectName(u"merchantImageSourceSheet"_s); }
+
+protected:
+    void build() override
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, AppSpacing::lg);
+        layout->setSpacing(AppSpacing::sm);
+        const auto row = [&](const QString &name, const QString &icon, const QString &source) {
+            auto *made = new TapRow(this);
+            made->setObjectName(name);
+            made->setLeadingIcon(icon);
+            connect(made, &TapRow::clicked, this, [this, source] {
+                if (ModalOverlay *overlay = ModalOverlay::of(this))
+                    overlay->complete(source);
+            });
+            layout->addWidget(made);
+            return made;
+        };
+        _camera = row(u"merchantImageSourceCamera"_s, u"photo_camera"_s, u"camera"_s);
+        _gallery = row(u"merchantImageSourceGallery"_s, u"photo_library"_s, u"gallery"_s);
+    }
+    void rebuild() override
+    {
+        watch<LocaleProvider>();
+        const AppLocalizations texts = AppLocalizations::of(this);
+        _camera->setTitle(texts.t(u"take_photo"_s));
+        _gallery->setTitle(texts.t(u"pick_from_library"_s));
+    }
+
+private:
+    TapRow *_camera = nullptr;
+    TapRow *_gallery = nullptr;
+};
+
+// The alternative text of a picked picture. Closes with the text trimmed (may be
+// empty); dismissing it gives none and nothing is uploaded.
+class ImageAltTextSheet : public Screen
+{
+public:
+    ImageAltTextSheet() { setObjectName(u"merchantImageAltSheet"_s); }
+
+protected:
+    void build() override
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
+        layout->setSpacing(AppSpacing::lg);
+        _title = sheetTitle(u"merchantImageAltTitle"_s, this);
+        layout->addWidget(_title);
+        _alt = new AppTextField({ .inputAction = AppTextField::InputAction::done,
+                                  .onSubmitted = [this](const QString &) { _finish(); } },
+                                this);
+        _alt->setObjectName(u"merchantImageAltText"_s);
+        layout->addWidget(_alt);
+        _upload = new PrimaryButton(
+            {}, [this] { _finish(); }, this);
+        _upload->setObjectName(u"merchantImageAltUpload"_s);
+        layout->addWidget(_upload);
+    }
+    void rebuild() override
+    {
+        watch<LocaleProvider>();
+        const AppLocalizations texts = AppLocalizations::of(this);
+        _title->setText(texts.t(u"upload_product_image"_s));
+        _alt->setLabel(texts.t(u"alt_text"_s));
+        _upload->setLabel(texts.t(u"upload_image"_s));
+    }
+
+private:
+    void _finish()
+    {
+        if (ModalOverlay *overlay = ModalOverlay::of(this))
+            overlay->complete(_alt->text().trimmed());
+    }
+
+    QLabel *_title = nullptr;
+    AppTextField *_alt = nullptr;
+    PrimaryButton *_upload = nullptr;
+};
+
+} // namespace
+
+MerchantProductsScreen::MerchantProductsScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"merchantProductsScreen"_s);
+}
+
+void MerchantProductsScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    _states = new PageStates(this);
+    _states->setPartNames(u"merchantProducts"_s);
+    _states->setOnRetry([this] { detach(_list->refresh()); });
+    layout->addWidget(_states, 1);
+
+    _list = new RecordList;
+    _list->setObjectName(u"merchantProductsList"_s);
+    _list->setSpacing(AppSpacing::lg);
+    // Room at the bottom for the floating button over the last card.
+    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, 96));
+    _list->setRefreshHandler([this] { return _load(); });
+
+    auto *noticeContent = new QWidget;
+    auto *noticeLayout = new QVBoxLayout(noticeContent);
+    noticeLayout->setContentsMargins(0, 0, 0, 0);
+    _noticeText = ThemedLabel::create(TextRole::bodyLarge, u"merchantProductsNoticeText"_s, noticeContent, Tone::danger);
+    QFont bold = _noticeText->font();
+    bold.setBold(true);
+    _noticeText->setFont(bold);
+    noticeLayout->addWidget(_noticeText);
+    _notice = new AppCard(noticeContent);
+    _notice->setObjectName(u"merchantProductsNotice"_s);
+    auto *header = new QWidget;
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    headerLayout->addWidget(_notice);
+    _list->setHeader(header);
+    _states->setContent(_list);
+    _states->addAction(_list->refreshAction());
+
+    _add = new QPushButton(this);
+    _add->setObjectName(u"merchantProductsAdd"_s);
+    _add->setProperty("buttonStyle", u"elevated"_s);
+    connect(_add, &QPushButton::clicked, this, [this] {
+        if (_canAddProduct())
+            _openProductForm(std::nullopt);
+    });
+}
+
+bool MerchantProductsScreen::_canAddProduct()
+{
+    const std::optional<MerchantOnboardingStatus> &status = read<MerchantProvider>().onboardingStatus();
+    return !status || !status->merchant || status->merchant->canAddProduct;
+}
+
+void MerchantProductsScreen::rebuild()
+{
+    const QString language = watch<LocaleProvider>().locale();
+    const bool dark = watch<ThemeProvider>().isDark();
+    MerchantProvider &merchant = watch<MerchantProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const bool canAdd = _canAddProduct();
+
+    _add->setText(texts.t(u"add_product"_s));
+    _add->setIcon(AppIcons::icon(u"add"_s, AppPalette::current().onAccent));
+    _add->setEnabled(canAdd);
+    _add->adjustSize();
+    _placeAddButton();
+    _noticeText->setText(texts.t(u"add_product_disabled"_s));
+    _list->header()->setVisible(!canAdd);
+
+    const QList<ProductDetail> &products = merchant.products();
+    if (products.isEmpty() && (merchant.isBusy() || !_loadStarted)) {
+        _states->showLoading();
+    } else if (products.isEmpty() && merchant.errorMessage()) {
+        _states->showFailed(*merchant.errorMessage());
+    } else if (products.isEmpty()) {
+        _states->showEmpty({ .icon = u"inventory_2"_s,
+                             .titleKey = u"no_products_yet"_s,
+                             .messageKey = canAdd ? u"merchant_products_empty_message"_s : u"add_product_disabled"_s,
+                             .actionKey = u"create_product"_s,
+                             .onAction = [this] {
+                                 if (_canAddProduct())
+                                     _openProductForm(std::nullopt);
+                             } });
+        if (_states->emptyAction())
+            _states->emptyAction()->setEnabled(canAdd);
+    } else {
+        _states->showContent();
+    }
+
+    QList<MerchantProductRow> rows;
+    rows.reserve(products.size());
+    for (const ProductDetail &product : products) {
+        MerchantProductRow row { .product = product };
+        for (const Upload &upload : _uploads.value(product.id))
+            row.uploads.append({ upload.id, QFileInfo(upload.path).fileName(), upload.failed });
+        row.videoUploading = _videoUploads.contains(product.id);
+        rows.append(std::move(row));
+    }
+    QPointer<MerchantProductsScreen> self(this);
+    _list->setRecords<MerchantProductCard>(
+        rows,
+        [self, texts](MerchantProductCard &card, const MerchantProductRow &row) {
+            const QString id = row.product.id;
+            MerchantProductCard::Actions actions;
+            actions.uploadImage = [self, id] {
+                if (self)
+                    detach(self->_pickAndUploadImage(id));
+            };
+            actions.uploadVideo = [self, id] {
+                if (self)
+                    detach(self->_pickAndUploadVideo(id));
+            };
+            actions.edit = [self, id] {
+                if (self)
+                    self->_openProductForm(id);
+            };
+            actions.addVariant = [self, id] {
+                if (self)
+                    detach(self->_showAddVariantSheet(id));
+            };
+            actions.editVariant = [self, id](const ProductVariantModel &variant) {
+                if (self)
+                    detach(self->_showEditVariantSheet(id, variant));
+            };
+            actions.retryUpload = [self, id](int uploadId) {
+                if (self)
+                    detach(self->_runUpload(id, uploadId));
+            };
+            actions.removeUpload = [self, id](int uploadId) {
+                if (!self)
+                    return;
+                QList<Upload> &uploads = self->_uploads[id];
+                uploads.removeIf([uploadId](const Upload &upload) { return upload.id == uploadId && upload.failed; });
+                self->markNeedsRebuild();
+            };
+            card.setProduct(row, texts, std::move(actions));
+        },
+        std::tuple(language, dark));
+}
+
+void MerchantProductsScreen::firstFrame()
+{
+    detach(_list->refresh());
+}
+
+QCoro::Task<> MerchantProductsScreen::_load()
+{
+    _loadStarted = true;
+    markNeedsRebuild();
+    // Nothing of the screen is touched after the wait: it may be gone by then.
+    co_await read<MerchantProvider>().loadProducts();
+}
+
+void MerchantProductsScreen::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    _placeAddButton();
+}
+
+void MerchantProductsScreen::_placeAddButton()
+{
+    if (!_add)
+        return;
+    const QSize size = _add->sizeHint();
+    const int margin = AppSpacing::lg;
+    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - size.width() - margin;
+    _add->setGeometry(x, height() - size.height() - margin, size.width(), size.height());
+    _add->raise();
+}
+
+void MerchantProductsScreen::_openProductForm(std::optional<QString> productId)
+{
+    // The provider patches its list when the form saves; nothing is done when it closes.
+    navigator().push(new MerchantProductFormScreen(std::move(productId)));
+}
+
+QCoro::Task<> MerchantProductsScreen::_showAddVariantSheet(QString productId)
+{
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"addVariantBottomSheet"_s;
+    // A saved variant is appended to its product in the provider's list, which this shows.
+    co_await BottomSheet::present<bool>(this, new AddVariantSheet(productId), options);
+}
+
+QCoro::Task<> MerchantProductsScreen::_showEditVariantSheet(QString productId, ProductVariantModel variant)
+{
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"editVariantBottomSheet"_s;
+    co_await BottomSheet::present<bool>(this, new EditVariantSheet(productId, variant), options);
+}
+
+int MerchantProductsScreen::_imageCount(const QString &productId)
+{
+    const std::optional<ProductDetail> product = read<MerchantProvider>().productById(productId);
+    return int((product ? product->images.size() : 0) + _uploads.value(productId).size());
+}
+
+QCoro::Task<> MerchantProductsScreen::_pickAndUploadImage(QString productId)
+{
+    QPointer self(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
+    if (_imageCount(productId) >= MerchantProductCard::maxImages) {
+        showMessage(texts.t(u"maximum_product_images"_s), { .error = true });
+        co_return;
+    }
+    BottomSheet::Options sourceOptions;
+    sourceOptions.objectName = u"merchantImageSourceBottomSheet"_s;
+    const std::optional<QString> source
+        = co_await BottomSheet::present<QString>(this, new ImageSourceSheet, sourceOptions);
+    if (!self || !source)
+        co_return;
+
+    // The desktop's picker has one source, the device's files; the camera's choice opens it too.
+    std::optional<QString> path;
+    try {
+        path = co_await read<FilePicker>().pickImage(imageQuality);
+    } catch (const std::exception &error) {
+        if (self)
+            showMessage(errorText(error), { .error = true });
+        co_return;
+    }
+    if (!self || !path)
+        co_return;
+
+    BottomSheet::Options altOptions;
+    altOptions.fullHeight = true;
+    altOptions.objectName = u"merchantImageAltBottomSheet"_s;
+    const std::optional<QString> altText
+        = co_await BottomSheet::present<QString>(this, new ImageAltTextSheet, altOptions);
+    if (!self || !altText)
+        co_return;
+    // Another upload may have taken the last place while the sheets were open.
+    if (_imageCount(productId) >= MerchantProductCard::maxImages) {
+        showMessage(texts.t(u"maximum_product_images"_s), { .error = true });
+        co_return;
+    }
+    const int id = _nextUploadId++;
+    _uploads[productId].append({ .id = id, .path = *path, .altText = *altText });
+    markNeedsRebuild();
+    co_await _runUpload(productId, id);
+}
+
+QCoro::Task<> MerchantProductsScreen::_runUpload(QString productId, int uploadId)
+{
+    QPointer self(this);
+    QList<Upload> &uploads = _uploads[productId];
+    const auto entry = std::find_if(uploads.begin(), uploads.end(),
+                                    [uploadId](const Upload &upload) { return upload.id == uploadId; });
+    if (entry == uploads.end())
+        co_return;
+    entry->failed = false;
+    const QString path = entry->path;
+    const QString altText = entry->altText;
+    markNeedsRebuild();
+
+    std::optional<QString> failure;
+    try {
+        co_await read<MerchantProvider>().uploadProductImage(productId, altText, path);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+    QList<Upload> &now = _uploads[productId];
+    if (failure) {
+        // The tile stays with a retry; the message says why.
+        for (Upload &upload : now) {
+            if (upload.id == uploadId)
+                upload.failed = true;
+        }
+        showMessage(*failure, { .error = true });
+    } else {
+        // The provider has added the image to the product: its tile takes the place.
+        now.removeIf([uploadId](const Upload &upload) { return upload.id == uploadId; });
+        if (now.isEmpty())
+            _uploads.remove(productId);
+    }
+    markNeedsRebuild();
+}
+
+QCoro::Task<> MerchantProductsScreen::_pickAndUploadVideo(QString productId)
+{
+    QPointer self(this);
+    if (_videoUploads.contains(productId))
+        co_return;
+    std::optional<QString> path;
+    try {
+        path = co_await read<FilePicker>().pickVideo();
+    } catch (const std::exception &error) {
+        if (self)
+            showMessage(errorText(error), { .error = true });
+        co_return;
+    }
+    if (!self || !path || _videoUploads.contains(productId))
+        co_return;
+    _videoUploads.insert(productId);
+    markNeedsRebuild();
+    std::optional<QString> failure;
+    try {
+        co_await read<MerchantProvider>().uploadProductVideo(productId, *path);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+    _videoUploads.remove(productId);
+    markNeedsRebuild();
+    if (failure)
+        showMessage(*failure, { .error = true });
+    else
+        showMessage(AppLocalizations::of(this).t(u"product_video_uploaded"_s), { .success = true });
+}
