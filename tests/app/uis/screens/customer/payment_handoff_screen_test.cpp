@@ -87,8 +87,7 @@ private Q_SLOTS:
             QVERIFY(
                 f.screen->findChild<QLabel *>(u"paymentHandoffEndedText"_s)->text().contains(u"Refunded"_s));
             click(f.screen->findChild<QPushButton *>(u"paymentHandoffBackToOrder"_s));
-            f.harness.settle();
-            QCOMPARE(f.harness.navigator().findChildren<PaymentHandoffScreen *>().size(), 0);
+            QVERIFY(waitUntil([&] { return f.harness.navigator().findChildren<PaymentHandoffScreen *>().isEmpty(); }));
         }
         if (view == u"paymentHandoffFailed"_s) {
             // Try again: a new start; the failed view stays until the payment is open again.
@@ -110,8 +109,7 @@ private Q_SLOTS:
         f.open();
         QVERIFY(waitUntil([&] { return f.payments().isPolling(); }));
         f.harness.navigator().pop();
-        f.harness.settle();
-        QVERIFY(!f.payments().isPolling());
+        QVERIFY(waitUntil([&] { return !f.payments().isPolling(); }));
         const int checks = f.backend().requestCount(u"GET"_s, u"payments/status/*/"_s);
         QTest::qWait(200);
         QCOMPARE(f.backend().requestCount(u"GET"_s, u"payments/status/*/"_s), checks);
@@ -123,9 +121,8 @@ private Q_SLOTS:
         f.open();
         QVERIFY(waitUntil([&] { return f.showing(u"paymentHandoffCancel"_s); }));
         click(f.screen->findChild<QPushButton *>(u"paymentHandoffCancel"_s));
-        f.harness.settle();
         QVERIFY(!f.payments().isPolling());
-        QCOMPARE(f.harness.navigator().findChildren<PaymentHandoffScreen *>().size(), 0);
+        QVERIFY(waitUntil([&] { return f.harness.navigator().findChildren<PaymentHandoffScreen *>().isEmpty(); }));
     }
 
     void anEarlierOutcomeIsNotShown()
@@ -184,7 +181,7 @@ private Q_SLOTS:
         f.open();
         QVERIFY(waitUntil([&] { return barText(f.harness.window()) == f.t(u"payment_link_failed"_s); }));
         QVERIFY(!f.payments().isPolling());
-        QVERIFY(f.showing(u"paymentHandoffIdle"_s));
+        QVERIFY(waitUntil([&] { return f.showing(u"paymentHandoffIdle"_s); }));
     }
 
     void screenshots_data() { addAllLookRows(); }

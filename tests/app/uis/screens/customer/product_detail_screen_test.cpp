@@ -150,10 +150,10 @@ private Q_SLOTS:
     {
         Product f;
         f.open();
-        click(f.screen->findChild<QToolButton *>(u"productPlus"_s));
-        click(f.screen->findChild<QToolButton *>(u"productPlus"_s));
-        click(f.screen->findChild<QToolButton *>(u"productMinus"_s));
-        f.harness.settle();
+        for (const QString &button : { u"productPlus"_s, u"productPlus"_s, u"productMinus"_s }) {
+            click(f.screen->findChild<QToolButton *>(button));
+            f.harness.settle();
+        }
         QCOMPARE(f.screen->quantity(), 2);
         f.backend().hold(u"POST"_s, u"cart/items/"_s);
         click(f.addButton());
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(body.value("variant_id").isNull());
         f.backend().stopHolding(u"POST"_s, u"cart/items/"_s);
         QVERIFY(waitUntil([&] { return barText(f.harness.window()) == u"Added to cart"_s; }));
-        QVERIFY(f.addButton()->isEnabled());
+        QVERIFY(waitUntil([&] { return f.addButton()->isEnabled(); }));
         QCOMPARE(f.harness.read<CartProvider>().cart().items.size(), 3);
     }
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
         f.open();
         click(f.addButton());
         QVERIFY(waitUntil([&] { return barText(f.harness.window()) == shown; }));
-        QVERIFY(f.addButton()->isEnabled());
+        QVERIFY(waitUntil([&] { return f.addButton()->isEnabled(); }));
     }
 
     void guestIsAskedToSignInButTheHeartWorks()
@@ -267,7 +267,7 @@ private Q_SLOTS:
             auto *page = f.harness.currentPage<ProductDetailScreen>();
             return page && page->slug() == u"other"_s;
         }));
-        QCOMPARE(f.harness.navigator().findChildren<ProductDetailScreen *>().size(), 1);
+        QVERIFY(waitUntil([&] { return f.harness.navigator().findChildren<ProductDetailScreen *>().size() == 1; }));
     }
 
     void seeReviewsOpensTheReviewsReadOnly()
@@ -289,7 +289,8 @@ private Q_SLOTS:
         QTest::newRow("https") << u"https://video.example/v/1"_s << true;
         QTest::newRow("http") << u"http://video.example/v/1"_s << true;
         QTest::newRow("file") << u"file:///tmp/v.mp4"_s << false;
-        QTest::newRow("not an address") << u"::::"_s << false;
+        QTest::newRow("no host") << u"http://"_s << false;
+        QTest::newRow("ftp") << u"ftp://video.example/v/1"_s << false;
     }
 
     void videoOpensOnlyWebAddresses()

@@ -144,9 +144,8 @@ private Q_SLOTS:
         QCOMPARE(body.value("comment").toString(), u"Better now"_s);
         QCOMPARE(body.value("order_item_id").toString(), u"item-9"_s);
         // The answer replaces the review with its id.
-        QVERIFY(waitUntil([&] { return !f.sheet(); }));
+        QVERIFY(waitUntil([&] { return !f.sheet() && f.text(u"reviewsAverage"_s) == u"4.0"_s; }));
         QCOMPARE(f.text(u"reviewsCount"_s), u"1"_s);
-        QCOMPARE(f.text(u"reviewsAverage"_s), u"4.0"_s);
     }
 
     void aRefusedReviewKeepsTheSheet()
