@@ -192,6 +192,7 @@ public:
             if (hasLogo)
                 _logo->setUrl(entry.storeLogo);
             _storeName->setText(entry.storeName.isEmpty() ? context.storeFallback : entry.storeName);
+            ThemedLabel::alignToStart(_storeName, layoutDirection());
             return;
         }
         const CartItemModel &line = *entry.line;
@@ -208,6 +209,7 @@ public:
         if (dot)
             _swatch->setColorCode(*line.colorCode);
         _title->setText(line.localizedTitle(context.language));
+        ThemedLabel::alignToStart(_title, layoutDirection());
         _lineTotal->setText(MoneyFormatter::format(line.lineTotalMinor, line.currency, context.language));
         _quantity->setText(fabric ? QString::number(line.quantity) + u" متر"_s
                                   : QString::number(line.quantity));

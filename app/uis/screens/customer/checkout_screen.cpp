@@ -387,6 +387,8 @@ void CheckoutScreen::rebuild()
         _addressLines->setText(addressLine(*shown));
         _addressNotes->setVisible(!shown->deliveryNotes.isEmpty());
         _addressNotes->setText(shown->deliveryNotes);
+        for (QLabel *label : { _addressLabel, _addressLines, _addressNotes })
+            ThemedLabel::alignToStart(label, layoutDirection());
     }
     _changeAddress->setText(texts.t(u"change"_s));
     _noAddressText->setText(texts.t(u"add_delivery_address_prompt"_s));
@@ -483,6 +485,7 @@ void CheckoutScreen::_rebuildSummary(const QString &language)
             QLabel *name
                 = boldLabel(TextRole::bodyLarge, u"checkoutMerchantName"_s, block, Tone::text, QFont::Bold);
             name->setText(part.merchantName);
+            ThemedLabel::alignToStart(name, layoutDirection());
             nameRow->addWidget(name, 1);
             auto *currency = new Pill(part.currency, block);
             currency->setObjectName(u"checkoutMerchantCurrency"_s);

@@ -138,10 +138,12 @@ void OrdersPlacedScreen::build()
         bold.setBold(true);
         store->setFont(bold);
         store->setText(order.merchantName.isEmpty() ? order.merchantSlug : order.merchantName);
+        ThemedLabel::alignToStart(store, layoutDirection());
         texts->addWidget(store);
         QLabel *number
             = ThemedLabel::create(TextRole::bodySmall, u"ordersPlacedNumber"_s, content, Tone::muted);
         number->setText(shortOrderNumber(order.id));
+        ThemedLabel::alignToStart(number, layoutDirection());
         texts->addWidget(number);
         QLabel *total
             = ThemedLabel::create(TextRole::bodyMedium, u"ordersPlacedTotal"_s, content, Tone::accent);

@@ -635,6 +635,8 @@ void ProductDetailScreen::rebuild()
     }
 
     _title->setText(product.localizedTitle(language));
+    for (QLabel *label : { _title, _storeName, _description })
+        ThemedLabel::alignToStart(label, layoutDirection());
     const bool fabric = product.productType == u"fabric"_s && product.fabricDetails;
     const bool balloon = product.productType == u"balloon_press"_s && product.balloonPressDetails;
     const bool sponge = product.productType == u"sponge"_s && product.spongeDetails;
