@@ -89,6 +89,7 @@ void quantityChangeToRebuiltPage(benchmark::State &state)
         }
     });
     std::vector<double> times;
+    std::vector<double> rebuilt;
     int step = 0;
     for (auto _ : state) {
         answered = false;
@@ -99,10 +100,15 @@ void quantityChangeToRebuiltPage(benchmark::State &state)
         auto *button
             = row->findChild<QToolButton *>(step++ % 2 == 0 ? u"cartLinePlus"_s : u"cartLineMinus"_s);
         testsupport::click(button);
-        testsupport::waitUntil([&] { return answered; }, std::chrono::seconds(10));
+        // Turned by hand so that no polling interval counts: the clock starts at the answer.
+        QElapsedTimer limit;
+        limit.start();
+        while (!answered && limit.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         // The rebuild runs on the next turns of the event loop; then the frame.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        rebuilt.push_back(double(sinceAnswer.nsecsElapsed()) / 1e6);
         harness.window()->repaint();
         const double ms = double(sinceAnswer.nsecsElapsed()) / 1e6;
         times.push_back(ms);
@@ -114,6 +120,8 @@ void quantityChangeToRebuiltPage(benchmark::State &state)
     state.counters["p50_ms"] = percentile(0.50);
     state.counters["p99_ms"] = percentile(0.99);
     state.counters["max_ms"] = times.back();
+    std::sort(rebuilt.begin(), rebuilt.end());
+    state.counters["rebuilt_p50_ms"] = rebuilt.at(rebuilt.size() / 2);
     state.counters["lines"] = kLines;
     state.counters["stores"] = kStores;
     state.counters["row_widgets"] = screen->list()->rowWidgetCount();

@@ -211,13 +211,18 @@ public:
         _title->setText(line.localizedTitle(context.language));
         ThemedLabel::alignToStart(_title, layoutDirection());
         _lineTotal->setText(MoneyFormatter::format(line.lineTotalMinor, line.currency, context.language));
+        ThemedLabel::alignToStart(_lineTotal, layoutDirection());
         _quantity->setText(fabric ? QString::number(line.quantity) + u" متر"_s
                                   : QString::number(line.quantity));
 
-        const AppPalette &palette = AppPalette::current();
-        _minus->setIcon(AppIcons::icon(u"remove_circle_outline"_s, palette.gold));
-        _plus->setIcon(AppIcons::icon(u"add_circle_outline"_s, palette.gold));
-        _remove->setIcon(AppIcons::icon(u"delete_outline"_s, palette.error));
+        // The icons follow the look; drawn again only when it changed.
+        if (!_iconsDark || *_iconsDark != context.dark) {
+            _iconsDark = context.dark;
+            const AppPalette &palette = AppPalette::current();
+            _minus->setIcon(AppIcons::icon(u"remove_circle_outline"_s, palette.gold));
+            _plus->setIcon(AppIcons::icon(u"add_circle_outline"_s, palette.gold));
+            _remove->setIcon(AppIcons::icon(u"delete_outline"_s, palette.error));
+        }
         // While a change of the cart runs, nothing is asked twice.
         _minus->setEnabled(!context.busy && line.quantity > 1);
         _plus->setEnabled(!context.busy);
@@ -241,6 +246,7 @@ private:
     QToolButton *_remove = nullptr;
     QString _lineId;
     qint64 _shownQuantity = 0;
+    std::optional<bool> _iconsDark;
 };
 
 // A label and an amount at the two ends of one row.
@@ -420,9 +426,13 @@ void CartScreen::rebuild()
     _couponField->setHint(texts.t(u"coupon_code_hint"_s));
     const bool applied = cart.couponCode && !cart.couponCode->isEmpty();
     _couponButton->setText(texts.t(applied ? u"remove"_s : u"apply"_s));
-    _couponButton->setProperty("buttonStyle", applied ? u"outlined"_s : QString());
-    _couponButton->style()->unpolish(_couponButton);
-    _couponButton->style()->polish(_couponButton);
+    // The outlined look for "remove"; the style is applied again only when it changes.
+    const QString look = applied ? u"outlined"_s : QString();
+    if (_couponButton->property("buttonStyle").toString() != look) {
+        _couponButton->setProperty("buttonStyle", look);
+        _couponButton->style()->unpolish(_couponButton);
+        _couponButton->style()->polish(_couponButton);
+    }
     _couponButton->setEnabled(!_couponAction->isRunning());
     _appliedCoupon->setVisible(applied);
     if (applied)

@@ -537,7 +537,6 @@ void CheckoutScreen::firstFrame()
         _couponField->setText(*coupon);
         _appliedCoupon = coupon->trimmed();
     }
-    _started = true;
     markNeedsRebuild();
     detach(_refreshSummary());
 }

@@ -107,6 +107,5 @@ private:
     SummaryState _summaryState = SummaryState::none;
     std::optional<CheckoutSummaryModel> _shownSummary;
     std::optional<Choices> _shownFor;
-    bool _started = false;
     QString _segmentsKey;
 };

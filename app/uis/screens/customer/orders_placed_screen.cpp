@@ -191,6 +191,8 @@ void OrdersPlacedScreen::rebuild()
     for (QLabel *total : std::as_const(_totals))
         total->setText(MoneyFormatter::format(total->property("amount").toLongLong(),
                                               total->property("currency").toString(), language));
+    for (QLabel *total : std::as_const(_totals))
+        ThemedLabel::alignToStart(total, layoutDirection());
     _continue->setLabel(texts.t(u"continue_shopping"_s));
     _viewOrders->setText(texts.t(u"view_orders"_s));
 }

@@ -184,9 +184,12 @@ private slots:
         QTest::newRow("product with a blank slug") << routenames::product << QVariant(u" "_s) << QString();
         QTest::newRow("cart") << routenames::cart << QVariant() << u"CartScreen"_s;
         QTest::newRow("checkout") << routenames::checkout << QVariant() << u"CheckoutScreen"_s;
-        QTest::newRow("reviews without their map") << routenames::productReviews << QVariant(u"silk"_s) << QString();
-        QTest::newRow("hand-off without its map") << routenames::paymentHandoff << QVariant(u"o-1"_s) << QString();
-        QTest::newRow("orders placed without orders") << routenames::ordersPlaced << QVariant(u"o-1"_s) << QString();
+        QTest::newRow("reviews without their map")
+            << routenames::productReviews << QVariant(u"silk"_s) << QString();
+        QTest::newRow("hand-off without its map")
+            << routenames::paymentHandoff << QVariant(u"o-1"_s) << QString();
+        QTest::newRow("orders placed without orders")
+            << routenames::ordersPlaced << QVariant(u"o-1"_s) << QString();
         QTest::newRow("capital letter") << u"/Change-password"_s << QVariant() << QString();
         QTest::newRow("trailing slash") << routenames::changePassword + u'/' << QVariant() << QString();
         QTest::newRow("query part") << routenames::chat + u"?x=1"_s << QVariant() << QString();

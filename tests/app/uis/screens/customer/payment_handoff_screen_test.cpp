@@ -87,7 +87,8 @@ private Q_SLOTS:
             QVERIFY(
                 f.screen->findChild<QLabel *>(u"paymentHandoffEndedText"_s)->text().contains(u"Refunded"_s));
             click(f.screen->findChild<QPushButton *>(u"paymentHandoffBackToOrder"_s));
-            QVERIFY(waitUntil([&] { return f.harness.navigator().findChildren<PaymentHandoffScreen *>().isEmpty(); }));
+            QVERIFY(waitUntil(
+                [&] { return f.harness.navigator().findChildren<PaymentHandoffScreen *>().isEmpty(); }));
         }
         if (view == u"paymentHandoffFailed"_s) {
             // Try again: a new start; the failed view stays until the payment is open again.
@@ -122,7 +123,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.showing(u"paymentHandoffCancel"_s); }));
         click(f.screen->findChild<QPushButton *>(u"paymentHandoffCancel"_s));
         QVERIFY(!f.payments().isPolling());
-        QVERIFY(waitUntil([&] { return f.harness.navigator().findChildren<PaymentHandoffScreen *>().isEmpty(); }));
+        QVERIFY(waitUntil(
+            [&] { return f.harness.navigator().findChildren<PaymentHandoffScreen *>().isEmpty(); }));
     }
 
     void anEarlierOutcomeIsNotShown()

@@ -220,8 +220,8 @@ private Q_SLOTS:
     void productsSoldByRequestOfferAQuote()
     {
         Product f(productDetail(u"press"_s,
-                         { { "product_type", "balloon_press" },
-                           { "balloon_press_details", QJsonObject { { "pattern_code", "BP-7" } } } }));
+                                { { "product_type", "balloon_press" },
+                                  { "balloon_press_details", QJsonObject { { "pattern_code", "BP-7" } } } }));
         f.open(u"press"_s);
         QVERIFY(f.showing(u"productQuote"_s));
         QVERIFY(!f.showing(u"productAddToCart"_s));
@@ -235,17 +235,17 @@ private Q_SLOTS:
         for (int i = 1; i <= 6; ++i)
             related.append(product(u"rel-%1"_s.arg(i)));
         Product f(productDetail(u"silk"_s,
-                         { { "images",
-                             QJsonArray { QJsonObject { { "image", "https://img.example/1.png" } },
-                                          QJsonObject { { "image", "https://img.example/2.png" } } } },
-                           { "rating_avg", 4.5 },
-                           { "rating_count", 12 },
-                           { "related_products", related },
-                           { "merchant_products",
-                             QJsonArray { QJsonObject { { "slug", "silk" }, { "title_en", "Same" } },
-                                          QJsonObject { { "slug", "other" },
-                                                        { "title_en", "Other" },
-                                                        { "base_price_minor", 5000 } } } } }));
+                                { { "images",
+                                    QJsonArray { QJsonObject { { "image", "https://img.example/1.png" } },
+                                                 QJsonObject { { "image", "https://img.example/2.png" } } } },
+                                  { "rating_avg", 4.5 },
+                                  { "rating_count", 12 },
+                                  { "related_products", related },
+                                  { "merchant_products",
+                                    QJsonArray { QJsonObject { { "slug", "silk" }, { "title_en", "Same" } },
+                                                 QJsonObject { { "slug", "other" },
+                                                               { "title_en", "Other" },
+                                                               { "base_price_minor", 5000 } } } } }));
         f.open();
         auto *thumbnails = f.screen->findChild<CardStrip *>(u"productThumbnails"_s);
         QVERIFY(thumbnails->isVisible());
@@ -267,7 +267,8 @@ private Q_SLOTS:
             auto *page = f.harness.currentPage<ProductDetailScreen>();
             return page && page->slug() == u"other"_s;
         }));
-        QVERIFY(waitUntil([&] { return f.harness.navigator().findChildren<ProductDetailScreen *>().size() == 1; }));
+        QVERIFY(waitUntil(
+            [&] { return f.harness.navigator().findChildren<ProductDetailScreen *>().size() == 1; }));
     }
 
     void seeReviewsOpensTheReviewsReadOnly()
@@ -315,9 +316,9 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Product f(productDetail(u"silk"_s,
-                         { { "variants", threeVariants },
-                           { "merchant", store(u"baghdad-silk"_s, { { "can_sell_on_debt", true } }) },
-                           { "related_products", products(u"rel"_s, 3) } }),
+                                { { "variants", threeVariants },
+                                  { "merchant", store(u"baghdad-silk"_s, { { "can_sell_on_debt", true } }) },
+                                  { "related_products", products(u"rel"_s, 3) } }),
                   u"customer"_s, locale);
         f.start();
         f.setDark(dark);
