@@ -43,6 +43,17 @@ void PaymentsProvider::startPollingStatus(QString orderId)
     _pollTimer->start(_pollingInterval);
 }
 
+void PaymentsProvider::stopPolling()
+{
+    _stopPolling();
+}
+
+void PaymentsProvider::resetStatus()
+{
+    _stopPolling();
+    _status = QStringLiteral("pending");
+}
+
 void PaymentsProvider::onUserChanged()
 {
     _stopPolling();

@@ -43,6 +43,12 @@ public:
     // Resets the status to "pending" without notifying and asks the order's status one
     // interval from now, then every interval.
     void startPollingStatus(QString orderId);
+    // Stops the polling: an answer still out is dropped and no further check starts. The
+    // status stays as it is.
+    void stopPolling();
+    // Forgets an earlier hand-off's outcome: the status becomes "pending" again (no
+    // notification) and any polling stops, so a new hand-off page starts clean.
+    void resetStatus();
     // Stops the polling, so that no status of one account's payment reaches the next.
     void onUserChanged();
     // Stops the polling for good and disconnects every listener.

@@ -5,8 +5,14 @@
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
+#include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/categories_screen.h"
+#include "uis/screens/customer/checkout_screen.h"
 #include "uis/screens/customer/merchant_store_screen.h"
+#include "uis/screens/customer/orders_placed_screen.h"
+#include "uis/screens/customer/payment_handoff_screen.h"
+#include "uis/screens/customer/product_detail_screen.h"
+#include "uis/screens/customer/product_reviews_screen.h"
 #include "uis/screens/customer/wishlist_screen.h"
 #include "uis/screens/merchant/merchant_categories_screen.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
@@ -126,6 +132,11 @@ AppRouter::PaymentHandoffArguments AppRouter::paymentHandoffArguments(const QVar
 void AppRouter::install(RouteTable &routes)
 {
     // In table order; the screens of the later workspaces join as they are built.
+    routes.add<QString>(routenames::product, [](const QString &slug) {
+        if (slug.trimmed().isEmpty())
+            refuse(QStringLiteral("the product has no slug"));
+        return new ProductDetailScreen(slug);
+    });
     routes.add<MerchantSummary>(routenames::merchantStore, [](const MerchantSummary &merchant) {
         // A store without its slug has no products to list: the page would list everyone's.
         if (merchant.slug.trimmed().isEmpty())
@@ -136,6 +147,8 @@ void AppRouter::install(RouteTable &routes)
                         [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
     routes.add(routenames::merchantCategories, [] { return new MerchantCategoriesScreen; });
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
+    routes.add(routenames::cart, [] { return new CartScreen; });
+    routes.add(routenames::checkout, [] { return new CheckoutScreen; });
     routes.add(routenames::merchant, [] { return WorkspaceShells::merchantShell(); });
     routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });
     routes.add(routenames::orderCompany, [] { return WorkspaceShells::orderCompanyShell(); });
@@ -147,6 +160,19 @@ void AppRouter::install(RouteTable &routes)
     routes.add(routenames::adminBroadcastNotifications,
                [] { return WorkspaceShells::adminShell(AdminShellScreen::broadcastSection); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
+    routes.add<QVariantMap>(routenames::productReviews, [](const QVariantMap &map) {
+        ProductReviewsArguments arguments = productReviewsArguments(map);
+        return new ProductReviewsScreen({ .slug = arguments.slug,
+                                          .title = arguments.title,
+                                          .canReview = arguments.canReview,
+                                          .orderItemId = arguments.orderItemId,
+                                          .initialRating = arguments.initialRating,
+                                          .initialComment = arguments.initialComment });
+    });
+    routes.add<QVariantMap>(routenames::paymentHandoff, [](const QVariantMap &map) {
+        const PaymentHandoffArguments arguments = paymentHandoffArguments(map);
+        return new PaymentHandoffScreen(arguments.orderId, arguments.gateway);
+    });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,
                         [](const QString &roomId) { return new ChatRoomScreen(roomId); });
@@ -155,4 +181,7 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add(routenames::wishlist, [] { return new WishlistScreen; });
     routes.add(routenames::allCategories, [] { return new CategoriesScreen(true); });
+    routes.add<QList<OrderModel>>(routenames::ordersPlaced, [](const QList<OrderModel> &orders) {
+        return new OrdersPlacedScreen(orders);
+    });
 }

@@ -178,9 +178,18 @@ private slots:
         QTest::newRow("chat room") << routenames::chatRoom << QVariant(u"r-1"_s) << u"ChatRoomScreen"_s;
         QTest::newRow("chat room without id") << routenames::chatRoom << QVariant() << QString();
         QTest::newRow("chat room with a number") << routenames::chatRoom << QVariant(7) << QString();
-        // Named but not built yet.
-        QTest::newRow("product") << routenames::product << QVariant(u"silk"_s) << QString();
-        QTest::newRow("cart") << routenames::cart << QVariant() << QString();
+        QTest::newRow("product") << routenames::product << QVariant(u"silk"_s) << u"ProductDetailScreen"_s;
+        QTest::newRow("product without slug") << routenames::product << QVariant() << QString();
+        QTest::newRow("product with a number") << routenames::product << QVariant(7) << QString();
+        QTest::newRow("product with a blank slug") << routenames::product << QVariant(u" "_s) << QString();
+        QTest::newRow("cart") << routenames::cart << QVariant() << u"CartScreen"_s;
+        QTest::newRow("checkout") << routenames::checkout << QVariant() << u"CheckoutScreen"_s;
+        QTest::newRow("reviews without their map")
+            << routenames::productReviews << QVariant(u"silk"_s) << QString();
+        QTest::newRow("hand-off without its map")
+            << routenames::paymentHandoff << QVariant(u"o-1"_s) << QString();
+        QTest::newRow("orders placed without orders")
+            << routenames::ordersPlaced << QVariant(u"o-1"_s) << QString();
         QTest::newRow("capital letter") << u"/Change-password"_s << QVariant() << QString();
         QTest::newRow("trailing slash") << routenames::changePassword + u'/' << QVariant() << QString();
         QTest::newRow("query part") << routenames::chat + u"?x=1"_s << QVariant() << QString();

@@ -2,6 +2,7 @@
 #include "providers/cart_provider.h"
 #include "support/test_registry.h"
 #include "uis/screens/customer/categories_screen.h"
+#include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/customer/home_screen.h"
 #include "uis/screens/customer/search_screen.h"
@@ -233,7 +234,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::newRow("assistant") << "customerShellAssistant";
         QTest::newRow("notifications") << "customerShellNotifications";
-        QTest::newRow("cart") << "customerShellCart";
+    }
+
+    void cartActionOpensTheCart()
+    {
+        CustomerApp app;
+        app.start();
+        CustomerShellScreen *screen = shell(app);
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>(u"customerShellCart"_s) != nullptr; }));
+        click(screen->findChild<QWidget *>(u"customerShellCart"_s));
+        app.harness.settle();
+        QVERIFY(app.harness.currentPage<CartScreen>());
     }
 
     void actionsNotYetBuiltOpenTheUnavailablePage()

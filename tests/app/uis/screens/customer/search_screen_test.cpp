@@ -3,6 +3,7 @@
 #include "support/test_registry.h"
 #include "toolkit/record_grid.h"
 #include "uis/screens/customer/customer_shell_screen.h"
+#include "uis/screens/customer/product_detail_screen.h"
 #include "uis/screens/customer/search_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
@@ -194,11 +195,14 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.grid()->count() == 2; }));
         QVERIFY(f.editor()->text().isEmpty());
         QVERIFY(waitUntil([&] { return f.visible(u"loadMoreButton"_s); }));
-        // A tile opens the product's page (a later version's: its place says so).
+        // A tile opens the product's page.
         QVERIFY(waitUntil([&] { return f.grid()->rowWidget(0) != nullptr; }));
+        const QString slug = static_cast<ProductCard *>(f.grid()->rowWidget(0))->product().slug;
         click(f.grid()->rowWidget(0)->findChild<AppCard *>(u"productCard"_s));
         f.harness.settle();
-        QVERIFY(f.harness.currentPage<UnavailableScreen>());
+        auto *product = f.harness.currentPage<ProductDetailScreen>();
+        QVERIFY(product);
+        QCOMPARE(product->slug(), slug);
     }
 
     void screenshots_data() { addAllLookRows(); }

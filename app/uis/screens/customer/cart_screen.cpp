@@ -1,0 +1,537 @@
+#include "uis/screens/customer/cart_screen.h"
+
+#include "providers/cart_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/navigator.h"
+#include "toolkit/network_image.h"
+#include "toolkit/record_list.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/loading_block.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/product/fabric_color_swatch.h"
+#include "utils/constants/route_names.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A rounded box in the warm tint with a gold icon: the stand-in for a missing picture.
+class IconTile : public QWidget
+{
+public:
+    IconTile(const QString &icon, int size, int iconSize, int radius, QWidget *parent)
+        : QWidget(parent)
+        , _radius(radius)
+    {
+        setFixedSize(size, size);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new ToneIcon(icon, Tone::accent, iconSize, this), 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toneColor(Tone::warmTint));
+        painter.drawRoundedRect(QRectF(rect()), _radius, _radius);
+    }
+
+private:
+    int _radius;
+};
+
+QToolButton *iconButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(36, 36);
+    return button;
+}
+
+struct RowContext
+{
+    QString language;
+    bool busy = false;
+    bool dark = false;
+    QString storeFallback;
+    bool operator==(const RowContext &) const = default;
+};
+
+// One row of the cart's list: a store's heading, or a line card with its buttons.
+class CartEntryRow : public QWidget
+{
+public:
+    std::function<void(QString, qint64)> onQuantity;
+    std::function<void(QString)> onRemove;
+
+    explicit CartEntryRow(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+
+        // The heading: 16 above it (after the previous group), 12 below.
+        _header = new QWidget(this);
+        _header->setObjectName(u"cartStoreHeader"_s);
+        auto *headerRow = new QHBoxLayout(_header);
+        headerRow->setContentsMargins(0, 4, 0, 0);
+        headerRow->setSpacing(AppSpacing::md);
+        _logo = new NetworkImage(_header);
+        _logo->setFixedSize(32, 32);
+        _logo->setCornerRadius(8);
+        _logo->setFit(NetworkImage::Fit::cover);
+        _logo->setFailureView(new QWidget);
+        headerRow->addWidget(_logo);
+        _logoTile = new IconTile(u"storefront"_s, 32, 18, 8, _header);
+        headerRow->addWidget(_logoTile);
+        _storeName = ThemedLabel::create(TextRole::titleMedium, u"cartStoreName"_s, _header, Tone::accent);
+        QFont bold = _storeName->font();
+        bold.setWeight(QFont::ExtraBold);
+        _storeName->setFont(bold);
+        headerRow->addWidget(_storeName, 1);
+        column->addWidget(_header);
+
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+        _picture = new NetworkImage(content);
+        _picture->setFixedSize(52, 52);
+        _picture->setCornerRadius(10);
+        _picture->setFit(NetworkImage::Fit::cover);
+        _picture->setFailureView(new QWidget);
+        row->addWidget(_picture);
+        _pictureTile = new IconTile(u"inventory_2"_s, 52, 24, 10, content);
+        row->addWidget(_pictureTile);
+
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(AppSpacing::xs);
+        auto *titleRow = new QHBoxLayout;
+        titleRow->setSpacing(AppSpacing::sm);
+        _swatch = new FabricColorSwatch({}, 16, false, content);
+        titleRow->addWidget(_swatch, 0, Qt::AlignVCenter);
+        _title = ThemedLabel::create(TextRole::bodyLarge, u"cartLineTitle"_s, content, Tone::text);
+        QFont titleFont = _title->font();
+        titleFont.setBold(true);
+        _title->setFont(titleFont);
+        titleRow->addWidget(_title, 1);
+        texts->addLayout(titleRow);
+        _lineTotal = ThemedLabel::create(TextRole::bodyMedium, u"cartLineTotal"_s, content, Tone::accent);
+        texts->addWidget(_lineTotal);
+        row->addLayout(texts, 1);
+
+        _minus = iconButton(u"cartLineMinus"_s, content);
+        row->addWidget(_minus);
+        _quantity = ThemedLabel::create(TextRole::titleSmall, u"cartLineQuantity"_s, content, Tone::text);
+        _quantity->setWordWrap(false);
+        _quantity->setAlignment(Qt::AlignCenter);
+        row->addWidget(_quantity);
+        _plus = iconButton(u"cartLinePlus"_s, content);
+        row->addWidget(_plus);
+        _remove = iconButton(u"cartLineRemove"_s, content);
+        row->addWidget(_remove);
+
+        _card = new AppCard(content, this);
+        _card->setObjectName(u"cartLine"_s);
+        column->addWidget(_card);
+
+        connect(_minus, &QToolButton::clicked, this, [this] {
+            if (onQuantity)
+                onQuantity(_lineId, _shownQuantity - 1);
+        });
+        connect(_plus, &QToolButton::clicked, this, [this] {
+            if (onQuantity)
+                onQuantity(_lineId, _shownQuantity + 1);
+        });
+        connect(_remove, &QToolButton::clicked, this, [this] {
+            if (onRemove)
+                onRemove(_lineId);
+        });
+    }
+
+    void bind(const CartScreen::Entry &entry, const RowContext &context)
+    {
+        const bool isLine = entry.line.has_value();
+        _header->setVisible(!isLine);
+        _card->setVisible(isLine);
+        if (!isLine) {
+            const bool hasLogo = !entry.storeLogo.isEmpty();
+            _logo->setVisible(hasLogo);
+            _logoTile->setVisible(!hasLogo);
+            if (hasLogo)
+                _logo->setUrl(entry.storeLogo);
+            _storeName->setText(entry.storeName.isEmpty() ? context.storeFallback : entry.storeName);
+            ThemedLabel::alignToStart(_storeName, layoutDirection());
+            return;
+        }
+        const CartItemModel &line = *entry.line;
+        _lineId = line.id;
+        _shownQuantity = line.quantity;
+        const bool hasPicture = !line.coverImage.isEmpty();
+        _picture->setVisible(hasPicture);
+        _pictureTile->setVisible(!hasPicture);
+        if (hasPicture)
+            _picture->setUrl(line.coverImage);
+        const bool fabric = line.productType == u"fabric"_s;
+        const bool dot = fabric && line.colorCode && !line.colorCode->isEmpty();
+        _swatch->setVisible(dot);
+        if (dot)
+            _swatch->setColorCode(*line.colorCode);
+        _title->setText(line.localizedTitle(context.language));
+        ThemedLabel::alignToStart(_title, layoutDirection());
+        _lineTotal->setText(MoneyFormatter::format(line.lineTotalMinor, line.currency, context.language));
+        ThemedLabel::alignToStart(_lineTotal, layoutDirection());
+        _quantity->setText(fabric ? QString::number(line.quantity) + u" متر"_s
+                                  : QString::number(line.quantity));
+
+        // The icons follow the look; drawn again only when it changed.
+        if (!_iconsDark || *_iconsDark != context.dark) {
+            _iconsDark = context.dark;
+            const AppPalette &palette = AppPalette::current();
+            _minus->setIcon(AppIcons::icon(u"remove_circle_outline"_s, palette.gold));
+            _plus->setIcon(AppIcons::icon(u"add_circle_outline"_s, palette.gold));
+            _remove->setIcon(AppIcons::icon(u"delete_outline"_s, palette.error));
+        }
+        // While a change of the cart runs, nothing is asked twice.
+        _minus->setEnabled(!context.busy && line.quantity > 1);
+        _plus->setEnabled(!context.busy);
+        _remove->setEnabled(!context.busy);
+    }
+
+private:
+    QWidget *_header = nullptr;
+    NetworkImage *_logo = nullptr;
+    QWidget *_logoTile = nullptr;
+    QLabel *_storeName = nullptr;
+    AppCard *_card = nullptr;
+    NetworkImage *_picture = nullptr;
+    QWidget *_pictureTile = nullptr;
+    FabricColorSwatch *_swatch = nullptr;
+    QLabel *_title = nullptr;
+    QLabel *_lineTotal = nullptr;
+    QToolButton *_minus = nullptr;
+    QLabel *_quantity = nullptr;
+    QToolButton *_plus = nullptr;
+    QToolButton *_remove = nullptr;
+    QString _lineId;
+    qint64 _shownQuantity = 0;
+    std::optional<bool> _iconsDark;
+};
+
+// A label and an amount at the two ends of one row.
+QWidget *amountRow(const QString &name, QLabel **label, QLabel **amount, TextRole role, Tone labelTone,
+                   Tone amountTone)
+{
+    auto *row = new QWidget;
+    row->setObjectName(name);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    *label = ThemedLabel::create(role, name + u"Label"_s, row, labelTone);
+    *amount = ThemedLabel::create(role, name + u"Amount"_s, row, amountTone);
+    (*amount)->setWordWrap(false);
+    layout->addWidget(*label, 1);
+    layout->addWidget(*amount, 0, Qt::AlignTrailing | Qt::AlignVCenter);
+    return row;
+}
+
+} // namespace
+
+QList<CartScreen::Entry> CartScreen::groupByMerchant(const QList<CartItemModel> &items)
+{
+    QList<QString> order;
+    QHash<QString, QList<const CartItemModel *>> groups;
+    for (const CartItemModel &item : items) {
+        const QString key = item.merchantId.isEmpty() ? u"__unknown__"_s : item.merchantId;
+        auto found = groups.find(key);
+        if (found == groups.end()) {
+            order.append(key);
+            found = groups.insert(key, {});
+        }
+        found->append(&item);
+    }
+    QList<Entry> entries;
+    entries.reserve(items.size() + order.size());
+    for (const QString &key : order) {
+        const QList<const CartItemModel *> &lines = groups[key];
+        entries.append({ lines.first()->merchantName, lines.first()->merchantLogo, std::nullopt });
+        for (const CartItemModel *line : lines)
+            entries.append({ {}, {}, *line });
+    }
+    return entries;
+}
+
+CartScreen::CartScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"cartScreen"_s);
+}
+
+void CartScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar({}, this);
+    layout->addWidget(_appBar);
+    _states = new PageStates(this);
+    _states->setPartNames(u"cart"_s);
+    _states->setLoadingView(new LoadingBlock(220));
+    layout->addWidget(_states, 1);
+
+    _list = new RecordList;
+    _list->setObjectName(u"cartList"_s);
+    _list->setSpacing(AppSpacing::md);
+    _list->setContentMargins(QMargins(24, 24, 24, 24));
+    _list->setRowFactory([this]() -> QWidget * {
+        auto *row = new CartEntryRow;
+        row->onQuantity = [this](const QString &id, qint64 quantity) { _changeQuantity(id, quantity); };
+        row->onRemove = [this](const QString &id) { _remove(id); };
+        return row;
+    });
+    _states->setContent(_list);
+
+    auto *footer = new QWidget;
+    auto *column = new QVBoxLayout(footer);
+    column->setContentsMargins(0, AppSpacing::md, 0, 0);
+    column->setSpacing(0);
+
+    // The coupon.
+    auto *coupon = new QWidget;
+    auto *couponColumn = new QVBoxLayout(coupon);
+    couponColumn->setContentsMargins(0, 0, 0, 0);
+    couponColumn->setSpacing(AppSpacing::md);
+    _couponHeading = ThemedLabel::create(TextRole::titleSmall, u"cartCouponHeading"_s, coupon, Tone::text);
+    QFont bold = _couponHeading->font();
+    bold.setBold(true);
+    _couponHeading->setFont(bold);
+    couponColumn->addWidget(_couponHeading);
+    auto *couponRow = new QHBoxLayout;
+    couponRow->setSpacing(AppSpacing::md);
+    _couponField = new AppTextField({}, coupon);
+    _couponField->setObjectName(u"cartCouponField"_s);
+    if (QLineEdit *edit = _couponField->lineEdit())
+        edit->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
+    couponRow->addWidget(_couponField, 1);
+    _couponButton = new QPushButton(coupon);
+    _couponButton->setObjectName(u"cartCouponButton"_s);
+    _couponButton->setCursor(Qt::PointingHandCursor);
+    _couponButton->setMinimumHeight(48);
+    _couponAction = new GuardedAction(this, _couponButton);
+    connect(_couponButton, &QPushButton::clicked, this, [this] { detach(_couponPressed()); });
+    couponRow->addWidget(_couponButton, 0, Qt::AlignVCenter);
+    couponColumn->addLayout(couponRow);
+    _appliedCoupon = ThemedLabel::create(TextRole::bodySmall, u"cartAppliedCoupon"_s, coupon, Tone::muted);
+    couponColumn->addWidget(_appliedCoupon);
+    column->addWidget(new AppCard(coupon, footer));
+    column->addSpacing(AppSpacing::xl);
+
+    // The totals.
+    auto *totals = new QWidget;
+    auto *totalsColumn = new QVBoxLayout(totals);
+    totalsColumn->setContentsMargins(0, 0, 0, 0);
+    totalsColumn->setSpacing(AppSpacing::sm);
+    _discount = ThemedLabel::create(TextRole::bodyMedium, u"cartDiscount"_s, totals, Tone::success);
+    totalsColumn->addWidget(_discount);
+    _plainTotals = new QWidget(totals);
+    auto *plain = new QVBoxLayout(_plainTotals);
+    plain->setContentsMargins(0, 0, 0, 0);
+    plain->setSpacing(AppSpacing::sm);
+    _subtotal = ThemedLabel::create(TextRole::bodyMedium, u"cartSubtotal"_s, _plainTotals, Tone::text);
+    _deliveryFee = ThemedLabel::create(TextRole::bodyMedium, u"cartDeliveryFee"_s, _plainTotals, Tone::text);
+    _total = ThemedLabel::create(TextRole::titleMedium, u"cartTotal"_s, _plainTotals, Tone::text);
+    QFont extraBold = _total->font();
+    extraBold.setWeight(QFont::ExtraBold);
+    _total->setFont(extraBold);
+    plain->addWidget(_subtotal);
+    plain->addWidget(_deliveryFee);
+    plain->addWidget(_total);
+    totalsColumn->addWidget(_plainTotals);
+    _currencyBlocks = new QWidget(totals);
+    _currencyBlocks->setObjectName(u"cartCurrencyBlocks"_s);
+    _currencyBlocksLayout = new QVBoxLayout(_currencyBlocks);
+    _currencyBlocksLayout->setContentsMargins(0, 0, 0, 0);
+    _currencyBlocksLayout->setSpacing(AppSpacing::lg);
+    totalsColumn->addWidget(_currencyBlocks);
+    _currencyNote = ThemedLabel::create(TextRole::bodySmall, u"cartCurrencyNote"_s, totals, Tone::muted);
+    totalsColumn->addWidget(_currencyNote);
+    column->addWidget(new AppCard(totals, footer));
+    column->addSpacing(AppSpacing::xl);
+
+    _checkout = new PrimaryButton(
+        {}, [this] { navigator().pushNamed(routenames::checkout); }, footer);
+    _checkout->setObjectName(u"cartCheckout"_s);
+    column->addWidget(_checkout);
+    _list->setFooter(footer);
+}
+
+void CartScreen::rebuild()
+{
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const CartProvider &provider = watch<CartProvider>();
+    const CartModel &cart = provider.cart();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString language = texts.locale();
+    _appBar->setTitle(texts.t(u"cart"_s));
+
+    // An applied coupon comes back into an emptied field.
+    if (_couponField->text().isEmpty() && cart.couponCode)
+        _couponField->setText(*cart.couponCode);
+
+    if (cart.items.isEmpty()) {
+        if (provider.isBusy())
+            _states->showLoading();
+        else
+            _states->showEmpty({ .icon = u"inbox"_s, .titleKey = u"cart"_s, .messageKey = u"empty_state"_s });
+        return;
+    }
+    _states->showContent();
+    const RowContext context { language, provider.isBusy(), darkModeActive, texts.t(u"store"_s) };
+    _list->setRecords<CartEntryRow>(
+        groupByMerchant(cart.items),
+        [context](CartEntryRow &row, const Entry &entry) { row.bind(entry, context); }, context);
+
+    _couponHeading->setText(texts.t(u"coupon_code"_s));
+    _couponField->setHint(texts.t(u"coupon_code_hint"_s));
+    const bool applied = cart.couponCode && !cart.couponCode->isEmpty();
+    _couponButton->setText(texts.t(applied ? u"remove"_s : u"apply"_s));
+    // The outlined look for "remove"; the style is applied again only when it changes.
+    const QString look = applied ? u"outlined"_s : QString();
+    if (_couponButton->property("buttonStyle").toString() != look) {
+        _couponButton->setProperty("buttonStyle", look);
+        _couponButton->style()->unpolish(_couponButton);
+        _couponButton->style()->polish(_couponButton);
+    }
+    _couponButton->setEnabled(!_couponAction->isRunning());
+    _appliedCoupon->setVisible(applied);
+    if (applied)
+        _appliedCoupon->setText(texts.t(u"applied_coupon"_s) + u": "_s + *cart.couponCode);
+
+    // Every amount in the currency of the record it belongs to: the cart's own for the
+    // single-currency lines, each block's for the blocks.
+    _discount->setVisible(cart.discountMinor > 0);
+    _discount->setText(texts.t(u"discount"_s) + u": - "_s
+                       + MoneyFormatter::format(cart.discountMinor, cart.currency, language));
+    const bool multi = cart.isMultiCurrency();
+    _plainTotals->setVisible(!multi);
+    _currencyBlocks->setVisible(multi);
+    _currencyNote->setVisible(multi);
+    if (!multi) {
+        _subtotal->setText(texts.t(u"subtotal"_s) + u": "_s
+                           + MoneyFormatter::format(cart.subtotalMinor, cart.currency, language));
+        _deliveryFee->setText(texts.t(u"delivery_fee"_s) + u": "_s
+                              + MoneyFormatter::format(cart.deliveryFeeMinor, cart.currency, language));
+        _total->setText(texts.t(u"total"_s) + u": "_s
+                        + MoneyFormatter::format(cart.totalMinor, cart.currency, language));
+    } else {
+        while (QLayoutItem *item = _currencyBlocksLayout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const CartCurrencyTotal &block : cart.currencyTotals) {
+            auto *blockWidget = new QWidget(_currencyBlocks);
+            blockWidget->setObjectName(u"cartCurrencyBlock"_s);
+            auto *blockColumn = new QVBoxLayout(blockWidget);
+            blockColumn->setContentsMargins(0, 0, 0, 0);
+            blockColumn->setSpacing(AppSpacing::xs);
+            const QString suffix = u" ("_s + block.currency + u")"_s;
+            QLabel *label = nullptr;
+            QLabel *amount = nullptr;
+            blockColumn->addWidget(amountRow(u"cartBlockSubtotal"_s, &label, &amount, TextRole::bodySmall,
+                                             Tone::muted, Tone::muted));
+            label->setText(texts.t(u"subtotal"_s) + suffix);
+            amount->setText(MoneyFormatter::format(block.subtotalMinor, block.currency, language));
+            blockColumn->addWidget(amountRow(u"cartBlockDeliveryFee"_s, &label, &amount, TextRole::bodySmall,
+                                             Tone::muted, Tone::muted));
+            label->setText(texts.t(u"delivery_fee"_s) + suffix);
+            amount->setText(MoneyFormatter::format(block.deliveryFeeMinor, block.currency, language));
+            blockColumn->addWidget(amountRow(u"cartBlockTotal"_s, &label, &amount, TextRole::bodyLarge,
+                                             Tone::text, Tone::accent));
+            QFont strong = label->font();
+            strong.setBold(true);
+            label->setFont(strong);
+            strong.setWeight(QFont::ExtraBold);
+            amount->setFont(strong);
+            label->setText(texts.t(u"total"_s) + suffix);
+            amount->setText(MoneyFormatter::format(block.totalMinor, block.currency, language));
+            _currencyBlocksLayout->addWidget(blockWidget);
+        }
+        _currencyNote->setText(texts.t(u"multi_currency_checkout_note"_s));
+    }
+    _checkout->setLabel(texts.t(u"checkout"_s));
+}
+
+void CartScreen::firstFrame()
+{
+    detach(read<CartProvider>().loadCart());
+}
+
+void CartScreen::_changeQuantity(const QString &lineId, qint64 quantity)
+{
+    CartProvider &cart = read<CartProvider>();
+    if (cart.isBusy() || quantity < 1)
+        return;
+    detach(cart.updateQuantity(lineId, int(qMin<qint64>(quantity, std::numeric_limits<int>::max()))));
+}
+
+void CartScreen::_remove(const QString &lineId)
+{
+    CartProvider &cart = read<CartProvider>();
+    if (cart.isBusy())
+        return;
+    detach(cart.removeItem(lineId));
+}
+
+QCoro::Task<> CartScreen::_couponPressed()
+{
+    QPointer self(this);
+    CartProvider &provider = read<CartProvider>();
+    const CartModel &cart = provider.cart();
+    if (cart.couponCode && !cart.couponCode->isEmpty()) {
+        const auto remove = [&provider] { return provider.removeCoupon(); };
+        const bool removed = co_await _couponAction->run(remove);
+        if (!self || !removed)
+            co_return;
+        _couponField->setText({});
+        markNeedsRebuild();
+        co_return;
+    }
+    const QString code = _couponField->text().trimmed();
+    if (code.isEmpty())
+        co_return;
+    const auto apply = [&provider, code] { return provider.applyCoupon(code); };
+    co_await _couponAction->run(apply);
+    if (self)
+        markNeedsRebuild();
+}

@@ -1,0 +1,651 @@
+#include "uis/screens/customer/checkout_screen.h"
+
+#include "providers/auth_provider.h"
+#include "providers/cart_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/orders_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/modal_overlay.h"
+#include "toolkit/navigator.h"
+#include "toolkit/pill.h"
+#include "toolkit/segmented_control.h"
+#include "toolkit/tap_widget.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "utils/constants/route_names.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString addressLine(const AddressModel &address)
+{
+    return QStringList { address.city, address.district, address.street }.join(u", "_s);
+}
+
+QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, QFont::Weight weight)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QFont font = label->font();
+    font.setWeight(weight);
+    label->setFont(font);
+    return label;
+}
+
+class Divider : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), toneColor(Tone::line)); }
+};
+
+// A label and a value at the two ends of one row, 4 above and below; the emphasised
+// form in the title style at extra-bold weight.
+QWidget *summaryRow(const QString &name, const QString &label, const QString &value, bool emphasised,
+                    QFont::Weight weight = QFont::Normal)
+{
+    auto *row = new QWidget;
+    row->setObjectName(name);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
+    const TextRole role = emphasised ? TextRole::titleMedium : TextRole::bodyMedium;
+    const QFont::Weight shown = emphasised ? QFont::ExtraBold : weight;
+    QLabel *left = boldLabel(role, name + u"Label"_s, row, Tone::text, shown);
+    QLabel *right = boldLabel(role, name + u"Value"_s, row, Tone::text, shown);
+    right->setWordWrap(false);
+    left->setText(label);
+    right->setText(value);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 0, Qt::AlignTrailing | Qt::AlignVCenter);
+    return row;
+}
+
+// One address of the picker: a radio mark, the label and the address line.
+class AddressOption : public TapWidget
+{
+public:
+    AddressOption(const AddressModel &address, bool selected, QWidget *parent)
+        : TapWidget(parent)
+    {
+        setObjectName(u"checkoutAddressOption"_s);
+        setAccessibleRole(QAccessible::RadioButton);
+        setSelected(selected);
+        setCursor(Qt::PointingHandCursor);
+        setVeilRadius(12);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(AppSpacing::md, AppSpacing::md, AppSpacing::md, AppSpacing::md);
+        row->setSpacing(AppSpacing::lg);
+        row->addWidget(new ToneIcon(selected ? u"radio_button_checked"_s : u"radio_button_unchecked"_s,
+                                    selected ? Tone::accent : Tone::muted, 24, this));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QLabel *title
+            = ThemedLabel::create(TextRole::bodyLarge, u"checkoutAddressOptionTitle"_s, this, Tone::text);
+        title->setText(address.label);
+        QLabel *subtitle
+            = ThemedLabel::create(TextRole::bodySmall, u"checkoutAddressOptionLine"_s, this, Tone::muted);
+        subtitle->setText(addressLine(address));
+        texts->addWidget(title);
+        texts->addWidget(subtitle);
+        row->addLayout(texts, 1);
+    }
+};
+
+// The address picker: a title and one row per address; a tap gives its id back.
+class AddressPicker : public QWidget
+{
+public:
+    AddressPicker(const QList<AddressModel> &addresses, const std::optional<QString> &selected,
+                  const QString &title, QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setObjectName(u"checkoutAddressPicker"_s);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(AppSpacing::xl, AppSpacing::sm, AppSpacing::xl, AppSpacing::xl);
+        column->setSpacing(AppSpacing::sm);
+        QLabel *heading = boldLabel(TextRole::titleLarge, u"checkoutAddressPickerTitle"_s, this, Tone::text,
+                                    QFont::ExtraBold);
+        heading->setText(title);
+        column->addWidget(heading);
+        for (const AddressModel &address : addresses) {
+            auto *option = new AddressOption(address, selected && *selected == address.id, this);
+            connect(option, &TapWidget::clicked, this, [this, id = address.id] {
+                if (ModalOverlay *overlay = ModalOverlay::of(this))
+                    overlay->complete(id);
+            });
+            column->addWidget(option);
+        }
+    }
+};
+
+QString summaryCurrency(const CheckoutSummaryModel &summary, const QString &fallback)
+{
+    if (summary.merchants.isEmpty())
+        return fallback;
+    const QString first = summary.merchants.first().currency;
+    for (const MerchantCheckoutSummary &part : summary.merchants)
+        if (part.currency.compare(first, Qt::CaseInsensitive) != 0)
+            return fallback;
+    return first;
+}
+
+} // namespace
+
+CheckoutScreen::CheckoutScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"checkoutScreen"_s);
+}
+
+void CheckoutScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar({}, this);
+    layout->addWidget(_appBar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"checkoutScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(scroll, 1);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
+    column->setSpacing(AppSpacing::lg);
+    scroll->setWidget(page);
+
+    // The address.
+    auto *address = new QWidget;
+    auto *addressColumn = new QVBoxLayout(address);
+    addressColumn->setContentsMargins(0, 0, 0, 0);
+    _addressShown = new QWidget(address);
+    auto *shownColumn = new QVBoxLayout(_addressShown);
+    shownColumn->setContentsMargins(0, 0, 0, 0);
+    shownColumn->setSpacing(AppSpacing::xs);
+    auto *labelRow = new QHBoxLayout;
+    _addressLabel
+        = ThemedLabel::create(TextRole::titleMedium, u"checkoutAddressLabel"_s, _addressShown, Tone::text);
+    labelRow->addWidget(_addressLabel, 1);
+    _changeAddress = new QPushButton(_addressShown);
+    _changeAddress->setObjectName(u"checkoutChangeAddress"_s);
+    _changeAddress->setProperty("buttonStyle", u"text"_s);
+    _changeAddress->setCursor(Qt::PointingHandCursor);
+    connect(_changeAddress, &QPushButton::clicked, this, [this] { detach(_showAddressPicker()); });
+    labelRow->addWidget(_changeAddress);
+    shownColumn->addLayout(labelRow);
+    _addressLines
+        = ThemedLabel::create(TextRole::bodyMedium, u"checkoutAddressLines"_s, _addressShown, Tone::muted);
+    shownColumn->addWidget(_addressLines);
+    _addressNotes
+        = ThemedLabel::create(TextRole::bodySmall, u"checkoutAddressNotes"_s, _addressShown, Tone::muted);
+    shownColumn->addWidget(_addressNotes);
+    addressColumn->addWidget(_addressShown);
+    _noAddress = new QWidget(address);
+    _noAddress->setObjectName(u"checkoutNoAddress"_s);
+    auto *noAddressColumn = new QVBoxLayout(_noAddress);
+    noAddressColumn->setContentsMargins(0, 0, 0, 0);
+    noAddressColumn->setSpacing(AppSpacing::md);
+    _noAddressText
+        = ThemedLabel::create(TextRole::bodyMedium, u"checkoutNoAddressText"_s, _noAddress, Tone::text);
+    noAddressColumn->addWidget(_noAddressText);
+    _manageAddresses = new QPushButton(_noAddress);
+    _manageAddresses->setObjectName(u"checkoutManageAddresses"_s);
+    _manageAddresses->setCursor(Qt::PointingHandCursor);
+    connect(_manageAddresses, &QPushButton::clicked, this, [this] { _openAddressBook(); });
+    noAddressColumn->addWidget(_manageAddresses, 0, Qt::AlignLeading);
+    addressColumn->addWidget(_noAddress);
+    column->addWidget(new AppCard(address, page));
+
+    // The delivery method.
+    auto *delivery = new QWidget;
+    auto *deliveryColumn = new QVBoxLayout(delivery);
+    deliveryColumn->setContentsMargins(0, 0, 0, 0);
+    deliveryColumn->setSpacing(AppSpacing::md);
+    _deliveryHeading
+        = boldLabel(TextRole::titleSmall, u"checkoutDeliveryHeading"_s, delivery, Tone::text, QFont::Bold);
+    deliveryColumn->addWidget(_deliveryHeading);
+    _delivery = new SegmentedControl(delivery);
+    _delivery->setObjectName(u"checkoutDelivery"_s);
+    connect(_delivery, &SegmentedControl::selectionChanged, this, [this] {
+        const std::optional<QString> value = _delivery->value();
+        if (!value || *value == _deliveryMethod)
+            return;
+        _deliveryMethod = *value;
+        markNeedsRebuild();
+        detach(_refreshSummary());
+    });
+    deliveryColumn->addWidget(_delivery);
+    column->addWidget(new AppCard(delivery, page));
+
+    // The payment method.
+    auto *payment = new QWidget;
+    auto *paymentColumn = new QVBoxLayout(payment);
+    paymentColumn->setContentsMargins(0, 0, 0, 0);
+    paymentColumn->setSpacing(AppSpacing::md);
+    _paymentHeading
+        = boldLabel(TextRole::titleSmall, u"checkoutPaymentHeading"_s, payment, Tone::text, QFont::Bold);
+    paymentColumn->addWidget(_paymentHeading);
+    _payment = new SegmentedControl(payment);
+    _payment->setObjectName(u"checkoutPayment"_s);
+    connect(_payment, &SegmentedControl::selectionChanged, this, [this] {
+        const std::optional<QString> value = _payment->value();
+        if (!value || *value == _paymentMethod)
+            return;
+        _paymentMethod = *value;
+        markNeedsRebuild();
+        detach(_refreshSummary());
+    });
+    paymentColumn->addWidget(_payment);
+    column->addWidget(new AppCard(payment, page));
+
+    _debtNote = ThemedLabel::create(TextRole::bodyMedium, u"checkoutDebtNote"_s, nullptr, Tone::accent);
+    _debtCard = new AppCard(_debtNote, page);
+    column->addWidget(_debtCard);
+
+    // The coupon.
+    auto *coupon = new QWidget;
+    auto *couponColumn = new QVBoxLayout(coupon);
+    couponColumn->setContentsMargins(0, 0, 0, 0);
+    couponColumn->setSpacing(AppSpacing::md);
+    _couponHeading
+        = boldLabel(TextRole::titleSmall, u"checkoutCouponHeading"_s, coupon, Tone::text, QFont::Bold);
+    couponColumn->addWidget(_couponHeading);
+    auto *couponRow = new QHBoxLayout;
+    couponRow->setSpacing(AppSpacing::md);
+    _couponField = new AppTextField({}, coupon);
+    _couponField->setObjectName(u"checkoutCouponField"_s);
+    if (QLineEdit *edit = _couponField->lineEdit())
+        edit->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
+    couponRow->addWidget(_couponField, 1);
+    _applyCoupon = new QPushButton(coupon);
+    _applyCoupon->setObjectName(u"checkoutApplyCoupon"_s);
+    _applyCoupon->setCursor(Qt::PointingHandCursor);
+    _applyCoupon->setMinimumHeight(48);
+    connect(_applyCoupon, &QPushButton::clicked, this, [this] {
+        _appliedCoupon = _couponField->text().trimmed();
+        detach(_refreshSummary());
+    });
+    couponRow->addWidget(_applyCoupon, 0, Qt::AlignVCenter);
+    couponColumn->addLayout(couponRow);
+    column->addWidget(new AppCard(coupon, page));
+
+    // The summary.
+    auto *summaryCard = new QWidget;
+    auto *summaryColumn = new QVBoxLayout(summaryCard);
+    summaryColumn->setContentsMargins(0, 0, 0, 0);
+    summaryColumn->setSpacing(0);
+    _summary = new QWidget(summaryCard);
+    _summary->setObjectName(u"checkoutSummary"_s);
+    _summaryLayout = new QVBoxLayout(_summary);
+    _summaryLayout->setContentsMargins(0, 0, 0, 0);
+    _summaryLayout->setSpacing(0);
+    summaryColumn->addWidget(_summary);
+    _summaryFailed = new QWidget(summaryCard);
+    _summaryFailed->setObjectName(u"checkoutSummaryFailed"_s);
+    auto *failedRow = new QHBoxLayout(_summaryFailed);
+    failedRow->setContentsMargins(0, AppSpacing::sm, 0, 0);
+    failedRow->addWidget(new ToneIcon(u"error_outline"_s, Tone::danger, 20, _summaryFailed));
+    _summaryFailedText = ThemedLabel::create(TextRole::bodySmall, u"checkoutSummaryFailedText"_s,
+                                             _summaryFailed, Tone::danger);
+    failedRow->addWidget(_summaryFailedText, 1);
+    _summaryRetry = new QPushButton(_summaryFailed);
+    _summaryRetry->setObjectName(u"checkoutSummaryRetry"_s);
+    _summaryRetry->setProperty("buttonStyle", u"text"_s);
+    _summaryRetry->setCursor(Qt::PointingHandCursor);
+    connect(_summaryRetry, &QPushButton::clicked, this, [this] { detach(_refreshSummary()); });
+    failedRow->addWidget(_summaryRetry);
+    summaryColumn->addWidget(_summaryFailed);
+    column->addWidget(new AppCard(summaryCard, page));
+
+    _notes = new AppTextField({ .maxLines = 3 }, page);
+    _notes->setObjectName(u"checkoutNotes"_s);
+    column->addWidget(_notes);
+
+    _placeOrderButton = new PrimaryButton({}, {}, page);
+    _placeOrderButton->setObjectName(u"checkoutPlaceOrder"_s);
+    _placing = new GuardedAction(this);
+    column->addWidget(_placeOrderButton);
+    _itemCount = ThemedLabel::create(TextRole::bodySmall, u"checkoutItemCount"_s, page, Tone::muted);
+    _itemCount->setAlignment(Qt::AlignCenter);
+    column->addWidget(_itemCount);
+    column->addStretch(1);
+}
+
+std::optional<CheckoutScreen::Choices> CheckoutScreen::_currentChoices() const
+{
+    const AuthProvider &auth = read<AuthProvider>();
+    std::optional<AddressModel> shown;
+    if (_selectedAddressId) {
+        for (const AddressModel &address : auth.addresses())
+            if (address.id == *_selectedAddressId) {
+                shown = address;
+                break;
+            }
+    }
+    if (!shown)
+        shown = auth.defaultAddress();
+    if (!shown)
+        return std::nullopt;
+    return Choices { shown->id, _appliedCoupon, _deliveryMethod, _paymentMethod };
+}
+
+void CheckoutScreen::rebuild()
+{
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const AuthProvider &auth = watch<AuthProvider>();
+    const OrdersProvider &orders = watch<OrdersProvider>();
+    const CartProvider &cartProvider = watch<CartProvider>();
+    const CartModel &cart = cartProvider.cart();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString language = texts.locale();
+    const AppPalette &palette = AppPalette::current();
+    _appBar->setTitle(texts.t(u"checkout"_s));
+
+    // The address shown: the one chosen while it still exists, else the default one.
+    std::optional<AddressModel> shown;
+    if (_selectedAddressId)
+        for (const AddressModel &address : auth.addresses())
+            if (address.id == *_selectedAddressId) {
+                shown = address;
+                break;
+            }
+    if (!shown)
+        shown = auth.defaultAddress();
+    _addressShown->setVisible(shown.has_value());
+    _noAddress->setVisible(!shown);
+    if (shown) {
+        _addressLabel->setText(shown->label);
+        _addressLines->setText(addressLine(*shown));
+        _addressNotes->setVisible(!shown->deliveryNotes.isEmpty());
+        _addressNotes->setText(shown->deliveryNotes);
+        for (QLabel *label : { _addressLabel, _addressLines, _addressNotes })
+            ThemedLabel::alignToStart(label, layoutDirection());
+    }
+    _changeAddress->setText(texts.t(u"change"_s));
+    _noAddressText->setText(texts.t(u"add_delivery_address_prompt"_s));
+    _manageAddresses->setText(texts.t(u"manage_addresses"_s));
+    _manageAddresses->setIcon(AppIcons::icon(u"location_on"_s, palette.onAccent));
+
+    _deliveryHeading->setText(texts.t(u"delivery_method"_s));
+    // Debt allowed only when this visit's summary allows it for every store.
+    const bool debtAllowed = _shownSummary && _shownSummary->merchantCanSellOnDebt();
+    // The segments are made again only when their labels, icons or set change.
+    const QString segmentsKey
+        = language + (darkModeActive ? u"d"_s : u"l"_s) + (debtAllowed ? u"+"_s : u"-"_s);
+    const bool remake = segmentsKey != _segmentsKey;
+    _segmentsKey = segmentsKey;
+    if (remake)
+        _delivery->setSegments({ { u"merchant_delivery"_s, texts.t(u"merchant_delivery"_s),
+                                   AppIcons::icon(u"storefront"_s, palette.text) },
+                                 { u"platform_delivery"_s, texts.t(u"platform_delivery"_s),
+                                   AppIcons::icon(u"local_shipping"_s, palette.text) } });
+    _delivery->setValue(_deliveryMethod);
+
+    QList<SegmentedControl::Segment> payments { { u"cash_on_delivery"_s, texts.t(u"cash_on_delivery"_s),
+                                                  AppIcons::icon(u"payments"_s, palette.text) } };
+    if (debtAllowed)
+        payments.append(
+            { u"debt"_s, texts.t(u"debt_payment"_s), AppIcons::icon(u"calendar_today"_s, palette.text) });
+    _paymentHeading->setText(texts.t(u"payment_method"_s));
+    if (remake)
+        _payment->setSegments(payments);
+    _payment->setValue(_paymentMethod);
+    _debtCard->setVisible(debtAllowed);
+    _debtNote->setText(texts.t(u"sell_on_debt_available"_s));
+
+    _couponHeading->setText(texts.t(u"coupon_code"_s));
+    _couponField->setHint(texts.t(u"coupon_code_hint"_s));
+    _applyCoupon->setText(texts.t(u"apply"_s));
+
+    _rebuildSummary(language);
+    _summaryFailed->setVisible(_summaryState == SummaryState::failed);
+    _summaryFailedText->setText(texts.t(u"connection_failed"_s));
+    _summaryRetry->setText(texts.t(u"retry"_s));
+
+    _notes->setLabel(texts.t(u"notes"_s));
+    _placeOrderButton->setLabel(texts.t(u"place_order"_s));
+    // An order is placed only on the summary of the current choices, once it is in.
+    const std::optional<Choices> current = _currentChoices();
+    const bool priced = current && _summaryState == SummaryState::ready && _shownFor == current;
+    _placeOrderButton->setLoading(orders.isBusy() || _placing->isRunning());
+    if (priced)
+        _placeOrderButton->setOnPressed([this] { detach(_placeOrder()); });
+    else
+        _placeOrderButton->setOnPressed({});
+
+    _itemCount->setVisible(!cart.items.isEmpty());
+    _itemCount->setText(
+        texts.t(u"checking_out_items"_s).replace(u"@count"_s, QString::number(cart.items.size())));
+}
+
+void CheckoutScreen::_rebuildSummary(const QString &language)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    while (QLayoutItem *item = _summaryLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const CartModel &cart = read<CartProvider>().cart();
+    if (!_shownSummary) {
+        _summaryLayout->addWidget(
+            summaryRow(u"checkoutSubtotal"_s, texts.t(u"subtotal"_s),
+                       MoneyFormatter::format(cart.subtotalMinor, cart.currency, language), false));
+        _summaryLayout->addWidget(
+            summaryRow(u"checkoutDeliveryFee"_s, texts.t(u"delivery_fee"_s),
+                       MoneyFormatter::format(cart.deliveryFeeMinor, cart.currency, language), false));
+        _summaryLayout->addWidget(new Divider);
+        _summaryLayout->addWidget(summaryRow(u"checkoutGrandTotal"_s, texts.t(u"grand_total"_s),
+                                             MoneyFormatter::format(cart.totalMinor, cart.currency, language),
+                                             true));
+        return;
+    }
+    const CheckoutSummaryModel &summary = *_shownSummary;
+    QLabel *heading
+        = boldLabel(TextRole::titleSmall, u"checkoutSummaryHeading"_s, nullptr, Tone::text, QFont::Bold);
+    heading->setText(texts.t(u"order_summary"_s));
+    _summaryLayout->addWidget(heading);
+    _summaryLayout->addSpacing(AppSpacing::sm);
+    if (summary.merchants.size() > 1) {
+        for (const MerchantCheckoutSummary &part : summary.merchants) {
+            auto *block = new QWidget;
+            block->setObjectName(u"checkoutMerchantBlock"_s);
+            auto *blockColumn = new QVBoxLayout(block);
+            blockColumn->setContentsMargins(0, 0, 0, AppSpacing::sm);
+            blockColumn->setSpacing(0);
+            auto *nameRow = new QHBoxLayout;
+            QLabel *name
+                = boldLabel(TextRole::bodyLarge, u"checkoutMerchantName"_s, block, Tone::text, QFont::Bold);
+            name->setText(part.merchantName);
+            ThemedLabel::alignToStart(name, layoutDirection());
+            nameRow->addWidget(name, 1);
+            auto *currency = new Pill(part.currency, block);
+            currency->setObjectName(u"checkoutMerchantCurrency"_s);
+            currency->setTone(Tone::accent);
+            nameRow->addWidget(currency, 0, Qt::AlignVCenter);
+            blockColumn->addLayout(nameRow);
+            blockColumn->addWidget(
+                summaryRow(u"checkoutMerchantSubtotal"_s, texts.t(u"subtotal"_s),
+                           MoneyFormatter::format(part.subtotalMinor, part.currency, language), false));
+            blockColumn->addWidget(
+                summaryRow(u"checkoutMerchantDeliveryFee"_s, texts.t(u"delivery_fee"_s),
+                           MoneyFormatter::format(part.deliveryFeeMinor, part.currency, language), false));
+            blockColumn->addWidget(
+                summaryRow(u"checkoutMerchantGrandTotal"_s, texts.t(u"grand_total"_s),
+                           MoneyFormatter::format(part.grandTotalMinor, part.currency, language), false,
+                           QFont::DemiBold));
+            blockColumn->addWidget(new Divider);
+            _summaryLayout->addWidget(block);
+        }
+    }
+    // The totals in the stores' currency when they share one, else the cart's.
+    const QString currency = summaryCurrency(summary, cart.currency);
+    if (summary.subtotalMinor > 0)
+        _summaryLayout->addWidget(
+            summaryRow(u"checkoutSubtotal"_s, texts.t(u"subtotal"_s),
+                       MoneyFormatter::format(summary.subtotalMinor, currency, language), false));
+    if (summary.deliveryFeeMinor > 0)
+        _summaryLayout->addWidget(
+            summaryRow(u"checkoutDeliveryFee"_s, texts.t(u"delivery_fee"_s),
+                       MoneyFormatter::format(summary.deliveryFeeMinor, currency, language), false));
+    if (summary.discountMinor > 0)
+        _summaryLayout->addWidget(
+            summaryRow(u"checkoutDiscount"_s, texts.t(u"discount"_s),
+                       u"- "_s + MoneyFormatter::format(summary.discountMinor, currency, language), false));
+    if (summary.grandTotalMinor > 0) {
+        _summaryLayout->addWidget(new Divider);
+        _summaryLayout->addWidget(
+            summaryRow(u"checkoutGrandTotal"_s, texts.t(u"grand_total"_s),
+                       MoneyFormatter::format(summary.grandTotalMinor, currency, language), true));
+    }
+}
+
+void CheckoutScreen::firstFrame()
+{
+    const std::optional<AddressModel> address = read<AuthProvider>().defaultAddress();
+    _selectedAddressId = address ? std::optional<QString>(address->id) : std::nullopt;
+    const std::optional<QString> &coupon = read<CartProvider>().cart().couponCode;
+    if (coupon && !coupon->isEmpty()) {
+        _couponField->setText(*coupon);
+        _appliedCoupon = coupon->trimmed();
+    }
+    markNeedsRebuild();
+    detach(_refreshSummary());
+}
+
+QCoro::Task<> CheckoutScreen::_refreshSummary()
+{
+    QPointer self(this);
+    const std::optional<Choices> choices = _currentChoices();
+    if (!choices)
+        co_return;
+    const int number = ++_sequence;
+    _requested = choices;
+    _summaryState = SummaryState::loading;
+    markNeedsRebuild();
+    OrdersProvider &orders = read<OrdersProvider>();
+    bool failed = false;
+    try {
+        co_await orders.buildCheckoutSummary(choices->addressId, choices->coupon, choices->deliveryMethod,
+                                             choices->paymentMethod);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    // Only the answer to the latest request counts; an earlier one that arrives late
+    // changes nothing on the page.
+    if (!self || number != _sequence)
+        co_return;
+    if (failed || !orders.checkoutSummary()) {
+        _summaryState = SummaryState::failed;
+        markNeedsRebuild();
+        co_return;
+    }
+    _shownSummary = orders.checkoutSummary();
+    _shownFor = choices;
+    _summaryState = SummaryState::ready;
+    // Pay later refused by a store: cash on delivery instead, priced the same way.
+    if (!_shownSummary->merchantCanSellOnDebt() && _paymentMethod == u"debt"_s) {
+        _paymentMethod = u"cash_on_delivery"_s;
+        _shownFor->paymentMethod = _paymentMethod;
+    }
+    markNeedsRebuild();
+}
+
+QCoro::Task<> CheckoutScreen::_showAddressPicker()
+{
+    QPointer self(this);
+    const QList<AddressModel> addresses = read<AuthProvider>().addresses();
+    if (addresses.isEmpty()) {
+        _openAddressBook();
+        co_return;
+    }
+    const std::optional<Choices> current = _currentChoices();
+    auto *picker
+        = new AddressPicker(addresses, current ? std::optional<QString>(current->addressId) : std::nullopt,
+                            AppLocalizations::of(this).t(u"select_delivery_address"_s));
+    const std::optional<QString> chosen = co_await BottomSheet::present<QString>(this, picker);
+    if (!self || !chosen)
+        co_return;
+    _selectedAddressId = *chosen;
+    markNeedsRebuild();
+    co_await _refreshSummary();
+}
+
+void CheckoutScreen::_openAddressBook()
+{
+    navigator().pushNamed(routenames::customer, QVariantMap { { u"tab"_s, 4 } });
+}
+
+QCoro::Task<> CheckoutScreen::_placeOrder()
+{
+    QPointer self(this);
+    const std::optional<Choices> choices = _currentChoices();
+    if (!choices || !_shownFor || *_shownFor != *choices || _placing->isRunning())
+        co_return;
+    // The coupon that priced the shown summary, not one typed since.
+    const QString coupon = _shownFor->coupon;
+    const QString notes = _notes->text().trimmed();
+    OrdersProvider *orders = &read<OrdersProvider>();
+    CartProvider *cart = &read<CartProvider>();
+    const auto create = [orders, choices, coupon, notes] {
+        return orders->createOrder(choices->addressId, coupon, choices->deliveryMethod, notes,
+                                   choices->paymentMethod);
+    };
+    markNeedsRebuild();
+    const std::optional<QList<OrderModel>> created = co_await _placing->run(create);
+    if (!created) {
+        if (self)
+            markNeedsRebuild();
+        co_return;
+    }
+    QList<OrderModel> placed;
+    for (const OrderModel &order : *created)
+        if (!order.id.trimmed().isEmpty())
+            placed.append(order);
+    if (placed.isEmpty()) {
+        // The server answered without an order: nothing was placed, the cart stays.
+        if (self) {
+            showMessage(AppLocalizations::of(this).t(u"order_not_created"_s), { .error = true });
+            markNeedsRebuild();
+        }
+        co_return;
+    }
+    cart->clearLocally();
+    if (!self)
+        co_return;
+    const QString method = choices->paymentMethod;
+    if (method == u"cash_on_delivery"_s || method == u"debt"_s) {
+        navigator().replaceNamed(routenames::ordersPlaced, placed);
+        co_return;
+    }
+    navigator().replaceNamed(routenames::paymentHandoff,
+                             QVariantMap { { u"orderId"_s, placed.first().id }, { u"gateway"_s, method } });
+}

@@ -1,0 +1,143 @@
+// The cart page of the real application against the fake backend, with 200 lines across
+// 20 stores: the time from the cart holder's answer to a quantity change (the holder
+// notifying with the new cart) to the rebuilt page painted, offscreen, in a 1280 px wide
+// window. The server's answer itself is not timed. The budget is 16 ms.
+#include "providers/cart_provider.h"
+#include "support/fake_backend.h"
+#include "support/wait_until.h"
+#include "support/widget_helpers.h"
+#include "support_app/app_harness.h"
+#include "toolkit/record_list.h"
+#include "uis/screens/customer/cart_screen.h"
+#include "utils/constants/route_names.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QToolButton>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using testsupport::Reply;
+
+namespace {
+
+constexpr int kLines = 200;
+constexpr int kStores = 20;
+
+QJsonObject cart(int changedQuantity)
+{
+    QJsonArray items;
+    qint64 subtotal = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const int store = i % kStores;
+        const int quantity = i == 0 ? changedQuantity : 1 + i % 3;
+        subtotal += 5000 * quantity;
+        items.append(QJsonObject { { "id", u"l-%1"_s.arg(i) },
+                                   { "title_ar", u"قماش %1"_s.arg(i) },
+                                   { "title_en", u"Fabric line %1"_s.arg(i) },
+                                   { "quantity", quantity },
+                                   { "line_total_minor", 5000 * quantity },
+                                   { "currency", "IQD" },
+                                   { "merchant_id", u"m-%1"_s.arg(store) },
+                                   { "merchant_name", u"Store %1"_s.arg(store) },
+                                   { "product_type", i % 5 == 0 ? "fabric" : "standard" },
+                                   { "fabric_details", QJsonObject { { "color_code", "B91C1C" } } } });
+    }
+    return QJsonObject { { "items", items },
+                         { "subtotal_minor", subtotal },
+                         { "delivery_fee_minor", 5000 },
+                         { "total_minor", subtotal + 5000 },
+                         { "currency", "IQD" } };
+}
+
+void quantityChangeToRebuiltPage(benchmark::State &state)
+{
+    testsupport::AppHarness harness { testsupport::AppHarness::Options { .windowSize = { 1280, 900 } } };
+    harness.markOnboardingSeen();
+    harness.signInAs(testsupport::AppHarness::user(u"customer"_s));
+    auto &backend = harness.backend();
+    backend.on(u"GET"_s, u"categories/"_s, Reply::json(QJsonArray {}));
+    backend.on(u"GET"_s, u"ads/active/"_s, Reply::json(QJsonArray {}));
+    backend.on(u"GET"_s, u"notifications/"_s, Reply::json(QJsonArray {}));
+    backend.on(u"GET"_s, u"products/"_s,
+               Reply::json(QJsonObject { { "data", QJsonArray {} }, { "meta", QJsonObject {} } }));
+    backend.on(u"GET"_s, u"cart/"_s, Reply::json(cart(1)));
+    // The answer to a change: the first line's quantity as asked.
+    backend.on(u"PATCH"_s, u"cart/items/*/"_s, [](const testsupport::RecordedRequest &request) {
+        return Reply::json(cart(request.jsonObject().value("quantity").toInt()));
+    });
+    backend.setRecording(false);
+    harness.start();
+    harness.navigator().pushNamed(routenames::cart);
+    harness.settle();
+    auto *screen = harness.currentPage<CartScreen>();
+    testsupport::waitUntil([&] { return screen->list()->count() == kLines + kStores; },
+                           std::chrono::seconds(30));
+    harness.settle();
+
+    CartProvider &provider = harness.read<CartProvider>();
+    QElapsedTimer sinceAnswer;
+    bool answered = false;
+    QObject::connect(&provider, &ChangeNotifier::changed, screen, [&] {
+        if (!provider.isBusy() && !answered) {
+            answered = true;
+            sinceAnswer.start();
+        }
+    });
+    std::vector<double> times;
+    std::vector<double> rebuilt;
+    int step = 0;
+    for (auto _ : state) {
+        answered = false;
+        // The first line's plus and minus in turn, as a customer taps them.
+        screen->list()->scrollToIndex(0);
+        QCoreApplication::processEvents();
+        QWidget *row = screen->list()->rowWidget(1);
+        auto *button
+            = row->findChild<QToolButton *>(step++ % 2 == 0 ? u"cartLinePlus"_s : u"cartLineMinus"_s);
+        testsupport::click(button);
+        // Turned by hand so that no polling interval counts: the clock starts at the answer.
+        QElapsedTimer limit;
+        limit.start();
+        while (!answered && limit.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        // The rebuild runs on the next turns of the event loop; then the frame.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        rebuilt.push_back(double(sinceAnswer.nsecsElapsed()) / 1e6);
+        harness.window()->repaint();
+        const double ms = double(sinceAnswer.nsecsElapsed()) / 1e6;
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    auto percentile
+        = [&](double p) { return times.at(std::min(times.size() - 1, size_t(p * double(times.size())))); };
+    state.counters["p50_ms"] = percentile(0.50);
+    state.counters["p99_ms"] = percentile(0.99);
+    state.counters["max_ms"] = times.back();
+    std::sort(rebuilt.begin(), rebuilt.end());
+    state.counters["rebuilt_p50_ms"] = rebuilt.at(rebuilt.size() / 2);
+    state.counters["lines"] = kLines;
+    state.counters["stores"] = kStores;
+    state.counters["row_widgets"] = screen->list()->rowWidgetCount();
+}
+
+} // namespace
+
+BENCHMARK(quantityChangeToRebuiltPage)->Iterations(60)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
