@@ -2,6 +2,8 @@
 
 #include "toolkit/route_table.h"
 #include "uis/routing/workspace_shells.h"
+#include "uis/screens/admin/admin_customer_detail_screen.h"
+#include "uis/screens/admin/admin_merchant_detail_screen.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
@@ -144,6 +146,10 @@ void AppRouter::install(RouteTable &routes)
                [] { return WorkspaceShells::adminShell(AdminShellScreen::adCampaignsSection); });
     routes.add(routenames::adminBroadcastNotifications,
                [] { return WorkspaceShells::adminShell(AdminShellScreen::broadcastSection); });
+    routes.add<QString>(routenames::adminCustomerDetail,
+                        [](const QString &customerId) { return new AdminCustomerDetailScreen(customerId); });
+    routes.add<QString>(routenames::adminMerchantDetail,
+                        [](const QString &merchantId) { return new AdminMerchantDetailScreen(merchantId); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,
