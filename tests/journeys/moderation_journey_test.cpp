@@ -111,7 +111,7 @@ QWidget *rowWith(QWidget *window, const QString &list, const QString &label, con
 } // namespace
 
 // The demo administrator approves the store waiting for review, creates a 10 % coupon,
-// approves a waiting ad campaign and marks a refund processed; the demo customer then
+// approves a waiting ad campaign and approves a refund, then marks it processed; the demo customer then
 // redeems the coupon in the cart.
 class ModerationJourneyTest : public QObject
 {
@@ -218,12 +218,25 @@ private Q_SLOTS:
             return list && list->isVisible() && (refund = list->rowWidget(0));
         }, std::chrono::seconds(15)));
         QCOMPARE(testsupport::findChild<QLabel>(refund, u"adminRefundCardReason"_s)->text(), u"Damaged item"_s);
-        click(testsupport::findChild<QPushButton>(refund, u"adminRefundCardProcessed"_s));
-        QVERIFY(waitUntil([&] {
+        // The money goes back only once the refund is approved.
+        const auto decide = [&](const QString &button, const QString &status) {
             auto *list = window->findChild<RecordList *>(u"adminRefundsList"_s);
-            QWidget *row = list ? list->rowWidget(0) : nullptr;
-            return row && testsupport::findChild<QLabel>(row, u"adminRefundCardStatus"_s)->text() == u"processed"_s;
-        }, std::chrono::seconds(10)));
+            QPushButton *press = nullptr;
+            if (!waitUntil([&] {
+                    QWidget *row = list->rowWidget(0);
+                    press = row ? row->findChild<QPushButton *>(button) : nullptr;
+                    return press && press->isEnabled();
+                }))
+                return false;
+            click(press);
+            return waitUntil([&] {
+                QWidget *row = list->rowWidget(0);
+                auto *label = row ? row->findChild<QLabel *>(u"adminRefundCardStatus"_s) : nullptr;
+                return label && label->text() == status;
+            }, std::chrono::seconds(10));
+        };
+        QVERIFY(decide(u"adminRefundCardApprove"_s, u"approved"_s));
+        QVERIFY(decide(u"adminRefundCardProcessed"_s, u"processed"_s));
         QCOMPARE(recordOf(base, adminToken, u"refunds"_s, u"rf-1"_s).value(u"status"_s).toString(), u"processed"_s);
 
         // 5. Signed out after the question; the demo customer redeems the coupon. The cart

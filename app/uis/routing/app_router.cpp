@@ -146,10 +146,6 @@ void AppRouter::install(RouteTable &routes)
                [] { return WorkspaceShells::adminShell(AdminShellScreen::adCampaignsSection); });
     routes.add(routenames::adminBroadcastNotifications,
                [] { return WorkspaceShells::adminShell(AdminShellScreen::broadcastSection); });
-    routes.add<QString>(routenames::adminCustomerDetail,
-                        [](const QString &customerId) { return new AdminCustomerDetailScreen(customerId); });
-    routes.add<QString>(routenames::adminMerchantDetail,
-                        [](const QString &merchantId) { return new AdminMerchantDetailScreen(merchantId); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,
@@ -159,4 +155,8 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add(routenames::wishlist, [] { return new WishlistScreen; });
     routes.add(routenames::allCategories, [] { return new CategoriesScreen(true); });
+    routes.add<QString>(routenames::adminCustomerDetail,
+                        [](const QString &customerId) { return new AdminCustomerDetailScreen(customerId); });
+    routes.add<QString>(routenames::adminMerchantDetail,
+                        [](const QString &merchantId) { return new AdminMerchantDetailScreen(merchantId); });
 }

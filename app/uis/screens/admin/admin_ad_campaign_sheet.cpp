@@ -106,12 +106,15 @@ void AdminAdCampaignSheet::rebuild()
     _title->setText(_campaign.title.isEmpty() ? texts.t(u"admin_ad_campaign_review"_s) : _campaign.title);
     _merchant->setText(_campaign.merchantName + u" • "_s + _campaign.merchantOwnerName);
     _statusLabel->setText(texts.t(u"approval_status"_s));
-    const QColor ink = toneColor(Tone::accent);
-    _statusControl->setSegments({
-        { u"pending"_s, texts.t(u"pending"_s), AppIcons::icon(u"hourglass_empty"_s, ink) },
-        { u"approved"_s, texts.t(u"approved"_s), AppIcons::icon(u"check"_s, ink) },
-        { u"rejected"_s, texts.t(u"rejected"_s), AppIcons::icon(u"cancel"_s, ink) },
-    });
+    // Made once: the texts are the opening page's language.
+    if (!_statusControl->button(u"pending"_s)) {
+        const QColor ink = toneColor(Tone::accent);
+        _statusControl->setSegments({
+            { u"pending"_s, texts.t(u"pending"_s), AppIcons::icon(u"hourglass_empty"_s, ink) },
+            { u"approved"_s, texts.t(u"approved"_s), AppIcons::icon(u"check"_s, ink) },
+            { u"rejected"_s, texts.t(u"rejected"_s), AppIcons::icon(u"cancel"_s, ink) },
+        });
+    }
     _statusControl->setValue(_status);
     const bool approved = _status == u"approved";
     _active->setEnabled(approved);

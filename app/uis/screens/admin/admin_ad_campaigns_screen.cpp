@@ -289,6 +289,7 @@ void AdminAdCampaignsScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     _states = new PageStates(this);
     _states->setPartNames(u"adminCampaigns"_s);
+    _states->setObjectName(u"adminCampaignsStates"_s);
     layout->addWidget(_states);
 
     auto *page = new QWidget;

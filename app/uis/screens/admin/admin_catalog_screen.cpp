@@ -142,6 +142,7 @@ RecordList *tabList(const QString &name, QPushButton **add, PageStates **states)
     list->setHeader(header);
     *states = new PageStates;
     (*states)->setPartNames(name);
+    (*states)->setObjectName(name + u"States"_s);
     (*states)->setContent(list);
     return list;
 }
@@ -160,6 +161,7 @@ void AdminCatalogScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     _states = new PageStates(this);
     _states->setPartNames(u"adminCatalog"_s);
+    _states->setObjectName(u"adminCatalogStates"_s);
     layout->addWidget(_states);
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);

@@ -122,6 +122,7 @@ void AdminCouponsScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     _states = new PageStates(this);
     _states->setPartNames(u"adminCoupons"_s);
+    _states->setObjectName(u"adminCouponsStates"_s);
     layout->addWidget(_states);
     _list = new RecordList;
     _list->setObjectName(u"adminCouponsList"_s);

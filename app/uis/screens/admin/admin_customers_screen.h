@@ -3,6 +3,7 @@
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
+#include <QStringList>
 
 class EmptyState;
 class PageStates;
@@ -43,6 +44,7 @@ private:
     QLabel *_count = nullptr;
     SegmentedControl *_filters = nullptr;
     EmptyState *_filterEmpty = nullptr;
+    QStringList _segmentLabels;
     QString _filter = QStringLiteral("all");
     bool _loadStarted = false;
 };

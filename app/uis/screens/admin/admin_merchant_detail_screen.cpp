@@ -101,6 +101,7 @@ void AdminMerchantDetailScreen::build()
     layout->addWidget(_appBar);
     _states = new PageStates(this);
     _states->setPartNames(prefix);
+    _states->setObjectName(prefix + u"States"_s);
     layout->addWidget(_states, 1);
     _page = new RefreshableScrollPage;
     _page->setObjectName(prefix + u"Page"_s);

@@ -231,6 +231,7 @@ void AdminMerchantsScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     _states = new PageStates(this);
     _states->setPartNames(u"adminMerchants"_s);
+    _states->setObjectName(u"adminMerchantsStates"_s);
     layout->addWidget(_states);
 
     _list = new RecordList;
@@ -306,7 +307,14 @@ void AdminMerchantsScreen::rebuild()
     QList<SegmentedControl::Segment> segments;
     for (const auto &[value, key] : filters)
         segments.append({ QString::fromUtf16(value), texts.t(QString::fromUtf16(key)) });
-    _filters->setSegments(segments);
+    QStringList labels;
+    for (const SegmentedControl::Segment &segment : segments)
+        labels.append(segment.label);
+    // Made again only when their texts change: a focused segment keeps its focus.
+    if (labels != _segmentLabels) {
+        _filters->setSegments(segments);
+        _segmentLabels = labels;
+    }
     _filters->setValue(_filter);
     _filterEmpty->setVisible(shown.isEmpty());
 

@@ -3,6 +3,7 @@
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
+#include <QStringList>
 #include <QSet>
 
 class EmptyState;
@@ -49,6 +50,7 @@ private:
     QLabel *_count = nullptr;
     SegmentedControl *_filters = nullptr;
     EmptyState *_filterEmpty = nullptr;
+    QStringList _segmentLabels;
     QString _filter = QStringLiteral("pending");
     bool _loadStarted = false;
     // The merchants whose approval runs now: their buttons wait for it.

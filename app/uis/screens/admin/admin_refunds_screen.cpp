@@ -133,6 +133,7 @@ void AdminRefundsScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     _states = new PageStates(this);
     _states->setPartNames(u"adminRefunds"_s);
+    _states->setObjectName(u"adminRefundsStates"_s);
     layout->addWidget(_states);
     _list = new RecordList;
     _list->setObjectName(u"adminRefundsList"_s);

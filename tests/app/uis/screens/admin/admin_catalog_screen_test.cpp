@@ -224,10 +224,15 @@ private Q_SLOTS:
             QVERIFY(f.sheetCloses<AdminBrandSheet>());
         }
         QCOMPARE(f.lastBody(u"POST"_s, brandsPath), (QJsonObject { { "name", "Alpha" }, { "status", "active" } }));
-        QStringList names;
-        for (QWidget *row : f.rows(u"adminBrandsList"_s))
-            names.append(f.text(row, u"adminBrandCardTitle"_s));
-        QCOMPARE(names, (QStringList { u"Alpha"_s, u"beta"_s, u"Silk Line"_s, u"Zeta"_s }));
+        const auto names = [&] {
+            QStringList shown;
+            for (QWidget *row : f.rows(u"adminBrandsList"_s))
+                shown.append(f.text(row, u"adminBrandCardTitle"_s));
+            return shown;
+        };
+        QVERIFY(f.idle());
+        QVERIFY2(waitUntil([&] { return names().size() == 4; }), qPrintable(names().join(u", "_s)));
+        QCOMPARE(names(), (QStringList { u"Alpha"_s, u"beta"_s, u"Silk Line"_s, u"Zeta"_s }));
     }
 
     void refusalKeepsTheSheet()

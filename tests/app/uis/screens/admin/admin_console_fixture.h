@@ -9,6 +9,7 @@
 #include "toolkit/segmented_control.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 
@@ -37,9 +38,10 @@ struct Console : AdminApp
         return idle();
     }
 
-    PageStates::State state(const QString &screen)
+    // The state of the page states named `prefix` + "States".
+    PageStates::State state(const QString &prefix)
     {
-        return testsupport::findChild<PageStates>(window(), screen)->state();
+        return testsupport::findChild<PageStates>(window(), prefix + u"States"_s)->state();
     }
     RecordList *list(const QString &name) { return find<RecordList>(name); }
     // The row widgets of a list in sight, top to bottom.

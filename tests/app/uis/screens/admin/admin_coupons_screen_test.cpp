@@ -171,7 +171,7 @@ private Q_SLOTS:
         AdminCouponSheet *sheet = nullptr;
         if (stored.isEmpty()) {
             QCOMPARE(f.state(u"adminCoupons"_s), PageStates::State::empty);
-            click(f.find<PageStates>(u"adminCoupons"_s)->emptyAction());
+            click(f.find<PageStates>(u"adminCouponsStates"_s)->emptyAction());
             QVERIFY(f.sheetOpens<AdminCouponSheet>());
             sheet = f.sheet<AdminCouponSheet>();
             f.type(sheet, u"adminCouponSheetCode"_s, u"  SAVE "_s);

@@ -19,7 +19,7 @@ namespace {
 const QString detailPath = u"admin/customers/c-1/"_s;
 const QString activityPath = u"admin/users/c-1/activity/"_s;
 
-QJsonObject detail(const QJsonObject &extra = {})
+QJsonObject customerDetail(const QJsonObject &extra = {})
 {
     return with({ { "full_name", "Zainab Ali" },
                   { "phone_number", "+9647701000001" },
@@ -68,7 +68,7 @@ struct Detail : Console
     }
     PageStates::State pageState()
     {
-        return testsupport::findChild<PageStates>(page, u"adminCustomerDetail"_s)->state();
+        return testsupport::findChild<PageStates>(page, u"adminCustomerDetailStates"_s)->state();
     }
     QString label(const QString &name) { return text(page, u"adminCustomerDetail"_s + name); }
     QStringList texts(const QString &name)
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void sections()
     {
         Detail f;
-        f.backend().on(u"GET"_s, detailPath, Reply::json(detail()));
+        f.backend().on(u"GET"_s, detailPath, Reply::json(customerDetail()));
         f.backend().on(u"GET"_s, activityPath, Reply::json(activity()));
         QVERIFY(f.openPage());
         QCOMPARE(f.pageState(), PageStates::State::content);
@@ -127,7 +127,7 @@ private Q_SLOTS:
     {
         Detail f;
         f.backend().on(u"GET"_s, detailPath,
-                       Reply::json(detail({ { "debts", QJsonArray {} }, { "addresses", QJsonArray {} },
+                       Reply::json(customerDetail({ { "debts", QJsonArray {} }, { "addresses", QJsonArray {} },
                                             { "orders", QJsonArray {} }, { "full_name", "" }, { "avatar", QJsonValue() } })));
         f.backend().on(u"GET"_s, activityPath, Reply::error(500, u"Log unavailable."_s));
         QVERIFY(f.openPage());
@@ -172,9 +172,9 @@ private Q_SLOTS:
             QCOMPARE(f.find<NetworkErrorWidget>(u"adminCustomerDetailError"_s)->messageLabel()->text(), shown);
         }
         // Retry loads again.
-        f.backend().on(u"GET"_s, detailPath, Reply::json(detail()));
+        f.backend().on(u"GET"_s, detailPath, Reply::json(customerDetail()));
         if (status == 404)
-            click(f.find<PageStates>(u"adminCustomerDetail"_s)->emptyAction());
+            click(f.find<PageStates>(u"adminCustomerDetailStates"_s)->emptyAction());
         else
             click(f.find<NetworkErrorWidget>(u"adminCustomerDetailError"_s)->retryButton());
         QVERIFY(waitUntil([&] { return f.pageState() == PageStates::State::content; }));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Detail f(locale, { 1280, 1700 });
-        f.backend().on(u"GET"_s, detailPath, Reply::json(detail()));
+        f.backend().on(u"GET"_s, detailPath, Reply::json(customerDetail()));
         f.backend().on(u"GET"_s, activityPath, Reply::json(activity()));
         QVERIFY(f.openPage());
         testsupport::setDark(f.harness, dark);

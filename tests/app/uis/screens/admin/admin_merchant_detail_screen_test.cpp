@@ -3,6 +3,7 @@
 #include "support/test_registry.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/image_viewer.h"
+#include "toolkit/not_found_page.h"
 #include "uis/screens/admin/admin_merchant_detail_screen.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/network_error_widget.h"
@@ -58,11 +59,11 @@ struct Detail : Console
         harness.settle();
         page = window()->findChild<AdminMerchantDetailScreen *>();
         return page && waitUntil([&] {
-                   return testsupport::findChild<PageStates>(page, u"adminMerchantDetail"_s)->state()
+                   return testsupport::findChild<PageStates>(page, u"adminMerchantDetailStates"_s)->state()
                        != PageStates::State::loading;
                }) && idle();
     }
-    PageStates::State pageState() { return testsupport::findChild<PageStates>(page, u"adminMerchantDetail"_s)->state(); }
+    PageStates::State pageState() { return testsupport::findChild<PageStates>(page, u"adminMerchantDetailStates"_s)->state(); }
     QString label(const QString &name) { return text(page, u"adminMerchantDetail"_s + name); }
     QPushButton *button(const QString &name)
     {
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(f.find<EmptyState>(u"adminMerchantDetailEmpty"_s)->title(), u"Merchant not found"_s);
         f.backend().on(u"GET"_s, merchantsPath, status ? Reply::error(status, serverText) : Reply::drop());
         f.backend().clearRequests();
-        click(f.find<PageStates>(u"adminMerchantDetail"_s)->emptyAction());
+        click(f.find<PageStates>(u"adminMerchantDetailStates"_s)->emptyAction());
         QVERIFY(f.backend().waitForRequests(u"GET"_s, merchantsPath, 1));
         QVERIFY(waitUntil([&] { return f.pageState() != PageStates::State::loading; }));
         if (status == 404) {
@@ -208,6 +209,7 @@ private Q_SLOTS:
         f.answer(true);
         QVERIFY(waitUntil([&] { return message(f.page) == u"Failed to delete merchant: Open orders remain."_s; }));
         QVERIFY(f.window()->findChild<AdminMerchantDetailScreen *>());
+        QVERIFY(waitUntil([&] { return f.button(u"Delete"_s)->isEnabled(); }));
         click(f.button(u"Delete"_s));
         f.answer(true);
         QVERIFY(waitUntil([&] { return !f.window()->findChild<AdminMerchantDetailScreen *>(); }));
@@ -231,6 +233,28 @@ private Q_SLOTS:
         }));
         click(f.window()->findChild<QToolButton *>(u"imagePreviewClose"_s));
         QVERIFY(waitUntil([&] { return !f.window()->findChild<ImageViewer *>(u"imagePreviewViewer"_s); }));
+    }
+
+    // The route takes the id as a text; anything else gives the not-found page.
+    void wrongArgumentIsNotFound_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("merchant") << u"/admin-merchant-detail"_s;
+        QTest::newRow("customer") << u"/admin-customer-detail"_s;
+    }
+    void wrongArgumentIsNotFound()
+    {
+        QFETCH(QString, route);
+        Detail f;
+        f.start();
+        QVERIFY(f.idle());
+        f.harness.navigator().pushNamed(route, RouteArgument(42));
+        f.harness.settle();
+        QVERIFY(qobject_cast<NotFoundPage *>(f.harness.navigator().currentPage()));
+        f.harness.navigator().pop();
+        f.harness.navigator().pushNamed(route);
+        f.harness.settle();
+        QVERIFY(qobject_cast<NotFoundPage *>(f.harness.navigator().currentPage()));
     }
 
     void looks_data() { addAllLooks(); }

@@ -2,6 +2,7 @@
 
 #include "support/test_registry.h"
 #include "toolkit/pill.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/screens/admin/admin_merchant_detail_screen.h"
 #include "uis/screens/admin/admin_merchant_sheet.h"
 #include "uis/screens/admin/admin_merchants_screen.h"

@@ -141,6 +141,7 @@ private Q_SLOTS:
         QCOMPARE(f.text(f.card(), u"adminRefundCardStatus"_s), u"requested"_s);
 
         f.backend().on(u"GET"_s, "admin/dashboard/", Reply::error(500, u"Dashboard down."_s));
+        QVERIFY(waitUntil([&] { return f.button(u"Approve"_s)->isEnabled(); }));
         click(f.button(u"Approve"_s));
         QVERIFY(waitUntil([&] { return f.text(f.card(), u"adminRefundCardStatus"_s) == u"approved"_s; }));
         QVERIFY(f.idle());
