@@ -591,8 +591,7 @@ QString AdminProvider::_failureText(const std::exception_ptr &failure) const
         std::rethrow_exception(failure);
     } catch (const ApiException &error) {
         kind = { error.statusCode(), error.isNetworkError() };
-    } catch (...) {
-    }
+    } catch (...) { }
     _lastFailure = kind;
     return ProviderBase::_failureText(failure);
 }

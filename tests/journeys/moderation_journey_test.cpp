@@ -72,7 +72,8 @@ QString tokenOf(const QUrl &base, const demoaccounts::Account &account)
 QJsonObject recordOf(const QUrl &base, const QString &token, const QString &list, const QString &id)
 {
     const QJsonValue answer = call(base, "GET", u"admin/"_s + list + u"/"_s, token);
-    const QJsonArray records = answer.isArray() ? answer.toArray() : answer.toObject().value(u"results"_s).toArray();
+    const QJsonArray records
+        = answer.isArray() ? answer.toArray() : answer.toObject().value(u"results"_s).toArray();
     for (const QJsonValue &record : records) {
         if (record.toObject().value(u"id"_s).toString() == id)
             return record.toObject();
@@ -141,46 +142,64 @@ private Q_SLOTS:
         // 1. The store waiting for approval, approved from the review queue with one tap.
         click(shell, u"shellDestination2"_s);
         QWidget *store = nullptr;
-        QVERIFY(waitUntil([&] { return (store = rowWith(window, u"adminMerchantsList"_s, u"adminMerchantCardName"_s,
-                                                        u"حرف حلبجة"_s)); },
-                          std::chrono::seconds(15)));
+        QVERIFY(waitUntil(
+            [&] {
+                return (store = rowWith(window, u"adminMerchantsList"_s, u"adminMerchantCardName"_s,
+                                        u"حرف حلبجة"_s));
+            },
+            std::chrono::seconds(15)));
         click(testsupport::findChild<QPushButton>(store, u"adminMerchantCardApprove"_s));
-        QVERIFY(waitUntil([&] {
-            const QJsonObject record = recordOf(base, adminToken, u"merchants"_s, u"s-13"_s);
-            return record.value(u"status"_s) == u"approved"_s && record.value(u"kyc_review_status"_s) == u"approved"_s;
-        }, std::chrono::seconds(10)));
+        QVERIFY(waitUntil(
+            [&] {
+                const QJsonObject record = recordOf(base, adminToken, u"merchants"_s, u"s-13"_s);
+                return record.value(u"status"_s) == u"approved"_s
+                    && record.value(u"kyc_review_status"_s) == u"approved"_s;
+            },
+            std::chrono::seconds(10)));
         QVERIFY(settled());
 
         // 2. A 10 % coupon, typed into the coupon form.
         click(shell, u"shellDestination4"_s);
-        QVERIFY(waitUntil([&] { return testsupport::hasChild<QPushButton>(window, u"adminCouponsAdd"_s)
-                                    && testsupport::findChild<QPushButton>(window, u"adminCouponsAdd"_s)->isVisible(); },
-                          std::chrono::seconds(15)));
+        QVERIFY(waitUntil(
+            [&] {
+                return testsupport::hasChild<QPushButton>(window, u"adminCouponsAdd"_s)
+                    && testsupport::findChild<QPushButton>(window, u"adminCouponsAdd"_s)->isVisible();
+            },
+            std::chrono::seconds(15)));
         click(window, u"adminCouponsAdd"_s);
         AdminCouponSheet *coupon = nullptr;
-        QVERIFY(waitUntil([&] { return (coupon = window->findChild<AdminCouponSheet *>()) && coupon->isVisible(); }));
-        testsupport::typeText(testsupport::findChild<AppTextField>(coupon, u"adminCouponSheetCode"_s)->editor(),
-                              u"JOURNEY10"_s);
-        QVERIFY(chooseByKeyboard(testsupport::findChild<DropDown>(coupon, u"adminCouponSheetType"_s), u"percentage"_s));
+        QVERIFY(waitUntil(
+            [&] { return (coupon = window->findChild<AdminCouponSheet *>()) && coupon->isVisible(); }));
+        testsupport::typeText(
+            testsupport::findChild<AppTextField>(coupon, u"adminCouponSheetCode"_s)->editor(),
+            u"JOURNEY10"_s);
+        QVERIFY(chooseByKeyboard(testsupport::findChild<DropDown>(coupon, u"adminCouponSheetType"_s),
+                                 u"percentage"_s));
         app.harness().settle();
-        testsupport::typeText(testsupport::findChild<AppTextField>(coupon, u"adminCouponSheetPercentage"_s)->editor(),
-                              u"1000"_s);
+        testsupport::typeText(
+            testsupport::findChild<AppTextField>(coupon, u"adminCouponSheetPercentage"_s)->editor(),
+            u"1000"_s);
         click(coupon, u"adminCouponSheetSave"_s);
-        QVERIFY(waitUntil([&] { return !window->findChild<AdminCouponSheet *>(); }, std::chrono::seconds(10)));
+        QVERIFY(
+            waitUntil([&] { return !window->findChild<AdminCouponSheet *>(); }, std::chrono::seconds(10)));
         QVERIFY(waitUntil([&] {
-            return rowWith(window, u"adminCouponsList"_s, u"adminCouponCardCode"_s, u"JOURNEY10"_s) != nullptr;
+            return rowWith(window, u"adminCouponsList"_s, u"adminCouponCardCode"_s, u"JOURNEY10"_s)
+                != nullptr;
         }));
-        QCOMPARE(testsupport::findChild<QLabel>(rowWith(window, u"adminCouponsList"_s, u"adminCouponCardCode"_s,
-                                                        u"JOURNEY10"_s),
-                                                u"adminCouponCardDiscount"_s)
+        QCOMPARE(testsupport::findChild<QLabel>(
+                     rowWith(window, u"adminCouponsList"_s, u"adminCouponCardCode"_s, u"JOURNEY10"_s),
+                     u"adminCouponCardDiscount"_s)
                      ->text(),
                  u"10.00%"_s);
 
         // 3. A waiting ad campaign, approved and switched on from the pending tab.
         click(shell, u"shellDestination11"_s);
         TabBar *tabs = nullptr;
-        QVERIFY(waitUntil([&] { return (tabs = window->findChild<TabBar *>(u"adminCampaignsTabs"_s)) && tabs->isVisible(); },
-                          std::chrono::seconds(15)));
+        QVERIFY(waitUntil(
+            [&] {
+                return (tabs = window->findChild<TabBar *>(u"adminCampaignsTabs"_s)) && tabs->isVisible();
+            },
+            std::chrono::seconds(15)));
         QVERIFY(settled());
         click(tabs->tab(1));
         app.harness().settle();
@@ -189,23 +208,28 @@ private Q_SLOTS:
             auto *list = window->findChild<RecordList *>(u"adminCampaignsList"_s);
             return list && (campaign = list->rowWidget(0));
         }));
-        const QString merchantName = testsupport::findChild<QLabel>(campaign, u"adminCampaignCardMerchant"_s)->text();
+        const QString merchantName
+            = testsupport::findChild<QLabel>(campaign, u"adminCampaignCardMerchant"_s)->text();
         click(testsupport::findChild<QPushButton>(campaign, u"adminCampaignCardReview"_s));
         AdminAdCampaignSheet *review = nullptr;
-        QVERIFY(waitUntil([&] { return (review = window->findChild<AdminAdCampaignSheet *>()) && review->isVisible(); }));
-        click(testsupport::findChild<SegmentedControl>(review, u"adminCampaignSheetStatus"_s)->button(u"approved"_s));
+        QVERIFY(waitUntil(
+            [&] { return (review = window->findChild<AdminAdCampaignSheet *>()) && review->isVisible(); }));
+        click(testsupport::findChild<SegmentedControl>(review, u"adminCampaignSheetStatus"_s)
+                  ->button(u"approved"_s));
         app.harness().settle();
         click(testsupport::findChild<SwitchRow>(review, u"adminCampaignSheetActive"_s));
         app.harness().settle();
         click(review, u"adminCampaignSheetSave"_s);
-        QVERIFY(waitUntil([&] { return !window->findChild<AdminAdCampaignSheet *>(); }, std::chrono::seconds(10)));
+        QVERIFY(waitUntil([&] { return !window->findChild<AdminAdCampaignSheet *>(); },
+                          std::chrono::seconds(10)));
         bool approved = false;
         const QJsonValue campaigns = call(base, "GET", u"admin/ad-campaigns/"_s, adminToken);
-        for (const QJsonValue &each : campaigns.isArray() ? campaigns.toArray()
-                                                          : campaigns.toObject().value(u"results"_s).toArray()) {
+        for (const QJsonValue &each :
+             campaigns.isArray() ? campaigns.toArray() : campaigns.toObject().value(u"results"_s).toArray()) {
             const QJsonObject record = each.toObject();
             if (record.value(u"merchant_name"_s).toString() == merchantName
-                && record.value(u"approval_status"_s) == u"approved"_s && record.value(u"is_active"_s) == true)
+                && record.value(u"approval_status"_s) == u"approved"_s
+                && record.value(u"is_active"_s) == true)
                 approved = true;
         }
         QVERIFY(approved);
@@ -213,11 +237,14 @@ private Q_SLOTS:
         // 4. The refund the customer asked for, marked processed.
         click(shell, u"shellDestination7"_s);
         QWidget *refund = nullptr;
-        QVERIFY(waitUntil([&] {
-            auto *list = window->findChild<RecordList *>(u"adminRefundsList"_s);
-            return list && list->isVisible() && (refund = list->rowWidget(0));
-        }, std::chrono::seconds(15)));
-        QCOMPARE(testsupport::findChild<QLabel>(refund, u"adminRefundCardReason"_s)->text(), u"Damaged item"_s);
+        QVERIFY(waitUntil(
+            [&] {
+                auto *list = window->findChild<RecordList *>(u"adminRefundsList"_s);
+                return list && list->isVisible() && (refund = list->rowWidget(0));
+            },
+            std::chrono::seconds(15)));
+        QCOMPARE(testsupport::findChild<QLabel>(refund, u"adminRefundCardReason"_s)->text(),
+                 u"Damaged item"_s);
         // The money goes back only once the refund is approved.
         const auto decide = [&](const QString &button, const QString &status) {
             auto *list = window->findChild<RecordList *>(u"adminRefundsList"_s);
@@ -229,15 +256,18 @@ private Q_SLOTS:
                 }))
                 return false;
             click(press);
-            return waitUntil([&] {
-                QWidget *row = list->rowWidget(0);
-                auto *label = row ? row->findChild<QLabel *>(u"adminRefundCardStatus"_s) : nullptr;
-                return label && label->text() == status;
-            }, std::chrono::seconds(10));
+            return waitUntil(
+                [&] {
+                    QWidget *row = list->rowWidget(0);
+                    auto *label = row ? row->findChild<QLabel *>(u"adminRefundCardStatus"_s) : nullptr;
+                    return label && label->text() == status;
+                },
+                std::chrono::seconds(10));
         };
         QVERIFY(decide(u"adminRefundCardApprove"_s, u"approved"_s));
         QVERIFY(decide(u"adminRefundCardProcessed"_s, u"processed"_s));
-        QCOMPARE(recordOf(base, adminToken, u"refunds"_s, u"rf-1"_s).value(u"status"_s).toString(), u"processed"_s);
+        QCOMPARE(recordOf(base, adminToken, u"refunds"_s, u"rf-1"_s).value(u"status"_s).toString(),
+                 u"processed"_s);
 
         // 5. Signed out after the question; the demo customer redeems the coupon. The cart
         // page is not part of this version yet: the code goes in through the cart's

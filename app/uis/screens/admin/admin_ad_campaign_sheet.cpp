@@ -53,7 +53,8 @@ void AdminAdCampaignSheet::build()
     divider->setAutoFillBackground(true);
     divider->setBackgroundRole(QPalette::Mid);
     column->addWidget(divider);
-    _statusLabel = ThemedLabel::create(TextRole::titleSmall, u"adminCampaignSheetStatusLabel"_s, this, Tone::text);
+    _statusLabel
+        = ThemedLabel::create(TextRole::titleSmall, u"adminCampaignSheetStatusLabel"_s, this, Tone::text);
     column->addWidget(_statusLabel);
     _statusControl = new SegmentedControl(this);
     _statusControl->setObjectName(u"adminCampaignSheetStatus"_s);
@@ -81,7 +82,8 @@ void AdminAdCampaignSheet::build()
     _fee->setObjectName(u"adminCampaignSheetFee"_s);
     _fee->setText(_campaign.feeMinor > 0 ? QString::number(_campaign.feeMinor) : QString());
     column->addWidget(_fee);
-    _storedFee = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignSheetStoredFee"_s, this, Tone::muted);
+    _storedFee
+        = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignSheetStoredFee"_s, this, Tone::muted);
     column->addWidget(_storedFee);
 
     AppTextField::Options notes;
@@ -126,6 +128,8 @@ void AdminAdCampaignSheet::rebuild()
     _notes->setLabel(texts.t(u"review_notes"_s));
     _saveButton->setLabel(texts.t(u"save"_s));
     _saveButton->setLoading(_saving->isRunning());
+    for (QLabel *label : findChildren<QLabel *>())
+        ThemedLabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminAdCampaignSheet::_save()

@@ -63,7 +63,8 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(AppSpacing::xs);
         _icon = new ToneIcon(u"hourglass_empty"_s, Tone::warning, 14, inner);
-        _label = ThemedLabel::create(TextRole::labelSmall, u"adminCampaignCardStatusText"_s, inner, Tone::warning);
+        _label = ThemedLabel::create(TextRole::labelSmall, u"adminCampaignCardStatusText"_s, inner,
+                                     Tone::warning);
         QFont bold = _label->font();
         bold.setBold(true);
         _label->setFont(bold);
@@ -129,7 +130,8 @@ public:
         auto *top = new QHBoxLayout;
         auto *who = new QVBoxLayout;
         who->setSpacing(2);
-        _merchant = ThemedLabel::create(TextRole::titleMedium, u"adminCampaignCardMerchant"_s, content, Tone::text);
+        _merchant
+            = ThemedLabel::create(TextRole::titleMedium, u"adminCampaignCardMerchant"_s, content, Tone::text);
         QFont bold = _merchant->font();
         bold.setBold(true);
         _merchant->setFont(bold);
@@ -182,8 +184,8 @@ public:
         noticeRow->setContentsMargins(0, 0, 0, 0);
         noticeRow->setSpacing(AppSpacing::sm);
         noticeRow->addWidget(new ToneIcon(u"info_outline"_s, Tone::warning, 18, noticeContent));
-        _noticeText = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignCardNoticeText"_s, noticeContent,
-                                          Tone::warning);
+        _noticeText = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignCardNoticeText"_s,
+                                          noticeContent, Tone::warning);
         _noticeText->setWordWrap(true);
         noticeRow->addWidget(_noticeText, 1);
         _notice = new AppCard(noticeContent,
@@ -240,6 +242,8 @@ public:
         _notice->setVisible(campaign.isPending());
         _noticeText->setText(texts.t(u"admin_campaign_needs_review"_s));
         _review->setText(texts.t(u"review"_s));
+        for (QLabel *label : findChildren<QLabel *>())
+            ThemedLabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -360,14 +364,14 @@ void AdminAdCampaignsScreen::rebuild()
     _tabEmpty->setVisible(shown.isEmpty());
     _tabEmpty->setText(texts.t(u"empty_state"_s));
     QPointer<AdminAdCampaignsScreen> self(this);
-    _list->setRecords<CampaignCard>(shown, [self, texts, language](CampaignCard &card,
-                                                                  const AdminAdCampaignModel &campaign) {
-        CampaignCardContext context { texts, language, [self, id = campaign.id] {
-                                         if (self)
-                                             detach(self->_review(id));
-                                     } };
-        card.setCampaign(campaign, context);
-    });
+    _list->setRecords<CampaignCard>(
+        shown, [self, texts, language](CampaignCard &card, const AdminAdCampaignModel &campaign) {
+            CampaignCardContext context { texts, language, [self, id = campaign.id] {
+                                             if (self)
+                                                 detach(self->_review(id));
+                                         } };
+            card.setCampaign(campaign, context);
+        });
 }
 
 void AdminAdCampaignsScreen::firstFrame()

@@ -83,6 +83,8 @@ public:
         _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
         _edit->setToolTip(context.texts.t(u"edit"_s));
         _edit->setAccessibleName(_edit->toolTip());
+        for (QLabel *label : findChildren<QLabel *>())
+            ThemedLabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -120,8 +122,8 @@ public:
     {
         const AppLocalizations &texts = context.texts;
         set(brand.name, brand.merchantName.isEmpty() ? texts.t(u"admin_platform_wide"_s) : brand.merchantName,
-            texts.adminBrandStatusLabel(brand.status), brand.status == u"active" ? Tone::success : Tone::muted,
-            context);
+            texts.adminBrandStatusLabel(brand.status),
+            brand.status == u"active" ? Tone::success : Tone::muted, context);
     }
 };
 
@@ -245,12 +247,13 @@ void AdminCatalogScreen::rebuild()
                                   .onAction = [this] { detach(_openBrand(std::nullopt)); } });
     } else {
         _brandStates->showContent();
-        _brands->setRecords<BrandRow>(brands, [self, texts, language](BrandRow &row, const AdminBrandModel &brand) {
-            row.setBrand(brand, { texts, language, [self, id = brand.id] {
-                                     if (self)
-                                         detach(self->_openBrand(id));
-                                 } });
-        });
+        _brands->setRecords<BrandRow>(brands,
+                                      [self, texts, language](BrandRow &row, const AdminBrandModel &brand) {
+                                          row.setBrand(brand, { texts, language, [self, id = brand.id] {
+                                                                   if (self)
+                                                                       detach(self->_openBrand(id));
+                                                               } });
+                                      });
     }
 }
 
@@ -303,7 +306,8 @@ QCoro::Task<> AdminCatalogScreen::_openBrand(std::optional<QString> brandId)
         if (!brand)
             co_return;
     }
-    auto *sheet = new AdminBrandSheet(brand, read<AdminProvider>().merchants(), AppLocalizations::of(this).locale());
+    auto *sheet
+        = new AdminBrandSheet(brand, read<AdminProvider>().merchants(), AppLocalizations::of(this).locale());
     BottomSheet::Options options;
     options.fullHeight = true;
     options.objectName = u"adminBrandBottomSheet"_s;

@@ -51,7 +51,8 @@ AdminCategorySheet::AdminCategorySheet(std::optional<AdminCategoryModel> categor
     setObjectName(u"adminCategorySheet"_s);
 }
 
-QSet<QString> AdminCategorySheet::selfAndDescendants(const QString &id, const QList<AdminCategoryModel> &categories)
+QSet<QString> AdminCategorySheet::selfAndDescendants(const QString &id,
+                                                     const QList<AdminCategoryModel> &categories)
 {
     QSet<QString> found { id };
     // Grows until no category's parent is in the set; each pass adds one level.
@@ -113,7 +114,8 @@ void AdminCategorySheet::rebuild()
     _sortOrder->setLabel(texts.t(u"admin_sort_order"_s));
     _parent->setLabel(texts.t(u"admin_parent_category"_s));
     // Neither the category itself nor one below it can be its parent: that would loop.
-    const QSet<QString> excluded = _category ? selfAndDescendants(_category->id, _categories) : QSet<QString>();
+    const QSet<QString> excluded
+        = _category ? selfAndDescendants(_category->id, _categories) : QSet<QString>();
     QList<DropDown::Item> parents { { QString(), texts.t(u"admin_none"_s) } };
     for (const AdminCategoryModel &category : _categories) {
         if (!excluded.contains(category.id))
@@ -123,13 +125,16 @@ void AdminCategorySheet::rebuild()
     _active->setTitle(texts.t(u"admin_active"_s));
     _saveButton->setLabel(texts.t(u"save"_s));
     _saveButton->setLoading(_saving->isRunning());
+    for (QLabel *label : findChildren<QLabel *>())
+        ThemedLabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminCategorySheet::_save()
 {
     QPointer self(this);
-    const WholeNumber sort = parseWholeNumber(_sortOrder->text(), { .min = std::numeric_limits<qint32>::min(),
-                                                                     .max = std::numeric_limits<qint32>::max() });
+    const WholeNumber sort = parseWholeNumber(
+        _sortOrder->text(),
+        { .min = std::numeric_limits<qint32>::min(), .max = std::numeric_limits<qint32>::max() });
     const qint64 sortOrder = sort ? *sort.value : 0;
     const QString parentId = _parent->value().toString();
     const QString nameAr = _nameAr->text().trimmed();
@@ -206,6 +211,8 @@ void AdminBrandSheet::rebuild()
     _status->setItems({ { u"active"_s, u"active"_s }, { u"inactive"_s, u"inactive"_s } });
     _saveButton->setLabel(texts.t(u"save"_s));
     _saveButton->setLoading(_saving->isRunning());
+    for (QLabel *label : findChildren<QLabel *>())
+        ThemedLabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminBrandSheet::_save()

@@ -113,6 +113,8 @@ void AdminCouponSheet::rebuild()
     _active->setTitle(texts.t(u"admin_active"_s));
     _saveButton->setLabel(texts.t(u"save"_s));
     _saveButton->setLoading(_saving->isRunning());
+    for (QLabel *label : findChildren<QLabel *>())
+        ThemedLabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminCouponSheet::_save()
@@ -169,7 +171,8 @@ QCoro::Task<> AdminCouponSheet::_save()
         };
     } else {
         // An edit resets the other type's discount; an unknown type keeps both as stored.
-        std::optional<qint64> sentAmount = fixed ? amount : (percentage ? std::optional<qint64>(0) : std::nullopt);
+        std::optional<qint64> sentAmount
+            = fixed ? amount : (percentage ? std::optional<qint64>(0) : std::nullopt);
         std::optional<qint64> sentBps = percentage ? bps : (fixed ? std::optional<qint64>(0) : std::nullopt);
         request = [this, id = _coupon->id, code, type, minOrder, active, sentAmount, sentBps] {
             return read<AdminProvider>().updateCoupon(id, code, type, minOrder, active, sentAmount, sentBps);

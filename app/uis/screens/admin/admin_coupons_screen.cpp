@@ -52,9 +52,12 @@ public:
         top->addWidget(_code, 1);
         top->addWidget(_state, 0, Qt::AlignTop);
         column->addLayout(top);
-        _discount = ThemedLabel::create(TextRole::titleMedium, u"adminCouponCardDiscount"_s, content, Tone::accent);
-        _minOrder = ThemedLabel::create(TextRole::bodyMedium, u"adminCouponCardMinOrder"_s, content, Tone::muted);
-        _created = ThemedLabel::create(TextRole::bodySmall, u"adminCouponCardCreated"_s, content, Tone::muted);
+        _discount
+            = ThemedLabel::create(TextRole::titleMedium, u"adminCouponCardDiscount"_s, content, Tone::accent);
+        _minOrder
+            = ThemedLabel::create(TextRole::bodyMedium, u"adminCouponCardMinOrder"_s, content, Tone::muted);
+        _created
+            = ThemedLabel::create(TextRole::bodySmall, u"adminCouponCardCreated"_s, content, Tone::muted);
         column->addWidget(_discount);
         column->addWidget(_minOrder);
         column->addWidget(_created);
@@ -85,6 +88,8 @@ public:
         if (coupon.createdAt)
             _created->setText(DateFormat::format(*coupon.createdAt, DateFormat::Pattern::monthDayYearTime));
         _edit->setText(texts.t(u"admin_edit_coupon"_s));
+        for (QLabel *label : findChildren<QLabel *>())
+            ThemedLabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -168,13 +173,14 @@ void AdminCouponsScreen::rebuild()
     }
     _states->showContent();
     QPointer<AdminCouponsScreen> self(this);
-    _list->setRecords<CouponCard>(coupons, [self, texts, language](CouponCard &card, const AdminCouponModel &coupon) {
-        CouponCardContext context { texts, language, [self, id = coupon.id] {
-                                       if (self)
-                                           detach(self->_openSheet(id));
-                                   } };
-        card.setCoupon(coupon, context);
-    });
+    _list->setRecords<CouponCard>(coupons,
+                                  [self, texts, language](CouponCard &card, const AdminCouponModel &coupon) {
+                                      CouponCardContext context { texts, language, [self, id = coupon.id] {
+                                                                     if (self)
+                                                                         detach(self->_openSheet(id));
+                                                                 } };
+                                      card.setCoupon(coupon, context);
+                                  });
 }
 
 void AdminCouponsScreen::firstFrame()

@@ -111,7 +111,9 @@ void AdminCustomerDetailScreen::build()
         auto *avatarGrid = new QGridLayout(avatarBox);
         avatarGrid->setContentsMargins(0, 0, 0, 0);
         auto *avatarFill = new AppCard(new ToneIcon(u"person"_s, Tone::accent, 30),
-                                       { .padding = QMargins(15, 15, 15, 15), .radius = 30, .fill = Tone::warmTint,
+                                       { .padding = QMargins(15, 15, 15, 15),
+                                         .radius = 30,
+                                         .fill = Tone::warmTint,
                                          .border = Tone::warmTint },
                                        avatarBox);
         avatarGrid->addWidget(avatarFill, 0, 0);
@@ -179,7 +181,8 @@ void AdminCustomerDetailScreen::build()
     auto *activityContent = new QWidget;
     auto *activityColumn = new QVBoxLayout(activityContent);
     activityColumn->setContentsMargins(0, 0, 0, 0);
-    _noActivity = ThemedLabel::create(TextRole::bodyMedium, prefix + u"NoActivity"_s, activityContent, Tone::muted);
+    _noActivity
+        = ThemedLabel::create(TextRole::bodyMedium, prefix + u"NoActivity"_s, activityContent, Tone::muted);
     activityColumn->addWidget(_noActivity);
     _activityRows = rows(activityContent, u"Activity"_s, 0);
     activityColumn->addWidget(_activityRows);
@@ -207,10 +210,10 @@ void AdminCustomerDetailScreen::rebuild()
         _appBar->setTitle(texts.t(u"customer_details"_s));
         const QString message = _errorKey ? texts.t(*_errorKey) : texts.t(u"empty_state"_s);
         if (_errorKey && *_errorKey == u"customer_not_found")
-            _states->showEmpty({ .icon = u"error_outline"_s,
-                                 .title = message,
-                                 .actionKey = u"retry"_s,
-                                 .onAction = [this] { detach(_load()); } });
+            _states->showEmpty(
+                { .icon = u"error_outline"_s, .title = message, .actionKey = u"retry"_s, .onAction = [this] {
+                     detach(_load());
+                 } });
         else
             _states->showFailed(message);
         return;
@@ -259,6 +262,8 @@ void AdminCustomerDetailScreen::rebuild()
         _filledFor = filledFor;
         _fillLists(language);
     }
+    for (QLabel *label : _page->findChildren<QLabel *>())
+        ThemedLabel::alignToStart(label, layoutDirection());
 }
 
 void AdminCustomerDetailScreen::_fillLists(const QString &language)
@@ -275,7 +280,8 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         line->setContentsMargins(0, 0, 0, 0);
         QLabel *store = ThemedLabel::create(TextRole::bodyMedium, prefix + u"DebtStore"_s, row, Tone::text);
         store->setText(debt.merchantName);
-        QLabel *amount = ThemedLabel::create(TextRole::bodyMedium, prefix + u"DebtAmount"_s, row, Tone::danger);
+        QLabel *amount
+            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"DebtAmount"_s, row, Tone::danger);
         QFont bold = amount->font();
         bold.setBold(true);
         amount->setFont(bold);
@@ -305,14 +311,17 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         line->setContentsMargins(0, 0, 0, 0);
         auto *column = new QVBoxLayout;
         column->setSpacing(2);
-        QLabel *number = ThemedLabel::create(TextRole::titleSmall, prefix + u"OrderNumber"_s, content, Tone::text);
+        QLabel *number
+            = ThemedLabel::create(TextRole::titleSmall, prefix + u"OrderNumber"_s, content, Tone::text);
         QFont bold = number->font();
         bold.setBold(true);
         number->setFont(bold);
         number->setText(u"#"_s + shortId(order.id));
-        QLabel *store = ThemedLabel::create(TextRole::bodySmall, prefix + u"OrderStore"_s, content, Tone::muted);
+        QLabel *store
+            = ThemedLabel::create(TextRole::bodySmall, prefix + u"OrderStore"_s, content, Tone::muted);
         store->setText(order.merchantName);
-        QLabel *total = ThemedLabel::create(TextRole::bodyMedium, prefix + u"OrderTotal"_s, content, Tone::accent);
+        QLabel *total
+            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"OrderTotal"_s, content, Tone::accent);
         total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, language));
         column->addWidget(number);
         column->addWidget(store);
@@ -340,7 +349,9 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         line->setContentsMargins(0, AppSpacing::sm, 0, AppSpacing::sm);
         line->setSpacing(AppSpacing::md);
         auto *circle = new AppCard(new ToneIcon(u"history"_s, Tone::accent, 18),
-                                   { .padding = QMargins(9, 9, 9, 9), .radius = 18, .fill = Tone::warmTint,
+                                   { .padding = QMargins(9, 9, 9, 9),
+                                     .radius = 18,
+                                     .fill = Tone::warmTint,
                                      .border = Tone::warmTint },
                                    row);
         circle->setFixedSize(36, 36);
@@ -351,9 +362,11 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         what->setWordWrap(true);
         what->setText(entry.description.isEmpty() ? entry.action : entry.description);
         QLabel *when = ThemedLabel::create(TextRole::bodySmall, prefix + u"ActivityTime"_s, row, Tone::muted);
-        when->setText(entry.createdAt ? DateFormat::format(*entry.createdAt, DateFormat::Pattern::monthDayYearTime)
-                                      : texts.t(u"not_available"_s));
-        QLabel *actor = ThemedLabel::create(TextRole::labelSmall, prefix + u"ActivityActor"_s, row, Tone::muted);
+        when->setText(entry.createdAt
+                          ? DateFormat::format(*entry.createdAt, DateFormat::Pattern::monthDayYearTime)
+                          : texts.t(u"not_available"_s));
+        QLabel *actor
+            = ThemedLabel::create(TextRole::labelSmall, prefix + u"ActivityActor"_s, row, Tone::muted);
         actor->setVisible(!entry.actorName.isEmpty());
         actor->setText(entry.actorName);
         column->addWidget(what);
@@ -396,8 +409,7 @@ QCoro::Task<> AdminCustomerDetailScreen::_load()
     QList<ActivityLogModel> activity;
     try {
         activity = co_await std::move(activityTask);
-    } catch (...) {
-    }
+    } catch (...) { }
     if (!self)
         co_return;
     if (errorKey) {

@@ -38,7 +38,8 @@ struct CustomerCardContext
     std::function<void()> onOpen;
 };
 
-QLabel *line(QWidget *parent, const QString &name, TextRole role = TextRole::bodyMedium, Tone tone = Tone::muted)
+QLabel *line(QWidget *parent, const QString &name, TextRole role = TextRole::bodyMedium,
+             Tone tone = Tone::muted)
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setWordWrap(true);
@@ -93,6 +94,8 @@ public:
         if (customer.createdAt)
             _created->setText(texts.t(u"created_at"_s) + u": "_s
                               + customer.createdAt->toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+        for (QLabel *label : findChildren<QLabel *>())
+            ThemedLabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -158,7 +161,8 @@ void AdminCustomersScreen::build()
     headerLines->addWidget(_count);
     headerLines->addWidget(_filters);
     headerColumn->addWidget(new AppCard(headerContent, header));
-    _filterEmpty = new EmptyState({}, {}, AppIcons::icon(u"filter_alt_off"_s, toneColor(Tone::accent)), nullptr, header);
+    _filterEmpty = new EmptyState({}, {}, AppIcons::icon(u"filter_alt_off"_s, toneColor(Tone::accent)),
+                                  nullptr, header);
     _filterEmpty->setObjectName(u"adminCustomersFilterEmpty"_s);
     _filterEmpty->setTitleKey(u"empty_state"_s);
     _filterEmpty->setMessageKey(u"no_customers_match_filter"_s);
@@ -210,14 +214,16 @@ void AdminCustomersScreen::rebuild()
     _filterEmpty->setVisible(shown.isEmpty());
 
     QPointer<AdminCustomersScreen> self(this);
-    _list->setRecords<CustomerCard>(shown, [self, texts](CustomerCard &card, const AdminCustomerModel &customer) {
-        CustomerCardContext context { texts, [self, id = customer.id] {
-                                         if (self)
-                                             openRouteOrUnavailable(self->navigator(), routenames::adminCustomerDetail,
-                                                                    id, u"customer_details"_s);
-                                     } };
-        card.setCustomer(customer, context);
-    });
+    _list->setRecords<CustomerCard>(
+        shown, [self, texts](CustomerCard &card, const AdminCustomerModel &customer) {
+            CustomerCardContext context { texts, [self, id = customer.id] {
+                                             if (self)
+                                                 openRouteOrUnavailable(self->navigator(),
+                                                                        routenames::adminCustomerDetail, id,
+                                                                        u"customer_details"_s);
+                                         } };
+            card.setCustomer(customer, context);
+        });
 }
 
 void AdminCustomersScreen::firstFrame()

@@ -42,7 +42,8 @@ QVBoxLayout *section(QVBoxLayout *page, QWidget *host, const QString &name, QHas
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::md);
-    QLabel *title = ThemedLabel::create(TextRole::titleMedium, prefix + name + u"Title"_s, content, Tone::text);
+    QLabel *title
+        = ThemedLabel::create(TextRole::titleMedium, prefix + name + u"Title"_s, content, Tone::text);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -121,7 +122,9 @@ void AdminMerchantDetailScreen::build()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(AppSpacing::md);
         auto *square = new AppCard(new ToneIcon(u"storefront"_s, Tone::accent, 32),
-                                   { .padding = QMargins(14, 14, 14, 14), .radius = 16, .fill = Tone::warmTint,
+                                   { .padding = QMargins(14, 14, 14, 14),
+                                     .radius = 16,
+                                     .fill = Tone::warmTint,
                                      .border = Tone::warmTint },
                                    content);
         square->setFixedSize(60, 60);
@@ -159,16 +162,20 @@ void AdminMerchantDetailScreen::build()
         auto *notesContent = new QWidget;
         auto *notesColumn = new QVBoxLayout(notesContent);
         notesColumn->setContentsMargins(0, 0, 0, 0);
-        QLabel *notesLabel = ThemedLabel::create(TextRole::labelLarge, prefix + u"NotesLabel"_s, notesContent, Tone::text);
+        QLabel *notesLabel
+            = ThemedLabel::create(TextRole::labelLarge, prefix + u"NotesLabel"_s, notesContent, Tone::text);
         QFont bold = notesLabel->font();
         bold.setBold(true);
         notesLabel->setFont(bold);
-        QLabel *notes = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Notes"_s, notesContent, Tone::text);
+        QLabel *notes
+            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Notes"_s, notesContent, Tone::text);
         notes->setWordWrap(true);
         notesColumn->addWidget(notesLabel);
         notesColumn->addWidget(notes);
         auto *notesBox = new AppCard(notesContent,
-                                     { .padding = QMargins(12, 12, 12, 12), .radius = 12, .fill = Tone::warmTint,
+                                     { .padding = QMargins(12, 12, 12, 12),
+                                       .radius = 12,
+                                       .fill = Tone::warmTint,
                                        .border = Tone::warmTint },
                                      host);
         column->addWidget(notesBox);
@@ -179,7 +186,8 @@ void AdminMerchantDetailScreen::build()
             auto *link = new QPushButton(host);
             link->setObjectName(prefix + u"Doc_"_s + part);
             link->setProperty("buttonStyle", u"text"_s);
-            QLabel *missing = ThemedLabel::create(TextRole::bodySmall, prefix + u"DocMissing_"_s + part, host, Tone::muted);
+            QLabel *missing = ThemedLabel::create(TextRole::bodySmall, prefix + u"DocMissing_"_s + part, host,
+                                                  Tone::muted);
             column->addWidget(link, 0, Qt::AlignLeading);
             column->addWidget(missing);
             _parts.insert(u"Doc_"_s + part, link);
@@ -215,15 +223,16 @@ void AdminMerchantDetailScreen::build()
     // 6. Permissions.
     {
         QVBoxLayout *column = section(page, host, u"PermissionsSection"_s, _parts);
-        const std::array<QString, 5> icons { u"inventory_2"_s, u"chat"_s, u"credit_card"_s, u"local_shipping"_s,
-                                             u"delivery_dining"_s };
+        const std::array<QString, 5> icons { u"inventory_2"_s, u"chat"_s, u"credit_card"_s,
+                                             u"local_shipping"_s, u"delivery_dining"_s };
         for (int i = 0; i < 5; ++i) {
             auto *row = new QWidget;
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(AppSpacing::md);
             line->addWidget(new ToneIcon(icons.at(size_t(i)), Tone::accent, 20, row));
-            QLabel *label = ThemedLabel::create(TextRole::bodyMedium, prefix + u"PermLabel_%1"_s.arg(i), row, Tone::text);
+            QLabel *label = ThemedLabel::create(TextRole::bodyMedium, prefix + u"PermLabel_%1"_s.arg(i), row,
+                                                Tone::text);
             line->addWidget(label, 1);
             auto *mark = new ToneIcon(u"check_circle"_s, Tone::success, 20, row);
             mark->setObjectName(prefix + u"Perm_%1"_s.arg(i));
@@ -283,10 +292,10 @@ void AdminMerchantDetailScreen::rebuild()
         _appBar->setTitle(texts.t(u"merchant"_s));
         const QString message = _errorKey ? texts.t(*_errorKey) : texts.t(u"empty_state"_s);
         if (_errorKey && *_errorKey == u"merchant_not_found")
-            _states->showEmpty({ .icon = u"error_outline"_s,
-                                 .title = message,
-                                 .actionKey = u"retry"_s,
-                                 .onAction = [this] { detach(_load()); } });
+            _states->showEmpty(
+                { .icon = u"error_outline"_s, .title = message, .actionKey = u"retry"_s, .onAction = [this] {
+                     detach(_load());
+                 } });
         else
             _states->showFailed(message);
         return;
@@ -314,10 +323,11 @@ void AdminMerchantDetailScreen::rebuild()
     label(u"LegalName"_s)->setText(merchant.kycLegalName);
     label(u"KycLabel"_s)->setText(texts.t(u"kyc_review_status"_s));
     label(u"Kyc"_s)->setText(merchant.kycReviewStatus.isEmpty() ? texts.t(u"kyc_not_submitted"_s)
-                                                                 : merchant.kycReviewStatus);
-    ThemedLabel::setTone(label(u"Kyc"_s), merchant.kycReviewStatus == u"approved" ? Tone::success
-                                              : merchant.kycReviewStatus == u"rejected" ? Tone::danger
-                                                                                         : Tone::text);
+                                                                : merchant.kycReviewStatus);
+    ThemedLabel::setTone(label(u"Kyc"_s),
+                         merchant.kycReviewStatus == u"approved"       ? Tone::success
+                             : merchant.kycReviewStatus == u"rejected" ? Tone::danger
+                                                                       : Tone::text);
     _parts.value(u"NotesBox"_s)->setVisible(!merchant.kycReviewNotes.isEmpty());
     label(u"NotesLabel"_s)->setText(texts.t(u"review_notes"_s));
     label(u"Notes"_s)->setText(merchant.kycReviewNotes);
@@ -337,8 +347,9 @@ void AdminMerchantDetailScreen::rebuild()
 
     label(u"PayoutSectionTitle"_s)->setText(texts.t(u"admin_payout_settings"_s));
     label(u"PayoutMethodLabel"_s)->setText(texts.t(u"payout_method"_s));
-    label(u"PayoutMethod"_s)->setText(merchant.payoutMethod.isEmpty() ? texts.t(u"payout_not_configured"_s)
-                                                                      : merchant.payoutMethod);
+    label(u"PayoutMethod"_s)
+        ->setText(merchant.payoutMethod.isEmpty() ? texts.t(u"payout_not_configured"_s)
+                                                  : merchant.payoutMethod);
     label(u"PayoutVerifiedLabel"_s)->setText(texts.t(u"admin_payout_verified"_s));
     label(u"PayoutVerified"_s)->setText(texts.t(merchant.payoutVerified ? u"verified"_s : u"not_verified"_s));
     ThemedLabel::setTone(label(u"PayoutVerified"_s), merchant.payoutVerified ? Tone::success : Tone::danger);
@@ -370,8 +381,9 @@ void AdminMerchantDetailScreen::rebuild()
     // Basis points as a percentage with one decimal, rounded half away from zero.
     const qint64 bps = merchant.commissionRateBps;
     const qint64 tenths = (qAbs(bps) + 5) / 10;
-    label(u"Commission"_s)->setText((bps < 0 ? u"-"_s : QString()) + QString::number(tenths / 10) + u"."_s
-                                    + QString::number(tenths % 10) + u"%"_s);
+    label(u"Commission"_s)
+        ->setText((bps < 0 ? u"-"_s : QString()) + QString::number(tenths / 10) + u"."_s
+                  + QString::number(tenths % 10) + u"%"_s);
 
     label(u"ActionsSectionTitle"_s)->setText(texts.t(u"actions"_s));
     const bool banned = merchant.status == u"banned";
@@ -388,8 +400,11 @@ void AdminMerchantDetailScreen::rebuild()
 
     label(u"Created"_s)->setVisible(merchant.createdAt.has_value());
     if (merchant.createdAt)
-        label(u"Created"_s)->setText(texts.t(u"created_at"_s) + u": "_s
-                                     + DateFormat::format(*merchant.createdAt, DateFormat::Pattern::monthDayYear));
+        label(u"Created"_s)
+            ->setText(texts.t(u"created_at"_s) + u": "_s
+                      + DateFormat::format(*merchant.createdAt, DateFormat::Pattern::monthDayYear));
+    for (QLabel *label : _page->findChildren<QLabel *>())
+        ThemedLabel::alignToStart(label, layoutDirection());
 }
 
 void AdminMerchantDetailScreen::firstFrame()

@@ -49,7 +49,8 @@ void AdminMerchantSheet::build()
 
     _title = ThemedLabel::create(TextRole::titleLarge, u"adminMerchantSheetTitle"_s, this, Tone::text);
     _owner = ThemedLabel::create(TextRole::bodyMedium, u"adminMerchantSheetOwner"_s, this, Tone::muted);
-    _legalName = ThemedLabel::create(TextRole::bodyMedium, u"adminMerchantSheetLegalName"_s, this, Tone::text);
+    _legalName
+        = ThemedLabel::create(TextRole::bodyMedium, u"adminMerchantSheetLegalName"_s, this, Tone::text);
     _payout = ThemedLabel::create(TextRole::bodyMedium, u"adminMerchantSheetPayout"_s, this, Tone::text);
     column->addWidget(_title);
     column->addWidget(_owner);
@@ -102,7 +103,8 @@ void AdminMerchantSheet::build()
     connect(_payoutVerified, &SwitchRow::clicked, this, [this] { markNeedsRebuild(); });
     column->addWidget(_payoutVerified);
 
-    _permissions = ThemedLabel::create(TextRole::titleMedium, u"adminMerchantSheetPermissions"_s, this, Tone::text);
+    _permissions
+        = ThemedLabel::create(TextRole::titleMedium, u"adminMerchantSheetPermissions"_s, this, Tone::text);
     column->addWidget(_permissions);
     const auto permission = [this, column](const QString &name, bool on) {
         auto *row = new SwitchRow(this);
@@ -157,6 +159,8 @@ void AdminMerchantSheet::rebuild()
     _canSellOnDebt->setTitle(texts.t(u"can_sell_on_debt"_s));
     _saveButton->setLabel(texts.t(u"save_moderation_decision"_s));
     _saveButton->setLoading(_saving->isRunning());
+    for (QLabel *label : findChildren<QLabel *>())
+        ThemedLabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminMerchantSheet::_save()

@@ -51,7 +51,8 @@ struct MerchantCardContext
     std::function<void()> onApprove;
 };
 
-QLabel *line(QWidget *parent, const QString &name, TextRole role = TextRole::bodySmall, Tone tone = Tone::muted)
+QLabel *line(QWidget *parent, const QString &name, TextRole role = TextRole::bodySmall,
+             Tone tone = Tone::muted)
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setWordWrap(true);
@@ -184,6 +185,8 @@ public:
         _approve->setText(texts.t(u"admin_approve"_s));
         _approve->setVisible(merchant.status != u"approved");
         _approve->setEnabled(!context.approving);
+        for (QLabel *label : findChildren<QLabel *>())
+            ThemedLabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -219,8 +222,8 @@ bool AdminMerchantsScreen::passes(const AdminMerchantModel &merchant, const QStr
     if (filter == u"approved")
         return merchant.status == u"approved";
     if (filter == u"flagged")
-        return merchant.status == u"rejected" || merchant.status == u"suspended" || merchant.status == u"banned"
-            || merchant.kycReviewStatus == u"rejected";
+        return merchant.status == u"rejected" || merchant.status == u"suspended"
+            || merchant.status == u"banned" || merchant.kycReviewStatus == u"rejected";
     return merchant.status == u"pending" || merchant.kycReviewStatus == u"pending"
         || merchant.kycReviewStatus.isEmpty();
 }
@@ -262,7 +265,8 @@ void AdminMerchantsScreen::build()
     headerLines->addWidget(_count);
     headerLines->addWidget(_filters);
     headerColumn->addWidget(new AppCard(headerContent, header));
-    _filterEmpty = new EmptyState({}, {}, AppIcons::icon(u"storefront"_s, toneColor(Tone::accent)), nullptr, header);
+    _filterEmpty
+        = new EmptyState({}, {}, AppIcons::icon(u"storefront"_s, toneColor(Tone::accent)), nullptr, header);
     _filterEmpty->setObjectName(u"adminMerchantsFilterEmpty"_s);
     _filterEmpty->setTitleKey(u"no_merchants_in_queue"_s);
     _filterEmpty->setMessageKey(u"moderation_filter_message"_s);
@@ -288,8 +292,9 @@ void AdminMerchantsScreen::rebuild()
         else if (admin.errorMessage())
             _states->showFailed(*admin.errorMessage());
         else
-            _states->showEmpty(
-                { .icon = u"storefront"_s, .titleKey = u"empty_state"_s, .messageKey = u"admin_no_merchants"_s });
+            _states->showEmpty({ .icon = u"storefront"_s,
+                                 .titleKey = u"empty_state"_s,
+                                 .messageKey = u"admin_no_merchants"_s });
         return;
     }
     _states->showContent();
@@ -303,7 +308,8 @@ void AdminMerchantsScreen::rebuild()
             shown.append(merchant);
     }
     _headerTitle->setText(texts.t(u"merchant_moderation_queue"_s));
-    _count->setText(texts.t(u"merchants_require_review_count"_s).replace(u"@count"_s, QString::number(queued)));
+    _count->setText(
+        texts.t(u"merchants_require_review_count"_s).replace(u"@count"_s, QString::number(queued)));
     QList<SegmentedControl::Segment> segments;
     for (const auto &[value, key] : filters)
         segments.append({ QString::fromUtf16(value), texts.t(QString::fromUtf16(key)) });
@@ -320,23 +326,24 @@ void AdminMerchantsScreen::rebuild()
 
     QPointer<AdminMerchantsScreen> self(this);
     const QSet<QString> approving = _approving;
-    _list->setRecords<MerchantCard>(shown, [self, texts, language, approving](MerchantCard &card,
-                                                                             const AdminMerchantModel &merchant) {
-        MerchantCardContext context { texts, language, approving.contains(merchant.id), {}, {}, {} };
-        context.onOpen = [self, id = merchant.id] {
-            if (self)
-                openRouteOrUnavailable(self->navigator(), routenames::adminMerchantDetail, id, u"merchant"_s);
-        };
-        context.onReview = [self, id = merchant.id] {
-            if (self)
-                detach(self->_review(id));
-        };
-        context.onApprove = [self, id = merchant.id] {
-            if (self)
-                detach(self->_approve(id));
-        };
-        card.setMerchant(merchant, context);
-    });
+    _list->setRecords<MerchantCard>(
+        shown, [self, texts, language, approving](MerchantCard &card, const AdminMerchantModel &merchant) {
+            MerchantCardContext context { texts, language, approving.contains(merchant.id), {}, {}, {} };
+            context.onOpen = [self, id = merchant.id] {
+                if (self)
+                    openRouteOrUnavailable(self->navigator(), routenames::adminMerchantDetail, id,
+                                           u"merchant"_s);
+            };
+            context.onReview = [self, id = merchant.id] {
+                if (self)
+                    detach(self->_review(id));
+            };
+            context.onApprove = [self, id = merchant.id] {
+                if (self)
+                    detach(self->_approve(id));
+            };
+            card.setMerchant(merchant, context);
+        });
 }
 
 void AdminMerchantsScreen::firstFrame()
@@ -364,8 +371,9 @@ QCoro::Task<> AdminMerchantsScreen::_approve(QString merchantId)
 QCoro::Task<> AdminMerchantsScreen::_review(QString merchantId)
 {
     const QList<AdminMerchantModel> &merchants = read<AdminProvider>().merchants();
-    const auto found = std::find_if(merchants.cbegin(), merchants.cend(),
-                                    [&](const AdminMerchantModel &merchant) { return merchant.id == merchantId; });
+    const auto found
+        = std::find_if(merchants.cbegin(), merchants.cend(),
+                       [&](const AdminMerchantModel &merchant) { return merchant.id == merchantId; });
     if (found == merchants.cend())
         co_return;
     auto *sheet = new AdminMerchantSheet(*found, AppLocalizations::of(this).locale());

@@ -47,15 +47,20 @@ public:
         auto *top = new QHBoxLayout;
         _reason = ThemedLabel::create(TextRole::titleLarge, u"adminRefundCardReason"_s, content, Tone::text);
         _reason->setWordWrap(true);
-        _status = ThemedLabel::create(TextRole::labelLarge, u"adminRefundCardStatus"_s, content, Tone::accent);
+        _status
+            = ThemedLabel::create(TextRole::labelLarge, u"adminRefundCardStatus"_s, content, Tone::accent);
         top->addWidget(_reason, 1);
         top->addWidget(_status, 0, Qt::AlignTop);
         column->addLayout(top);
-        _parties = ThemedLabel::create(TextRole::bodyMedium, u"adminRefundCardParties"_s, content, Tone::muted);
-        _amount = ThemedLabel::create(TextRole::titleMedium, u"adminRefundCardAmount"_s, content, Tone::accent);
-        _details = ThemedLabel::create(TextRole::bodyMedium, u"adminRefundCardDetails"_s, content, Tone::text);
+        _parties
+            = ThemedLabel::create(TextRole::bodyMedium, u"adminRefundCardParties"_s, content, Tone::muted);
+        _amount
+            = ThemedLabel::create(TextRole::titleMedium, u"adminRefundCardAmount"_s, content, Tone::accent);
+        _details
+            = ThemedLabel::create(TextRole::bodyMedium, u"adminRefundCardDetails"_s, content, Tone::text);
         _details->setWordWrap(true);
-        _created = ThemedLabel::create(TextRole::bodySmall, u"adminRefundCardCreated"_s, content, Tone::muted);
+        _created
+            = ThemedLabel::create(TextRole::bodySmall, u"adminRefundCardCreated"_s, content, Tone::muted);
         column->addWidget(_parties);
         column->addWidget(_amount);
         column->addWidget(_details);
@@ -101,11 +106,14 @@ public:
         _created->setVisible(refund.createdAt.has_value());
         if (refund.createdAt)
             _created->setText(DateFormat::format(*refund.createdAt, DateFormat::Pattern::monthDayYearTime));
-        const std::array<QString, 3> keys { u"admin_approve"_s, u"admin_reject"_s, u"admin_mark_processed"_s };
+        const std::array<QString, 3> keys { u"admin_approve"_s, u"admin_reject"_s,
+                                            u"admin_mark_processed"_s };
         for (int i = 0; i < 3; ++i) {
             _buttons.at(i)->setText(texts.t(keys.at(size_t(i))));
             _buttons.at(i)->setEnabled(!context.running);
         }
+        for (QLabel *label : findChildren<QLabel *>())
+            ThemedLabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -167,15 +175,15 @@ void AdminRefundsScreen::rebuild()
     _states->showContent();
     QPointer<AdminRefundsScreen> self(this);
     const QSet<QString> running = _running;
-    _list->setRecords<RefundCard>(refunds, [self, texts, language, running](RefundCard &card,
-                                                                          const AdminRefundModel &refund) {
-        RefundCardContext context { texts, language, running.contains(refund.id), {} };
-        context.onDecide = [self, id = refund.id](const QString &status) {
-            if (self)
-                detach(self->_setRefundStatus(id, status));
-        };
-        card.setRefund(refund, context);
-    });
+    _list->setRecords<RefundCard>(
+        refunds, [self, texts, language, running](RefundCard &card, const AdminRefundModel &refund) {
+            RefundCardContext context { texts, language, running.contains(refund.id), {} };
+            context.onDecide = [self, id = refund.id](const QString &status) {
+                if (self)
+                    detach(self->_setRefundStatus(id, status));
+            };
+            card.setRefund(refund, context);
+        });
 }
 
 void AdminRefundsScreen::firstFrame()

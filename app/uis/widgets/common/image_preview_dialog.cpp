@@ -40,8 +40,10 @@ QCoro::Task<> show(QWidget *context, QString address)
     auto *failedContent = new QWidget;
     auto *failedColumn = new QVBoxLayout(failedContent);
     failedColumn->setAlignment(Qt::AlignCenter);
-    failedColumn->addWidget(new ToneIcon(u"broken_image"_s, Tone::danger, 48, failedContent), 0, Qt::AlignCenter);
-    QLabel *failedText = ThemedLabel::create(TextRole::titleSmall, u"imagePreviewFailedText"_s, failedContent, Tone::text);
+    failedColumn->addWidget(new ToneIcon(u"broken_image"_s, Tone::danger, 48, failedContent), 0,
+                            Qt::AlignCenter);
+    QLabel *failedText
+        = ThemedLabel::create(TextRole::titleSmall, u"imagePreviewFailedText"_s, failedContent, Tone::text);
     QFont bold = failedText->font();
     bold.setBold(true);
     failedText->setFont(bold);

@@ -49,7 +49,10 @@ struct Campaigns : Console
     explicit Campaigns(const QString &locale = u"en"_s, QSize size = { 1280, 2000 })
         : Console(locale, size)
     { }
-    bool open() { return Console::open(AdminShellScreen::adCampaignsSection); }
+    bool open(const std::function<void()> &prepare = {})
+    {
+        return Console::open(AdminShellScreen::adCampaignsSection, prepare);
+    }
     TabBar *tabs() { return find<TabBar>(u"adminCampaignsTabs"_s); }
     void tab(int index)
     {
@@ -83,9 +86,11 @@ private Q_SLOTS:
     void tabs()
     {
         Campaigns f;
-        f.backend().on(u"GET"_s, campaignsPath,
-                       Reply::json(QJsonArray { campaign(u"a"_s, u"approved"_s), campaign(u"n"_s, QJsonValue(QJsonValue::Undefined)),
-                                                campaign(u"r"_s, u"rejected"_s), campaign(u"p"_s, u"paused"_s) }));
+        f.backend().on(
+            u"GET"_s, campaignsPath,
+            Reply::json(QJsonArray { campaign(u"a"_s, u"approved"_s),
+                                     campaign(u"n"_s, QJsonValue(QJsonValue::Undefined)),
+                                     campaign(u"r"_s, u"rejected"_s), campaign(u"p"_s, u"paused"_s) }));
         QVERIFY(f.open());
         QCOMPARE(f.merchants(), (QStringList { u"Store a"_s, u"Store n"_s, u"Store r"_s, u"Store p"_s }));
         f.tab(1);
@@ -123,10 +128,11 @@ private Q_SLOTS:
     void cardFacts()
     {
         Campaigns f;
-        f.backend().on(u"GET"_s, campaignsPath,
-                       Reply::json(QJsonArray {
-                           campaign(u"a"_s, u"approved"_s, { { "is_active", true }, { "review_notes", "Fine" } }),
-                           campaign(u"z"_s, u"pending"_s, { { "fee_minor", 0 }, { "title", "" } }) }));
+        f.backend().on(
+            u"GET"_s, campaignsPath,
+            Reply::json(QJsonArray {
+                campaign(u"a"_s, u"approved"_s, { { "is_active", true }, { "review_notes", "Fine" } }),
+                campaign(u"z"_s, u"pending"_s, { { "fee_minor", 0 }, { "title", "" } }) }));
         QVERIFY(f.open());
         QWidget *live = f.card(0);
         QVERIFY(testsupport::findChild<QWidget>(live, u"adminCampaignCardLive"_s)->isVisible());
@@ -186,8 +192,9 @@ private Q_SLOTS:
     void approvalAndActiveSwitch()
     {
         Campaigns f;
-        f.backend().on(u"GET"_s, campaignsPath,
-                       Reply::json(QJsonArray { campaign(u"a"_s, u"approved"_s, { { "is_active", true } }) }));
+        f.backend().on(
+            u"GET"_s, campaignsPath,
+            Reply::json(QJsonArray { campaign(u"a"_s, u"approved"_s, { { "is_active", true } }) }));
         f.backend().on(u"PATCH"_s, f.path(u"a"_s), Reply::json(campaign(u"a"_s, u"approved"_s)));
         QVERIFY(f.open());
         AdminAdCampaignSheet *sheet = f.review();
@@ -215,8 +222,9 @@ private Q_SLOTS:
     void approveAndSwitchOn()
     {
         Campaigns f;
-        f.backend().on(u"GET"_s, campaignsPath,
-                       Reply::json(QJsonArray { campaign(u"a"_s, u"pending"_s), campaign(u"p"_s, u"paused"_s) }));
+        f.backend().on(
+            u"GET"_s, campaignsPath,
+            Reply::json(QJsonArray { campaign(u"a"_s, u"pending"_s), campaign(u"p"_s, u"paused"_s) }));
         f.backend().on(u"PATCH"_s, f.path(u"a"_s),
                        Reply::json(campaign(u"a"_s, u"approved"_s, { { "is_active", true } })));
         f.backend().on(u"PATCH"_s, f.path(u"p"_s), Reply::json(campaign(u"p"_s, u"paused"_s)));
@@ -236,7 +244,8 @@ private Q_SLOTS:
         QVERIFY(f.sheetCloses<AdminAdCampaignSheet>());
         QCOMPARE(f.backend().requestCount(u"PATCH"_s, f.path(u"a"_s)), 1);
         QCOMPARE(f.lastBody(u"PATCH"_s, f.path(u"a"_s)).value("is_active"), QJsonValue(true));
-        QVERIFY(waitUntil([&] { return f.text(f.card(0), u"adminCampaignCardStatusText"_s) == u"APPROVED"_s; }));
+        QVERIFY(
+            waitUntil([&] { return f.text(f.card(0), u"adminCampaignCardStatusText"_s) == u"APPROVED"_s; }));
 
         sheet = f.review(1);
         QVERIFY(sheet);
@@ -265,9 +274,12 @@ private Q_SLOTS:
     void statesOfTheList()
     {
         Campaigns f;
-        f.backend().once(u"GET"_s, campaignsPath, Reply::error(503, u"Campaigns are resting."_s));
         f.backend().on(u"GET"_s, campaignsPath, Reply::json(QJsonArray { campaign(u"a"_s, u"approved"_s) }));
-        QVERIFY(f.open());
+        // Nothing held yet: the section's own first load fails.
+        QVERIFY(f.open([&] {
+            f.harness.read<AdminProvider>().reset();
+            f.backend().once(u"GET"_s, campaignsPath, Reply::error(503, u"Campaigns are resting."_s));
+        }));
         QCOMPARE(f.state(u"adminCampaigns"_s), PageStates::State::failed);
         click(f.find<NetworkErrorWidget>(u"adminCampaignsError"_s)->retryButton());
         QVERIFY(waitUntil([&] { return f.state(u"adminCampaigns"_s) == PageStates::State::content; }));
@@ -283,10 +295,11 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Campaigns f(locale, { 1280, 1000 });
-        f.backend().on(u"GET"_s, campaignsPath,
-                       Reply::json(QJsonArray { campaign(u"a"_s, u"pending"_s),
-                                                campaign(u"b"_s, u"approved"_s,
-                                                         { { "is_active", true }, { "review_notes", "Approved" } }) }));
+        f.backend().on(
+            u"GET"_s, campaignsPath,
+            Reply::json(QJsonArray { campaign(u"a"_s, u"pending"_s),
+                                     campaign(u"b"_s, u"approved"_s,
+                                              { { "is_active", true }, { "review_notes", "Approved" } }) }));
         QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_ad_campaigns"_s, locale, dark).isEmpty());

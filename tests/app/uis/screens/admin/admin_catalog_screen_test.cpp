@@ -35,7 +35,11 @@ QJsonObject category(const QString &id, const QJsonValue &parent, qint64 sort, c
 
 QJsonObject brand(const QString &id, const QString &name, const QJsonObject &extra = {})
 {
-    return with({ { "id", id }, { "merchant_id", "" }, { "merchant_name", "" }, { "name", name }, { "status", "active" } },
+    return with({ { "id", id },
+                  { "merchant_id", "" },
+                  { "merchant_name", "" },
+                  { "name", name },
+                  { "status", "active" } },
                 extra);
 }
 
@@ -51,11 +55,15 @@ struct Catalog : Console
     explicit Catalog(const QString &locale = u"en"_s, QSize size = { 1280, 1400 })
         : Console(locale, size)
     { }
-    bool open() { return Console::open(AdminShellScreen::catalogSection); }
+    bool open(const std::function<void()> &prepare = {})
+    {
+        return Console::open(AdminShellScreen::catalogSection, prepare);
+    }
     QWidget *row(const QString &list, int index) { return this->list(list)->rowWidget(index); }
     AdminCategorySheet *editCategory(int index)
     {
-        click(testsupport::findChild<QToolButton>(row(u"adminCategoriesList"_s, index), u"adminCategoryCardEdit"_s));
+        click(testsupport::findChild<QToolButton>(row(u"adminCategoriesList"_s, index),
+                                                  u"adminCategoryCardEdit"_s));
         return sheetOpens<AdminCategorySheet>() ? sheet<AdminCategorySheet>() : nullptr;
     }
     AdminBrandSheet *editBrand(int index)
@@ -102,8 +110,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("choices");
         QTest::newRow("root") << 0 << QStringList { u"None"_s, u"Section other"_s };
         QTest::newRow("child") << 1 << QStringList { u"None"_s, u"Section root"_s, u"Section other"_s };
-        QTest::newRow("grandchild")
-            << 2 << QStringList { u"None"_s, u"Section root"_s, u"Section child"_s, u"Section other"_s };
+        QTest::newRow("grandchild") << 2
+                                    << QStringList { u"None"_s, u"Section root"_s, u"Section child"_s,
+                                                     u"Section other"_s };
     }
     void parentChoicesHaveNoCycle()
     {
@@ -122,7 +131,8 @@ private Q_SLOTS:
         // A loop sent by the server ends the walk instead of hanging it.
         const QList<AdminCategoryModel> loop { AdminCategoryModel::fromJson(category(u"a"_s, u"b"_s, 0)),
                                                AdminCategoryModel::fromJson(category(u"b"_s, u"a"_s, 0)),
-                                               AdminCategoryModel::fromJson(category(u"c"_s, QJsonValue(), 0)) };
+                                               AdminCategoryModel::fromJson(
+                                                   category(u"c"_s, QJsonValue(), 0)) };
         QCOMPARE(AdminCategorySheet::selfAndDescendants(u"a"_s, loop), (QSet<QString> { u"a"_s, u"b"_s }));
     }
 
@@ -134,21 +144,24 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("sent");
         QTest::newRow("new, top level, sort in letters")
             << -1 << QString() << u"abc"_s
-            << QJsonObject { { "name_ar", "جديد" }, { "name_ku", "" }, { "name_en", "" }, { "slug", "new" },
-                             { "sort_order", 0 }, { "is_active", true } };
+            << QJsonObject { { "name_ar", "جديد" }, { "name_ku", "" },   { "name_en", "" },
+                             { "slug", "new" },     { "sort_order", 0 }, { "is_active", true } };
         QTest::newRow("new under a parent")
             << -1 << u"Section other"_s << u" 7 "_s
-            << QJsonObject { { "parent_id", "other" }, { "name_ar", "جديد" }, { "name_ku", "" }, { "name_en", "" },
-                             { "slug", "new" }, { "sort_order", 7 }, { "is_active", true } };
+            << QJsonObject { { "parent_id", "other" }, { "name_ar", "جديد" }, { "name_ku", "" },
+                             { "name_en", "" },        { "slug", "new" },     { "sort_order", 7 },
+                             { "is_active", true } };
         QTest::newRow("edit to the top level sends null")
             << 1 << u"None"_s << u"2"_s
-            << QJsonObject { { "parent_id", QJsonValue() }, { "name_ar", "قسم child" }, { "name_ku", "بەش child" },
-                             { "name_en", "Section child" }, { "slug", "section-child" }, { "sort_order", 2 },
+            << QJsonObject { { "parent_id", QJsonValue() }, { "name_ar", "قسم child" },
+                             { "name_ku", "بەش child" },    { "name_en", "Section child" },
+                             { "slug", "section-child" },   { "sort_order", 2 },
                              { "is_active", true } };
         QTest::newRow("edit keeps the parent")
             << 2 << QString() << u""_s
-            << QJsonObject { { "parent_id", "child" }, { "name_ar", "قسم grand" }, { "name_ku", "بەش grand" },
-                             { "name_en", "Section grand" }, { "slug", "section-grand" }, { "sort_order", 0 },
+            << QJsonObject { { "parent_id", "child" },    { "name_ar", "قسم grand" },
+                             { "name_ku", "بەش grand" },  { "name_en", "Section grand" },
+                             { "slug", "section-grand" }, { "sort_order", 0 },
                              { "is_active", true } };
     }
     void categorySaves()
@@ -179,7 +192,8 @@ private Q_SLOTS:
         click(testsupport::findChild<PrimaryButton>(sheet, u"adminCategorySheetSave"_s));
         QVERIFY(f.sheetCloses<AdminCategorySheet>());
         const QString method = index < 0 ? u"POST"_s : u"PATCH"_s;
-        const auto requests = f.backend().requests(method, index < 0 ? QString(categoriesPath) : u"admin/categories/*/"_s);
+        const auto requests
+            = f.backend().requests(method, index < 0 ? QString(categoriesPath) : u"admin/categories/*/"_s);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.constFirst().jsonObject(), sent);
     }
@@ -188,13 +202,17 @@ private Q_SLOTS:
     void brands()
     {
         Catalog f;
-        f.backend().on(u"GET"_s, brandsPath,
-                       Reply::json(QJsonArray {
-                           brand(u"b1"_s, u"Zeta"_s, { { "merchant_id", "m-gone" }, { "merchant_name", "" } }),
-                           brand(u"b2"_s, u"Silk Line"_s,
-                                 { { "merchant_id", "m-1" }, { "merchant_name", "Baghdad Silk" }, { "status", "inactive" } }) }));
+        f.backend().on(
+            u"GET"_s, brandsPath,
+            Reply::json(QJsonArray {
+                brand(u"b1"_s, u"Zeta"_s, { { "merchant_id", "m-gone" }, { "merchant_name", "" } }),
+                brand(u"b2"_s, u"Silk Line"_s,
+                      { { "merchant_id", "m-1" },
+                        { "merchant_name", "Baghdad Silk" },
+                        { "status", "inactive" } }) }));
         f.backend().on(u"GET"_s, "admin/merchants/",
-                       Reply::json(QJsonArray { merchant(u"m-1"_s, u"approved"_s, { { "store_name_en", "Baghdad Silk" } }) }));
+                       Reply::json(QJsonArray {
+                           merchant(u"m-1"_s, u"approved"_s, { { "store_name_en", "Baghdad Silk" } }) }));
         f.backend().on(u"PATCH"_s, brandsPath + u"b1/"_s, Reply::json(brand(u"b1"_s, u"Zeta"_s)));
         f.backend().on(u"POST"_s, brandsPath, [](const testsupport::RecordedRequest &request) {
             return Reply::json(brand(u"new-"_s + request.jsonObject().value("name").toString(),
@@ -204,12 +222,15 @@ private Q_SLOTS:
         f.tab(1);
         QWidget *zeta = f.row(u"adminBrandsList"_s, 0);
         QCOMPARE(f.text(zeta, u"adminBrandCardSubtitle"_s), u"Platform-wide"_s);
-        QCOMPARE(testsupport::findChild<Pill>(f.row(u"adminBrandsList"_s, 1), u"adminBrandCardState"_s)->text(),
-                 u"Inactive"_s);
+        QCOMPARE(
+            testsupport::findChild<Pill>(f.row(u"adminBrandsList"_s, 1), u"adminBrandCardState"_s)->text(),
+            u"Inactive"_s);
         AdminBrandSheet *sheet = f.editBrand(0);
         QVERIFY(sheet);
-        QCOMPARE(f.items(sheet, u"adminBrandSheetMerchant"_s), (QStringList { u"Platform-wide"_s, u"Baghdad Silk"_s }));
-        QCOMPARE(testsupport::findChild<DropDown>(sheet, u"adminBrandSheetMerchant"_s)->box()->currentIndex(), -1);
+        QCOMPARE(f.items(sheet, u"adminBrandSheetMerchant"_s),
+                 (QStringList { u"Platform-wide"_s, u"Baghdad Silk"_s }));
+        QCOMPARE(testsupport::findChild<DropDown>(sheet, u"adminBrandSheetMerchant"_s)->box()->currentIndex(),
+                 -1);
         click(testsupport::findChild<PrimaryButton>(sheet, u"adminBrandSheetSave"_s));
         QVERIFY(f.sheetCloses<AdminBrandSheet>());
         QCOMPARE(f.lastBody(u"PATCH"_s, brandsPath + u"b1/"_s),
@@ -223,7 +244,8 @@ private Q_SLOTS:
             click(testsupport::findChild<PrimaryButton>(added, u"adminBrandSheetSave"_s));
             QVERIFY(f.sheetCloses<AdminBrandSheet>());
         }
-        QCOMPARE(f.lastBody(u"POST"_s, brandsPath), (QJsonObject { { "name", "Alpha" }, { "status", "active" } }));
+        QCOMPARE(f.lastBody(u"POST"_s, brandsPath),
+                 (QJsonObject { { "name", "Alpha" }, { "status", "active" } }));
         const auto names = [&] {
             QStringList shown;
             for (QWidget *row : f.rows(u"adminBrandsList"_s))
@@ -246,7 +268,8 @@ private Q_SLOTS:
         f.type(sheet, u"adminCategorySheetSlug"_s, u"taken"_s);
         click(testsupport::findChild<PrimaryButton>(sheet, u"adminCategorySheetSave"_s));
         QVERIFY(waitUntil([&] { return message(sheet) == u"Slug already used."_s; }));
-        QCOMPARE(testsupport::findChild<AppTextField>(sheet, u"adminCategorySheetSlug"_s)->text(), u"taken"_s);
+        QCOMPARE(testsupport::findChild<AppTextField>(sheet, u"adminCategorySheetSlug"_s)->text(),
+                 u"taken"_s);
     }
 
     // With both lists empty a failed load shows the error; its retry loads everything.

@@ -13,7 +13,9 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <functional>
 #include <QLabel>
 
 namespace admintest {
@@ -24,11 +26,15 @@ struct Console : AdminApp
     using AdminApp::AdminApp;
 
     // Signed in, the dashboard loaded, then `section` chosen and its first load over.
-    bool open(int section)
+    // `prepare` runs just before the section is chosen (answers scripted once for the
+    // section's own load, which the dashboard's loads would otherwise take).
+    bool open(int section, const std::function<void()> &prepare = {})
     {
         start();
         if (!idle())
             return false;
+        if (prepare)
+            prepare();
         auto *shell = window()->findChild<AdminShellScreen *>();
         if (!shell)
             return false;
@@ -63,11 +69,22 @@ struct Console : AdminApp
     template<class T> T *sheet() { return window()->findChild<T *>(); }
     template<class T> bool sheetOpens()
     {
-        return testsupport::waitUntil([&] { return sheet<T>() && sheet<T>()->isVisible(); }) && (harness.settle(), true);
+        return testsupport::waitUntil([&] { return sheet<T>() && sheet<T>()->isVisible(); })
+            && (harness.settle(), true);
     }
     template<class T> bool sheetCloses()
     {
         return testsupport::waitUntil([&] { return !sheet<T>(); });
+    }
+    // Waits until a button can be pressed again (a failed action's rebuild has run).
+    bool pressable(QAbstractButton *button)
+    {
+        const bool ready = testsupport::waitUntil([&] {
+            auto *primary = qobject_cast<PrimaryButton *>(button);
+            return button->isEnabled() && (!primary || !primary->isLoading());
+        });
+        harness.settle();
+        return ready;
     }
     void type(QWidget *root, const QString &field, const QString &text)
     {

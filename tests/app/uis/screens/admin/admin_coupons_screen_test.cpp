@@ -34,7 +34,10 @@ struct Coupons : Console
     explicit Coupons(const QString &locale = u"en"_s, QSize size = { 1280, 1400 })
         : Console(locale, size)
     { }
-    bool open() { return Console::open(AdminShellScreen::couponsSection); }
+    bool open(const std::function<void()> &prepare = {})
+    {
+        return Console::open(AdminShellScreen::couponsSection, prepare);
+    }
     QWidget *card(int index = 0) { return list(u"adminCouponsList"_s)->rowWidget(index); }
     AdminCouponSheet *edit(int index = 0)
     {
@@ -59,12 +62,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("coupon");
         QTest::addColumn<QString>("discount");
-        QTest::newRow("12.5 %") << coupon(u"1"_s, u"percentage"_s, { { "percentage_bps", 1250 } }) << u"12.50%"_s;
+        QTest::newRow("12.5 %") << coupon(u"1"_s, u"percentage"_s, { { "percentage_bps", 1250 } })
+                                << u"12.50%"_s;
         QTest::newRow("0.05 %") << coupon(u"1"_s, u"percentage"_s, { { "percentage_bps", 5 } }) << u"0.05%"_s;
         QTest::newRow("percentage without value") << coupon(u"1"_s, u"percentage"_s) << u"0.00%"_s;
         QTest::newRow("fixed") << coupon(u"1"_s, u"fixed"_s, { { "amount_minor", 5000 } }) << u"IQD 5,000"_s;
         QTest::newRow("fixed without value") << coupon(u"1"_s, u"fixed"_s) << u"IQD 0"_s;
-        QTest::newRow("unknown type") << coupon(u"1"_s, u"bogo"_s, { { "percentage_bps", 300 } }) << u"3.00%"_s;
+        QTest::newRow("unknown type")
+            << coupon(u"1"_s, u"bogo"_s, { { "percentage_bps", 300 } }) << u"3.00%"_s;
     }
     void discountTexts()
     {
@@ -77,10 +82,11 @@ private Q_SLOTS:
     void card()
     {
         Coupons f;
-        f.backend().on(u"GET"_s, couponsPath,
-                       Reply::json(QJsonArray { coupon(u"1"_s, u"fixed"_s,
-                                                       { { "amount_minor", 5000 }, { "is_currently_active", false } }),
-                                                coupon(u"2"_s, u"percentage"_s, { { "percentage_bps", 1000 } }) }));
+        f.backend().on(
+            u"GET"_s, couponsPath,
+            Reply::json(QJsonArray {
+                coupon(u"1"_s, u"fixed"_s, { { "amount_minor", 5000 }, { "is_currently_active", false } }),
+                coupon(u"2"_s, u"percentage"_s, { { "percentage_bps", 1000 } }) }));
         QVERIFY(f.open());
         QWidget *first = f.card(0);
         QCOMPARE(f.text(first, u"adminCouponCardCode"_s), u"CODE-1"_s);
@@ -106,37 +112,44 @@ private Q_SLOTS:
 
         const QJsonObject none;
         QTest::newRow("new fixed") << none << QString() << u"5000"_s << u"-"_s << u"-"_s
-                                   << QJsonObject { { "code", "SAVE" }, { "discount_type", "fixed" },
-                                                    { "min_order_minor", 0 }, { "is_active", true },
+                                   << QJsonObject { { "code", "SAVE" },
+                                                    { "discount_type", "fixed" },
+                                                    { "min_order_minor", 0 },
+                                                    { "is_active", true },
                                                     { "amount_minor", 5000 } }
                                    << QString();
         QTest::newRow("new 10 %") << none << u"percentage"_s << u"-"_s << u"1000"_s << u" 25000 "_s
-                                  << QJsonObject { { "code", "SAVE" }, { "discount_type", "percentage" },
-                                                   { "min_order_minor", 25000 }, { "is_active", true },
+                                  << QJsonObject { { "code", "SAVE" },
+                                                   { "discount_type", "percentage" },
+                                                   { "min_order_minor", 25000 },
+                                                   { "is_active", true },
                                                    { "percentage_bps", 1000 } }
                                   << QString();
         QTest::newRow("new, empty amount: the server decides")
             << none << QString() << u""_s << u"-"_s << u""_s
-            << QJsonObject { { "code", "SAVE" }, { "discount_type", "fixed" }, { "min_order_minor", 0 },
+            << QJsonObject { { "code", "SAVE" },
+                             { "discount_type", "fixed" },
+                             { "min_order_minor", 0 },
                              { "is_active", true } }
             << QString();
         QTest::newRow("amount 0") << none << QString() << u"0"_s << u"-"_s << u"-"_s << none
                                   << u"adminCouponSheetAmount"_s;
         QTest::newRow("amount 12.5") << none << QString() << u"12.5"_s << u"-"_s << u"-"_s << none
                                      << u"adminCouponSheetAmount"_s;
-        QTest::newRow("amount 5,000") << none << QString() << u"5,000"_s << u"-"_s << u"-"_s << none
-                                      << u"adminCouponSheetAmount"_s;
+        QTest::newRow("amount 5,000")
+            << none << QString() << u"5,000"_s << u"-"_s << u"-"_s << none << u"adminCouponSheetAmount"_s;
         QTest::newRow("above 100 %") << none << u"percentage"_s << u"-"_s << u"10001"_s << u"-"_s << none
                                      << u"adminCouponSheetPercentage"_s;
         QTest::newRow("negative percentage") << none << u"percentage"_s << u"-"_s << u"-5"_s << u"-"_s << none
                                              << u"adminCouponSheetPercentage"_s;
-        QTest::newRow("minimum order in letters") << none << QString() << u"500"_s << u"-"_s << u"abc"_s << none
-                                                  << u"adminCouponSheetMinOrder"_s;
+        QTest::newRow("minimum order in letters")
+            << none << QString() << u"500"_s << u"-"_s << u"abc"_s << none << u"adminCouponSheetMinOrder"_s;
         QTest::newRow("edit fixed into 10 %")
-            << coupon(u"c"_s, u"fixed"_s, { { "amount_minor", 3000 } }) << u"percentage"_s << u"-"_s << u"1000"_s
-            << u"-"_s
-            << QJsonObject { { "code", "CODE-c" },        { "discount_type", "percentage" }, { "amount_minor", 0 },
-                             { "percentage_bps", 1000 }, { "min_order_minor", 20000 },      { "is_active", true } }
+            << coupon(u"c"_s, u"fixed"_s, { { "amount_minor", 3000 } }) << u"percentage"_s << u"-"_s
+            << u"1000"_s << u"-"_s
+            << QJsonObject { { "code", "CODE-c" },         { "discount_type", "percentage" },
+                             { "amount_minor", 0 },        { "percentage_bps", 1000 },
+                             { "min_order_minor", 20000 }, { "is_active", true } }
             << QString();
         QTest::newRow("edit percentage emptied")
             << coupon(u"c"_s, u"percentage"_s, { { "percentage_bps", 500 } }) << QString() << u"-"_s << u""_s
@@ -150,7 +163,9 @@ private Q_SLOTS:
         QTest::newRow("unknown type keeps its discounts")
             << coupon(u"c"_s, u"bogo"_s, { { "percentage_bps", 500 }, { "amount_minor", 100 } }) << QString()
             << u"-"_s << u"-"_s << u"-"_s
-            << QJsonObject { { "code", "CODE-c" }, { "discount_type", "bogo" }, { "min_order_minor", 20000 },
+            << QJsonObject { { "code", "CODE-c" },
+                             { "discount_type", "bogo" },
+                             { "min_order_minor", 20000 },
                              { "is_active", true } }
             << QString();
     }
@@ -164,7 +179,8 @@ private Q_SLOTS:
         QFETCH(QJsonObject, sent);
         QFETCH(QString, errorField);
         Coupons f;
-        f.backend().on(u"GET"_s, couponsPath, Reply::json(stored.isEmpty() ? QJsonArray {} : QJsonArray { stored }));
+        f.backend().on(u"GET"_s, couponsPath,
+                       Reply::json(stored.isEmpty() ? QJsonArray {} : QJsonArray { stored }));
         f.backend().on(u"POST"_s, couponsPath, Reply::json(coupon(u"new"_s, u"fixed"_s)));
         f.backend().on(u"PATCH"_s, couponsPath + u"c/"_s, Reply::json(stored));
         QVERIFY(f.open());
@@ -219,6 +235,7 @@ private Q_SLOTS:
         click(testsupport::findChild<PrimaryButton>(sheet, u"adminCouponSheetSave"_s));
         QVERIFY(waitUntil([&] { return message(sheet) == u"Code already used."_s; }));
         QCOMPARE(testsupport::findChild<AppTextField>(sheet, u"adminCouponSheetAmount"_s)->text(), u"2500"_s);
+        QVERIFY(f.pressable(testsupport::findChild<PrimaryButton>(sheet, u"adminCouponSheetSave"_s)));
         click(testsupport::findChild<PrimaryButton>(sheet, u"adminCouponSheetSave"_s));
         QVERIFY(f.sheetCloses<AdminCouponSheet>());
         QVERIFY(waitUntil([&] { return f.text(f.card(0), u"adminCouponCardCode"_s) == u"CODE-2"_s; }));
@@ -230,8 +247,11 @@ private Q_SLOTS:
     void firstLoadFailure()
     {
         Coupons f;
-        f.backend().once(u"GET"_s, couponsPath, Reply::error(503, u"Coupons are resting."_s));
-        QVERIFY(f.open());
+        // Nothing held yet: the section's own first load fails.
+        QVERIFY(f.open([&] {
+            f.harness.read<AdminProvider>().reset();
+            f.backend().once(u"GET"_s, couponsPath, Reply::error(503, u"Coupons are resting."_s));
+        }));
         QCOMPARE(f.state(u"adminCoupons"_s), PageStates::State::failed);
         QVERIFY(!f.shows(u"adminCouponsAdd"_s));
         click(f.find<NetworkErrorWidget>(u"adminCouponsError"_s)->retryButton());
@@ -245,9 +265,10 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Coupons f(locale, { 1280, 900 });
         f.backend().on(u"GET"_s, couponsPath,
-                       Reply::json(QJsonArray { coupon(u"1"_s, u"percentage"_s, { { "percentage_bps", 1000 } }),
-                                                coupon(u"2"_s, u"fixed"_s,
-                                                       { { "amount_minor", 5000 }, { "is_currently_active", false } }) }));
+                       Reply::json(QJsonArray {
+                           coupon(u"1"_s, u"percentage"_s, { { "percentage_bps", 1000 } }),
+                           coupon(u"2"_s, u"fixed"_s,
+                                  { { "amount_minor", 5000 }, { "is_currently_active", false } }) }));
         QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_coupons"_s, locale, dark).isEmpty());

@@ -21,29 +21,38 @@ const QString activityPath = u"admin/users/c-1/activity/"_s;
 
 QJsonObject customerDetail(const QJsonObject &extra = {})
 {
-    return with({ { "full_name", "Zainab Ali" },
-                  { "phone_number", "+9647701000001" },
-                  { "email", "zainab@example.com" },
-                  { "is_active", true },
-                  { "total_orders", 12 },
-                  { "total_spent_minor", 455000 },
-                  { "reviews_count", 3 },
-                  { "avatar", "/media/avatars/zainab.png" },
-                  { "debts", QJsonArray { QJsonObject { { "merchant_name", "Baghdad Silk" }, { "amount_minor", 30000 } } } },
-                  { "addresses",
-                    QJsonArray { QJsonObject { { "label", "Work" }, { "city", "Erbil" }, { "is_default", false } },
-                                 QJsonObject { { "label", "Home" }, { "city", "Baghdad" }, { "is_default", true } } } },
-                  { "orders",
-                    QJsonArray { QJsonObject { { "id", "ab12c" }, { "merchant_name", "Baghdad Silk" },
-                                               { "status", "delivered" }, { "grand_total_minor", 35500 } },
-                                 QJsonObject { { "id", "k3x9p2qz-1111" }, { "merchant_name", "Erbil Textiles" },
-                                               { "status", "placed" }, { "grand_total_minor", 12000 } } } } },
-                extra);
+    return with(
+        { { "full_name", "Zainab Ali" },
+          { "phone_number", "+9647701000001" },
+          { "email", "zainab@example.com" },
+          { "is_active", true },
+          { "total_orders", 12 },
+          { "total_spent_minor", 455000 },
+          { "reviews_count", 3 },
+          { "avatar", "/media/avatars/zainab.png" },
+          { "debts",
+            QJsonArray { QJsonObject { { "merchant_name", "Baghdad Silk" }, { "amount_minor", 30000 } } } },
+          { "addresses",
+            QJsonArray {
+                QJsonObject { { "label", "Work" }, { "city", "Erbil" }, { "is_default", false } },
+                QJsonObject { { "label", "Home" }, { "city", "Baghdad" }, { "is_default", true } } } },
+          { "orders",
+            QJsonArray { QJsonObject { { "id", "ab12c" },
+                                       { "merchant_name", "Baghdad Silk" },
+                                       { "status", "delivered" },
+                                       { "grand_total_minor", 35500 } },
+                         QJsonObject { { "id", "k3x9p2qz-1111" },
+                                       { "merchant_name", "Erbil Textiles" },
+                                       { "status", "placed" },
+                                       { "grand_total_minor", 12000 } } } } },
+        extra);
 }
 
 QJsonArray activity()
 {
-    return { QJsonObject { { "action", "login" }, { "actor_name", "Zainab Ali" }, { "description", "Signed in" },
+    return { QJsonObject { { "action", "login" },
+                           { "actor_name", "Zainab Ali" },
+                           { "description", "Signed in" },
                            { "created_at", "2026-12-01T09:30:00Z" } },
              QJsonObject { { "action", "order_placed" }, { "actor_name", "" } } };
 }
@@ -94,16 +103,19 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, activityPath, Reply::json(activity()));
         QVERIFY(f.openPage());
         QCOMPARE(f.pageState(), PageStates::State::content);
-        QCOMPARE(testsupport::findChild<AppBar>(f.page, u"adminCustomerDetailAppBar"_s)->title(), u"Zainab Ali"_s);
+        QCOMPARE(testsupport::findChild<AppBar>(f.page, u"adminCustomerDetailAppBar"_s)->title(),
+                 u"Zainab Ali"_s);
         QCOMPARE(f.label(u"Phone"_s), u"+9647701000001"_s);
         QCOMPARE(testsupport::findChild<Pill>(f.page, u"adminCustomerDetailState"_s)->text(), u"Active"_s);
         QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminCustomerDetailOrders"_s)->value(), u"12"_s);
-        QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminCustomerDetailSpent"_s)->value(), u"IQD 455,000"_s);
+        QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminCustomerDetailSpent"_s)->value(),
+                 u"IQD 455,000"_s);
         QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminCustomerDetailReviews"_s)->value(), u"3"_s);
         // The picture goes through the media address of the API server.
         QCOMPARE(testsupport::findChild<NetworkImage>(f.page, u"adminCustomerDetailAvatar"_s)->url().path(),
                  u"/media/avatars/zainab.png"_s);
-        QVERIFY(testsupport::findChild<NetworkImage>(f.page, u"adminCustomerDetailAvatar"_s)->url().isValid());
+        QVERIFY(
+            testsupport::findChild<NetworkImage>(f.page, u"adminCustomerDetailAvatar"_s)->url().isValid());
         QCOMPARE(f.texts(u"DebtStore"_s), QStringList { u"Baghdad Silk"_s });
         QCOMPARE(f.texts(u"DebtAmount"_s), QStringList { u"IQD 30,000"_s });
         QCOMPARE(f.texts(u"AddressText"_s), (QStringList { u"Work — Erbil"_s, u"Home — Baghdad"_s }));
@@ -127,13 +139,17 @@ private Q_SLOTS:
     {
         Detail f;
         f.backend().on(u"GET"_s, detailPath,
-                       Reply::json(customerDetail({ { "debts", QJsonArray {} }, { "addresses", QJsonArray {} },
-                                            { "orders", QJsonArray {} }, { "full_name", "" }, { "avatar", QJsonValue() } })));
+                       Reply::json(customerDetail({ { "debts", QJsonArray {} },
+                                                    { "addresses", QJsonArray {} },
+                                                    { "orders", QJsonArray {} },
+                                                    { "full_name", "" },
+                                                    { "avatar", QJsonValue() } })));
         f.backend().on(u"GET"_s, activityPath, Reply::error(500, u"Log unavailable."_s));
         QVERIFY(f.openPage());
         QCOMPARE(f.pageState(), PageStates::State::content);
         QCOMPARE(f.label(u"Name"_s), u"Customer"_s);
-        QCOMPARE(testsupport::findChild<AppBar>(f.page, u"adminCustomerDetailAppBar"_s)->title(), u"Customer details"_s);
+        QCOMPARE(testsupport::findChild<AppBar>(f.page, u"adminCustomerDetailAppBar"_s)->title(),
+                 u"Customer details"_s);
         QVERIFY(!f.shows(u"adminCustomerDetailDebtsTitle"_s));
         QVERIFY(!f.shows(u"adminCustomerDetailAddressesTitle"_s));
         QVERIFY(!f.shows(u"adminCustomerDetailOrdersTitle"_s));
@@ -148,8 +164,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serverText");
         QTest::addColumn<QString>("shown");
         QTest::newRow("404 without a body") << 404 << QString() << u"Customer not found"_s;
-        QTest::newRow("500 saying not found") << 500 << u"Profile not found in cache"_s
-                                              << u"Failed to load customer details"_s;
+        QTest::newRow("500 saying not found")
+            << 500 << u"Profile not found in cache"_s << u"Failed to load customer details"_s;
         QTest::newRow("500") << 500 << u"Server exploded"_s << u"Failed to load customer details"_s;
         QTest::newRow("no answer") << 0 << QString() << u"Network error. Please check your connection."_s;
     }
@@ -159,9 +175,10 @@ private Q_SLOTS:
         QFETCH(QString, serverText);
         QFETCH(QString, shown);
         Detail f;
-        f.backend().on(u"GET"_s, detailPath,
-                       status == 0 ? Reply::drop()
-                                   : (serverText.isEmpty() ? Reply::empty(status) : Reply::error(status, serverText)));
+        f.backend().on(
+            u"GET"_s, detailPath,
+            status == 0 ? Reply::drop()
+                        : (serverText.isEmpty() ? Reply::empty(status) : Reply::error(status, serverText)));
         f.backend().on(u"GET"_s, activityPath, Reply::json(activity()));
         QVERIFY(f.openPage());
         if (status == 404) {
@@ -169,7 +186,8 @@ private Q_SLOTS:
             QCOMPARE(f.find<EmptyState>(u"adminCustomerDetailEmpty"_s)->title(), shown);
         } else {
             QCOMPARE(f.pageState(), PageStates::State::failed);
-            QCOMPARE(f.find<NetworkErrorWidget>(u"adminCustomerDetailError"_s)->messageLabel()->text(), shown);
+            QCOMPARE(f.find<NetworkErrorWidget>(u"adminCustomerDetailError"_s)->messageLabel()->text(),
+                     shown);
         }
         // Retry loads again.
         f.backend().on(u"GET"_s, detailPath, Reply::json(customerDetail()));

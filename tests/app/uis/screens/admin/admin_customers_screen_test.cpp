@@ -32,9 +32,10 @@ QJsonArray ten()
 {
     QJsonArray list;
     for (int i = 0; i < 10; ++i)
-        list.append(account(QString::number(i), i < 4 ? QJsonValue(true)
-                                                : i == 9 ? QJsonValue(QJsonValue::Undefined)
-                                                         : QJsonValue(false)));
+        list.append(account(QString::number(i),
+                            i < 4        ? QJsonValue(true)
+                                : i == 9 ? QJsonValue(QJsonValue::Undefined)
+                                         : QJsonValue(false)));
     return list;
 }
 
@@ -43,7 +44,10 @@ struct Customers : Console
     explicit Customers(const QString &locale = u"en"_s, QSize size = { 1280, 3000 })
         : Console(locale, size)
     { }
-    bool open() { return Console::open(AdminShellScreen::customersSection); }
+    bool open(const std::function<void()> &prepare = {})
+    {
+        return Console::open(AdminShellScreen::customersSection, prepare);
+    }
     QStringList names()
     {
         QStringList shown;
@@ -90,14 +94,18 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, customersPath,
                        Reply::json(QJsonArray {
                            account(u"a"_s, true,
-                                   { { "email", "a@example.com" }, { "is_phone_verified", false },
-                                     { "created_at", QDateTime(QDate(2025, 3, 2), QTime(10, 5, 3, 250)).toUTC()
-                                                         .toString(Qt::ISODateWithMs) } }),
+                                   { { "email", "a@example.com" },
+                                     { "is_phone_verified", false },
+                                     { "created_at",
+                                       QDateTime(QDate(2025, 3, 2), QTime(10, 5, 3, 250))
+                                           .toUTC()
+                                           .toString(Qt::ISODateWithMs) } }),
                            account(u"b"_s, false, { { "full_name", "" }, { "phone_number", "" } }) }));
         QVERIFY(f.open());
         const QList<QWidget *> rows = f.rows(u"adminCustomersList"_s);
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(f.text(rows[0], u"adminCustomerCardPhone"_s), u"Phone number: +9647700000001 (not verified)"_s);
+        QCOMPARE(f.text(rows[0], u"adminCustomerCardPhone"_s),
+                 u"Phone number: +9647700000001 (not verified)"_s);
         QCOMPARE(f.text(rows[0], u"adminCustomerCardEmail"_s), u"Email: a@example.com"_s);
         QCOMPARE(f.text(rows[0], u"adminCustomerCardLanguage"_s), u"Preferred language: CKB"_s);
         QCOMPARE(f.text(rows[0], u"adminCustomerCardCreated"_s), u"Created at: 2025-03-02 10:05:03"_s);
@@ -118,8 +126,11 @@ private Q_SLOTS:
     void statesOfTheList()
     {
         Customers f;
-        f.backend().once(u"GET"_s, customersPath, Reply::error(503, u"Customers are resting."_s));
-        QVERIFY(f.open());
+        // Nothing held yet: the section's own first load fails.
+        QVERIFY(f.open([&] {
+            f.harness.read<AdminProvider>().reset();
+            f.backend().once(u"GET"_s, customersPath, Reply::error(503, u"Customers are resting."_s));
+        }));
         QCOMPARE(f.state(u"adminCustomers"_s), PageStates::State::failed);
         click(f.find<NetworkErrorWidget>(u"adminCustomersError"_s)->retryButton());
         QVERIFY(waitUntil([&] { return f.state(u"adminCustomers"_s) == PageStates::State::empty; }));
@@ -132,9 +143,10 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Customers f(locale, { 1280, 900 });
         f.backend().on(u"GET"_s, customersPath,
-                       Reply::json(QJsonArray { account(u"1"_s, true, { { "full_name", "زينب علي" },
-                                                                      { "email", "zainab@example.com" },
-                                                                      { "created_at", "2026-11-02T10:00:00Z" } }),
+                       Reply::json(QJsonArray { account(u"1"_s, true,
+                                                        { { "full_name", "زينب علي" },
+                                                          { "email", "zainab@example.com" },
+                                                          { "created_at", "2026-11-02T10:00:00Z" } }),
                                                 account(u"2"_s, false) }));
         QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);

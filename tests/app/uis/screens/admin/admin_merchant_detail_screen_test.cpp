@@ -61,9 +61,13 @@ struct Detail : Console
         return page && waitUntil([&] {
                    return testsupport::findChild<PageStates>(page, u"adminMerchantDetailStates"_s)->state()
                        != PageStates::State::loading;
-               }) && idle();
+               })
+            && idle();
     }
-    PageStates::State pageState() { return testsupport::findChild<PageStates>(page, u"adminMerchantDetailStates"_s)->state(); }
+    PageStates::State pageState()
+    {
+        return testsupport::findChild<PageStates>(page, u"adminMerchantDetailStates"_s)->state();
+    }
     QString label(const QString &name) { return text(page, u"adminMerchantDetail"_s + name); }
     QPushButton *button(const QString &name)
     {
@@ -89,8 +93,9 @@ private Q_SLOTS:
     void showsTheStore()
     {
         Detail f;
-        f.backend().on(u"GET"_s, merchantsPath,
-                       Reply::json(QJsonArray { merchant(u"x"_s, u"pending"_s), fullStore(u"m"_s, u"approved"_s) }));
+        f.backend().on(
+            u"GET"_s, merchantsPath,
+            Reply::json(QJsonArray { merchant(u"x"_s, u"pending"_s), fullStore(u"m"_s, u"approved"_s) }));
         QVERIFY(f.openPage(u"m"_s));
         QCOMPARE(f.pageState(), PageStates::State::content);
         QCOMPARE(f.label(u"Name"_s), u"Store m"_s);
@@ -102,13 +107,17 @@ private Q_SLOTS:
         QCOMPARE(f.label(u"Notes"_s), u"All clear"_s);
         QCOMPARE(f.label(u"PayoutMethod"_s), u"bank_transfer"_s);
         QCOMPARE(f.label(u"PayoutVerified"_s), u"verified"_s);
-        QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminMerchantDetailAvailable"_s)->value(), u"IQD 185,000"_s);
-        QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminMerchantDetailPending"_s)->value(), u"IQD 40,000"_s);
+        QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminMerchantDetailAvailable"_s)->value(),
+                 u"IQD 185,000"_s);
+        QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminMerchantDetailPending"_s)->value(),
+                 u"IQD 40,000"_s);
         QCOMPARE(f.label(u"Commission"_s), u"3.3%"_s);
         QCOMPARE(f.label(u"Created"_s), u"Created at: Nov 2, 2026"_s);
         // Pickup on, delivery off.
-        QCOMPARE(testsupport::findChild<ToneIcon>(f.page, u"adminMerchantDetailPerm_3"_s)->name(), u"check_circle"_s);
-        QCOMPARE(testsupport::findChild<ToneIcon>(f.page, u"adminMerchantDetailPerm_4"_s)->name(), u"cancel"_s);
+        QCOMPARE(testsupport::findChild<ToneIcon>(f.page, u"adminMerchantDetailPerm_3"_s)->name(),
+                 u"check_circle"_s);
+        QCOMPARE(testsupport::findChild<ToneIcon>(f.page, u"adminMerchantDetailPerm_4"_s)->name(),
+                 u"cancel"_s);
         // Documents not uploaded: their label and "Not uploaded", no button.
         QVERIFY(!f.button(u"Doc_front"_s)->isVisible());
         QCOMPARE(f.label(u"DocMissing_front"_s), u"ID Front: Not uploaded"_s);
@@ -120,10 +129,11 @@ private Q_SLOTS:
     {
         Detail f;
         f.backend().on(u"GET"_s, merchantsPath,
-                       Reply::json(QJsonArray { merchant(u"m"_s, u"pending"_s,
-                                                         { { "store_name_en", "" }, { "slug", "" } }) }));
+                       Reply::json(QJsonArray {
+                           merchant(u"m"_s, u"pending"_s, { { "store_name_en", "" }, { "slug", "" } }) }));
         QVERIFY(f.openPage(u"m"_s));
-        QCOMPARE(testsupport::findChild<AppBar>(f.page, u"adminMerchantDetailAppBar"_s)->title(), u"Merchant"_s);
+        QCOMPARE(testsupport::findChild<AppBar>(f.page, u"adminMerchantDetailAppBar"_s)->title(),
+                 u"Merchant"_s);
         QCOMPARE(f.label(u"Name"_s), u"Store"_s);
         QVERIFY(!testsupport::findChild<QLabel>(f.page, u"adminMerchantDetailSlug"_s)->isVisible());
         QCOMPARE(f.label(u"Commission"_s), u"0.0%"_s);
@@ -136,10 +146,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serverText");
         QTest::addColumn<QString>("shown");
         QTest::newRow("404") << 404 << u"Gone"_s << u"Merchant not found"_s;
-        QTest::newRow("500 saying not found") << 500 << u"Lookup not found in cache"_s
-                                              << u"Failed to load merchant details"_s;
-        QTest::newRow("500 saying network") << 500 << u"network of stores offline"_s
-                                            << u"Failed to load merchant details"_s;
+        QTest::newRow("500 saying not found")
+            << 500 << u"Lookup not found in cache"_s << u"Failed to load merchant details"_s;
+        QTest::newRow("500 saying network")
+            << 500 << u"network of stores offline"_s << u"Failed to load merchant details"_s;
         QTest::newRow("no answer") << 0 << QString() << u"Network error. Please check your connection."_s;
     }
     void loadFailures()
@@ -161,7 +171,8 @@ private Q_SLOTS:
             QCOMPARE(f.find<EmptyState>(u"adminMerchantDetailEmpty"_s)->title(), shown);
         } else {
             QCOMPARE(f.pageState(), PageStates::State::failed);
-            QCOMPARE(f.find<NetworkErrorWidget>(u"adminMerchantDetailError"_s)->messageLabel()->text(), shown);
+            QCOMPARE(f.find<NetworkErrorWidget>(u"adminMerchantDetailError"_s)->messageLabel()->text(),
+                     shown);
         }
     }
 
@@ -187,14 +198,17 @@ private Q_SLOTS:
         QVERIFY(!f.button(u"Ban"_s)->isEnabled());
         QVERIFY(!f.button(u"Delete"_s)->isEnabled());
         f.backend().stopHolding(u"PATCH"_s, merchantsPath + u"m/"_s);
-        QVERIFY(waitUntil([&] { return f.pageState() == PageStates::State::content && f.button(u"Unban"_s)->isVisible(); }));
+        QVERIFY(waitUntil([&] {
+            return f.pageState() == PageStates::State::content && f.button(u"Unban"_s)->isVisible();
+        }));
         QCOMPARE(f.lastBody(u"PATCH"_s, merchantsPath + u"m/"_s), (QJsonObject { { "status", "banned" } }));
         QVERIFY(!f.button(u"Ban"_s)->isVisible());
 
         f.backend().on(u"GET"_s, merchantsPath, Reply::json(QJsonArray { fullStore(u"m"_s, u"approved"_s) }));
         click(f.button(u"Unban"_s));
         f.answer(true);
-        QVERIFY(waitUntil([&] { return f.pageState() == PageStates::State::content && f.button(u"Ban"_s)->isVisible(); }));
+        QVERIFY(waitUntil(
+            [&] { return f.pageState() == PageStates::State::content && f.button(u"Ban"_s)->isVisible(); }));
         QCOMPARE(f.lastBody(u"PATCH"_s, merchantsPath + u"m/"_s), (QJsonObject { { "status", "approved" } }));
     }
 
@@ -207,7 +221,8 @@ private Q_SLOTS:
         QVERIFY(f.openPage(u"m"_s));
         click(f.button(u"Delete"_s));
         f.answer(true);
-        QVERIFY(waitUntil([&] { return message(f.page) == u"Failed to delete merchant: Open orders remain."_s; }));
+        QVERIFY(waitUntil(
+            [&] { return message(f.page) == u"Failed to delete merchant: Open orders remain."_s; }));
         QVERIFY(f.window()->findChild<AdminMerchantDetailScreen *>());
         QVERIFY(waitUntil([&] { return f.button(u"Delete"_s)->isEnabled(); }));
         click(f.button(u"Delete"_s));
@@ -219,17 +234,21 @@ private Q_SLOTS:
     void documentOpensInTheViewer()
     {
         Detail f;
-        f.backend().on(u"GET"_s, merchantsPath,
-                       Reply::json(QJsonArray { fullStore(u"m"_s, u"approved"_s,
-                                                          { { "kyc_document_front",
-                                                              f.backend().baseUrl().resolved(QUrl(u"/media/front.png"_s)).toString() } }) }));
+        f.backend().on(
+            u"GET"_s, merchantsPath,
+            Reply::json(QJsonArray {
+                fullStore(u"m"_s, u"approved"_s,
+                          { { "kyc_document_front",
+                              f.backend().baseUrl().resolved(QUrl(u"/media/front.png"_s)).toString() } }) }));
         QVERIFY(f.openPage(u"m"_s));
         QVERIFY(f.button(u"Doc_front"_s)->isVisible());
         click(f.button(u"Doc_front"_s));
-        QVERIFY(waitUntil([&] { return f.window()->findChild<ImageViewer *>(u"imagePreviewViewer"_s) != nullptr; }));
+        QVERIFY(waitUntil(
+            [&] { return f.window()->findChild<ImageViewer *>(u"imagePreviewViewer"_s) != nullptr; }));
         // The picture is missing here: the viewer shows its failure box.
         QVERIFY(waitUntil([&] {
-            return f.window()->findChild<ImageViewer *>(u"imagePreviewViewer"_s)->state() == ImageViewer::State::failed;
+            return f.window()->findChild<ImageViewer *>(u"imagePreviewViewer"_s)->state()
+                == ImageViewer::State::failed;
         }));
         click(f.window()->findChild<QToolButton *>(u"imagePreviewClose"_s));
         QVERIFY(waitUntil([&] { return !f.window()->findChild<ImageViewer *>(u"imagePreviewViewer"_s); }));
@@ -264,9 +283,10 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Detail f(locale, { 1280, 1700 });
         f.backend().on(u"GET"_s, merchantsPath,
-                       Reply::json(QJsonArray { fullStore(u"m"_s, u"banned"_s,
-                                                          { { "store_name_ar", "حرير بغداد" },
-                                                            { "kyc_document_front", "https://example.invalid/a.png" } }) }));
+                       Reply::json(QJsonArray {
+                           fullStore(u"m"_s, u"banned"_s,
+                                     { { "store_name_ar", "حرير بغداد" },
+                                       { "kyc_document_front", "https://example.invalid/a.png" } }) }));
         QVERIFY(f.openPage(u"m"_s));
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_merchant_detail"_s, locale, dark).isEmpty());

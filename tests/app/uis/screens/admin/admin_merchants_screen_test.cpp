@@ -24,11 +24,15 @@ QJsonArray sixStores()
 {
     return {
         merchant(u"a"_s, u"pending"_s, { { "store_name_en", "Awaiting" } }),
-        merchant(u"b"_s, u"approved"_s, { { "store_name_en", "Unreviewed" } }), // no review: queue and approved
-        merchant(u"c"_s, u"approved"_s, { { "store_name_en", "Clean" }, { "kyc_review_status", "approved" } }),
+        merchant(u"b"_s, u"approved"_s,
+                 { { "store_name_en", "Unreviewed" } }), // no review: queue and approved
+        merchant(u"c"_s, u"approved"_s,
+                 { { "store_name_en", "Clean" }, { "kyc_review_status", "approved" } }),
         merchant(u"d"_s, u"banned"_s, { { "store_name_en", "Banned" }, { "kyc_review_status", "pending" } }),
-        merchant(u"e"_s, u"rejected"_s, { { "store_name_en", "Refused" }, { "kyc_review_status", "approved" } }),
-        merchant(u"f"_s, u"suspended"_s, { { "store_name_en", "Paused" }, { "kyc_review_status", "rejected" } }),
+        merchant(u"e"_s, u"rejected"_s,
+                 { { "store_name_en", "Refused" }, { "kyc_review_status", "approved" } }),
+        merchant(u"f"_s, u"suspended"_s,
+                 { { "store_name_en", "Paused" }, { "kyc_review_status", "rejected" } }),
     };
 }
 
@@ -38,7 +42,10 @@ struct Merchants : Console
         : Console(locale, size)
     { }
 
-    bool open() { return Console::open(AdminShellScreen::merchantsSection); }
+    bool open(const std::function<void()> &prepare = {})
+    {
+        return Console::open(AdminShellScreen::merchantsSection, prepare);
+    }
     QStringList names()
     {
         QStringList shown;
@@ -76,16 +83,15 @@ private Q_SLOTS:
         QTest::newRow("queue") << u"pending"_s << QStringList { u"Awaiting"_s, u"Unreviewed"_s, u"Banned"_s };
         QTest::newRow("approved") << u"approved"_s << QStringList { u"Unreviewed"_s, u"Clean"_s };
         QTest::newRow("flagged") << u"flagged"_s << QStringList { u"Banned"_s, u"Refused"_s, u"Paused"_s };
-        QTest::newRow("all") << u"all"_s
-                             << QStringList { u"Awaiting"_s, u"Unreviewed"_s, u"Clean"_s,
-                                              u"Banned"_s,   u"Refused"_s,    u"Paused"_s };
+        QTest::newRow("all") << u"all"_s << QStringList { u"Awaiting"_s, u"Unreviewed"_s, u"Clean"_s,
+                                                          u"Banned"_s,   u"Refused"_s,    u"Paused"_s };
     }
     // Each filter keeps the server's order; the header counts the queue whatever is chosen.
     void filters()
     {
         QFETCH(QString, filter);
         QFETCH(QStringList, names);
-        Merchants f;
+        Merchants f(u"en"_s, { 1280, 4200 });
         f.backend().on(u"GET"_s, merchantsPath, Reply::json(sixStores()));
         QVERIFY(f.open());
         QCOMPARE(f.state(u"adminMerchants"_s), PageStates::State::content);
@@ -131,8 +137,10 @@ private Q_SLOTS:
         QCOMPARE(f.text(card, u"adminMerchantCardPayout"_s), u"Payout method: qi_card"_s);
         QCOMPARE(f.text(card, u"adminMerchantCardBalance"_s), u"Available balance: IQD 125,000"_s);
         QCOMPARE(f.text(card, u"adminMerchantCardNotes"_s), u"Review notes: Blurry ID"_s);
-        QCOMPARE(testsupport::findChild<Pill>(card, u"adminMerchantCardStatus"_s)->text(), f.t(u"status_banned"_s));
-        QCOMPARE(testsupport::findChild<Pill>(card, u"adminMerchantCardStatus"_s)->color(), toneColor(Tone::danger));
+        QCOMPARE(testsupport::findChild<Pill>(card, u"adminMerchantCardStatus"_s)->text(),
+                 f.t(u"status_banned"_s));
+        QCOMPARE(testsupport::findChild<Pill>(card, u"adminMerchantCardStatus"_s)->color(),
+                 toneColor(Tone::danger));
         QCOMPARE(testsupport::findChild<Pill>(card, u"adminMerchantCardCanAddProduct"_s)->color(),
                  toneColor(Tone::muted));
         QCOMPARE(testsupport::findChild<Pill>(card, u"adminMerchantCardCanSellOnDebt"_s)->color(),
@@ -159,7 +167,8 @@ private Q_SLOTS:
                        Reply::json(merchant(u"a"_s, u"approved"_s, { { "kyc_review_status", "approved" } })));
         QVERIFY(f.open());
         f.backend().hold(u"PATCH"_s, merchantsPath + u"a/"_s);
-        auto *approve = testsupport::findChild<QPushButton>(f.card(u"Store a"_s), u"adminMerchantCardApprove"_s);
+        auto *approve
+            = testsupport::findChild<QPushButton>(f.card(u"Store a"_s), u"adminMerchantCardApprove"_s);
         click(approve);
         QVERIFY(f.backend().waitForRequests(u"PATCH"_s, merchantsPath + u"a/"_s, 1));
         f.harness.settle();
@@ -183,7 +192,10 @@ private Q_SLOTS:
         QVERIFY(f.open());
         click(testsupport::findChild<QPushButton>(f.card(u"Store a"_s), u"adminMerchantCardApprove"_s));
         QVERIFY(waitUntil([&] { return message(f.window()) == u"Documents missing."_s; }));
-        QVERIFY(testsupport::findChild<QPushButton>(f.card(u"Store a"_s), u"adminMerchantCardApprove"_s)->isEnabled());
+        QVERIFY(f.pressable(
+            testsupport::findChild<QPushButton>(f.card(u"Store a"_s), u"adminMerchantCardApprove"_s)));
+        QVERIFY(testsupport::findChild<QPushButton>(f.card(u"Store a"_s), u"adminMerchantCardApprove"_s)
+                    ->isEnabled());
     }
 
     // A banned store with no review: no status shown, the review at pending; everything is
@@ -191,18 +203,22 @@ private Q_SLOTS:
     void sheetSendsTheDecision()
     {
         Merchants f;
-        f.backend().on(u"GET"_s, merchantsPath,
-                       Reply::json(QJsonArray { merchant(u"d"_s, u"banned"_s, { { "kyc_review_notes", "old" } }) }));
+        f.backend().on(
+            u"GET"_s, merchantsPath,
+            Reply::json(QJsonArray { merchant(u"d"_s, u"banned"_s, { { "kyc_review_notes", "old" } }) }));
         f.backend().on(u"PATCH"_s, merchantsPath + u"d/"_s, Reply::json(merchant(u"d"_s, u"banned"_s)));
         QVERIFY(f.open());
         AdminMerchantSheet *sheet = f.review(u"Store d"_s);
         QVERIFY(sheet);
-        QCOMPARE(testsupport::findChild<DropDown>(sheet, u"adminMerchantSheetStatus"_s)->box()->currentIndex(), -1);
+        QCOMPARE(
+            testsupport::findChild<DropDown>(sheet, u"adminMerchantSheetStatus"_s)->box()->currentIndex(),
+            -1);
         QCOMPARE(testsupport::findChild<DropDown>(sheet, u"adminMerchantSheetKyc"_s)->value().toString(),
                  u"pending"_s);
         // No payout method: no payout line and a switch that cannot change.
         QVERIFY(!testsupport::findChild<QLabel>(sheet, u"adminMerchantSheetPayout"_s)->isVisible());
-        QVERIFY(!testsupport::findChild<SwitchRow>(sheet, u"adminMerchantSheetPayoutVerified"_s)->isEnabled());
+        QVERIFY(
+            !testsupport::findChild<SwitchRow>(sheet, u"adminMerchantSheetPayoutVerified"_s)->isEnabled());
         f.type(sheet, u"adminMerchantSheetNotes"_s, u"   "_s);
         click(testsupport::findChild<SwitchRow>(sheet, u"adminMerchantSheetCanSellOnDebt"_s));
         click(testsupport::findChild<SwitchRow>(sheet, u"adminMerchantSheetCanChat"_s));
@@ -234,9 +250,9 @@ private Q_SLOTS:
         QFETCH(QString, review);
         Merchants f;
         f.backend().on(u"GET"_s, merchantsPath,
-                       Reply::json(QJsonArray { merchant(u"a"_s, u"pending"_s,
-                                                         { { "payout_method", "bank_transfer" },
-                                                           { "kyc_review_status", "pending" } }) }));
+                       Reply::json(QJsonArray { merchant(
+                           u"a"_s, u"pending"_s,
+                           { { "payout_method", "bank_transfer" }, { "kyc_review_status", "pending" } }) }));
         f.backend().on(u"PATCH"_s, merchantsPath + u"a/"_s, Reply::json(merchant(u"a"_s, status)));
         QVERIFY(f.open());
         AdminMerchantSheet *sheet = f.review(u"Store a"_s);
@@ -273,9 +289,11 @@ private Q_SLOTS:
         click(testsupport::findChild<PrimaryButton>(sheet, u"adminMerchantSheetSave"_s));
         QVERIFY(waitUntil([&] { return message(sheet) == u"Notes are too long."_s; }));
         QVERIFY(f.sheet<AdminMerchantSheet>());
-        QCOMPARE(testsupport::findChild<AppTextField>(sheet, u"adminMerchantSheetNotes"_s)->text(), u"Checked"_s);
+        QCOMPARE(testsupport::findChild<AppTextField>(sheet, u"adminMerchantSheetNotes"_s)->text(),
+                 u"Checked"_s);
 
         f.backend().on(u"GET"_s, "admin/dashboard/", Reply::error(500, u"Dashboard down."_s));
+        QVERIFY(f.pressable(testsupport::findChild<PrimaryButton>(sheet, u"adminMerchantSheetSave"_s)));
         click(testsupport::findChild<PrimaryButton>(sheet, u"adminMerchantSheetSave"_s));
         QVERIFY(f.sheetCloses<AdminMerchantSheet>());
         QVERIFY(f.idle());
@@ -287,9 +305,12 @@ private Q_SLOTS:
     void firstLoadFailure()
     {
         Merchants f;
-        f.backend().once(u"GET"_s, merchantsPath, Reply::error(503, u"Merchants are resting."_s));
         f.backend().on(u"GET"_s, merchantsPath, Reply::json(QJsonArray { merchant(u"a"_s, u"pending"_s) }));
-        QVERIFY(f.open());
+        // Nothing held yet: the section's own first load fails.
+        QVERIFY(f.open([&] {
+            f.harness.read<AdminProvider>().reset();
+            f.backend().once(u"GET"_s, merchantsPath, Reply::error(503, u"Merchants are resting."_s));
+        }));
         QCOMPARE(f.state(u"adminMerchants"_s), PageStates::State::failed);
         auto *error = f.find<NetworkErrorWidget>(u"adminMerchantsError"_s);
         QCOMPARE(error->messageLabel()->text(), u"Merchants are resting."_s);
@@ -311,16 +332,16 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Merchants f(locale, { 1280, 1100 });
-        f.backend().on(u"GET"_s, merchantsPath,
-                       Reply::json(QJsonArray {
-                           merchant(u"a"_s, u"pending"_s,
-                                    { { "store_name_ar", "أزياء بغداد" },
-                                      { "payout_method", "qi_card" },
-                                      { "wallet_available_minor", 450000 },
-                                      { "kyc_review_status", "pending" },
-                                      { "kyc_legal_name", "Baghdad Fashion LLC" },
-                                      { "kyc_review_notes", "Please upload a clearer license." } }),
-                           merchant(u"b"_s, u"banned"_s, { { "can_add_product", false } }) }));
+        f.backend().on(
+            u"GET"_s, merchantsPath,
+            Reply::json(QJsonArray { merchant(u"a"_s, u"pending"_s,
+                                              { { "store_name_ar", "أزياء بغداد" },
+                                                { "payout_method", "qi_card" },
+                                                { "wallet_available_minor", 450000 },
+                                                { "kyc_review_status", "pending" },
+                                                { "kyc_legal_name", "Baghdad Fashion LLC" },
+                                                { "kyc_review_notes", "Please upload a clearer license." } }),
+                                     merchant(u"b"_s, u"banned"_s, { { "can_add_product", false } }) }));
         QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_merchants"_s, locale, dark).isEmpty());

@@ -32,7 +32,10 @@ struct Refunds : Console
     explicit Refunds(const QString &locale = u"en"_s, QSize size = { 1280, 1600 })
         : Console(locale, size)
     { }
-    bool open() { return Console::open(AdminShellScreen::refundsSection); }
+    bool open(const std::function<void()> &prepare = {})
+    {
+        return Console::open(AdminShellScreen::refundsSection, prepare);
+    }
     QWidget *card(int index = 0) { return list(u"adminRefundsList"_s)->rowWidget(index); }
     QPushButton *button(const QString &part, int index = 0)
     {
@@ -57,22 +60,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("created");
         QTest::newRow("free reason") << refund(u"r"_s, u"requested"_s) << u"Wrong size"_s << u"requested"_s
                                      << u"Zainab Ali • Baghdad Silk"_s << true << true;
-        QTest::newRow("damaged, any case") << refund(u"r"_s, u"approved"_s, { { "reason", "  DAMAGED " } })
-                                           << u"Damaged item"_s << u"approved"_s << u"Zainab Ali • Baghdad Silk"_s
-                                           << true << true;
+        QTest::newRow("damaged, any case")
+            << refund(u"r"_s, u"approved"_s, { { "reason", "  DAMAGED " } }) << u"Damaged item"_s
+            << u"approved"_s << u"Zainab Ali • Baghdad Silk"_s << true << true;
         QTest::newRow("generic names, unknown status")
             << refund(u"r"_s, u"on_hold"_s,
-                      { { "customer_name", "customer" }, { "merchant_name", " Store" },
+                      { { "customer_name", "customer" },
+                        { "merchant_name", " Store" },
                         { "reason", "product not as described" } })
             << u"Product not as described"_s << u"on hold"_s << u"Customer • Store"_s << true << true;
-        QTest::newRow("no details, no time")
-            << [] {
-                   QJsonObject json = refund(u"r"_s, u"processed"_s);
-                   json.remove("details");
-                   json.remove("created_at");
-                   return json;
-               }()
-            << u"Wrong size"_s << u"processed"_s << u"Zainab Ali • Baghdad Silk"_s << false << false;
+        QTest::newRow("no details, no time") <<
+            [] {
+                QJsonObject json = refund(u"r"_s, u"processed"_s);
+                json.remove("details");
+                json.remove("created_at");
+                return json;
+            }() << u"Wrong size"_s << u"processed"_s
+                                             << u"Zainab Ali • Baghdad Silk"_s << false << false;
     }
     void cardLabels()
     {
@@ -151,8 +155,11 @@ private Q_SLOTS:
     void statesOfTheList()
     {
         Refunds f;
-        f.backend().once(u"GET"_s, refundsPath, Reply::error(503, u"Refunds are resting."_s));
-        QVERIFY(f.open());
+        // Nothing held yet: the section's own first load fails.
+        QVERIFY(f.open([&] {
+            f.harness.read<AdminProvider>().reset();
+            f.backend().once(u"GET"_s, refundsPath, Reply::error(503, u"Refunds are resting."_s));
+        }));
         QCOMPARE(f.state(u"adminRefunds"_s), PageStates::State::failed);
         click(f.find<NetworkErrorWidget>(u"adminRefundsError"_s)->retryButton());
         QVERIFY(waitUntil([&] { return f.state(u"adminRefunds"_s) == PageStates::State::empty; }));
@@ -164,9 +171,10 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Refunds f(locale, { 1280, 900 });
-        f.backend().on(u"GET"_s, refundsPath,
-                       Reply::json(QJsonArray { refund(u"r-1"_s, u"requested"_s, { { "reason", "Damaged item" } }),
-                                                refund(u"r-2"_s, u"processed"_s) }));
+        f.backend().on(
+            u"GET"_s, refundsPath,
+            Reply::json(QJsonArray { refund(u"r-1"_s, u"requested"_s, { { "reason", "Damaged item" } }),
+                                     refund(u"r-2"_s, u"processed"_s) }));
         QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_refunds"_s, locale, dark).isEmpty());

@@ -136,6 +136,8 @@ private Q_SLOTS:
         f.harness.settle();
         QVERIFY(waitUntil([&] { return first.isNull(); }));
         QVERIFY(f.backend().waitForRequests(u"GET"_s, "admin/dashboard/", loads + 1));
+        // The sections' loads end before the application does.
+        QVERIFY(f.idle());
     }
 
     // Narrow: an app bar with a drawer of thirteen sections and the three account
@@ -172,6 +174,7 @@ private Q_SLOTS:
         QVERIFY(!scaffold->isDrawerOpen());
         QVERIFY(waitUntil(
             [&] { return f.harness.navigator().currentPage()->objectName() == u"changePasswordScreen"_s; }));
+        QVERIFY(f.idle());
     }
 
     void routesOpenTheirSection_data()
