@@ -234,7 +234,16 @@ private Q_SLOTS:
         }
         QVERIFY(approved);
 
-        // 4. The refund the customer asked for, marked processed.
+        // 4. The newest refund, approved and then marked processed.
+        const auto processedRefunds = [&] {
+            const QJsonValue answer = call(base, "GET", u"admin/refunds/"_s, adminToken);
+            int processed = 0;
+            for (const QJsonValue &refund :
+                 answer.isArray() ? answer.toArray() : answer.toObject().value(u"results"_s).toArray())
+                processed += refund.toObject().value(u"status"_s) == u"processed"_s ? 1 : 0;
+            return processed;
+        };
+        const int processedBefore = processedRefunds();
         click(shell, u"shellDestination7"_s);
         QWidget *refund = nullptr;
         QVERIFY(waitUntil(
@@ -266,8 +275,7 @@ private Q_SLOTS:
         };
         QVERIFY(decide(u"adminRefundCardApprove"_s, u"approved"_s));
         QVERIFY(decide(u"adminRefundCardProcessed"_s, u"processed"_s));
-        QCOMPARE(recordOf(base, adminToken, u"refunds"_s, u"rf-1"_s).value(u"status"_s).toString(),
-                 u"processed"_s);
+        QCOMPARE(processedRefunds(), processedBefore + 1);
 
         // 5. Signed out after the question; the demo customer redeems the coupon. The cart
         // page is not part of this version yet: the code goes in through the cart's

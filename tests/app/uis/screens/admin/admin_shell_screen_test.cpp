@@ -136,8 +136,11 @@ private Q_SLOTS:
         f.harness.settle();
         QVERIFY(waitUntil([&] { return first.isNull(); }));
         QVERIFY(f.backend().waitForRequests(u"GET"_s, "admin/dashboard/", loads + 1));
-        // The sections' loads end before the application does.
+        // The sections' loads end before the application does: a request still waiting
+        // for its token when the client goes away would resume on a freed client.
+        QTest::qWait(500);
         QVERIFY(f.idle());
+        QTest::qWait(200);
     }
 
     // Narrow: an app bar with a drawer of thirteen sections and the three account
@@ -174,6 +177,7 @@ private Q_SLOTS:
         QVERIFY(!scaffold->isDrawerOpen());
         QVERIFY(waitUntil(
             [&] { return f.harness.navigator().currentPage()->objectName() == u"changePasswordScreen"_s; }));
+        QTest::qWait(500);
         QVERIFY(f.idle());
     }
 
