@@ -581,4 +581,17 @@ void AdminProvider::_clearUserState()
     _adCampaigns.clear();
     _loading.set(false);
     _errorMessage.reset();
+    _lastFailure.reset();
+}
+
+QString AdminProvider::_failureText(const std::exception_ptr &failure) const
+{
+    FailureKind kind;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        kind = { error.statusCode(), error.isNetworkError() };
+    } catch (...) { }
+    _lastFailure = kind;
+    return ProviderBase::_failureText(failure);
 }

@@ -47,6 +47,15 @@ public:
     const QList<AdminAdCampaignModel> &adCampaigns() const { return _adCampaigns; }
     bool isLoading() const { return _loading.value(); }
     const std::optional<QString> &errorMessage() const { return _errorMessage; }
+    // What the last recorded failure was, beside its text: the HTTP status (none when no
+    // answer came) and whether the connection failed. A page picks its message by these,
+    // never by the words of the text.
+    struct FailureKind
+    {
+        std::optional<int> statusCode;
+        bool networkError = false;
+    };
+    const std::optional<FailureKind> &lastFailure() const { return _lastFailure; }
 
     // Loads: a failure is recorded, the list keeps its value.
     QCoro::Task<> loadCustomers();
@@ -146,6 +155,7 @@ private:
     template<class T> using Request = std::function<QCoro::Task<T>()>;
 
     void _clearUserState() override;
+    QString _failureText(const std::exception_ptr &failure) const override;
     // What every operation raises and records into.
     Flags _flags();
     template<class T>
@@ -174,4 +184,6 @@ private:
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
     quint64 _audienceGeneration = 0; // the latest loadBroadcastAudience()
     std::optional<QString> _errorMessage;
+    // Set whenever a failure's text is recorded (the frame asks for the text then).
+    mutable std::optional<FailureKind> _lastFailure;
 };

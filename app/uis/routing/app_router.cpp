@@ -2,6 +2,8 @@
 
 #include "toolkit/route_table.h"
 #include "uis/routing/workspace_shells.h"
+#include "uis/screens/admin/admin_customer_detail_screen.h"
+#include "uis/screens/admin/admin_merchant_detail_screen.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
@@ -181,6 +183,10 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add(routenames::wishlist, [] { return new WishlistScreen; });
     routes.add(routenames::allCategories, [] { return new CategoriesScreen(true); });
+    routes.add<QString>(routenames::adminCustomerDetail,
+                        [](const QString &customerId) { return new AdminCustomerDetailScreen(customerId); });
+    routes.add<QString>(routenames::adminMerchantDetail,
+                        [](const QString &merchantId) { return new AdminMerchantDetailScreen(merchantId); });
     routes.add<QList<OrderModel>>(routenames::ordersPlaced, [](const QList<OrderModel> &orders) {
         return new OrdersPlacedScreen(orders);
     });

@@ -206,7 +206,7 @@ private slots:
         QVERIFY(!detail.avatar);
     }
 
-    void activityTimeFallsBackToTheTimeOfReading_data()
+    void activityWithoutTimeHasNone_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("absent") << QByteArray("{}");
@@ -214,13 +214,12 @@ private slots:
         QTest::newRow("not a date") << QByteArray(R"({"created_at": "yesterday"})");
         QTest::newRow("number") << QByteArray(R"({"created_at": 1700000000})");
     }
-    void activityTimeFallsBackToTheTimeOfReading()
+    // The time of reading would pass for the time of the action.
+    void activityWithoutTimeHasNone()
     {
         QFETCH(QByteArray, json);
-        const QDateTime before = QDateTime::currentDateTime();
         const ActivityLogModel entry = ActivityLogModel::fromJson(parse(json));
-        const QDateTime after = QDateTime::currentDateTime();
-        QVERIFY(entry.createdAt >= before && entry.createdAt <= after);
+        QVERIFY(!entry.createdAt);
     }
 
     void activityFields()
@@ -229,7 +228,8 @@ private slots:
             "action": "login", "actor_name": "Ali", "description": 3, "created_at": "2024-03-01T10:00:00Z"})"));
         QCOMPARE(entry.action, QStringLiteral("login"));
         QCOMPARE(entry.description, QStringLiteral("3"));
-        QCOMPARE(entry.createdAt, QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
+        QVERIFY(entry.createdAt);
+        QCOMPARE(*entry.createdAt, QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
     }
 
     void broadcastResult_data()

@@ -8,6 +8,6 @@ ActivityLogModel ActivityLogModel::fromJson(const QJsonObject &json)
         .action = JsonRead::text(json, "action"),
         .actorName = JsonRead::text(json, "actor_name"),
         .description = JsonRead::text(json, "description"),
-        .createdAt = JsonRead::dateOrNow(json, "created_at"),
+        .createdAt = JsonRead::date(json, "created_at"),
     };
 }

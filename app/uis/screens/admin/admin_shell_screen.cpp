@@ -5,8 +5,14 @@
 #include "providers/theme_provider.h"
 #include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
+#include "uis/screens/admin/admin_ad_campaigns_screen.h"
 #include "uis/screens/admin/admin_broadcast_notifications_screen.h"
+#include "uis/screens/admin/admin_catalog_screen.h"
+#include "uis/screens/admin/admin_coupons_screen.h"
+#include "uis/screens/admin/admin_customers_screen.h"
 #include "uis/screens/admin/admin_dashboard_screen.h"
+#include "uis/screens/admin/admin_merchants_screen.h"
+#include "uis/screens/admin/admin_refunds_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
@@ -206,6 +212,18 @@ QWidget *AdminShellScreen::_makeSection(int index) const
     switch (index) {
     case dashboardSection:
         return new AdminDashboardScreen;
+    case customersSection:
+        return new AdminCustomersScreen;
+    case merchantsSection:
+        return new AdminMerchantsScreen;
+    case catalogSection:
+        return new AdminCatalogScreen;
+    case couponsSection:
+        return new AdminCouponsScreen;
+    case refundsSection:
+        return new AdminRefundsScreen;
+    case adCampaignsSection:
+        return new AdminAdCampaignsScreen;
     case broadcastSection:
         return new AdminBroadcastNotificationsScreen;
     case profileSection:

@@ -22,6 +22,11 @@ class AdminShellScreen : public Screen
 public:
     static constexpr int sectionCount = 13;
     static constexpr int dashboardSection = 0;
+    static constexpr int customersSection = 1;
+    static constexpr int merchantsSection = 2;
+    static constexpr int catalogSection = 3;
+    static constexpr int couponsSection = 4;
+    static constexpr int refundsSection = 7;
     static constexpr int broadcastSection = 10;
     static constexpr int adCampaignsSection = 11;
     static constexpr int profileSection = 12;

@@ -345,8 +345,11 @@ void AdaptiveShellScaffold::setBody(QWidget *body)
 {
     if (_body == body)
         return;
-    if (_body)
+    // The page left is hidden at once: its deletion waits for the event loop.
+    if (_body) {
+        _body->hide();
         _body->deleteLater();
+    }
     _body = body;
     _laidOut = false;
     _applyLayout();

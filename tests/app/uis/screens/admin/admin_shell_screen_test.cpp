@@ -4,8 +4,14 @@
 #include "support/test_registry.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
+#include "uis/screens/admin/admin_ad_campaigns_screen.h"
 #include "uis/screens/admin/admin_broadcast_notifications_screen.h"
+#include "uis/screens/admin/admin_catalog_screen.h"
+#include "uis/screens/admin/admin_coupons_screen.h"
+#include "uis/screens/admin/admin_customers_screen.h"
 #include "uis/screens/admin/admin_dashboard_screen.h"
+#include "uis/screens/admin/admin_merchants_screen.h"
+#include "uis/screens/admin/admin_refunds_screen.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
@@ -30,12 +36,25 @@ AdminShellScreen *rootShell(AdminApp &f)
     return shell;
 }
 
-// Which screen a section shows: "dashboard", "broadcast", "profile" or "unavailable".
+// Which screen a section shows: "dashboard", a section's own name, "profile" or
+// "unavailable".
 QString bodyKind(AdminShellScreen *shell)
 {
     QWidget *body = shell->scaffold()->body();
     if (qobject_cast<AdminDashboardScreen *>(body))
         return u"dashboard"_s;
+    if (qobject_cast<AdminCustomersScreen *>(body))
+        return u"customers"_s;
+    if (qobject_cast<AdminMerchantsScreen *>(body))
+        return u"merchants"_s;
+    if (qobject_cast<AdminCatalogScreen *>(body))
+        return u"catalog"_s;
+    if (qobject_cast<AdminCouponsScreen *>(body))
+        return u"coupons"_s;
+    if (qobject_cast<AdminRefundsScreen *>(body))
+        return u"refunds"_s;
+    if (qobject_cast<AdminAdCampaignsScreen *>(body))
+        return u"adCampaigns"_s;
     if (qobject_cast<AdminBroadcastNotificationsScreen *>(body))
         return u"broadcast"_s;
     if (qobject_cast<WorkspaceProfileScreen *>(body))
@@ -51,6 +70,18 @@ QString kindOf(int section)
     switch (section) {
     case 0:
         return u"dashboard"_s;
+    case 1:
+        return u"customers"_s;
+    case 2:
+        return u"merchants"_s;
+    case 3:
+        return u"catalog"_s;
+    case 4:
+        return u"coupons"_s;
+    case 7:
+        return u"refunds"_s;
+    case 11:
+        return u"adCampaigns"_s;
     case 10:
         return u"broadcast"_s;
     case 12:
@@ -105,6 +136,11 @@ private Q_SLOTS:
         f.harness.settle();
         QVERIFY(waitUntil([&] { return first.isNull(); }));
         QVERIFY(f.backend().waitForRequests(u"GET"_s, "admin/dashboard/", loads + 1));
+        // The sections' loads end before the application does: a request still waiting
+        // for its token when the client goes away would resume on a freed client.
+        QTest::qWait(500);
+        QVERIFY(f.idle());
+        QTest::qWait(200);
     }
 
     // Narrow: an app bar with a drawer of thirteen sections and the three account
@@ -141,6 +177,8 @@ private Q_SLOTS:
         QVERIFY(!scaffold->isDrawerOpen());
         QVERIFY(waitUntil(
             [&] { return f.harness.navigator().currentPage()->objectName() == u"changePasswordScreen"_s; }));
+        QTest::qWait(500);
+        QVERIFY(f.idle());
     }
 
     void routesOpenTheirSection_data()

@@ -1,0 +1,315 @@
+#include "uis/screens/admin/admin_catalog_screen.h"
+
+#include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_list.h"
+#include "toolkit/tab_bar.h"
+#include "uis/screens/admin/admin_catalog_sheets.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/themed_label.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct RowContext
+{
+    AppLocalizations texts;
+    QString language;
+    std::function<void()> onEdit;
+};
+
+// A catalogue entry: title, subtitle, a state chip and an edit button.
+class CatalogRow : public QWidget
+{
+public:
+    explicit CatalogRow(const QString &name)
+    {
+        setObjectName(name);
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        _title = ThemedLabel::create(TextRole::titleMedium, name + u"Title"_s, content, Tone::text);
+        _title->setWordWrap(true);
+        _subtitle = ThemedLabel::create(TextRole::bodySmall, name + u"Subtitle"_s, content, Tone::muted);
+        _subtitle->setWordWrap(true);
+        texts->addWidget(_title);
+        texts->addWidget(_subtitle);
+        row->addLayout(texts, 1);
+        _state = new Pill({}, content);
+        _state->setObjectName(name + u"State"_s);
+        _state->setBold(true);
+        row->addWidget(_state);
+        _edit = new QToolButton(content);
+        _edit->setObjectName(name + u"Edit"_s);
+        _edit->setAutoRaise(true);
+        _edit->setIconSize({ 20, 20 });
+        row->addWidget(_edit);
+        QObject::connect(_edit, &QToolButton::clicked, _edit, [this] {
+            if (_onEdit)
+                _onEdit();
+        });
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new AppCard(content, { .padding = QMargins(16, 12, 12, 12), .radius = 16 }, this));
+    }
+
+    void set(const QString &title, const QString &subtitle, const QString &state, Tone tone,
+             const RowContext &context)
+    {
+        _onEdit = context.onEdit;
+        _title->setText(title);
+        _subtitle->setText(subtitle);
+        _state->setText(state);
+        _state->setTone(tone);
+        _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
+        _edit->setToolTip(context.texts.t(u"edit"_s));
+        _edit->setAccessibleName(_edit->toolTip());
+        for (QLabel *label : findChildren<QLabel *>())
+            ThemedLabel::alignToStart(label, layoutDirection());
+    }
+
+private:
+    QLabel *_title = nullptr;
+    QLabel *_subtitle = nullptr;
+    Pill *_state = nullptr;
+    QToolButton *_edit = nullptr;
+    std::function<void()> _onEdit;
+};
+
+class CategoryRow : public CatalogRow
+{
+public:
+    CategoryRow()
+        : CatalogRow(u"adminCategoryCard"_s)
+    { }
+    void setCategory(const AdminCategoryModel &category, const RowContext &context)
+    {
+        const AppLocalizations &texts = context.texts;
+        set(category.displayName(context.language),
+            category.slug + u" • "_s + texts.t(u"admin_sort_order"_s) + u": "_s
+                + QString::number(category.sortOrder),
+            texts.t(category.isActive ? u"admin_active"_s : u"admin_inactive"_s),
+            category.isActive ? Tone::success : Tone::muted, context);
+    }
+};
+
+class BrandRow : public CatalogRow
+{
+public:
+    BrandRow()
+        : CatalogRow(u"adminBrandCard"_s)
+    { }
+    void setBrand(const AdminBrandModel &brand, const RowContext &context)
+    {
+        const AppLocalizations &texts = context.texts;
+        set(brand.name, brand.merchantName.isEmpty() ? texts.t(u"admin_platform_wide"_s) : brand.merchantName,
+            texts.adminBrandStatusLabel(brand.status),
+            brand.status == u"active" ? Tone::success : Tone::muted, context);
+    }
+};
+
+// A list under its own states, with an add button above the rows.
+RecordList *tabList(const QString &name, QPushButton **add, PageStates **states)
+{
+    auto *list = new RecordList;
+    list->setObjectName(name + u"List"_s);
+    list->setSpacing(AppSpacing::md);
+    list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, AppSpacing::sm);
+    *add = new QPushButton(header);
+    (*add)->setObjectName(name + u"Add"_s);
+    row->addWidget(*add);
+    row->addStretch(1);
+    list->setHeader(header);
+    *states = new PageStates;
+    (*states)->setPartNames(name);
+    (*states)->setObjectName(name + u"States"_s);
+    (*states)->setContent(list);
+    return list;
+}
+
+} // namespace
+
+AdminCatalogScreen::AdminCatalogScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"adminCatalog"_s);
+}
+
+void AdminCatalogScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _states = new PageStates(this);
+    _states->setPartNames(u"adminCatalog"_s);
+    _states->setObjectName(u"adminCatalogStates"_s);
+    layout->addWidget(_states);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _tabs = new TabBar(page);
+    _tabs->setObjectName(u"adminCatalogTabs"_s);
+    connect(_tabs, &TabBar::currentChanged, this, [this](int index) {
+        _tab = index;
+        markNeedsRebuild();
+    });
+    column->addWidget(_tabs);
+    _views = new QStackedWidget(page);
+    _categories = tabList(u"adminCategories"_s, &_addCategory, &_categoryStates);
+    _brands = tabList(u"adminBrands"_s, &_addBrand, &_brandStates);
+    _views->addWidget(_categoryStates);
+    _views->addWidget(_brandStates);
+    column->addWidget(_views, 1);
+    _categories->setRefreshHandler([this] { return read<AdminProvider>().loadCategories(); });
+    _brands->setRefreshHandler([this] { return read<AdminProvider>().loadBrands(); });
+    connect(_addCategory, &QPushButton::clicked, this, [this] { detach(_openCategory(std::nullopt)); });
+    connect(_addBrand, &QPushButton::clicked, this, [this] { detach(_openBrand(std::nullopt)); });
+    _states->setContent(page);
+    _states->setOnRetry([this] { detach(read<AdminProvider>().refreshAll()); });
+}
+
+void AdminCatalogScreen::rebuild()
+{
+    AdminProvider &admin = watch<AdminProvider>();
+    const QString language = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    const QList<AdminCategoryModel> &categories = admin.categories();
+    const QList<AdminBrandModel> &brands = admin.brands();
+    const bool nothing = categories.isEmpty() && brands.isEmpty();
+    if (nothing && (admin.isLoading() || !_loadStarted)) {
+        _states->showLoading();
+        return;
+    }
+    if (nothing && admin.errorMessage()) {
+        _states->showFailed(*admin.errorMessage());
+        return;
+    }
+    _states->showContent();
+    const QStringList labels { texts.t(u"admin_categories"_s), texts.t(u"admin_brands"_s) };
+    if (labels != _tabLabels) {
+        _tabs->setTabs(labels);
+        _tabLabels = labels;
+    }
+    _tabs->setCurrentIndex(_tab);
+    _views->setCurrentIndex(_tab);
+    const QIcon plus = AppIcons::icon(u"add"_s, toneColor(Tone::page));
+    _addCategory->setText(texts.t(u"admin_add_category"_s));
+    _addCategory->setIcon(plus);
+    _addBrand->setText(texts.t(u"admin_add_brand"_s));
+    _addBrand->setIcon(plus);
+
+    QPointer<AdminCatalogScreen> self(this);
+    if (categories.isEmpty()) {
+        _categoryStates->showEmpty({ .icon = u"category"_s,
+                                     .titleKey = u"empty_state"_s,
+                                     .messageKey = u"admin_no_categories"_s,
+                                     .actionKey = u"admin_add_category"_s,
+                                     .onAction = [this] { detach(_openCategory(std::nullopt)); } });
+    } else {
+        _categoryStates->showContent();
+        _categories->setRecords<CategoryRow>(
+            categories, [self, texts, language](CategoryRow &row, const AdminCategoryModel &category) {
+                row.setCategory(category, { texts, language, [self, id = category.id] {
+                                               if (self)
+                                                   detach(self->_openCategory(id));
+                                           } });
+            });
+    }
+    if (brands.isEmpty()) {
+        _brandStates->showEmpty({ .icon = u"sell"_s,
+                                  .titleKey = u"empty_state"_s,
+                                  .messageKey = u"admin_no_brands"_s,
+                                  .actionKey = u"admin_add_brand"_s,
+                                  .onAction = [this] { detach(_openBrand(std::nullopt)); } });
+    } else {
+        _brandStates->showContent();
+        _brands->setRecords<BrandRow>(brands,
+                                      [self, texts, language](BrandRow &row, const AdminBrandModel &brand) {
+                                          row.setBrand(brand, { texts, language, [self, id = brand.id] {
+                                                                   if (self)
+                                                                       detach(self->_openBrand(id));
+                                                               } });
+                                      });
+    }
+}
+
+void AdminCatalogScreen::firstFrame()
+{
+    _loadStarted = true;
+    detach(_loadAll());
+    markNeedsRebuild();
+}
+
+QCoro::Task<> AdminCatalogScreen::_loadAll()
+{
+    QPointer self(this);
+    co_await read<AdminProvider>().loadCategories();
+    if (!self)
+        co_return;
+    co_await read<AdminProvider>().loadMerchants();
+    if (!self)
+        co_return;
+    co_await read<AdminProvider>().loadBrands();
+}
+
+QCoro::Task<> AdminCatalogScreen::_openCategory(std::optional<QString> categoryId)
+{
+    const QList<AdminCategoryModel> &categories = read<AdminProvider>().categories();
+    std::optional<AdminCategoryModel> category;
+    if (categoryId) {
+        for (const AdminCategoryModel &each : categories) {
+            if (each.id == *categoryId)
+                category = each;
+        }
+        if (!category)
+            co_return;
+    }
+    auto *sheet = new AdminCategorySheet(category, categories, AppLocalizations::of(this).locale());
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"adminCategoryBottomSheet"_s;
+    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+}
+
+QCoro::Task<> AdminCatalogScreen::_openBrand(std::optional<QString> brandId)
+{
+    std::optional<AdminBrandModel> brand;
+    if (brandId) {
+        for (const AdminBrandModel &each : read<AdminProvider>().brands()) {
+            if (each.id == *brandId)
+                brand = each;
+        }
+        if (!brand)
+            co_return;
+    }
+    auto *sheet
+        = new AdminBrandSheet(brand, read<AdminProvider>().merchants(), AppLocalizations::of(this).locale());
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"adminBrandBottomSheet"_s;
+    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+}

@@ -1,0 +1,426 @@
+#include "uis/screens/admin/admin_customer_detail_screen.h"
+
+#include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/api_exception.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/network_image.h"
+#include "toolkit/pill.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/stat_tile.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/order/order_status_chip.h"
+#include "utils/config/app_config.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QCoroFuture>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString prefix = QStringLiteral("adminCustomerDetail");
+
+QLabel *boldTitle(QWidget *parent, const QString &name)
+{
+    QLabel *title = ThemedLabel::create(TextRole::titleMedium, prefix + name, parent, Tone::text);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    return title;
+}
+
+void clear(QWidget *container)
+{
+    QLayout *layout = container->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+// A container whose rows are made again on each fill.
+QWidget *rows(QWidget *parent, const QString &name, int spacing)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(prefix + name);
+    auto *column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return widget;
+}
+
+QString shortId(const QString &id)
+{
+    return id.left(8).toUpper();
+}
+
+} // namespace
+
+AdminCustomerDetailScreen::AdminCustomerDetailScreen(QString customerId, QWidget *parent)
+    : Screen(parent)
+    , _id(std::move(customerId))
+{
+    setObjectName(prefix);
+}
+
+void AdminCustomerDetailScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar({}, this);
+    _appBar->setObjectName(prefix + u"AppBar"_s);
+    layout->addWidget(_appBar);
+    _states = new PageStates(this);
+    _states->setPartNames(prefix);
+    _states->setObjectName(prefix + u"States"_s);
+    layout->addWidget(_states, 1);
+    _page = new RefreshableScrollPage;
+    _page->setObjectName(prefix + u"Page"_s);
+    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl));
+    _page->setRefreshHandler([this] { return _load(); });
+    _states->setContent(_page);
+    _states->setOnRetry([this] { detach(_load()); });
+    _states->addAction(_page->refreshAction());
+    QVBoxLayout *page = _page->column();
+    page->setSpacing(AppSpacing::lg);
+    QWidget *host = _page->content();
+
+    // 1. Header.
+    {
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+        auto *avatarBox = new QWidget(content);
+        avatarBox->setFixedSize(60, 60);
+        auto *avatarGrid = new QGridLayout(avatarBox);
+        avatarGrid->setContentsMargins(0, 0, 0, 0);
+        auto *avatarFill = new AppCard(new ToneIcon(u"person"_s, Tone::accent, 30),
+                                       { .padding = QMargins(15, 15, 15, 15),
+                                         .radius = 30,
+                                         .fill = Tone::warmTint,
+                                         .border = Tone::warmTint },
+                                       avatarBox);
+        avatarGrid->addWidget(avatarFill, 0, 0);
+        _avatar = new NetworkImage(avatarBox);
+        _avatar->setObjectName(prefix + u"Avatar"_s);
+        _avatar->setRound(true);
+        // A picture that cannot be loaded leaves the fill with the person mark.
+        _avatar->setFailureView(new QWidget);
+        _avatar->setPlaceholder(new QWidget);
+        avatarGrid->addWidget(_avatar, 0, 0);
+        row->addWidget(avatarBox, 0, Qt::AlignTop);
+        auto *names = new QVBoxLayout;
+        names->setSpacing(2);
+        _name = ThemedLabel::create(TextRole::titleLarge, prefix + u"Name"_s, content, Tone::text);
+        QFont heavy = _name->font();
+        heavy.setWeight(QFont::ExtraBold);
+        _name->setFont(heavy);
+        _name->setWordWrap(true);
+        _phone = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Phone"_s, content, Tone::text);
+        _email = ThemedLabel::create(TextRole::bodySmall, prefix + u"Email"_s, content, Tone::muted);
+        names->addWidget(_name);
+        names->addWidget(_phone);
+        names->addWidget(_email);
+        row->addLayout(names, 1);
+        _state = new Pill({}, content);
+        _state->setObjectName(prefix + u"State"_s);
+        _state->setBold(true);
+        row->addWidget(_state, 0, Qt::AlignTop);
+        page->addWidget(new AppCard(content, host));
+    }
+    // 2. Figures.
+    {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(AppSpacing::md);
+        _orders = new StatTile(u"shopping_bag"_s, Tone::accent, host);
+        _orders->setObjectName(prefix + u"Orders"_s);
+        _spent = new StatTile(u"payments"_s, Tone::accent, host);
+        _spent->setObjectName(prefix + u"Spent"_s);
+        _reviews = new StatTile(u"star"_s, Tone::accent, host);
+        _reviews->setObjectName(prefix + u"Reviews"_s);
+        for (StatTile *tile : { _orders, _spent, _reviews }) {
+            tile->setTint(0);
+            row->addWidget(tile, 1);
+        }
+        page->addLayout(row);
+    }
+    // 3.-5. Debts, addresses, orders: filled per load.
+    _debtsTitle = boldTitle(host, u"DebtsTitle"_s);
+    page->addWidget(_debtsTitle);
+    _debts = rows(nullptr, u"Debts"_s, AppSpacing::md);
+    auto *debtsCard = new AppCard(_debts, host);
+    page->addWidget(debtsCard);
+    _addressesTitle = boldTitle(host, u"AddressesTitle"_s);
+    page->addWidget(_addressesTitle);
+    _addresses = rows(nullptr, u"Addresses"_s, AppSpacing::md);
+    auto *addressesCard = new AppCard(_addresses, host);
+    page->addWidget(addressesCard);
+    _ordersTitle = boldTitle(host, u"OrdersTitle"_s);
+    page->addWidget(_ordersTitle);
+    _orderList = rows(host, u"OrderList"_s, AppSpacing::md);
+    page->addWidget(_orderList);
+    // 6. Activity.
+    _activityTitle = boldTitle(host, u"ActivityTitle"_s);
+    page->addWidget(_activityTitle);
+    auto *activityContent = new QWidget;
+    auto *activityColumn = new QVBoxLayout(activityContent);
+    activityColumn->setContentsMargins(0, 0, 0, 0);
+    _noActivity
+        = ThemedLabel::create(TextRole::bodyMedium, prefix + u"NoActivity"_s, activityContent, Tone::muted);
+    activityColumn->addWidget(_noActivity);
+    _activityRows = rows(activityContent, u"Activity"_s, 0);
+    activityColumn->addWidget(_activityRows);
+    _activityCard = new AppCard(activityContent, host);
+    page->addWidget(_activityCard);
+    page->addStretch(1);
+    debtsCard->setObjectName(prefix + u"DebtsCard"_s);
+    addressesCard->setObjectName(prefix + u"AddressesCard"_s);
+    _debtsCard = debtsCard;
+    _addressesCard = addressesCard;
+}
+
+void AdminCustomerDetailScreen::rebuild()
+{
+    const bool dark = watch<ThemeProvider>().isDark();
+    const QString language = watch<LocaleProvider>().locale();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    if (_loading) {
+        _appBar->setTitle(texts.t(u"customer_details"_s));
+        _states->showLoading();
+        return;
+    }
+    if (_errorKey || !_detail) {
+        _appBar->setTitle(texts.t(u"customer_details"_s));
+        const QString message = _errorKey ? texts.t(*_errorKey) : texts.t(u"empty_state"_s);
+        if (_errorKey && *_errorKey == u"customer_not_found")
+            _states->showEmpty(
+                { .icon = u"error_outline"_s, .title = message, .actionKey = u"retry"_s, .onAction = [this] {
+                     detach(_load());
+                 } });
+        else
+            _states->showFailed(message);
+        return;
+    }
+    const AdminCustomerDetailModel &detail = *_detail;
+    _states->showContent();
+    _appBar->setTitle(detail.fullName.isEmpty() ? texts.t(u"customer_details"_s) : detail.fullName);
+    _name->setText(detail.fullName.isEmpty() ? texts.t(u"customer_generic"_s) : detail.fullName);
+    _phone->setVisible(!detail.phoneNumber.isEmpty());
+    _phone->setText(detail.phoneNumber);
+    _email->setVisible(!detail.email.isEmpty());
+    _email->setText(detail.email);
+    const QString avatar = detail.avatar ? AppConfig::resolveMediaUrl(*detail.avatar) : QString();
+    _avatar->setVisible(!avatar.isEmpty());
+    if (!avatar.isEmpty())
+        _avatar->setUrl(avatar);
+    _state->setText(texts.t(detail.isActive ? u"admin_active"_s : u"admin_inactive"_s));
+    _state->setTone(detail.isActive ? Tone::success : Tone::danger);
+
+    _orders->setLabel(texts.t(u"total_orders"_s));
+    _orders->setValue(QString::number(detail.totalOrders));
+    _spent->setLabel(texts.t(u"total_spent"_s));
+    _spent->setValue(MoneyFormatter::formatIqd(detail.totalSpentMinor, language));
+    _reviews->setLabel(texts.t(u"reviews"_s));
+    _reviews->setValue(QString::number(detail.reviewsCount));
+
+    _debtsTitle->setText(texts.t(u"debts"_s));
+    _addressesTitle->setText(texts.t(u"addresses"_s));
+    _ordersTitle->setText(texts.t(u"orders"_s));
+    _activityTitle->setText(texts.t(u"activity_log"_s));
+    _noActivity->setText(texts.t(u"no_activity"_s));
+    const bool hasDebts = !detail.debts.isEmpty();
+    const bool hasAddresses = !detail.addresses.isEmpty();
+    const bool hasOrders = !detail.orders.isEmpty();
+    _debtsTitle->setVisible(hasDebts);
+    _debtsCard->setVisible(hasDebts);
+    _addressesTitle->setVisible(hasAddresses);
+    _addressesCard->setVisible(hasAddresses);
+    _ordersTitle->setVisible(hasOrders);
+    _orderList->setVisible(hasOrders);
+    _noActivity->setVisible(_activity.isEmpty());
+    _activityRows->setVisible(!_activity.isEmpty());
+
+    const QString filledFor = u"%1|%2|%3"_s.arg(_generation).arg(language).arg(dark);
+    if (filledFor != _filledFor) {
+        _filledFor = filledFor;
+        _fillLists(language);
+    }
+    for (QLabel *label : _page->findChildren<QLabel *>())
+        ThemedLabel::alignToStart(label, layoutDirection());
+}
+
+void AdminCustomerDetailScreen::_fillLists(const QString &language)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const AdminCustomerDetailModel &detail = *_detail;
+    for (QWidget *container : { _debts, _addresses, _orderList, _activityRows })
+        clear(container);
+
+    for (const AdminCustomerDebtModel &debt : detail.debts) {
+        auto *row = new QWidget;
+        row->setObjectName(prefix + u"Debt"_s);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        QLabel *store = ThemedLabel::create(TextRole::bodyMedium, prefix + u"DebtStore"_s, row, Tone::text);
+        store->setText(debt.merchantName);
+        QLabel *amount
+            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"DebtAmount"_s, row, Tone::danger);
+        QFont bold = amount->font();
+        bold.setBold(true);
+        amount->setFont(bold);
+        amount->setText(MoneyFormatter::format(debt.amountMinor, u"IQD"_s, language));
+        line->addWidget(store, 1);
+        line->addWidget(amount);
+        _debts->layout()->addWidget(row);
+    }
+    for (const AdminCustomerAddressModel &address : detail.addresses) {
+        auto *row = new QWidget;
+        row->setObjectName(prefix + u"Address"_s);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(AppSpacing::sm);
+        auto *icon = new ToneIcon(address.isDefault ? u"home"_s : u"location_on"_s, Tone::accent, 18, row);
+        icon->setObjectName(prefix + u"AddressIcon"_s);
+        line->addWidget(icon);
+        QLabel *text = ThemedLabel::create(TextRole::bodyMedium, prefix + u"AddressText"_s, row, Tone::text);
+        text->setWordWrap(true);
+        text->setText(address.label + u" — "_s + address.city);
+        line->addWidget(text, 1);
+        _addresses->layout()->addWidget(row);
+    }
+    for (const AdminCustomerDetailOrderModel &order : detail.orders) {
+        auto *content = new QWidget;
+        auto *line = new QHBoxLayout(content);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        QLabel *number
+            = ThemedLabel::create(TextRole::titleSmall, prefix + u"OrderNumber"_s, content, Tone::text);
+        QFont bold = number->font();
+        bold.setBold(true);
+        number->setFont(bold);
+        number->setText(u"#"_s + shortId(order.id));
+        QLabel *store
+            = ThemedLabel::create(TextRole::bodySmall, prefix + u"OrderStore"_s, content, Tone::muted);
+        store->setText(order.merchantName);
+        QLabel *total
+            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"OrderTotal"_s, content, Tone::accent);
+        total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, language));
+        column->addWidget(number);
+        column->addWidget(store);
+        column->addWidget(total);
+        line->addLayout(column, 1);
+        auto *chip = new OrderStatusChip(order.status, content);
+        line->addWidget(chip, 0, Qt::AlignTop);
+        auto *card = new AppCard(content);
+        card->setObjectName(prefix + u"Order"_s);
+        _orderList->layout()->addWidget(card);
+    }
+    bool first = true;
+    for (const ActivityLogModel &entry : _activity) {
+        if (!first) {
+            auto *divider = new QWidget;
+            divider->setFixedHeight(1);
+            divider->setAutoFillBackground(true);
+            divider->setBackgroundRole(QPalette::Mid);
+            _activityRows->layout()->addWidget(divider);
+        }
+        first = false;
+        auto *row = new QWidget;
+        row->setObjectName(prefix + u"ActivityEntry"_s);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, AppSpacing::sm, 0, AppSpacing::sm);
+        line->setSpacing(AppSpacing::md);
+        auto *circle = new AppCard(new ToneIcon(u"history"_s, Tone::accent, 18),
+                                   { .padding = QMargins(9, 9, 9, 9),
+                                     .radius = 18,
+                                     .fill = Tone::warmTint,
+                                     .border = Tone::warmTint },
+                                   row);
+        circle->setFixedSize(36, 36);
+        line->addWidget(circle, 0, Qt::AlignTop);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        QLabel *what = ThemedLabel::create(TextRole::bodyMedium, prefix + u"ActivityText"_s, row, Tone::text);
+        what->setWordWrap(true);
+        what->setText(entry.description.isEmpty() ? entry.action : entry.description);
+        QLabel *when = ThemedLabel::create(TextRole::bodySmall, prefix + u"ActivityTime"_s, row, Tone::muted);
+        when->setText(entry.createdAt
+                          ? DateFormat::format(*entry.createdAt, DateFormat::Pattern::monthDayYearTime)
+                          : texts.t(u"not_available"_s));
+        QLabel *actor
+            = ThemedLabel::create(TextRole::labelSmall, prefix + u"ActivityActor"_s, row, Tone::muted);
+        actor->setVisible(!entry.actorName.isEmpty());
+        actor->setText(entry.actorName);
+        column->addWidget(what);
+        column->addWidget(when);
+        column->addWidget(actor);
+        line->addLayout(column, 1);
+        _activityRows->layout()->addWidget(row);
+    }
+}
+
+void AdminCustomerDetailScreen::firstFrame()
+{
+    detach(_load());
+}
+
+QCoro::Task<> AdminCustomerDetailScreen::_load()
+{
+    QPointer self(this);
+    _loading = true;
+    _errorKey.reset();
+    markNeedsRebuild();
+    AdminProvider &admin = read<AdminProvider>();
+    // Both asked for at once; the activity never fails (its failure gives no entries).
+    QCoro::Task<QList<ActivityLogModel>> activityTask = admin.getCustomerActivity(_id);
+    std::optional<AdminCustomerDetailModel> detail;
+    std::optional<QString> errorKey;
+    try {
+        detail = co_await admin.getCustomerDetail(_id);
+    } catch (const ApiException &error) {
+        // The message follows what failed, not the words of the server's text.
+        if (error.statusCode() == 404)
+            errorKey = u"customer_not_found"_s;
+        else if (error.isNetworkError())
+            errorKey = u"network_error_check_connection"_s;
+        else
+            errorKey = u"failed_to_load_customer_details"_s;
+    } catch (...) {
+        errorKey = u"failed_to_load_customer_details"_s;
+    }
+    QList<ActivityLogModel> activity;
+    try {
+        activity = co_await std::move(activityTask);
+    } catch (...) { }
+    if (!self)
+        co_return;
+    if (errorKey) {
+        _errorKey = errorKey;
+        _detail.reset();
+        _activity.clear();
+    } else {
+        _detail = std::move(detail);
+        _activity = std::move(activity);
+    }
+    ++_generation;
+    _loading = false;
+    markNeedsRebuild();
+}

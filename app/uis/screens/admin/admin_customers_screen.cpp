@@ -1,0 +1,234 @@
+#include "uis/screens/admin/admin_customers_screen.h"
+
+#include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_list.h"
+#include "toolkit/segmented_control.h"
+#include "uis/screens/shared/route_or_unavailable.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/empty_state.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/themed_label.h"
+#include "utils/constants/route_names.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const std::array<std::pair<const char16_t *, const char16_t *>, 3> filters { {
+    { u"all", u"all" },
+    { u"active", u"admin_active" },
+    { u"inactive", u"admin_inactive" },
+} };
+
+struct CustomerCardContext
+{
+    AppLocalizations texts;
+    std::function<void()> onOpen;
+};
+
+QLabel *line(QWidget *parent, const QString &name, TextRole role = TextRole::bodyMedium,
+             Tone tone = Tone::muted)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    label->setWordWrap(true);
+    return label;
+}
+
+// One account: name and state, phone, e-mail, language and creation time.
+class CustomerCard : public QWidget
+{
+public:
+    CustomerCard()
+    {
+        setObjectName(u"adminCustomerCard"_s);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::sm);
+        auto *top = new QHBoxLayout;
+        _name = line(content, u"adminCustomerCardName"_s, TextRole::titleLarge, Tone::text);
+        _state = new Pill({}, content);
+        _state->setObjectName(u"adminCustomerCardState"_s);
+        _state->setBold(true);
+        top->addWidget(_name, 1);
+        top->addWidget(_state, 0, Qt::AlignTop);
+        column->addLayout(top);
+        _phone = line(content, u"adminCustomerCardPhone"_s);
+        _email = line(content, u"adminCustomerCardEmail"_s);
+        _language = line(content, u"adminCustomerCardLanguage"_s);
+        _created = line(content, u"adminCustomerCardCreated"_s, TextRole::bodySmall);
+        for (QLabel *label : { _phone, _email, _language, _created })
+            column->addWidget(label);
+        _card = new AppCard(content, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(_card);
+    }
+
+    void setCustomer(const AdminCustomerModel &customer, const CustomerCardContext &context)
+    {
+        const AppLocalizations &texts = context.texts;
+        _card->setOnTap(context.onOpen);
+        _name->setText(customer.fullName.isEmpty() ? texts.t(u"customer_generic"_s) : customer.fullName);
+        _state->setText(texts.t(customer.isActive ? u"admin_active"_s : u"admin_inactive"_s));
+        _state->setTone(customer.isActive ? Tone::success : Tone::danger);
+        _phone->setVisible(!customer.phoneNumber.isEmpty());
+        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + customer.phoneNumber + u" ("_s
+                        + texts.t(customer.isPhoneVerified ? u"verified"_s : u"not_verified"_s) + u")"_s);
+        _email->setVisible(!customer.email.isEmpty());
+        _email->setText(texts.t(u"email"_s) + u": "_s + customer.email);
+        _language->setText(texts.t(u"preferred_language"_s) + u": "_s + customer.preferredLanguage.toUpper());
+        _created->setVisible(customer.createdAt.has_value());
+        if (customer.createdAt)
+            _created->setText(texts.t(u"created_at"_s) + u": "_s
+                              + customer.createdAt->toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+        for (QLabel *label : findChildren<QLabel *>())
+            ThemedLabel::alignToStart(label, layoutDirection());
+    }
+
+private:
+    AppCard *_card = nullptr;
+    QLabel *_name = nullptr;
+    Pill *_state = nullptr;
+    QLabel *_phone = nullptr;
+    QLabel *_email = nullptr;
+    QLabel *_language = nullptr;
+    QLabel *_created = nullptr;
+};
+
+} // namespace
+
+AdminCustomersScreen::AdminCustomersScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"adminCustomers"_s);
+}
+
+bool AdminCustomersScreen::passes(const AdminCustomerModel &customer, const QString &filter)
+{
+    if (filter == u"active")
+        return customer.isActive;
+    if (filter == u"inactive")
+        return !customer.isActive;
+    return true;
+}
+
+void AdminCustomersScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _states = new PageStates(this);
+    _states->setPartNames(u"adminCustomers"_s);
+    _states->setObjectName(u"adminCustomersStates"_s);
+    layout->addWidget(_states);
+    _list = new RecordList;
+    _list->setObjectName(u"adminCustomersList"_s);
+    _list->setSpacing(AppSpacing::md);
+    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setRefreshHandler([this] { return read<AdminProvider>().loadCustomers(); });
+
+    auto *header = new QWidget;
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, AppSpacing::md);
+    headerColumn->setSpacing(AppSpacing::md);
+    auto *headerContent = new QWidget;
+    auto *headerLines = new QVBoxLayout(headerContent);
+    headerLines->setContentsMargins(0, 0, 0, 0);
+    headerLines->setSpacing(AppSpacing::sm);
+    _headerTitle = line(headerContent, u"adminCustomersTitle"_s, TextRole::titleLarge, Tone::text);
+    _count = line(headerContent, u"adminCustomersCount"_s);
+    _filters = new SegmentedControl(headerContent);
+    _filters->setObjectName(u"adminCustomersFilter"_s);
+    connect(_filters, &SegmentedControl::selectionChanged, this, [this] {
+        if (const std::optional<QString> value = _filters->value()) {
+            _filter = *value;
+            markNeedsRebuild();
+        }
+    });
+    headerLines->addWidget(_headerTitle);
+    headerLines->addWidget(_count);
+    headerLines->addWidget(_filters);
+    headerColumn->addWidget(new AppCard(headerContent, header));
+    _filterEmpty = new EmptyState({}, {}, AppIcons::icon(u"filter_alt_off"_s, toneColor(Tone::accent)),
+                                  nullptr, header);
+    _filterEmpty->setObjectName(u"adminCustomersFilterEmpty"_s);
+    _filterEmpty->setTitleKey(u"empty_state"_s);
+    _filterEmpty->setMessageKey(u"no_customers_match_filter"_s);
+    headerColumn->addWidget(_filterEmpty);
+    _list->setHeader(header);
+    _states->setContent(_list);
+    _states->setOnRetry([this] { detach(read<AdminProvider>().loadCustomers()); });
+    _states->addAction(_list->refreshAction());
+}
+
+void AdminCustomersScreen::rebuild()
+{
+    AdminProvider &admin = watch<AdminProvider>();
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    const QList<AdminCustomerModel> &customers = admin.customers();
+    if (customers.isEmpty()) {
+        if (admin.isLoading() || !_loadStarted)
+            _states->showLoading();
+        else if (admin.errorMessage())
+            _states->showFailed(*admin.errorMessage());
+        else
+            _states->showEmpty(
+                { .icon = u"people"_s, .titleKey = u"empty_state"_s, .messageKey = u"admin_no_customers"_s });
+        return;
+    }
+    _states->showContent();
+    QList<AdminCustomerModel> shown;
+    for (const AdminCustomerModel &customer : customers) {
+        if (passes(customer, _filter))
+            shown.append(customer);
+    }
+    _headerTitle->setText(texts.t(u"admin_customers"_s));
+    _count->setText(QString::number(shown.size()) + u" "_s + texts.t(u"customers"_s));
+    QList<SegmentedControl::Segment> segments;
+    for (const auto &[value, key] : filters)
+        segments.append({ QString::fromUtf16(value), texts.t(QString::fromUtf16(key)) });
+    QStringList labels;
+    for (const SegmentedControl::Segment &segment : segments)
+        labels.append(segment.label);
+    // Made again only when their texts change: a focused segment keeps its focus.
+    if (labels != _segmentLabels) {
+        _filters->setSegments(segments);
+        _segmentLabels = labels;
+    }
+    _filters->setValue(_filter);
+    _filterEmpty->setVisible(shown.isEmpty());
+
+    QPointer<AdminCustomersScreen> self(this);
+    _list->setRecords<CustomerCard>(
+        shown, [self, texts](CustomerCard &card, const AdminCustomerModel &customer) {
+            CustomerCardContext context { texts, [self, id = customer.id] {
+                                             if (self)
+                                                 openRouteOrUnavailable(self->navigator(),
+                                                                        routenames::adminCustomerDetail, id,
+                                                                        u"customer_details"_s);
+                                         } };
+            card.setCustomer(customer, context);
+        });
+}
+
+void AdminCustomersScreen::firstFrame()
+{
+    _loadStarted = true;
+    detach(read<AdminProvider>().loadCustomers());
+    markNeedsRebuild();
+}

@@ -1,0 +1,511 @@
+#include "uis/screens/admin/admin_merchant_detail_screen.h"
+
+#include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/dialog.h"
+#include "toolkit/flow_layout.h"
+#include "toolkit/navigator.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/merchant_status_badge.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/image_preview_dialog.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/stat_tile.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString prefix = QStringLiteral("adminMerchantDetail");
+
+// A titled card of the page; gives its column.
+QVBoxLayout *section(QVBoxLayout *page, QWidget *host, const QString &name, QHash<QString, QWidget *> &parts)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::md);
+    QLabel *title
+        = ThemedLabel::create(TextRole::titleMedium, prefix + name + u"Title"_s, content, Tone::text);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+    parts.insert(name + u"Title"_s, title);
+    auto *card = new AppCard(content, host);
+    card->setObjectName(prefix + name + u"Card"_s);
+    page->addWidget(card);
+    return column;
+}
+
+// A gold icon, then a small muted label over the value.
+QWidget *infoRow(QVBoxLayout *column, const QString &name, const QString &icon,
+                 QHash<QString, QWidget *> &parts)
+{
+    auto *row = new QWidget;
+    row->setObjectName(prefix + name + u"Row"_s);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(AppSpacing::md);
+    line->addWidget(new ToneIcon(icon, Tone::accent, 20, row), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *label = ThemedLabel::create(TextRole::bodySmall, prefix + name + u"Label"_s, row, Tone::muted);
+    QLabel *value = ThemedLabel::create(TextRole::bodyMedium, prefix + name, row, Tone::text);
+    QFont semi = value->font();
+    semi.setWeight(QFont::DemiBold);
+    value->setFont(semi);
+    value->setWordWrap(true);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    texts->addWidget(label);
+    texts->addWidget(value);
+    line->addLayout(texts, 1);
+    column->addWidget(row);
+    parts.insert(name + u"Label"_s, label);
+    parts.insert(name, value);
+    return row;
+}
+
+} // namespace
+
+AdminMerchantDetailScreen::AdminMerchantDetailScreen(QString merchantId, QWidget *parent)
+    : Screen(parent)
+    , _id(std::move(merchantId))
+{
+    setObjectName(prefix);
+}
+
+void AdminMerchantDetailScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar({}, this);
+    _appBar->setObjectName(prefix + u"AppBar"_s);
+    layout->addWidget(_appBar);
+    _states = new PageStates(this);
+    _states->setPartNames(prefix);
+    _states->setObjectName(prefix + u"States"_s);
+    layout->addWidget(_states, 1);
+    _page = new RefreshableScrollPage;
+    _page->setObjectName(prefix + u"Page"_s);
+    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl));
+    _page->setRefreshHandler([this] { return _load(); });
+    _states->setContent(_page);
+    _states->setOnRetry([this] { detach(_load()); });
+    _states->addAction(_page->refreshAction());
+    QVBoxLayout *page = _page->column();
+    page->setSpacing(AppSpacing::lg);
+    QWidget *host = _page->content();
+
+    // 1. Header.
+    {
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+        auto *square = new AppCard(new ToneIcon(u"storefront"_s, Tone::accent, 32),
+                                   { .padding = QMargins(14, 14, 14, 14),
+                                     .radius = 16,
+                                     .fill = Tone::warmTint,
+                                     .border = Tone::warmTint },
+                                   content);
+        square->setFixedSize(60, 60);
+        row->addWidget(square);
+        auto *names = new QVBoxLayout;
+        names->setSpacing(2);
+        QLabel *name = ThemedLabel::create(TextRole::titleLarge, prefix + u"Name"_s, content, Tone::text);
+        QFont heavy = name->font();
+        heavy.setWeight(QFont::ExtraBold);
+        name->setFont(heavy);
+        name->setWordWrap(true);
+        QLabel *slug = ThemedLabel::create(TextRole::bodySmall, prefix + u"Slug"_s, content, Tone::muted);
+        names->addWidget(name);
+        names->addWidget(slug);
+        row->addLayout(names, 1);
+        _status = new MerchantStatusBadge(content);
+        _status->setObjectName(prefix + u"Status"_s);
+        row->addWidget(_status, 0, Qt::AlignTop);
+        _parts.insert(u"Name"_s, name);
+        _parts.insert(u"Slug"_s, slug);
+        page->addWidget(new AppCard(content, host));
+    }
+    // 2. Owner.
+    {
+        QVBoxLayout *column = section(page, host, u"OwnerSection"_s, _parts);
+        infoRow(column, u"Owner"_s, u"person"_s, _parts);
+        infoRow(column, u"Phone"_s, u"phone"_s, _parts);
+        infoRow(column, u"Support"_s, u"support_agent"_s, _parts);
+    }
+    // 3. Identity documents.
+    {
+        QVBoxLayout *column = section(page, host, u"KycSection"_s, _parts);
+        _parts.insert(u"LegalNameRow"_s, infoRow(column, u"LegalName"_s, u"badge"_s, _parts));
+        infoRow(column, u"Kyc"_s, u"verified_user"_s, _parts);
+        auto *notesContent = new QWidget;
+        auto *notesColumn = new QVBoxLayout(notesContent);
+        notesColumn->setContentsMargins(0, 0, 0, 0);
+        QLabel *notesLabel
+            = ThemedLabel::create(TextRole::labelLarge, prefix + u"NotesLabel"_s, notesContent, Tone::text);
+        QFont bold = notesLabel->font();
+        bold.setBold(true);
+        notesLabel->setFont(bold);
+        QLabel *notes
+            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Notes"_s, notesContent, Tone::text);
+        notes->setWordWrap(true);
+        notesColumn->addWidget(notesLabel);
+        notesColumn->addWidget(notes);
+        auto *notesBox = new AppCard(notesContent,
+                                     { .padding = QMargins(12, 12, 12, 12),
+                                       .radius = 12,
+                                       .fill = Tone::warmTint,
+                                       .border = Tone::warmTint },
+                                     host);
+        column->addWidget(notesBox);
+        _parts.insert(u"NotesBox"_s, notesBox);
+        _parts.insert(u"NotesLabel"_s, notesLabel);
+        _parts.insert(u"Notes"_s, notes);
+        for (const QString &part : { u"front"_s, u"back"_s, u"license"_s }) {
+            auto *link = new QPushButton(host);
+            link->setObjectName(prefix + u"Doc_"_s + part);
+            link->setProperty("buttonStyle", u"text"_s);
+            QLabel *missing = ThemedLabel::create(TextRole::bodySmall, prefix + u"DocMissing_"_s + part, host,
+                                                  Tone::muted);
+            column->addWidget(link, 0, Qt::AlignLeading);
+            column->addWidget(missing);
+            _parts.insert(u"Doc_"_s + part, link);
+            _parts.insert(u"DocMissing_"_s + part, missing);
+            connect(link, &QPushButton::clicked, this, [this, part] {
+                if (!_merchant)
+                    return;
+                const QString address = part == u"front" ? _merchant->kycDocumentFront
+                    : part == u"back"                    ? _merchant->kycDocumentBack
+                                                         : _merchant->kycBusinessLicense;
+                detach(ImagePreviewDialog::show(this, address));
+            });
+        }
+    }
+    // 4. Payout settings.
+    {
+        QVBoxLayout *column = section(page, host, u"PayoutSection"_s, _parts);
+        infoRow(column, u"PayoutMethod"_s, u"account_balance"_s, _parts);
+        infoRow(column, u"PayoutVerified"_s, u"verified"_s, _parts);
+    }
+    // 5. Balances.
+    {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(AppSpacing::md);
+        _available = new StatTile(u"account_balance_wallet"_s, Tone::success, host);
+        _available->setObjectName(prefix + u"Available"_s);
+        _pending = new StatTile(u"pending_actions"_s, Tone::warning, host);
+        _pending->setObjectName(prefix + u"Pending"_s);
+        row->addWidget(_available, 1);
+        row->addWidget(_pending, 1);
+        page->addLayout(row);
+    }
+    // 6. Permissions.
+    {
+        QVBoxLayout *column = section(page, host, u"PermissionsSection"_s, _parts);
+        const std::array<QString, 5> icons { u"inventory_2"_s, u"chat"_s, u"credit_card"_s,
+                                             u"local_shipping"_s, u"delivery_dining"_s };
+        for (int i = 0; i < 5; ++i) {
+            auto *row = new QWidget;
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(AppSpacing::md);
+            line->addWidget(new ToneIcon(icons.at(size_t(i)), Tone::accent, 20, row));
+            QLabel *label = ThemedLabel::create(TextRole::bodyMedium, prefix + u"PermLabel_%1"_s.arg(i), row,
+                                                Tone::text);
+            line->addWidget(label, 1);
+            auto *mark = new ToneIcon(u"check_circle"_s, Tone::success, 20, row);
+            mark->setObjectName(prefix + u"Perm_%1"_s.arg(i));
+            line->addWidget(mark);
+            column->addWidget(row);
+            _parts.insert(u"PermLabel_%1"_s.arg(i), label);
+            _parts.insert(u"Perm_%1"_s.arg(i), mark);
+        }
+    }
+    // 7. Commission.
+    {
+        QVBoxLayout *column = section(page, host, u"CommissionSection"_s, _parts);
+        infoRow(column, u"Commission"_s, u"percent"_s, _parts);
+    }
+    // 8. Actions.
+    {
+        QVBoxLayout *column = section(page, host, u"ActionsSection"_s, _parts);
+        auto *buttons = new QWidget;
+        auto *flow = new FlowLayout(buttons, AppSpacing::md, AppSpacing::sm);
+        flow->setContentsMargins(0, 0, 0, 0);
+        _ban = new QPushButton(buttons);
+        _ban->setObjectName(prefix + u"Ban"_s);
+        _ban->setProperty("buttonStyle", u"dangerOutlined"_s);
+        _unban = new QPushButton(buttons);
+        _unban->setObjectName(prefix + u"Unban"_s);
+        _delete = new QPushButton(buttons);
+        _delete->setObjectName(prefix + u"Delete"_s);
+        _delete->setProperty("buttonStyle", u"dangerOutlined"_s);
+        flow->addWidget(_ban);
+        flow->addWidget(_unban);
+        flow->addWidget(_delete);
+        column->addWidget(buttons);
+        connect(_ban, &QPushButton::clicked, this, [this] { detach(_act(Action::ban)); });
+        connect(_unban, &QPushButton::clicked, this, [this] { detach(_act(Action::unban)); });
+        connect(_delete, &QPushButton::clicked, this, [this] { detach(_act(Action::remove)); });
+    }
+    // 9. Creation date.
+    QLabel *created = ThemedLabel::create(TextRole::bodySmall, prefix + u"Created"_s, host, Tone::muted);
+    page->addWidget(created);
+    _parts.insert(u"Created"_s, created);
+    page->addStretch(1);
+}
+
+void AdminMerchantDetailScreen::rebuild()
+{
+    watch<ThemeProvider>();
+    const QString language = watch<LocaleProvider>().locale();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const auto label = [this](const QString &name) { return static_cast<QLabel *>(_parts.value(name)); };
+
+    if (_loading) {
+        _appBar->setTitle(texts.t(u"merchant_details"_s));
+        _states->showLoading();
+        return;
+    }
+    if (_errorKey || !_merchant) {
+        _appBar->setTitle(texts.t(u"merchant"_s));
+        const QString message = _errorKey ? texts.t(*_errorKey) : texts.t(u"empty_state"_s);
+        if (_errorKey && *_errorKey == u"merchant_not_found")
+            _states->showEmpty(
+                { .icon = u"error_outline"_s, .title = message, .actionKey = u"retry"_s, .onAction = [this] {
+                     detach(_load());
+                 } });
+        else
+            _states->showFailed(message);
+        return;
+    }
+    const AdminMerchantModel &merchant = *_merchant;
+    _states->showContent();
+    const QString name = merchant.displayName();
+    _appBar->setTitle(name.isEmpty() ? texts.t(u"merchant"_s) : name);
+    label(u"Name"_s)->setText(name.isEmpty() ? texts.t(u"merchant_generic"_s) : name);
+    label(u"Slug"_s)->setVisible(!merchant.slug.isEmpty());
+    label(u"Slug"_s)->setText(u"@"_s + merchant.slug);
+    _status->setStatus(merchant.status, texts);
+
+    label(u"OwnerSectionTitle"_s)->setText(texts.t(u"admin_owner"_s));
+    label(u"OwnerLabel"_s)->setText(texts.t(u"admin_owner"_s));
+    label(u"Owner"_s)->setText(merchant.ownerName);
+    label(u"PhoneLabel"_s)->setText(texts.t(u"phone_number"_s));
+    label(u"Phone"_s)->setText(merchant.ownerPhoneNumber);
+    label(u"SupportLabel"_s)->setText(texts.t(u"support_phone"_s));
+    label(u"Support"_s)->setText(merchant.supportPhone);
+
+    label(u"KycSectionTitle"_s)->setText(texts.t(u"kyc_documents"_s));
+    _parts.value(u"LegalNameRow"_s)->setVisible(!merchant.kycLegalName.isEmpty());
+    label(u"LegalNameLabel"_s)->setText(texts.t(u"legal_name"_s));
+    label(u"LegalName"_s)->setText(merchant.kycLegalName);
+    label(u"KycLabel"_s)->setText(texts.t(u"kyc_review_status"_s));
+    label(u"Kyc"_s)->setText(merchant.kycReviewStatus.isEmpty() ? texts.t(u"kyc_not_submitted"_s)
+                                                                : merchant.kycReviewStatus);
+    ThemedLabel::setTone(label(u"Kyc"_s),
+                         merchant.kycReviewStatus == u"approved"       ? Tone::success
+                             : merchant.kycReviewStatus == u"rejected" ? Tone::danger
+                                                                       : Tone::text);
+    _parts.value(u"NotesBox"_s)->setVisible(!merchant.kycReviewNotes.isEmpty());
+    label(u"NotesLabel"_s)->setText(texts.t(u"review_notes"_s));
+    label(u"Notes"_s)->setText(merchant.kycReviewNotes);
+    const std::array<std::tuple<QString, QString, QString, QString>, 3> docs { {
+        { u"front"_s, u"id_front"_s, u"photo"_s, merchant.kycDocumentFront },
+        { u"back"_s, u"id_back"_s, u"photo"_s, merchant.kycDocumentBack },
+        { u"license"_s, u"license"_s, u"description"_s, merchant.kycBusinessLicense },
+    } };
+    for (const auto &[part, key, icon, address] : docs) {
+        auto *link = static_cast<QPushButton *>(_parts.value(u"Doc_"_s + part));
+        link->setVisible(!address.isEmpty());
+        link->setText(texts.t(key));
+        link->setIcon(AppIcons::icon(icon, toneColor(Tone::accent)));
+        label(u"DocMissing_"_s + part)->setVisible(address.isEmpty());
+        label(u"DocMissing_"_s + part)->setText(texts.t(key) + u": "_s + texts.t(u"not_uploaded"_s));
+    }
+
+    label(u"PayoutSectionTitle"_s)->setText(texts.t(u"admin_payout_settings"_s));
+    label(u"PayoutMethodLabel"_s)->setText(texts.t(u"payout_method"_s));
+    label(u"PayoutMethod"_s)
+        ->setText(merchant.payoutMethod.isEmpty() ? texts.t(u"payout_not_configured"_s)
+                                                  : merchant.payoutMethod);
+    label(u"PayoutVerifiedLabel"_s)->setText(texts.t(u"admin_payout_verified"_s));
+    label(u"PayoutVerified"_s)->setText(texts.t(merchant.payoutVerified ? u"verified"_s : u"not_verified"_s));
+    ThemedLabel::setTone(label(u"PayoutVerified"_s), merchant.payoutVerified ? Tone::success : Tone::danger);
+
+    _available->setLabel(texts.t(u"available_balance"_s));
+    _available->setValue(MoneyFormatter::formatIqd(merchant.walletAvailableMinor, language));
+    _pending->setLabel(texts.t(u"pending_balance"_s));
+    _pending->setValue(MoneyFormatter::formatIqd(merchant.walletPendingMinor, language));
+
+    label(u"PermissionsSectionTitle"_s)->setText(texts.t(u"merchant_permissions"_s));
+    const std::array<std::pair<QString, bool>, 5> permissions { {
+        { u"can_add_product"_s, merchant.canAddProduct },
+        { u"can_chat_with_customer"_s, merchant.canChatWithCustomer },
+        { u"can_sell_on_debt"_s, merchant.canSellOnDebt },
+        { u"pickup_enabled"_s, merchant.pickupEnabled },
+        { u"delivery_enabled"_s, merchant.deliveryEnabled },
+    } };
+    for (int i = 0; i < 5; ++i) {
+        const auto &[key, on] = permissions.at(size_t(i));
+        label(u"PermLabel_%1"_s.arg(i))->setText(texts.t(key));
+        auto *mark = static_cast<ToneIcon *>(_parts.value(u"Perm_%1"_s.arg(i)));
+        mark->setName(on ? u"check_circle"_s : u"cancel"_s);
+        mark->setTone(on ? Tone::success : Tone::muted);
+        mark->setProperty("on", on);
+    }
+
+    label(u"CommissionSectionTitle"_s)->setText(texts.t(u"admin_commission"_s));
+    label(u"CommissionLabel"_s)->setText(texts.t(u"admin_commission_rate"_s));
+    // Basis points as a percentage with one decimal, rounded half away from zero.
+    const qint64 bps = merchant.commissionRateBps;
+    const qint64 tenths = (qAbs(bps) + 5) / 10;
+    label(u"Commission"_s)
+        ->setText((bps < 0 ? u"-"_s : QString()) + QString::number(tenths / 10) + u"."_s
+                  + QString::number(tenths % 10) + u"%"_s);
+
+    label(u"ActionsSectionTitle"_s)->setText(texts.t(u"actions"_s));
+    const bool banned = merchant.status == u"banned";
+    _ban->setVisible(!banned);
+    _unban->setVisible(banned);
+    _ban->setText(texts.t(u"ban_merchant"_s));
+    _unban->setText(texts.t(u"unban_merchant"_s));
+    _delete->setText(texts.t(u"delete_merchant"_s));
+    _ban->setIcon(AppIcons::icon(u"block"_s, toneColor(Tone::danger)));
+    _unban->setIcon(AppIcons::icon(u"check_circle"_s, toneColor(Tone::page)));
+    _delete->setIcon(AppIcons::icon(u"delete"_s, toneColor(Tone::danger)));
+    for (QPushButton *button : { _ban, _unban, _delete })
+        button->setEnabled(!_acting);
+
+    label(u"Created"_s)->setVisible(merchant.createdAt.has_value());
+    if (merchant.createdAt)
+        label(u"Created"_s)
+            ->setText(texts.t(u"created_at"_s) + u": "_s
+                      + DateFormat::format(*merchant.createdAt, DateFormat::Pattern::monthDayYear));
+    for (QLabel *label : _page->findChildren<QLabel *>())
+        ThemedLabel::alignToStart(label, layoutDirection());
+}
+
+void AdminMerchantDetailScreen::firstFrame()
+{
+    detach(_load());
+}
+
+QCoro::Task<> AdminMerchantDetailScreen::_load()
+{
+    QPointer self(this);
+    _loading = true;
+    _errorKey.reset();
+    markNeedsRebuild();
+    AdminProvider &admin = read<AdminProvider>();
+    co_await admin.loadMerchants();
+    if (!self)
+        co_return;
+    _merchant.reset();
+    if (admin.errorMessage()) {
+        // The message follows what failed, not the words of the server's text.
+        const std::optional<AdminProvider::FailureKind> &kind = admin.lastFailure();
+        if (kind && kind->statusCode == 404)
+            _errorKey = u"merchant_not_found"_s;
+        else if (kind && kind->networkError)
+            _errorKey = u"network_error_check_connection"_s;
+        else
+            _errorKey = u"failed_to_load_merchant_details"_s;
+    } else {
+        for (const AdminMerchantModel &merchant : admin.merchants()) {
+            if (merchant.id == _id) {
+                _merchant = merchant;
+                break;
+            }
+        }
+        if (!_merchant)
+            _errorKey = u"merchant_not_found"_s;
+    }
+    _loading = false;
+    markNeedsRebuild();
+}
+
+QCoro::Task<> AdminMerchantDetailScreen::_act(Action action)
+{
+    QPointer self(this);
+    if (_acting || !_merchant)
+        co_return;
+    const AppLocalizations texts = AppLocalizations::of(this);
+    Dialog::ConfirmOptions question;
+    QString failureKey;
+    switch (action) {
+    case Action::ban:
+        question.title = texts.t(u"ban_merchant"_s);
+        question.message = texts.t(u"confirm_ban_merchant_message"_s);
+        question.yesText = texts.t(u"ban"_s);
+        question.destructive = true;
+        failureKey = u"failed_to_ban_merchant"_s;
+        break;
+    case Action::unban:
+        question.title = texts.t(u"unban_merchant"_s);
+        question.message = texts.t(u"confirm_unban_merchant_message"_s);
+        question.yesText = texts.t(u"unban"_s);
+        failureKey = u"failed_to_unban_merchant"_s;
+        break;
+    case Action::remove:
+        question.title = texts.t(u"delete_merchant"_s);
+        question.message = texts.t(u"confirm_delete_merchant_message"_s);
+        question.yesText = texts.t(u"delete"_s);
+        question.destructive = true;
+        failureKey = u"failed_to_delete_merchant"_s;
+        break;
+    }
+    question.noText = texts.t(u"cancel"_s);
+    question.objectName = prefix + u"Confirm"_s;
+    const Confirmation answer = co_await Dialog::confirm(this, std::move(question));
+    if (!self || answer != Confirmation::yes || _acting)
+        co_return;
+    _acting = true;
+    markNeedsRebuild();
+    AdminProvider &admin = read<AdminProvider>();
+    const QString id = _id;
+    std::exception_ptr failure;
+    try {
+        if (action == Action::ban)
+            co_await admin.banMerchant(id);
+        else if (action == Action::unban)
+            co_await admin.unbanMerchant(id);
+        else
+            co_await admin.deleteMerchant(id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    _acting = false;
+    markNeedsRebuild();
+    if (failure) {
+        showMessage(texts.t(failureKey) + u": "_s + errorText(failure), { .error = true });
+        co_return;
+    }
+    if (action == Action::remove)
+        navigator().pop();
+    else
+        co_await _load();
+}
