@@ -256,7 +256,13 @@ private Q_SLOTS:
         app.answerNotes(u"Counted twice"_s);
         QVERIFY(
             app.backend().waitForRequests(u"POST"_s, u"merchant/orders/o-1/confirm-cash-collected/"_s, 1));
-        QCOMPARE(app.backend().lastRequest().jsonObject().value(u"note"_s).toString(), u"Counted twice"_s);
+        QCOMPARE(app.backend()
+                     .requests(u"POST"_s, u"merchant/orders/o-1/confirm-cash-collected/"_s)
+                     .constFirst()
+                     .jsonObject()
+                     .value(u"note"_s)
+                     .toString(),
+                 u"Counted twice"_s);
         QVERIFY(waitUntil([&] { return !shown(app.card(), u"merchantOrderCardCash"_s); }));
         // The wallet is read again after the money came in.
         QVERIFY(app.backend().waitForRequests(u"GET"_s, u"**merchant/wallet/"_s, 1));
