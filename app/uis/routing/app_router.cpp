@@ -7,6 +7,8 @@
 #include "uis/screens/chat/chat_room_screen.h"
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/merchant_store_screen.h"
+#include "uis/screens/customer/order_detail_screen.h"
+#include "uis/screens/customer/return_request_screen.h"
 #include "uis/screens/customer/wishlist_screen.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
@@ -131,6 +133,12 @@ void AppRouter::install(RouteTable &routes)
             refuse(QStringLiteral("the store has no slug"));
         return new MerchantStoreScreen(merchant);
     });
+    routes.add<QString>(routenames::orderDetail, [](const QString &orderId) {
+        // An order without an id has no address on the server.
+        if (orderId.trimmed().isEmpty())
+            refuse(QStringLiteral("the order has no id"));
+        return new OrderDetailScreen(orderId);
+    });
     routes.add<QString>(routenames::merchantOrderDetail,
                         [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
@@ -153,4 +161,9 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add(routenames::wishlist, [] { return new WishlistScreen; });
     routes.add(routenames::allCategories, [] { return new CategoriesScreen(true); });
+    routes.add<QString>(routenames::returnRequest, [](const QString &orderId) {
+        if (orderId.trimmed().isEmpty())
+            refuse(QStringLiteral("the order has no id"));
+        return new ReturnRequestScreen(orderId);
+    });
 }
