@@ -111,7 +111,8 @@ private Q_SLOTS:
         CatalogProvider &catalog = harness.read<CatalogProvider>();
         QString productId;
         QString variantId;
-        for (const ProductSummary &product : runSync(catalog.productsForMerchant(u"baghdad-silk"_s, 1), 20s).items) {
+        const ListPage<ProductSummary> storeProducts = runSync(catalog.productsForMerchant(u"baghdad-silk"_s, 1), 20s);
+        for (const ProductSummary &product : storeProducts.items) {
             if (product.requiresOrderRequest())
                 continue;
             runSync(catalog.loadProductDetail(product.slug), 20s);

@@ -21,7 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 DriverRatingSheet::DriverRatingSheet(OrderModel order, QWidget *parent)
     : Screen(parent)
     , _order(std::move(order))
-    , _rating(_order.driverRating ? int(qBound<qint64>(-1, _order.driverRating->rating, 6)) : 5)
+    , _rating(_order.driverRating ? int(qBound(qint64(-1), _order.driverRating->rating, qint64(6))) : 5)
 {
     setObjectName(u"driverRatingSheet"_s);
 }

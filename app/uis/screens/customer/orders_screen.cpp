@@ -385,7 +385,7 @@ QCoro::Task<> OrdersScreen::_start()
     const std::optional<QString> token = co_await read<SecureStorageService>().getAccessToken();
     if (!self || !token || token->isEmpty())
         co_return;
-    _socket = new WebSocketService([this](const QJsonObject &message) { _onMessage(message); }, this);
+    _socket = new WebSocketService([this](const QJsonObject &message) { handleLiveMessage(message); }, this);
     WebSocketService::ReloadOperation reload = [self] { return _fallbackReload(self); };
     // The socket is this screen's child: closing the tab disposes of it mid-attempt too.
     co_await _socket->connect(std::move(reload), *token, u"ws/users/me/"_s);
@@ -410,7 +410,7 @@ QCoro::Task<> OrdersScreen::_fallbackReload(QPointer<OrdersScreen> self)
     co_await self->read<OrdersProvider>().loadOrders();
 }
 
-void OrdersScreen::_onMessage(const QJsonObject &message)
+void OrdersScreen::handleLiveMessage(const QJsonObject &message)
 {
     const std::optional<OrderLiveUpdate> update = OrderLiveUpdate::fromMessage(message);
     if (!update)

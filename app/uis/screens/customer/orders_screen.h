@@ -31,6 +31,8 @@ public:
     // The live socket, once made (none without a stored access token).
     WebSocketService *socket() const { return _socket; }
     RecordList *list() const { return _list; }
+    // What the live socket hands over: one pushed object.
+    void handleLiveMessage(const QJsonObject &message);
 
 protected:
     void build() override;
@@ -41,7 +43,6 @@ private:
     QCoro::Task<> _start();
     QCoro::Task<> _refresh();
     static QCoro::Task<> _fallbackReload(QPointer<OrdersScreen> self);
-    void _onMessage(const QJsonObject &message);
     QCoro::Task<> _confirmReceipt(QString orderId);
     void _openOrder(const QString &orderId);
 
