@@ -22,7 +22,7 @@ const QString ratePath = u"orders/o1/rate-driver/"_s;
 
 QJsonObject ratedOrder(const QJsonValue &rating)
 {
-    QJsonObject json = order(u"o1"_s, { { "status", "delivered" },
+    QJsonObject json = orderJson(u"o1"_s, { { "status", "delivered" },
                                         { "shipment", QJsonObject { { "driver_id", "d-7" }, { "driver_name", "Karwan" } } } });
     if (!rating.isUndefined())
         json.insert(u"driver_rating"_s, rating);

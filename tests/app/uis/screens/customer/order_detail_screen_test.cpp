@@ -34,7 +34,7 @@ const QString trackingPath = u"orders/o1/tracking/"_s;
 
 QJsonObject deliveredOrder(const QJsonObject &extra = {})
 {
-    return merged(order(u"o1"_s, { { "status", "delivered" },
+    return merged(orderJson(u"o1"_s, { { "status", "delivered" },
                                    { "payment_status", "paid" },
                                    { "delivery_status", "delivered" },
                                    { "shipment",
@@ -154,7 +154,7 @@ private Q_SLOTS:
     {
         Page f;
         f.start();
-        QVERIFY(f.openWith(order(u"o1"_s, { { "delivery_method", "self_delivery" } })));
+        QVERIFY(f.openWith(orderJson(u"o1"_s, { { "delivery_method", "self_delivery" } })));
         QVERIFY(!f.shown(u"orderDetailTracking"_s));
         QVERIFY(!f.shown(u"orderDetailNotes"_s));
         QVERIFY(!f.shown(u"orderDetailDiscount"_s));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QFETCH(bool, rate);
         Page f;
         f.start();
-        QVERIFY(f.openWith(merged(order(u"o1"_s), fields)));
+        QVERIFY(f.openWith(merged(orderJson(u"o1"_s), fields)));
         QCOMPARE(f.shown(u"orderDetailConfirm"_s), confirm);
         QCOMPARE(f.shown(u"orderDetailReturn"_s), returnOrder);
         QCOMPARE(f.shown(u"orderDetailRateDriver"_s), rate);
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QFETCH(bool, reloadErrorShown);
         Page f;
         f.start();
-        f.backend().on(u"GET"_s, trackingPath, Reply::json(order(u"o1"_s)));
+        f.backend().on(u"GET"_s, trackingPath, Reply::json(orderJson(u"o1"_s)));
         if (firstStatus)
             f.backend().once(u"GET"_s, trackingPath, Reply::error(firstStatus, u"Server says no."_s));
         f.open();
@@ -323,7 +323,7 @@ private Q_SLOTS:
         }
         QVERIFY(waitUntil([&] { return int(f.state()) == expected && (!reloadErrorShown || f.shown(u"orderDetailReloadError"_s)); }));
         if (reloadErrorShown) {
-            QCOMPARE(testsupport::findChild<ErrorBox>(f.screen)->text(), u"Server says no."_s);
+            QCOMPARE(f.screen->findChild<ErrorBox *>()->text(), u"Server says no."_s);
             QCOMPARE(f.chip(), u"placed"_s);
             click(f.screen, u"orderDetailReloadRetry"_s);
             QVERIFY(waitUntil([&] { return !f.shown(u"orderDetailReloadError"_s); }));
@@ -344,7 +344,7 @@ private Q_SLOTS:
     {
         Page f;
         f.start();
-        const QJsonObject pending = order(u"o1"_s, { { "status", "handover_pending" } });
+        const QJsonObject pending = orderJson(u"o1"_s, { { "status", "handover_pending" } });
         QVERIFY(f.openWith(pending));
         auto *confirm = testsupport::findChild<PrimaryButton>(f.screen, u"orderDetailConfirm"_s);
 
@@ -407,7 +407,7 @@ private Q_SLOTS:
         click(sheet, u"driverRatingSubmit"_s);
         QVERIFY(waitUntil([&] { return f.messageShowing() && f.messageText() == f.t(u"driver_rating_saved"_s); }));
         QVERIFY(!f.harness.window()->findChild<DriverRatingSheet *>() || !f.harness.window()->findChild<DriverRatingSheet *>()->isVisible());
-        QCOMPARE(f.text(u"orderDetailYourRating"_s), f.t(u"your_driver_rating"_s) + u": 5/5"_s);
+        QVERIFY(waitUntil([&] { return f.text(u"orderDetailYourRating"_s) == f.t(u"your_driver_rating"_s) + u": 5/5"_s; }));
         QCOMPARE(testsupport::findChild<QPushButton>(f.screen, u"orderDetailRateDriver"_s)->text(), f.t(u"update_driver_rating"_s));
         QCOMPARE(f.backend().requests(u"POST"_s, u"orders/o1/rate-driver/"_s).constFirst().json.toObject(),
                  QJsonObject({ { "rating", 5 }, { "comment", "" } }));

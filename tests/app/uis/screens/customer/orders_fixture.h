@@ -32,7 +32,7 @@ inline QJsonObject line(const QString &id, const QJsonObject &extra = {})
 }
 
 // A placed cash-on-delivery order of one line, delivered to Karrada.
-inline QJsonObject order(const QString &id, const QJsonObject &extra = {})
+inline QJsonObject orderJson(const QString &id, const QJsonObject &extra = {})
 {
     return merged(QJsonObject { { "id", id },
                                 { "status", "placed" },

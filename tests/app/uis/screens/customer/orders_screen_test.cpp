@@ -75,11 +75,11 @@ private Q_SLOTS:
         List f;
         f.start();
         f.backend().on(u"GET"_s, ordersPath,
-                       Reply::json(QJsonArray { order(u"a1"_s, { { "status", "placed" } }),
-                                                order(u"a2"_s, { { "status", "out_for_delivery" } }),
-                                                order(u"a3"_s, { { "status", "delivered" } }),
-                                                order(u"a4"_s, { { "status", "completed" } }),
-                                                order(u"a5"_s, { { "status", "canceled" } }) }));
+                       Reply::json(QJsonArray { orderJson(u"a1"_s, { { "status", "placed" } }),
+                                                orderJson(u"a2"_s, { { "status", "out_for_delivery" } }),
+                                                orderJson(u"a3"_s, { { "status", "delivered" } }),
+                                                orderJson(u"a4"_s, { { "status", "completed" } }),
+                                                orderJson(u"a5"_s, { { "status", "canceled" } }) }));
         f.backend().hold(u"GET"_s, ordersPath);
         f.open();
         QVERIFY(f.backend().waitForRequests(u"GET"_s, ordersPath, 1));
@@ -91,10 +91,10 @@ private Q_SLOTS:
         QCOMPARE(f.header(u"ordersCompletedCount"_s), u"2"_s);
         QCOMPARE(f.header(u"ordersTitle"_s), u"Orders"_s);
         QCOMPARE(f.chip(0), u"placed"_s);
-        QCOMPARE(f.chip(4), u"canceled"_s);
+        QCOMPARE(f.chip(1), u"out_for_delivery"_s);
 
         // A tap on the details button opens the order page with the order's id.
-        f.backend().on(u"GET"_s, u"orders/a1/tracking/"_s, Reply::json(order(u"a1"_s)));
+        f.backend().on(u"GET"_s, u"orders/a1/tracking/"_s, Reply::json(orderJson(u"a1"_s)));
         click(testsupport::findChild<QPushButton>(f.row(0), u"ordersCardDetails"_s));
         QVERIFY(waitUntil([&] { return f.harness.currentPage<OrderDetailScreen>(); }));
         QCOMPARE(f.harness.currentPage<OrderDetailScreen>()->orderId(), u"a1"_s);
@@ -121,7 +121,7 @@ private Q_SLOTS:
             // A failed first load shows the error and a retry, never an empty list.
             List f;
             f.start();
-            f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { order(u"b1"_s) }));
+            f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { orderJson(u"b1"_s) }));
             f.backend().once(u"GET"_s, ordersPath, Reply::error(503, u"Orders are resting."_s));
             f.open();
             QVERIFY(waitUntil([&] { return f.state() == PageStates::State::failed; }));
@@ -135,29 +135,29 @@ private Q_SLOTS:
     void cardContents_data()
     {
         QTest::addColumn<QJsonObject>("fields");
-        QTest::addColumn<QString>("payment");
+        QTest::addColumn<QString>("payment"); // the payment status
         QTest::addColumn<QString>("place");
         QTest::addColumn<bool>("confirmShown");
 
         const QJsonObject karrada { { "city", "Baghdad" }, { "district", "Karrada" } };
-        QTest::newRow("placed cash order") << QJsonObject {} << u"PENDING"_s << u"Baghdad • Karrada"_s << false;
-        QTest::newRow("handover pending, cash") << QJsonObject { { "status", "handover_pending" } } << u"PENDING"_s
+        QTest::newRow("placed cash order") << QJsonObject {} << u"pending"_s << u"Baghdad • Karrada"_s << false;
+        QTest::newRow("handover pending, cash") << QJsonObject { { "status", "handover_pending" } } << u"pending"_s
                                                 << u"Baghdad • Karrada"_s << true;
         QTest::newRow("handover pending, customer confirmed")
             << QJsonObject { { "status", "handover_pending" },
                              { "cash_collection",
                                QJsonObject { { "status", "customer_confirmed" },
                                              { "customer_received_confirmed_at", "2026-03-08T10:00:00Z" } } } }
-            << u"PENDING"_s << u"Baghdad • Karrada"_s << false;
+            << u"pending"_s << u"Baghdad • Karrada"_s << false;
         QTest::newRow("handover pending, paid by card")
             << QJsonObject { { "status", "handover_pending" }, { "payment_method", "fib" }, { "payment_status", "paid" } }
-            << u"PAID"_s << u"Baghdad • Karrada"_s << false;
+            << u"paid"_s << u"Baghdad • Karrada"_s << false;
         QTest::newRow("blank city") << QJsonObject { { "delivery_address_snapshot",
                                                        QJsonObject { { "city", " " }, { "district", "Karrada" } } } }
-                                    << u"PENDING"_s << u"Karrada"_s << false;
+                                    << u"pending"_s << u"Karrada"_s << false;
         QTest::newRow("no address") << QJsonObject { { "delivery_address_snapshot",
                                                        QJsonObject { { "city", "" }, { "district", "  " } } } }
-                                    << u"PENDING"_s << QString() << false;
+                                    << u"pending"_s << QString() << false;
     }
 
     void cardContents()
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QFETCH(bool, confirmShown);
         List f;
         f.start();
-        QJsonObject shown = order(u"c0ffee12345"_s, fields);
+        QJsonObject shown = orderJson(u"c0ffee12345"_s, fields);
         shown.insert(u"items"_s, QJsonArray { line(u"l1"_s, { { "quantity", 5 } }), line(u"l2"_s) });
         f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { shown }));
         f.open();
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(f.text(0, u"ordersCardNumber"_s), u"#C0FFEE12"_s);
         // Lines are counted, not their quantities.
         QVERIFY(f.text(0, u"ordersCardSummary"_s).startsWith(u"2 items • "_s));
-        QCOMPARE(f.text(0, u"ordersCardPaymentText"_s), payment);
+        QCOMPARE(f.text(0, u"ordersCardPaymentText"_s), f.t(u"payment_status_"_s + payment).toUpper());
         QCOMPARE(f.partShown(0, u"ordersCardPlace"_s), !place.isEmpty());
         if (!place.isEmpty())
             QCOMPARE(f.text(0, u"ordersCardPlace"_s), place);
@@ -188,9 +188,9 @@ private Q_SLOTS:
     {
         List f;
         f.start();
-        QVERIFY(f.openLive(QJsonArray { order(u"42"_s, { { "payment_status", "pending" } }),
-                                        order(u"o2"_s, { { "status", "confirmed" } }) }));
-        const RecordedWebSocket socket = f.backend().webSockets().constFirst();
+        QVERIFY(f.openLive(QJsonArray { orderJson(u"42"_s, { { "payment_status", "pending" } }),
+                                        orderJson(u"o2"_s, { { "status", "confirmed" } }) }));
+        const testsupport::RecordedWebSocket socket = f.backend().webSockets().constFirst();
         QCOMPARE(socket.request.path, u"/ws/users/me/"_s);
         QVERIFY(socket.request.query.hasQueryItem(u"token"_s));
 
@@ -198,7 +198,7 @@ private Q_SLOTS:
         f.backend().sendJson(QJsonObject { { "type", "order_status_changed" }, { "order_id", 42 },
                                            { "status", "out_for_delivery" } });
         QVERIFY(waitUntil([&] { return f.chip(0) == u"out_for_delivery"_s; }));
-        QCOMPARE(f.text(0, u"ordersCardPaymentText"_s), u"PENDING"_s);
+        QCOMPARE(f.text(0, u"ordersCardPaymentText"_s), u"PAYMENT PENDING"_s);
         QCOMPARE(f.header(u"ordersActiveCount"_s), u"2"_s);
 
         // All three statuses; the second row changes, the first stays.
@@ -227,7 +227,7 @@ private Q_SLOTS:
     {
         List f;
         f.start();
-        QVERIFY(f.openLive(QJsonArray { order(u"o1"_s) }));
+        QVERIFY(f.openLive(QJsonArray { orderJson(u"o1"_s) }));
         f.harness.navigator().pop();
         QVERIFY(f.backend().waitForWebSocketClosed(0));
         // Opening it again loads the list and opens a new socket.
@@ -241,10 +241,10 @@ private Q_SLOTS:
         List f;
         f.start();
         f.backend().refuseWebSocketUpgrades(403);
-        f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { order(u"o1"_s) }));
+        f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { orderJson(u"o1"_s) }));
         f.open();
         QVERIFY(f.waitForRows(1));
-        f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { order(u"o1"_s, { { "status", "confirmed" } }) }));
+        f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { orderJson(u"o1"_s, { { "status", "confirmed" } }) }));
         QVERIFY(waitUntil([&] { return f.chip(0) == u"confirmed"_s; }));
         QVERIFY(f.backend().requestCount(u"GET"_s, ordersPath) >= 2);
     }
@@ -253,7 +253,7 @@ private Q_SLOTS:
     {
         List f;
         f.start();
-        const QJsonObject pending = order(u"h1"_s, { { "status", "handover_pending" } });
+        const QJsonObject pending = orderJson(u"h1"_s, { { "status", "handover_pending" } });
         f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { pending }));
         f.open();
         QVERIFY(f.waitForRows(1));
@@ -275,7 +275,15 @@ private Q_SLOTS:
                                                  QJsonObject { { "status", "customer_confirmed" },
                                                                { "customer_received_confirmed_at",
                                                                  "2026-03-08T10:00:00Z" } } } }) } }));
+        // Pressable again once the provider is no longer busy.
+        QVERIFY(waitUntil([&] {
+            return testsupport::findChild<PrimaryButton>(f.row(0), u"ordersCardConfirm"_s)->isEnabled();
+        }));
         click(testsupport::findChild<QWidget>(f.row(0), u"ordersCardConfirm"_s));
+        QVERIFY(f.backend().waitForRequests(u"POST"_s, u"orders/h1/confirm-receipt/"_s, 2));
+        QVERIFY(waitUntil([&] {
+            return f.harness.read<OrdersProvider>().orderById(u"h1"_s)->cashCollection.has_value();
+        }));
         QVERIFY(waitUntil([&] { return !f.partShown(0, u"ordersCardConfirm"_s); }));
         const testsupport::RecordedRequest sent = f.backend().requests(u"POST"_s, u"orders/h1/confirm-receipt/"_s).last();
         QCOMPARE(sent.json.toObject(), QJsonObject({ { "note", "" } }));
@@ -291,8 +299,8 @@ private Q_SLOTS:
         f.start();
         f.setDark(dark);
         f.backend().on(u"GET"_s, ordersPath,
-                       Reply::json(QJsonArray { order(u"7f3a9c21e4"_s, { { "status", "handover_pending" } }),
-                                                order(u"b81d44aa02"_s, { { "status", "delivered" },
+                       Reply::json(QJsonArray { orderJson(u"7f3a9c21e4"_s, { { "status", "handover_pending" } }),
+                                                orderJson(u"b81d44aa02"_s, { { "status", "delivered" },
                                                                           { "payment_status", "paid" },
                                                                           { "payment_method", "fib" } }) }));
         f.open();

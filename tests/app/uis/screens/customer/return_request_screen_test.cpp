@@ -23,7 +23,7 @@ const QString refundPath = u"orders/o1/request-refund/"_s;
 
 QJsonObject twoLineOrder(const QJsonArray &refunds = {})
 {
-    return order(u"o1"_s, { { "status", "delivered" },
+    return orderJson(u"o1"_s, { { "status", "delivered" },
                             { "payment_status", "paid" },
                             { "items", QJsonArray { line(u"la"_s), line(u"lb"_s, { { "line_total_minor", 9500 } }) } },
                             { "refund_requests", refunds } });
