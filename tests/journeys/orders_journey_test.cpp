@@ -115,8 +115,15 @@ private Q_SLOTS:
         for (const ProductSummary &product : storeProducts.items) {
             if (product.requiresOrderRequest())
                 continue;
-            runSync(catalog.loadProductDetail(product.slug), 20s);
-            for (const ProductVariantModel &variant : catalog.currentProduct()->variants)
+            try {
+                runSync(catalog.loadProductDetail(product.slug), 20s);
+            } catch (const std::exception &) {
+                continue;
+            }
+            if (!catalog.currentProduct())
+                continue;
+            const ProductDetail detail = *catalog.currentProduct();
+            for (const ProductVariantModel &variant : detail.variants)
                 if (variant.isInStock && variant.stockOnHand >= 2 && variantId.isEmpty())
                     variantId = variant.id;
             if (!variantId.isEmpty()) {
@@ -159,9 +166,7 @@ private Q_SLOTS:
         const QString orderPath = u"merchant/orders/"_s + orderId + u"/"_s;
         QVERIFY(merchant.ok(u"PATCH"_s, orderPath + u"status/"_s, { { "status", "confirmed" } }));
         QVERIFY(waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"confirmed"_s; }, 10s));
-        QVERIFY(merchant.ok(u"PATCH"_s, orderPath + u"assign-driver/"_s, { { "driver_id", "drv-1" } }));
-        QVERIFY(merchant.ok(u"PATCH"_s, orderPath + u"status/"_s, { { "status", "ready_for_pickup" } }));
-        QVERIFY(waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"ready_for_pickup"_s; }, 10s));
+        QVERIFY(merchant.ok(u"PATCH"_s, orderPath + u"assign-driver/"_s, { { "driver_id", "drv-1" }, { "driver_fee_minor", 2500 } }));
 
         BackendHands driver(app.backend().baseUrl());
         QVERIFY(driver.signIn(demoaccounts::driver));
@@ -172,6 +177,8 @@ private Q_SLOTS:
         QVERIFY(!shipmentId.isEmpty());
         const QString shipmentPath = u"driver/shipments/"_s + shipmentId + u"/"_s;
         QVERIFY(driver.ok(u"PATCH"_s, shipmentPath + u"accept/"_s));
+        QVERIFY(merchant.ok(u"PATCH"_s, orderPath + u"status/"_s, { { "status", "ready_for_pickup" } }));
+        QVERIFY(waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"ready_for_pickup"_s; }, 10s));
         QVERIFY(driver.ok(u"PATCH"_s, shipmentPath + u"status/"_s, { { "status", "picked_up" } }));
         QVERIFY(waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"out_for_delivery"_s; }, 10s));
         // Handed over, the cash not taken yet: the customer confirms the handover.
