@@ -74,9 +74,10 @@ void liveEventToRebuiltList(benchmark::State &state)
         const QJsonObject event { { "type", "order_status_changed" },
                                   { "order_id", target },
                                   { "status", serial % 2 ? "out_for_delivery" : "confirmed" },
-                                  { "updated_at", QDateTime::fromString(u"2026-03-08T00:00:00Z"_s, Qt::ISODate)
-                                                      .addSecs(serial)
-                                                      .toString(Qt::ISODate) } };
+                                  { "updated_at",
+                                    QDateTime::fromString(u"2026-03-08T00:00:00Z"_s, Qt::ISODate)
+                                        .addSecs(serial)
+                                        .toString(Qt::ISODate) } };
         const quint64 before = list->bindCount();
         clock.start();
         screen->handleLiveMessage(event);

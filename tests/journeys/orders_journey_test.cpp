@@ -56,13 +56,15 @@ public:
     }
 
     // The answer's JSON object ({} when none); `status` gets the HTTP status.
-    QJsonObject send(const QString &method, const QString &path, const QJsonObject &body = {}, int *status = nullptr)
+    QJsonObject send(const QString &method, const QString &path, const QJsonObject &body = {},
+                     int *status = nullptr)
     {
         QNetworkRequest request(_apiBase.resolved(QUrl(path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
         if (!_token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + _token.toUtf8());
-        QNetworkReply *reply = _network.sendCustomRequest(request, method.toLatin1(), QJsonDocument(body).toJson());
+        QNetworkReply *reply
+            = _network.sendCustomRequest(request, method.toLatin1(), QJsonDocument(body).toJson());
         waitUntil([&] { return reply->isFinished(); }, 15s);
         if (status)
             *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -111,7 +113,8 @@ private Q_SLOTS:
         CatalogProvider &catalog = harness.read<CatalogProvider>();
         QString productId;
         QString variantId;
-        const ListPage<ProductSummary> storeProducts = runSync(catalog.productsForMerchant(u"baghdad-silk"_s, 1), 20s);
+        const ListPage<ProductSummary> storeProducts
+            = runSync(catalog.productsForMerchant(u"baghdad-silk"_s, 1), 20s);
         for (const ProductSummary &product : storeProducts.items) {
             if (product.requiresOrderRequest())
                 continue;
@@ -136,10 +139,11 @@ private Q_SLOTS:
         AuthProvider &auth = harness.read<AuthProvider>();
         runSync(auth.loadAddresses(), 20s);
         QVERIFY(auth.defaultAddress());
-        const QList<OrderModel> placed = runSync(harness.read<OrdersProvider>().createOrder(
-                                                     auth.defaultAddress()->id, QString(), u"merchant_delivery"_s,
-                                                     QString(), u"cash_on_delivery"_s),
-                                                 20s);
+        const QList<OrderModel> placed
+            = runSync(harness.read<OrdersProvider>().createOrder(auth.defaultAddress()->id, QString(),
+                                                                 u"merchant_delivery"_s, QString(),
+                                                                 u"cash_on_delivery"_s),
+                      20s);
         QCOMPARE(placed.size(), 1);
         const QString orderId = placed.constFirst().id;
 
@@ -166,29 +170,36 @@ private Q_SLOTS:
         const QString orderPath = u"merchant/orders/"_s + orderId + u"/"_s;
         QVERIFY(merchant.ok(u"PATCH"_s, orderPath + u"status/"_s, { { "status", "confirmed" } }));
         QVERIFY(waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"confirmed"_s; }, 10s));
-        QVERIFY(merchant.ok(u"PATCH"_s, orderPath + u"assign-driver/"_s, { { "driver_id", "drv-1" }, { "driver_fee_minor", 2500 } }));
+        QVERIFY(merchant.ok(u"PATCH"_s, orderPath + u"assign-driver/"_s,
+                            { { "driver_id", "drv-1" }, { "driver_fee_minor", 2500 } }));
 
         BackendHands driver(app.backend().baseUrl());
         QVERIFY(driver.signIn(demoaccounts::driver));
         QString shipmentId;
-        for (const QJsonValue &value : driver.send(u"GET"_s, u"driver/shipments/"_s).value(u"data"_s).toArray())
+        for (const QJsonValue &value :
+             driver.send(u"GET"_s, u"driver/shipments/"_s).value(u"data"_s).toArray())
             if (value.toObject().value(u"order_id"_s).toString() == orderId)
                 shipmentId = value.toObject().value(u"id"_s).toString();
         QVERIFY(!shipmentId.isEmpty());
         const QString shipmentPath = u"driver/shipments/"_s + shipmentId + u"/"_s;
         QVERIFY(driver.ok(u"PATCH"_s, shipmentPath + u"accept/"_s));
         QVERIFY(merchant.ok(u"PATCH"_s, orderPath + u"status/"_s, { { "status", "ready_for_pickup" } }));
-        QVERIFY(waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"ready_for_pickup"_s; }, 10s));
+        QVERIFY(
+            waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"ready_for_pickup"_s; }, 10s));
         QVERIFY(driver.ok(u"PATCH"_s, shipmentPath + u"status/"_s, { { "status", "picked_up" } }));
-        QVERIFY(waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"out_for_delivery"_s; }, 10s));
+        QVERIFY(
+            waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"out_for_delivery"_s; }, 10s));
         // Handed over, the cash not taken yet: the customer confirms the handover.
         QVERIFY(driver.ok(u"PATCH"_s, shipmentPath + u"status/"_s,
                           { { "status", "delivered" }, { "receiver_name", "Demo Customer" } }));
-        QVERIFY(waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"handover_pending"_s; }, 10s));
+        QVERIFY(
+            waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"handover_pending"_s; }, 10s));
         auto *confirm = testsupport::findChild<QWidget>(page, u"orderDetailConfirm"_s);
         QVERIFY(waitUntil([&] { return confirm->isVisible(); }));
         click(confirm);
-        QVERIFY(waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"delivered"_s && !confirm->isVisible(); }, 15s));
+        QVERIFY(waitUntil(
+            [&] { return chipOf(page, u"orderDetailStatus"_s) == u"delivered"_s && !confirm->isVisible(); },
+            15s));
         testsupport::grabToPng(harness.window(), u"journey-orders-delivered"_s);
 
         // Rates the driver.
@@ -196,24 +207,29 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return rate->isVisible(); }));
         click(rate);
         DriverRatingSheet *sheet = nullptr;
-        QVERIFY(waitUntil([&] { return (sheet = harness.window()->findChild<DriverRatingSheet *>()) != nullptr; }));
+        QVERIFY(waitUntil(
+            [&] { return (sheet = harness.window()->findChild<DriverRatingSheet *>()) != nullptr; }));
         harness.settle();
         auto *stars = testsupport::findChild<StarRow>(sheet, u"driverRatingStars"_s);
         QTest::mouseClick(stars, Qt::LeftButton, {},
-                          QPoint(stars->isRightToLeft() ? stars->width() - (42 * 3 + 17) : 42 * 3 + 17, stars->height() / 2));
+                          QPoint(stars->isRightToLeft() ? stars->width() - (42 * 3 + 17) : 42 * 3 + 17,
+                                 stars->height() / 2));
         testsupport::typeText(testsupport::findChild<AppTextField>(sheet, u"driverRatingComment"_s)
                                   ->findChild<QWidget *>(u"appTextFieldInput"_s),
                               u"Careful with the parcel."_s);
         click(sheet, u"driverRatingSubmit"_s);
-        QVERIFY(waitUntil([&] {
-            auto *mine = page->findChild<QLabel *>(u"orderDetailYourRating"_s);
-            return mine && mine->isVisible() && mine->text().endsWith(u": 4/5"_s);
-        }, 15s));
+        QVERIFY(waitUntil(
+            [&] {
+                auto *mine = page->findChild<QLabel *>(u"orderDetailYourRating"_s);
+                return mine && mine->isVisible() && mine->text().endsWith(u": 4/5"_s);
+            },
+            15s));
         QCOMPARE(rate->text(), u"Update driver rating"_s);
 
         // Sends one line back.
         QPushButton *lineReturn = nullptr;
-        QVERIFY(waitUntil([&] { return (lineReturn = page->findChild<QPushButton *>(u"orderDetailLineReturn"_s)); }));
+        QVERIFY(waitUntil(
+            [&] { return (lineReturn = page->findChild<QPushButton *>(u"orderDetailLineReturn"_s)); }));
         click(lineReturn);
         ReturnRequestScreen *form = app.waitFor<ReturnRequestScreen>();
         QVERIFY(form);
@@ -229,10 +245,13 @@ private Q_SLOTS:
         click(form, u"returnRequestSubmit"_s);
         QVERIFY(waitUntil([&] { return harness.currentPage<OrderDetailScreen>() == page; }, 15s));
         QVERIFY(MessageBar::of(page).text().endsWith(u"REQUESTED."_s));
-        QVERIFY(waitUntil([&] {
-            auto *refunds = page->findChild<QWidget *>(u"orderDetailRefunds"_s);
-            return refunds && refunds->isVisible() && !page->findChild<QPushButton *>(u"orderDetailLineReturn"_s);
-        }, 15s));
+        QVERIFY(waitUntil(
+            [&] {
+                auto *refunds = page->findChild<QWidget *>(u"orderDetailRefunds"_s);
+                return refunds && refunds->isVisible()
+                    && !page->findChild<QPushButton *>(u"orderDetailLineReturn"_s);
+            },
+            15s));
         testsupport::grabToPng(harness.window(), u"journey-orders-returned"_s);
     }
 };

@@ -462,7 +462,8 @@ void moveOrderWithShipment(DemoServer &server, const QJsonObject &shipment, cons
         const bool cashTaken = shipment.value(QStringLiteral("cod_cash_collected")).toBool();
         // Cash on delivery handed over without the driver taking the cash: the customer
         // still confirms the handover ("delivered & paid"), which delivers the order.
-        change.status = cashOrder && !cashTaken ? QStringLiteral("handover_pending") : QStringLiteral("delivered");
+        change.status
+            = cashOrder && !cashTaken ? QStringLiteral("handover_pending") : QStringLiteral("delivered");
         if (cashTaken)
             change.paymentStatus = QStringLiteral("paid");
     } else if (status == QLatin1String("failed")) {

@@ -184,7 +184,8 @@ void WebSocketService::_scheduleReconnect()
         _nextReconnectDelay = _options.reconnectDelay;
     _dropSocket();
     _reconnectTimer.start(_nextReconnectDelay);
-    _nextReconnectDelay = std::min(_nextReconnectDelay * 2, std::max(_options.maxReconnectDelay, _options.reconnectDelay));
+    _nextReconnectDelay
+        = std::min(_nextReconnectDelay * 2, std::max(_options.maxReconnectDelay, _options.reconnectDelay));
 }
 
 void WebSocketService::_onData(const QString &frame)

@@ -11,12 +11,13 @@ namespace {
 
 OrderModel listed()
 {
-    return OrderModel::fromJson(QJsonObject { { "id", "42" },
-                                              { "status", "out_for_delivery" },
-                                              { "payment_status", "pending" },
-                                              { "delivery_status", "in_transit" },
-                                              { "status_events", QJsonArray { QJsonObject { { "to_status", "placed" } } } },
-                                              { "updated_at", "2026-03-08T10:00:00Z" } });
+    return OrderModel::fromJson(
+        QJsonObject { { "id", "42" },
+                      { "status", "out_for_delivery" },
+                      { "payment_status", "pending" },
+                      { "delivery_status", "in_transit" },
+                      { "status_events", QJsonArray { QJsonObject { { "to_status", "placed" } } } },
+                      { "updated_at", "2026-03-08T10:00:00Z" } });
 }
 
 } // namespace
@@ -32,15 +33,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("orderId");
 
-        QTest::newRow("text id") << QJsonObject { { "type", "order_status_changed" }, { "order_id", "o-1" } } << true
-                                 << u"o-1"_s;
-        QTest::newRow("number id") << QJsonObject { { "type", "order_status_changed" }, { "order_id", 42 } } << true
-                                   << u"42"_s;
+        QTest::newRow("text id") << QJsonObject { { "type", "order_status_changed" }, { "order_id", "o-1" } }
+                                 << true << u"o-1"_s;
+        QTest::newRow("number id") << QJsonObject { { "type", "order_status_changed" }, { "order_id", 42 } }
+                                   << true << u"42"_s;
         QTest::newRow("no id") << QJsonObject { { "type", "order_status_changed" } } << false << QString();
-        QTest::newRow("null id") << QJsonObject { { "type", "order_status_changed" }, { "order_id", QJsonValue::Null } }
+        QTest::newRow("null id") << QJsonObject { { "type", "order_status_changed" },
+                                                  { "order_id", QJsonValue::Null } }
                                  << false << QString();
-        QTest::newRow("other type") << QJsonObject { { "type", "chat_message" }, { "order_id", "o-1" } } << false
-                                    << QString();
+        QTest::newRow("other type") << QJsonObject { { "type", "chat_message" }, { "order_id", "o-1" } }
+                                    << false << QString();
         QTest::newRow("no type") << QJsonObject { { "order_id", "o-1" } } << false << QString();
     }
     void reading()
@@ -61,11 +63,12 @@ private Q_SLOTS:
 
         QTest::newRow("status only") << QJsonObject { { "status", "delivered" } }
                                      << QStringList { u"delivered"_s, u"pending"_s, u"in_transit"_s };
-        QTest::newRow("nulls keep") << QJsonObject { { "status", "delivered" }, { "payment_status", QJsonValue::Null } }
+        QTest::newRow("nulls keep") << QJsonObject { { "status", "delivered" },
+                                                     { "payment_status", QJsonValue::Null } }
                                     << QStringList { u"delivered"_s, u"pending"_s, u"in_transit"_s };
-        QTest::newRow("all three") << QJsonObject { { "status", "completed" }, { "payment_status", "paid" },
-                                                    { "delivery_status", "delivered" } }
-                                   << QStringList { u"completed"_s, u"paid"_s, u"delivered"_s };
+        QTest::newRow("all three") << QJsonObject {
+            { "status", "completed" }, { "payment_status", "paid" }, { "delivery_status", "delivered" }
+        } << QStringList { u"completed"_s, u"paid"_s, u"delivered"_s };
     }
     void applyingKeepsWhatTheEventLeavesOut()
     {
@@ -99,7 +102,9 @@ private Q_SLOTS:
         QFETCH(QJsonValue, eventTime);
         QFETCH(bool, orderHasTime);
         QFETCH(bool, newer);
-        QJsonObject message { { "type", "order_status_changed" }, { "order_id", "42" }, { "status", "confirmed" } };
+        QJsonObject message { { "type", "order_status_changed" },
+                              { "order_id", "42" },
+                              { "status", "confirmed" } };
         if (!eventTime.isUndefined())
             message.insert(u"updated_at"_s, eventTime);
         OrderModel order = listed();
@@ -133,7 +138,8 @@ private Q_SLOTS:
         QTest::newRow("record, not confirmed")
             << with({ { "cash_collection", QJsonObject { { "status", "pending_handover" } } } }) << true;
         QTest::newRow("customer confirmed")
-            << with({ { "cash_collection", QJsonObject { { "customer_received_confirmed_at", "2026-03-08T10:00:00Z" } } } })
+            << with({ { "cash_collection",
+                        QJsonObject { { "customer_received_confirmed_at", "2026-03-08T10:00:00Z" } } } })
             << false;
         QTest::newRow("other method") << with({ { "payment_method", "fib" } }) << false;
         QTest::newRow("delivered") << with({ { "status", "delivered" } }) << false;

@@ -276,7 +276,8 @@ private Q_SLOTS:
         QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o1"));
 
         // Found: replaces the listed order, or goes first.
-        f.backend.on("GET", "orders/o2/tracking/", Reply::json(withId(QStringLiteral("o2"), { { "status", "confirmed" } })));
+        f.backend.on("GET", "orders/o2/tracking/",
+                     Reply::json(withId(QStringLiteral("o2"), { { "status", "confirmed" } })));
         QCOMPARE(runSync(f.provider.loadOrder(QStringLiteral("o2"))).status, QStringLiteral("confirmed"));
         QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o2 o1"));
     }

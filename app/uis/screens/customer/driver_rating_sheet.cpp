@@ -61,7 +61,8 @@ void DriverRatingSheet::build()
     layout->addWidget(_comment);
     layout->addSpacing(AppSpacing::xl);
 
-    _submitButton = new PrimaryButton({}, [this] { detach(_submit()); }, this);
+    _submitButton = new PrimaryButton(
+        {}, [this] { detach(_submit()); }, this);
     _submitButton->setObjectName(u"driverRatingSubmit"_s);
     _submitting = new GuardedAction(this, _submitButton);
     connect(_submitting, &GuardedAction::runningChanged, this,

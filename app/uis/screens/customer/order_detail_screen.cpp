@@ -230,7 +230,8 @@ void OrderDetailScreen::build()
     // 4. Tracking.
     QVBoxLayout *tracking = nullptr;
     _trackingCard = columnCard(u"orderDetailTracking"_s, tracking, content);
-    _trackingHeading = label(TextRole::titleMedium, u"orderDetailTrackingHeading"_s, content, Tone::text, QFont::Bold);
+    _trackingHeading
+        = label(TextRole::titleMedium, u"orderDetailTrackingHeading"_s, content, Tone::text, QFont::Bold);
     _trackingNumber = label(TextRole::bodyMedium, u"orderDetailTrackingNumber"_s, content);
     _trackingDriver = label(TextRole::bodyMedium, u"orderDetailTrackingDriver"_s, content);
     _trackingRating = label(TextRole::bodyMedium, u"orderDetailTrackingRating"_s, content);
@@ -248,7 +249,8 @@ void OrderDetailScreen::build()
     // 5. The address.
     QVBoxLayout *address = nullptr;
     column->addWidget(columnCard(u"orderDetailAddress"_s, address, content));
-    _addressHeading = label(TextRole::titleMedium, u"orderDetailAddressHeading"_s, content, Tone::text, QFont::Bold);
+    _addressHeading
+        = label(TextRole::titleMedium, u"orderDetailAddressHeading"_s, content, Tone::text, QFont::Bold);
     _addressLine = label(TextRole::bodyMedium, u"orderDetailAddressLine"_s, content);
     _addressNotes = label(TextRole::bodyMedium, u"orderDetailAddressNotes"_s, content, Tone::muted);
     address->addWidget(_addressHeading);
@@ -260,7 +262,8 @@ void OrderDetailScreen::build()
     // 6. The customer's notes.
     QVBoxLayout *notes = nullptr;
     _notesCard = columnCard(u"orderDetailNotes"_s, notes, content);
-    _notesHeading = label(TextRole::titleMedium, u"orderDetailNotesHeading"_s, content, Tone::text, QFont::Bold);
+    _notesHeading
+        = label(TextRole::titleMedium, u"orderDetailNotesHeading"_s, content, Tone::text, QFont::Bold);
     _notes = label(TextRole::bodyMedium, u"orderDetailNotesText"_s, content);
     notes->addWidget(_notesHeading);
     notes->addWidget(_notes);
@@ -271,7 +274,8 @@ void OrderDetailScreen::build()
     auto *items = new QVBoxLayout(itemsSection);
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(AppSpacing::md);
-    _itemsHeading = label(TextRole::titleLarge, u"orderDetailItemsHeading"_s, itemsSection, Tone::text, QFont::Bold);
+    _itemsHeading
+        = label(TextRole::titleLarge, u"orderDetailItemsHeading"_s, itemsSection, Tone::text, QFont::Bold);
     items->addWidget(_itemsHeading);
     items->addWidget(columnCard(u"orderDetailItems"_s, _lines, itemsSection));
     _lines->setSpacing(AppSpacing::md);
@@ -333,7 +337,8 @@ void OrderDetailScreen::build()
     // 11. Actions.
     auto *actions = new QVBoxLayout;
     actions->setSpacing(AppSpacing::md);
-    _confirm = new PrimaryButton({}, [this] { detach(_confirmReceipt()); }, content);
+    _confirm = new PrimaryButton(
+        {}, [this] { detach(_confirmReceipt()); }, content);
     _confirm->setObjectName(u"orderDetailConfirm"_s);
     _confirming = new GuardedAction(this, _confirm);
     _returnOrder = actionButton(u"orderDetailReturn"_s, content);
@@ -395,7 +400,7 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
         _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::monthDayYearTime));
     _paymentMethodPill->setText(texts.paymentMethodLabel(order.paymentMethod));
     _deliveryPill->setText(texts.t(order.deliveryMethod == u"merchant_delivery" ? u"merchant_delivery"_s
-                                                                               : u"platform_delivery"_s));
+                                                                                : u"platform_delivery"_s));
     _paymentStatusPill->setText(texts.paymentStatusLabel(order.paymentStatus));
 
     // 2. Store.
@@ -424,8 +429,9 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
         _trackingDriver->setVisible(!shipment.driverName.isEmpty());
         _trackingDriver->setText(texts.t(u"assigned_driver"_s) + u": "_s + shipment.driverName);
         _trackingRating->setVisible(shipment.driverRatingCount > 0);
-        _trackingRating->setText(texts.t(u"rating"_s) + u": "_s + QString::number(shipment.driverRatingAvg, 'f', 1)
-                                 + u" ("_s + QString::number(shipment.driverRatingCount) + u")"_s);
+        _trackingRating->setText(texts.t(u"rating"_s) + u": "_s
+                                 + QString::number(shipment.driverRatingAvg, 'f', 1) + u" ("_s
+                                 + QString::number(shipment.driverRatingCount) + u")"_s);
         _trackingStatus->setText(texts.t(u"shipment_status"_s) + u": "_s
                                  + texts.shipmentStatusLabel(shipment.currentStatus));
         _yourRating->setVisible(order.driverRating.has_value());
@@ -515,16 +521,15 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(AppSpacing::md);
 
-        auto *quantity = label(TextRole::titleSmall, u"orderDetailLineQuantity"_s, nullptr, Tone::accent, QFont::Bold);
+        auto *quantity
+            = label(TextRole::titleSmall, u"orderDetailLineQuantity"_s, nullptr, Tone::accent, QFont::Bold);
         quantity->setAlignment(Qt::AlignCenter);
         quantity->setWordWrap(false);
         quantity->setText(u"x"_s + QString::number(item.quantity));
-        auto *tile = new AppCard(quantity,
-                                 { .padding = QMargins(4, 4, 4, 4),
-                                   .radius = 14,
-                                   .fill = Tone::warmTint,
-                                   .borderOpacity = 0.0 },
-                                 row);
+        auto *tile = new AppCard(
+            quantity,
+            { .padding = QMargins(4, 4, 4, 4), .radius = 14, .fill = Tone::warmTint, .borderOpacity = 0.0 },
+            row);
         tile->setFixedSize(54, 54);
         line->addWidget(tile, 0, Qt::AlignTop);
 
@@ -713,7 +718,8 @@ QCoro::Task<> OrderDetailScreen::_confirmReceipt()
 QCoro::Task<> OrderDetailScreen::_openReturn(bool fromLine)
 {
     QPointer self(this);
-    const std::optional<bool> sent = co_await navigator().pushNamed<bool>(routenames::returnRequest, _orderId);
+    const std::optional<bool> sent
+        = co_await navigator().pushNamed<bool>(routenames::returnRequest, _orderId);
     if (!self)
         co_return;
     if (fromLine || sent.value_or(false))
@@ -731,7 +737,8 @@ QCoro::Task<> OrderDetailScreen::_openReview(OrderItemModel item)
                             { u"title"_s, item.titleSnapshot },
                             { u"canReview"_s, item.canReview || !item.reviewId.isEmpty() },
                             { u"orderItemId"_s, item.id },
-                            { u"initialRating"_s, item.reviewRating ? QVariant(item.reviewRating.value()) : QVariant() },
+                            { u"initialRating"_s,
+                              item.reviewRating ? QVariant(item.reviewRating.value()) : QVariant() },
                             { u"initialComment"_s, item.reviewComment } };
     co_await navigator().pushNamed<bool>(routenames::productReviews, arguments);
     if (!self)

@@ -48,8 +48,9 @@ QString placeLine(const OrderModel &order)
     QStringList parts;
     for (const char *key : { "city", "district" }) {
         const QJsonValue value = order.deliveryAddressSnapshot.value(QLatin1String(key));
-        const QString text = value.isString() ? value.toString()
-                                              : (value.isDouble() ? QString::number(value.toDouble()) : QString());
+        const QString text = value.isString()
+            ? value.toString()
+            : (value.isDouble() ? QString::number(value.toDouble()) : QString());
         if (!text.trimmed().isEmpty())
             parts.append(text);
     }
@@ -73,7 +74,8 @@ QWidget *statTile(QLabel *&value, QLabel *&label, const QString &name, QWidget *
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::xs);
     value = boldLabel(TextRole::headlineSmall, name, content, GoldGradientCard::inkTone(), QFont::ExtraBold);
-    label = ThemedLabel::create(TextRole::labelMedium, name + u"Label"_s, content, GoldGradientCard::inkTone());
+    label
+        = ThemedLabel::create(TextRole::labelMedium, name + u"Label"_s, content, GoldGradientCard::inkTone());
     column->addWidget(value);
     column->addWidget(label);
     return new AppCard(content,
@@ -91,7 +93,8 @@ class InfoPill : public AppCard
 {
 public:
     InfoPill(const QString &name, const QString &icon, QWidget *parent)
-        : AppCard(nullptr, { .padding = QMargins(12, 10, 12, 10), .radius = 14, .borderOpacity = 0.0 }, parent)
+        : AppCard(nullptr, { .padding = QMargins(12, 10, 12, 10), .radius = 14, .borderOpacity = 0.0 },
+                  parent)
     {
         setObjectName(name);
         auto *content = new QWidget;
@@ -182,7 +185,8 @@ public:
 
         column->addSpacing(AppSpacing::xl);
         auto *bottom = new QHBoxLayout;
-        _total = boldLabel(TextRole::titleLarge, u"ordersCardTotal"_s, content, Tone::accent, QFont::ExtraBold);
+        _total
+            = boldLabel(TextRole::titleLarge, u"ordersCardTotal"_s, content, Tone::accent, QFont::ExtraBold);
         _details = new QPushButton(content);
         _details->setObjectName(u"ordersCardDetails"_s);
         _details->setProperty("buttonStyle", u"text"_s);
@@ -238,7 +242,8 @@ public:
         _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
         const bool rtl = context.language != u"en";
         _details->setText(texts.t(u"details"_s));
-        _details->setIcon(AppIcons::icon(rtl ? u"arrow_back"_s : u"arrow_forward"_s, AppPalette::current().gold));
+        _details->setIcon(
+            AppIcons::icon(rtl ? u"arrow_back"_s : u"arrow_forward"_s, AppPalette::current().gold));
         _details->setLayoutDirection(rtl ? Qt::LeftToRight : Qt::RightToLeft);
 
         const bool confirmable = order.canConfirmReceipt();
@@ -292,7 +297,8 @@ void OrdersScreen::build()
     _header->setObjectName(u"ordersHeader"_s);
     _title = boldLabel(TextRole::headlineSmall, u"ordersTitle"_s, _header, GoldGradientCard::inkTone(),
                        QFont::ExtraBold);
-    _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"ordersSubtitle"_s, _header, GoldGradientCard::inkTone());
+    _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"ordersSubtitle"_s, _header,
+                                    GoldGradientCard::inkTone());
     _header->addWidget(_title);
     _header->column()->addSpacing(AppSpacing::sm);
     _header->addWidget(_subtitle);
@@ -329,7 +335,8 @@ void OrdersScreen::rebuild()
         return;
     }
     if (orders.isEmpty()) {
-        _states->showEmpty({ .icon = u"inbox"_s, .titleKey = u"no_orders"_s, .messageKey = u"empty_state"_s });
+        _states->showEmpty(
+            { .icon = u"inbox"_s, .titleKey = u"no_orders"_s, .messageKey = u"empty_state"_s });
         return;
     }
     _states->showContent();

@@ -30,8 +30,8 @@ namespace {
 // The translation key of each reason literal, in the order of reasons().
 const QStringList &reasonKeys()
 {
-    static const QStringList keys { u"damaged_item"_s, u"wrong_item_delivered"_s, u"missing_parts_accessories"_s,
-                                    u"product_not_as_described"_s };
+    static const QStringList keys { u"damaged_item"_s, u"wrong_item_delivered"_s,
+                                    u"missing_parts_accessories"_s, u"product_not_as_described"_s };
     return keys;
 }
 
@@ -90,7 +90,8 @@ void ReturnRequestScreen::build()
     QFont bold = _orderTitle->font();
     bold.setBold(true);
     _orderTitle->setFont(bold);
-    _orderMessage = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestMessage"_s, orderBox, Tone::muted);
+    _orderMessage
+        = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestMessage"_s, orderBox, Tone::muted);
     orderColumn->addWidget(_orderTitle);
     orderColumn->addWidget(_orderMessage);
     column->addWidget(new AppCard(orderBox, content));
@@ -111,14 +112,18 @@ void ReturnRequestScreen::build()
     auto *existingColumn = new QVBoxLayout(existingBox);
     existingColumn->setContentsMargins(0, 0, 0, 0);
     existingColumn->setSpacing(AppSpacing::sm);
-    _existingHeading = ThemedLabel::create(TextRole::titleSmall, u"returnRequestExistingHeading"_s, existingBox,
-                                           Tone::warning);
+    _existingHeading = ThemedLabel::create(TextRole::titleSmall, u"returnRequestExistingHeading"_s,
+                                           existingBox, Tone::warning);
     _existingHeading->setFont(bold);
-    _existingLines = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestExistingLines"_s, existingBox, Tone::text);
+    _existingLines
+        = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestExistingLines"_s, existingBox, Tone::text);
     existingColumn->addWidget(_existingHeading);
     existingColumn->addWidget(_existingLines);
     _existing = new AppCard(existingBox,
-                            { .radius = 18, .fill = Tone::warning, .fillOpacity = 0.08, .border = Tone::warning,
+                            { .radius = 18,
+                              .fill = Tone::warning,
+                              .fillOpacity = 0.08,
+                              .border = Tone::warning,
                               .borderOpacity = 0.3 },
                             content);
     _existing->setObjectName(u"returnRequestExisting"_s);
@@ -149,7 +154,8 @@ void ReturnRequestScreen::build()
     column->addWidget(blockedWrap);
     column->addSpacing(AppSpacing::xxl);
 
-    _submitButton = new PrimaryButton({}, [this] { detach(_submit()); }, content);
+    _submitButton = new PrimaryButton(
+        {}, [this] { detach(_submit()); }, content);
     _submitButton->setObjectName(u"returnRequestSubmit"_s);
     _submitting = new GuardedAction(this, _submitButton);
     column->addWidget(_submitButton);
@@ -199,7 +205,8 @@ void ReturnRequestScreen::rebuild()
     // Line prices read the same in every language here, as on the receipt.
     QList<DropDown::Item> itemChoices { { QVariant(), texts.t(u"entire_order"_s) } };
     for (const OrderItemModel &item : order->items)
-        itemChoices.append({ item.id, item.titleSnapshot + u" • "_s + MoneyFormatter::formatIqd(item.lineTotalMinor) });
+        itemChoices.append(
+            { item.id, item.titleSnapshot + u" • "_s + MoneyFormatter::formatIqd(item.lineTotalMinor) });
     _itemField->setLabel(texts.t(u"affected_item"_s));
     _itemField->setItems(itemChoices);
     _itemField->setValue(_selectedLine.isEmpty() ? QVariant() : QVariant(_selectedLine));
@@ -212,8 +219,8 @@ void ReturnRequestScreen::rebuild()
         if (refund.isActive() && refund.orderItemId.isEmpty())
             wholeOrderActive = true;
     }
-    const bool blocked = wholeOrderActive
-        || (!_selectedLine.isEmpty() && order->hasActiveRefundForItem(_selectedLine));
+    const bool blocked
+        = wholeOrderActive || (!_selectedLine.isEmpty() && order->hasActiveRefundForItem(_selectedLine));
     _blocked->parentWidget()->setVisible(blocked);
     _blocked->setText(texts.t(u"returns_empty_message"_s));
     _submitButton->setLabel(texts.t(u"submit_return_request"_s));
@@ -246,13 +253,14 @@ QCoro::Task<> ReturnRequestScreen::_submit()
     QPointer self(this);
     if (!read<OrdersProvider>().orderById(_orderId))
         co_return;
-    const auto send = [this, details = _details->text().trimmed(), id = _orderId, line = _selectedLine,
-                       reason = _reason] { return read<OrdersProvider>().requestRefund(details, id, line, reason); };
+    const auto send
+        = [this, details = _details->text().trimmed(), id = _orderId, line = _selectedLine,
+           reason = _reason] { return read<OrdersProvider>().requestRefund(details, id, line, reason); };
     const std::optional<RefundRequestModel> refund = co_await _submitting->run(send);
     if (!self || !refund)
         co_return;
-    showMessage(AppLocalizations::of(this).t(u"return_request_submitted"_s) + u" "_s + refund->status.toUpper()
-                    + u"."_s,
+    showMessage(AppLocalizations::of(this).t(u"return_request_submitted"_s) + u" "_s
+                    + refund->status.toUpper() + u"."_s,
                 { .success = true });
     navigator().pop(true);
 }

@@ -22,8 +22,10 @@ const QString ratePath = u"orders/o1/rate-driver/"_s;
 
 QJsonObject ratedOrder(const QJsonValue &rating)
 {
-    QJsonObject json = orderJson(u"o1"_s, { { "status", "delivered" },
-                                        { "shipment", QJsonObject { { "driver_id", "d-7" }, { "driver_name", "Karwan" } } } });
+    QJsonObject json
+        = orderJson(u"o1"_s,
+                    { { "status", "delivered" },
+                      { "shipment", QJsonObject { { "driver_id", "d-7" }, { "driver_name", "Karwan" } } } });
     if (!rating.isUndefined())
         json.insert(u"driver_rating"_s, rating);
     return json;
@@ -55,7 +57,10 @@ struct Sheet : OrdersApp
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(x, row->height() / 2));
         harness.settle();
     }
-    QJsonObject sent(int index = 0) { return backend().requests(u"POST"_s, ratePath).at(index).json.toObject(); }
+    QJsonObject sent(int index = 0)
+    {
+        return backend().requests(u"POST"_s, ratePath).at(index).json.toObject();
+    }
 };
 
 } // namespace
@@ -85,7 +90,8 @@ private Q_SLOTS:
         f.open(ratedOrder(rating));
         QCOMPARE(int(f.stars()->value()), stars);
         QCOMPARE(f.comment()->text(), comment);
-        QCOMPARE(testsupport::findChild<PrimaryButton>(f.sheet, u"driverRatingSubmit"_s)->label(), u"Submit rating"_s);
+        QCOMPARE(testsupport::findChild<PrimaryButton>(f.sheet, u"driverRatingSubmit"_s)->label(),
+                 u"Submit rating"_s);
     }
 
     void createAndUpdate_data()

@@ -34,16 +34,17 @@ const QString trackingPath = u"orders/o1/tracking/"_s;
 
 QJsonObject deliveredOrder(const QJsonObject &extra = {})
 {
-    return merged(orderJson(u"o1"_s, { { "status", "delivered" },
-                                   { "payment_status", "paid" },
-                                   { "delivery_status", "delivered" },
-                                   { "shipment",
-                                     QJsonObject { { "current_status", "delivered" },
-                                                   { "tracking_code", "KST-2291" },
-                                                   { "driver_id", "d-7" },
-                                                   { "driver_name", "Karwan Aziz" },
-                                                   { "driver_rating_avg", 4.66 },
-                                                   { "driver_rating_count", 12 } } } }),
+    return merged(orderJson(u"o1"_s,
+                            { { "status", "delivered" },
+                              { "payment_status", "paid" },
+                              { "delivery_status", "delivered" },
+                              { "shipment",
+                                QJsonObject { { "current_status", "delivered" },
+                                              { "tracking_code", "KST-2291" },
+                                              { "driver_id", "d-7" },
+                                              { "driver_name", "Karwan Aziz" },
+                                              { "driver_rating_avg", 4.66 },
+                                              { "driver_rating_count", 12 } } } }),
                   extra);
 }
 
@@ -72,10 +73,21 @@ struct Page : OrdersApp
         auto *widget = screen->findChild<QWidget *>(part);
         return widget && widget->isVisibleTo(screen);
     }
-    QString chip() { return testsupport::findChild<OrderStatusChip>(screen, u"orderDetailStatus"_s)->status(); }
+    QString chip()
+    {
+        return testsupport::findChild<OrderStatusChip>(screen, u"orderDetailStatus"_s)->status();
+    }
     QList<QWidget *> lines() { return screen->findChildren<QWidget *>(u"orderDetailLine"_s); }
-    QPushButton *lineButton(int index, const QString &part) { return lines().at(index)->findChild<QPushButton *>(part); }
-    void reload() { testsupport::findChild<RefreshableScrollPage>(screen, u"orderDetailPage"_s)->refreshAction()->trigger(); }
+    QPushButton *lineButton(int index, const QString &part)
+    {
+        return lines().at(index)->findChild<QPushButton *>(part);
+    }
+    void reload()
+    {
+        testsupport::findChild<RefreshableScrollPage>(screen, u"orderDetailPage"_s)
+            ->refreshAction()
+            ->trigger();
+    }
 };
 
 } // namespace
@@ -95,14 +107,23 @@ private Q_SLOTS:
               { "cash_collection", QJsonObject { { "status", "pending_handover" } } },
               { "driver_rating", QJsonObject { { "rating", 4 }, { "comment", "Quick and kind." } } },
               { "delivery_address_snapshot",
-                QJsonObject { { "label", "Home" }, { "city", "Erbil" }, { "district", " " }, { "street", "60m Road" },
-                              { "building", "" }, { "landmark", "Near the park" }, { "delivery_notes", "Gate 2" } } },
-              { "items", QJsonArray { line(u"l1"_s), line(u"l2"_s, { { "quantity", 1 }, { "variant_snapshot", QJsonObject {} } }) } },
+                QJsonObject { { "label", "Home" },
+                              { "city", "Erbil" },
+                              { "district", " " },
+                              { "street", "60m Road" },
+                              { "building", "" },
+                              { "landmark", "Near the park" },
+                              { "delivery_notes", "Gate 2" } } },
+              { "items",
+                QJsonArray { line(u"l1"_s),
+                             line(u"l2"_s, { { "quantity", 1 }, { "variant_snapshot", QJsonObject {} } }) } },
               { "refund_requests", QJsonArray { refund(u""_s, u"rejected"_s) } },
               { "status_events",
-                QJsonArray { QJsonObject { { "to_status", "placed" }, { "created_at", "2026-03-07T12:05:00Z" } },
-                             QJsonObject { { "to_status", "delivered" }, { "actor_name", "Karwan Aziz" },
-                                           { "created_at", "2026-03-08T09:30:00Z" } } } } });
+                QJsonArray {
+                    QJsonObject { { "to_status", "placed" }, { "created_at", "2026-03-07T12:05:00Z" } },
+                    QJsonObject { { "to_status", "delivered" },
+                                  { "actor_name", "Karwan Aziz" },
+                                  { "created_at", "2026-03-08T09:30:00Z" } } } } });
         QVERIFY(f.openWith(shown));
         QCOMPARE(f.text(u"appBarTitle"_s), u"Order Details"_s);
         QCOMPARE(f.text(u"orderDetailNumber"_s), u"#O1"_s);
@@ -112,9 +133,11 @@ private Q_SLOTS:
         QCOMPARE(f.text(u"orderDetailPaymentMethod"_s), f.t(u"cash_on_delivery"_s));
         QCOMPARE(f.text(u"orderDetailDeliveryMethod"_s), f.t(u"merchant_delivery"_s));
         QCOMPARE(f.text(u"orderDetailStoreName"_s), u"Baghdad Silk"_s);
-        QCOMPARE(f.text(u"orderDetailStoreCash"_s), f.t(u"cash_on_delivery"_s) + u": "_s + f.t(u"status_handover_pending"_s));
+        QCOMPARE(f.text(u"orderDetailStoreCash"_s),
+                 f.t(u"cash_on_delivery"_s) + u": "_s + f.t(u"status_handover_pending"_s));
         QCOMPARE(testsupport::findChild<StatTile>(f.screen, u"orderDetailItemsTile"_s)->value(), u"2"_s);
-        QCOMPARE(testsupport::findChild<StatTile>(f.screen, u"orderDetailFeeTile"_s)->value(), u"IQD 3,000"_s);
+        QCOMPARE(testsupport::findChild<StatTile>(f.screen, u"orderDetailFeeTile"_s)->value(),
+                 u"IQD 3,000"_s);
         // Tracking.
         QCOMPARE(f.text(u"orderDetailTrackingNumber"_s), f.t(u"tracking_number"_s) + u": KST-2291"_s);
         QCOMPARE(f.text(u"orderDetailTrackingDriver"_s), f.t(u"assigned_driver"_s) + u": Karwan Aziz"_s);
@@ -139,10 +162,12 @@ private Q_SLOTS:
         QVERIFY(f.shown(u"orderDetailRefunds"_s));
         QCOMPARE(f.text(u"orderDetailRefundTitle"_s), f.t(u"entire_order"_s));
         QCOMPARE(f.text(u"orderDetailRefundReason"_s), u"Damaged item"_s);
-        QCOMPARE(testsupport::findChild<RefundStatusChip>(f.screen, u"orderDetailRefundStatus"_s)->status(), u"rejected"_s);
+        QCOMPARE(testsupport::findChild<RefundStatusChip>(f.screen, u"orderDetailRefundStatus"_s)->status(),
+                 u"rejected"_s);
         // History.
         QVERIFY(f.shown(u"orderDetailHistory"_s));
-        QCOMPARE(testsupport::findChild<OrderEventTimeline>(f.screen, u"orderDetailTimeline"_s)->rowCount(), 2);
+        QCOMPARE(testsupport::findChild<OrderEventTimeline>(f.screen, u"orderDetailTimeline"_s)->rowCount(),
+                 2);
         // A rejected request leaves the whole order returnable; rated before: update.
         QVERIFY(f.shown(u"orderDetailReturn"_s));
         QCOMPARE(testsupport::findChild<QPushButton>(f.screen, u"orderDetailRateDriver"_s)->text(),
@@ -175,24 +200,25 @@ private Q_SLOTS:
 
         const QJsonObject confirmed { { "customer_received_confirmed_at", "2026-03-08T10:00:00Z" },
                                       { "status", "customer_confirmed" } };
-        QTest::newRow("handover, no record") << QJsonObject { { "status", "handover_pending" } } << true << false << false;
+        QTest::newRow("handover, no record")
+            << QJsonObject { { "status", "handover_pending" } } << true << false << false;
         QTest::newRow("handover, not confirmed")
             << QJsonObject { { "status", "handover_pending" },
                              { "cash_collection", QJsonObject { { "status", "pending_handover" } } } }
             << true << false << false;
         QTest::newRow("handover, confirmed")
-            << QJsonObject { { "status", "handover_pending" }, { "cash_collection", confirmed } } << false << false
-            << false;
+            << QJsonObject { { "status", "handover_pending" }, { "cash_collection", confirmed } } << false
+            << false << false;
         QTest::newRow("delivered, paid") << deliveredOrder() << false << true << true;
         QTest::newRow("completed, requested line refund")
             << deliveredOrder({ { "status", "completed" },
                                 { "refund_requests", QJsonArray { refund(u"o1-l1"_s, u"requested"_s) } } })
             << false << false << true;
-        QTest::newRow("delivered, payment pending") << deliveredOrder({ { "payment_status", "pending" } }) << false
-                                                     << false << true;
-        QTest::newRow("delivered, no driver")
-            << deliveredOrder({ { "shipment", QJsonObject { { "current_status", "delivered" }, { "driver_id", "" } } } })
-            << false << true << false;
+        QTest::newRow("delivered, payment pending")
+            << deliveredOrder({ { "payment_status", "pending" } }) << false << false << true;
+        QTest::newRow("delivered, no driver") << deliveredOrder(
+            { { "shipment", QJsonObject { { "current_status", "delivered" }, { "driver_id", "" } } } })
+                                              << false << true << false;
     }
 
     void actionsFollowTheOrder()
@@ -222,15 +248,16 @@ private Q_SLOTS:
                             line(u"b"_s, { { "product_slug", "" } }) }
             << QJsonArray {} << QStringList { u""_s, u""_s } << QList<bool> { false, false };
         QTest::newRow("review flags")
-            << QJsonArray { line(u"a"_s, { { "can_review", true } }), line(u"b"_s, { { "review_id", "rv-1" } }),
-                            line(u"c"_s) }
-            << QJsonArray {} << QStringList { u"Review"_s, u"Edit review"_s, u""_s } << QList<bool> { true, true, true };
-        QTest::newRow("whole order approved") << QJsonArray { line(u"a"_s), line(u"b"_s) }
-                                              << QJsonArray { refund(u""_s, u"approved"_s) }
-                                              << QStringList { u""_s, u""_s } << QList<bool> { false, false };
-        QTest::newRow("one line processed") << QJsonArray { line(u"a"_s), line(u"b"_s) }
-                                            << QJsonArray { refund(u"a"_s, u"processed"_s) }
-                                            << QStringList { u""_s, u""_s } << QList<bool> { false, true };
+            << QJsonArray { line(u"a"_s, { { "can_review", true } }),
+                            line(u"b"_s, { { "review_id", "rv-1" } }), line(u"c"_s) }
+            << QJsonArray {} << QStringList { u"Review"_s, u"Edit review"_s, u""_s }
+            << QList<bool> { true, true, true };
+        QTest::newRow("whole order approved")
+            << QJsonArray { line(u"a"_s), line(u"b"_s) } << QJsonArray { refund(u""_s, u"approved"_s) }
+            << QStringList { u""_s, u""_s } << QList<bool> { false, false };
+        QTest::newRow("one line processed")
+            << QJsonArray { line(u"a"_s), line(u"b"_s) } << QJsonArray { refund(u"a"_s, u"processed"_s) }
+            << QStringList { u""_s, u""_s } << QList<bool> { false, true };
     }
 
     void lineActions()
@@ -254,7 +281,8 @@ private Q_SLOTS:
     {
         Page f;
         f.start();
-        QVERIFY(f.openWith(deliveredOrder({ { "items", QJsonArray { line(u"a"_s, { { "review_id", "rv-1" } }) } } })));
+        QVERIFY(f.openWith(
+            deliveredOrder({ { "items", QJsonArray { line(u"a"_s, { { "review_id", "rv-1" } }) } } })));
         click(f.lineButton(0, u"orderDetailLineReview"_s));
         QVERIFY(waitUntil([&] { return f.harness.currentPage<UnavailableScreen>() != nullptr; }));
     }
@@ -264,24 +292,29 @@ private Q_SLOTS:
         Page f;
         f.start();
         const QJsonObject events { { "status_events",
-                                     QJsonArray { QJsonObject { { "to_status", "out_for_delivery" },
-                                                                { "created_at", "2026-03-08T09:30:00Z" } } } } };
-        QVERIFY(f.openWith(deliveredOrder(merged(events, { { "status", "out_for_delivery" }, { "payment_status", "pending" } }))));
+                                     QJsonArray {
+                                         QJsonObject { { "to_status", "out_for_delivery" },
+                                                       { "created_at", "2026-03-08T09:30:00Z" } } } } };
+        QVERIFY(f.openWith(deliveredOrder(
+            merged(events, { { "status", "out_for_delivery" }, { "payment_status", "pending" } }))));
         QVERIFY(f.backend().waitForWebSockets(1));
         QCOMPARE(f.backend().webSockets().constFirst().request.path, u"/ws/orders/o1/"_s);
         QVERIFY(!f.shown(u"orderDetailRateDriver"_s));
 
         f.backend().sendJson(statusEvent(u"o2"_s, { { "status", "canceled" } }));
-        f.backend().sendJson(statusEvent(u"o1"_s, { { "status", "completed" }, { "payment_status", "paid" },
-                                                    { "updated_at", "2026-03-08T10:00:00Z" } }));
+        f.backend().sendJson(statusEvent(u"o1"_s,
+                                         { { "status", "completed" },
+                                           { "payment_status", "paid" },
+                                           { "updated_at", "2026-03-08T10:00:00Z" } }));
         QVERIFY(waitUntil([&] { return f.chip() == u"completed"_s; }));
         QVERIFY(f.shown(u"orderDetailRateDriver"_s));
         QCOMPARE(f.text(u"orderDetailPaymentStatus"_s), f.t(u"payment_status_paid"_s));
         // The history grows only with the next load.
-        QCOMPARE(testsupport::findChild<OrderEventTimeline>(f.screen, u"orderDetailTimeline"_s)->rowCount(), 1);
+        QCOMPARE(testsupport::findChild<OrderEventTimeline>(f.screen, u"orderDetailTimeline"_s)->rowCount(),
+                 1);
         // A late, older event is dropped.
-        f.backend().sendJson(statusEvent(u"o1"_s, { { "status", "out_for_delivery" },
-                                                    { "updated_at", "2026-03-08T09:45:00Z" } }));
+        f.backend().sendJson(statusEvent(
+            u"o1"_s, { { "status", "out_for_delivery" }, { "updated_at", "2026-03-08T09:45:00Z" } }));
         QTest::qWait(150);
         QCOMPARE(f.chip(), u"completed"_s);
         QCOMPARE(f.backend().requestCount(u"GET"_s, trackingPath), 1);
@@ -321,7 +354,9 @@ private Q_SLOTS:
             f.reload();
             QVERIFY(f.backend().waitForRequests(u"GET"_s, trackingPath, 2));
         }
-        QVERIFY(waitUntil([&] { return int(f.state()) == expected && (!reloadErrorShown || f.shown(u"orderDetailReloadError"_s)); }));
+        QVERIFY(waitUntil([&] {
+            return int(f.state()) == expected && (!reloadErrorShown || f.shown(u"orderDetailReloadError"_s));
+        }));
         if (reloadErrorShown) {
             QCOMPARE(f.screen->findChild<ErrorBox *>()->text(), u"Server says no."_s);
             QCOMPARE(f.chip(), u"placed"_s);
@@ -329,7 +364,8 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return !f.shown(u"orderDetailReloadError"_s); }));
         } else if (expected == int(PageStates::State::empty)) {
             QCOMPARE(testsupport::findChild<QWidget>(f.screen, u"orderDetailEmpty"_s)
-                         ->findChild<ElidedTextLabel *>(u"emptyStateTitle"_s)->text(),
+                         ->findChild<ElidedTextLabel *>(u"emptyStateTitle"_s)
+                         ->text(),
                      u"Order not found"_s);
             // Not found has a retry too; the order is back once the server has it.
             click(f.screen->findChild<PageStates *>()->emptyAction());
@@ -349,18 +385,21 @@ private Q_SLOTS:
         auto *confirm = testsupport::findChild<PrimaryButton>(f.screen, u"orderDetailConfirm"_s);
 
         // A refusal: the message, and the order stays.
-        f.backend().once(u"POST"_s, u"orders/o1/confirm-receipt/"_s, Reply::error(409, u"Not handed over yet."_s));
+        f.backend().once(u"POST"_s, u"orders/o1/confirm-receipt/"_s,
+                         Reply::error(409, u"Not handed over yet."_s));
         click(confirm);
         QVERIFY(waitUntil([&] { return f.messageShowing(); }));
         QCOMPARE(f.messageText(), u"Not handed over yet."_s);
         QVERIFY(f.shown(u"orderDetailConfirm"_s));
 
         // While the request runs the button cannot send a second one; then the page reloads.
-        const QJsonObject confirmed = merged(pending, { { "cash_collection",
-                                                          QJsonObject { { "status", "customer_confirmed" },
-                                                                        { "customer_received_confirmed_at",
-                                                                          "2026-03-08T10:00:00Z" } } } });
-        f.backend().on(u"POST"_s, u"orders/o1/confirm-receipt/"_s, Reply::json(QJsonObject { { "order", confirmed } }));
+        const QJsonObject confirmed
+            = merged(pending,
+                     { { "cash_collection",
+                         QJsonObject { { "status", "customer_confirmed" },
+                                       { "customer_received_confirmed_at", "2026-03-08T10:00:00Z" } } } });
+        f.backend().on(u"POST"_s, u"orders/o1/confirm-receipt/"_s,
+                       Reply::json(QJsonObject { { "order", confirmed } }));
         f.backend().hold(u"POST"_s, u"orders/o1/confirm-receipt/"_s);
         click(confirm);
         QVERIFY(f.backend().waitForRequests(u"POST"_s, u"orders/o1/confirm-receipt/"_s, 2));
@@ -381,13 +420,14 @@ private Q_SLOTS:
         click(f.screen, u"orderDetailReturn"_s);
         QVERIFY(waitUntil([&] { return f.harness.currentPage<ReturnRequestScreen>() != nullptr; }));
         f.harness.settle();
-        f.backend().on(u"POST"_s, u"orders/o1/request-refund/"_s,
-                       Reply::json(refund(u""_s, u"requested"_s)));
+        f.backend().on(u"POST"_s, u"orders/o1/request-refund/"_s, Reply::json(refund(u""_s, u"requested"_s)));
         f.backend().on(u"GET"_s, trackingPath,
-                       Reply::json(deliveredOrder({ { "refund_requests", QJsonArray { refund(u""_s, u"requested"_s) } } })));
+                       Reply::json(deliveredOrder(
+                           { { "refund_requests", QJsonArray { refund(u""_s, u"requested"_s) } } })));
         click(f.harness.currentPage<ReturnRequestScreen>(), u"returnRequestSubmit"_s);
         QVERIFY(waitUntil([&] { return f.harness.currentPage<OrderDetailScreen>() == f.screen; }));
-        QVERIFY(waitUntil([&] { return f.shown(u"orderDetailRefunds"_s) && !f.shown(u"orderDetailReturn"_s); }));
+        QVERIFY(
+            waitUntil([&] { return f.shown(u"orderDetailRefunds"_s) && !f.shown(u"orderDetailReturn"_s); }));
         QCOMPARE(f.backend().requestCount(u"GET"_s, trackingPath), 2);
     }
 
@@ -397,18 +437,27 @@ private Q_SLOTS:
         f.start();
         QVERIFY(f.openWith(deliveredOrder()));
         click(f.screen, u"orderDetailRateDriver"_s);
-        QVERIFY(waitUntil([&] { return f.screen->findChild<DriverRatingSheet *>() || f.harness.window()->findChild<DriverRatingSheet *>(); }));
+        QVERIFY(waitUntil([&] {
+            return f.screen->findChild<DriverRatingSheet *>()
+                || f.harness.window()->findChild<DriverRatingSheet *>();
+        }));
         auto *sheet = f.harness.window()->findChild<DriverRatingSheet *>();
         f.harness.settle();
         f.backend().on(u"POST"_s, u"orders/o1/rate-driver/"_s,
-                       Reply::json(deliveredOrder({ { "driver_rating", QJsonObject { { "rating", 5 }, { "comment", "" } } } })));
+                       Reply::json(deliveredOrder(
+                           { { "driver_rating", QJsonObject { { "rating", 5 }, { "comment", "" } } } })));
         f.backend().on(u"GET"_s, trackingPath,
-                       Reply::json(deliveredOrder({ { "driver_rating", QJsonObject { { "rating", 5 }, { "comment", "" } } } })));
+                       Reply::json(deliveredOrder(
+                           { { "driver_rating", QJsonObject { { "rating", 5 }, { "comment", "" } } } })));
         click(sheet, u"driverRatingSubmit"_s);
-        QVERIFY(waitUntil([&] { return f.messageShowing() && f.messageText() == f.t(u"driver_rating_saved"_s); }));
-        QVERIFY(!f.harness.window()->findChild<DriverRatingSheet *>() || !f.harness.window()->findChild<DriverRatingSheet *>()->isVisible());
-        QVERIFY(waitUntil([&] { return f.text(u"orderDetailYourRating"_s) == f.t(u"your_driver_rating"_s) + u": 5/5"_s; }));
-        QCOMPARE(testsupport::findChild<QPushButton>(f.screen, u"orderDetailRateDriver"_s)->text(), f.t(u"update_driver_rating"_s));
+        QVERIFY(waitUntil(
+            [&] { return f.messageShowing() && f.messageText() == f.t(u"driver_rating_saved"_s); }));
+        QVERIFY(!f.harness.window()->findChild<DriverRatingSheet *>()
+                || !f.harness.window()->findChild<DriverRatingSheet *>()->isVisible());
+        QVERIFY(waitUntil(
+            [&] { return f.text(u"orderDetailYourRating"_s) == f.t(u"your_driver_rating"_s) + u": 5/5"_s; }));
+        QCOMPARE(testsupport::findChild<QPushButton>(f.screen, u"orderDetailRateDriver"_s)->text(),
+                 f.t(u"update_driver_rating"_s));
         QCOMPARE(f.backend().requests(u"POST"_s, u"orders/o1/rate-driver/"_s).constFirst().json.toObject(),
                  QJsonObject({ { "rating", 5 }, { "comment", "" } }));
     }
@@ -437,12 +486,16 @@ private Q_SLOTS:
         QVERIFY(f.openWith(deliveredOrder(
             { { "discount_minor", 1500 },
               { "driver_rating", QJsonObject { { "rating", 4 }, { "comment", "Quick and kind." } } },
-              { "items", QJsonArray { line(u"l1"_s, { { "can_review", true } }), line(u"l2"_s, { { "review_id", "rv" } }) } },
+              { "items",
+                QJsonArray { line(u"l1"_s, { { "can_review", true } }),
+                             line(u"l2"_s, { { "review_id", "rv" } }) } },
               { "refund_requests", QJsonArray { refund(u"l2"_s, u"requested"_s, u"Silk scarf l2"_s) } },
               { "status_events",
-                QJsonArray { QJsonObject { { "to_status", "placed" }, { "created_at", "2026-03-07T12:05:00Z" } },
-                             QJsonObject { { "to_status", "delivered" }, { "actor_name", "Karwan Aziz" },
-                                           { "created_at", "2026-03-08T09:30:00Z" } } } } })));
+                QJsonArray {
+                    QJsonObject { { "to_status", "placed" }, { "created_at", "2026-03-07T12:05:00Z" } },
+                    QJsonObject { { "to_status", "delivered" },
+                                  { "actor_name", "Karwan Aziz" },
+                                  { "created_at", "2026-03-08T09:30:00Z" } } } } })));
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.harness.window(), u"order_detail"_s, locale, dark).isEmpty());
         auto *page = testsupport::findChild<RefreshableScrollPage>(f.screen, u"orderDetailPage"_s);

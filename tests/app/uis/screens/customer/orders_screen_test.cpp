@@ -48,11 +48,15 @@ struct List : OrdersApp
     {
         return testsupport::findChild<QWidget>(row(index), part)->isVisibleTo(row(index));
     }
-    QString chip(int index) { return testsupport::findChild<OrderStatusChip>(row(index), u"ordersCardStatus"_s)->status(); }
+    QString chip(int index)
+    {
+        return testsupport::findChild<OrderStatusChip>(row(index), u"ordersCardStatus"_s)->status();
+    }
     QString header(const QString &part) { return testsupport::findChild<QLabel>(screen, part)->text(); }
     bool waitForRows(int count)
     {
-        return waitUntil([&] { return state() == PageStates::State::content && list()->count() == count && row(0); });
+        return waitUntil(
+            [&] { return state() == PageStates::State::content && list()->count() == count && row(0); });
     }
     // Opens the list of `orders` and waits for its live socket.
     bool openLive(const QJsonArray &orders)
@@ -108,7 +112,9 @@ private Q_SLOTS:
             f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray {}));
             f.open();
             QVERIFY(waitUntil([&] { return f.state() == PageStates::State::empty; }));
-            QCOMPARE(testsupport::findChild<QWidget>(f.screen, u"ordersEmpty"_s)->findChild<ElidedTextLabel *>(u"emptyStateTitle"_s)->text(),
+            QCOMPARE(testsupport::findChild<QWidget>(f.screen, u"ordersEmpty"_s)
+                         ->findChild<ElidedTextLabel *>(u"emptyStateTitle"_s)
+                         ->text(),
                      u"No orders yet"_s);
             // A status event for an order the list does not hold adds nothing.
             QVERIFY(f.backend().waitForWebSockets(1));
@@ -140,23 +146,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("confirmShown");
 
         const QJsonObject karrada { { "city", "Baghdad" }, { "district", "Karrada" } };
-        QTest::newRow("placed cash order") << QJsonObject {} << u"pending"_s << u"Baghdad • Karrada"_s << false;
-        QTest::newRow("handover pending, cash") << QJsonObject { { "status", "handover_pending" } } << u"pending"_s
-                                                << u"Baghdad • Karrada"_s << true;
-        QTest::newRow("handover pending, customer confirmed")
-            << QJsonObject { { "status", "handover_pending" },
-                             { "cash_collection",
-                               QJsonObject { { "status", "customer_confirmed" },
-                                             { "customer_received_confirmed_at", "2026-03-08T10:00:00Z" } } } }
-            << u"pending"_s << u"Baghdad • Karrada"_s << false;
-        QTest::newRow("handover pending, paid by card")
-            << QJsonObject { { "status", "handover_pending" }, { "payment_method", "fib" }, { "payment_status", "paid" } }
-            << u"paid"_s << u"Baghdad • Karrada"_s << false;
+        QTest::newRow("placed cash order")
+            << QJsonObject {} << u"pending"_s << u"Baghdad • Karrada"_s << false;
+        QTest::newRow("handover pending, cash") << QJsonObject { { "status", "handover_pending" } }
+                                                << u"pending"_s << u"Baghdad • Karrada"_s << true;
+        QTest::newRow("handover pending, customer confirmed") << QJsonObject {
+            { "status", "handover_pending" },
+            { "cash_collection",
+              QJsonObject { { "status", "customer_confirmed" },
+                            { "customer_received_confirmed_at", "2026-03-08T10:00:00Z" } } }
+        } << u"pending"_s << u"Baghdad • Karrada"_s << false;
+        QTest::newRow("handover pending, paid by card") << QJsonObject {
+            { "status", "handover_pending" }, { "payment_method", "fib" }, { "payment_status", "paid" }
+        } << u"paid"_s << u"Baghdad • Karrada"_s << false;
         QTest::newRow("blank city") << QJsonObject { { "delivery_address_snapshot",
-                                                       QJsonObject { { "city", " " }, { "district", "Karrada" } } } }
+                                                       QJsonObject { { "city", " " },
+                                                                     { "district", "Karrada" } } } }
                                     << u"pending"_s << u"Karrada"_s << false;
         QTest::newRow("no address") << QJsonObject { { "delivery_address_snapshot",
-                                                       QJsonObject { { "city", "" }, { "district", "  " } } } }
+                                                       QJsonObject { { "city", "" },
+                                                                     { "district", "  " } } } }
                                     << u"pending"_s << QString() << false;
     }
 
@@ -195,16 +204,18 @@ private Q_SLOTS:
         QVERIFY(socket.request.query.hasQueryItem(u"token"_s));
 
         // The id as a number patches the order "42"; only "status" leaves the payment as it was.
-        f.backend().sendJson(QJsonObject { { "type", "order_status_changed" }, { "order_id", 42 },
-                                           { "status", "out_for_delivery" } });
+        f.backend().sendJson(QJsonObject {
+            { "type", "order_status_changed" }, { "order_id", 42 }, { "status", "out_for_delivery" } });
         QVERIFY(waitUntil([&] { return f.chip(0) == u"out_for_delivery"_s; }));
         QCOMPARE(f.text(0, u"ordersCardPaymentText"_s), u"PAYMENT PENDING"_s);
         QCOMPARE(f.header(u"ordersActiveCount"_s), u"2"_s);
 
         // All three statuses; the second row changes, the first stays.
-        f.backend().sendJson(statusEvent(u"o2"_s, { { "status", "delivered" }, { "payment_status", "paid" },
-                                                    { "delivery_status", "delivered" },
-                                                    { "updated_at", "2026-03-08T10:00:00Z" } }));
+        f.backend().sendJson(statusEvent(u"o2"_s,
+                                         { { "status", "delivered" },
+                                           { "payment_status", "paid" },
+                                           { "delivery_status", "delivered" },
+                                           { "updated_at", "2026-03-08T10:00:00Z" } }));
         QVERIFY(waitUntil([&] { return f.chip(1) == u"delivered"_s; }));
         QCOMPARE(f.text(1, u"ordersCardPaymentText"_s), u"PAID"_s);
         QCOMPARE(f.header(u"ordersCompletedCount"_s), u"1"_s);
@@ -212,11 +223,13 @@ private Q_SLOTS:
 
         // An older event arriving late does not move the order back; a foreign one or one
         // of another type changes nothing and adds no row.
-        f.backend().sendJson(statusEvent(u"o2"_s, { { "status", "out_for_delivery" },
-                                                    { "updated_at", "2026-03-08T09:00:00Z" } }));
+        f.backend().sendJson(statusEvent(
+            u"o2"_s, { { "status", "out_for_delivery" }, { "updated_at", "2026-03-08T09:00:00Z" } }));
         f.backend().sendJson(statusEvent(u"nope"_s, { { "status", "canceled" } }));
-        f.backend().sendJson(QJsonObject { { "type", "chat_message" }, { "order_id", "o2" }, { "status", "placed" } });
-        f.backend().sendJson(statusEvent(u"42"_s, { { "status", "confirmed" }, { "updated_at", "2026-03-08T11:00:00Z" } }));
+        f.backend().sendJson(
+            QJsonObject { { "type", "chat_message" }, { "order_id", "o2" }, { "status", "placed" } });
+        f.backend().sendJson(
+            statusEvent(u"42"_s, { { "status", "confirmed" }, { "updated_at", "2026-03-08T11:00:00Z" } }));
         QVERIFY(waitUntil([&] { return f.chip(0) == u"confirmed"_s; }));
         QCOMPARE(f.chip(1), u"delivered"_s);
         QCOMPARE(f.list()->count(), 2);
@@ -244,7 +257,8 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { orderJson(u"o1"_s) }));
         f.open();
         QVERIFY(f.waitForRows(1));
-        f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { orderJson(u"o1"_s, { { "status", "confirmed" } }) }));
+        f.backend().on(u"GET"_s, ordersPath,
+                       Reply::json(QJsonArray { orderJson(u"o1"_s, { { "status", "confirmed" } }) }));
         QVERIFY(waitUntil([&] { return f.chip(0) == u"confirmed"_s; }));
         QVERIFY(f.backend().requestCount(u"GET"_s, ordersPath) >= 2);
     }
@@ -268,24 +282,25 @@ private Q_SLOTS:
         QVERIFY(f.partShown(0, u"ordersCardConfirm"_s));
 
         // Confirmed: the returned order replaces the card's, and the button goes.
-        f.backend().on(u"POST"_s, u"orders/h1/confirm-receipt/"_s,
-                       Reply::json(QJsonObject {
-                           { "order",
-                             merged(pending, { { "cash_collection",
-                                                 QJsonObject { { "status", "customer_confirmed" },
-                                                               { "customer_received_confirmed_at",
-                                                                 "2026-03-08T10:00:00Z" } } } }) } }));
+        f.backend().on(
+            u"POST"_s, u"orders/h1/confirm-receipt/"_s,
+            Reply::json(QJsonObject { { "order",
+                                        merged(pending,
+                                               { { "cash_collection",
+                                                   QJsonObject { { "status", "customer_confirmed" },
+                                                                 { "customer_received_confirmed_at",
+                                                                   "2026-03-08T10:00:00Z" } } } }) } }));
         // Pressable again once the provider is no longer busy.
         QVERIFY(waitUntil([&] {
             return testsupport::findChild<PrimaryButton>(f.row(0), u"ordersCardConfirm"_s)->isEnabled();
         }));
         click(testsupport::findChild<QWidget>(f.row(0), u"ordersCardConfirm"_s));
         QVERIFY(f.backend().waitForRequests(u"POST"_s, u"orders/h1/confirm-receipt/"_s, 2));
-        QVERIFY(waitUntil([&] {
-            return f.harness.read<OrdersProvider>().orderById(u"h1"_s)->cashCollection.has_value();
-        }));
+        QVERIFY(waitUntil(
+            [&] { return f.harness.read<OrdersProvider>().orderById(u"h1"_s)->cashCollection.has_value(); }));
         QVERIFY(waitUntil([&] { return !f.partShown(0, u"ordersCardConfirm"_s); }));
-        const testsupport::RecordedRequest sent = f.backend().requests(u"POST"_s, u"orders/h1/confirm-receipt/"_s).last();
+        const testsupport::RecordedRequest sent
+            = f.backend().requests(u"POST"_s, u"orders/h1/confirm-receipt/"_s).last();
         QCOMPARE(sent.json.toObject(), QJsonObject({ { "note", "" } }));
         QCOMPARE(f.backend().requestCount(u"GET"_s, ordersPath), 1);
     }
@@ -298,11 +313,13 @@ private Q_SLOTS:
         List f(locale);
         f.start();
         f.setDark(dark);
-        f.backend().on(u"GET"_s, ordersPath,
-                       Reply::json(QJsonArray { orderJson(u"7f3a9c21e4"_s, { { "status", "handover_pending" } }),
-                                                orderJson(u"b81d44aa02"_s, { { "status", "delivered" },
-                                                                          { "payment_status", "paid" },
-                                                                          { "payment_method", "fib" } }) }));
+        f.backend().on(
+            u"GET"_s, ordersPath,
+            Reply::json(QJsonArray { orderJson(u"7f3a9c21e4"_s, { { "status", "handover_pending" } }),
+                                     orderJson(u"b81d44aa02"_s,
+                                               { { "status", "delivered" },
+                                                 { "payment_status", "paid" },
+                                                 { "payment_method", "fib" } }) }));
         f.open();
         QVERIFY(f.waitForRows(2));
         f.harness.settle();

@@ -23,10 +23,12 @@ const QString refundPath = u"orders/o1/request-refund/"_s;
 
 QJsonObject twoLineOrder(const QJsonArray &refunds = {})
 {
-    return orderJson(u"o1"_s, { { "status", "delivered" },
-                            { "payment_status", "paid" },
-                            { "items", QJsonArray { line(u"la"_s), line(u"lb"_s, { { "line_total_minor", 9500 } }) } },
-                            { "refund_requests", refunds } });
+    return orderJson(
+        u"o1"_s,
+        { { "status", "delivered" },
+          { "payment_status", "paid" },
+          { "items", QJsonArray { line(u"la"_s), line(u"lb"_s, { { "line_total_minor", 9500 } }) } },
+          { "refund_requests", refunds } });
 }
 
 struct Form : OrdersApp
@@ -50,7 +52,10 @@ struct Form : OrdersApp
     }
     DropDown *items() { return testsupport::findChild<DropDown>(screen, u"returnRequestItem"_s); }
     DropDown *reasons() { return testsupport::findChild<DropDown>(screen, u"returnRequestReason"_s); }
-    PrimaryButton *submit() { return testsupport::findChild<PrimaryButton>(screen, u"returnRequestSubmit"_s); }
+    PrimaryButton *submit()
+    {
+        return testsupport::findChild<PrimaryButton>(screen, u"returnRequestSubmit"_s);
+    }
     void choose(DropDown *field, int index)
     {
         field->box()->setCurrentIndex(index);
@@ -108,9 +113,11 @@ private Q_SLOTS:
         QVERIFY(f.backend().waitForRequests(u"GET"_s, u"orders/o1/tracking/"_s, 1));
         QVERIFY(f.shown(u"returnRequestLoading"_s));
         f.backend().stopHolding(u"GET"_s, u"orders/o1/tracking/"_s);
-        QVERIFY(waitUntil([&] { return f.shown(found ? u"returnRequestForm"_s : u"returnRequestNotLoaded"_s); }));
+        QVERIFY(
+            waitUntil([&] { return f.shown(found ? u"returnRequestForm"_s : u"returnRequestNotLoaded"_s); }));
         if (!found)
-            QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"returnRequestNotLoaded"_s)->text(), u"Order not loaded."_s);
+            QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"returnRequestNotLoaded"_s)->text(),
+                     u"Order not loaded."_s);
     }
 
     void blockedChoices_data()
@@ -119,10 +126,11 @@ private Q_SLOTS:
         QTest::addColumn<QList<bool>>("enabled"); // entire order, line A, line B
 
         QTest::newRow("none") << QJsonArray {} << QList<bool> { true, true, true };
-        QTest::newRow("whole order approved") << QJsonArray { refund(u""_s, u"approved"_s) }
-                                              << QList<bool> { false, false, false };
-        QTest::newRow("line A requested") << QJsonArray { refund(u"la"_s, u"requested"_s, u"Silk scarf la"_s) }
-                                          << QList<bool> { true, false, true };
+        QTest::newRow("whole order approved")
+            << QJsonArray { refund(u""_s, u"approved"_s) } << QList<bool> { false, false, false };
+        QTest::newRow("line A requested")
+            << QJsonArray { refund(u"la"_s, u"requested"_s, u"Silk scarf la"_s) }
+            << QList<bool> { true, false, true };
         QTest::newRow("line A rejected") << QJsonArray { refund(u"la"_s, u"rejected"_s, u"Silk scarf la"_s) }
                                          << QList<bool> { true, true, true };
     }
@@ -151,10 +159,10 @@ private Q_SLOTS:
 
         QTest::newRow("entire order, blank details")
             << 0 << 0 << u"   "_s << QJsonObject { { "reason", "Damaged item" }, { "details", "" } };
-        QTest::newRow("one line, another reason")
-            << 2 << 3 << u"  Torn at the seam. "_s
-            << QJsonObject { { "reason", "Product not as described" }, { "details", "Torn at the seam." },
-                             { "order_item_id", "lb" } };
+        QTest::newRow("one line, another reason") << 2 << 3 << u"  Torn at the seam. "_s
+                                                  << QJsonObject { { "reason", "Product not as described" },
+                                                                   { "details", "Torn at the seam." },
+                                                                   { "order_item_id", "lb" } };
     }
     void sending()
     {
@@ -179,7 +187,8 @@ private Q_SLOTS:
         QCOMPARE(f.backend().requests(u"POST"_s, refundPath).constFirst().json.toObject(), body);
         QCOMPARE(f.messageText(), u"Return request submitted with status REQUESTED."_s);
         // The provider's copy lists the new request first.
-        QCOMPARE(f.harness.read<OrdersProvider>().orderById(u"o1"_s)->refundRequests.constFirst().id, u"rf-new"_s);
+        QCOMPARE(f.harness.read<OrdersProvider>().orderById(u"o1"_s)->refundRequests.constFirst().id,
+                 u"rf-new"_s);
     }
 
     void refusalKeepsTheEntries()
@@ -189,7 +198,8 @@ private Q_SLOTS:
         f.holdOrder(twoLineOrder());
         f.open();
         f.choose(f.items(), 1);
-        f.backend().on(u"POST"_s, refundPath, Reply::error(400, u"A request for this line is already open."_s));
+        f.backend().on(u"POST"_s, refundPath,
+                       Reply::error(400, u"A request for this line is already open."_s));
         click(f.submit());
         QVERIFY(waitUntil([&] { return f.messageShowing(); }));
         QCOMPARE(f.messageText(), u"A request for this line is already open."_s);
