@@ -10,7 +10,8 @@ OrdersProvider::OrdersProvider(OrdersRepository &repository, PerUserProviders &p
 
 QCoro::Task<> OrdersProvider::loadOrders()
 {
-    return _load(_busy, &_orders, OnFailure::drop, [this] { return _repository.listCustomerOrders(); });
+    return _load(Flags(_busy, _ordersError), &_orders, OnFailure::record,
+                 [this] { return _repository.listCustomerOrders(); });
 }
 
 QCoro::Task<std::optional<OrderModel>> OrdersProvider::refreshOrder(QString orderId)
@@ -27,6 +28,22 @@ QCoro::Task<std::optional<OrderModel>> OrdersProvider::refreshOrder(QString orde
         operation.fail(OnFailure::drop);
     }
     co_return order;
+}
+
+QCoro::Task<OrderModel> OrdersProvider::loadOrder(QString orderId)
+{
+    Operation operation(*this, _busy);
+    std::optional<OrderModel> order;
+    try {
+        order = co_await _repository.trackOrder(orderId);
+    } catch (...) {
+        operation.fail(OnFailure::pass);
+    }
+    if (!operation.stale()) {
+        _orders = listpatch::replaceOrPutFirst(_orders, orderId, *order);
+        operation.markChanged();
+    }
+    co_return *order;
 }
 
 QCoro::Task<> OrdersProvider::buildCheckoutSummary(QString addressId, QString couponCode,
@@ -127,5 +144,6 @@ void OrdersProvider::_clearUserState()
 {
     _orders.clear();
     _checkoutSummary.reset();
+    _ordersError.reset();
     _busy.set(false);
 }

@@ -31,11 +31,16 @@ public:
     const QList<OrderModel> &orders() const { return _orders; }
     const std::optional<CheckoutSummaryModel> &checkoutSummary() const { return _checkoutSummary; }
     bool isBusy() const { return _busy.value(); }
+    // The text of the last failed loadOrders, cleared when one starts.
+    const std::optional<QString> &ordersError() const { return _ordersError; }
 
     QCoro::Task<> loadOrders();
     // The order's current state, also replacing it in `orders` (put first when not
     // listed); none when the request failed.
     QCoro::Task<std::optional<OrderModel>> refreshOrder(QString orderId);
+    // The same, but a failure reaches the caller (after the busy flag is down), so the
+    // order page can tell an order that is gone (404) from a request that failed.
+    QCoro::Task<OrderModel> loadOrder(QString orderId);
     QCoro::Task<> buildCheckoutSummary(QString addressId, QString couponCode, QString deliveryMethod,
                                        QString paymentMethod);
     // The created orders, put first in `orders` in the answer's order.
@@ -61,5 +66,6 @@ private:
     OrdersRepository &_repository;
     QList<OrderModel> _orders;
     std::optional<CheckoutSummaryModel> _checkoutSummary;
+    std::optional<QString> _ordersError;
     BusyFlag _busy { *this, BusyFlag::Notify::onChange };
 };

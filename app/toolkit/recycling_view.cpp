@@ -162,8 +162,10 @@ QWidget *RecyclingView::acquire(int index)
     }
     if (_boundGeneration.value(row) != _generation) {
         _boundGeneration.insert(row, _generation);
-        if (_binder)
+        if (_binder) {
             _binder(row, index);
+            ++_bindCount;
+        }
     }
     if (row->isHidden())
         row->show();

@@ -120,6 +120,9 @@ public:
     QWidget *rowWidget(int index) const { return _bound.value(index); }
     // Row widgets that exist now, in sight or kept for reuse.
     int rowWidgetCount() const { return int(_bound.size() + _pool.size()); }
+    // How many times a row was bound to its record so far (benchmarks and tests count
+    // the rows a change costs).
+    quint64 bindCount() const { return _bindCount; }
 
     void setRefreshHandler(RefreshHandler handler) { _refresh->setHandler(std::move(handler)); }
     QCoro::Task<> refresh() { return _refresh->refresh(); }
@@ -193,6 +196,7 @@ private:
     QHash<QWidget *, quint64> _boundGeneration;
     std::vector<QWidget *> _pool;
     quint64 _generation = 1;
+    quint64 _bindCount = 0;
     QPointer<QWidget> _header;
     QPointer<QWidget> _footer;
     int _topInset = 0;

@@ -92,6 +92,8 @@ std::optional<QJsonObject> changeOrder(DemoServer &server, const QString &orderI
         { QStringLiteral("status"), order->value(QStringLiteral("status")) },
         { QStringLiteral("payment_status"), order->value(QStringLiteral("payment_status")) },
         { QStringLiteral("delivery_status"), order->value(QStringLiteral("delivery_status")) },
+        // when the change was made, so a client can drop an event that arrives late
+        { QStringLiteral("updated_at"), now },
     };
     server.pushToOrder(orderId, event);
     const QString customerId = order->value(QStringLiteral("customer_id")).toString();

@@ -456,9 +456,15 @@ void moveOrderWithShipment(DemoServer &server, const QJsonObject &shipment, cons
         && (orderStatus == QLatin1String("confirmed") || orderStatus == QLatin1String("ready_for_pickup"))) {
         change.status = QStringLiteral("out_for_delivery");
     } else if (status == QLatin1String("delivered") && orderStatus != QLatin1String("delivered")
-               && orderStatus != QLatin1String("completed") && orderStatus != QLatin1String("canceled")) {
-        change.status = QStringLiteral("delivered");
-        if (shipment.value(QStringLiteral("cod_cash_collected")).toBool())
+               && orderStatus != QLatin1String("completed") && orderStatus != QLatin1String("canceled")
+               && orderStatus != QLatin1String("handover_pending")) {
+        const bool cashOrder = str(*order, "payment_method") == QLatin1String("cash_on_delivery");
+        const bool cashTaken = shipment.value(QStringLiteral("cod_cash_collected")).toBool();
+        // Cash on delivery handed over without the driver taking the cash: the customer
+        // still confirms the handover ("delivered & paid"), which delivers the order.
+        change.status
+            = cashOrder && !cashTaken ? QStringLiteral("handover_pending") : QStringLiteral("delivered");
+        if (cashTaken)
             change.paymentStatus = QStringLiteral("paid");
     } else if (status == QLatin1String("failed")) {
         change.deliveryStatus = QStringLiteral("pending");

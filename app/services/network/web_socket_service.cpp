@@ -9,8 +9,28 @@
 #include <QNetworkRequest>
 #include <QWebSocket>
 
+namespace {
+
+WebSocketService::Options &defaults()
+{
+    static WebSocketService::Options options;
+    return options;
+}
+
+} // namespace
+
+WebSocketService::Options WebSocketService::defaultOptions()
+{
+    return defaults();
+}
+
+void WebSocketService::setDefaultOptions(const Options &options)
+{
+    defaults() = options;
+}
+
 WebSocketService::WebSocketService(MessageHandler onMessage, QObject *parent)
-    : WebSocketService(std::move(onMessage), Options {}, parent)
+    : WebSocketService(std::move(onMessage), defaults(), parent)
 { }
 
 WebSocketService::WebSocketService(MessageHandler onMessage, Options options, QObject *parent)
@@ -20,6 +40,7 @@ WebSocketService::WebSocketService(MessageHandler onMessage, Options options, QO
 {
     if (_options.apiBaseUrl.isEmpty())
         _options.apiBaseUrl = AppConfig::apiBaseUrl();
+    _nextReconnectDelay = _options.reconnectDelay;
 
     _connectTimer.setSingleShot(true);
     _reconnectTimer.setSingleShot(true);
@@ -122,6 +143,7 @@ void WebSocketService::_onConnected(QWebSocket *socket)
         return;
     _connectTimer.stop();
     _socketOpen = true;
+    _openSince.start();
     _pingTimer.start(_options.pingInterval);
     _reloadTimer.stop();
     _finishAttempt();
@@ -157,8 +179,13 @@ void WebSocketService::_scheduleReconnect()
     if (_disposed)
         return;
     _pingTimer.stop();
+    // A connection that stayed up a while was a good one: start the back-off afresh.
+    if (_openSince.isValid() && _openSince.elapsed() >= _options.stableConnection.count())
+        _nextReconnectDelay = _options.reconnectDelay;
     _dropSocket();
-    _reconnectTimer.start(_options.reconnectDelay);
+    _reconnectTimer.start(_nextReconnectDelay);
+    _nextReconnectDelay
+        = std::min(_nextReconnectDelay * 2, std::max(_options.maxReconnectDelay, _options.reconnectDelay));
 }
 
 void WebSocketService::_onData(const QString &frame)

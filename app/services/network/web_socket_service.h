@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
@@ -19,9 +20,11 @@ class QWebSocket;
 // + "/") and its reload operation, and gets every JSON object the server pushes.
 //
 // While connected it sends the text frame "ping" every 25 s. When the server closes
-// the connection (or it breaks) it connects again 5 s later. When an attempt fails (no
-// connection within 10 s, refused, or broken before it opened) it makes no further
-// attempt and calls the screen's reload every 15 s instead, until dispose().
+// the connection (or it breaks) it connects again 5 s later; a connection that keeps
+// dropping soon after it opened waits twice as long each time (up to a minute), so a
+// failing server is not hammered, and one that stayed up a minute starts again at 5 s. When an attempt fails
+// (no connection within 10 s, refused, or broken before it opened) it makes no further attempt and calls the
+// screen's reload every 15 s instead, until dispose().
 //
 // Nothing here raises to the caller. The address carries the token, so it is never
 // logged.
@@ -43,10 +46,18 @@ public:
         std::chrono::milliseconds pingInterval { 25000 };
         std::chrono::milliseconds reconnectDelay { 5000 };
         std::chrono::milliseconds reloadInterval { 15000 };
+        // The longest wait before connecting again after repeated drops.
+        std::chrono::milliseconds maxReconnectDelay { 60000 };
+        // How long a connection must stay up for the next drop to wait the first delay.
+        std::chrono::milliseconds stableConnection { 60000 };
         // The largest message (and frame) taken from the server; a larger one closes
         // the connection, which is then made again like any that ends.
         qint64 maxMessageBytes = 1024 * 1024;
     };
+
+    // The options of a service made without its own (tests shorten the times).
+    static Options defaultOptions();
+    static void setDefaultOptions(const Options &options);
 
     explicit WebSocketService(MessageHandler onMessage, QObject *parent = nullptr);
     WebSocketService(MessageHandler onMessage, Options options, QObject *parent = nullptr);
@@ -66,6 +77,9 @@ public:
     // "wss") and a trailing "/api/v1/" dropped, then "/" and the path, and the single
     // query parameter "token" with every reserved character percent-encoded.
     static QUrl connectionUrl(const QString &apiBaseUrl, const QString &path, const QString &token);
+
+    // The wait before the next reconnection (the first delay until a connection drops).
+    std::chrono::milliseconds nextReconnectDelay() const { return _nextReconnectDelay; }
 
 private:
     void _openSocket();
@@ -89,6 +103,8 @@ private:
 
     QWebSocket *_socket = nullptr;
     bool _socketOpen = false;
+    std::chrono::milliseconds _nextReconnectDelay { 0 };
+    QElapsedTimer _openSince;
     bool _disposed = false;
     // Set when the attempt that connect() waits for ends.
     std::shared_ptr<AsyncEvent> _pendingAttempt;

@@ -15,6 +15,8 @@
 #include "uis/screens/customer/payment_handoff_screen.h"
 #include "uis/screens/customer/product_detail_screen.h"
 #include "uis/screens/customer/product_reviews_screen.h"
+#include "uis/screens/customer/order_detail_screen.h"
+#include "uis/screens/customer/return_request_screen.h"
 #include "uis/screens/customer/wishlist_screen.h"
 #include "uis/screens/merchant/merchant_categories_screen.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
@@ -145,6 +147,12 @@ void AppRouter::install(RouteTable &routes)
             refuse(QStringLiteral("the store has no slug"));
         return new MerchantStoreScreen(merchant);
     });
+    routes.add<QString>(routenames::orderDetail, [](const QString &orderId) {
+        // An order without an id has no address on the server.
+        if (orderId.trimmed().isEmpty())
+            refuse(QStringLiteral("the order has no id"));
+        return new OrderDetailScreen(orderId);
+    });
     routes.add<QString>(routenames::merchantOrderDetail,
                         [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
     routes.add(routenames::merchantCategories, [] { return new MerchantCategoriesScreen; });
@@ -189,5 +197,10 @@ void AppRouter::install(RouteTable &routes)
                         [](const QString &merchantId) { return new AdminMerchantDetailScreen(merchantId); });
     routes.add<QList<OrderModel>>(routenames::ordersPlaced, [](const QList<OrderModel> &orders) {
         return new OrdersPlacedScreen(orders);
+    });
+    routes.add<QString>(routenames::returnRequest, [](const QString &orderId) {
+        if (orderId.trimmed().isEmpty())
+            refuse(QStringLiteral("the order has no id"));
+        return new ReturnRequestScreen(orderId);
     });
 }

@@ -254,6 +254,48 @@ private Q_SLOTS:
         QCOMPARE(f.log.seen(), (QStringList { "busy", "o1", "busy", "o1" }));
     }
 
+    void loadingOneOrderPassesItsFailureOn_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("gone") << 404;
+        QTest::newRow("server error") << 500;
+    }
+    void loadingOneOrderPassesItsFailureOn()
+    {
+        QFETCH(int, status);
+        Orders f;
+        f.seed(QStringLiteral("o1"));
+        f.backend.on("GET", "orders/o1/tracking/", Reply::error(status, QStringLiteral("No such order")));
+        try {
+            runSync(f.provider.loadOrder(QStringLiteral("o1")));
+            QFAIL("the failure must reach the caller");
+        } catch (const ApiException &error) {
+            QCOMPARE(error.statusCode(), std::optional<int>(status));
+        }
+        QVERIFY(!f.provider.isBusy());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o1"));
+
+        // Found: replaces the listed order, or goes first.
+        f.backend.on("GET", "orders/o2/tracking/",
+                     Reply::json(withId(QStringLiteral("o2"), { { "status", "confirmed" } })));
+        QCOMPARE(runSync(f.provider.loadOrder(QStringLiteral("o2"))).status, QStringLiteral("confirmed"));
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o2 o1"));
+    }
+
+    void failedListLoadKeepsItsTextUntilTheNext()
+    {
+        Orders f;
+        f.seed(QStringLiteral("o1"));
+        f.backend.once("GET", "orders/", Reply::error(503, QStringLiteral("Orders are resting.")));
+        runSync(f.provider.loadOrders());
+        QCOMPARE(f.provider.ordersError(), std::optional<QString>(QStringLiteral("Orders are resting.")));
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o1"));
+        f.backend.once("GET", "orders/", Reply::json(QJsonArray { withId(QStringLiteral("o2"), {}) }));
+        runSync(f.provider.loadOrders());
+        QVERIFY(!f.provider.ordersError());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o2"));
+    }
+
     void confirmedReceiptPatchesOnlyAListedOrder_data()
     {
         QTest::addColumn<QByteArray>("answer");

@@ -35,6 +35,7 @@ OrderModel OrderModel::fromJson(const QJsonObject &json)
     result.deliveredAt = JsonRead::date(json, "delivered_at");
     result.canceledAt = JsonRead::date(json, "canceled_at");
     result.createdAt = JsonRead::date(json, "created_at");
+    result.updatedAt = JsonRead::date(json, "updated_at");
     return result;
 }
 
@@ -49,6 +50,8 @@ OrderModel OrderModel::copyWith(const Changes &changes) const
         copy.deliveryStatus = *changes.deliveryStatus;
     if (changes.refundRequests)
         copy.refundRequests = *changes.refundRequests;
+    if (changes.updatedAt)
+        copy.updatedAt = *changes.updatedAt;
     return copy;
 }
 
@@ -73,4 +76,10 @@ bool OrderModel::hasActiveRefundForItem(const std::optional<QString> &orderItemI
             return true;
     }
     return false;
+}
+
+bool OrderModel::canConfirmReceipt() const
+{
+    return paymentMethod == QLatin1String("cash_on_delivery") && status == QLatin1String("handover_pending")
+        && !(cashCollection && cashCollection->customerReceivedConfirmedAt);
 }

@@ -21,6 +21,7 @@ struct OrderModelChanges
     std::optional<QString> paymentStatus = std::nullopt;
     std::optional<QString> deliveryStatus = std::nullopt;
     std::optional<QList<RefundRequestModel>> refundRequests = std::nullopt;
+    std::optional<QDateTime> updatedAt = std::nullopt;
 };
 
 // One order of one store. The order changes only by being replaced: by a newer copy from
@@ -60,6 +61,8 @@ struct OrderModel
     std::optional<QDateTime> deliveredAt;
     std::optional<QDateTime> canceledAt;
     std::optional<QDateTime> createdAt;
+    // when the server last changed the order; a live event older than this is stale
+    std::optional<QDateTime> updatedAt;
 
     static OrderModel fromJson(const QJsonObject &json);
 
@@ -70,6 +73,10 @@ struct OrderModel
     // True at the first active request that covers the whole order or, for a non-empty line
     // id, that names this line. Without a line id only whole-order requests count.
     bool hasActiveRefundForItem(const std::optional<QString> &orderItemId) const;
+    // A cash-on-delivery handover the customer may still confirm: paid in cash on
+    // delivery, waiting for the handover, and not confirmed by the customer yet. The
+    // order list and the order page offer the confirmation by this one rule.
+    bool canConfirmReceipt() const;
 
     bool operator==(const OrderModel &) const = default;
 };

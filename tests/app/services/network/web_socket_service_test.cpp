@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
@@ -246,6 +247,36 @@ private Q_SLOTS:
         QCOMPARE(f.reloads, 0);
         backend.sendJson(QJsonObject { { "type", "order_status_changed" } });
         QVERIFY(waitUntil([&] { return f.received.size() == 1; }, 10s));
+    }
+
+    void repeatedDropsBackOff()
+    {
+        FakeBackend backend;
+        SocketFixture f(backend.baseUrl().toString(), 10s, 200ms);
+        f.connect();
+        QVERIFY(backend.waitForWebSockets(1));
+        QCOMPARE(f.service.nextReconnectDelay(), 200ms);
+        // Each drop soon after opening doubles the wait before the next attempt.
+        QElapsedTimer clock;
+        clock.start();
+        backend.closeWebSocket(0);
+        QVERIFY(backend.waitForWebSockets(2, 10s));
+        const qint64 first = clock.restart();
+        QCOMPARE(f.service.nextReconnectDelay(), 400ms);
+        backend.closeWebSocket(1);
+        QVERIFY(backend.waitForWebSockets(3, 10s));
+        const qint64 second = clock.elapsed();
+        QCOMPARE(f.service.nextReconnectDelay(), 800ms);
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(first >= 180, qPrintable(QString::number(first)));
+        QVERIFY2(second >= 360, qPrintable(QString::number(second)));
+        QCOMPARE(f.reloads, 0);
+
+        // Closing the owner's page stops reconnecting for good.
+        f.service.dispose();
+        backend.closeWebSocket(2);
+        QTest::qWait(1000);
+        QCOMPARE(backend.webSockets().size(), 3);
     }
 
     void failedReconnectStartsPolling()

@@ -5,6 +5,7 @@
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/customer/home_screen.h"
+#include "uis/screens/customer/orders_screen.h"
 #include "uis/screens/customer/search_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
@@ -115,8 +116,10 @@ private Q_SLOTS:
         QCOMPARE(screen->index(), index);
         QVERIFY(waitUntil([&] { return screen->shownTab() == shownTab; }));
         QCOMPARE(screen->scaffold()->selectedIndex(), shownTab);
-        if (shownTab >= 3) {
-            // Orders and profile come later: their page says so, and is no dead end.
+        if (shownTab == 3)
+            QVERIFY(qobject_cast<OrdersScreen *>(screen->scaffold()->body()));
+        if (shownTab >= 4) {
+            // The profile comes later: its page says so, and is no dead end.
             auto *states = qobject_cast<PageStates *>(screen->scaffold()->body());
             QVERIFY(states);
             QCOMPARE(states->state(), PageStates::State::unavailable);

@@ -6,6 +6,7 @@
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/customer/home_screen.h"
+#include "uis/screens/customer/order_detail_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/card_strip.h"
@@ -282,8 +283,9 @@ private Q_SLOTS:
         }));
         click(card);
         QVERIFY(app.backend().waitForRequests(u"POST"_s, u"notifications/read/"_s, 1));
-        // The order page comes with a later version: its place says so.
-        QVERIFY(waitUntil([&] { return app.harness.currentPage<UnavailableScreen>() != nullptr; }));
+        // The order's page, for the order the alert names.
+        QVERIFY(waitUntil([&] { return app.harness.currentPage<OrderDetailScreen>() != nullptr; }));
+        QCOMPARE(app.harness.currentPage<OrderDetailScreen>()->orderId(), u"42"_s);
     }
 
     void refusedMarkReadStaysOnHome()

@@ -1,0 +1,767 @@
+#include "uis/screens/customer/order_detail_screen.h"
+
+#include "classes/models/order/merchant_order_rules.h"
+#include "classes/models/order/order_live_update.h"
+#include "providers/locale_provider.h"
+#include "providers/orders_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/api_exception.h"
+#include "services/network/error_text.h"
+#include "services/network/web_socket_service.h"
+#include "services/storage/secure_storage_service.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/flow_layout.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/navigator.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "toolkit/route_table.h"
+#include "uis/screens/customer/driver_rating_sheet.h"
+#include "uis/screens/shared/route_or_unavailable.h"
+#include "uis/screens/shared/unavailable_screen.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/error_box.h"
+#include "uis/widgets/common/gold_gradient_card.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/stat_tile.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/order/order_event_timeline.h"
+#include "uis/widgets/order/order_status_chip.h"
+#include "utils/constants/route_names.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool isDelivered(const QString &status)
+{
+    return status == u"delivered" || status == u"completed";
+}
+
+QString snapshotText(const QJsonObject &snapshot, const char *key)
+{
+    const QJsonValue value = snapshot.value(QLatin1String(key));
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble());
+    return {};
+}
+
+QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text,
+              std::optional<QFont::Weight> weight = std::nullopt)
+{
+    QLabel *result = ThemedLabel::create(role, name, parent, tone);
+    if (weight) {
+        QFont font = result->font();
+        font.setWeight(*weight);
+        result->setFont(font);
+    }
+    return result;
+}
+
+// A card holding a column; the column is returned through `column`.
+AppCard *columnCard(const QString &name, QVBoxLayout *&column, QWidget *parent)
+{
+    auto *content = new QWidget;
+    column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::sm);
+    auto *card = new AppCard(content, { .padding = QMargins(20, 20, 20, 20), .radius = 24 }, parent);
+    card->setObjectName(name);
+    return card;
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    line->setBackgroundRole(QPalette::Mid);
+    return line;
+}
+
+// An icon and a text on a translucent, fully rounded pill of the gold header.
+QWidget *headerPill(const QString &icon, QLabel *&text, const QString &name, QWidget *parent)
+{
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::xs);
+    row->addWidget(new ToneIcon(icon, GoldGradientCard::inkTone(), 16, content));
+    text = label(TextRole::labelMedium, name, content, GoldGradientCard::inkTone(), QFont::Bold);
+    text->setWordWrap(false);
+    row->addWidget(text);
+    return new AppCard(content,
+                       { .padding = QMargins(12, 6, 12, 6),
+                         .radius = 999,
+                         .fill = GoldGradientCard::inkTone(),
+                         .fillOpacity = 0.14,
+                         .borderOpacity = 0.0 },
+                       parent);
+}
+
+QPushButton *actionButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setProperty("buttonStyle", u"outlined"_s);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(48);
+    return button;
+}
+
+} // namespace
+
+OrderDetailScreen::OrderDetailScreen(QString orderId, QWidget *parent)
+    : Screen(parent)
+    , _orderId(std::move(orderId))
+{
+    setObjectName(u"orderDetailScreen"_s);
+}
+
+void OrderDetailScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar({}, this);
+    layout->addWidget(_appBar);
+
+    _states = new PageStates(this);
+    _states->setPartNames(u"orderDetail"_s);
+    _states->setOnRetry([this] { detach(_loadOrder()); });
+    layout->addWidget(_states, 1);
+
+    _page = new RefreshableScrollPage;
+    _page->setObjectName(u"orderDetailPage"_s);
+    _page->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, 48));
+    _page->setRefreshHandler([this] { return _loadOrder(); });
+    _states->setContent(_page);
+    _states->addAction(_page->refreshAction());
+    QVBoxLayout *column = _page->column();
+    column->setSpacing(AppSpacing::xl);
+    QWidget *content = _page->content();
+
+    // A reload that failed over a shown order: the error and a retry above the order.
+    _reloadBox = new QWidget(content);
+    _reloadBox->setObjectName(u"orderDetailReloadError"_s);
+    auto *reloadRow = new QHBoxLayout(_reloadBox);
+    reloadRow->setContentsMargins(0, 0, 0, 0);
+    _reloadErrorText = new ErrorBox(_reloadBox);
+    _reloadRetry = new QPushButton(_reloadBox);
+    _reloadRetry->setObjectName(u"orderDetailReloadRetry"_s);
+    _reloadRetry->setProperty("buttonStyle", u"text"_s);
+    _reloadRetry->setCursor(Qt::PointingHandCursor);
+    reloadRow->addWidget(_reloadErrorText, 1);
+    reloadRow->addWidget(_reloadRetry);
+    connect(_reloadRetry, &QPushButton::clicked, this, [this] { detach(_page->refresh()); });
+    column->addWidget(_reloadBox);
+
+    // 1. The gold header.
+    _header = new GoldGradientCard(content);
+    _header->setObjectName(u"orderDetailHeader"_s);
+    auto *top = new QHBoxLayout;
+    _number = label(TextRole::headlineSmall, u"orderDetailNumber"_s, _header, GoldGradientCard::inkTone(),
+                    QFont::ExtraBold);
+    _status = new OrderStatusChip({}, _header);
+    _status->setObjectName(u"orderDetailStatus"_s);
+    top->addWidget(_number, 1);
+    top->addWidget(_status, 0, Qt::AlignVCenter);
+    _header->column()->addLayout(top);
+    _header->column()->addSpacing(AppSpacing::lg);
+    _total = label(TextRole::headlineMedium, u"orderDetailTotal"_s, _header, GoldGradientCard::inkTone(),
+                   QFont::ExtraBold);
+    _header->addWidget(_total);
+    _created = label(TextRole::bodyMedium, u"orderDetailCreated"_s, _header, GoldGradientCard::inkTone());
+    _header->column()->addSpacing(AppSpacing::sm);
+    _header->addWidget(_created);
+    _header->column()->addSpacing(AppSpacing::xl);
+    auto *pills = new QWidget(_header);
+    auto *flow = new FlowLayout(pills, AppSpacing::md, AppSpacing::md);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(headerPill(u"payments"_s, _paymentMethodPill, u"orderDetailPaymentMethod"_s, pills));
+    flow->addWidget(headerPill(u"local_shipping"_s, _deliveryPill, u"orderDetailDeliveryMethod"_s, pills));
+    flow->addWidget(headerPill(u"verified"_s, _paymentStatusPill, u"orderDetailPaymentStatus"_s, pills));
+    _header->addWidget(pills);
+    column->addWidget(_header);
+
+    // 2. The store.
+    QVBoxLayout *store = nullptr;
+    column->addWidget(columnCard(u"orderDetailStore"_s, store, content));
+    _storeName = label(TextRole::titleMedium, u"orderDetailStoreName"_s, content, Tone::text, QFont::Bold);
+    _storeStatus = label(TextRole::bodyMedium, u"orderDetailStoreStatus"_s, content, Tone::muted);
+    _storeShipment = label(TextRole::bodyMedium, u"orderDetailStoreShipment"_s, content, Tone::muted);
+    _storeCash = label(TextRole::bodyMedium, u"orderDetailStoreCash"_s, content, Tone::muted);
+    store->addWidget(_storeName);
+    store->addSpacing(AppSpacing::xs);
+    store->addWidget(_storeStatus);
+    store->addWidget(_storeShipment);
+    store->addWidget(_storeCash);
+
+    // 3. The figures.
+    auto *metrics = new QHBoxLayout;
+    metrics->setSpacing(AppSpacing::lg);
+    _itemsTile = new StatTile(u"receipt"_s, Tone::accent, content);
+    _itemsTile->setObjectName(u"orderDetailItemsTile"_s);
+    _feeTile = new StatTile(u"local_shipping"_s, Tone::success, content);
+    _feeTile->setObjectName(u"orderDetailFeeTile"_s);
+    for (StatTile *tile : { _itemsTile, _feeTile }) {
+        tile->setTint(0.0);
+        tile->setValueInText(true);
+        metrics->addWidget(tile, 1);
+    }
+    column->addLayout(metrics);
+
+    // 4. Tracking.
+    QVBoxLayout *tracking = nullptr;
+    _trackingCard = columnCard(u"orderDetailTracking"_s, tracking, content);
+    _trackingHeading
+        = label(TextRole::titleMedium, u"orderDetailTrackingHeading"_s, content, Tone::text, QFont::Bold);
+    _trackingNumber = label(TextRole::bodyMedium, u"orderDetailTrackingNumber"_s, content);
+    _trackingDriver = label(TextRole::bodyMedium, u"orderDetailTrackingDriver"_s, content);
+    _trackingRating = label(TextRole::bodyMedium, u"orderDetailTrackingRating"_s, content);
+    _trackingStatus = label(TextRole::bodyMedium, u"orderDetailTrackingStatus"_s, content);
+    _yourRating = label(TextRole::bodyMedium, u"orderDetailYourRating"_s, content, Tone::text, QFont::Bold);
+    _yourComment = label(TextRole::bodyMedium, u"orderDetailYourComment"_s, content, Tone::muted);
+    tracking->addWidget(_trackingHeading);
+    for (QLabel *line : { _trackingNumber, _trackingDriver, _trackingRating, _trackingStatus })
+        tracking->addWidget(line);
+    tracking->addSpacing(AppSpacing::xs);
+    tracking->addWidget(_yourRating);
+    tracking->addWidget(_yourComment);
+    column->addWidget(_trackingCard);
+
+    // 5. The address.
+    QVBoxLayout *address = nullptr;
+    column->addWidget(columnCard(u"orderDetailAddress"_s, address, content));
+    _addressHeading
+        = label(TextRole::titleMedium, u"orderDetailAddressHeading"_s, content, Tone::text, QFont::Bold);
+    _addressLine = label(TextRole::bodyMedium, u"orderDetailAddressLine"_s, content);
+    _addressNotes = label(TextRole::bodyMedium, u"orderDetailAddressNotes"_s, content, Tone::muted);
+    address->addWidget(_addressHeading);
+    address->addSpacing(AppSpacing::xs);
+    address->addWidget(_addressLine);
+    address->addSpacing(AppSpacing::xs);
+    address->addWidget(_addressNotes);
+
+    // 6. The customer's notes.
+    QVBoxLayout *notes = nullptr;
+    _notesCard = columnCard(u"orderDetailNotes"_s, notes, content);
+    _notesHeading
+        = label(TextRole::titleMedium, u"orderDetailNotesHeading"_s, content, Tone::text, QFont::Bold);
+    _notes = label(TextRole::bodyMedium, u"orderDetailNotesText"_s, content);
+    notes->addWidget(_notesHeading);
+    notes->addWidget(_notes);
+    column->addWidget(_notesCard);
+
+    // 7. The lines.
+    auto *itemsSection = new QWidget(content);
+    auto *items = new QVBoxLayout(itemsSection);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->setSpacing(AppSpacing::md);
+    _itemsHeading
+        = label(TextRole::titleLarge, u"orderDetailItemsHeading"_s, itemsSection, Tone::text, QFont::Bold);
+    items->addWidget(_itemsHeading);
+    items->addWidget(columnCard(u"orderDetailItems"_s, _lines, itemsSection));
+    _lines->setSpacing(AppSpacing::md);
+    column->addWidget(itemsSection);
+
+    // 8. The money.
+    QVBoxLayout *summary = nullptr;
+    column->addWidget(columnCard(u"orderDetailSummary"_s, summary, content));
+    const auto amountRow = [&](QLabel *&name, QLabel *&amount, const QString &part, TextRole role) {
+        auto *row = new QWidget(content);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        name = label(role, part + u"Label"_s, row);
+        amount = label(role, part, row, Tone::text, QFont::Bold);
+        amount->setWordWrap(false);
+        line->addWidget(name, 1);
+        line->addWidget(amount);
+        summary->addWidget(row);
+        return row;
+    };
+    amountRow(_subtotalLabel, _subtotal, u"orderDetailSubtotal"_s, TextRole::bodyLarge);
+    _discountRow = amountRow(_discountLabel, _discount, u"orderDetailDiscount"_s, TextRole::bodyLarge);
+    ThemedLabel::setTone(_discount, Tone::danger);
+    amountRow(_feeLabel, _fee, u"orderDetailFee"_s, TextRole::bodyLarge);
+    summary->addWidget(divider(content));
+    amountRow(_grandTotalLabel, _grandTotal, u"orderDetailGrandTotal"_s, TextRole::titleLarge);
+    QFont heavy = _grandTotal->font();
+    heavy.setWeight(QFont::ExtraBold);
+    _grandTotal->setFont(heavy);
+    _grandTotalLabel->setFont(heavy);
+
+    // 9. Return requests.
+    _refundsSection = new QWidget(content);
+    auto *refunds = new QVBoxLayout(_refundsSection);
+    refunds->setContentsMargins(0, 0, 0, 0);
+    refunds->setSpacing(AppSpacing::md);
+    _refundsHeading = label(TextRole::titleLarge, u"orderDetailRefundsHeading"_s, _refundsSection, Tone::text,
+                            QFont::Bold);
+    refunds->addWidget(_refundsHeading);
+    refunds->addWidget(columnCard(u"orderDetailRefunds"_s, _refunds, _refundsSection));
+    _refunds->setSpacing(AppSpacing::md);
+    column->addWidget(_refundsSection);
+
+    // 10. Status history.
+    _historySection = new QWidget(content);
+    auto *history = new QVBoxLayout(_historySection);
+    history->setContentsMargins(0, 0, 0, 0);
+    history->setSpacing(AppSpacing::md);
+    _historyHeading = label(TextRole::titleLarge, u"orderDetailHistoryHeading"_s, _historySection, Tone::text,
+                            QFont::Bold);
+    history->addWidget(_historyHeading);
+    QVBoxLayout *timeline = nullptr;
+    history->addWidget(columnCard(u"orderDetailHistory"_s, timeline, _historySection));
+    _timeline = new OrderEventTimeline(_historySection);
+    _timeline->setObjectName(u"orderDetailTimeline"_s);
+    timeline->addWidget(_timeline);
+    column->addWidget(_historySection);
+
+    // 11. Actions.
+    auto *actions = new QVBoxLayout;
+    actions->setSpacing(AppSpacing::md);
+    _confirm = new PrimaryButton(
+        {}, [this] { detach(_confirmReceipt()); }, content);
+    _confirm->setObjectName(u"orderDetailConfirm"_s);
+    _confirming = new GuardedAction(this, _confirm);
+    _returnOrder = actionButton(u"orderDetailReturn"_s, content);
+    _rate = actionButton(u"orderDetailRateDriver"_s, content);
+    _support = actionButton(u"orderDetailSupport"_s, content);
+    for (QWidget *button : std::initializer_list<QWidget *> { _confirm, _returnOrder, _rate, _support })
+        actions->addWidget(button);
+    column->addLayout(actions);
+    column->addStretch(1);
+
+    connect(_returnOrder, &QPushButton::clicked, this, [this] { detach(_openReturn(false)); });
+    connect(_rate, &QPushButton::clicked, this, [this] { detach(_rateDriver()); });
+    connect(_support, &QPushButton::clicked, this, [this] { _openSupport(); });
+}
+
+void OrderDetailScreen::rebuild()
+{
+    const QString language = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    if (!_order) {
+        if (_loadsRunning > 0 || !_loadStarted) {
+            _appBar->setTitle({});
+            _states->showLoading();
+            return;
+        }
+        _appBar->setTitle(texts.t(u"order_details"_s));
+        if (_notFound) {
+            _states->showEmpty({ .icon = u"inbox"_s,
+                                 .titleKey = u"order_not_found"_s,
+                                 .messageKey = u"order_not_found_message"_s,
+                                 .actionKey = u"retry"_s,
+                                 .onAction = [this] { detach(_loadOrder()); } });
+        } else {
+            _states->showFailed(_loadError);
+        }
+        return;
+    }
+    _appBar->setTitle(texts.t(u"order_details"_s));
+    _states->showContent();
+    _reloadBox->setVisible(!_reloadError.isEmpty());
+    _reloadErrorText->setText(_reloadError);
+    _reloadRetry->setText(texts.t(u"retry"_s));
+    _showOrder(*_order, language);
+}
+
+void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &language)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const auto money = [&language](qint64 amount) { return MoneyFormatter::formatIqd(amount, language); };
+
+    // 1. Header.
+    _number->setText(MerchantOrderRules::orderNumber(order.id));
+    _status->setStatus(order.status);
+    _total->setText(money(order.grandTotalMinor));
+    _created->setVisible(order.createdAt.has_value());
+    if (order.createdAt)
+        _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::monthDayYearTime));
+    _paymentMethodPill->setText(texts.paymentMethodLabel(order.paymentMethod));
+    _deliveryPill->setText(texts.t(order.deliveryMethod == u"merchant_delivery" ? u"merchant_delivery"_s
+                                                                                : u"platform_delivery"_s));
+    _paymentStatusPill->setText(texts.paymentStatusLabel(order.paymentStatus));
+
+    // 2. Store.
+    _storeName->setText(order.merchantName.isEmpty() ? order.merchantSlug : order.merchantName);
+    _storeStatus->setText(texts.t(u"status"_s) + u": "_s + texts.paymentStatusLabel(order.paymentStatus));
+    _storeShipment->setText(texts.t(u"shipment_status"_s) + u": "_s
+                            + texts.deliveryStatusLabel(order.deliveryStatus));
+    _storeCash->setVisible(order.cashCollection.has_value());
+    if (order.cashCollection)
+        _storeCash->setText(texts.t(u"cash_on_delivery"_s) + u": "_s
+                            + texts.cashCollectionStatusLabel(order.cashCollection->status));
+
+    // 3. Figures.
+    _itemsTile->setLabel(texts.t(u"items"_s));
+    _itemsTile->setValue(QString::number(order.items.size()));
+    _feeTile->setLabel(texts.t(u"delivery_fee"_s));
+    _feeTile->setValue(money(order.deliveryFeeMinor));
+
+    // 4. Tracking.
+    _trackingCard->setVisible(order.shipment.has_value());
+    if (order.shipment) {
+        const ShipmentModel &shipment = *order.shipment;
+        _trackingHeading->setText(texts.t(u"tracking"_s));
+        _trackingNumber->setVisible(!shipment.trackingCode.isEmpty());
+        _trackingNumber->setText(texts.t(u"tracking_number"_s) + u": "_s + shipment.trackingCode);
+        _trackingDriver->setVisible(!shipment.driverName.isEmpty());
+        _trackingDriver->setText(texts.t(u"assigned_driver"_s) + u": "_s + shipment.driverName);
+        _trackingRating->setVisible(shipment.driverRatingCount > 0);
+        _trackingRating->setText(texts.t(u"rating"_s) + u": "_s
+                                 + QString::number(shipment.driverRatingAvg, 'f', 1) + u" ("_s
+                                 + QString::number(shipment.driverRatingCount) + u")"_s);
+        _trackingStatus->setText(texts.t(u"shipment_status"_s) + u": "_s
+                                 + texts.shipmentStatusLabel(shipment.currentStatus));
+        _yourRating->setVisible(order.driverRating.has_value());
+        _yourComment->setVisible(order.driverRating && !order.driverRating->comment.isEmpty());
+        if (order.driverRating) {
+            _yourRating->setText(texts.t(u"your_driver_rating"_s) + u": "_s
+                                 + QString::number(order.driverRating->rating) + u"/5"_s);
+            _yourComment->setText(order.driverRating->comment);
+        }
+    }
+
+    // 5. Address.
+    _addressHeading->setText(texts.t(u"delivery_address"_s));
+    QStringList parts;
+    for (const char *key : { "label", "city", "district", "street", "building", "landmark" }) {
+        const QString part = snapshotText(order.deliveryAddressSnapshot, key);
+        if (!part.trimmed().isEmpty())
+            parts.append(part);
+    }
+    _addressLine->setText(parts.join(u", "_s));
+    const QString deliveryNotes = snapshotText(order.deliveryAddressSnapshot, "delivery_notes");
+    _addressNotes->setVisible(!deliveryNotes.trimmed().isEmpty());
+    _addressNotes->setText(deliveryNotes);
+
+    // 6. Notes.
+    _notesCard->setVisible(!order.notes.trimmed().isEmpty());
+    _notesHeading->setText(texts.t(u"notes"_s));
+    _notes->setText(order.notes);
+
+    // 7. Lines, 9. returns: made again only when the order or the language changed.
+    _itemsHeading->setText(texts.t(u"items"_s));
+    if (!_linesFor || !(*_linesFor == order) || _linesLanguage != texts.locale()) {
+        _linesFor = order;
+        _linesLanguage = texts.locale();
+        _fillLines(order, language);
+        _fillRefunds(order);
+    }
+
+    // 8. Summary.
+    _subtotalLabel->setText(texts.t(u"subtotal"_s));
+    _subtotal->setText(money(order.subtotalMinor));
+    _discountRow->setVisible(order.discountMinor > 0);
+    _discountLabel->setText(texts.t(u"discount"_s));
+    _discount->setText(money(order.discountMinor));
+    _feeLabel->setText(texts.t(u"delivery_fee"_s));
+    _fee->setText(money(order.deliveryFeeMinor));
+    _grandTotalLabel->setText(texts.t(u"total"_s));
+    _grandTotal->setText(money(order.grandTotalMinor));
+
+    // 10. History.
+    _historySection->setVisible(!order.statusEvents.isEmpty());
+    _historyHeading->setText(texts.t(u"tracking"_s));
+    _timeline->setEvents(order.statusEvents, order.status);
+
+    // 11. Actions.
+    const bool delivered = isDelivered(order.status);
+    const bool returnable = delivered && order.paymentStatus == u"paid" && !order.hasActiveRefundRequest();
+    const bool ratable = order.shipment && !order.shipment->driverId.isEmpty() && delivered;
+    _confirm->setVisible(order.canConfirmReceipt());
+    _confirm->setLabel(texts.t(u"delivered_and_paid"_s));
+    _returnOrder->setVisible(returnable);
+    _returnOrder->setText(texts.t(u"submit_return_request"_s));
+    _returnOrder->setIcon(AppIcons::icon(u"assignment_return"_s, AppPalette::current().gold));
+    _rate->setVisible(ratable);
+    _rate->setText(texts.t(order.driverRating ? u"update_driver_rating"_s : u"rate_driver"_s));
+    _rate->setIcon(AppIcons::icon(u"star"_s, AppPalette::current().gold));
+    _support->setText(texts.t(u"get_support"_s));
+    _support->setIcon(AppIcons::icon(u"support_agent"_s, AppPalette::current().gold));
+}
+
+void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &language)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    while (QLayoutItem *item = _lines->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool delivered = isDelivered(order.status);
+    QWidget *parent = _lines->parentWidget();
+    for (int i = 0; i < order.items.size(); ++i) {
+        const OrderItemModel &item = order.items.at(i);
+        if (i > 0)
+            _lines->addWidget(divider(parent));
+        auto *row = new QWidget(parent);
+        row->setObjectName(u"orderDetailLine"_s);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(AppSpacing::md);
+
+        auto *quantity
+            = label(TextRole::titleSmall, u"orderDetailLineQuantity"_s, nullptr, Tone::accent, QFont::Bold);
+        quantity->setAlignment(Qt::AlignCenter);
+        quantity->setWordWrap(false);
+        quantity->setText(u"x"_s + QString::number(item.quantity));
+        auto *tile = new AppCard(
+            quantity,
+            { .padding = QMargins(4, 4, 4, 4), .radius = 14, .fill = Tone::warmTint, .borderOpacity = 0.0 },
+            row);
+        tile->setFixedSize(54, 54);
+        line->addWidget(tile, 0, Qt::AlignTop);
+
+        auto *column = new QVBoxLayout;
+        column->setSpacing(AppSpacing::xs);
+        auto *title = label(TextRole::bodyLarge, u"orderDetailLineTitle"_s, row, Tone::text, QFont::Bold);
+        title->setText(item.titleSnapshot);
+        auto *unit = label(TextRole::bodySmall, u"orderDetailLineUnit"_s, row, Tone::muted);
+        unit->setText(MoneyFormatter::formatIqd(item.unitPriceMinor, language));
+        column->addWidget(title);
+        column->addWidget(unit);
+        const QString option = snapshotText(item.variantSnapshot, "option_summary");
+        if (!option.isEmpty()) {
+            auto *variant = label(TextRole::bodySmall, u"orderDetailLineOption"_s, row, Tone::muted);
+            variant->setText(option);
+            column->addWidget(variant);
+        }
+        if (delivered && item.productSlug && !item.productSlug->isEmpty()) {
+            const bool reviewable = item.canReview || !item.reviewId.isEmpty();
+            const bool refunding = order.hasActiveRefundForItem(item.id);
+            auto *actionsBox = new QWidget(row);
+            auto *actions = new FlowLayout(actionsBox, AppSpacing::md, AppSpacing::md);
+            actions->setContentsMargins(0, AppSpacing::sm, 0, 0);
+            if (reviewable) {
+                auto *review = new QPushButton(actionsBox);
+                review->setObjectName(u"orderDetailLineReview"_s);
+                review->setProperty("buttonStyle", u"outlined"_s);
+                review->setCursor(Qt::PointingHandCursor);
+                review->setText(texts.t(item.reviewId.isEmpty() ? u"review"_s : u"edit_review"_s));
+                review->setIcon(AppIcons::icon(u"rate_review"_s, AppPalette::current().gold));
+                connect(review, &QPushButton::clicked, this, [this, item] { detach(_openReview(item)); });
+                actions->addWidget(review);
+            }
+            if (!refunding) {
+                auto *ret = new QPushButton(actionsBox);
+                ret->setObjectName(u"orderDetailLineReturn"_s);
+                ret->setProperty("buttonStyle", u"outlined"_s);
+                ret->setCursor(Qt::PointingHandCursor);
+                ret->setText(texts.t(u"return_request"_s));
+                ret->setIcon(AppIcons::icon(u"assignment_return"_s, AppPalette::current().gold));
+                connect(ret, &QPushButton::clicked, this, [this] { detach(_openReturn(true)); });
+                actions->addWidget(ret);
+            }
+            if (actions->count() > 0)
+                column->addWidget(actionsBox);
+            else
+                delete actionsBox;
+        }
+        line->addLayout(column, 1);
+        auto *lineTotal = label(TextRole::bodyLarge, u"orderDetailLineTotal"_s, row, Tone::text, QFont::Bold);
+        lineTotal->setWordWrap(false);
+        lineTotal->setText(MoneyFormatter::formatIqd(item.lineTotalMinor, language));
+        line->addWidget(lineTotal, 0, Qt::AlignTop);
+        _lines->addWidget(row);
+    }
+}
+
+void OrderDetailScreen::_fillRefunds(const OrderModel &order)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    while (QLayoutItem *item = _refunds->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _refundsSection->setVisible(!order.refundRequests.isEmpty());
+    _refundsHeading->setText(texts.t(u"return_requests"_s));
+    QWidget *parent = _refunds->parentWidget();
+    for (int i = 0; i < order.refundRequests.size(); ++i) {
+        const RefundRequestModel &refund = order.refundRequests.at(i);
+        if (i > 0)
+            _refunds->addWidget(divider(parent));
+        auto *row = new QWidget(parent);
+        row->setObjectName(u"orderDetailRefundRow"_s);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(AppSpacing::xs);
+        auto *title = label(TextRole::bodyLarge, u"orderDetailRefundTitle"_s, row, Tone::text, QFont::Bold);
+        title->setText(refund.itemTitle.isEmpty() ? texts.t(u"entire_order"_s) : refund.itemTitle);
+        auto *reason = label(TextRole::bodyMedium, u"orderDetailRefundReason"_s, row);
+        reason->setText(refund.reason);
+        column->addWidget(title);
+        column->addWidget(reason);
+        if (!refund.details.isEmpty()) {
+            auto *details = label(TextRole::bodySmall, u"orderDetailRefundDetails"_s, row, Tone::muted);
+            details->setText(refund.details);
+            column->addWidget(details);
+        }
+        auto *time = label(TextRole::bodySmall, u"orderDetailRefundTime"_s, row, Tone::muted);
+        time->setText(DateFormat::format(refund.createdAt, DateFormat::Pattern::monthDayYearTime));
+        column->addWidget(time);
+        line->addLayout(column, 1);
+        auto *chip = new RefundStatusChip(refund.status, row);
+        chip->setObjectName(u"orderDetailRefundStatus"_s);
+        line->addWidget(chip, 0, Qt::AlignTop);
+        _refunds->addWidget(row);
+    }
+}
+
+void OrderDetailScreen::firstFrame()
+{
+    detach(_start());
+}
+
+QCoro::Task<> OrderDetailScreen::_start()
+{
+    QPointer self(this);
+    co_await _loadOrder();
+    if (!self)
+        co_return;
+    const std::optional<QString> token = co_await read<SecureStorageService>().getAccessToken();
+    if (!self || !token || token->isEmpty())
+        co_return;
+    _socket = new WebSocketService([this](const QJsonObject &message) { _onMessage(message); }, this);
+    WebSocketService::ReloadOperation reload = [self] { return _fallbackReload(self); };
+    const QString path = u"ws/orders/"_s + QString::fromLatin1(QUrl::toPercentEncoding(_orderId)) + u"/"_s;
+    co_await _socket->connect(std::move(reload), *token, path);
+}
+
+QCoro::Task<> OrderDetailScreen::_loadOrder()
+{
+    QPointer self(this);
+    _loadStarted = true;
+    ++_loadsRunning;
+    markNeedsRebuild();
+    std::optional<OrderModel> fresh;
+    QString error;
+    bool notFound = false;
+    try {
+        fresh = co_await read<OrdersProvider>().loadOrder(_orderId);
+    } catch (const ApiException &failure) {
+        notFound = failure.statusCode() == 404;
+        error = errorText(failure);
+    } catch (const std::exception &failure) {
+        error = errorText(failure);
+    }
+    if (!self)
+        co_return;
+    --_loadsRunning;
+    // Overlapping loads: the last to finish decides what shows.
+    if (fresh) {
+        _order = std::move(fresh);
+        _reloadError.clear();
+        _loadError.clear();
+        _notFound = false;
+    } else if (notFound) {
+        _order.reset();
+        _reloadError.clear();
+        _notFound = true;
+    } else if (_order) {
+        _reloadError = error;
+    } else {
+        _loadError = error;
+        _notFound = false;
+    }
+    markNeedsRebuild();
+}
+
+QCoro::Task<> OrderDetailScreen::_fallbackReload(QPointer<OrderDetailScreen> self)
+{
+    if (!self)
+        co_return;
+    co_await self->_loadOrder();
+}
+
+void OrderDetailScreen::_onMessage(const QJsonObject &message)
+{
+    const std::optional<OrderLiveUpdate> update = OrderLiveUpdate::fromMessage(message);
+    // Never turns the not-found page into an order, never moves the order back.
+    if (!update || update->orderId != _orderId || !_order || !update->isNewerThan(*_order))
+        return;
+    _order = update->applyTo(*_order);
+    markNeedsRebuild();
+}
+
+QCoro::Task<> OrderDetailScreen::_confirmReceipt()
+{
+    QPointer self(this);
+    const auto confirm = [this, id = _orderId] { return read<OrdersProvider>().confirmReceipt(id); };
+    const bool confirmed = co_await _confirming->run(confirm);
+    if (!self || !confirmed)
+        co_return;
+    co_await _loadOrder();
+}
+
+QCoro::Task<> OrderDetailScreen::_openReturn(bool fromLine)
+{
+    QPointer self(this);
+    const std::optional<bool> sent
+        = co_await navigator().pushNamed<bool>(routenames::returnRequest, _orderId);
+    if (!self)
+        co_return;
+    if (fromLine || sent.value_or(false))
+        co_await _loadOrder();
+}
+
+QCoro::Task<> OrderDetailScreen::_openReview(OrderItemModel item)
+{
+    QPointer self(this);
+    if (!navigator().routes().contains(routenames::productReviews)) {
+        navigator().push(new UnavailableScreen(u"reviews"_s));
+        co_return;
+    }
+    QVariantMap arguments { { u"slug"_s, item.productSlug.value_or(QString()) },
+                            { u"title"_s, item.titleSnapshot },
+                            { u"canReview"_s, item.canReview || !item.reviewId.isEmpty() },
+                            { u"orderItemId"_s, item.id },
+                            { u"initialRating"_s,
+                              item.reviewRating ? QVariant(item.reviewRating.value()) : QVariant() },
+                            { u"initialComment"_s, item.reviewComment } };
+    co_await navigator().pushNamed<bool>(routenames::productReviews, arguments);
+    if (!self)
+        co_return;
+    co_await _loadOrder();
+}
+
+QCoro::Task<> OrderDetailScreen::_rateDriver()
+{
+    QPointer self(this);
+    if (!_order)
+        co_return;
+    const std::optional<bool> saved = co_await BottomSheet::present<bool>(
+        this, new DriverRatingSheet(*_order), BottomSheet::Options { .fullHeight = true });
+    if (!self || !saved.value_or(false))
+        co_return;
+    co_await _loadOrder();
+    if (!self)
+        co_return;
+    showMessage(AppLocalizations::of(this).t(u"driver_rating_saved"_s));
+}
+
+void OrderDetailScreen::_openSupport()
+{
+    openRouteOrUnavailable(navigator(), routenames::supportTickets, _orderId, u"get_support"_s);
+}

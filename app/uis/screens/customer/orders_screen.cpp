@@ -1,0 +1,442 @@
+#include "uis/screens/customer/orders_screen.h"
+
+#include "classes/models/order/merchant_order_rules.h"
+#include "classes/models/order/order_live_update.h"
+#include "providers/locale_provider.h"
+#include "providers/orders_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/web_socket_service.h"
+#include "services/storage/secure_storage_service.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/navigator.h"
+#include "toolkit/record_list.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/elided_text_label.h"
+#include "uis/widgets/common/gold_gradient_card.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/order/order_status_chip.h"
+#include "utils/constants/dark_mode.h"
+#include "utils/constants/route_names.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool isFinished(const QString &status)
+{
+    return status == u"delivered" || status == u"completed";
+}
+
+// The address line: the snapshot's city and district that are not blank, as they stand.
+QString placeLine(const OrderModel &order)
+{
+    QStringList parts;
+    for (const char *key : { "city", "district" }) {
+        const QJsonValue value = order.deliveryAddressSnapshot.value(QLatin1String(key));
+        const QString text = value.isString()
+            ? value.toString()
+            : (value.isDouble() ? QString::number(value.toDouble()) : QString());
+        if (!text.trimmed().isEmpty())
+            parts.append(text);
+    }
+    return parts.join(u" • "_s);
+}
+
+QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, QFont::Weight weight)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QFont font = label->font();
+    font.setWeight(weight);
+    label->setFont(font);
+    return label;
+}
+
+// A value large above its label, on a translucent rounded tile of the header.
+QWidget *statTile(QLabel *&value, QLabel *&label, const QString &name, QWidget *parent)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::xs);
+    value = boldLabel(TextRole::headlineSmall, name, content, GoldGradientCard::inkTone(), QFont::ExtraBold);
+    label
+        = ThemedLabel::create(TextRole::labelMedium, name + u"Label"_s, content, GoldGradientCard::inkTone());
+    column->addWidget(value);
+    column->addWidget(label);
+    return new AppCard(content,
+                       { .padding = QMargins(16, 12, 16, 12),
+                         .radius = 18,
+                         .fill = GoldGradientCard::inkTone(),
+                         .fillOpacity = 0.12,
+                         .border = GoldGradientCard::inkTone(),
+                         .borderOpacity = 0.0 },
+                       parent);
+}
+
+// An icon and one line of text in one colour on a rounded tile of its tint.
+class InfoPill : public AppCard
+{
+public:
+    InfoPill(const QString &name, const QString &icon, QWidget *parent)
+        : AppCard(nullptr, { .padding = QMargins(12, 10, 12, 10), .radius = 14, .borderOpacity = 0.0 },
+                  parent)
+    {
+        setObjectName(name);
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::sm);
+        _icon = new ToneIcon(icon, Tone::accent, 18, content);
+        _text = new ElidedTextLabel(content);
+        _text->setObjectName(name + u"Text"_s);
+        _text->setMaximumLines(1);
+        QFont font = AppTheme::textStyle(TextRole::labelMedium).font;
+        font.setBold(true);
+        _text->setFont(font);
+        row->addWidget(_icon);
+        row->addWidget(_text, 1);
+        setContent(content);
+    }
+
+    void setLook(Tone tone, Tone tint)
+    {
+        _icon->setTone(tone);
+        _text->setTone(tone);
+        setFill(tint);
+    }
+    void setText(const QString &text) { _text->setText(text); }
+
+private:
+    ToneIcon *_icon = nullptr;
+    ElidedTextLabel *_text = nullptr;
+};
+
+// What a card reads beyond its order.
+struct CardContext
+{
+    QString language;
+    bool dark = false;
+    bool busy = false;
+
+    bool operator==(const CardContext &) const = default;
+};
+
+class OrderCard : public QWidget
+{
+public:
+    std::function<void(const QString &)> onOpen;
+    std::function<void(const QString &)> onConfirm;
+
+    OrderCard()
+    {
+        setObjectName(u"ordersCard"_s);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+
+        auto *top = new QHBoxLayout;
+        top->setSpacing(AppSpacing::md);
+        auto *heading = new QVBoxLayout;
+        heading->setSpacing(AppSpacing::xs);
+        _number = boldLabel(TextRole::titleLarge, u"ordersCardNumber"_s, content, Tone::text, QFont::Bold);
+        _summary = ThemedLabel::create(TextRole::bodySmall, u"ordersCardSummary"_s, content, Tone::muted);
+        heading->addWidget(_number);
+        heading->addWidget(_summary);
+        top->addLayout(heading, 1);
+        _status = new OrderStatusChip({}, content);
+        _status->setObjectName(u"ordersCardStatus"_s);
+        top->addWidget(_status, 0, Qt::AlignTop);
+        column->addLayout(top);
+
+        column->addSpacing(AppSpacing::xl);
+        auto *pills = new QHBoxLayout;
+        pills->setSpacing(AppSpacing::md);
+        _payment = new InfoPill(u"ordersCardPayment"_s, u"payments"_s, content);
+        _delivery = new InfoPill(u"ordersCardDelivery"_s, u"local_shipping"_s, content);
+        _delivery->setLook(Tone::accent, Tone::warmTint);
+        pills->addWidget(_payment, 1);
+        pills->addWidget(_delivery, 1);
+        column->addLayout(pills);
+
+        _placeRow = new QWidget(content);
+        auto *place = new QHBoxLayout(_placeRow);
+        place->setContentsMargins(0, AppSpacing::lg, 0, 0);
+        place->setSpacing(AppSpacing::sm);
+        place->addWidget(new ToneIcon(u"location_on"_s, Tone::muted, 18, _placeRow));
+        _place = ThemedLabel::create(TextRole::bodyMedium, u"ordersCardPlace"_s, _placeRow, Tone::muted);
+        place->addWidget(_place, 1);
+        column->addWidget(_placeRow);
+
+        column->addSpacing(AppSpacing::xl);
+        auto *bottom = new QHBoxLayout;
+        _total
+            = boldLabel(TextRole::titleLarge, u"ordersCardTotal"_s, content, Tone::accent, QFont::ExtraBold);
+        _details = new QPushButton(content);
+        _details->setObjectName(u"ordersCardDetails"_s);
+        _details->setProperty("buttonStyle", u"text"_s);
+        _details->setCursor(Qt::PointingHandCursor);
+        _details->setLayoutDirection(Qt::LeftToRight);
+        bottom->addWidget(_total, 1);
+        bottom->addWidget(_details);
+        column->addLayout(bottom);
+
+        _confirm = new PrimaryButton({}, {}, content);
+        _confirm->setObjectName(u"ordersCardConfirm"_s);
+        _confirmGap = new QWidget(content);
+        _confirmGap->setFixedHeight(AppSpacing::lg);
+        column->addWidget(_confirmGap);
+        column->addWidget(_confirm);
+
+        _card = new AppCard(content, { .padding = QMargins(20, 20, 20, 20), .radius = 24 }, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(_card);
+
+        QObject::connect(_details, &QPushButton::clicked, this, [this] {
+            if (onOpen)
+                onOpen(_orderId);
+        });
+        _card->setOnTap([this] {
+            if (onOpen)
+                onOpen(_orderId);
+        });
+        _confirm->setOnPressed([this] {
+            if (onConfirm)
+                onConfirm(_orderId);
+        });
+    }
+
+    void setOrder(const OrderModel &order, const CardContext &context, const AppLocalizations &texts)
+    {
+        _orderId = order.id;
+        _number->setText(MerchantOrderRules::orderNumber(order.id));
+        _summary->setText(texts.t(u"items_count"_s).replace(u"@count"_s, QString::number(order.items.size()))
+                          + u" • "_s + texts.paymentMethodLabel(order.paymentMethod).toUpper());
+        _status->setStatus(order.status);
+
+        const bool paid = order.paymentStatus == u"paid";
+        _payment->setLook(paid ? Tone::success : Tone::warning, paid ? Tone::successTint : Tone::warningTint);
+        _payment->setText(texts.paymentStatusLabel(order.paymentStatus).toUpper());
+        _delivery->setText(texts.deliveryMethodLabel(order.deliveryMethod));
+
+        const QString place = placeLine(order);
+        _placeRow->setVisible(!place.isEmpty());
+        _place->setText(place);
+
+        _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
+        const bool rtl = context.language != u"en";
+        _details->setText(texts.t(u"details"_s));
+        _details->setIcon(
+            AppIcons::icon(rtl ? u"arrow_back"_s : u"arrow_forward"_s, AppPalette::current().gold));
+        _details->setLayoutDirection(rtl ? Qt::LeftToRight : Qt::RightToLeft);
+
+        const bool confirmable = order.canConfirmReceipt();
+        _confirmGap->setVisible(confirmable);
+        _confirm->setVisible(confirmable);
+        _confirm->setLabel(texts.t(u"delivered_and_paid"_s));
+        _confirm->setLoading(context.busy);
+    }
+
+private:
+    QString _orderId;
+    AppCard *_card = nullptr;
+    QLabel *_number = nullptr;
+    QLabel *_summary = nullptr;
+    OrderStatusChip *_status = nullptr;
+    InfoPill *_payment = nullptr;
+    InfoPill *_delivery = nullptr;
+    QWidget *_placeRow = nullptr;
+    QLabel *_place = nullptr;
+    QLabel *_total = nullptr;
+    QPushButton *_details = nullptr;
+    QWidget *_confirmGap = nullptr;
+    PrimaryButton *_confirm = nullptr;
+};
+
+} // namespace
+
+OrdersScreen::OrdersScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"ordersScreen"_s);
+}
+
+void OrdersScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _states = new PageStates(this);
+    _states->setPartNames(u"orders"_s);
+    _states->setOnRetry([this] { detach(_list->refresh()); });
+    layout->addWidget(_states);
+
+    _list = new RecordList;
+    _list->setObjectName(u"ordersList"_s);
+    _list->setSpacing(AppSpacing::lg);
+    _list->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl));
+    _list->setRefreshHandler([this] { return _refresh(); });
+    _states->setContent(_list);
+
+    _header = new GoldGradientCard;
+    _header->setObjectName(u"ordersHeader"_s);
+    _title = boldLabel(TextRole::headlineSmall, u"ordersTitle"_s, _header, GoldGradientCard::inkTone(),
+                       QFont::ExtraBold);
+    _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"ordersSubtitle"_s, _header,
+                                    GoldGradientCard::inkTone());
+    _header->addWidget(_title);
+    _header->column()->addSpacing(AppSpacing::sm);
+    _header->addWidget(_subtitle);
+    _header->column()->addSpacing(AppSpacing::xl);
+    auto *stats = new QWidget(_header);
+    auto *row = new QHBoxLayout(stats);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::md);
+    row->addWidget(statTile(_activeValue, _activeLabel, u"ordersActiveCount"_s, stats), 1);
+    row->addWidget(statTile(_completedValue, _completedLabel, u"ordersCompletedCount"_s, stats), 1);
+    _header->addWidget(stats);
+    // Below the header the list keeps the same gap as between cards.
+    auto *headerBox = new QWidget;
+    auto *headerLayout = new QVBoxLayout(headerBox);
+    headerLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    headerLayout->addWidget(_header);
+    _list->setHeader(headerBox);
+}
+
+void OrdersScreen::rebuild()
+{
+    const QString language = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    OrdersProvider &provider = watch<OrdersProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QList<OrderModel> &orders = provider.orders();
+
+    if (orders.isEmpty() && (provider.isBusy() || !_loadStarted)) {
+        _states->showLoading();
+        return;
+    }
+    if (orders.isEmpty() && provider.ordersError()) {
+        _states->showFailed(*provider.ordersError());
+        return;
+    }
+    if (orders.isEmpty()) {
+        _states->showEmpty(
+            { .icon = u"inbox"_s, .titleKey = u"no_orders"_s, .messageKey = u"empty_state"_s });
+        return;
+    }
+    _states->showContent();
+
+    int active = 0;
+    int completed = 0;
+    for (const OrderModel &order : orders) {
+        if (isFinished(order.status))
+            ++completed;
+        else if (order.status != u"canceled")
+            ++active;
+    }
+    _title->setText(texts.t(u"orders"_s));
+    _subtitle->setText(texts.t(u"orders_subtitle"_s));
+    _activeValue->setText(QString::number(active));
+    _activeLabel->setText(texts.t(u"status_active"_s));
+    _completedValue->setText(QString::number(completed));
+    _completedLabel->setText(texts.t(u"status_completed"_s));
+
+    QPointer<OrdersScreen> self(this);
+    const CardContext context { language, darkModeActive, provider.isBusy() };
+    _list->setRecords<OrderCard>(
+        orders,
+        [self, context, texts](OrderCard &card, const OrderModel &order) {
+            if (!card.onOpen) {
+                card.onOpen = [self](const QString &id) {
+                    if (self)
+                        self->_openOrder(id);
+                };
+                card.onConfirm = [self](const QString &id) {
+                    if (self)
+                        detach(self->_confirmReceipt(id));
+                };
+            }
+            card.setOrder(order, context, texts);
+        },
+        context);
+}
+
+void OrdersScreen::firstFrame()
+{
+    detach(_start());
+}
+
+QCoro::Task<> OrdersScreen::_start()
+{
+    QPointer self(this);
+    _loadStarted = true;
+    markNeedsRebuild();
+    co_await read<OrdersProvider>().loadOrders();
+    if (!self)
+        co_return;
+    const std::optional<QString> token = co_await read<SecureStorageService>().getAccessToken();
+    if (!self || !token || token->isEmpty())
+        co_return;
+    _socket = new WebSocketService([this](const QJsonObject &message) { handleLiveMessage(message); }, this);
+    WebSocketService::ReloadOperation reload = [self] { return _fallbackReload(self); };
+    // The socket is this screen's child: closing the tab disposes of it mid-attempt too.
+    co_await _socket->connect(std::move(reload), *token, u"ws/users/me/"_s);
+}
+
+QCoro::Task<> OrdersScreen::_refresh()
+{
+    QPointer self(this);
+    co_await read<OrdersProvider>().loadOrders();
+    if (!self)
+        co_return;
+    // A list on screen stays; the user who asked for the refresh hears that it failed.
+    OrdersProvider &provider = read<OrdersProvider>();
+    if (provider.ordersError() && !provider.orders().isEmpty())
+        showMessage(*provider.ordersError(), { .error = true });
+}
+
+QCoro::Task<> OrdersScreen::_fallbackReload(QPointer<OrdersScreen> self)
+{
+    if (!self)
+        co_return;
+    co_await self->read<OrdersProvider>().loadOrders();
+}
+
+void OrdersScreen::handleLiveMessage(const QJsonObject &message)
+{
+    const std::optional<OrderLiveUpdate> update = OrderLiveUpdate::fromMessage(message);
+    if (!update)
+        return;
+    OrdersProvider &provider = read<OrdersProvider>();
+    // An order the list does not hold is not made up from an event.
+    const std::optional<OrderModel> order = provider.orderById(update->orderId);
+    if (!order || !update->isNewerThan(*order))
+        return;
+    provider.applyLocalUpdate(update->applyTo(*order));
+}
+
+QCoro::Task<> OrdersScreen::_confirmReceipt(QString orderId)
+{
+    // The button shows progress while the provider is busy, so it cannot be pressed twice.
+    co_await GuardedAction::once(this, read<OrdersProvider>().confirmReceipt(orderId));
+}
+
+void OrdersScreen::_openOrder(const QString &orderId)
+{
+    navigator().pushNamed(routenames::orderDetail, orderId);
+}
