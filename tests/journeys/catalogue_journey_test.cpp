@@ -125,10 +125,13 @@ private Q_SLOTS:
             app.harness().channels().fileSelector.queuePath(picture(folder, name, color));
             const qsizetype images = merchant.products().first().images.size();
             click(card(), u"merchantProductUploadImage"_s);
-            QVERIFY(waitUntil([&] { return window->findChild<QWidget *>(u"merchantImageSourceSheet"_s) != nullptr; }));
+            QVERIFY(waitUntil(
+                [&] { return window->findChild<QWidget *>(u"merchantImageSourceSheet"_s) != nullptr; }));
             app.harness().settle();
-            click(window->findChild<QWidget *>(u"merchantImageSourceSheet"_s), u"merchantImageSourceGallery"_s);
-            QVERIFY(waitUntil([&] { return window->findChild<QWidget *>(u"merchantImageAltSheet"_s) != nullptr; }));
+            click(window->findChild<QWidget *>(u"merchantImageSourceSheet"_s),
+                  u"merchantImageSourceGallery"_s);
+            QVERIFY(waitUntil(
+                [&] { return window->findChild<QWidget *>(u"merchantImageAltSheet"_s) != nullptr; }));
             app.harness().settle();
             QWidget *alt = window->findChild<QWidget *>(u"merchantImageAltSheet"_s);
             typeInto(alt, u"merchantImageAltText"_s, name.section(u'.', 0, 0));
@@ -146,14 +149,16 @@ private Q_SLOTS:
         // Sign out; the customer searches for the fabric and opens it.
         click(shell, u"merchantShellLogout"_s);
         QVERIFY(waitUntil([&] { return window->findChild<QWidget *>(u"confirmDialog"_s) != nullptr; }));
-        click(testsupport::findChild<QPushButton>(window->findChild<QWidget *>(u"confirmDialog"_s), u"confirmYes"_s));
+        click(testsupport::findChild<QPushButton>(window->findChild<QWidget *>(u"confirmDialog"_s),
+                                                  u"confirmYes"_s));
         QVERIFY(waitUntil([&] { return !app.harness().read<AuthProvider>().user().has_value(); }));
         QVERIFY(app.signIn(demoaccounts::customer));
         auto *customer = app.waitFor<CustomerShellScreen>();
         QVERIFY(customer);
         click(customer->findChild<QWidget *>(u"shellDestination2"_s));
         SearchScreen *search = nullptr;
-        QVERIFY(waitUntil([&] { return (search = qobject_cast<SearchScreen *>(customer->scaffold()->body())); }));
+        QVERIFY(
+            waitUntil([&] { return (search = qobject_cast<SearchScreen *>(customer->scaffold()->body())); }));
         testsupport::typeText(search->findChild<AppTextField *>(u"searchField"_s)->findChild<QLineEdit *>(),
                               u"ريحانة"_s);
         auto *results = search->findChild<RecordGrid *>(u"searchGrid"_s);

@@ -127,8 +127,8 @@ QCoro::Task<> AddVariantSheet::_save()
     const auto create = [this, options, barcode = _barcode->text().trimmed(), stock = stock.value.value_or(0),
                          price = *price.value, sale = salePrice.value, wholesale = wholesalePrice.value,
                          minimum = minQuantity.value.value_or(0), units = unitCount.value.value_or(1)] {
-        return read<MerchantProvider>().createVariant(_productId, options, barcode, stock, price, sale, wholesale,
-                                                      minimum, units);
+        return read<MerchantProvider>().createVariant(_productId, options, barcode, stock, price, sale,
+                                                      wholesale, minimum, units);
     };
     const bool saved = co_await _saving->run(create);
     if (!self || !saved)

@@ -61,7 +61,8 @@ void EditVariantSheet::build()
     layout->addWidget(_price);
     _salePrice = field(u"editVariantSalePrice"_s, true, QString::number(_variant.salePriceMinor));
     layout->addWidget(_salePrice);
-    _wholesalePrice = field(u"editVariantWholesalePrice"_s, true, QString::number(_variant.wholesalePriceMinor));
+    _wholesalePrice
+        = field(u"editVariantWholesalePrice"_s, true, QString::number(_variant.wholesalePriceMinor));
     layout->addWidget(_wholesalePrice);
     _minQuantity = field(u"editVariantMinQuantity"_s, true, QString::number(_variant.wholesaleMinQuantity));
     _unitCount = field(u"editVariantUnitCount"_s, true, QString::number(_variant.unitCount));

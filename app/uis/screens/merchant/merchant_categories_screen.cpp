@@ -39,7 +39,8 @@ public:
         auto *iconLayout = new QVBoxLayout(iconContent);
         iconLayout->setContentsMargins(0, 0, 0, 0);
         iconLayout->addWidget(new ToneIcon(u"category"_s, Tone::accent, 24, iconContent), 0, Qt::AlignCenter);
-        auto *tile = new AppCard(iconContent, { .padding = {}, .radius = 12, .fill = Tone::warmTint }, content);
+        auto *tile
+            = new AppCard(iconContent, { .padding = {}, .radius = 12, .fill = Tone::warmTint }, content);
         tile->setFixedSize(48, 48);
         row->addWidget(tile, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;

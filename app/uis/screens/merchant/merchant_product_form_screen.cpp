@@ -149,7 +149,8 @@ void MerchantProductFormScreen::build()
     auto *noticeContent = new QWidget;
     auto *noticeLayout = new QVBoxLayout(noticeContent);
     noticeLayout->setContentsMargins(0, 0, 0, 0);
-    _noticeText = ThemedLabel::create(TextRole::bodyLarge, u"merchantProductFormNoticeText"_s, noticeContent, Tone::danger);
+    _noticeText = ThemedLabel::create(TextRole::bodyLarge, u"merchantProductFormNoticeText"_s, noticeContent,
+                                      Tone::danger);
     QFont bold = _noticeText->font();
     bold.setBold(true);
     _noticeText->setFont(bold);
@@ -190,7 +191,8 @@ void MerchantProductFormScreen::build()
     auto *colorRow = new QHBoxLayout;
     colorRow->setSpacing(AppSpacing::md);
     _colorCode = field(u"merchantProductFormColorCode"_s,
-                       { .label = colorCodeLabel, .hint = u"FF5733"_s,
+                       { .label = colorCodeLabel,
+                         .hint = u"FF5733"_s,
                          .onChanged = [this](const QString &) { markNeedsRebuild(); } },
                        _fabricBox);
     colorRow->addWidget(_colorCode, 1);
@@ -198,7 +200,8 @@ void MerchantProductFormScreen::build()
     _swatch->setObjectName(u"merchantProductFormSwatch"_s);
     colorRow->addWidget(_swatch, 0, Qt::AlignVCenter);
     fabricLayout->addLayout(colorRow);
-    _colorHelp = ThemedLabel::create(TextRole::bodySmall, u"merchantProductFormColorHelp"_s, _fabricBox, Tone::muted);
+    _colorHelp = ThemedLabel::create(TextRole::bodySmall, u"merchantProductFormColorHelp"_s, _fabricBox,
+                                     Tone::muted);
     _colorHelp->setText(colorCodeHelp);
     fabricLayout->addWidget(_colorHelp);
     lines->addWidget(_fabricBox);
@@ -213,7 +216,8 @@ void MerchantProductFormScreen::build()
     // The collection of a fabric or a balloon press: one listed, or a new name.
     QVBoxLayout *collectionLayout = nullptr;
     _collectionBox = column(form, &collectionLayout);
-    _collectionCaption = caption(u"merchantProductFormCollectionCaption"_s, collectionCaptionText, _collectionBox);
+    _collectionCaption
+        = caption(u"merchantProductFormCollectionCaption"_s, collectionCaptionText, _collectionBox);
     collectionLayout->addWidget(_collectionCaption);
     _collection = new DropDown(_collectionBox);
     _collection->setObjectName(u"merchantProductFormCollection"_s);
@@ -274,7 +278,8 @@ void MerchantProductFormScreen::build()
         markNeedsRebuild();
     });
     lines->addWidget(_currencyControl);
-    _price = field(u"merchantProductFormPrice"_s, { .keyboardType = AppTextField::KeyboardType::number }, form);
+    _price
+        = field(u"merchantProductFormPrice"_s, { .keyboardType = AppTextField::KeyboardType::number }, form);
     lines->addWidget(_price);
 
     // 9. Descriptions.
@@ -377,7 +382,8 @@ void MerchantProductFormScreen::rebuild()
     _descriptionKu->setLabel(texts.t(u"kurdish_description"_s));
     _submitButton->setLabel(texts.t(isEditMode() ? u"save_changes"_s : u"create_product"_s));
     const bool ready = canAdd && _prefilled;
-    _submitButton->setOnPressed(ready ? std::function<void()>([this] { detach(_submit()); }) : std::function<void()>());
+    _submitButton->setOnPressed(ready ? std::function<void()>([this] { detach(_submit()); })
+                                      : std::function<void()>());
     _submitButton->setEnabled(ready && !_saving->isRunning());
 }
 
@@ -423,8 +429,9 @@ void MerchantProductFormScreen::_prefill(const ProductDetail &product)
     _price->setText(QString::number(product.basePriceMinor));
     if (product.fabricDetails) {
         _colorCode->setText(product.fabricDetails->colorCode);
-        _collectionId = product.fabricDetails->collection ? std::optional(product.fabricDetails->collection->id)
-                                                          : std::nullopt;
+        _collectionId = product.fabricDetails->collection
+            ? std::optional(product.fabricDetails->collection->id)
+            : std::nullopt;
     }
     if (product.balloonPressDetails) {
         _patternCode->setText(product.balloonPressDetails->patternCode);
@@ -451,8 +458,8 @@ void MerchantProductFormScreen::_setType(const QString &type)
         const MerchantProvider &merchant = read<MerchantProvider>();
         const QList<ProductCollection> none;
         const QList<ProductCollection> &allowed = type == u"fabric"_s ? merchant.fabricCollections()
-            : type == u"balloon_press"_s                             ? merchant.balloonPressCollections()
-                                                                     : none;
+            : type == u"balloon_press"_s                              ? merchant.balloonPressCollections()
+                                                                      : none;
         if (_collectionId
             && std::none_of(allowed.cbegin(), allowed.cend(),
                             [this](const ProductCollection &c) { return c.id == *_collectionId; }))
@@ -482,8 +489,9 @@ void MerchantProductFormScreen::_showFieldErrors(const FieldErrors &errors)
     }
 }
 
-QCoro::Task<> MerchantProductFormScreen::_send(QPointer<MerchantProductFormScreen> self, MerchantProvider *provider,
-                                               std::optional<QString> productId, MerchantProductInput input)
+QCoro::Task<> MerchantProductFormScreen::_send(QPointer<MerchantProductFormScreen> self,
+                                               MerchantProvider *provider, std::optional<QString> productId,
+                                               MerchantProductInput input)
 {
     try {
         if (productId)
@@ -503,8 +511,8 @@ QCoro::Task<> MerchantProductFormScreen::_submit()
     if (!_prefilled || !_canAddProduct() || _saving->isRunning())
         co_return;
     const AppLocalizations texts = AppLocalizations::of(this);
-    for (AppTextField *field : { _titleAr, _titleKu, _price, _colorCode, _patternCode, _collectionName, _length,
-                                 _descriptionAr, _descriptionKu })
+    for (AppTextField *field : { _titleAr, _titleKu, _price, _colorCode, _patternCode, _collectionName,
+                                 _length, _descriptionAr, _descriptionKu })
         field->setError({});
 
     if (_titleAr->text().trimmed().isEmpty() || _price->text().trimmed().isEmpty()) {

@@ -52,7 +52,8 @@ class MerchantProductFormScreen : public Screen
     Q_OBJECT
 
 public:
-    explicit MerchantProductFormScreen(std::optional<QString> productId = std::nullopt, QWidget *parent = nullptr);
+    explicit MerchantProductFormScreen(std::optional<QString> productId = std::nullopt,
+                                       QWidget *parent = nullptr);
 
     bool isEditMode() const { return _productId.has_value(); }
     const QString &productType() const { return _type; }

@@ -162,7 +162,8 @@ void MerchantProductsScreen::build()
     auto *noticeContent = new QWidget;
     auto *noticeLayout = new QVBoxLayout(noticeContent);
     noticeLayout->setContentsMargins(0, 0, 0, 0);
-    _noticeText = ThemedLabel::create(TextRole::bodyLarge, u"merchantProductsNoticeText"_s, noticeContent, Tone::danger);
+    _noticeText = ThemedLabel::create(TextRole::bodyLarge, u"merchantProductsNoticeText"_s, noticeContent,
+                                      Tone::danger);
     QFont bold = _noticeText->font();
     bold.setBold(true);
     _noticeText->setFont(bold);
@@ -214,14 +215,15 @@ void MerchantProductsScreen::rebuild()
     } else if (products.isEmpty() && merchant.errorMessage()) {
         _states->showFailed(*merchant.errorMessage());
     } else if (products.isEmpty()) {
-        _states->showEmpty({ .icon = u"inventory_2"_s,
-                             .titleKey = u"no_products_yet"_s,
-                             .messageKey = canAdd ? u"merchant_products_empty_message"_s : u"add_product_disabled"_s,
-                             .actionKey = u"create_product"_s,
-                             .onAction = [this] {
-                                 if (_canAddProduct())
-                                     _openProductForm(std::nullopt);
-                             } });
+        _states->showEmpty(
+            { .icon = u"inventory_2"_s,
+              .titleKey = u"no_products_yet"_s,
+              .messageKey = canAdd ? u"merchant_products_empty_message"_s : u"add_product_disabled"_s,
+              .actionKey = u"create_product"_s,
+              .onAction = [this] {
+                  if (_canAddProduct())
+                      _openProductForm(std::nullopt);
+              } });
         if (_states->emptyAction())
             _states->emptyAction()->setEnabled(canAdd);
     } else {
@@ -271,7 +273,8 @@ void MerchantProductsScreen::rebuild()
                 if (!self)
                     return;
                 QList<Upload> &uploads = self->_uploads[id];
-                uploads.removeIf([uploadId](const Upload &upload) { return upload.id == uploadId && upload.failed; });
+                uploads.removeIf(
+                    [uploadId](const Upload &upload) { return upload.id == uploadId && upload.failed; });
                 self->markNeedsRebuild();
             };
             card.setProduct(row, texts, std::move(actions));

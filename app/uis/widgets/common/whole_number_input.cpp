@@ -16,7 +16,8 @@ WholeNumberInput readWholeNumber(AppTextField *field, WholeNumberRange range, bo
     if (!number) {
         // The least accepted number tells the merchant what is asked: above 0 for a
         // price, 0 or more for a stock.
-        field->setError(texts.t(u"enter_whole_number_from"_s).replace(u"@count"_s, QString::number(range.min)));
+        field->setError(
+            texts.t(u"enter_whole_number_from"_s).replace(u"@count"_s, QString::number(range.min)));
         return { .valid = false };
     }
     field->setError({});

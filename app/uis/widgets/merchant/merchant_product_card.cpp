@@ -120,20 +120,23 @@ QWidget *variantRow(const ProductVariantModel &variant, const AppLocalizations &
         = AppLocalizations::isRtl(texts.locale()) ? Qt::RightToLeft : Qt::LeftToRight;
     ThemedLabel::alignToStart(title, direction);
     column->addWidget(title);
-    QLabel *stock = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantStockLine"_s, content, Tone::muted);
+    QLabel *stock
+        = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantStockLine"_s, content, Tone::muted);
     stock->setText(texts.t(u"stock_on_hand"_s) + u' ' + QString::number(variant.stockOnHand) + u" • "_s
-                   + texts.t(u"retail_price"_s) + u": "_s + MoneyFormatter::formatIqd(variant.priceMinor, language));
+                   + texts.t(u"retail_price"_s) + u": "_s
+                   + MoneyFormatter::formatIqd(variant.priceMinor, language));
     column->addWidget(stock);
     if (variant.wholesaleMinQuantity > 0) {
-        QLabel *wholesale
-            = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantWholesaleLine"_s, content, Tone::muted);
+        QLabel *wholesale = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantWholesaleLine"_s,
+                                                content, Tone::muted);
         wholesale->setText(texts.t(u"wholesale_price"_s) + u": "_s
                            + MoneyFormatter::formatIqd(variant.wholesalePriceMinor, language) + u" • "_s
                            + texts.t(u"minimum_quantity"_s) + u": "_s
                            + QString::number(variant.wholesaleMinQuantity));
         column->addWidget(wholesale);
     }
-    QLabel *units = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantUnitLine"_s, content, Tone::muted);
+    QLabel *units
+        = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantUnitLine"_s, content, Tone::muted);
     units->setText(texts.t(u"unit_count"_s) + u": "_s + QString::number(variant.unitCount));
     column->addWidget(units);
     row->addLayout(column, 1);
@@ -274,7 +277,8 @@ MerchantProductCard::MerchantProductCard(QWidget *parent)
     layout->addWidget(card);
 }
 
-void MerchantProductCard::setProduct(const MerchantProductRow &row, const AppLocalizations &texts, Actions actions)
+void MerchantProductCard::setProduct(const MerchantProductRow &row, const AppLocalizations &texts,
+                                     Actions actions)
 {
     _actions = std::move(actions);
     const ProductDetail &product = row.product;
@@ -328,18 +332,23 @@ void MerchantProductCard::_fillPills(const MerchantProductRow &row, const AppLoc
     _pillsLayout->addWidget(pill(u"merchantProductStockPill"_s,
                                  texts.t(product.inStock ? u"in_stock"_s : u"out_of_stock"_s),
                                  product.inStock ? Tone::success : Tone::danger, _pills));
-    const qint64 stock = std::accumulate(product.variants.cbegin(), product.variants.cend(), qint64(0),
-                                         [](qint64 sum, const ProductVariantModel &v) { return sum + v.stockOnHand; });
+    const qint64 stock
+        = std::accumulate(product.variants.cbegin(), product.variants.cend(), qint64(0),
+                          [](qint64 sum, const ProductVariantModel &v) { return sum + v.stockOnHand; });
     const auto counted = [&](const QString &key, qint64 count) {
         return texts.t(key).replace(u"@count"_s, QString::number(count));
     };
-    _pillsLayout->addWidget(pill(u"merchantProductVariantsPill"_s, counted(u"variants_count"_s, product.variants.size()),
-                                 Tone::accent, _pills));
-    _pillsLayout->addWidget(pill(u"merchantProductStockTotalPill"_s, counted(u"stock_total"_s, stock), Tone::accent, _pills));
+    _pillsLayout->addWidget(pill(u"merchantProductVariantsPill"_s,
+                                 counted(u"variants_count"_s, product.variants.size()), Tone::accent,
+                                 _pills));
+    _pillsLayout->addWidget(
+        pill(u"merchantProductStockTotalPill"_s, counted(u"stock_total"_s, stock), Tone::accent, _pills));
     _pillsLayout->addWidget(pill(u"merchantProductImagesPill"_s,
-                                 counted(u"image_count_of_limit"_s, product.images.size()), Tone::accent, _pills));
+                                 counted(u"image_count_of_limit"_s, product.images.size()), Tone::accent,
+                                 _pills));
     if (!product.promoVideo.isEmpty())
-        _pillsLayout->addWidget(pill(u"merchantProductVideoPill"_s, texts.t(u"video_ready"_s), Tone::success, _pills));
+        _pillsLayout->addWidget(
+            pill(u"merchantProductVideoPill"_s, texts.t(u"video_ready"_s), Tone::success, _pills));
 }
 
 void MerchantProductCard::_fillStrip(const MerchantProductRow &row, const AppLocalizations &texts)
@@ -358,7 +367,8 @@ void MerchantProductCard::_fillStrip(const MerchantProductRow &row, const AppLoc
         thumbnail->setCornerRadius(12);
         thumbnail->setFixedSize(thumbnailSize, thumbnailSize);
         thumbnail->setPlaceholder(plainTile({}, thumbnailSize, u"merchantProductThumbnailLoading"_s));
-        thumbnail->setFailureView(plainTile(u"broken_image"_s, thumbnailSize, u"merchantProductThumbnailFailed"_s));
+        thumbnail->setFailureView(
+            plainTile(u"broken_image"_s, thumbnailSize, u"merchantProductThumbnailFailed"_s));
         thumbnail->setUrl(image.image);
         _stripLayout->addWidget(thumbnail);
     }
@@ -395,8 +405,8 @@ void MerchantProductCard::_fillStrip(const MerchantProductRow &row, const AppLoc
                    &Actions::retryUpload);
             button(u"merchantProductRemoveUpload"_s, u"close"_s, texts.t(u"remove"_s), Tone::muted,
                    &Actions::removeUpload);
-            QLabel *failed = ThemedLabel::create(TextRole::labelSmall, u"merchantProductUploadFailed"_s, content,
-                                                 Tone::danger);
+            QLabel *failed = ThemedLabel::create(TextRole::labelSmall, u"merchantProductUploadFailed"_s,
+                                                 content, Tone::danger);
             failed->setText(texts.t(u"image_upload_failed"_s));
             failed->setAlignment(Qt::AlignCenter);
             layout->addWidget(failed);

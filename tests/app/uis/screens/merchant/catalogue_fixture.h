@@ -28,7 +28,8 @@ inline QJsonObject variantJson(const QString &id, const QString &summary, qint64
 inline QJsonObject imageJson(const QString &id, const QString &address = {})
 {
     return QJsonObject { { "id", id },
-                         { "image", address.isEmpty() ? u"https://cdn.example/"_s + id + u".jpg"_s : address },
+                         { "image",
+                           address.isEmpty() ? u"https://cdn.example/"_s + id + u".jpg"_s : address },
                          { "alt_text", "" },
                          { "sort_order", 0 } };
 }
@@ -56,12 +57,14 @@ inline QJsonObject productJson(const QString &id, const QJsonObject &extra = {})
 
 inline QJsonObject fabricJson(const QString &id, const QString &colorCode, const QJsonObject &extra = {})
 {
-    return merged(productJson(id, { { "product_type", "fabric" },
-                                    { "fabric_details",
-                                      QJsonObject { { "color_code", colorCode },
-                                                    { "collection", QJsonObject { { "id", "fc-1" },
-                                                                                  { "name", "Summer 2026" } } } } } }),
-                  extra);
+    return merged(
+        productJson(id,
+                    { { "product_type", "fabric" },
+                      { "fabric_details",
+                        QJsonObject { { "color_code", colorCode },
+                                      { "collection",
+                                        QJsonObject { { "id", "fc-1" }, { "name", "Summer 2026" } } } } } }),
+        extra);
 }
 
 inline QJsonArray imageList(int count)
@@ -75,7 +78,9 @@ inline QJsonArray imageList(int count)
 inline QJsonObject categoryJson(const QString &id, const QString &ar, const QString &ku, const QString &en,
                                 const QString &slug)
 {
-    return QJsonObject { { "id", id }, { "name_ar", ar }, { "name_ku", ku }, { "name_en", en }, { "slug", slug } };
+    return QJsonObject {
+        { "id", id }, { "name_ar", ar }, { "name_ku", ku }, { "name_en", en }, { "slug", slug }
+    };
 }
 
 // The merchant app with the catalogue's answers scripted: products, the store's
@@ -89,8 +94,8 @@ struct CatalogueApp : MerchantApp
     {
         setProducts({});
         backend().on(u"GET"_s, u"merchant/categories/"_s,
-                     Reply::json(QJsonArray { categoryJson(u"c-1"_s, u"أقمشة"_s, u"قوماش"_s, u"Fabrics"_s,
-                                                           u"fabrics"_s) }));
+                     Reply::json(QJsonArray {
+                         categoryJson(u"c-1"_s, u"أقمشة"_s, u"قوماش"_s, u"Fabrics"_s, u"fabrics"_s) }));
         backend().on(u"GET"_s, u"categories/"_s,
                      Reply::json(QJsonArray {
                          categoryJson(u"c-1"_s, u"أقمشة"_s, u"قوماش"_s, u"Fabrics"_s, u"fabrics"_s),

@@ -63,7 +63,11 @@ struct Form : CatalogueApp
 
     QWidget *part(const QString &name) { return testsupport::findChild<QWidget>(screen.data(), name); }
     bool shows(const QString &name) { return part(name)->isVisibleTo(screen); }
-    void pickType(const QString &type) { click(part(u"merchantProductFormType_"_s + type)); harness.settle(); }
+    void pickType(const QString &type)
+    {
+        click(part(u"merchantProductFormType_"_s + type));
+        harness.settle();
+    }
     void pickCategory(const QString &label)
     {
         choose(testsupport::findChild<DropDown>(screen.data(), u"merchantProductFormCategory"_s), label);
@@ -73,7 +77,10 @@ struct Form : CatalogueApp
         choose(testsupport::findChild<DropDown>(screen.data(), u"merchantProductFormCollection"_s), label);
         harness.settle();
     }
-    void fill(const QString &name, const QString &text) { type(screen, u"merchantProductForm"_s + name, text); }
+    void fill(const QString &name, const QString &text)
+    {
+        type(screen, u"merchantProductForm"_s + name, text);
+    }
     void submit()
     {
         click(part(u"merchantProductFormSubmit"_s));
@@ -95,9 +102,10 @@ QStringList keysOf(const QJsonObject &object)
     return keys;
 }
 
-const QStringList commonCreateKeys { u"base_price_minor"_s, u"category_id"_s, u"currency"_s, u"description_ar"_s,
-                                     u"description_en"_s, u"description_ku"_s, u"product_type"_s, u"title_ar"_s,
-                                     u"title_en"_s, u"title_ku"_s };
+const QStringList commonCreateKeys { u"base_price_minor"_s, u"category_id"_s,    u"currency"_s,
+                                     u"description_ar"_s,   u"description_en"_s, u"description_ku"_s,
+                                     u"product_type"_s,     u"title_ar"_s,       u"title_en"_s,
+                                     u"title_ku"_s };
 
 } // namespace
 
@@ -112,14 +120,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("standard") << "standard" << QStringList {};
         QTest::newRow("fabric") << "fabric"
-                                << QStringList { u"merchantProductFormColorCode"_s, u"merchantProductFormCollection"_s,
+                                << QStringList { u"merchantProductFormColorCode"_s,
+                                                 u"merchantProductFormCollection"_s,
                                                  u"merchantProductFormCollectionName"_s };
-        QTest::newRow("balloon press") << "balloon_press"
-                                       << QStringList { u"merchantProductFormPatternCode"_s,
-                                                        u"merchantProductFormCollection"_s,
-                                                        u"merchantProductFormCollectionName"_s };
+        QTest::newRow("balloon press")
+            << "balloon_press"
+            << QStringList { u"merchantProductFormPatternCode"_s, u"merchantProductFormCollection"_s,
+                             u"merchantProductFormCollectionName"_s };
         QTest::newRow("sponge") << "sponge"
-                                << QStringList { u"merchantProductFormLength"_s, u"merchantProductFormGrade_extra"_s };
+                                << QStringList { u"merchantProductFormLength"_s,
+                                                 u"merchantProductFormGrade_extra"_s };
     }
 
     void eachTypeShowsItsFields()
@@ -136,15 +146,16 @@ private Q_SLOTS:
         QCOMPARE(app.screen->productType(), type);
         QVERIFY(qobject_cast<Chip *>(app.part(u"merchantProductFormType_"_s + type))->isChecked());
         for (const QString &name :
-             { u"merchantProductFormColorCode"_s, u"merchantProductFormPatternCode"_s, u"merchantProductFormCollection"_s,
-               u"merchantProductFormCollectionName"_s, u"merchantProductFormLength"_s,
-               u"merchantProductFormGrade_extra"_s })
+             { u"merchantProductFormColorCode"_s, u"merchantProductFormPatternCode"_s,
+               u"merchantProductFormCollection"_s, u"merchantProductFormCollectionName"_s,
+               u"merchantProductFormLength"_s, u"merchantProductFormGrade_extra"_s })
             QVERIFY2(app.shows(name) == shown.contains(name), qPrintable(name));
         QCOMPARE(app.field(app.screen, u"merchantProductFormLength"_s)->text(), u"200"_s);
         // The price's label follows the currency.
         QWidget *price = app.field(app.screen, u"merchantProductFormPrice"_s)->editor();
         QCOMPARE(price->accessibleName(), u"Base price (IQD)"_s);
-        click(testsupport::findChild<SegmentedControl>(app.screen.data(), u"merchantProductFormCurrency"_s)->button(u"USD"_s));
+        click(testsupport::findChild<SegmentedControl>(app.screen.data(), u"merchantProductFormCurrency"_s)
+                  ->button(u"USD"_s));
         app.harness.settle();
         QCOMPARE(price->accessibleName(), u"Base price (USD)"_s);
     }
@@ -174,7 +185,9 @@ private Q_SLOTS:
         app.fill(u"ColorCode"_s, typed);
         app.harness.settle();
         QCOMPARE(app.shows(u"merchantProductFormSwatch"_s), dot);
-        QCOMPARE(MerchantProductFormScreen::isValidColorCode(MerchantProductFormScreen::cleanColorCode(typed)), valid);
+        QCOMPARE(
+            MerchantProductFormScreen::isValidColorCode(MerchantProductFormScreen::cleanColorCode(typed)),
+            valid);
     }
 
     void checksBeforeSending_data()
@@ -189,23 +202,71 @@ private Q_SLOTS:
         QTest::addColumn<QString>("errorField"); // the field with an error, or empty
         const QString required = u"Product name and base price are required."_s;
         const QString colour = u"كود اللون مطلوب ويجب أن يكون hex صحيح (مثال: FF5733)"_s;
-        QTest::newRow("no title") << "standard" << "  " << "1000" << true << "" << "200" << required << "";
-        QTest::newRow("no price") << "standard" << "قماش" << " " << true << "" << "200" << required << "";
-        QTest::newRow("no category") << "standard" << "قماش" << "1000" << false << "" << "200"
-                                     << u"Choose a category before creating the product."_s << "";
-        QTest::newRow("fabric without a code") << "fabric" << "قماش" << "1000" << true << "" << "200" << colour << "ColorCode";
-        QTest::newRow("fabric with four digits") << "fabric" << "قماش" << "1000" << true << "FF57" << "200" << colour
-                                                 << "ColorCode";
-        QTest::newRow("fabric with G") << "fabric" << "قماش" << "1000" << true << "GG5733" << "200" << colour << "ColorCode";
+        QTest::newRow("no title") << "standard"
+                                  << "  "
+                                  << "1000" << true << ""
+                                  << "200" << required << "";
+        QTest::newRow("no price") << "standard"
+                                  << "قماش"
+                                  << " " << true << ""
+                                  << "200" << required << "";
+        QTest::newRow("no category") << "standard"
+                                     << "قماش"
+                                     << "1000" << false << ""
+                                     << "200" << u"Choose a category before creating the product."_s << "";
+        QTest::newRow("fabric without a code") << "fabric"
+                                               << "قماش"
+                                               << "1000" << true << ""
+                                               << "200" << colour << "ColorCode";
+        QTest::newRow("fabric with four digits") << "fabric"
+                                                 << "قماش"
+                                                 << "1000" << true << "FF57"
+                                                 << "200" << colour << "ColorCode";
+        QTest::newRow("fabric with G") << "fabric"
+                                       << "قماش"
+                                       << "1000" << true << "GG5733"
+                                       << "200" << colour << "ColorCode";
         QTest::newRow("balloon press without a pattern")
-            << "balloon_press" << "بالون" << "1000" << true << " " << "200"
-            << u"كود الباترن مطلوب لمنتجات البالون پرس"_s << "PatternCode";
-        QTest::newRow("price with a decimal point") << "standard" << "قماش" << "12.5" << true << "" << "200" << "" << "Price";
-        QTest::newRow("price with grouping") << "standard" << "قماش" << "25,000" << true << "" << "200" << "" << "Price";
-        QTest::newRow("price of letters") << "standard" << "قماش" << "abc" << true << "" << "200" << "" << "Price";
-        QTest::newRow("price 0") << "standard" << "قماش" << "0" << true << "" << "200" << "" << "Price";
-        QTest::newRow("sponge length of letters") << "sponge" << "إسفنج" << "1000" << true << "" << "long" << "" << "Length";
-        QTest::newRow("sponge length 0") << "sponge" << "إسفنج" << "1000" << true << "" << "0" << "" << "Length";
+            << "balloon_press"
+            << "بالون"
+            << "1000" << true << " "
+            << "200" << u"كود الباترن مطلوب لمنتجات البالون پرس"_s << "PatternCode";
+        QTest::newRow("price with a decimal point") << "standard"
+                                                    << "قماش"
+                                                    << "12.5" << true << ""
+                                                    << "200"
+                                                    << ""
+                                                    << "Price";
+        QTest::newRow("price with grouping") << "standard"
+                                             << "قماش"
+                                             << "25,000" << true << ""
+                                             << "200"
+                                             << ""
+                                             << "Price";
+        QTest::newRow("price of letters") << "standard"
+                                          << "قماش"
+                                          << "abc" << true << ""
+                                          << "200"
+                                          << ""
+                                          << "Price";
+        QTest::newRow("price 0") << "standard"
+                                 << "قماش"
+                                 << "0" << true << ""
+                                 << "200"
+                                 << ""
+                                 << "Price";
+        QTest::newRow("sponge length of letters") << "sponge"
+                                                  << "إسفنج"
+                                                  << "1000" << true << ""
+                                                  << "long"
+                                                  << ""
+                                                  << "Length";
+        QTest::newRow("sponge length 0") << "sponge"
+                                         << "إسفنج"
+                                         << "1000" << true << ""
+                                         << "0"
+                                         << ""
+                                         << "Length";
     }
 
     void checksBeforeSending()
@@ -251,18 +312,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("grade");
         QTest::addColumn<QJsonObject>("expected"); // the type's keys, beside the common ones
 
-        QTest::newRow("standard") << "standard" << "" << "" << "" << "200" << "" << QJsonObject {};
+        QTest::newRow("standard") << "standard"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "200"
+                                  << "" << QJsonObject {};
         QTest::newRow("fabric, # dropped, listed collection")
-            << "fabric" << "#ff5733" << "Velvet line" << "" << "200" << ""
-            << QJsonObject { { "color_code", "ff5733" }, { "collection_id", "fc-2" } };
+            << "fabric"
+            << "#ff5733"
+            << "Velvet line"
+            << ""
+            << "200"
+            << "" << QJsonObject { { "color_code", "ff5733" }, { "collection_id", "fc-2" } };
         QTest::newRow("fabric, three digits, a new name wins")
-            << "fabric" << "F53" << "Velvet line" << "  Winter 2210-13 " << "200" << ""
-            << QJsonObject { { "color_code", "F53" }, { "collection_name", "Winter 2210-13" } };
-        QTest::newRow("balloon press") << "balloon_press" << " SR001 " << "Classic" << "" << "200" << ""
-                                       << QJsonObject { { "pattern_code", "SR001" }, { "collection_id", "bc-1" } };
-        QTest::newRow("sponge with grade") << "sponge" << "" << "" << "" << "180" << "extra"
-                                           << QJsonObject { { "default_length_cm", 180 }, { "grade", "extra" } };
-        QTest::newRow("sponge, length cleared, no grade") << "sponge" << "" << "" << "" << "" << "" << QJsonObject {};
+            << "fabric"
+            << "F53"
+            << "Velvet line"
+            << "  Winter 2210-13 "
+            << "200"
+            << "" << QJsonObject { { "color_code", "F53" }, { "collection_name", "Winter 2210-13" } };
+        QTest::newRow("balloon press")
+            << "balloon_press"
+            << " SR001 "
+            << "Classic"
+            << ""
+            << "200"
+            << "" << QJsonObject { { "pattern_code", "SR001" }, { "collection_id", "bc-1" } };
+        QTest::newRow("sponge with grade")
+            << "sponge"
+            << ""
+            << ""
+            << ""
+            << "180"
+            << "extra" << QJsonObject { { "default_length_cm", 180 }, { "grade", "extra" } };
+        QTest::newRow("sponge, length cleared, no grade") << "sponge"
+                                                          << ""
+                                                          << ""
+                                                          << ""
+                                                          << ""
+                                                          << "" << QJsonObject {};
     }
 
     void createSendsTheForm()
@@ -275,7 +364,8 @@ private Q_SLOTS:
         QFETCH(QString, grade);
         QFETCH(QJsonObject, expected);
         Form app;
-        app.backend().on(u"POST"_s, createPath, Reply::json(productJson(u"p-new"_s, { { "product_type", type } }), 201));
+        app.backend().on(u"POST"_s, createPath,
+                         Reply::json(productJson(u"p-new"_s, { { "product_type", type } }), 201));
         app.start();
         app.loadCatalogue();
         app.open();
@@ -330,7 +420,9 @@ private Q_SLOTS:
         // A fabric's collection cannot go with a balloon press.
         app.pickType(u"balloon_press"_s);
         QVERIFY(!app.screen->selectedCollectionId());
-        QVERIFY(!testsupport::findChild<DropDown>(app.screen.data(), u"merchantProductFormCollection"_s)->value().isValid());
+        QVERIFY(!testsupport::findChild<DropDown>(app.screen.data(), u"merchantProductFormCollection"_s)
+                     ->value()
+                     .isValid());
         // A sponge takes neither the colour code (no colour check) nor a collection.
         app.pickType(u"sponge"_s);
         // The colour code typed stays in its field, hidden.
@@ -365,9 +457,11 @@ private Q_SLOTS:
     void editSendsTheStoredProductBack()
     {
         Form app;
-        app.setProducts({ fabricJson(u"p-1"_s, u"C0392B"_s, { { "currency", "USD" }, { "base_price_minor", 4500 } }) });
+        app.setProducts(
+            { fabricJson(u"p-1"_s, u"C0392B"_s, { { "currency", "USD" }, { "base_price_minor", 4500 } }) });
         const QString path = u"merchant/products/p-1/"_s;
-        app.backend().on(u"PATCH"_s, path, Reply::json(fabricJson(u"p-1"_s, u"C0392B"_s, { { "base_price_minor", 5000 } })));
+        app.backend().on(u"PATCH"_s, path,
+                         Reply::json(fabricJson(u"p-1"_s, u"C0392B"_s, { { "base_price_minor", 5000 } })));
         app.start();
         app.loadCatalogue();
         app.open(u"p-1"_s);
@@ -378,10 +472,12 @@ private Q_SLOTS:
         QCOMPARE(app.field(app.screen, u"merchantProductFormPrice"_s)->text(), u"4500"_s);
         QCOMPARE(app.field(app.screen, u"merchantProductFormColorCode"_s)->text(), u"C0392B"_s);
         QCOMPARE(app.screen->selectedCollectionId(), std::optional<QString>(u"fc-1"_s));
-        QCOMPARE(testsupport::findChild<SegmentedControl>(app.screen.data(), u"merchantProductFormCurrency"_s)->value(),
+        QCOMPARE(testsupport::findChild<SegmentedControl>(app.screen.data(), u"merchantProductFormCurrency"_s)
+                     ->value(),
                  std::optional<QString>(u"USD"_s));
-        QCOMPARE(testsupport::findChild<PrimaryButton>(app.screen.data(), u"merchantProductFormSubmit"_s)->label(),
-                 u"Save changes"_s);
+        QCOMPARE(
+            testsupport::findChild<PrimaryButton>(app.screen.data(), u"merchantProductFormSubmit"_s)->label(),
+            u"Save changes"_s);
 
         app.fill(u"Price"_s, u"5000"_s);
         app.submit();
@@ -402,8 +498,10 @@ private Q_SLOTS:
     void editLoadsARecordNotYetLoaded()
     {
         Form app;
-        app.setProducts({ productJson(u"p-1"_s, { { "product_type", "sponge" },
-                                                  { "sponge_details", QJsonObject { { "default_length_cm", 0 }, { "grade", "short" } } } }) });
+        app.setProducts({ productJson(
+            u"p-1"_s,
+            { { "product_type", "sponge" },
+              { "sponge_details", QJsonObject { { "default_length_cm", 0 }, { "grade", "short" } } } }) });
         app.backend().hold(u"GET"_s, u"merchant/products/"_s);
         app.start();
         app.open(u"p-1"_s);
@@ -433,7 +531,8 @@ private Q_SLOTS:
         app.open(u"p-404"_s);
         auto *states = app.screen->findChild<PageStates *>();
         QVERIFY(waitUntil([&] { return states->state() == PageStates::State::failed; }));
-        auto *error = testsupport::findChild<NetworkErrorWidget>(app.screen.data(), u"merchantProductFormError"_s);
+        auto *error
+            = testsupport::findChild<NetworkErrorWidget>(app.screen.data(), u"merchantProductFormError"_s);
         QCOMPARE(error->messageLabel()->text(), u"This product is not in your catalogue."_s);
         // The retry loads again and finds it.
         app.setProducts({ productJson(u"p-1"_s), productJson(u"p-404"_s, { { "title_ar", "وجدته" } }) });
@@ -458,7 +557,8 @@ private Q_SLOTS:
         app.submit();
         QVERIFY(app.backend().waitForRequests(u"POST"_s, createPath, 1));
         QVERIFY(waitUntil([&] { return app.field(app.screen, u"merchantProductFormPrice"_s)->hasError(); }));
-        QCOMPARE(app.field(app.screen, u"merchantProductFormPrice"_s)->error(), u"Too high for this category."_s);
+        QCOMPARE(app.field(app.screen, u"merchantProductFormPrice"_s)->error(),
+                 u"Too high for this category."_s);
         QCOMPARE(app.field(app.screen, u"merchantProductFormTitleKu"_s)->error(), u"Too long."_s);
         QVERIFY(MessageBar::of(app.screen).isError());
         // Everything typed stays; the page stays open.
@@ -498,12 +598,14 @@ private Q_SLOTS:
         app.loadCatalogue();
         app.open();
         QVERIFY(app.shows(u"merchantProductFormNotice"_s));
-        QVERIFY(!testsupport::findChild<PrimaryButton>(app.screen.data(), u"merchantProductFormSubmit"_s)->isEnabled());
+        QVERIFY(!testsupport::findChild<PrimaryButton>(app.screen.data(), u"merchantProductFormSubmit"_s)
+                     ->isEnabled());
         app.harness.navigator().pop();
         app.harness.settle();
         app.open(u"p-1"_s);
         QVERIFY(!app.shows(u"merchantProductFormNotice"_s));
-        QVERIFY(testsupport::findChild<PrimaryButton>(app.screen.data(), u"merchantProductFormSubmit"_s)->isEnabled());
+        QVERIFY(testsupport::findChild<PrimaryButton>(app.screen.data(), u"merchantProductFormSubmit"_s)
+                    ->isEnabled());
     }
 
     void screenshots_data()

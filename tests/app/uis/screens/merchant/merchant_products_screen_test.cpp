@@ -46,7 +46,9 @@ struct ProductsTab : CatalogueApp
         backend().clearRequests();
         screen = new MerchantProductsScreen;
         push(screen);
-        QVERIFY2(waitUntil([&] { return backend().requestCount(u"GET"_s, productsPath) > 0 && !merchant().isBusy(); }),
+        QVERIFY2(waitUntil([&] {
+                     return backend().requestCount(u"GET"_s, productsPath) > 0 && !merchant().isBusy();
+                 }),
                  "the catalogue did not load");
         harness.settle();
     }
@@ -61,7 +63,8 @@ struct ProductsTab : CatalogueApp
     QStringList pills(MerchantProductCard *of)
     {
         QStringList texts;
-        for (Pill *pill : testsupport::findChild<QWidget>(of, u"merchantProductPills"_s)->findChildren<Pill *>()) {
+        for (Pill *pill :
+             testsupport::findChild<QWidget>(of, u"merchantProductPills"_s)->findChildren<Pill *>()) {
             if (!pill->isHidden())
                 texts.append(pill->text());
         }
@@ -103,27 +106,30 @@ private Q_SLOTS:
     void cardShowsTheProduct()
     {
         ProductsTab app;
-        app.setProducts({ fabricJson(
-            u"p-1"_s, u"#C0392B"_s,
-            { { "base_price_minor", 1250000 },
-              { "cover_image", "https://cdn.example/cover.jpg" },
-              { "promo_video", "https://cdn.example/p-1.mp4" },
-              { "images", QJsonArray { imageJson(u"i-1"_s), imageJson(u"i-2"_s, u""_s) } },
-              { "variants",
-                QJsonArray { variantJson(u"v-1"_s, u"color: Red"_s, 1500, 5,
-                                         { { "wholesale_min_quantity", 10 }, { "wholesale_price_minor", 1200 },
-                                           { "unit_count", 3 } }),
-                             variantJson(u"v-2"_s, u""_s, 1700, 7) } } }) });
+        app.setProducts(
+            { fabricJson(u"p-1"_s, u"#C0392B"_s,
+                         { { "base_price_minor", 1250000 },
+                           { "cover_image", "https://cdn.example/cover.jpg" },
+                           { "promo_video", "https://cdn.example/p-1.mp4" },
+                           { "images", QJsonArray { imageJson(u"i-1"_s), imageJson(u"i-2"_s, u""_s) } },
+                           { "variants",
+                             QJsonArray { variantJson(u"v-1"_s, u"color: Red"_s, 1500, 5,
+                                                      { { "wholesale_min_quantity", 10 },
+                                                        { "wholesale_price_minor", 1200 },
+                                                        { "unit_count", 3 } }),
+                                          variantJson(u"v-2"_s, u""_s, 1700, 7) } } }) });
         app.open();
         MerchantProductCard *card = app.card();
         QVERIFY(card);
         QCOMPARE(labelText(card, u"merchantProductName"_s), u"Silk fabric"_s);
         QCOMPARE(labelText(card, u"merchantProductPrice"_s), u"IQD 1,250,000"_s);
-        QVERIFY(testsupport::findChild<FabricColorSwatch>(card, u"merchantProductSwatch"_s)->isVisibleTo(card));
+        QVERIFY(
+            testsupport::findChild<FabricColorSwatch>(card, u"merchantProductSwatch"_s)->isVisibleTo(card));
         QVERIFY(testsupport::findChild<QWidget>(card, u"merchantProductCover"_s)->isVisibleTo(card));
         QVERIFY(!testsupport::findChild<QWidget>(card, u"merchantProductCoverTile"_s)->isVisibleTo(card));
-        QCOMPARE(app.pills(card), (QStringList { u"قماش"_s, u"In stock"_s, u"2 variants"_s, u"Stock 12"_s,
-                                                u"2/9 images"_s, u"Video ready"_s }));
+        QCOMPARE(app.pills(card),
+                 (QStringList { u"قماش"_s, u"In stock"_s, u"2 variants"_s, u"Stock 12"_s, u"2/9 images"_s,
+                                u"Video ready"_s }));
         QCOMPARE(testsupport::findChild<Pill>(card, u"merchantProductStockPill"_s)->color(),
                  DesignTokens::current().success);
 
@@ -150,20 +156,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("strip");
 
         QTest::newRow("no variants, no images")
-            << productJson(u"p-1"_s) << QStringList { u"Out of stock"_s, u"0 variants"_s, u"Stock 0"_s, u"0/9 images"_s }
+            << productJson(u"p-1"_s)
+            << QStringList { u"Out of stock"_s, u"0 variants"_s, u"Stock 0"_s, u"0/9 images"_s }
             << u"IQD 25,000"_s << false;
         QTest::newRow("USD price in the IQD form")
             << productJson(u"p-1"_s, { { "currency", "USD" }, { "base_price_minor", 4500 } })
-            << QStringList { u"Out of stock"_s, u"0 variants"_s, u"Stock 0"_s, u"0/9 images"_s } << u"IQD 4,500"_s
-            << false;
+            << QStringList { u"Out of stock"_s, u"0 variants"_s, u"Stock 0"_s, u"0/9 images"_s }
+            << u"IQD 4,500"_s << false;
         QTest::newRow("variants all out of stock")
-            << productJson(u"p-1"_s, { { "product_type", "sponge" },
-                                       { "variants", QJsonArray { variantJson(u"v-1"_s, u"M"_s, 100, 0) } } })
+            << productJson(u"p-1"_s,
+                           { { "product_type", "sponge" },
+                             { "variants", QJsonArray { variantJson(u"v-1"_s, u"M"_s, 100, 0) } } })
             << QStringList { u"إسفنج"_s, u"Out of stock"_s, u"1 variants"_s, u"Stock 0"_s, u"0/9 images"_s }
             << u"IQD 25,000"_s << true;
         QTest::newRow("balloon press with images only")
             << productJson(u"p-1"_s, { { "product_type", "balloon_press" }, { "images", imageList(3) } })
-            << QStringList { u"بالون پرس"_s, u"Out of stock"_s, u"0 variants"_s, u"Stock 0"_s, u"3/9 images"_s }
+            << QStringList { u"بالون پرس"_s, u"Out of stock"_s, u"0 variants"_s, u"Stock 0"_s,
+                             u"3/9 images"_s }
             << u"IQD 25,000"_s << true;
     }
 
@@ -240,8 +249,10 @@ private Q_SLOTS:
         app.setCanAddProduct(false);
         app.setProducts({ productJson(u"p-1"_s) });
         app.open();
-        QVERIFY(testsupport::findChild<QWidget>(app.screen, u"merchantProductsNotice"_s)->isVisibleTo(app.screen));
-        QCOMPARE(labelText(app.screen, u"merchantProductsNoticeText"_s), u"Product creation is disabled for this merchant."_s);
+        QVERIFY(testsupport::findChild<QWidget>(app.screen, u"merchantProductsNotice"_s)
+                    ->isVisibleTo(app.screen));
+        QCOMPARE(labelText(app.screen, u"merchantProductsNoticeText"_s),
+                 u"Product creation is disabled for this merchant."_s);
         auto *add = testsupport::findChild<QPushButton>(app.screen, u"merchantProductsAdd"_s);
         QVERIFY(!add->isEnabled());
         // Editing stays open to it.
@@ -304,7 +315,8 @@ private Q_SLOTS:
         app.backend().stopHolding(u"POST"_s, u"merchant/products/p-1/variants/"_s);
         QVERIFY(waitUntil([&] { return app.harness.window()->findChild<AddVariantSheet *>() == nullptr; }));
         QCOMPARE(app.backend().requestCount(u"POST"_s, u"merchant/products/p-1/variants/"_s), 1);
-        const QJsonObject body = app.backend().requests(u"POST"_s, u"merchant/products/p-1/variants/"_s).first().jsonObject();
+        const QJsonObject body
+            = app.backend().requests(u"POST"_s, u"merchant/products/p-1/variants/"_s).first().jsonObject();
         QCOMPARE(body.value(u"barcode"_s).toString(), u"6281000"_s);
         QCOMPARE(body.value(u"option_summary"_s).toString(), u"size: M / color: Red"_s);
         QCOMPARE(body.value(u"price_minor"_s).toInteger(), 2500);
@@ -316,7 +328,8 @@ private Q_SLOTS:
         QCOMPARE(body.value(u"is_active"_s).toBool(), true);
         // The card follows the provider: one variant, in stock.
         app.harness.settle();
-        QCOMPARE(app.pills(app.card()).mid(0, 3), (QStringList { u"In stock"_s, u"1 variants"_s, u"Stock 4"_s }));
+        QCOMPARE(app.pills(app.card()).mid(0, 3),
+                 (QStringList { u"In stock"_s, u"1 variants"_s, u"Stock 4"_s }));
     }
 
     void addVariantRefusesNumbers_data()
@@ -326,16 +339,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QString above0 = u"Enter a whole number of at least 1."_s;
         const QString from0 = u"Enter a whole number of at least 0."_s;
-        QTest::newRow("price left empty") << "addVariantPrice" << "" << above0;
-        QTest::newRow("price 0") << "addVariantPrice" << "0" << above0;
-        QTest::newRow("price with a decimal point") << "addVariantPrice" << "12.5" << above0;
-        QTest::newRow("price with grouping") << "addVariantPrice" << "1,000" << above0;
-        QTest::newRow("sale price of letters") << "addVariantSalePrice" << "abc" << above0;
-        QTest::newRow("wholesale price 0") << "addVariantWholesalePrice" << "0" << above0;
-        QTest::newRow("negative stock") << "addVariantStock" << "-3" << from0;
-        QTest::newRow("minimum quantity negative") << "addVariantMinQuantity" << "-1" << from0;
-        QTest::newRow("unit count 0") << "addVariantUnitCount" << "0" << above0;
-        QTest::newRow("stock too long") << "addVariantStock" << "99999999999999999999" << from0;
+        QTest::newRow("price left empty") << "addVariantPrice"
+                                          << "" << above0;
+        QTest::newRow("price 0") << "addVariantPrice"
+                                 << "0" << above0;
+        QTest::newRow("price with a decimal point") << "addVariantPrice"
+                                                    << "12.5" << above0;
+        QTest::newRow("price with grouping") << "addVariantPrice"
+                                             << "1,000" << above0;
+        QTest::newRow("sale price of letters") << "addVariantSalePrice"
+                                               << "abc" << above0;
+        QTest::newRow("wholesale price 0") << "addVariantWholesalePrice"
+                                           << "0" << above0;
+        QTest::newRow("negative stock") << "addVariantStock"
+                                        << "-3" << from0;
+        QTest::newRow("minimum quantity negative") << "addVariantMinQuantity"
+                                                   << "-1" << from0;
+        QTest::newRow("unit count 0") << "addVariantUnitCount"
+                                      << "0" << above0;
+        QTest::newRow("stock too long") << "addVariantStock"
+                                        << "99999999999999999999" << from0;
     }
 
     void addVariantRefusesNumbers()
@@ -362,7 +385,8 @@ private Q_SLOTS:
     {
         ProductsTab app;
         app.setProducts({ productJson(u"p-1"_s) });
-        app.backend().on(u"POST"_s, u"merchant/products/p-1/variants/"_s, Reply::error(400, u"Barcode already used."_s));
+        app.backend().on(u"POST"_s, u"merchant/products/p-1/variants/"_s,
+                         Reply::error(400, u"Barcode already used."_s));
         app.open();
         click(app.action(app.card(), u"merchantProductAddVariant"_s));
         auto *sheet = app.sheet<AddVariantSheet>(u"addVariantSheet"_s);
@@ -382,11 +406,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("sent"); // undefined: left out
-        QTest::newRow("cleared sale price is left out") << "editVariantSalePrice" << "" << "sale_price_minor"
-                                                        << QJsonValue(QJsonValue::Undefined);
-        QTest::newRow("new stock") << "editVariantStock" << "0" << "stock_on_hand" << QJsonValue(0);
-        QTest::newRow("Eastern Arabic-Indic price") << "editVariantPrice" << "۳۰۰۰" << "price_minor" << QJsonValue(3000);
-        QTest::newRow("unit count") << "editVariantUnitCount" << "12" << "unit_count" << QJsonValue(12);
+        QTest::newRow("cleared sale price is left out")
+            << "editVariantSalePrice"
+            << ""
+            << "sale_price_minor" << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("new stock") << "editVariantStock"
+                                   << "0"
+                                   << "stock_on_hand" << QJsonValue(0);
+        QTest::newRow("Eastern Arabic-Indic price") << "editVariantPrice"
+                                                    << "۳۰۰۰"
+                                                    << "price_minor" << QJsonValue(3000);
+        QTest::newRow("unit count") << "editVariantUnitCount"
+                                    << "12"
+                                    << "unit_count" << QJsonValue(12);
     }
 
     void editVariantSends()
@@ -396,11 +428,13 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QJsonValue, sent);
         ProductsTab app;
-        app.setProducts({ productJson(
-            u"p-1"_s, { { "variants",
-                          QJsonArray { variantJson(u"v-1"_s, u"size: L"_s, 2000, 3,
-                                                   { { "sale_price_minor", 1800 }, { "wholesale_min_quantity", 5 },
-                                                     { "wholesale_price_minor", 1500 }, { "unit_count", 2 } }) } } }) });
+        app.setProducts({ productJson(u"p-1"_s,
+                                      { { "variants",
+                                          QJsonArray { variantJson(u"v-1"_s, u"size: L"_s, 2000, 3,
+                                                                   { { "sale_price_minor", 1800 },
+                                                                     { "wholesale_min_quantity", 5 },
+                                                                     { "wholesale_price_minor", 1500 },
+                                                                     { "unit_count", 2 } }) } } }) });
         const QString path = u"merchant/products/p-1/variants/v-1/"_s;
         app.backend().on(u"PATCH"_s, path, Reply::json(variantJson(u"v-1"_s, u"size: L"_s, 2000, 0)));
         app.open();
@@ -436,11 +470,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fieldName");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("grouped price") << "editVariantPrice" << "1,000";
-        QTest::newRow("decimal stock") << "editVariantStock" << "12.5";
-        QTest::newRow("negative sale price") << "editVariantSalePrice" << "-5";
-        QTest::newRow("price 0") << "editVariantPrice" << "0";
-        QTest::newRow("letters in the unit count") << "editVariantUnitCount" << "two";
+        QTest::newRow("grouped price") << "editVariantPrice"
+                                       << "1,000";
+        QTest::newRow("decimal stock") << "editVariantStock"
+                                       << "12.5";
+        QTest::newRow("negative sale price") << "editVariantSalePrice"
+                                             << "-5";
+        QTest::newRow("price 0") << "editVariantPrice"
+                                 << "0";
+        QTest::newRow("letters in the unit count") << "editVariantUnitCount"
+                                                   << "two";
     }
 
     void editVariantRefusesNumbers()
@@ -448,7 +487,8 @@ private Q_SLOTS:
         QFETCH(QString, fieldName);
         QFETCH(QString, typed);
         ProductsTab app;
-        app.setProducts({ productJson(u"p-1"_s, { { "variants", QJsonArray { variantJson(u"v-1"_s, u""_s, 2000, 3) } } }) });
+        app.setProducts({ productJson(
+            u"p-1"_s, { { "variants", QJsonArray { variantJson(u"v-1"_s, u""_s, 2000, 3) } } }) });
         app.open();
         click(app.card()->findChild<QWidget *>(u"merchantVariantEdit"_s));
         auto *sheet = app.sheet<EditVariantSheet>(u"editVariantSheet"_s);
@@ -462,7 +502,8 @@ private Q_SLOTS:
     void editVariantSwitchesItOff()
     {
         ProductsTab app;
-        app.setProducts({ productJson(u"p-1"_s, { { "variants", QJsonArray { variantJson(u"v-1"_s, u""_s, 2000, 3) } } }) });
+        app.setProducts({ productJson(
+            u"p-1"_s, { { "variants", QJsonArray { variantJson(u"v-1"_s, u""_s, 2000, 3) } } }) });
         const QString path = u"merchant/products/p-1/variants/v-1/"_s;
         app.backend().on(u"PATCH"_s, path, Reply::error(500, u"Inventory is locked."_s));
         app.open();
@@ -471,7 +512,8 @@ private Q_SLOTS:
         click(sheet, u"editVariantActive"_s);
         click(sheet, u"editVariantSave"_s);
         QVERIFY(app.backend().waitForRequests(u"PATCH"_s, path, 1));
-        QCOMPARE(app.backend().requests(u"PATCH"_s, path).first().jsonObject().value(u"is_active"_s), QJsonValue(false));
+        QCOMPARE(app.backend().requests(u"PATCH"_s, path).first().jsonObject().value(u"is_active"_s),
+                 QJsonValue(false));
         // A refused save keeps the sheet with its entries.
         QVERIFY(waitUntil([&] { return MessageBar::of(app.screen).isShowing(); }));
         QCOMPARE(app.message(), u"Inventory is locked."_s);
@@ -483,15 +525,17 @@ private Q_SLOTS:
         ProductsTab app;
         app.setProducts({ productJson(u"p-1"_s) });
         const QString path = u"merchant/products/p-1/images/"_s;
-        app.backend().on(u"POST"_s, path,
-                         Reply::json(QJsonObject { { "data", imageJson(u"new"_s, u"https://cdn.example/new.jpg"_s) } },
-                                     201));
+        app.backend().on(
+            u"POST"_s, path,
+            Reply::json(QJsonObject { { "data", imageJson(u"new"_s, u"https://cdn.example/new.jpg"_s) } },
+                        201));
         app.open();
         app.harness.channels().fileSelector.queuePath(app.picture(u"red roll.png"_s));
         click(app.action(app.card(), u"merchantProductUploadImage"_s));
         auto *source = app.sheet(u"merchantImageSourceSheet"_s);
         QVERIFY(source);
-        QCOMPARE(labelText(testsupport::findChild<TapRow>(source, u"merchantImageSourceCamera"_s), u"tapRowTitle"_s),
+        QCOMPARE(labelText(testsupport::findChild<TapRow>(source, u"merchantImageSourceCamera"_s),
+                           u"tapRowTitle"_s),
                  u"Take photo"_s);
         click(source, u"merchantImageSourceGallery"_s);
         auto *alt = app.sheet(u"merchantImageAltSheet"_s);
@@ -578,7 +622,8 @@ private Q_SLOTS:
     {
         ProductsTab app;
         app.setProducts({ productJson(u"p-1"_s) });
-        app.backend().on(u"POST"_s, u"merchant/products/p-1/images/"_s, Reply::error(500, u"Storage is full."_s));
+        app.backend().on(u"POST"_s, u"merchant/products/p-1/images/"_s,
+                         Reply::error(500, u"Storage is full."_s));
         app.open();
         app.harness.channels().fileSelector.queuePath(app.picture(u"roll.png"_s));
         click(app.action(app.card(), u"merchantProductUploadImage"_s));
@@ -588,7 +633,8 @@ private Q_SLOTS:
         click(app.card()->findChild<QWidget *>(u"merchantProductRemoveUpload"_s));
         app.harness.settle();
         QCOMPARE(app.pendingTiles(app.card(), true), 0);
-        QVERIFY(!testsupport::findChild<QWidget>(app.card(), u"merchantProductStrip"_s)->isVisibleTo(app.card()));
+        QVERIFY(
+            !testsupport::findChild<QWidget>(app.card(), u"merchantProductStrip"_s)->isVisibleTo(app.card()));
     }
 
     void cancellingEndsTheImageFlow()
@@ -619,8 +665,11 @@ private Q_SLOTS:
         app.setProducts({ productJson(u"p-1"_s) });
         const QString path = u"merchant/products/p-1/video/"_s;
         if (succeeds)
-            app.backend().on(u"POST"_s, path,
-                             Reply::json(QJsonObject { { "data", productJson(u"p-1"_s, { { "promo_video", "https://cdn.example/p-1.mp4" } }) } }));
+            app.backend().on(
+                u"POST"_s, path,
+                Reply::json(QJsonObject {
+                    { "data",
+                      productJson(u"p-1"_s, { { "promo_video", "https://cdn.example/p-1.mp4" } }) } }));
         else
             app.backend().on(u"POST"_s, path, Reply::error(415, u"Unsupported video."_s));
         app.backend().hold(u"POST"_s, path);
@@ -630,7 +679,8 @@ private Q_SLOTS:
         QVERIFY(app.backend().waitForRequests(u"POST"_s, path, 1));
         app.harness.settle();
         QVERIFY(!app.action(app.card(), u"merchantProductUploadVideo"_s)->isEnabled());
-        QCOMPARE(app.backend().requests(u"POST"_s, path).first().part(u"video"_s)->fileName, u"promo clip.mp4"_s);
+        QCOMPARE(app.backend().requests(u"POST"_s, path).first().part(u"video"_s)->fileName,
+                 u"promo clip.mp4"_s);
         app.backend().stopHolding(u"POST"_s, path);
         QVERIFY(waitUntil([&] { return MessageBar::of(app.screen).isShowing(); }));
         app.harness.settle();
@@ -645,15 +695,18 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         ProductsTab app(locale);
-        app.setProducts(
-            { fabricJson(u"p-1"_s, u"C0392B"_s,
-                         { { "images", imageList(2) },
-                           { "variants", QJsonArray { variantJson(u"v-1"_s, u"color: أحمر"_s, 15000, 12,
+        app.setProducts({ fabricJson(u"p-1"_s, u"C0392B"_s,
+                                     { { "images", imageList(2) },
+                                       { "variants",
+                                         QJsonArray { variantJson(u"v-1"_s, u"color: أحمر"_s, 15000, 12,
                                                                   { { "wholesale_min_quantity", 10 },
                                                                     { "wholesale_price_minor", 12000 } }),
                                                       variantJson(u"v-2"_s, u""_s, 16000, 0) } } }),
-              productJson(u"p-2"_s, { { "product_type", "sponge" }, { "title_ar", "إسفنج مضغوط" },
-                                      { "title_en", "Pressed sponge" }, { "title_ku", "سفنجی پەستێنراو" } }) });
+                          productJson(u"p-2"_s,
+                                      { { "product_type", "sponge" },
+                                        { "title_ar", "إسفنج مضغوط" },
+                                        { "title_en", "Pressed sponge" },
+                                        { "title_ku", "سفنجی پەستێنراو" } }) });
         app.open();
         app.setDark(dark);
         testsupport::grabLook(app.harness.window(), u"merchant_products"_s, locale, dark);
