@@ -324,7 +324,7 @@ void MerchantProductFormScreen::rebuild()
     _appBar->setTitle(texts.t(isEditMode() ? u"edit_product"_s : u"add_product"_s));
     if (isEditMode() && !_prefilled) {
         if (_recordMissing && !merchant.isBusy())
-            _states->showFailed(merchant.errorMessage().value_or(texts.t(u"product_not_found"_s)));
+            _states->showFailed(merchant.errorMessage().value_or(texts.t(u"product_not_in_catalogue"_s)));
         else
             _states->showLoading();
     } else {

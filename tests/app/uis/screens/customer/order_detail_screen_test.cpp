@@ -6,6 +6,7 @@
 #include "toolkit/refreshable_scroll_page.h"
 #include "uis/screens/customer/driver_rating_sheet.h"
 #include "uis/screens/customer/order_detail_screen.h"
+#include "uis/screens/customer/product_reviews_screen.h"
 #include "uis/screens/customer/return_request_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"
 #include "uis/widgets/common/elided_text_label.h"
@@ -277,14 +278,14 @@ private Q_SLOTS:
         }
     }
 
-    void reviewsOpenTheirPageOrTheUnavailablePage()
+    void reviewsOpenTheProductsReviewsPage()
     {
         Page f;
         f.start();
         QVERIFY(f.openWith(
             deliveredOrder({ { "items", QJsonArray { line(u"a"_s, { { "review_id", "rv-1" } }) } } })));
         click(f.lineButton(0, u"orderDetailLineReview"_s));
-        QVERIFY(waitUntil([&] { return f.harness.currentPage<UnavailableScreen>() != nullptr; }));
+        QVERIFY(waitUntil([&] { return f.harness.currentPage<ProductReviewsScreen>() != nullptr; }));
     }
 
     void liveUpdatesOnTheOrdersSocket()
