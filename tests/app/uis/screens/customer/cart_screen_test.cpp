@@ -117,6 +117,7 @@ private Q_SLOTS:
         f.backend().hold(u"PATCH"_s, u"cart/items/*/"_s);
         QWidget *first = f.row(1);
         auto *plus = first->findChild<QToolButton *>(u"cartLinePlus"_s);
+        QVERIFY(waitUntil([&] { return plus->isEnabled(); }));
         click(plus);
         QVERIFY(f.backend().waitForRequests(u"PATCH"_s, u"cart/items/*/"_s, 1));
         f.harness.settle();

@@ -83,7 +83,8 @@ private Q_SLOTS:
         f.holdOrder(twoLineOrder());
         f.open();
         QVERIFY(f.shown(u"returnRequestForm"_s));
-        QCOMPARE(f.backend().requestCount(), 0);
+        // The order held is shown without asking the server for it again.
+        QCOMPARE(f.backend().requestCount(u"GET"_s, u"orders/**"_s), 0);
         QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"returnRequestOrder"_s)->text(), u"Order #O1"_s);
         QCOMPARE(f.reasons()->value().toString(), u"Damaged item"_s);
         QCOMPARE(f.reasons()->box()->count(), 4);
