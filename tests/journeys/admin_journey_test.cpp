@@ -33,34 +33,6 @@ using testsupport::waitUntil;
 
 namespace {
 
-// A request of the journey's own, beside the application, to read what the demo backend
-// holds; the envelope's "data" when there is one.
-QJsonObject call(const QUrl &base, const QByteArray &method, const QString &path, const QString &token = {},
-                 const QJsonObject &body = {})
-{
-    static QNetworkAccessManager network;
-    QNetworkRequest request(base.resolved(QUrl(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    if (!token.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    QNetworkReply *reply = network.sendCustomRequest(request, method, QJsonDocument(body).toJson());
-    waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10));
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-    reply->deleteLater();
-    return answer.value(u"data"_s).isObject() ? answer.value(u"data"_s).toObject() : answer;
-}
-
-QString tokenOf(const QUrl &base, const demoaccounts::Account &account)
-{
-    const QJsonObject session = call(base, "POST", u"auth/login/"_s, {},
-                                     { { "phone_number", QString::fromLatin1(account.phone) },
-                                       { "password", QString::fromLatin1(account.password) },
-                                       { "full_name", "Journey" },
-                                       { "device_name", "journey" },
-                                       { "device_id", "journey-reader" } });
-    return session.value(u"access_token"_s).toString();
-}
-
 // Chooses an item of a drop-down with the keyboard, as a user would.
 bool chooseByKeyboard(DropDown *drop, const QString &value)
 {
@@ -105,9 +77,10 @@ private Q_SLOTS:
         app.harness().settle();
 
         // The figures as the backend computes them, read beside the application.
-        const QString adminToken = tokenOf(app.backend().baseUrl(), demoaccounts::admin);
+        const QString adminToken = backendToken(app.backend().baseUrl(), demoaccounts::admin);
         QVERIFY(!adminToken.isEmpty());
-        const QJsonObject figures = call(app.backend().baseUrl(), "GET", u"admin/dashboard/"_s, adminToken);
+        const QJsonObject figures
+            = backendCall(app.backend().baseUrl(), "GET", u"admin/dashboard/"_s, adminToken).toObject();
         QVERIFY(figures.value(u"orders_total"_s).toInt() > 0);
         const auto metric = [&](const QString &key) {
             return testsupport::findChild<StatTile>(window, u"adminMetric_"_s + key)->value();

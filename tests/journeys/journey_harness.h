@@ -20,6 +20,11 @@
 #include "tools/demo_backend/demo_backend_process.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QLineEdit>
 #include <QString>
 #include <chrono>
@@ -127,5 +132,38 @@ private:
     DemoBackendProcess _backend;
     std::unique_ptr<testsupport::AppHarness> _harness;
 };
+
+// A request of the journey's own, beside the application, to read or prepare what the
+// demo backend holds; the envelope's "data" when there is one, else the whole answer.
+inline QJsonValue backendCall(const QUrl &base, const QByteArray &method, const QString &path,
+                              const QString &token = {}, const QJsonObject &body = {})
+{
+    static QNetworkAccessManager network;
+    QNetworkRequest request(base.resolved(QUrl(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply *reply = network.sendCustomRequest(request, method, QJsonDocument(body).toJson());
+    testsupport::waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10));
+    const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
+    reply->deleteLater();
+    if (answer.isObject() && answer.object().contains(QStringLiteral("data")))
+        return answer.object().value(QStringLiteral("data"));
+    return answer.isArray() ? QJsonValue(answer.array()) : QJsonValue(answer.object());
+}
+
+// An access token of a demo account, for backendCall.
+inline QString backendToken(const QUrl &base, const demoaccounts::Account &account)
+{
+    return backendCall(base, "POST", QStringLiteral("auth/login/"), {},
+                       { { "phone_number", QString::fromLatin1(account.phone) },
+                         { "password", QString::fromLatin1(account.password) },
+                         { "full_name", "Journey" },
+                         { "device_name", "journey" },
+                         { "device_id", "journey-reader" } })
+        .toObject()
+        .value(QStringLiteral("access_token"))
+        .toString();
+}
 
 } // namespace journeys

@@ -36,42 +36,10 @@ using testsupport::waitUntil;
 
 namespace {
 
-// A request of the journey's own, beside the application, to read what the demo backend
-// holds; the envelope's "data" when there is one.
-QJsonValue call(const QUrl &base, const QByteArray &method, const QString &path, const QString &token = {},
-                const QJsonObject &body = {})
-{
-    static QNetworkAccessManager network;
-    QNetworkRequest request(base.resolved(QUrl(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    if (!token.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    QNetworkReply *reply = network.sendCustomRequest(request, method, QJsonDocument(body).toJson());
-    waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10));
-    const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
-    reply->deleteLater();
-    if (answer.isObject() && answer.object().contains(u"data"_s))
-        return answer.object().value(u"data"_s);
-    return answer.isArray() ? QJsonValue(answer.array()) : QJsonValue(answer.object());
-}
-
-QString tokenOf(const QUrl &base, const demoaccounts::Account &account)
-{
-    return call(base, "POST", u"auth/login/"_s, {},
-                { { "phone_number", QString::fromLatin1(account.phone) },
-                  { "password", QString::fromLatin1(account.password) },
-                  { "full_name", "Journey" },
-                  { "device_name", "journey" },
-                  { "device_id", "journey-reader" } })
-        .toObject()
-        .value(u"access_token"_s)
-        .toString();
-}
-
 // The record of `id` in an administration list, read beside the application.
 QJsonObject recordOf(const QUrl &base, const QString &token, const QString &list, const QString &id)
 {
-    const QJsonValue answer = call(base, "GET", u"admin/"_s + list + u"/"_s, token);
+    const QJsonValue answer = backendCall(base, "GET", u"admin/"_s + list + u"/"_s, token);
     const QJsonArray records
         = answer.isArray() ? answer.toArray() : answer.toObject().value(u"results"_s).toArray();
     for (const QJsonValue &record : records) {
@@ -136,7 +104,7 @@ private Q_SLOTS:
         };
         QVERIFY(settled());
         const QUrl base = app.backend().baseUrl();
-        const QString adminToken = tokenOf(base, demoaccounts::admin);
+        const QString adminToken = backendToken(base, demoaccounts::admin);
         QVERIFY(!adminToken.isEmpty());
 
         // 1. The store waiting for approval, approved from the review queue with one tap.
@@ -223,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !window->findChild<AdminAdCampaignSheet *>(); },
                           std::chrono::seconds(10)));
         bool approved = false;
-        const QJsonValue campaigns = call(base, "GET", u"admin/ad-campaigns/"_s, adminToken);
+        const QJsonValue campaigns = backendCall(base, "GET", u"admin/ad-campaigns/"_s, adminToken);
         for (const QJsonValue &each :
              campaigns.isArray() ? campaigns.toArray() : campaigns.toObject().value(u"results"_s).toArray()) {
             const QJsonObject record = each.toObject();
@@ -236,7 +204,7 @@ private Q_SLOTS:
 
         // 4. The newest refund, approved and then marked processed.
         const auto processedRefunds = [&] {
-            const QJsonValue answer = call(base, "GET", u"admin/refunds/"_s, adminToken);
+            const QJsonValue answer = backendCall(base, "GET", u"admin/refunds/"_s, adminToken);
             int processed = 0;
             for (const QJsonValue &refund :
                  answer.isArray() ? answer.toArray() : answer.toObject().value(u"results"_s).toArray())
