@@ -6,6 +6,7 @@
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
 #include "uis/screens/customer/categories_screen.h"
+#include "uis/screens/customer/edit_profile_screen.h"
 #include "uis/screens/customer/merchant_store_screen.h"
 #include "uis/screens/customer/wishlist_screen.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
@@ -153,4 +154,5 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add(routenames::wishlist, [] { return new WishlistScreen; });
     routes.add(routenames::allCategories, [] { return new CategoriesScreen(true); });
+    routes.add(routenames::editProfile, [] { return new EditProfileScreen; });
 }

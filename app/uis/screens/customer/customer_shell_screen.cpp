@@ -9,6 +9,7 @@
 #include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/home_screen.h"
+#include "uis/screens/customer/profile_screen.h"
 #include "uis/screens/customer/search_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
@@ -161,6 +162,8 @@ QWidget *CustomerShellScreen::_makeTab(int tab)
         return new CategoriesScreen(false);
     case 2:
         return new SearchScreen;
+    case 4:
+        return new ProfileScreen;
     default: {
         // Orders and profile come with a later version of the marketplace.
         auto *states = new PageStates;
