@@ -52,6 +52,12 @@ MapTileLoader::MapTileLoader(const QString &diskCacheFolder, QObject *parent)
 
 MapTileLoader::~MapTileLoader()
 {
+    // Requests still on their way end here, without calling back into a loader that
+    // is going.
+    for (QNetworkReply *reply : _network.findChildren<QNetworkReply *>()) {
+        reply->disconnect(this);
+        reply->abort();
+    }
     // A picture decoded from now on is dropped; one already handed over is an event of
     // this object, which goes with it.
     QMutexLocker lock(&_mailbox->mutex);

@@ -54,6 +54,13 @@ ReverseGeocoder::ReverseGeocoder(QObject *parent)
     _network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
+ReverseGeocoder::~ReverseGeocoder()
+{
+    ++_latest;
+    if (_inFlight)
+        _inFlight->abort();
+}
+
 QString ReverseGeocoder::serviceLanguage(const QString &interfaceLanguage)
 {
     if (interfaceLanguage == u"ckb")

@@ -47,6 +47,8 @@ public:
     static constexpr qint64 maxAnswerBytes = 512 * 1024;
 
     explicit ReverseGeocoder(QObject *parent = nullptr);
+    // A look-up still waiting ends as superseded.
+    ~ReverseGeocoder() override;
 
     void setTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
     void setSpacing(std::chrono::milliseconds spacing) { _spacing = spacing; }

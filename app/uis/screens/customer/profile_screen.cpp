@@ -644,15 +644,12 @@ QCoro::Task<> ProfileScreen::_setLanguage(QString locale)
 
 QCoro::Task<> ProfileScreen::_showAddressSheet(std::optional<AddressModel> address)
 {
-    QPointer self(this);
     BottomSheet::Options options;
     options.fullHeight = true;
     options.objectName = u"addressSheet"_s;
     auto *form = new AddressFormSheet(std::move(address));
-    const std::optional<bool> saved = co_await BottomSheet::present<bool>(this, form, options);
-    Q_UNUSED(saved);
-    // The list follows AuthProvider's notification.
-    Q_UNUSED(self);
+    // The list follows AuthProvider's notification; the sheet's answer adds nothing.
+    co_await BottomSheet::present<bool>(this, form, options);
 }
 
 QCoro::Task<> ProfileScreen::_deleteAddress(AddressModel address)

@@ -1,9 +1,14 @@
 #include "account_fixture.h"
+#include "services/location/map_tile_loader.h"
 #include "services/location/reverse_geocoder.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
 #include "uis/screens/customer/address_map_picker_screen.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <limits>
 
@@ -18,6 +23,23 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 namespace {
 
 const QString reversePath = u"demo-geocoder/reverse"_s;
+
+// A plain street-map tile for the screenshots: land with a road along two edges.
+QByteArray streetTile()
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    image.fill(QColor(0xF2, 0xEF, 0xE9));
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(0xFC, 0xD6, 0xA4), 10));
+    painter.drawLine(0, 128, 256, 128);
+    painter.drawLine(128, 0, 128, 256);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 QJsonObject names(const QJsonObject &address)
 {
@@ -165,6 +187,7 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, reversePath, Reply::json(names({ { "city", "Erbil" }, { "suburb", "Ankawa" } })));
         f.open(std::nullopt, std::nullopt);
         QVERIFY(waitUntil([&] { return f.lookUps() == 1 && f.settled(); }));
+        f.harness.settle();
         QCOMPARE(f.picker->selection().latitude, u"36.190000"_s);
         QCOMPARE(f.map()->zoom(), AddressMapPickerScreen::locatedZoom);
         QVERIFY(std::abs(f.map()->center().latitude - 36.19) < 1e-9);
@@ -275,9 +298,11 @@ private Q_SLOTS:
         PickerApp f(u"ckb"_s);
         f.open(u"36.19"_s, u"44.01"_s);
         QVERIFY(f.backend().waitForRequests(u"GET"_s, reversePath, 1));
-        QCOMPARE(f.backend().lastRequest().header("Accept-Language"), QByteArray("ku"));
-        QCOMPARE(f.backend().lastRequest().header("User-Agent"), QByteArray("Dunmerel/1.0 (kestova)"));
-        QVERIFY(!f.backend().lastRequest().hasHeader("Authorization"));
+        const RecordedRequest request = f.backend().requests(u"GET"_s, reversePath).last();
+        QCOMPARE(request.header("Accept-Language"), QByteArray("ku"));
+        QCOMPARE(request.header("User-Agent"), QByteArray("Dunmerel/1.0 (kestova)"));
+        QVERIFY(!request.hasHeader("Authorization"));
+        QVERIFY(!request.hasHeader("X-Device-Id"));
     }
 
     void screenshots_data() { addAllLookRows(); }
@@ -287,12 +312,15 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         PickerApp f(locale);
+        f.backend().on(u"GET"_s, QRegularExpression(u"^/media/demo-tiles/.*"_s),
+                       Reply::bytes(streetTile(), "image/png"));
         f.backend().on(u"GET"_s, reversePath,
                        Reply::json(names({ { "city", "بغداد" }, { "suburb", "الكرادة" } })));
         f.start();
         f.setDark(dark);
         f.open(u"33.3000"_s, u"44.4200"_s);
         QVERIFY(waitUntil([&] { return f.settled(); }));
+        QVERIFY(waitUntil([&] { return f.harness.read<MapTileLoader>().requestsInFlight() == 0; }));
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_map_picker"_s, locale, dark).isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "support/test_registry.h"
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
+#include "uis/screens/customer/profile_screen.h"
 #include "uis/screens/customer/home_screen.h"
 #include "uis/screens/customer/search_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"
@@ -114,8 +115,10 @@ private Q_SLOTS:
         QCOMPARE(screen->index(), index);
         QVERIFY(waitUntil([&] { return screen->shownTab() == shownTab; }));
         QCOMPARE(screen->scaffold()->selectedIndex(), shownTab);
-        if (shownTab >= 3) {
-            // Orders and profile come later: their page says so, and is no dead end.
+        if (shownTab == 4)
+            QVERIFY(qobject_cast<ProfileScreen *>(screen->scaffold()->body()));
+        if (shownTab == 3) {
+            // Orders come later: their page says so, and is no dead end.
             auto *states = qobject_cast<PageStates *>(screen->scaffold()->body());
             QVERIFY(states);
             QCOMPARE(states->state(), PageStates::State::unavailable);

@@ -161,6 +161,7 @@ private Q_SLOTS:
         QCOMPARE(f.harness.currentPage<EditProfileScreen>(), f.screen);
         QCOMPARE(f.field(u"editProfileEmail"_s)->text(), u"taken@example.iq"_s);
         QCOMPARE(language->value().toString(), u"en"_s);
+        f.harness.settle();
         QVERIFY(testsupport::findChild<PrimaryButton>(f.screen, u"editProfileSave"_s)->isEnabled());
     }
 
@@ -219,7 +220,7 @@ private Q_SLOTS:
     {
         EditApp f;
         f.open();
-        f.backend().on(u"POST"_s, u"auth/change-password/"_s, Reply::empty().withDelay(std::chrono::milliseconds(400)));
+        f.backend().on(u"POST"_s, u"auth/change-password/"_s, Reply::json(QJsonObject {}).withDelay(std::chrono::milliseconds(400)));
         auto change = f.harness.read<AuthProvider>().changePassword(u"old-password"_s, u"new-password"_s);
         f.harness.settle();
         auto *save = testsupport::findChild<PrimaryButton>(f.screen, u"editProfileSave"_s);

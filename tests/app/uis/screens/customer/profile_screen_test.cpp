@@ -10,6 +10,8 @@
 #include "uis/widgets/common/tap_row.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace accounttest;
 using testsupport::click;
@@ -370,6 +372,16 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.harness.read<ChatProvider>().unreadMessagesCount() == 3; }));
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_profile"_s, locale, dark).isEmpty());
+        // Further down: the address book and the entries below it.
+        auto *profile = f.harness.window()->findChild<ProfileScreen *>();
+        QVERIFY(profile);
+        auto *scroll = testsupport::findChild<QScrollArea>(profile, u"profileScroll"_s);
+        scroll->ensureWidgetVisible(testsupport::findChild<QWidget>(profile, u"profileSupportCard"_s), 0, 0);
+        f.harness.settle();
+        QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_profile_addresses"_s, locale, dark).isEmpty());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        f.harness.settle();
+        QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_profile_end"_s, locale, dark).isEmpty());
     }
 };
 

@@ -176,15 +176,17 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QList<MapTileKey> view = SlippyMapView::visibleTiles({ 33.3152, 44.3661 }, 15, QSize(512, 512));
+        TileService service;
         {
-            TileService service;
             MapTileLoader loader(folder.path());
             loader.want(view);
-            QVERIFY(waitUntil([&] { return loader.cached(view.last()) != nullptr; }));
+            QVERIFY(waitUntil([&] {
+                return std::all_of(view.begin(), view.end(), [&](const MapTileKey &key) { return loader.cached(key); });
+            }));
         }
-        // A later run without the service: the tiles come from the disk cache.
-        TileService offline;
-        offline.serve(Reply::drop());
+        // A later run while the service is out of reach: the tiles come from the disk.
+        service.serve(Reply::drop());
+        service.backend.clearRequests();
         MapTileLoader loader(folder.path());
         SlippyMapView map(loader);
         map.resize(512, 512);
@@ -193,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] {
             return std::all_of(view.begin(), view.end(), [&](const MapTileKey &key) { return loader.cached(key); });
         }));
-        QCOMPARE(offline.backend.requestCount(), 0);
+        QCOMPARE(service.backend.requestCount(), 0);
         QCOMPARE(map.grab().toImage().pixelColor(256, 256), QColor(Qt::green));
     }
 
