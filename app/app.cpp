@@ -138,8 +138,9 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     _provision = new ProviderScope(this);
     _declareEntries();
     // The device's position for the map picker, through the platform's channel.
-    _provision->declare<GeolocationService>(
-        [messenger = setup.messenger](ProviderScope &) { return std::make_unique<GeolocationService>(*messenger); });
+    _provision->declare<GeolocationService>([messenger = setup.messenger](ProviderScope &) {
+        return std::make_unique<GeolocationService>(*messenger);
+    });
     _provision->attach(this);
 
     _column = new QVBoxLayout(this);
@@ -215,7 +216,8 @@ void MarketplaceApp::_declareEntries()
     scope.declare<ReverseGeocoder>([](ProviderScope &) { return std::make_unique<ReverseGeocoder>(); });
     scope.declare<MapTileLoader>([](ProviderScope &) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        return std::make_unique<MapTileLoader>(folder.isEmpty() ? QString() : folder + QStringLiteral("/map-tiles"));
+        return std::make_unique<MapTileLoader>(folder.isEmpty() ? QString()
+                                                                : folder + QStringLiteral("/map-tiles"));
     });
 
     declareApi<AdminApi>(scope, client);

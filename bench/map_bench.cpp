@@ -41,8 +41,8 @@ struct TileServer
                        return testsupport::Reply::bytes(demo::demoTilePng(rest), "image/png")
                            .withHeader("Cache-Control", "max-age=86400");
                    });
-        scope = std::make_unique<MapConfig::Scope>(backend.baseUrl().resolved(QUrl(QStringLiteral("/tiles/"))),
-                                                   QUrl());
+        scope = std::make_unique<MapConfig::Scope>(
+            backend.baseUrl().resolved(QUrl(QStringLiteral("/tiles/"))), QUrl());
     }
 };
 
@@ -81,7 +81,8 @@ void panWarm(benchmark::State &state)
     // Warm: every tile along the way in memory.
     QList<MapTileKey> route;
     for (int frame = 0; frame <= kFrames; frame += 40) {
-        const QList<MapTileKey> keys = SlippyMapView::visibleTiles(shifted(kBaghdad, frame * kStep), kZoom, kWindow);
+        const QList<MapTileKey> keys
+            = SlippyMapView::visibleTiles(shifted(kBaghdad, frame * kStep), kZoom, kWindow);
         loader.want(keys);
         if (!waitForTiles(loader, keys)) {
             state.SkipWithError("the tiles did not arrive");
@@ -109,7 +110,8 @@ void panWarm(benchmark::State &state)
     double total = 0;
     for (double each : std::as_const(frames))
         total += each;
-    state.counters["frame_p99_ms"] = frames.at(qMin<qsizetype>(frames.size() - 1, qsizetype(frames.size() * 0.99)));
+    state.counters["frame_p99_ms"]
+        = frames.at(qMin<qsizetype>(frames.size() - 1, qsizetype(frames.size() * 0.99)));
     state.counters["frame_p50_ms"] = frames.at(frames.size() / 2);
     state.counters["frame_mean_ms"] = total / double(frames.size());
     state.counters["frames"] = double(frames.size());

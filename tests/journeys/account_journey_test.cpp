@@ -93,12 +93,15 @@ private Q_SLOTS:
         auto *picker = app.waitFor<AddressMapPickerScreen>();
         QVERIFY(picker);
         auto *map = testsupport::findChild<SlippyMapView>(picker, u"addressMapPickerMap"_s);
-        QVERIFY(waitUntil([&] { return !picker->isLocating() && !picker->isResolving(); }, std::chrono::seconds(15)));
+        QVERIFY(waitUntil([&] { return !picker->isLocating() && !picker->isResolving(); },
+                          std::chrono::seconds(15)));
         // Into Karrada: the camera there, then a tap on it.
         map->setCamera({ 33.3000, 44.4200 }, 15);
         QTest::mouseClick(map, Qt::LeftButton, {}, map->rect().center());
         QVERIFY(waitUntil(
-            [&] { return !picker->isResolving() && labelOf(picker, u"addressMapPickerArea"_s) == u"Karrada"_s; },
+            [&] {
+                return !picker->isResolving() && labelOf(picker, u"addressMapPickerArea"_s) == u"Karrada"_s;
+            },
             std::chrono::seconds(15)));
         QCOMPARE(labelOf(picker, u"addressMapPickerCity"_s), u"Baghdad"_s);
         click(picker, u"addressMapPickerUse"_s);

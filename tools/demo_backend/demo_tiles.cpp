@@ -48,8 +48,8 @@ quint32 cellHash(qint64 a, qint64 b)
 }
 
 // Streets on a grid of the given spacing in degrees, drawn where they cross the tile.
-void drawStreetGrid(QPainter &painter, int z, int x, int y, double spacing, double width, const QColor &casing,
-                    const QColor &fill)
+void drawStreetGrid(QPainter &painter, int z, int x, int y, double spacing, double width,
+                    const QColor &casing, const QColor &fill)
 {
     const double west = longitudeOf(x * demoTileSize, z);
     const double east = longitudeOf((x + 1) * demoTileSize, z);
@@ -57,7 +57,8 @@ void drawStreetGrid(QPainter &painter, int z, int x, int y, double spacing, doub
     const double south = latitudeOf((y + 1) * demoTileSize, z);
     const QPointF origin(x * demoTileSize, y * demoTileSize);
     for (int pass = 0; pass < 2; ++pass) {
-        painter.setPen(QPen(pass == 0 ? casing : fill, pass == 0 ? width + 2 : width, Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(
+            QPen(pass == 0 ? casing : fill, pass == 0 ? width + 2 : width, Qt::SolidLine, Qt::FlatCap));
         for (double lon = std::floor(west / spacing) * spacing; lon <= east + spacing; lon += spacing) {
             const double px = worldPixel(0, lon, z).x() - origin.x();
             painter.drawLine(QPointF(px, -2), QPointF(px, demoTileSize + 2));
@@ -98,11 +99,13 @@ QByteArray demoTilePng(const QString &rest)
         const double south = latitudeOf(origin.y() + demoTileSize, z);
         for (double lon = std::floor(west / cell) * cell; lon < east; lon += cell) {
             for (double lat = std::floor(south / cell) * cell; lat < north; lat += cell) {
-                const quint32 h = cellHash(qint64(std::llround(lon / cell)), qint64(std::llround(lat / cell)));
+                const quint32 h
+                    = cellHash(qint64(std::llround(lon / cell)), qint64(std::llround(lat / cell)));
                 if (h % 7 == 0 || h % 7 == 3) {
                     const QPointF a = worldPixel(lat + cell, lon, z) - origin;
                     const QPointF b = worldPixel(lat, lon + cell, z) - origin;
-                    painter.fillRect(QRectF(a, b), h % 7 == 0 ? QColor(0xCD, 0xEB, 0xB0) : QColor(0xE0, 0xDF, 0xDF));
+                    painter.fillRect(QRectF(a, b),
+                                     h % 7 == 0 ? QColor(0xCD, 0xEB, 0xB0) : QColor(0xE0, 0xDF, 0xDF));
                 }
             }
         }
@@ -130,9 +133,11 @@ QByteArray demoTilePng(const QString &rest)
     if (z >= 15)
         drawStreetGrid(painter, z, x, y, 0.002, 4, QColor(0xD6, 0xD2, 0xCB), Qt::white);
     if (z >= 12)
-        drawStreetGrid(painter, z, x, y, 0.01, z >= 15 ? 8 : 3, QColor(0xD9, 0xB8, 0x7A), QColor(0xF7, 0xFA, 0xBF));
+        drawStreetGrid(painter, z, x, y, 0.01, z >= 15 ? 8 : 3, QColor(0xD9, 0xB8, 0x7A),
+                       QColor(0xF7, 0xFA, 0xBF));
     if (z >= 8)
-        drawStreetGrid(painter, z, x, y, 0.1, z >= 12 ? 10 : 3, QColor(0xC0, 0x88, 0x5A), QColor(0xFC, 0xD6, 0xA4));
+        drawStreetGrid(painter, z, x, y, 0.1, z >= 12 ? 10 : 3, QColor(0xC0, 0x88, 0x5A),
+                       QColor(0xFC, 0xD6, 0xA4));
     painter.end();
 
     QByteArray png;
@@ -141,6 +146,5 @@ QByteArray demoTilePng(const QString &rest)
     image.save(&buffer, "PNG");
     return png;
 }
-
 
 } // namespace demo

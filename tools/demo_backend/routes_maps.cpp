@@ -42,7 +42,10 @@ struct DemoCity
 const QList<DemoCity> &demoCities()
 {
     static const QList<DemoCity> cities {
-        { 33.3152, 44.3661, { "Baghdad", "بغداد", "بەغدا" }, { "Baghdad Governorate", "محافظة بغداد", "پارێزگای بەغدا" },
+        { 33.3152,
+          44.3661,
+          { "Baghdad", "بغداد", "بەغدا" },
+          { "Baghdad Governorate", "محافظة بغداد", "پارێزگای بەغدا" },
           { { 33.3000, 44.4200, { "Karrada", "الكرادة", "کەڕادە" } },
             { 33.3130, 44.3300, { "Mansour", "المنصور", "مەنسوور" } },
             { 33.3800, 44.3800, { "Adhamiya", "الأعظمية", "ئەعزەمییە" } },
@@ -52,28 +55,51 @@ const QList<DemoCity> &demoCities()
             { 33.3300, 44.4000, { "Al-Saadoun", "السعدون", "سەعدوون" } },
             { 33.2700, 44.3300, { "Al-Bayaa", "البياع", "بەیاع" } },
             { 33.3500, 44.5000, { "Sadr City", "مدينة الصدر", "شاری سەدر" } } } },
-        { 36.1911, 44.0092, { "Erbil", "أربيل", "هەولێر" }, { "Erbil Governorate", "محافظة أربيل", "پارێزگای هەولێر" },
+        { 36.1911,
+          44.0092,
+          { "Erbil", "أربيل", "هەولێر" },
+          { "Erbil Governorate", "محافظة أربيل", "پارێزگای هەولێر" },
           { { 36.2290, 43.9930, { "Ankawa", "عنكاوا", "عەنکاوە" } },
             { 36.1900, 44.0100, { "Citadel", "القلعة", "قەڵا" } },
             { 36.1700, 44.0300, { "Bakhtiari", "بختياري", "بەختیاری" } } } },
-        { 30.5085, 47.7804, { "Basra", "البصرة", "بەسرە" }, { "Basra Governorate", "محافظة البصرة", "پارێزگای بەسرە" },
+        { 30.5085,
+          47.7804,
+          { "Basra", "البصرة", "بەسرە" },
+          { "Basra Governorate", "محافظة البصرة", "پارێزگای بەسرە" },
           { { 30.5200, 47.8400, { "Al-Ashar", "العشار", "عەشار" } },
             { 30.5000, 47.7900, { "Al-Jazaer", "الجزائر", "جەزائیر" } },
             { 30.5500, 47.7600, { "Al-Jubaila", "الجبيلة", "جوبەیلە" } } } },
-        { 36.3450, 43.1450, { "Mosul", "الموصل", "مووسڵ" }, { "Nineveh Governorate", "محافظة نينوى", "پارێزگای نەینەوا" },
+        { 36.3450,
+          43.1450,
+          { "Mosul", "الموصل", "مووسڵ" },
+          { "Nineveh Governorate", "محافظة نينوى", "پارێزگای نەینەوا" },
           { { 36.3400, 43.1300, { "Old City", "المدينة القديمة", "شاری کۆن" } },
             { 36.3600, 43.1700, { "Al-Zuhour", "الزهور", "زوهوور" } } } },
-        { 35.5650, 45.4330, { "Sulaymaniyah", "السليمانية", "سلێمانی" },
+        { 35.5650,
+          45.4330,
+          { "Sulaymaniyah", "السليمانية", "سلێمانی" },
           { "Sulaymaniyah Governorate", "محافظة السليمانية", "پارێزگای سلێمانی" },
           { { 35.5600, 45.4300, { "Sarchinar", "سرجنار", "سەرچنار" } },
             { 35.5500, 45.4500, { "Azadi", "آزادي", "ئازادی" } } } },
-        { 32.0000, 44.3300, { "Najaf", "النجف", "نەجەف" }, { "Najaf Governorate", "محافظة النجف", "پارێزگای نەجەف" },
+        { 32.0000,
+          44.3300,
+          { "Najaf", "النجف", "نەجەف" },
+          { "Najaf Governorate", "محافظة النجف", "پارێزگای نەجەف" },
           { { 31.9960, 44.3140, { "Old City", "المدينة القديمة", "شاری کۆن" } } } },
-        { 32.6160, 44.0240, { "Karbala", "كربلاء", "کەربەلا" }, { "Karbala Governorate", "محافظة كربلاء", "پارێزگای کەربەلا" },
+        { 32.6160,
+          44.0240,
+          { "Karbala", "كربلاء", "کەربەلا" },
+          { "Karbala Governorate", "محافظة كربلاء", "پارێزگای کەربەلا" },
           { { 32.6160, 44.0330, { "Bab Baghdad", "باب بغداد", "بابی بەغدا" } } } },
-        { 35.4680, 44.3920, { "Kirkuk", "كركوك", "کەرکووک" }, { "Kirkuk Governorate", "محافظة كركوك", "پارێزگای کەرکووک" },
+        { 35.4680,
+          44.3920,
+          { "Kirkuk", "كركوك", "کەرکووک" },
+          { "Kirkuk Governorate", "محافظة كركوك", "پارێزگای کەرکووک" },
           { { 35.4700, 44.3900, { "Rahimawa", "رحيم آوة", "ڕەحیماوا" } } } },
-        { 36.8670, 42.9880, { "Duhok", "دهوك", "دهۆک" }, { "Duhok Governorate", "محافظة دهوك", "پارێزگای دهۆک" },
+        { 36.8670,
+          42.9880,
+          { "Duhok", "دهوك", "دهۆک" },
+          { "Duhok Governorate", "محافظة دهوك", "پارێزگای دهۆک" },
           { { 36.8600, 42.9900, { "Malta", "مالطا", "ماڵتا" } } } },
     };
     return cities;
@@ -105,7 +131,8 @@ Reply reverseGeocode(DemoRequest &request)
     const double latitude = request.query(QStringLiteral("lat")).toDouble(&latOk);
     const double longitude = request.query(QStringLiteral("lon")).toDouble(&lonOk);
     if (!latOk || !lonOk || std::abs(latitude) > 90 || std::abs(longitude) > 180)
-        return Reply::json(QJsonObject { { QStringLiteral("error"), QStringLiteral("Unable to geocode") } }, 400);
+        return Reply::json(QJsonObject { { QStringLiteral("error"), QStringLiteral("Unable to geocode") } },
+                           400);
     const QString language = QString::fromUtf8(request.http.header("accept-language")).trimmed().toLower();
 
     const DemoCity *nearest = nullptr;
@@ -137,9 +164,10 @@ Reply reverseGeocode(DemoRequest &request)
             address.insert(QStringLiteral("suburb"), nameIn(district->name, language));
     }
     address.insert(QStringLiteral("state"), nameIn(nearest->governorate, language));
-    address.insert(QStringLiteral("country"), language.startsWith(u"ar") ? QStringLiteral("العراق")
-                                                  : language.startsWith(u"ku") ? QStringLiteral("عێراق")
-                                                                                : QStringLiteral("Iraq"));
+    address.insert(QStringLiteral("country"),
+                   language.startsWith(u"ar")       ? QStringLiteral("العراق")
+                       : language.startsWith(u"ku") ? QStringLiteral("عێراق")
+                                                    : QStringLiteral("Iraq"));
     address.insert(QStringLiteral("country_code"), QStringLiteral("iq"));
     QStringList parts;
     for (const char *key : { "suburb", "city", "state", "country" }) {
@@ -148,7 +176,8 @@ Reply reverseGeocode(DemoRequest &request)
             parts.append(part);
     }
     return Reply::json(QJsonObject {
-        { QStringLiteral("place_id"), qint64(std::llround(std::abs(latitude * 1e4) * 1e5 + std::abs(longitude * 1e4))) },
+        { QStringLiteral("place_id"),
+          qint64(std::llround(std::abs(latitude * 1e4) * 1e5 + std::abs(longitude * 1e4))) },
         { QStringLiteral("lat"), QString::number(latitude, 'f', 7) },
         { QStringLiteral("lon"), QString::number(longitude, 'f', 7) },
         { QStringLiteral("category"), QStringLiteral("place") },

@@ -127,7 +127,10 @@ void MapTileLoader::_finished(QNetworkReply *reply, MapTileKey key)
         QMutexLocker lock(&mailbox->mutex);
         if (MapTileLoader *loader = mailbox->loader) {
             QMetaObject::invokeMethod(
-                loader, [loader, key, image = std::move(image)]() mutable { loader->_decoded(key, std::move(image)); },
+                loader,
+                [loader, key, image = std::move(image)]() mutable {
+                    loader->_decoded(key, std::move(image));
+                },
                 Qt::QueuedConnection);
         }
     });

@@ -88,8 +88,9 @@ std::optional<QString> ReverseGeocoder::firstNonEmpty(const QJsonObject &object,
     return firstDistinctNonEmpty(object, keys, {});
 }
 
-std::optional<QString> ReverseGeocoder::firstDistinctNonEmpty(const QJsonObject &object, const QStringList &keys,
-                                                             const QStringList &excluded)
+std::optional<QString> ReverseGeocoder::firstDistinctNonEmpty(const QJsonObject &object,
+                                                              const QStringList &keys,
+                                                              const QStringList &excluded)
 {
     QStringList skipped;
     for (const QString &each : excluded) {
@@ -128,8 +129,8 @@ PlaceNames ReverseGeocoder::parse(const QByteArray &body)
         address,
         { QStringLiteral("suburb"), QStringLiteral("neighbourhood"), QStringLiteral("hamlet"),
           QStringLiteral("quarter"), QStringLiteral("city_district"), QStringLiteral("residential"),
-          QStringLiteral("borough"), QStringLiteral("district"), QStringLiteral("road"), QStringLiteral("county"),
-          QStringLiteral("state_district") },
+          QStringLiteral("borough"), QStringLiteral("district"), QStringLiteral("road"),
+          QStringLiteral("county"), QStringLiteral("state_district") },
         names.city ? QStringList { *names.city } : QStringList {});
     return names;
 }
@@ -186,10 +187,12 @@ QCoro::Task<PlaceNames> ReverseGeocoder::lookUp(double latitude, double longitud
         throw std::runtime_error("The place name lookup timed out.");
     if (tooLarge)
         throw std::runtime_error(unexpectedGeocodeAnswer);
-    if (raw->error() != QNetworkReply::NoError && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    if (raw->error() != QNetworkReply::NoError
+        && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         throw std::runtime_error(raw->errorString().toStdString());
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299)
-        throw std::runtime_error("The place name service answered with status " + std::to_string(status) + ".");
+        throw std::runtime_error("The place name service answered with status " + std::to_string(status)
+                                 + ".");
     co_return parse(raw->readAll());
 }

@@ -14,7 +14,9 @@ class AuthProviderAddressReloadTest : public QObject
 
     static QJsonObject address(const QString &id, bool isDefault)
     {
-        return QJsonObject { { "id", id }, { "label", "L" + id }, { "city", "Baghdad" }, { "is_default", isDefault } };
+        return QJsonObject {
+            { "id", id }, { "label", "L" + id }, { "city", "Baghdad" }, { "is_default", isDefault }
+        };
     }
 
 private Q_SLOTS:
@@ -24,8 +26,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("makeDefault");
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QString>("defaultId");
-        QTest::newRow("new address") << QString() << false << QStringList { u"1"_s, u"2"_s, u"9"_s } << u"2"_s;
-        QTest::newRow("new default address") << QString() << true << QStringList { u"1"_s, u"2"_s, u"9"_s } << u"9"_s;
+        QTest::newRow("new address") << QString() << false << QStringList { u"1"_s, u"2"_s, u"9"_s }
+                                     << u"2"_s;
+        QTest::newRow("new default address")
+            << QString() << true << QStringList { u"1"_s, u"2"_s, u"9"_s } << u"9"_s;
         QTest::newRow("edited address made the default")
             << u"1"_s << true << QStringList { u"1"_s, u"2"_s } << u"1"_s;
     }
@@ -39,7 +43,8 @@ private Q_SLOTS:
         SessionFixture f;
         AuthProvider &provider = f.makeProvider();
         f.signIn(userJson(u"7"_s));
-        f.backend.on("GET", "addresses/", Reply::json(QJsonArray { address(u"1"_s, false), address(u"2"_s, true) }));
+        f.backend.on("GET", "addresses/",
+                     Reply::json(QJsonArray { address(u"1"_s, false), address(u"2"_s, true) }));
         runSync(provider.loadAddresses(), 10s);
         const QString savedId = editedId.isEmpty() ? u"9"_s : editedId;
         f.backend.on("POST", "addresses/", Reply::json(address(savedId, makeDefault), 201));

@@ -31,14 +31,15 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("city");
         QTest::addColumn<std::optional<QString>>("area");
         const std::optional<QString> none;
-        QTest::newRow("Karrada in English") << 33.300 << 44.420 << u"en"_s << std::optional(u"Baghdad"_s)
-                                            << std::optional(u"Karrada"_s);
-        QTest::newRow("Karrada in Arabic") << 33.300 << 44.420 << u"ar"_s << std::optional(u"بغداد"_s)
-                                           << std::optional(u"الكرادة"_s);
-        QTest::newRow("Ankawa in Kurdish") << 36.229 << 43.993 << u"ku"_s << std::optional(u"هەولێر"_s)
-                                           << std::optional(u"عەنکاوە"_s);
+        QTest::newRow("Karrada in English")
+            << 33.300 << 44.420 << u"en"_s << std::optional(u"Baghdad"_s) << std::optional(u"Karrada"_s);
+        QTest::newRow("Karrada in Arabic")
+            << 33.300 << 44.420 << u"ar"_s << std::optional(u"بغداد"_s) << std::optional(u"الكرادة"_s);
+        QTest::newRow("Ankawa in Kurdish")
+            << 36.229 << 43.993 << u"ku"_s << std::optional(u"هەولێر"_s) << std::optional(u"عەنکاوە"_s);
         // Between cities: the governorate names the place, nothing names the area.
-        QTest::newRow("outside Basra") << 30.80 << 47.60 << u"en"_s << std::optional(u"Basra Governorate"_s) << none;
+        QTest::newRow("outside Basra")
+            << 30.80 << 47.60 << u"en"_s << std::optional(u"Basra Governorate"_s) << none;
         QTest::newRow("the desert") << 32.0 << 40.0 << u"en"_s << none << none;
     }
 
@@ -77,7 +78,10 @@ private Q_SLOTS:
         MapTileLoader loader;
         loader.want({ { 12, 2552, 1645 }, { 12, 2553, 1645 } });
         QVERIFY(testsupport::waitUntil(
-            [&] { return loader.cached({ 12, 2552, 1645 }) && loader.cached({ 12, 2553, 1645 }); }, 10s));
+            [&] {
+                return loader.cached({ 12, 2552, 1645 }) && loader.cached({ 12, 2553, 1645 });
+            },
+            10s));
         QCOMPARE(loader.cached({ 12, 2552, 1645 })->size(), QSize(256, 256));
     }
 };

@@ -181,7 +181,8 @@ QCoro::Task<> AddressFormSheet::_pickOnMap()
 {
     QPointer self(this);
     auto *picker = new AddressMapPickerScreen(_latitude, _longitude);
-    const std::optional<AddressMapSelection> selection = co_await navigator().push<AddressMapSelection>(picker);
+    const std::optional<AddressMapSelection> selection
+        = co_await navigator().push<AddressMapSelection>(picker);
     if (!self || !selection)
         co_return;
     _city->setText(selection->city);

@@ -52,8 +52,9 @@ protected:
         painter.setBrush(toneColor(underMouse() ? Tone::raised : Tone::surface));
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         if (!_busy)
-            painter.drawPixmap(QRect(10, 10, 24, 24),
-                               AppIcons::pixmap(u"my_location"_s, toneColor(Tone::accent), 24, devicePixelRatioF()));
+            painter.drawPixmap(
+                QRect(10, 10, 24, 24),
+                AppIcons::pixmap(u"my_location"_s, toneColor(Tone::accent), 24, devicePixelRatioF()));
     }
 
 private:
@@ -62,15 +63,16 @@ private:
 
 } // namespace
 
-AddressMapPickerScreen::AddressMapPickerScreen(std::optional<QString> latitude, std::optional<QString> longitude,
-                                               QWidget *parent)
+AddressMapPickerScreen::AddressMapPickerScreen(std::optional<QString> latitude,
+                                               std::optional<QString> longitude, QWidget *parent)
     : Screen(parent)
 {
     setObjectName(u"addressMapPicker"_s);
     const std::optional<double> parsedLatitude = parseCoordinate(latitude);
     const std::optional<double> parsedLongitude = parseCoordinate(longitude);
     // A pair that is no point on the globe counts as no pair.
-    if (parsedLatitude && parsedLongitude && GeolocationService::isValidPoint(*parsedLatitude, *parsedLongitude)) {
+    if (parsedLatitude && parsedLongitude
+        && GeolocationService::isValidPoint(*parsedLatitude, *parsedLongitude)) {
         _selectedPoint = { *parsedLatitude, *parsedLongitude };
     } else {
         _selectedPoint = defaultCenter;

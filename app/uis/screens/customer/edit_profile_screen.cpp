@@ -89,7 +89,8 @@ protected:
         painter.setPen(hasFocus() ? QPen(toneColor(Tone::text), 2) : Qt::NoPen);
         painter.setBrush(toneColor(underMouse() ? Tone::accentStrong : Tone::accent));
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        const QPixmap glyph = AppIcons::pixmap(u"photo_camera"_s, toneColor(Tone::onAccent), 18, devicePixelRatioF());
+        const QPixmap glyph
+            = AppIcons::pixmap(u"photo_camera"_s, toneColor(Tone::onAccent), 18, devicePixelRatioF());
         painter.drawPixmap(QRect(7, 7, 18, 18), glyph);
     }
 };
@@ -159,10 +160,14 @@ void EditProfileScreen::build()
     _avatar->setObjectName(u"editProfileAvatar"_s);
     _avatar->setRound(true);
     stack->addWidget(_avatar);
-    _avatarPlaceholder = new StatusCircle(
-        avatarRadius * 2,
-        { .from = Tone::accent, .fromOpacity = 0.16, .to = Tone::accent, .toOpacity = 0.16, .icon = Tone::accent },
-        AppIcons::icon(u"person"_s, toneColor(Tone::accent)), 44, avatarBox);
+    _avatarPlaceholder
+        = new StatusCircle(avatarRadius * 2,
+                           { .from = Tone::accent,
+                             .fromOpacity = 0.16,
+                             .to = Tone::accent,
+                             .toOpacity = 0.16,
+                             .icon = Tone::accent },
+                           AppIcons::icon(u"person"_s, toneColor(Tone::accent)), 44, avatarBox);
     _avatarPlaceholder->setObjectName(u"editProfileAvatarPlaceholder"_s);
     stack->addWidget(_avatarPlaceholder);
     _camera = new CameraButton(avatarBox);
@@ -174,7 +179,8 @@ void EditProfileScreen::build()
     _fullName->setObjectName(u"editProfileFullName"_s);
     form->addWidget(_fullName);
     _email = new AppTextField(
-        { .keyboardType = AppTextField::KeyboardType::email, .inputAction = AppTextField::InputAction::done }, page);
+        { .keyboardType = AppTextField::KeyboardType::email, .inputAction = AppTextField::InputAction::done },
+        page);
     _email->setObjectName(u"editProfileEmail"_s);
     form->addWidget(_email);
     _language = new DropDown(page);

@@ -217,10 +217,14 @@ void ProfileScreen::build()
         _avatar->setObjectName(u"profileAvatar"_s);
         _avatar->setRound(true);
         avatarStack->addWidget(_avatar);
-        _avatarPlaceholder = new StatusCircle(
-            avatarRadius * 2,
-            { .from = Tone::accent, .fromOpacity = 0.16, .to = Tone::accent, .toOpacity = 0.16, .icon = Tone::accent },
-            AppIcons::icon(u"person"_s, toneColor(Tone::accent)), 30, avatarBox);
+        _avatarPlaceholder
+            = new StatusCircle(avatarRadius * 2,
+                               { .from = Tone::accent,
+                                 .fromOpacity = 0.16,
+                                 .to = Tone::accent,
+                                 .toOpacity = 0.16,
+                                 .icon = Tone::accent },
+                               AppIcons::icon(u"person"_s, toneColor(Tone::accent)), 30, avatarBox);
         _avatarPlaceholder->setObjectName(u"profileAvatarPlaceholder"_s);
         avatarStack->addWidget(_avatarPlaceholder);
         row->addWidget(avatarBox, 0, Qt::AlignVCenter);
@@ -251,7 +255,8 @@ void ProfileScreen::build()
         _edit->setProperty("buttonStyle", u"text"_s);
         _edit->setCursor(Qt::PointingHandCursor);
         _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
-        connect(_edit, &QPushButton::clicked, this, [this] { _open(routenames::editProfile, u"edit_profile"_s); });
+        connect(_edit, &QPushButton::clicked, this,
+                [this] { _open(routenames::editProfile, u"edit_profile"_s); });
         headerRow->addWidget(_edit, 0);
         layout->addLayout(headerRow);
 
@@ -310,7 +315,8 @@ void ProfileScreen::build()
             return row;
         };
         _wishlist = shortcut(u"profileWishlist"_s, u"favorite_border"_s);
-        connect(_wishlist, &QAbstractButton::clicked, this, [this] { _open(routenames::wishlist, u"wishlist"_s); });
+        connect(_wishlist, &QAbstractButton::clicked, this,
+                [this] { _open(routenames::wishlist, u"wishlist"_s); });
         layout->addWidget(_wishlist);
         layout->addWidget(divider(content));
         _categories = shortcut(u"profileCategories"_s, u"grid_view"_s);
@@ -335,7 +341,8 @@ void ProfileScreen::build()
         section->setObjectName(u"profileAddressBook"_s);
         auto *layout = static_cast<QVBoxLayout *>(section->layout());
         auto *headerRow = new QHBoxLayout;
-        _addressesHeading = textLabel(TextRole::titleMedium, u"profileAddressesHeading"_s, section, Tone::text);
+        _addressesHeading
+            = textLabel(TextRole::titleMedium, u"profileAddressesHeading"_s, section, Tone::text);
         headerRow->addWidget(_addressesHeading, 1);
         _addAddress = new QPushButton(section);
         _addAddress->setObjectName(u"profileAddAddress"_s);
@@ -347,7 +354,8 @@ void ProfileScreen::build()
         layout->addLayout(headerRow);
 
         QWidget *emptyContent = column(nullptr, AppSpacing::xs);
-        _noAddressesTitle = textLabel(TextRole::titleSmall, u"profileNoAddresses"_s, emptyContent, Tone::text);
+        _noAddressesTitle
+            = textLabel(TextRole::titleSmall, u"profileNoAddresses"_s, emptyContent, Tone::text);
         _noAddressesPrompt
             = textLabel(TextRole::bodySmall, u"profileNoAddressesPrompt"_s, emptyContent, Tone::muted);
         emptyContent->layout()->addWidget(_noAddressesTitle);
@@ -399,8 +407,9 @@ void ProfileScreen::build()
              _assistantSubtitle, [this] { _open(routenames::aiChat, u"ai_assistant"_s); });
 
     // 9. The role section.
-    _merchantStatusCard = linkCard(u"profileMerchantStatus"_s, new ToneIcon(u"storefront"_s, Tone::accent, 28),
-                                   _merchantStatusTitle, _merchantStatusSubtitle, {});
+    _merchantStatusCard
+        = linkCard(u"profileMerchantStatus"_s, new ToneIcon(u"storefront"_s, Tone::accent, 28),
+                   _merchantStatusTitle, _merchantStatusSubtitle, {});
     _merchantStatusCard->findChild<ToneIcon *>(u"profileMerchantStatusChevron"_s)->hide();
     _requestMerchant = new PrimaryButton(
         {}, [this] { _open(routenames::merchantRegistration, u"request_merchant_account"_s); }, page);
@@ -411,8 +420,8 @@ void ProfileScreen::build()
     _requestDriver->setObjectName(u"profileRequestDriver"_s);
     pageLayout->addWidget(_requestDriver);
     _driverStatusCard
-        = linkCard(u"profileDriverStatus"_s, new ToneIcon(u"local_shipping"_s, Tone::accent, 28), _driverStatusTitle,
-                   _driverStatusSubtitle,
+        = linkCard(u"profileDriverStatus"_s, new ToneIcon(u"local_shipping"_s, Tone::accent, 28),
+                   _driverStatusTitle, _driverStatusSubtitle,
                    [this] { _open(routenames::driverApplication, u"driver_application_status"_s); });
 
     // 10, 11. The user's own workspace.
@@ -556,7 +565,8 @@ void ProfileScreen::rebuild()
     const bool browsing = auth.isBrowsingCustomerMarketplace();
     _returnToWorkspace->setVisible(!customer && browsing);
     _returnToWorkspace->setLabel(l10n.t(u"return_to_workspace"_s));
-    _merchantConsole->setVisible((user.role == AppRole::merchant || user.role == AppRole::admin) && !browsing);
+    _merchantConsole->setVisible((user.role == AppRole::merchant || user.role == AppRole::admin)
+                                 && !browsing);
     _merchantConsole->setLabel(l10n.t(u"merchant_console"_s));
     _logoutText->setText(l10n.t(u"logout"_s));
 }
@@ -605,14 +615,12 @@ QCoro::Task<> ProfileScreen::_load()
     // Failures leave the providers as they were; the badges show what they hold.
     try {
         co_await read<ChatProvider>().loadRooms(role == AppRole::admin);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     if (!self || role != AppRole::merchant)
         co_return;
     try {
         co_await merchant.loadDashboard();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 }
 
 void ProfileScreen::_open(const QString &route, const QString &titleKey)

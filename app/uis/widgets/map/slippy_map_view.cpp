@@ -208,7 +208,8 @@ bool SlippyMapView::_drawFallback(QPainter &painter, const MapTileKey &key, cons
         const MapTileKey parent { key.z - up, key.x >> up, key.y >> up };
         if (const QImage *image = _tiles->cached(parent)) {
             const double part = double(MapTileLoader::tileSize) / (1 << up);
-            const QRectF source((key.x - (parent.x << up)) * part, (key.y - (parent.y << up)) * part, part, part);
+            const QRectF source((key.x - (parent.x << up)) * part, (key.y - (parent.y << up)) * part, part,
+                                part);
             painter.drawImage(target, *image, source);
             return true;
         }
@@ -253,7 +254,8 @@ void SlippyMapView::paintEvent(QPaintEvent *)
     }
 
     if (_marker) {
-        if (_markerPicture.isNull() || !qFuzzyCompare(_markerPicture.devicePixelRatio(), devicePixelRatioF())) {
+        if (_markerPicture.isNull()
+            || !qFuzzyCompare(_markerPicture.devicePixelRatio(), devicePixelRatioF())) {
             const qreal ratio = devicePixelRatioF();
             QPixmap picture(QSize(markerSize, markerSize) * ratio);
             picture.setDevicePixelRatio(ratio);
@@ -263,8 +265,9 @@ void SlippyMapView::paintEvent(QPaintEvent *)
             disc.setPen(Qt::NoPen);
             disc.setBrush(toneColor(Tone::danger));
             disc.drawEllipse(QRectF(1, 1, markerSize - 2, markerSize - 2));
-            disc.drawPixmap(QRect(10, 10, 24, 24), AppIcons::pixmap(QStringLiteral("location_on"),
-                                                                    toneColor(Tone::onStatus), 24, ratio));
+            disc.drawPixmap(
+                QRect(10, 10, 24, 24),
+                AppIcons::pixmap(QStringLiteral("location_on"), toneColor(Tone::onStatus), 24, ratio));
             disc.end();
             _markerPicture = picture;
         }

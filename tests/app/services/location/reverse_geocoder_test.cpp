@@ -49,29 +49,28 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("city");
         QTest::addColumn<std::optional<QString>>("area");
         const std::optional<QString> none;
-        QTest::newRow("city and suburb")
-            << answer({ { "city", "Baghdad" }, { "suburb", "Karrada" } }) << std::optional(u"Baghdad"_s)
-            << std::optional(u"Karrada"_s);
+        QTest::newRow("city and suburb") << answer({ { "city", "Baghdad" }, { "suburb", "Karrada" } })
+                                         << std::optional(u"Baghdad"_s) << std::optional(u"Karrada"_s);
         QTest::newRow("area equal to the city in other case and spaces is skipped")
             << answer({ { "city", "Baghdad" }, { "suburb", " baghdad " }, { "district", "Karrada" } })
             << std::optional(u"Baghdad"_s) << std::optional(u"Karrada"_s);
         QTest::newRow("no city member but a state")
             << answer({ { "state", "Erbil Governorate" }, { "road", "100m Street" } })
             << std::optional(u"Erbil Governorate"_s) << std::optional(u"100m Street"_s);
-        QTest::newRow("town before village") << answer({ { "village", "V" }, { "town", "T" } })
-                                             << std::optional(u"T"_s) << none;
-        QTest::newRow("a number is its decimal text")
-            << answer({ { "city", 42 }, { "suburb", 7.5 } }) << std::optional(u"42"_s) << std::optional(u"7.5"_s);
-        QTest::newRow("blank and null members are skipped")
-            << answer({ { "city", "  " }, { "town", QJsonValue::Null }, { "village", " Ankawa " }, { "suburb", "" } })
-            << std::optional(u"Ankawa"_s) << none;
-        QTest::newRow("objects and lists are skipped")
-            << answer({ { "city", QJsonObject { { "x", 1 } } }, { "town", QJsonArray { "a" } }, { "county", "C" } })
-            << std::optional(u"C"_s) << none;
+        QTest::newRow("town before village")
+            << answer({ { "village", "V" }, { "town", "T" } }) << std::optional(u"T"_s) << none;
+        QTest::newRow("a number is its decimal text") << answer({ { "city", 42 }, { "suburb", 7.5 } })
+                                                      << std::optional(u"42"_s) << std::optional(u"7.5"_s);
+        QTest::newRow("blank and null members are skipped") << answer(
+            { { "city", "  " }, { "town", QJsonValue::Null }, { "village", " Ankawa " }, { "suburb", "" } })
+                                                            << std::optional(u"Ankawa"_s) << none;
+        QTest::newRow("objects and lists are skipped") << answer(
+            { { "city", QJsonObject { { "x", 1 } } }, { "town", QJsonArray { "a" } }, { "county", "C" } })
+                                                       << std::optional(u"C"_s) << none;
         QTest::newRow("county is the city, not the area too")
             << answer({ { "county", "Kirkuk" } }) << std::optional(u"Kirkuk"_s) << none;
-        QTest::newRow("no city: nothing is excluded") << answer({ { "road", "Rasheed Street" } }) << none
-                                                       << std::optional(u"Rasheed Street"_s);
+        QTest::newRow("no city: nothing is excluded")
+            << answer({ { "road", "Rasheed Street" } }) << none << std::optional(u"Rasheed Street"_s);
         QTest::newRow("no address") << QByteArray(R"({"error":"Unable to geocode"})") << none << none;
         QTest::newRow("address null") << QByteArray(R"({"address":null})") << none << none;
     }
@@ -160,7 +159,8 @@ private Q_SLOTS:
     {
         GeocoderFixture f;
         f.geocoder.setTimeout(300ms);
-        f.backend.on(u"GET"_s, GeocoderFixture::path(), Reply::bytes(answer({}), "application/json").withDelay(3s));
+        f.backend.on(u"GET"_s, GeocoderFixture::path(),
+                     Reply::bytes(answer({}), "application/json").withDelay(3s));
         QElapsedTimer clock;
         clock.start();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, runSync(f.geocoder.lookUp(33.3, 44.4, u"en"_s), 5s));

@@ -41,7 +41,8 @@ struct AddressBook
 
     void install(testsupport::FakeBackend &backend)
     {
-        backend.on(u"GET"_s, u"addresses/"_s, [this](const RecordedRequest &) { return Reply::json(list()); });
+        backend.on(u"GET"_s, u"addresses/"_s,
+                   [this](const RecordedRequest &) { return Reply::json(list()); });
         backend.on(u"POST"_s, u"addresses/"_s, [this](const RecordedRequest &request) {
             QJsonObject made = request.json.toObject();
             made["id"] = u"a-new-%1"_s.arg(++created);

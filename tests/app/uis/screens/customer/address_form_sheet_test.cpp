@@ -23,8 +23,8 @@ struct FormApp : AccountApp
     {
         // The map picker names points as the demo geocoder would.
         backend().on(u"GET"_s, u"demo-geocoder/reverse"_s,
-                     Reply::json(QJsonObject { { "address", QJsonObject { { "city", "Baghdad" },
-                                                                          { "suburb", "Jadriya" } } } }));
+                     Reply::json(QJsonObject {
+                         { "address", QJsonObject { { "city", "Baghdad" }, { "suburb", "Jadriya" } } } }));
     }
 
     AddressFormSheet *openNew()
@@ -50,7 +50,7 @@ struct FormApp : AccountApp
 
     void fill(AddressFormSheet *form, const QStringList &values)
     {
-        const QStringList names { u"Label"_s, u"City"_s, u"District"_s, u"Street"_s,
+        const QStringList names { u"Label"_s,    u"City"_s,     u"District"_s, u"Street"_s,
                                   u"Building"_s, u"Landmark"_s, u"Notes"_s };
         for (int i = 0; i < values.size(); ++i)
             testsupport::typeText(field(form, names.at(i))->lineEdit(), values.at(i));
@@ -74,9 +74,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("values");
         QTest::newRow("street empty") << QStringList { u"Home"_s, u"Baghdad"_s, u"Karrada"_s, QString() };
-        QTest::newRow("label of spaces") << QStringList { u"   "_s, u"Baghdad"_s, u"Karrada"_s, u"Street 62"_s };
+        QTest::newRow("label of spaces")
+            << QStringList { u"   "_s, u"Baghdad"_s, u"Karrada"_s, u"Street 62"_s };
         QTest::newRow("city empty") << QStringList { u"Home"_s, QString(), u"Karrada"_s, u"Street 62"_s };
-        QTest::newRow("district of spaces") << QStringList { u"Home"_s, u"Baghdad"_s, u"  "_s, u"Street 62"_s };
+        QTest::newRow("district of spaces")
+            << QStringList { u"Home"_s, u"Baghdad"_s, u"  "_s, u"Street 62"_s };
         QTest::newRow("nothing") << QStringList {};
     }
 
@@ -91,13 +93,16 @@ private Q_SLOTS:
         click(form, u"addressFormSave"_s);
         f.harness.settle();
         QVERIFY(visibleIn(form, u"addressFormError"_s));
-        QCOMPARE(testsupport::findChild<ErrorBox>(form, u"addressFormError"_s)->text(), f.t(u"address_required_fields"_s));
+        QCOMPARE(testsupport::findChild<ErrorBox>(form, u"addressFormError"_s)->text(),
+                 f.t(u"address_required_fields"_s));
         QTest::qWait(50);
         QCOMPARE(f.backend().requestCount(u"POST"_s, u"addresses/"_s), 0);
         // What was typed stays.
         for (int i = 0; i < values.size(); ++i)
-            QCOMPARE(FormApp::field(form, QStringList { u"Label"_s, u"City"_s, u"District"_s, u"Street"_s }.at(i))->text(),
-                     values.at(i));
+            QCOMPARE(
+                FormApp::field(form, QStringList { u"Label"_s, u"City"_s, u"District"_s, u"Street"_s }.at(i))
+                    ->text(),
+                values.at(i));
         QVERIFY(f.sheet<AddressFormSheet>());
     }
 
@@ -105,10 +110,12 @@ private Q_SLOTS:
     {
         FormApp f;
         AddressFormSheet *form = f.openNew();
-        QCOMPARE(testsupport::findChild<QPushButton>(form, u"addressFormMap"_s)->text(), f.t(u"pick_on_map"_s));
+        QCOMPARE(testsupport::findChild<QPushButton>(form, u"addressFormMap"_s)->text(),
+                 f.t(u"pick_on_map"_s));
         QVERIFY(!visibleIn(form, u"addressFormCoordinates"_s));
-        f.fill(form, { u" Home "_s, u" Baghdad"_s, u"Karrada "_s, u" Street 62 "_s, u" 14 "_s, u"   "_s,
-                       u" Ring twice "_s });
+        f.fill(form,
+               { u" Home "_s, u" Baghdad"_s, u"Karrada "_s, u" Street 62 "_s, u" 14 "_s, u"   "_s,
+                 u" Ring twice "_s });
         click(form, u"addressFormDefault"_s);
         click(form, u"addressFormSave"_s);
         QVERIFY(f.backend().waitForRequests(u"POST"_s, u"addresses/"_s, 1));
@@ -130,13 +137,15 @@ private Q_SLOTS:
 
     void editKeepsTheIdAndTheCoordinates()
     {
-        FormApp f({ address(u"a-7"_s, u"Home"_s, { { "latitude", "33.300000" }, { "longitude", "44.420000" } }),
-                    address(u"a-8"_s, u"Work"_s) });
+        FormApp f(
+            { address(u"a-7"_s, u"Home"_s, { { "latitude", "33.300000" }, { "longitude", "44.420000" } }),
+              address(u"a-8"_s, u"Work"_s) });
         AddressFormSheet *form = f.openExisting(0);
         QVERIFY(form);
         QCOMPARE(FormApp::field(form, u"Label"_s)->text(), u"Home"_s);
         QCOMPARE(FormApp::field(form, u"Street"_s)->text(), u"Street 62"_s);
-        QCOMPARE(testsupport::findChild<QPushButton>(form, u"addressFormMap"_s)->text(), f.t(u"pinned_on_map"_s));
+        QCOMPARE(testsupport::findChild<QPushButton>(form, u"addressFormMap"_s)->text(),
+                 f.t(u"pinned_on_map"_s));
         QCOMPARE(labelText(form, u"addressFormCoordinates"_s),
                  f.t(u"lat"_s) + u" 33.300000 • "_s + f.t(u"lng"_s) + u" 44.420000"_s);
         testsupport::typeText(FormApp::field(form, u"Label"_s)->lineEdit(), u"Home (new)"_s);
@@ -159,7 +168,8 @@ private Q_SLOTS:
         f.fill(form, { u"Home"_s, u"Baghdad"_s, u"Karrada"_s, u"Street 62"_s });
         click(form, u"addressFormSave"_s);
         QVERIFY(waitUntil([&] { return visibleIn(form, u"addressFormError"_s) && !form->isSaving(); }));
-        QCOMPARE(testsupport::findChild<ErrorBox>(form, u"addressFormError"_s)->text(), u"The street is too long."_s);
+        QCOMPARE(testsupport::findChild<ErrorBox>(form, u"addressFormError"_s)->text(),
+                 u"The street is too long."_s);
         QCOMPARE(FormApp::field(form, u"Street"_s)->text(), u"Street 62"_s);
         QVERIFY(f.sheet<AddressFormSheet>());
         QVERIFY(testsupport::findChild<PrimaryButton>(form, u"addressFormSave"_s)->isEnabled());
@@ -217,7 +227,8 @@ private Q_SLOTS:
         f.harness.settle();
         QCOMPARE(FormApp::field(form, u"City"_s)->text(), u"Baghdad"_s);
         QCOMPARE(FormApp::field(form, u"District"_s)->text(), u"Jadriya"_s);
-        QCOMPARE(testsupport::findChild<QPushButton>(form, u"addressFormMap"_s)->text(), f.t(u"pinned_on_map"_s));
+        QCOMPARE(testsupport::findChild<QPushButton>(form, u"addressFormMap"_s)->text(),
+                 f.t(u"pinned_on_map"_s));
         QCOMPARE(labelText(form, u"addressFormCoordinates"_s),
                  f.t(u"lat"_s) + u" 33.315200 • "_s + f.t(u"lng"_s) + u" 44.366100"_s);
         f.fill(form, { u"Home"_s });
@@ -261,9 +272,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
-        FormApp f({ address(u"a-7"_s, u"Home"_s, { { "latitude", "33.300000" }, { "longitude", "44.420000" },
-                                                   { "is_default", true } }) },
-                  locale);
+        FormApp f(
+            { address(
+                u"a-7"_s, u"Home"_s,
+                { { "latitude", "33.300000" }, { "longitude", "44.420000" }, { "is_default", true } }) },
+            locale);
         f.start();
         f.setDark(dark);
         AddressFormSheet *form = f.openExisting(0);
@@ -271,7 +284,8 @@ private Q_SLOTS:
         FormApp::field(form, u"Street"_s)->setText(QString());
         click(form, u"addressFormSave"_s);
         f.harness.settle();
-        QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_address_form"_s, locale, dark).isEmpty());
+        QVERIFY(
+            !testsupport::grabLook(f.harness.window(), u"customer_address_form"_s, locale, dark).isEmpty());
     }
 };
 

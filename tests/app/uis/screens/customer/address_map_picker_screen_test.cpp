@@ -104,13 +104,15 @@ private Q_SLOTS:
         const std::optional<QString> none;
         QTest::newRow("Erbil given, look-up fails")
             << std::optional(u"36.19"_s) << std::optional(u"44.01"_s) << true << QJsonObject() << false
-            << u"36.190000"_s << u"44.010000"_s << u"{selected_location}"_s << u"{location_name_unavailable}"_s;
-        QTest::newRow("nothing given, location off, look-up fails")
-            << none << none << false << QJsonObject() << true << u"33.315200"_s << u"44.366100"_s << u"{baghdad}"_s
+            << u"36.190000"_s << u"44.010000"_s << u"{selected_location}"_s
             << u"{location_name_unavailable}"_s;
+        QTest::newRow("nothing given, location off, look-up fails")
+            << none << none << false << QJsonObject() << true << u"33.315200"_s << u"44.366100"_s
+            << u"{baghdad}"_s << u"{location_name_unavailable}"_s;
         QTest::newRow("1.6 degrees north is outside Baghdad")
             << std::optional(u"34.9152"_s) << std::optional(u"44.3661"_s) << true << QJsonObject() << false
-            << u"34.915200"_s << u"44.366100"_s << u"{selected_location}"_s << u"{location_name_unavailable}"_s;
+            << u"34.915200"_s << u"44.366100"_s << u"{selected_location}"_s
+            << u"{location_name_unavailable}"_s;
         QTest::newRow("34.9 is inside")
             << std::optional(u"34.9"_s) << std::optional(u"44.3661"_s) << true << QJsonObject() << false
             << u"34.900000"_s << u"44.366100"_s << u"{baghdad}"_s << u"{location_name_unavailable}"_s;
@@ -118,10 +120,10 @@ private Q_SLOTS:
             << std::optional(u"33.30"_s) << std::optional(u"44.42"_s) << true
             << names({ { "city", "Baghdad" }, { "suburb", " baghdad " }, { "district", "Karrada" } }) << false
             << u"33.300000"_s << u"44.420000"_s << u"Baghdad"_s << u"Karrada"_s;
-        QTest::newRow("state as the city") << std::optional(u"33.30"_s) << std::optional(u"44.42"_s) << true
-                                           << names({ { "state", "Baghdad Governorate" } }) << false << u"33.300000"_s
-                                           << u"44.420000"_s << u"Baghdad Governorate"_s
-                                           << u"{location_name_unavailable}"_s;
+        QTest::newRow("state as the city")
+            << std::optional(u"33.30"_s) << std::optional(u"44.42"_s) << true
+            << names({ { "state", "Baghdad Governorate" } }) << false << u"33.300000"_s << u"44.420000"_s
+            << u"Baghdad Governorate"_s << u"{location_name_unavailable}"_s;
         QTest::newRow("a number as a name") << std::optional(u"33.30"_s) << std::optional(u"44.42"_s) << true
                                             << names({ { "city", "Baghdad" }, { "road", 62 } }) << false
                                             << u"33.300000"_s << u"44.420000"_s << u"Baghdad"_s << u"62"_s;
@@ -133,11 +135,11 @@ private Q_SLOTS:
             << std::optional(u"north"_s) << std::optional(u""_s) << true << QJsonObject() << true
             << u"33.315200"_s << u"44.366100"_s << u"{baghdad}"_s << u"{location_name_unavailable}"_s;
         QTest::newRow("a latitude beyond the pole counts as none")
-            << std::optional(u"95"_s) << std::optional(u"44"_s) << true << QJsonObject() << true << u"33.315200"_s
+            << std::optional(u"95"_s) << std::optional(u"44"_s) << true << QJsonObject() << true
+            << u"33.315200"_s << u"44.366100"_s << u"{baghdad}"_s << u"{location_name_unavailable}"_s;
+        QTest::newRow("only one of the two")
+            << std::optional(u"33.1"_s) << none << false << QJsonObject() << true << u"33.315200"_s
             << u"44.366100"_s << u"{baghdad}"_s << u"{location_name_unavailable}"_s;
-        QTest::newRow("only one of the two") << std::optional(u"33.1"_s) << none << false << QJsonObject() << true
-                                             << u"33.315200"_s << u"44.366100"_s << u"{baghdad}"_s
-                                             << u"{location_name_unavailable}"_s;
     }
 
     void startAndNames()
@@ -184,7 +186,8 @@ private Q_SLOTS:
     {
         PickerApp f;
         f.harness.channels().geolocation.setPosition({ .latitude = 36.19, .longitude = 44.01 });
-        f.backend().on(u"GET"_s, reversePath, Reply::json(names({ { "city", "Erbil" }, { "suburb", "Ankawa" } })));
+        f.backend().on(u"GET"_s, reversePath,
+                       Reply::json(names({ { "city", "Erbil" }, { "suburb", "Ankawa" } })));
         f.open(std::nullopt, std::nullopt);
         QVERIFY(waitUntil([&] { return f.lookUps() == 1 && f.settled(); }));
         f.harness.settle();
@@ -236,8 +239,9 @@ private Q_SLOTS:
         QCOMPARE(f.shownArea(), f.t(u"looking_up_location"_s));
         const std::optional<AddressMapSelection> chosen = f.use();
         QVERIFY(chosen);
-        QCOMPARE(*chosen, (AddressMapSelection { u"36.190000"_s, u"44.010000"_s, f.t(u"selected_location"_s),
-                                                 f.t(u"location_name_unavailable"_s) }));
+        QCOMPARE(*chosen,
+                 (AddressMapSelection { u"36.190000"_s, u"44.010000"_s, f.t(u"selected_location"_s),
+                                        f.t(u"location_name_unavailable"_s) }));
         f.backend().stopHolding(u"GET"_s, reversePath);
     }
 
@@ -258,13 +262,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // empty: any text
         QTest::newRow("services off") << false << u"granted"_s << u"granted"_s << 33.0
                                       << u"Location services are disabled. Please enable GPS."_s;
-        QTest::newRow("denied, asked, denied") << true << u"denied"_s << u"denied"_s << 33.0
-                                               << u"Location permissions are denied."_s;
+        QTest::newRow("denied, asked, denied")
+            << true << u"denied"_s << u"denied"_s << 33.0 << u"Location permissions are denied."_s;
         QTest::newRow("denied, asked, denied forever") << true << u"denied"_s << u"deniedForever"_s << 33.0
                                                        << u"Location permissions are permanently denied."_s;
         QTest::newRow("denied forever") << true << u"deniedForever"_s << u"granted"_s << 33.0
                                         << u"Location permissions are permanently denied."_s;
-        QTest::newRow("a position off the globe") << true << u"granted"_s << u"granted"_s << 123.0 << QString();
+        QTest::newRow("a position off the globe")
+            << true << u"granted"_s << u"granted"_s << 123.0 << QString();
         QTest::newRow("a position that is no number")
             << true << u"granted"_s << u"granted"_s << std::numeric_limits<double>::quiet_NaN() << QString();
     }

@@ -50,7 +50,10 @@ struct EditApp : AccountApp
     }
 
     AppTextField *field(const QString &name) { return testsupport::findChild<AppTextField>(screen, name); }
-    void type(const QString &name, const QString &text) { testsupport::typeText(field(name)->lineEdit(), text); }
+    void type(const QString &name, const QString &text)
+    {
+        testsupport::typeText(field(name)->lineEdit(), text);
+    }
     void save() { click(screen, u"editProfileSave"_s); }
     const RecordedRequest lastUpdate() { return backend().requests(u"PATCH"_s, u"profile/"_s).last(); }
 };
@@ -68,7 +71,8 @@ private Q_SLOTS:
         f.open();
         QCOMPARE(f.field(u"editProfileFullName"_s)->text(), u"Zainab Kareem"_s);
         QCOMPARE(f.field(u"editProfileEmail"_s)->text(), u"zainab@example.iq"_s);
-        QCOMPARE(testsupport::findChild<DropDown>(f.screen, u"editProfileLanguage"_s)->value().toString(), u"ckb"_s);
+        QCOMPARE(testsupport::findChild<DropDown>(f.screen, u"editProfileLanguage"_s)->value().toString(),
+                 u"ckb"_s);
         QVERIFY(visibleIn(f.screen, u"editProfileAvatarPlaceholder"_s));
     }
 
@@ -79,17 +83,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nameError"); // keys; empty: valid
         QTest::addColumn<QString>("emailError");
         QTest::addColumn<QString>("sentName");
-        QTest::newRow("two characters") << u" Al "_s << QString() << u"enter_valid_full_name"_s << QString()
-                                        << QString();
-        QTest::newRow("three characters with spaces") << u"  Ali  "_s << QString() << QString() << QString()
-                                                      << u"Ali"_s;
-        QTest::newRow("no dot after the at sign") << u"Zainab"_s << u"zainab@example"_s << QString()
-                                                  << u"enter_valid_email_address"_s << QString();
+        QTest::newRow("two characters")
+            << u" Al "_s << QString() << u"enter_valid_full_name"_s << QString() << QString();
+        QTest::newRow("three characters with spaces")
+            << u"  Ali  "_s << QString() << QString() << QString() << u"Ali"_s;
+        QTest::newRow("no dot after the at sign")
+            << u"Zainab"_s << u"zainab@example"_s << QString() << u"enter_valid_email_address"_s << QString();
         QTest::newRow("white space inside") << u"Zainab"_s << u"zai nab@example.iq"_s << QString()
                                             << u"enter_valid_email_address"_s << QString();
-        QTest::newRow("two at signs") << u"Zainab"_s << u"a@b@c.iq"_s << QString() << u"enter_valid_email_address"_s
-                                      << QString();
-        QTest::newRow("empty e-mail is fine") << u"Zainab"_s << u"   "_s << QString() << QString() << u"Zainab"_s;
+        QTest::newRow("two at signs")
+            << u"Zainab"_s << u"a@b@c.iq"_s << QString() << u"enter_valid_email_address"_s << QString();
+        QTest::newRow("empty e-mail is fine")
+            << u"Zainab"_s << u"   "_s << QString() << QString() << u"Zainab"_s;
         QTest::newRow("both wrong") << u"Z"_s << u"z@"_s << u"enter_valid_full_name"_s
                                     << u"enter_valid_email_address"_s << QString();
     }
@@ -108,8 +113,10 @@ private Q_SLOTS:
         f.save();
         if (sentName.isEmpty()) {
             f.harness.settle();
-            QCOMPARE(f.field(u"editProfileFullName"_s)->error(), nameError.isEmpty() ? QString() : f.t(nameError));
-            QCOMPARE(f.field(u"editProfileEmail"_s)->error(), emailError.isEmpty() ? QString() : f.t(emailError));
+            QCOMPARE(f.field(u"editProfileFullName"_s)->error(),
+                     nameError.isEmpty() ? QString() : f.t(nameError));
+            QCOMPARE(f.field(u"editProfileEmail"_s)->error(),
+                     emailError.isEmpty() ? QString() : f.t(emailError));
             QTest::qWait(50);
             QCOMPARE(f.backend().requestCount(u"PATCH"_s, u"profile/"_s), 0);
             return;
@@ -220,7 +227,8 @@ private Q_SLOTS:
     {
         EditApp f;
         f.open();
-        f.backend().on(u"POST"_s, u"auth/change-password/"_s, Reply::json(QJsonObject {}).withDelay(std::chrono::milliseconds(400)));
+        f.backend().on(u"POST"_s, u"auth/change-password/"_s,
+                       Reply::json(QJsonObject {}).withDelay(std::chrono::milliseconds(400)));
         auto change = f.harness.read<AuthProvider>().changePassword(u"old-password"_s, u"new-password"_s);
         f.harness.settle();
         auto *save = testsupport::findChild<PrimaryButton>(f.screen, u"editProfileSave"_s);
@@ -254,7 +262,8 @@ private Q_SLOTS:
         f.type(u"editProfileEmail"_s, u"not-an-email"_s);
         f.save();
         f.harness.settle();
-        QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_edit_profile"_s, locale, dark).isEmpty());
+        QVERIFY(
+            !testsupport::grabLook(f.harness.window(), u"customer_edit_profile"_s, locale, dark).isEmpty());
     }
 };
 

@@ -21,8 +21,8 @@ using testsupport::waitUntil;
 namespace {
 
 const QStringList roleParts { u"profileMerchantStatusCard"_s, u"profileRequestMerchant"_s,
-                              u"profileRequestDriver"_s,       u"profileDriverStatusCard"_s,
-                              u"profileReturnToWorkspace"_s,   u"profileMerchantConsole"_s };
+                              u"profileRequestDriver"_s,      u"profileDriverStatusCard"_s,
+                              u"profileReturnToWorkspace"_s,  u"profileMerchantConsole"_s };
 
 QJsonArray rooms(const QList<int> &unreadCounts)
 {
@@ -65,25 +65,27 @@ private Q_SLOTS:
             << QStringList { u"profileRequestMerchant"_s, u"profileRequestDriver"_s } << QString();
         QTest::newRow("customer whose store exists without a status")
             << u"customer"_s << false << QJsonObject { { "merchant_exists", true } } << false
-            << QStringList { u"profileMerchantStatusCard"_s, u"profileRequestDriver"_s } << u"status_pending_generic"_s;
+            << QStringList { u"profileMerchantStatusCard"_s, u"profileRequestDriver"_s }
+            << u"status_pending_generic"_s;
         QTest::newRow("customer with a suspended store and a driver application")
             << u"customer"_s << false
             << QJsonObject { { "merchant_exists", true }, { "merchant_status", "suspended" } } << true
-            << QStringList { u"profileMerchantStatusCard"_s, u"profileDriverStatusCard"_s } << u"status_suspended"_s;
+            << QStringList { u"profileMerchantStatusCard"_s, u"profileDriverStatusCard"_s }
+            << u"status_suspended"_s;
         QTest::newRow("customer with a store record that does not exist")
             << u"customer"_s << false << QJsonObject { { "merchant_exists", false } } << true
             << QStringList { u"profileRequestMerchant"_s, u"profileDriverStatusCard"_s } << QString();
         QTest::newRow("merchant browsing the marketplace")
-            << u"merchant"_s << true << QJsonObject() << false << QStringList { u"profileReturnToWorkspace"_s }
-            << QString();
+            << u"merchant"_s << true << QJsonObject() << false
+            << QStringList { u"profileReturnToWorkspace"_s } << QString();
         QTest::newRow("merchant at home") << u"merchant"_s << false << QJsonObject() << false
                                           << QStringList { u"profileMerchantConsole"_s } << QString();
         QTest::newRow("administrator at home") << u"admin"_s << false << QJsonObject() << false
                                                << QStringList { u"profileMerchantConsole"_s } << QString();
         QTest::newRow("driver browsing") << u"driver"_s << true << QJsonObject() << false
                                          << QStringList { u"profileReturnToWorkspace"_s } << QString();
-        QTest::newRow("unknown role") << u"helper"_s << false << QJsonObject() << false << QStringList {}
-                                      << QString();
+        QTest::newRow("unknown role")
+            << u"helper"_s << false << QJsonObject() << false << QStringList {} << QString();
     }
 
     void roleSections()
@@ -109,7 +111,8 @@ private Q_SLOTS:
         ProfileScreen *screen = f.openProfile();
         QVERIFY(waitUntil([&] {
             return f.backend().requestCount(u"GET"_s, u"chat/rooms/"_s)
-                + f.backend().requestCount(u"GET"_s, u"admin/chat/rooms/"_s) > 0;
+                + f.backend().requestCount(u"GET"_s, u"admin/chat/rooms/"_s)
+                > 0;
         }));
         f.harness.settle();
         for (const QString &part : roleParts)
@@ -163,7 +166,8 @@ private Q_SLOTS:
         QVERIFY(visibleIn(screen, u"profileDriverStatusCard"_s));
         QVERIFY(!visibleIn(screen, u"profileRequestDriver"_s));
         QCOMPARE(labelText(screen, u"profileDriverStatusTitle"_s), f.t(u"driver_application_status"_s));
-        QCOMPARE(labelText(screen, u"profileDriverStatusSubtitle"_s), label.isEmpty() ? u"on hold now"_s : f.t(label));
+        QCOMPARE(labelText(screen, u"profileDriverStatusSubtitle"_s),
+                 label.isEmpty() ? u"on hold now"_s : f.t(label));
         click(screen, u"profileDriverStatusCard"_s);
         f.harness.settle();
         QVERIFY(f.harness.currentPage<DriverApplicationScreen>());
@@ -194,7 +198,8 @@ private Q_SLOTS:
         QCOMPARE(labelText(screen, u"profilePhone"_s), phone);
         QCOMPARE(visibleIn(screen, u"profileEmail"_s), !email.isEmpty());
         QCOMPARE(labelText(screen, u"profileAccountName"_s), fullName);
-        QCOMPARE(labelText(screen, u"profileAccountEmail"_s), email.isEmpty() ? f.t(u"no_email_added_yet"_s) : email);
+        QCOMPARE(labelText(screen, u"profileAccountEmail"_s),
+                 email.isEmpty() ? f.t(u"no_email_added_yet"_s) : email);
         QVERIFY(visibleIn(screen, u"profileAvatarPlaceholder"_s));
     }
 
@@ -215,7 +220,8 @@ private Q_SLOTS:
         AccountApp f;
         f.backend().on(u"GET"_s, u"chat/rooms/"_s, Reply::json(rooms(unreadCounts)));
         ProfileScreen *screen = f.openProfile();
-        QVERIFY(waitUntil([&] { return f.harness.read<ChatProvider>().unreadMessagesCount() > 0 || badge.isEmpty(); }));
+        QVERIFY(waitUntil(
+            [&] { return f.harness.read<ChatProvider>().unreadMessagesCount() > 0 || badge.isEmpty(); }));
         f.harness.settle();
         QCOMPARE(visibleIn(screen, u"profileMessagesBadge"_s), !badge.isEmpty());
         if (!badge.isEmpty())
@@ -239,7 +245,8 @@ private Q_SLOTS:
         ProfileScreen *screen = f.openProfile();
         auto *row = testsupport::findChild<TapRow>(screen, u"profileQuoteRequests"_s);
         QCOMPARE(row->titleLabel()->text(), u"طلبات عروض الأسعار"_s);
-        QCOMPARE(testsupport::findChild<TapRow>(screen, u"profileWishlist"_s)->titleLabel()->text(), f.t(u"wishlist"_s));
+        QCOMPARE(testsupport::findChild<TapRow>(screen, u"profileWishlist"_s)->titleLabel()->text(),
+                 f.t(u"wishlist"_s));
     }
 
     void logoutActsAtOnce()
@@ -276,7 +283,8 @@ private Q_SLOTS:
                      { address(u"a-1"_s, u"Home"_s,
                                { { "is_default", true }, { "landmark", "   " }, { "delivery_notes", "  " } }),
                        address(u"a-2"_s, u"Work"_s,
-                               { { "building", "" }, { "landmark", "Near the bridge" },
+                               { { "building", "" },
+                                 { "landmark", "Near the bridge" },
                                  { "delivery_notes", "Call first" } }) });
         ProfileScreen *screen = f.openProfile();
         QVERIFY(!visibleIn(screen, u"profileNoAddressesCard"_s));
@@ -345,7 +353,8 @@ private Q_SLOTS:
     void failedDeleteKeepsTheCard()
     {
         AccountApp f(u"customer"_s, u"en"_s, { address(u"a-1"_s, u"Home"_s) });
-        f.backend().on(u"DELETE"_s, u"addresses/*/"_s, Reply::error(409, u"The address is used by an open order."_s));
+        f.backend().on(u"DELETE"_s, u"addresses/*/"_s,
+                       Reply::error(409, u"The address is used by an open order."_s));
         ProfileScreen *screen = f.openProfile();
         click(screen, u"addressDelete0"_s);
         f.harness.settle();
@@ -361,9 +370,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
-        AccountApp f(u"customer"_s, locale,
-                     { address(u"a-1"_s, u"Home"_s, { { "is_default", true }, { "delivery_notes", "Ring twice" } }),
-                       address(u"a-2"_s, u"Work"_s, { { "landmark", "Near the bridge" } }) });
+        AccountApp f(
+            u"customer"_s, locale,
+            { address(u"a-1"_s, u"Home"_s, { { "is_default", true }, { "delivery_notes", "Ring twice" } }),
+              address(u"a-2"_s, u"Work"_s, { { "landmark", "Near the bridge" } }) });
         f.backend().on(u"GET"_s, u"chat/rooms/"_s, Reply::json(rooms({ 3 })));
         f.start();
         f.setDark(dark);
@@ -378,10 +388,12 @@ private Q_SLOTS:
         auto *scroll = testsupport::findChild<QScrollArea>(profile, u"profileScroll"_s);
         scroll->ensureWidgetVisible(testsupport::findChild<QWidget>(profile, u"profileSupportCard"_s), 0, 0);
         f.harness.settle();
-        QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_profile_addresses"_s, locale, dark).isEmpty());
+        QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_profile_addresses"_s, locale, dark)
+                     .isEmpty());
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         f.harness.settle();
-        QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_profile_end"_s, locale, dark).isEmpty());
+        QVERIFY(
+            !testsupport::grabLook(f.harness.window(), u"customer_profile_end"_s, locale, dark).isEmpty());
     }
 };
 

@@ -49,7 +49,10 @@ struct TileService
     FakeBackend backend;
     MapConfig::Scope scope { backend.baseUrl().resolved(QUrl(u"/tiles/"_s)), QUrl() };
 
-    TileService() { serve(Reply::bytes(tilePng(Qt::green), "image/png").withHeader("Cache-Control", "max-age=86400")); }
+    TileService()
+    {
+        serve(Reply::bytes(tilePng(Qt::green), "image/png").withHeader("Cache-Control", "max-age=86400"));
+    }
     void serve(const Reply &reply) { backend.on(u"GET"_s, QRegularExpression(u"^/tiles/.*"_s), reply); }
     QStringList requestedPaths() const
     {
@@ -84,7 +87,8 @@ private Q_SLOTS:
         QFETCH(double, latitude);
         QFETCH(double, longitude);
         QFETCH(double, zoom);
-        const GeoPoint back = SlippyMapView::unproject(SlippyMapView::project({ latitude, longitude }, zoom), zoom);
+        const GeoPoint back
+            = SlippyMapView::unproject(SlippyMapView::project({ latitude, longitude }, zoom), zoom);
         QVERIFY(std::abs(back.latitude - latitude) < 1e-7);
         QVERIFY(std::abs(back.longitude - longitude) < 1e-7);
     }
@@ -98,12 +102,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("tiles");
         // The world's centre at level 2: the four middle tiles.
         QTest::newRow("level 2, world centre")
-            << 0.0 << 0.0 << 2.0 << QSize(512, 512) << QStringList { u"2/1/1"_s, u"2/1/2"_s, u"2/2/1"_s, u"2/2/2"_s };
+            << 0.0 << 0.0 << 2.0 << QSize(512, 512)
+            << QStringList { u"2/1/1"_s, u"2/1/2"_s, u"2/2/1"_s, u"2/2/2"_s };
         // Baghdad at level 15 lies in tile 20422/13164, right of its middle and in its
         // upper half; a 256 x 256 view around it overlaps the tiles to the left and below.
         QTest::newRow("Baghdad level 15, one tile wide")
             << 33.3152 << 44.3661 << 15.0 << QSize(256, 256)
-            << QStringList { u"15/20421/13164"_s, u"15/20421/13165"_s, u"15/20422/13164"_s, u"15/20422/13165"_s };
+            << QStringList { u"15/20421/13164"_s, u"15/20421/13165"_s, u"15/20422/13164"_s,
+                             u"15/20422/13165"_s };
         // Across the date line the columns wrap.
         QTest::newRow("date line") << 0.0 << 180.0 << 1.0 << QSize(256, 256)
                                    << QStringList { u"1/0/0"_s, u"1/0/1"_s, u"1/1/0"_s, u"1/1/1"_s };
@@ -130,7 +136,8 @@ private Q_SLOTS:
         view.resize(512, 512);
         view.setCamera({ 0, 0 }, 2);
         view.show();
-        QVERIFY(waitUntil([&] { return service.backend.requestCount() == 4 && loader.requestsInFlight() == 0; }));
+        QVERIFY(
+            waitUntil([&] { return service.backend.requestCount() == 4 && loader.requestsInFlight() == 0; }));
         QCOMPARE(service.requestedPaths(), (QStringList { u"2/1/1"_s, u"2/1/2"_s, u"2/2/1"_s, u"2/2/2"_s }));
         for (const auto &request : service.backend.requests())
             QCOMPARE(request.header("User-Agent"), QByteArray("KestovaMapView/1.0 (com.dunmerel.kestova)"));
@@ -181,7 +188,8 @@ private Q_SLOTS:
             MapTileLoader loader(folder.path());
             loader.want(view);
             QVERIFY(waitUntil([&] {
-                return std::all_of(view.begin(), view.end(), [&](const MapTileKey &key) { return loader.cached(key); });
+                return std::all_of(view.begin(), view.end(),
+                                   [&](const MapTileKey &key) { return loader.cached(key); });
             }));
         }
         // A later run while the service is out of reach: the tiles come from the disk.
@@ -193,7 +201,8 @@ private Q_SLOTS:
         map.setCamera({ 33.3152, 44.3661 }, 15);
         map.show();
         QVERIFY(waitUntil([&] {
-            return std::all_of(view.begin(), view.end(), [&](const MapTileKey &key) { return loader.cached(key); });
+            return std::all_of(view.begin(), view.end(),
+                               [&](const MapTileKey &key) { return loader.cached(key); });
         }));
         QCOMPARE(service.backend.requestCount(), 0);
         QCOMPARE(map.grab().toImage().pixelColor(256, 256), QColor(Qt::green));
@@ -211,7 +220,8 @@ private Q_SLOTS:
         map.resize(256, 256);
         map.setCamera(SlippyMapView::unproject({ 3 * 256.0, 3 * 256.0 }, 3), 3);
         map.show();
-        QVERIFY(waitUntil([&] { return loader.requestsInFlight() == 0 && service.backend.requestCount() > 1; }));
+        QVERIFY(
+            waitUntil([&] { return loader.requestsInFlight() == 0 && service.backend.requestCount() > 1; }));
         const int asked = service.backend.requestCount();
         // Green from the enlarged level-2 tile where level 3 failed.
         QCOMPARE(map.grab().toImage().pixelColor(10, 10), QColor(Qt::green));
@@ -257,8 +267,8 @@ private Q_SLOTS:
         map.show();
         const QPointF pointer(300, 80);
         const GeoPoint under = map.pointAt(pointer);
-        QWheelEvent wheel(pointer, map.mapToGlobal(pointer), {}, QPoint(0, 240), Qt::NoButton, {}, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent wheel(pointer, map.mapToGlobal(pointer), {}, QPoint(0, 240), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(&map, &wheel);
         QCOMPARE(map.zoom(), 13.0);
         const GeoPoint still = map.pointAt(pointer);
