@@ -152,7 +152,7 @@ void AppRouter::install(RouteTable &routes)
     routes.addOptional<QVariantMap>(routenames::customer, [](std::optional<QVariantMap> arguments) {
         return WorkspaceShells::customerShell(shellIndex(arguments), false);
     });
+    routes.add(routenames::editProfile, [] { return new EditProfileScreen; });
     routes.add(routenames::wishlist, [] { return new WishlistScreen; });
     routes.add(routenames::allCategories, [] { return new CategoriesScreen(true); });
-    routes.add(routenames::editProfile, [] { return new EditProfileScreen; });
 }
