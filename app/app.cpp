@@ -51,6 +51,9 @@
 #include "repositories/reviews_repository.h"
 #include "repositories/support_repository.h"
 #include "services/device/device_identity_service.h"
+#include "services/location/geolocation_service.h"
+#include "services/location/map_tile_loader.h"
+#include "services/location/reverse_geocoder.h"
 #include "services/network/api_client.h"
 #include "services/notifications/push_notification_service.h"
 #include "services/platform/file_picker.h"
@@ -134,6 +137,10 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
 
     _provision = new ProviderScope(this);
     _declareEntries();
+    // The device's position for the map picker, through the platform's channel.
+    _provision->declare<GeolocationService>([messenger = setup.messenger](ProviderScope &) {
+        return std::make_unique<GeolocationService>(*messenger);
+    });
     _provision->attach(this);
 
     _column = new QVBoxLayout(this);
@@ -203,6 +210,15 @@ void MarketplaceApp::_declareEntries()
     scope.provide(*_filePicker);
     // The invoice printer: the order pages hand their order to the print dialog through it.
     scope.provide(*_invoicePrinter);
+    // The map picker's services: the reverse geocoder (one for the run, so its requests
+    // keep the service's spacing) and the map tiles with their caches (kept warm
+    // between visits).
+    scope.declare<ReverseGeocoder>([](ProviderScope &) { return std::make_unique<ReverseGeocoder>(); });
+    scope.declare<MapTileLoader>([](ProviderScope &) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        return std::make_unique<MapTileLoader>(folder.isEmpty() ? QString()
+                                                                : folder + QStringLiteral("/map-tiles"));
+    });
 
     declareApi<AdminApi>(scope, client);
     scope.declare<AuthApi>([&client](ProviderScope &) { return std::make_unique<AuthApi>(client); });

@@ -17,6 +17,7 @@ set(_layers
   services/notifications
   services/platform
   services/printing
+  services/location
   apis/support
   apis
   repositories

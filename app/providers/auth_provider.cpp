@@ -1,10 +1,13 @@
 #include "providers/auth_provider.h"
 
+#include "providers/address_list_reload_error.h"
+
 #include "repositories/auth_repository.h"
 #include "utils/helpers/detach.h"
 #include "providers/base/provider_frame.h"
 
 #include <QCoroTimer>
+#include <algorithm>
 #include <exception>
 
 AuthProvider::AuthProvider(AuthRepository &repository, std::chrono::milliseconds minimumInitializeDuration,
@@ -149,13 +152,37 @@ QCoro::Task<> AuthProvider::updateProfile(QString email, QString fullName, QStri
     }
 }
 
+// Creates the address (empty id) or changes it, then reloads the list. When only the
+// reload fails, the saved address is put into the list held (a default address takes
+// the default from the others) and AddressListReloadError is raised.
 QCoro::Task<> AuthProvider::saveAddress(AddressModel address)
 {
     ProviderFrame frame(_busy);
+    const quint64 generation = _generation;
     try {
-        co_await _repository.saveAddress(std::move(address));
-        co_await loadAddresses();
+        AddressModel saved = co_await _repository.saveAddress(std::move(address));
+        std::exception_ptr reloadFailure;
+        try {
+            co_await loadAddresses();
+        } catch (...) {
+            reloadFailure = std::current_exception();
+        }
+        if (reloadFailure && generation == _generation) {
+            // The server has the change; the list shows it until the next load succeeds.
+            if (saved.isDefault) {
+                for (AddressModel &each : _addresses)
+                    each.isDefault = false;
+            }
+            const auto found = std::find_if(_addresses.begin(), _addresses.end(),
+                                            [&](const AddressModel &each) { return each.id == saved.id; });
+            if (found != _addresses.end())
+                *found = saved;
+            else
+                _addresses.append(saved);
+        }
         notifyListeners();
+        if (reloadFailure)
+            throw AddressListReloadError(std::move(saved), reloadFailure);
     } catch (...) {
         frame.fail(OnFailure::pass);
     }

@@ -66,8 +66,9 @@ private slots:
             u"AuthProvider"_s,
         };
         QCOMPARE(created, expected);
-        // With the URL launcher, the file picker and the invoice printer.
-        QCOMPARE(harness.provision().declaredTypeNames().size(), 53 + 3);
+        // With the URL launcher, the file picker and the invoice printer, and the map
+        // picker's geolocation, reverse geocoder and tile loader (made on first use).
+        QCOMPARE(harness.provision().declaredTypeNames().size(), 53 + 3 + 3);
         QVERIFY(!harness.provision().isCreated<CartProvider>());
     }
 

@@ -1,5 +1,7 @@
 #include "support_app/app_harness.h"
 
+#include "utils/config/map_config.h"
+
 #include "providers/auth_provider.h"
 #include "services/storage/channel_secret_store.h"
 #include "services/storage/memory_key_value_store.h"
@@ -92,6 +94,11 @@ void AppHarness::start()
     setup.apiBaseUrl = _options.apiBaseUrl.isEmpty() ? _backend->baseUrl() : _options.apiBaseUrl;
     setup.minimumSplashDuration = std::chrono::milliseconds(0);
     setup.requestLimits = _options.requestLimits;
+    // The map's tiles and place names from the backend of the run (the demo backend's
+    // stand-ins), never from the public services.
+    const QUrl apiBase = setup.apiBaseUrl;
+    MapConfig::setAddresses(apiBase.resolved(QUrl(QStringLiteral("/media/demo-tiles/"))),
+                            apiBase.resolved(QUrl(QStringLiteral("demo-geocoder/"))));
     _app = std::make_unique<MarketplaceApp>(std::move(setup));
     _app->resize(_options.windowSize);
     _app->show();

@@ -52,6 +52,9 @@ void registerAllRoutes(DemoServer &server)
 #if DEMO_ROUTES_ADMIN
     registerAdminRoutes(server);
 #endif
+#if DEMO_ROUTES_MAPS
+    registerMapsRoutes(server);
+#endif
     (void)server;
 }
 

@@ -10,6 +10,7 @@
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/checkout_screen.h"
+#include "uis/screens/customer/edit_profile_screen.h"
 #include "uis/screens/customer/merchant_store_screen.h"
 #include "uis/screens/customer/orders_placed_screen.h"
 #include "uis/screens/customer/payment_handoff_screen.h"
@@ -189,6 +190,7 @@ void AppRouter::install(RouteTable &routes)
     routes.addOptional<QVariantMap>(routenames::customer, [](std::optional<QVariantMap> arguments) {
         return WorkspaceShells::customerShell(shellIndex(arguments), false);
     });
+    routes.add(routenames::editProfile, [] { return new EditProfileScreen; });
     routes.add(routenames::wishlist, [] { return new WishlistScreen; });
     routes.add(routenames::allCategories, [] { return new CategoriesScreen(true); });
     routes.add<QString>(routenames::adminCustomerDetail,

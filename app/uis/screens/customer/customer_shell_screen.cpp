@@ -10,6 +10,7 @@
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/home_screen.h"
 #include "uis/screens/customer/orders_screen.h"
+#include "uis/screens/customer/profile_screen.h"
 #include "uis/screens/customer/search_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
@@ -164,8 +165,10 @@ QWidget *CustomerShellScreen::_makeTab(int tab)
         return new SearchScreen;
     case 3:
         return new OrdersScreen;
+    case 4:
+        return new ProfileScreen;
     default: {
-        // Orders and profile come with a later version of the marketplace.
+        // An index outside the five tabs (the shell clamps what it is given).
         auto *states = new PageStates;
         states->setObjectName(u"customerShellUnavailable"_s);
         states->setPartNames(u"customerShell"_s);

@@ -4,6 +4,7 @@
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
+#include "uis/screens/customer/profile_screen.h"
 #include "uis/screens/customer/home_screen.h"
 #include "uis/screens/customer/orders_screen.h"
 #include "uis/screens/customer/search_screen.h"
@@ -118,12 +119,8 @@ private Q_SLOTS:
         QCOMPARE(screen->scaffold()->selectedIndex(), shownTab);
         if (shownTab == 3)
             QVERIFY(qobject_cast<OrdersScreen *>(screen->scaffold()->body()));
-        if (shownTab >= 4) {
-            // The profile comes later: its page says so, and is no dead end.
-            auto *states = qobject_cast<PageStates *>(screen->scaffold()->body());
-            QVERIFY(states);
-            QCOMPARE(states->state(), PageStates::State::unavailable);
-        }
+        if (shownTab == 4)
+            QVERIFY(qobject_cast<ProfileScreen *>(screen->scaffold()->body()));
 
         // Choosing home selects it; the chosen index replaces the one asked for.
         click(screen->findChild<QWidget *>(u"shellDestination0"_s));

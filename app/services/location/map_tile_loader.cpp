@@ -1,0 +1,153 @@
+#include "services/location/map_tile_loader.h"
+
+#include "utils/config/map_config.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThreadPool>
+
+namespace {
+
+// About 380 decoded tiles (256 KiB each): several screens of a full-screen window.
+constexpr int memoryBudgetKiB = 96 * 1024;
+constexpr qint64 diskBudgetBytes = 200LL * 1024 * 1024;
+// A tile that failed is not asked for again before this.
+constexpr qint64 retryAfterMs = 15000;
+constexpr qint64 maxTileBytes = 2LL * 1024 * 1024;
+
+QImage decodeTile(const QByteArray &bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes))
+        return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+struct MapTileLoader::Mailbox
+{
+    QMutex mutex;
+    MapTileLoader *loader = nullptr; // none once the loader is gone
+};
+
+MapTileLoader::MapTileLoader(const QString &diskCacheFolder, QObject *parent)
+    : QObject(parent)
+    , _memory(memoryBudgetKiB)
+    , _mailbox(std::make_shared<Mailbox>())
+{
+    _mailbox->loader = this;
+    _clock.start();
+    if (!diskCacheFolder.isEmpty()) {
+        _disk = new QNetworkDiskCache(this);
+        _disk->setCacheDirectory(diskCacheFolder);
+        _disk->setMaximumCacheSize(diskBudgetBytes);
+        _network.setCache(_disk);
+    }
+    _network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+MapTileLoader::~MapTileLoader()
+{
+    // Requests still on their way end here, without calling back into a loader that
+    // is going.
+    for (QNetworkReply *reply : _network.findChildren<QNetworkReply *>()) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+    // A picture decoded from now on is dropped; one already handed over is an event of
+    // this object, which goes with it.
+    QMutexLocker lock(&_mailbox->mutex);
+    _mailbox->loader = nullptr;
+}
+
+QUrl MapTileLoader::tileUrl(const QUrl &base, const MapTileKey &key)
+{
+    return base.resolved(QUrl(QStringLiteral("%1/%2/%3.png").arg(key.z).arg(key.x).arg(key.y)));
+}
+
+const QImage *MapTileLoader::cached(const MapTileKey &key) const
+{
+    return _memory.object(key);
+}
+
+void MapTileLoader::want(const QList<MapTileKey> &tiles)
+{
+    _queue.clear();
+    const qint64 now = _clock.elapsed();
+    for (const MapTileKey &key : tiles) {
+        if (_memory.contains(key) || _inFlight.contains(key))
+            continue;
+        const auto failed = _failedAt.constFind(key);
+        if (failed != _failedAt.constEnd() && now - *failed < retryAfterMs)
+            continue;
+        _queue.append(key);
+    }
+    _pump();
+}
+
+void MapTileLoader::_pump()
+{
+    while (!_queue.isEmpty() && _inFlight.size() < maxRequests) {
+        const MapTileKey key = _queue.takeFirst();
+        QNetworkRequest request(tileUrl(MapConfig::tileBaseUrl(), key));
+        request.setRawHeader("User-Agent", MapConfig::tileUserAgent());
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        request.setTransferTimeout(20000);
+        QNetworkReply *reply = _network.get(request);
+        _inFlight.insert(key);
+        ++_sent;
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+            if (received > maxTileBytes)
+                reply->abort();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this, reply, key] { _finished(reply, key); });
+    }
+}
+
+void MapTileLoader::_finished(QNetworkReply *reply, MapTileKey key)
+{
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        _inFlight.remove(key);
+        _failedAt.insert(key, _clock.elapsed());
+        _pump();
+        return;
+    }
+    const QByteArray bytes = reply->readAll();
+    // Decoding is the costly part: it runs off the UI thread. The tile stays "in flight"
+    // until it is decoded, so it is not asked for twice.
+    QThreadPool::globalInstance()->start([mailbox = _mailbox, bytes, key] {
+        QImage image = decodeTile(bytes);
+        QMutexLocker lock(&mailbox->mutex);
+        if (MapTileLoader *loader = mailbox->loader) {
+            QMetaObject::invokeMethod(
+                loader,
+                [loader, key, image = std::move(image)]() mutable {
+                    loader->_decoded(key, std::move(image));
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    _pump();
+}
+
+void MapTileLoader::_decoded(MapTileKey key, QImage image)
+{
+    _inFlight.remove(key);
+    if (image.isNull()) {
+        _failedAt.insert(key, _clock.elapsed());
+        _pump();
+        return;
+    }
+    _failedAt.remove(key);
+    const int cost = qMax<qsizetype>(1, image.sizeInBytes() / 1024);
+    _memory.insert(key, new QImage(std::move(image)), cost);
+    emit tileReady(key);
+    _pump();
+}

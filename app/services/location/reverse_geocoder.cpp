@@ -1,0 +1,198 @@
+#include "services/location/reverse_geocoder.h"
+
+#include "utils/config/map_config.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroTimer>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QLocale>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrlQuery>
+#include <memory>
+
+namespace {
+
+const char *unexpectedGeocodeAnswer = "Unexpected reverse geocode response.";
+
+// A member's text: texts trimmed, numbers in their shortest decimal form; none for
+// anything else.
+std::optional<QString> geocodeMemberText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString().trimmed();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return std::nullopt;
+}
+
+QString decimalText(double value)
+{
+    return QString::number(value, 'f', 7);
+}
+
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply) {
+            QObject::disconnect(reply, nullptr, nullptr, nullptr);
+            reply->deleteLater();
+        }
+    }
+};
+
+} // namespace
+
+ReverseGeocoder::ReverseGeocoder(QObject *parent)
+    : QObject(parent)
+{
+    _network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+ReverseGeocoder::~ReverseGeocoder()
+{
+    ++_latest;
+    if (_inFlight)
+        _inFlight->abort();
+}
+
+QString ReverseGeocoder::serviceLanguage(const QString &interfaceLanguage)
+{
+    if (interfaceLanguage == u"ckb")
+        return QStringLiteral("ku");
+    if (interfaceLanguage == u"ar")
+        return QStringLiteral("ar");
+    return QStringLiteral("en");
+}
+
+QUrl ReverseGeocoder::requestUrl(const QUrl &base, double latitude, double longitude)
+{
+    QUrl url = base.resolved(QUrl(QStringLiteral("reverse")));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));
+    query.addQueryItem(QStringLiteral("lat"), decimalText(latitude));
+    query.addQueryItem(QStringLiteral("lon"), decimalText(longitude));
+    query.addQueryItem(QStringLiteral("zoom"), QStringLiteral("18"));
+    query.addQueryItem(QStringLiteral("addressdetails"), QStringLiteral("1"));
+    url.setQuery(query);
+    return url;
+}
+
+std::optional<QString> ReverseGeocoder::firstNonEmpty(const QJsonObject &object, const QStringList &keys)
+{
+    return firstDistinctNonEmpty(object, keys, {});
+}
+
+std::optional<QString> ReverseGeocoder::firstDistinctNonEmpty(const QJsonObject &object,
+                                                              const QStringList &keys,
+                                                              const QStringList &excluded)
+{
+    QStringList skipped;
+    for (const QString &each : excluded) {
+        const QString folded = each.trimmed().toLower();
+        if (!folded.isEmpty())
+            skipped.append(folded);
+    }
+    for (const QString &key : keys) {
+        const std::optional<QString> text = geocodeMemberText(object.value(key));
+        if (!text || text->isEmpty() || skipped.contains(text->toLower()))
+            continue;
+        return text;
+    }
+    return std::nullopt;
+}
+
+PlaceNames ReverseGeocoder::parse(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw std::runtime_error(unexpectedGeocodeAnswer);
+    const QJsonValue addressValue = document.object().value(QStringLiteral("address"));
+    QJsonObject address;
+    if (addressValue.isObject())
+        address = addressValue.toObject();
+    else if (!addressValue.isUndefined() && !addressValue.isNull())
+        throw std::runtime_error(unexpectedGeocodeAnswer);
+
+    PlaceNames names;
+    names.city = firstNonEmpty(address,
+                               { QStringLiteral("city"), QStringLiteral("town"), QStringLiteral("village"),
+                                 QStringLiteral("municipality"), QStringLiteral("county"),
+                                 QStringLiteral("state_district"), QStringLiteral("state") });
+    names.area = firstDistinctNonEmpty(
+        address,
+        { QStringLiteral("suburb"), QStringLiteral("neighbourhood"), QStringLiteral("hamlet"),
+          QStringLiteral("quarter"), QStringLiteral("city_district"), QStringLiteral("residential"),
+          QStringLiteral("borough"), QStringLiteral("district"), QStringLiteral("road"),
+          QStringLiteral("county"), QStringLiteral("state_district") },
+        names.city ? QStringList { *names.city } : QStringList {});
+    return names;
+}
+
+QCoro::Task<PlaceNames> ReverseGeocoder::lookUp(double latitude, double longitude, QString serviceLanguage)
+{
+    QPointer self(this);
+    const quint64 mine = ++_latest;
+    // The point asked before is no longer wanted.
+    if (_inFlight)
+        _inFlight->abort();
+
+    // At most one request a second; only the latest of the waiting look-ups is sent.
+    if (_sinceLastRequest.isValid()) {
+        const qint64 wait = _spacing.count() - _sinceLastRequest.elapsed();
+        if (wait > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+    }
+    if (!self || mine != _latest)
+        throw GeocodeSuperseded();
+
+    QNetworkRequest request(requestUrl(MapConfig::geocoderBaseUrl(), latitude, longitude));
+    request.setRawHeader("Accept-Language", serviceLanguage.toUtf8());
+    request.setRawHeader("User-Agent", MapConfig::geocoderUserAgent());
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(_network.get(request));
+    _inFlight = reply.get();
+    _sinceLastRequest.start();
+
+    bool timedOut = false;
+    bool tooLarge = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QNetworkReply *raw = reply.get();
+    QObject::connect(&deadline, &QTimer::timeout, raw, [&timedOut, raw] {
+        timedOut = true;
+        raw->abort();
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [&tooLarge, raw](qint64 received, qint64) {
+        if (received > maxAnswerBytes && !tooLarge) {
+            tooLarge = true;
+            raw->abort();
+        }
+    });
+    deadline.start(_timeout);
+    if (!raw->isFinished())
+        co_await raw;
+    deadline.stop();
+
+    if (!self || mine != _latest)
+        throw GeocodeSuperseded();
+    _inFlight = nullptr;
+    if (timedOut)
+        throw std::runtime_error("The place name lookup timed out.");
+    if (tooLarge)
+        throw std::runtime_error(unexpectedGeocodeAnswer);
+    if (raw->error() != QNetworkReply::NoError
+        && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        throw std::runtime_error(raw->errorString().toStdString());
+    const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299)
+        throw std::runtime_error("The place name service answered with status " + std::to_string(status)
+                                 + ".");
+    co_return parse(raw->readAll());
+}

@@ -1,0 +1,684 @@
+#include "uis/screens/customer/profile_screen.h"
+
+#include "classes/enums/app_role.h"
+#include "providers/auth_provider.h"
+#include "providers/chat_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/notifications_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/dialog.h"
+#include "toolkit/navigator.h"
+#include "toolkit/network_image.h"
+#include "toolkit/pill.h"
+#include "toolkit/segmented_control.h"
+#include "toolkit/server_text.h"
+#include "uis/screens/customer/address_form_sheet.h"
+#include "uis/screens/shared/route_or_unavailable.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/badged_icon.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/status_circle.h"
+#include "uis/widgets/common/tap_row.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "utils/config/app_config.h"
+#include "utils/constants/dark_mode.h"
+#include "utils/constants/route_names.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int avatarRadius = 28;
+// Set on the texts this screen makes, so their alignment follows the layout.
+constexpr const char *startAlignedProperty = "startAligned";
+
+// The price-quote pages speak Arabic in every language; so does their shortcut.
+const QString quoteRequestsTitle = u"طلبات عروض الأسعار"_s;
+const QString quoteRequestsSubtitle = u"تابع طلبات القماش والبالون پرس والإسفنج"_s;
+
+QLabel *textLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, bool wrap = true)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    label->setWordWrap(wrap);
+    label->setProperty(startAlignedProperty, true);
+    // Clicks go through to the row or card that holds the text.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QWidget *column(QWidget *parent, int spacing)
+{
+    auto *widget = new QWidget(parent);
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return widget;
+}
+
+// A hairline between the shortcuts, in the theme's line tone.
+class Divider : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), toneColor(Tone::line));
+    }
+};
+
+QWidget *divider(QWidget *parent)
+{
+    return new Divider(parent);
+}
+
+// One saved address: the default's home icon, the label with the default pill, the
+// summary, the landmark and the notes, and the delete button at the trailing end.
+QWidget *addressCard(const AddressModel &address, const AppLocalizations &l10n, int index,
+                     std::function<void()> onEdit, std::function<void()> onDelete)
+{
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::md);
+    if (address.isDefault) {
+        auto *home = new ToneIcon(u"home"_s, Tone::accent, 20, content);
+        home->setObjectName(u"addressDefaultIcon%1"_s.arg(index));
+        row->addWidget(home, 0, Qt::AlignTop);
+    }
+    QWidget *texts = column(content, 4);
+    texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(AppSpacing::sm);
+    QLabel *label = textLabel(TextRole::titleMedium, u"addressLabel%1"_s.arg(index), texts, Tone::text);
+    servertext::setLine(label, address.label);
+    titleRow->addWidget(label, 0);
+    if (address.isDefault) {
+        auto *pill = new Pill(l10n.t(u"default_address_badge"_s), texts);
+        pill->setObjectName(u"addressDefaultPill%1"_s.arg(index));
+        pill->setTone(Tone::accent);
+        titleRow->addWidget(pill, 0, Qt::AlignVCenter);
+    }
+    titleRow->addStretch(1);
+    static_cast<QVBoxLayout *>(texts->layout())->addLayout(titleRow);
+    QLabel *summary = textLabel(TextRole::bodyMedium, u"addressSummary%1"_s.arg(index), texts, Tone::muted);
+    servertext::setFull(summary, address.singleLineSummary());
+    texts->layout()->addWidget(summary);
+    if (!address.landmark.trimmed().isEmpty()) {
+        QLabel *landmark
+            = textLabel(TextRole::bodySmall, u"addressLandmark%1"_s.arg(index), texts, Tone::muted);
+        servertext::setFull(landmark, l10n.t(u"landmark"_s) + u": "_s + address.landmark);
+        texts->layout()->addWidget(landmark);
+    }
+    if (!address.deliveryNotes.isEmpty()) {
+        QLabel *notes = textLabel(TextRole::bodySmall, u"addressNotes%1"_s.arg(index), texts, Tone::muted);
+        QFont font = notes->font();
+        font.setItalic(true);
+        notes->setFont(font);
+        servertext::setFull(notes, address.deliveryNotes);
+        texts->layout()->addWidget(notes);
+    }
+    row->addWidget(texts, 1);
+    auto *remove = new QToolButton(content);
+    remove->setObjectName(u"addressDelete%1"_s.arg(index));
+    remove->setIcon(AppIcons::icon(u"delete_outline"_s, toneColor(Tone::danger)));
+    remove->setIconSize(QSize(22, 22));
+    remove->setAutoRaise(true);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setToolTip(l10n.t(u"delete"_s));
+    remove->setAccessibleName(l10n.t(u"delete"_s));
+    QObject::connect(remove, &QToolButton::clicked, remove, std::move(onDelete));
+    row->addWidget(remove, 0, Qt::AlignTop);
+
+    AppCard::Options options;
+    options.onTap = std::move(onEdit);
+    options.padding = QMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::sm, AppSpacing::md);
+    auto *card = new AppCard(content, options);
+    card->setObjectName(u"addressCard%1"_s.arg(index));
+    card->setAccessibleName(address.label);
+    return card;
+}
+
+} // namespace
+
+ProfileScreen::ProfileScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"profileScreen"_s);
+}
+
+void ProfileScreen::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    _empty = new QWidget(this);
+    _empty->setObjectName(u"profileEmpty"_s);
+    outer->addWidget(_empty, 1);
+
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(u"profileScroll"_s);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(_scroll, 1);
+
+    auto *page = new QWidget;
+    page->setObjectName(u"profilePage"_s);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
+    pageLayout->setSpacing(AppSpacing::lg);
+
+    const auto card = [pageLayout](QWidget *content, const QString &name, std::function<void()> onTap) {
+        AppCard::Options options;
+        options.onTap = std::move(onTap);
+        auto *made = new AppCard(content, options);
+        made->setObjectName(name);
+        pageLayout->addWidget(made);
+        return made;
+    };
+
+    // 1. Identity.
+    {
+        auto *content = new QWidget;
+        QWidget *texts = column(content, 2);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::lg);
+        auto *avatarBox = new QWidget(content);
+        avatarBox->setFixedSize(avatarRadius * 2, avatarRadius * 2);
+        auto *avatarStack = new QVBoxLayout(avatarBox);
+        avatarStack->setContentsMargins(0, 0, 0, 0);
+        _avatar = new NetworkImage(avatarBox);
+        _avatar->setObjectName(u"profileAvatar"_s);
+        _avatar->setRound(true);
+        avatarStack->addWidget(_avatar);
+        _avatarPlaceholder
+            = new StatusCircle(avatarRadius * 2,
+                               { .from = Tone::accent,
+                                 .fromOpacity = 0.16,
+                                 .to = Tone::accent,
+                                 .toOpacity = 0.16,
+                                 .icon = Tone::accent },
+                               AppIcons::icon(u"person"_s, toneColor(Tone::accent)), 30, avatarBox);
+        _avatarPlaceholder->setObjectName(u"profileAvatarPlaceholder"_s);
+        avatarStack->addWidget(_avatarPlaceholder);
+        row->addWidget(avatarBox, 0, Qt::AlignVCenter);
+        _identityName = textLabel(TextRole::titleLarge, u"profileName"_s, texts, Tone::text);
+        _identityPhone = textLabel(TextRole::bodyMedium, u"profilePhone"_s, texts, Tone::muted);
+        texts->layout()->addWidget(_identityName);
+        texts->layout()->addWidget(_identityPhone);
+        row->addWidget(texts, 1, Qt::AlignVCenter);
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(AppSpacing::sm);
+        layout->addLayout(row);
+        _identityEmail = textLabel(TextRole::bodyMedium, u"profileEmail"_s, content, Tone::muted);
+        layout->addWidget(_identityEmail);
+        card(content, u"profileIdentityCard"_s, {});
+    }
+
+    // 2. Account.
+    {
+        QWidget *content = column(nullptr, AppSpacing::sm);
+        auto *layout = static_cast<QVBoxLayout *>(content->layout());
+        auto *headerRow = new QHBoxLayout;
+        headerRow->setSpacing(AppSpacing::sm);
+        _accountHeading = textLabel(TextRole::titleMedium, u"profileAccountHeading"_s, content, Tone::text);
+        headerRow->addWidget(_accountHeading, 1);
+        _edit = new QPushButton(content);
+        _edit->setObjectName(u"profileEdit"_s);
+        _edit->setProperty("buttonStyle", u"text"_s);
+        _edit->setCursor(Qt::PointingHandCursor);
+        _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
+        connect(_edit, &QPushButton::clicked, this,
+                [this] { _open(routenames::editProfile, u"edit_profile"_s); });
+        headerRow->addWidget(_edit, 0);
+        layout->addLayout(headerRow);
+
+        _accountName = textLabel(TextRole::titleMedium, u"profileAccountName"_s, content, Tone::text);
+        QFont bold = _accountName->font();
+        bold.setBold(true);
+        _accountName->setFont(bold);
+        layout->addWidget(_accountName);
+        _accountEmail = textLabel(TextRole::bodyMedium, u"profileAccountEmail"_s, content, Tone::muted);
+        layout->addWidget(_accountEmail);
+        layout->addSpacing(AppSpacing::xs);
+
+        _changePassword = new TapRow(content);
+        _changePassword->setObjectName(u"profileChangePassword"_s);
+        _changePassword->setLeadingIcon(u"lock_outline"_s);
+        connect(_changePassword, &QAbstractButton::clicked, this,
+                [this] { _open(routenames::changePassword, u"change_password"_s); });
+        layout->addWidget(_changePassword);
+
+        layout->addSpacing(AppSpacing::sm);
+        _languageHeading = textLabel(TextRole::titleMedium, u"profileLanguageHeading"_s, content, Tone::text);
+        layout->addWidget(_languageHeading);
+        _language = new SegmentedControl(content);
+        _language->setObjectName(u"profileLanguage"_s);
+        // Each language is named in its own words, whatever the interface speaks.
+        _language->setSegments({ { .value = u"ar"_s, .label = u"العربية"_s },
+                                 { .value = u"ckb"_s, .label = u"کوردی"_s },
+                                 { .value = u"en"_s, .label = u"English"_s } });
+        connect(_language, &SegmentedControl::selectionChanged, this, [this] {
+            const std::optional<QString> locale = _language->value();
+            if (locale && *locale != read<LocaleProvider>().locale())
+                detach(_setLanguage(*locale));
+        });
+        layout->addWidget(_language);
+
+        layout->addSpacing(AppSpacing::sm);
+        _appearanceHeading
+            = textLabel(TextRole::titleMedium, u"profileAppearanceHeading"_s, content, Tone::text);
+        layout->addWidget(_appearanceHeading);
+        _theme = new SwitchRow(content);
+        _theme->setObjectName(u"profileTheme"_s);
+        _theme->switchButton()->setObjectName(u"profileThemeSwitch"_s);
+        connect(_theme, &QAbstractButton::clicked, this, [this] { read<ThemeProvider>().toggle(); });
+        layout->addWidget(_theme);
+        card(content, u"profileAccountCard"_s, {});
+    }
+
+    // 3. Shortcuts.
+    {
+        QWidget *content = column(nullptr, AppSpacing::xs);
+        auto *layout = static_cast<QVBoxLayout *>(content->layout());
+        const auto shortcut = [&](const QString &name, const QString &icon) {
+            auto *row = new TapRow(content);
+            row->setObjectName(name);
+            row->setLeadingIcon(icon);
+            return row;
+        };
+        _wishlist = shortcut(u"profileWishlist"_s, u"favorite_border"_s);
+        connect(_wishlist, &QAbstractButton::clicked, this,
+                [this] { _open(routenames::wishlist, u"wishlist"_s); });
+        layout->addWidget(_wishlist);
+        layout->addWidget(divider(content));
+        _categories = shortcut(u"profileCategories"_s, u"grid_view"_s);
+        connect(_categories, &QAbstractButton::clicked, this,
+                [this] { _open(routenames::allCategories, u"all_categories"_s); });
+        layout->addWidget(_categories);
+        layout->addWidget(divider(content));
+        _quoteRequests = shortcut(u"profileQuoteRequests"_s, u"request_quote"_s);
+        connect(_quoteRequests, &QAbstractButton::clicked, this,
+                [this] { _open(routenames::myOrderRequests, {}); });
+        layout->addWidget(_quoteRequests);
+        AppCard::Options options;
+        options.padding = QMargins(AppSpacing::sm, AppSpacing::sm, AppSpacing::sm, AppSpacing::sm);
+        auto *made = new AppCard(content, options);
+        made->setObjectName(u"profileShortcutsCard"_s);
+        pageLayout->addWidget(made);
+    }
+
+    // 4. The address book.
+    {
+        auto *section = column(page, AppSpacing::sm);
+        section->setObjectName(u"profileAddressBook"_s);
+        auto *layout = static_cast<QVBoxLayout *>(section->layout());
+        auto *headerRow = new QHBoxLayout;
+        _addressesHeading
+            = textLabel(TextRole::titleMedium, u"profileAddressesHeading"_s, section, Tone::text);
+        headerRow->addWidget(_addressesHeading, 1);
+        _addAddress = new QPushButton(section);
+        _addAddress->setObjectName(u"profileAddAddress"_s);
+        _addAddress->setProperty("buttonStyle", u"text"_s);
+        _addAddress->setCursor(Qt::PointingHandCursor);
+        _addAddress->setIcon(AppIcons::icon(u"add"_s, toneColor(Tone::accent)));
+        connect(_addAddress, &QPushButton::clicked, this, [this] { detach(_showAddressSheet()); });
+        headerRow->addWidget(_addAddress, 0);
+        layout->addLayout(headerRow);
+
+        QWidget *emptyContent = column(nullptr, AppSpacing::xs);
+        _noAddressesTitle
+            = textLabel(TextRole::titleSmall, u"profileNoAddresses"_s, emptyContent, Tone::text);
+        _noAddressesPrompt
+            = textLabel(TextRole::bodySmall, u"profileNoAddressesPrompt"_s, emptyContent, Tone::muted);
+        emptyContent->layout()->addWidget(_noAddressesTitle);
+        emptyContent->layout()->addWidget(_noAddressesPrompt);
+        _noAddresses = new AppCard(emptyContent, section);
+        _noAddresses->setObjectName(u"profileNoAddressesCard"_s);
+        layout->addWidget(_noAddresses);
+
+        _addressList = column(section, AppSpacing::sm);
+        _addressList->setObjectName(u"profileAddressList"_s);
+        _addressLayout = static_cast<QVBoxLayout *>(_addressList->layout());
+        layout->addWidget(_addressList);
+        pageLayout->addWidget(section);
+    }
+
+    // 5 to 8. Notifications, support, messages, the assistant.
+    const auto linkCard = [&](const QString &name, QWidget *icon, QLabel *&title, QLabel *&subtitle,
+                              std::function<void()> onTap) {
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+        icon->setParent(content);
+        row->addWidget(icon, 0, Qt::AlignVCenter);
+        QWidget *texts = column(content, 2);
+        texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+        title = textLabel(TextRole::titleMedium, name + u"Title"_s, texts, Tone::text);
+        subtitle = textLabel(TextRole::bodySmall, name + u"Subtitle"_s, texts, Tone::muted);
+        texts->layout()->addWidget(title);
+        texts->layout()->addWidget(subtitle);
+        row->addWidget(texts, 1);
+        auto *chevron = new ToneIcon(u"chevron_right"_s, Tone::muted, 24, content);
+        chevron->setMirrored(true);
+        chevron->setObjectName(name + u"Chevron"_s);
+        row->addWidget(chevron, 0, Qt::AlignVCenter);
+        return card(content, name + u"Card"_s, std::move(onTap));
+    };
+    _bell = new BadgedIcon(u"notifications_none"_s, Tone::accent, 28);
+    _bell->dot()->setObjectName(u"profileNotificationsDot"_s);
+    linkCard(u"profileNotifications"_s, _bell, _notificationsTitle, _notificationsSubtitle,
+             [this] { _open(routenames::notifications, u"notifications"_s); });
+    linkCard(u"profileSupport"_s, new ToneIcon(u"headset_mic"_s, Tone::accent, 28), _supportTitle,
+             _supportSubtitle, [this] { _open(routenames::supportTickets, u"support_tickets"_s); });
+    _chat = new BadgedIcon(u"chat_bubble_outline"_s, Tone::accent, 28);
+    _chat->countBadge()->setObjectName(u"profileMessagesBadge"_s);
+    linkCard(u"profileMessages"_s, _chat, _messagesTitle, _messagesSubtitle,
+             [this] { _open(routenames::chat, u"messages"_s); });
+    linkCard(u"profileAssistant"_s, new ToneIcon(u"smart_toy"_s, Tone::accent, 28), _assistantTitle,
+             _assistantSubtitle, [this] { _open(routenames::aiChat, u"ai_assistant"_s); });
+
+    // 9. The role section.
+    _merchantStatusCard
+        = linkCard(u"profileMerchantStatus"_s, new ToneIcon(u"storefront"_s, Tone::accent, 28),
+                   _merchantStatusTitle, _merchantStatusSubtitle, {});
+    _merchantStatusCard->findChild<ToneIcon *>(u"profileMerchantStatusChevron"_s)->hide();
+    _requestMerchant = new PrimaryButton(
+        {}, [this] { _open(routenames::merchantRegistration, u"request_merchant_account"_s); }, page);
+    _requestMerchant->setObjectName(u"profileRequestMerchant"_s);
+    pageLayout->addWidget(_requestMerchant);
+    _requestDriver = new PrimaryButton(
+        {}, [this] { _open(routenames::driverApplication, u"request_driver_account"_s); }, page);
+    _requestDriver->setObjectName(u"profileRequestDriver"_s);
+    pageLayout->addWidget(_requestDriver);
+    _driverStatusCard
+        = linkCard(u"profileDriverStatus"_s, new ToneIcon(u"local_shipping"_s, Tone::accent, 28),
+                   _driverStatusTitle, _driverStatusSubtitle,
+                   [this] { _open(routenames::driverApplication, u"driver_application_status"_s); });
+
+    // 10, 11. The user's own workspace.
+    _returnToWorkspace = new PrimaryButton(
+        {}, [this] { read<AuthProvider>().openPrimaryWorkspace(); }, page);
+    _returnToWorkspace->setObjectName(u"profileReturnToWorkspace"_s);
+    pageLayout->addWidget(_returnToWorkspace);
+    _merchantConsole = new PrimaryButton(
+        {}, [this] { _open(routenames::merchant, u"merchant_console"_s); }, page);
+    _merchantConsole->setObjectName(u"profileMerchantConsole"_s);
+    pageLayout->addWidget(_merchantConsole);
+
+    // 12. Sign-out, at once. Icon and text are laid out by us: the style's own placement
+    // of a button's icon and text breaks in right-to-left layouts.
+    _logout = new QPushButton(page);
+    _logout->setObjectName(u"profileLogout"_s);
+    _logout->setProperty("buttonStyle", u"dangerOutlined"_s);
+    _logout->setCursor(Qt::PointingHandCursor);
+    _logout->setMinimumHeight(48);
+    {
+        auto *row = new QHBoxLayout(_logout);
+        row->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, 0);
+        row->setSpacing(AppSpacing::sm);
+        row->addStretch(1);
+        auto *icon = new ToneIcon(u"logout"_s, Tone::danger, 20, _logout);
+        icon->setMirrored(true);
+        row->addWidget(icon);
+        _logoutText = textLabel(TextRole::labelLarge, u"profileLogoutText"_s, _logout, Tone::danger, false);
+        row->addWidget(_logoutText);
+        row->addStretch(1);
+    }
+    connect(_logout, &QPushButton::clicked, this, [this] {
+        // The session ends on this device whatever the server answers.
+        detach(read<AuthProvider>().logout());
+    });
+    pageLayout->addWidget(_logout);
+    pageLayout->addStretch(1);
+
+    _scroll->setWidget(page);
+}
+
+void ProfileScreen::rebuild()
+{
+    const AuthProvider &auth = watch<AuthProvider>();
+    const ChatProvider &chat = watch<ChatProvider>();
+    const MerchantProvider &merchant = watch<MerchantProvider>();
+    const NotificationsProvider &notifications = watch<NotificationsProvider>();
+    const LocaleProvider &locale = watch<LocaleProvider>();
+    const ThemeProvider &theme = watch<ThemeProvider>();
+
+    const bool signedIn = auth.user().has_value();
+    _empty->setVisible(!signedIn);
+    _scroll->setVisible(signedIn);
+    if (!signedIn)
+        return;
+
+    const UserProfile &user = *auth.user();
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->property(startAlignedProperty).toBool() && label != _logoutText)
+            ThemedLabel::alignToStart(label, layoutDirection());
+    }
+
+    // Identity.
+    const QString avatar = AppConfig::resolveMediaUrl(user.avatar);
+    _avatar->setVisible(!avatar.isEmpty());
+    _avatarPlaceholder->setVisible(avatar.isEmpty());
+    if (!avatar.isEmpty())
+        _avatar->setUrl(avatar);
+    servertext::setLine(_identityName, user.fullName.isEmpty() ? user.phoneNumber : user.fullName);
+    servertext::setLine(_identityPhone, user.phoneNumber);
+    servertext::setLine(_identityEmail, user.email);
+    _identityEmail->setVisible(!user.email.isEmpty());
+
+    // Account.
+    _accountHeading->setText(l10n.t(u"account"_s));
+    _edit->setText(l10n.t(u"edit"_s));
+    servertext::setLine(_accountName, user.fullName);
+    servertext::setLine(_accountEmail, user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s) : user.email);
+    _changePassword->setTitle(l10n.t(u"change_password"_s));
+    _changePassword->setSubtitle(l10n.t(u"change_password_subtitle"_s));
+    _languageHeading->setText(l10n.t(u"language"_s));
+    _language->setValue(locale.locale());
+    _appearanceHeading->setText(l10n.t(u"appearance"_s));
+    const bool dark = theme.isDark();
+    _theme->setLeadingIcon(dark ? u"dark_mode"_s : u"light_mode"_s);
+    _theme->setTitle(l10n.t(dark ? u"dark_mode"_s : u"light_mode"_s));
+    _theme->setChecked(dark);
+
+    // Shortcuts.
+    _wishlist->setTitle(l10n.t(u"wishlist"_s));
+    _wishlist->setSubtitle(l10n.t(u"wishlist_profile_subtitle"_s));
+    _categories->setTitle(l10n.t(u"all_categories"_s));
+    _categories->setSubtitle(l10n.t(u"all_categories_profile_subtitle"_s));
+    _quoteRequests->setTitle(quoteRequestsTitle);
+    _quoteRequests->setSubtitle(quoteRequestsSubtitle);
+
+    // The address book.
+    _addressesHeading->setText(l10n.t(u"addresses"_s));
+    _addAddress->setText(l10n.t(u"add"_s));
+    _noAddressesTitle->setText(l10n.t(u"no_addresses_yet"_s));
+    _noAddressesPrompt->setText(l10n.t(u"add_delivery_address_prompt"_s));
+    _showAddresses(auth.addresses());
+
+    // Entries.
+    const qsizetype unread = notifications.unread().size();
+    _bell->setDot(unread > 0);
+    _notificationsTitle->setText(l10n.t(u"notifications"_s));
+    _notificationsSubtitle->setText(unread > 0 ? QString::number(unread) + u' ' + l10n.t(u"unread_count"_s)
+                                               : l10n.t(u"all_caught_up"_s));
+    _supportTitle->setText(l10n.t(u"support_tickets"_s));
+    _supportSubtitle->setText(l10n.t(u"support_tickets_subtitle"_s));
+    _chat->setCount(chat.unreadMessagesCount());
+    _messagesTitle->setText(l10n.t(u"messages"_s));
+    _messagesSubtitle->setText(l10n.t(u"chat_inbox_subtitle"_s));
+    _assistantTitle->setText(l10n.t(u"ai_assistant"_s));
+    _assistantSubtitle->setText(l10n.t(u"ai_assistant_profile_subtitle"_s));
+
+    // The role section: a customer's ways to become a merchant or a driver.
+    const bool customer = user.role == AppRole::customer;
+    const std::optional<MerchantOnboardingStatus> &onboarding = merchant.onboardingStatus();
+    const bool merchantExists = onboarding && onboarding->merchantExists;
+    _merchantStatusCard->setVisible(customer && merchantExists);
+    _requestMerchant->setVisible(customer && !merchantExists);
+    if (merchantExists) {
+        _merchantStatusTitle->setText(l10n.t(u"merchant_status"_s));
+        _merchantStatusSubtitle->setText(
+            l10n.merchantStatusLabel(onboarding->merchantStatus.value_or(u"pending"_s)));
+    }
+    _requestMerchant->setLabel(l10n.t(u"request_merchant_account"_s));
+    const std::optional<DriverApplicationSummary> &application = auth.driverApplication();
+    _requestDriver->setVisible(customer && !application);
+    _driverStatusCard->setVisible(customer && application.has_value());
+    _requestDriver->setLabel(l10n.t(u"request_driver_account"_s));
+    if (application) {
+        _driverStatusTitle->setText(l10n.t(u"driver_application_status"_s));
+        _driverStatusSubtitle->setText(l10n.driverApplicationStatusLabel(application->status));
+    }
+
+    // The user's own workspace.
+    const bool browsing = auth.isBrowsingCustomerMarketplace();
+    _returnToWorkspace->setVisible(!customer && browsing);
+    _returnToWorkspace->setLabel(l10n.t(u"return_to_workspace"_s));
+    _merchantConsole->setVisible((user.role == AppRole::merchant || user.role == AppRole::admin)
+                                 && !browsing);
+    _merchantConsole->setLabel(l10n.t(u"merchant_console"_s));
+    _logoutText->setText(l10n.t(u"logout"_s));
+}
+
+void ProfileScreen::_showAddresses(const QList<AddressModel> &addresses)
+{
+    _noAddresses->setVisible(addresses.isEmpty());
+    _addressList->setVisible(!addresses.isEmpty());
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    const QString look = l10n.locale() + (darkModeActive ? u"d"_s : u"l"_s);
+    if (_shownAddresses == addresses && _shownAddressesLook == look)
+        return;
+    _shownAddresses = addresses;
+    _shownAddressesLook = look;
+    while (QLayoutItem *item = _addressLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    for (int i = 0; i < addresses.size(); ++i) {
+        const AddressModel &address = addresses.at(i);
+        QWidget *made = addressCard(
+            address, l10n, i, [this, address] { detach(_showAddressSheet(address)); },
+            [this, address] { detach(_deleteAddress(address)); });
+        _addressLayout->addWidget(made);
+    }
+    for (QLabel *label : _addressList->findChildren<QLabel *>()) {
+        if (label->property(startAlignedProperty).toBool())
+            ThemedLabel::alignToStart(label, layoutDirection());
+    }
+}
+
+void ProfileScreen::firstFrame()
+{
+    detach(_load());
+}
+
+QCoro::Task<> ProfileScreen::_load()
+{
+    QPointer self(this);
+    const AuthProvider &auth = read<AuthProvider>();
+    if (!auth.user())
+        co_return;
+    const AppRole role = auth.user()->role;
+    MerchantProvider &merchant = read<MerchantProvider>();
+    // Failures leave the providers as they were; the badges show what they hold.
+    try {
+        co_await read<ChatProvider>().loadRooms(role == AppRole::admin);
+    } catch (const std::exception &) { }
+    if (!self || role != AppRole::merchant)
+        co_return;
+    try {
+        co_await merchant.loadDashboard();
+    } catch (const std::exception &) { }
+}
+
+void ProfileScreen::_open(const QString &route, const QString &titleKey)
+{
+    openRouteOrUnavailable(navigator(), route, {}, titleKey);
+}
+
+QCoro::Task<> ProfileScreen::_setLanguage(QString locale)
+{
+    QPointer self(this);
+    AuthProvider &auth = read<AuthProvider>();
+    LocaleProvider &locales = read<LocaleProvider>();
+    if (!auth.user())
+        co_return;
+    // The name and e-mail as the page shows them now.
+    const QString fullName = auth.user()->fullName;
+    const QString email = auth.user()->email;
+    try {
+        co_await locales.setLocale(locale);
+        if (!self)
+            co_return;
+        co_await auth.updateProfile(email, fullName, locale);
+    } catch (const std::exception &error) {
+        // The interface keeps the new language when only the profile update failed.
+        if (self)
+            showMessage(errorText(error), { .error = true });
+    }
+}
+
+QCoro::Task<> ProfileScreen::_showAddressSheet(std::optional<AddressModel> address)
+{
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"addressSheet"_s;
+    auto *form = new AddressFormSheet(std::move(address));
+    // The list follows AuthProvider's notification; the sheet's answer adds nothing.
+    co_await BottomSheet::present<bool>(this, form, options);
+}
+
+QCoro::Task<> ProfileScreen::_deleteAddress(AddressModel address)
+{
+    QPointer self(this);
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    // Built before the co_await: g++ 12 destroys the temporaries of an initialiser list
+    // inside a co_await expression twice.
+    Dialog::ConfirmOptions question;
+    question.title = l10n.t(u"delete_address"_s);
+    question.message = l10n.t(u"remove_confirm"_s) + u" \""_s + address.label + u"\"?"_s;
+    question.yesText = l10n.t(u"delete"_s);
+    question.noText = l10n.t(u"cancel"_s);
+    question.destructive = true;
+    const Confirmation answer = co_await Dialog::confirm(this, std::move(question));
+    if (!self || answer != Confirmation::yes)
+        co_return;
+    try {
+        co_await read<AuthProvider>().deleteAddress(address.id);
+    } catch (const std::exception &error) {
+        if (self)
+            showMessage(errorText(error), { .error = true });
+    }
+}
