@@ -9,6 +9,12 @@
 #include "uis/screens/customer/merchant_store_screen.h"
 #include "uis/screens/customer/wishlist_screen.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
+#include "uis/screens/merchant/merchant_ads_screen.h"
+#include "uis/screens/merchant/merchant_drivers_screen.h"
+#include "uis/screens/merchant/merchant_kyc_screen.h"
+#include "uis/screens/merchant/merchant_order_requests_screen.h"
+#include "uis/screens/merchant/merchant_registration_screen.h"
+#include "uis/screens/merchant/merchant_payout_settings_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/driver_application_screen.h"
 #include "utils/constants/route_names.h"
@@ -133,6 +139,12 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add<QString>(routenames::merchantOrderDetail,
                         [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
+    routes.add(routenames::merchantPayoutSettings, [] { return new MerchantPayoutSettingsScreen; });
+    routes.add(routenames::merchantOrderRequests, [] { return new MerchantOrderRequestsScreen; });
+    routes.add(routenames::merchantRegistration, [] { return new MerchantRegistrationScreen; });
+    routes.add(routenames::merchantKyc, [] { return new MerchantKycScreen; });
+    routes.add(routenames::merchantAds, [] { return new MerchantAdsScreen; });
+    routes.add(routenames::merchantDrivers, [] { return new MerchantDriversScreen; });
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
     routes.add(routenames::merchant, [] { return WorkspaceShells::merchantShell(); });
     routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });

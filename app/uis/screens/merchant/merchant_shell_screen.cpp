@@ -7,6 +7,7 @@
 #include "toolkit/navigator.h"
 #include "uis/screens/merchant/merchant_dashboard_screen.h"
 #include "uis/screens/merchant/merchant_orders_screen.h"
+#include "uis/screens/merchant/merchant_wallet_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
@@ -162,7 +163,7 @@ QWidget *MerchantShellScreen::_makeTab(int index) const
     case 2:
         return new MerchantOrdersScreen;
     case 3:
-        return new UnavailableTab(u"merchantWalletTab"_s);
+        return new MerchantWalletScreen;
     default:
         return new WorkspaceProfileScreen;
     }
