@@ -189,8 +189,7 @@ protected:
         _title->setLabel(texts.t(u"ad_title"_s));
         _body->setLabel(texts.t(u"ad_body"_s));
         _cta->setLabel(texts.t(u"cta_label"_s));
-        const std::optional<QString> name = _picked ? DocumentTile::fileNameOf(*_picked) : std::nullopt;
-        _image->setText(name ? *name : texts.t(u"upload_ad_banner"_s));
+        _image->setText(_picked ? DocumentTile::localName(*_picked) : texts.t(u"upload_ad_banner"_s));
         _image->setIcon(AppIcons::icon(u"add_photo_alternate"_s, AppPalette::current().gold));
         _save->setLabel(texts.t(u"launch_ad_campaign"_s));
         _save->setLoading(_saving->isRunning());

@@ -137,10 +137,10 @@ void MerchantKycScreen::rebuild()
     for (const QString &kind : documentKinds()) {
         const std::optional<QString> picked = _picked(kind);
         const QString onRecord = _onRecord(kind);
-        std::optional<QString> shown = picked;
+        std::optional<QString> shown = picked ? std::optional(DocumentTile::localName(*picked)) : std::nullopt;
         std::optional<QString> note;
         if (!picked && !onRecord.isEmpty()) {
-            shown = onRecord;
+            shown = DocumentTile::addressName(onRecord);
             note = texts.t(u"current_file_will_be_kept"_s);
         }
         _tiles.value(kind)->setDocument(choose, texts.t(labelKey(kind)), shown, note);

@@ -170,7 +170,11 @@ void MerchantRegistrationScreen::rebuild()
     _pickup->setChecked(_pickupOn);
     const QString choose = texts.t(u"choose_image"_s);
     for (const QString &kind : documentKinds())
-        _tiles.value(kind)->setDocument(choose, texts.t(labelKeys().value(kind)), _picked(kind));
+    {
+        const std::optional<QString> picked = _picked(kind);
+        _tiles.value(kind)->setDocument(choose, texts.t(labelKeys().value(kind)),
+                                        picked ? std::optional(DocumentTile::localName(*picked)) : std::nullopt);
+    }
     _save->setLabel(texts.t(u"save_changes"_s));
     _save->setLoading(merchant.isBusy() || _sending->isRunning());
 }

@@ -1,6 +1,7 @@
 #include "uis/widgets/merchant/document_tile.h"
 
 #include <QUrl>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -10,34 +11,37 @@ DocumentTile::DocumentTile(QWidget *parent)
     setLeadingIcon(u"upload_file"_s, Tone::accent);
 }
 
-void DocumentTile::setDocument(const QString &chooseText, const QString &label, const std::optional<QString> &file,
-                               const std::optional<QString> &note)
+void DocumentTile::setDocument(const QString &chooseText, const QString &label,
+                               const std::optional<QString> &fileName, const std::optional<QString> &note)
 {
     setTitle(label);
-    const std::optional<QString> name = file ? fileNameOf(*file) : std::nullopt;
-    QString subtitle = name ? *name : chooseText;
+    QString subtitle = fileName && !fileName->isEmpty() ? *fileName : chooseText;
     if (note && !note->isEmpty())
         subtitle += u'\n' + *note;
     setSubtitle(subtitle);
 }
 
-std::optional<QString> DocumentTile::fileNameOf(const QString &pathOrAddress)
+QString DocumentTile::localName(const QString &path)
 {
-    const QString text = pathOrAddress.trimmed();
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1);
+}
+
+std::optional<QString> DocumentTile::addressName(const QString &address)
+{
+    const QString text = address.trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    // A web address: the last segment of its path, without its query.
-    const QUrl url(text, QUrl::StrictMode);
-    if (url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https")) {
-        const QString path = url.path();
-        const QString last = path.section(u'/', -1);
+    // An address: the last segment of its path, decoded.
+    const QUrl url(text);
+    if (url.isValid()) {
+        const QString last = url.path(QUrl::FullyDecoded).section(u'/', -1);
         if (!last.isEmpty())
-            return QUrl::fromPercentEncoding(last.toUtf8());
-        return std::nullopt;
+            return last;
     }
-    const qsizetype cut = std::max(text.lastIndexOf(u'/'), text.lastIndexOf(u'\\'));
-    const QString last = text.mid(cut + 1);
-    if (last.isEmpty())
+    // No path segments: the part after the last "/".
+    const QString tail = text.section(u'/', -1);
+    if (tail.isEmpty())
         return std::nullopt;
-    return last;
+    return tail;
 }

@@ -11,7 +11,7 @@
 //
 //   _front = new DocumentTile(this);
 //   connect(_front, &TapRow::clicked, this, [this] { detach(_pick(u"front"_s)); });
-//   ...rebuild(): _front->setDocument(texts, t(u"identity_card_front"_s), _picked.value(u"front"_s), note);
+//   ...rebuild(): _front->setDocument(t(u"choose_image"_s), t(u"identity_card_front"_s), DocumentTile::localName(path));
 class DocumentTile : public TapRow
 {
     Q_OBJECT
@@ -19,12 +19,16 @@ class DocumentTile : public TapRow
 public:
     explicit DocumentTile(QWidget *parent = nullptr);
 
-    // `file`: a local path, a server address or a bare name; none or empty shows the
-    // "choose_image" text. `note`: a second line, none or empty for none.
-    void setDocument(const QString &chooseText, const QString &label, const std::optional<QString> &file,
+    // `fileName`: what is chosen (see localName, addressName); none shows `chooseText`.
+    // `note`: a second line, none or empty for none.
+    void setDocument(const QString &chooseText, const QString &label, const std::optional<QString> &fileName,
                      const std::optional<QString> &note = std::nullopt);
 
-    // The name shown for a local path or a server address: its last segment, after the
-    // last "/" or "\" (a web address without a path gives none).
-    static std::optional<QString> fileNameOf(const QString &pathOrAddress);
+    // The name of a picked local file: the part after the last "/" or "\".
+    static QString localName(const QString &path);
+
+    // The name of a file on the server: the last segment of its address's path
+    // (decoded), or, for an address without a path, the part after its last "/"; none
+    // for an empty text.
+    static std::optional<QString> addressName(const QString &address);
 };
