@@ -25,6 +25,7 @@
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -245,8 +246,6 @@ private:
 } // namespace adsscreen
 } // namespace
 
-using namespace adsscreen;
-
 MerchantAdsScreen::MerchantAdsScreen(QWidget *parent)
     : Screen(parent)
 {
@@ -288,8 +287,8 @@ void MerchantAdsScreen::build()
     auto *row = new QHBoxLayout(prices);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(AppSpacing::md);
-    row->addWidget(priceBox(u"merchantAdsWeeklyPrice"_s, &_weeklyLabel, &_weeklyPrice, prices), 1);
-    row->addWidget(priceBox(u"merchantAdsMonthlyPrice"_s, &_monthlyLabel, &_monthlyPrice, prices), 1);
+    row->addWidget(adsscreen::priceBox(u"merchantAdsWeeklyPrice"_s, &_weeklyLabel, &_weeklyPrice, prices), 1);
+    row->addWidget(adsscreen::priceBox(u"merchantAdsMonthlyPrice"_s, &_monthlyLabel, &_monthlyPrice, prices), 1);
     AppCard::Options tint;
     tint.fill = Tone::warmTint;
     column->addWidget(new AppCard(prices, tint, host));
@@ -349,11 +348,16 @@ void MerchantAdsScreen::rebuild()
         return;
     _shownKey = key;
     while (QLayoutItem *item = _cards->takeAt(0)) {
-        delete item->widget();
+        // Gone from the page now, deleted once any click on it has been handled.
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
         delete item;
     }
     for (const MerchantAdCampaignSummary &campaign : campaigns)
-        _cards->addWidget(campaignCard(campaign, texts, language));
+        _cards->addWidget(adsscreen::campaignCard(campaign, texts, language));
 }
 
 void MerchantAdsScreen::firstFrame()
@@ -380,7 +384,7 @@ QCoro::Task<> MerchantAdsScreen::_showCreateCampaignSheet()
     BottomSheet::Options options;
     options.fullHeight = true;
     options.objectName = u"merchantAdBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, new CampaignSheet, options);
+    co_await BottomSheet::present<bool>(this, new adsscreen::CampaignSheet, options);
     if (self)
         _sheetOpen = false;
 }

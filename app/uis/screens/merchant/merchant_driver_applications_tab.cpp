@@ -133,8 +133,6 @@ private:
 } // namespace applicationstab
 } // namespace
 
-using namespace applicationstab;
-
 MerchantDriverApplicationsTab::MerchantDriverApplicationsTab(QWidget *parent)
     : Screen(parent)
 {
@@ -198,7 +196,12 @@ void MerchantDriverApplicationsTab::rebuild()
         return;
     _shownKey = key;
     while (QLayoutItem *item = _cards->takeAt(0)) {
-        delete item->widget();
+        // Gone from the page now, deleted once any click on it has been handled.
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
         delete item;
     }
     for (const DriverApplicationSummary &application : applications) {
@@ -207,25 +210,25 @@ void MerchantDriverApplicationsTab::rebuild()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(AppSpacing::sm);
         auto *top = new QHBoxLayout;
-        QLabel *name = line(TextRole::titleMedium, u"applicationName"_s, content, Tone::text, application.applicantName);
+        QLabel *name = applicationstab::line(TextRole::titleMedium, u"applicationName"_s, content, Tone::text, application.applicantName);
         top->addWidget(name, 1);
-        top->addWidget(statusChip(u"applicationStatus"_s, texts.driverApplicationStatusLabel(application.status),
+        top->addWidget(applicationstab::statusChip(u"applicationStatus"_s, texts.driverApplicationStatusLabel(application.status),
                                   application.status, content),
                        0, Qt::AlignTop);
         column->addLayout(top);
-        column->addWidget(line(TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
+        column->addWidget(applicationstab::line(TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
                                application.applicantPhoneNumber + u" • "_s + application.vehicleType));
-        column->addWidget(line(TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
+        column->addWidget(applicationstab::line(TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
                                texts.t(u"city"_s) + u": "_s + application.city + u" • "_s
                                    + texts.t(u"admin_service_area"_s) + u": "_s + application.serviceArea));
         auto *chips = new QWidget(content);
         auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
         flow->setContentsMargins(0, 0, 0, 0);
-        flow->addWidget(statusChip(u"applicationMerchantDecision"_s,
+        flow->addWidget(applicationstab::statusChip(u"applicationMerchantDecision"_s,
                                    texts.t(u"driver_application_merchant_review"_s) + u": "_s
                                        + texts.driverApprovalDecisionLabel(application.merchantDecisionStatus),
                                    application.merchantDecisionStatus, chips));
-        flow->addWidget(statusChip(u"applicationAdminDecision"_s,
+        flow->addWidget(applicationstab::statusChip(u"applicationAdminDecision"_s,
                                    texts.t(u"driver_application_admin_review"_s) + u": "_s
                                        + texts.driverApprovalDecisionLabel(application.adminDecisionStatus),
                                    application.adminDecisionStatus, chips));
@@ -236,20 +239,20 @@ void MerchantDriverApplicationsTab::rebuild()
         flow->addWidget(path);
         column->addWidget(chips);
         if (!application.preferredMerchantName.isEmpty())
-            column->addWidget(line(TextRole::bodySmall, u"applicationMerchant"_s, content, Tone::muted,
+            column->addWidget(applicationstab::line(TextRole::bodySmall, u"applicationMerchant"_s, content, Tone::muted,
                                    texts.t(u"merchant"_s) + u": "_s + application.preferredMerchantName));
         if (!application.experienceNotes.isEmpty())
-            column->addWidget(line(TextRole::bodySmall, u"applicationExperience"_s, content, Tone::muted,
+            column->addWidget(applicationstab::line(TextRole::bodySmall, u"applicationExperience"_s, content, Tone::muted,
                                    texts.t(u"driver_application_experience_notes"_s) + u": "_s
                                        + application.experienceNotes));
         const QString submitted = application.submittedAt
             ? DateFormat::format(*application.submittedAt, DateFormat::Pattern::monthDayYearTime)
             : QString();
-        column->addWidget(line(TextRole::bodySmall, u"applicationSubmitted"_s, content, Tone::muted,
+        column->addWidget(applicationstab::line(TextRole::bodySmall, u"applicationSubmitted"_s, content, Tone::muted,
                                texts.t(u"submitted_at"_s) + u": "_s
                                    + (submitted.isEmpty() ? texts.t(u"not_available"_s) : submitted)));
         if (!application.merchantDecisionNotes.isEmpty())
-            column->addWidget(line(TextRole::bodySmall, u"applicationNote"_s, content, Tone::muted,
+            column->addWidget(applicationstab::line(TextRole::bodySmall, u"applicationNote"_s, content, Tone::muted,
                                    texts.t(u"merchant_note"_s) + u": "_s + application.merchantDecisionNotes));
         if (application.canMerchantReview()) {
             const bool deciding = _deciding.contains(application.id);
@@ -303,6 +306,6 @@ QCoro::Task<> MerchantDriverApplicationsTab::_showReviewDialog(DriverApplication
     };
     Dialog::Options options;
     options.objectName = u"merchantReviewDialogFrame"_s;
-    co_await Dialog::present<bool>(this, new ReviewDialog(std::move(application), std::move(decision), onRunning),
+    co_await Dialog::present<bool>(this, new applicationstab::ReviewDialog(std::move(application), std::move(decision), onRunning),
                                    options);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/design_tokens.h"
 #include "toolkit/screen.h"
 
 #include <QCoroTask>

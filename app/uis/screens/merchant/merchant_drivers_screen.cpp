@@ -151,8 +151,6 @@ private:
 } // namespace driversscreen
 } // namespace
 
-using namespace driversscreen;
-
 MerchantDriversScreen::MerchantDriversScreen(QWidget *parent)
     : Screen(parent)
 {
@@ -240,7 +238,11 @@ void MerchantDriversScreen::rebuild()
         return;
     }
     _states->showContent();
-    _tabs->setTabs({ texts.t(u"merchant_drivers"_s), texts.t(u"driver_application_requests"_s) });
+    // Made again only for another language: a tab is never replaced while it is clicked.
+    if (language != _tabsLanguage) {
+        _tabsLanguage = language;
+        _tabs->setTabs({ texts.t(u"merchant_drivers"_s), texts.t(u"driver_application_requests"_s) });
+    }
     _tabs->setCurrentIndex(_tab);
     _pages->setCurrentIndex(_tab);
 
@@ -261,11 +263,16 @@ void MerchantDriversScreen::rebuild()
         return;
     _shownKey = key;
     while (QLayoutItem *item = _cards->takeAt(0)) {
-        delete item->widget();
+        // Gone from the page now, deleted once any click on it has been handled.
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
         delete item;
     }
     for (const MerchantAssignableDriverSummary &driver : drivers)
-        _cards->addWidget(driverCard(driver, texts));
+        _cards->addWidget(driversscreen::driverCard(driver, texts));
 }
 
 void MerchantDriversScreen::firstFrame()
@@ -304,7 +311,7 @@ QCoro::Task<> MerchantDriversScreen::_showCreateDriverSheet()
     BottomSheet::Options options;
     options.fullHeight = true;
     options.objectName = u"merchantDriverBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, new DriverSheet, options);
+    co_await BottomSheet::present<bool>(this, new driversscreen::DriverSheet, options);
     if (self)
         _sheetOpen = false;
 }

@@ -53,6 +53,7 @@ private:
     MerchantDriverApplicationsTab *_applications = nullptr;
     QPushButton *_add = nullptr;
     QString _shownKey;
+    QString _tabsLanguage;
     int _tab = 0;
     bool _sheetOpen = false;
 };

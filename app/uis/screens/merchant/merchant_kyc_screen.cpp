@@ -46,8 +46,6 @@ QLabel *boldLabel(QLabel *label)
 } // namespace kycscreen
 } // namespace
 
-using namespace kycscreen;
-
 MerchantKycScreen::MerchantKycScreen(QWidget *parent)
     : Screen(parent)
 {
@@ -81,10 +79,10 @@ void MerchantKycScreen::build()
         auto *inner = new QVBoxLayout(content);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(AppSpacing::sm);
-        _status = boldLabel(ThemedLabel::create(TextRole::titleMedium, u"merchantKycStatus"_s, content, Tone::accent));
+        _status = kycscreen::boldLabel(ThemedLabel::create(TextRole::titleMedium, u"merchantKycStatus"_s, content, Tone::accent));
         _statusText = ThemedLabel::create(TextRole::bodyMedium, u"merchantKycStatusText"_s, content, Tone::muted);
         _statusText->setWordWrap(true);
-        _notes = boldLabel(ThemedLabel::create(TextRole::bodyMedium, u"merchantKycNotes"_s, content, Tone::danger));
+        _notes = kycscreen::boldLabel(ThemedLabel::create(TextRole::bodyMedium, u"merchantKycNotes"_s, content, Tone::danger));
         inner->addWidget(_status);
         inner->addWidget(_statusText);
         inner->addWidget(_notes);
@@ -143,7 +141,7 @@ void MerchantKycScreen::rebuild()
             shown = DocumentTile::addressName(onRecord);
             note = texts.t(u"current_file_will_be_kept"_s);
         }
-        _tiles.value(kind)->setDocument(choose, texts.t(labelKey(kind)), shown, note);
+        _tiles.value(kind)->setDocument(choose, texts.t(kycscreen::labelKey(kind)), shown, note);
     }
     _submitButton->setLabel(texts.t(u"submit_kyc"_s));
     _submitButton->setLoading(merchant.isBusy() || _sending->isRunning());

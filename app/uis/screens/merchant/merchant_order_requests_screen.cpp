@@ -179,8 +179,6 @@ private:
 } // namespace quotesscreen
 } // namespace
 
-using namespace quotesscreen;
-
 MerchantOrderRequestsScreen::MerchantOrderRequestsScreen(QWidget *parent)
     : Screen(parent)
 {
@@ -242,11 +240,16 @@ void MerchantOrderRequestsScreen::rebuild()
         return;
     _shownKey = key;
     while (QLayoutItem *item = _cards->takeAt(0)) {
-        delete item->widget();
+        // Gone from the page now, deleted once any click on it has been handled.
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
         delete item;
     }
     for (const OrderRequestModel &request : requests)
-        _cards->addWidget(requestCard(request, [this, request] { detach(_showReplySheet(request)); }));
+        _cards->addWidget(quotesscreen::requestCard(request, [this, request] { detach(_showReplySheet(request)); }));
 }
 
 void MerchantOrderRequestsScreen::firstFrame()
@@ -265,5 +268,5 @@ QCoro::Task<> MerchantOrderRequestsScreen::_showReplySheet(OrderRequestModel req
     BottomSheet::Options options;
     options.fullHeight = true;
     options.objectName = u"merchantQuoteBottomSheet"_s;
-    co_await BottomSheet::present<QString>(this, new ReplySheet(std::move(request)), options);
+    co_await BottomSheet::present<QString>(this, new quotesscreen::ReplySheet(std::move(request)), options);
 }

@@ -3,6 +3,7 @@
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
+#include <optional>
 
 class AppBar;
 class AppTextField;

@@ -42,8 +42,6 @@ const QHash<QString, QString> &labelKeys()
 } // namespace registrationscreen
 } // namespace
 
-using namespace registrationscreen;
-
 MerchantRegistrationScreen::MerchantRegistrationScreen(QWidget *parent)
     : Screen(parent)
 {
@@ -172,7 +170,7 @@ void MerchantRegistrationScreen::rebuild()
     for (const QString &kind : documentKinds())
     {
         const std::optional<QString> picked = _picked(kind);
-        _tiles.value(kind)->setDocument(choose, texts.t(labelKeys().value(kind)),
+        _tiles.value(kind)->setDocument(choose, texts.t(registrationscreen::labelKeys().value(kind)),
                                         picked ? std::optional(DocumentTile::localName(*picked)) : std::nullopt);
     }
     _save->setLabel(texts.t(u"save_changes"_s));
@@ -242,15 +240,12 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
     const std::optional<QString> license = _picked(u"license"_s);
     const std::optional<QString> logo = _picked(u"logo"_s);
     const std::optional<QString> banner = _picked(u"banner"_s);
-    const QStringList registration { nameAr, nameKu, nameEn, phone, descriptionAr, descriptionKu, descriptionEn,
-                                     delivery ? u"1"_s : u"0"_s, pickup ? u"1"_s : u"0"_s,
-                                     front.value_or(QString()), back.value_or(QString()),
-                                     license.value_or(QString()) };
     const QStringList profile { logo.value_or(QString()), banner.value_or(QString()) };
 
     _submitting = true;
-    // The registration, unless the same one went through already (only its upload failed).
-    if (_registered != registration) {
+    // The registration, unless it went through already and only an upload failed: the
+    // store exists then, and a second registration would be refused.
+    if (!_registered) {
         const auto registerStore = [=, this] {
             return read<MerchantProvider>().registerMerchant(nameAr, nameKu, nameEn, phone, descriptionAr,
                                                              descriptionKu, descriptionEn, delivery, pickup,
@@ -263,7 +258,7 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
             _submitting = false;
             co_return;
         }
-        _registered = registration;
+        _registered = true;
     }
     if ((logo || banner) && _profileSent != profile) {
         const auto upload = [=, this] { return read<MerchantProvider>().updateMerchantProfile(logo, banner); };

@@ -21,8 +21,8 @@ class SwitchRow;
 // optional logo and banner (sent afterwards as the store's profile). Filled from the
 // loaded store when there is one. Pictures are picked at quality 88, up to 5 MB.
 // When the registration went through but the logo or banner upload failed, pressing
-// save again sends only the upload; the registration is sent again only when one of
-// its own fields or documents changed since. Closes itself when all is sent.
+// save again sends only the upload, never the registration again (the store exists).
+// Closes itself when all is sent.
 // Parts: "merchantRegistrationNameAr", "...NameKu", "...NameEn", "...Phone",
 // "...DescriptionAr", "...DescriptionKu", "...DescriptionEn", "...Delivery", "...Pickup",
 // "merchantRegistrationDoc_<kind>" (logo, banner, front, back, license),
@@ -66,7 +66,7 @@ private:
     bool _deliveryOn = true;
     bool _pickupOn = true;
     bool _submitting = false;
-    // What the registration that went through carried, and the profile pictures sent.
-    std::optional<QStringList> _registered;
+    // The registration went through; the profile pictures that were sent.
+    bool _registered = false;
     std::optional<QStringList> _profileSent;
 };

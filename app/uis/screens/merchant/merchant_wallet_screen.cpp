@@ -167,8 +167,6 @@ private:
 } // namespace walletscreen
 } // namespace
 
-using namespace walletscreen;
-
 MerchantWalletScreen::MerchantWalletScreen(QWidget *parent)
     : Screen(parent)
 {
@@ -197,16 +195,16 @@ void MerchantWalletScreen::build()
     // 1. The gold header.
     auto *header = new GoldGradientCard(page);
     header->setObjectName(u"merchantWalletHeader"_s);
-    _title = label(TextRole::headlineSmall, u"merchantWalletTitle"_s, header, GoldGradientCard::inkTone(), true);
-    _subtitle = label(TextRole::bodyMedium, u"merchantWalletSubtitle"_s, header, GoldGradientCard::inkTone());
+    _title = walletscreen::label(TextRole::headlineSmall, u"merchantWalletTitle"_s, header, GoldGradientCard::inkTone(), true);
+    _subtitle = walletscreen::label(TextRole::bodyMedium, u"merchantWalletSubtitle"_s, header, GoldGradientCard::inkTone());
     header->addWidget(_title);
     header->addWidget(_subtitle);
     auto *heroes = new QWidget(header);
     auto *heroRow = new QHBoxLayout(heroes);
     heroRow->setContentsMargins(0, AppSpacing::md, 0, 0);
     heroRow->setSpacing(AppSpacing::md);
-    heroRow->addWidget(heroStat(u"merchantWalletAvailableNow"_s, &_availableNow, &_availableNowLabel, heroes), 1);
-    heroRow->addWidget(heroStat(u"merchantWalletPayoutCount"_s, &_payoutCount, &_payoutCountLabel, heroes), 1);
+    heroRow->addWidget(walletscreen::heroStat(u"merchantWalletAvailableNow"_s, &_availableNow, &_availableNowLabel, heroes), 1);
+    heroRow->addWidget(walletscreen::heroStat(u"merchantWalletPayoutCount"_s, &_payoutCount, &_payoutCountLabel, heroes), 1);
     header->addWidget(heroes);
     column->addWidget(header);
 
@@ -227,8 +225,8 @@ void MerchantWalletScreen::build()
         auto *inner = new QVBoxLayout(content);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(AppSpacing::sm);
-        _settingsTitle = label(TextRole::titleMedium, u"merchantWalletSettingsTitle"_s, content, Tone::text, true);
-        _settingsText = label(TextRole::bodyMedium, u"merchantWalletSettingsText"_s, content, Tone::muted);
+        _settingsTitle = walletscreen::label(TextRole::titleMedium, u"merchantWalletSettingsTitle"_s, content, Tone::text, true);
+        _settingsText = walletscreen::label(TextRole::bodyMedium, u"merchantWalletSettingsText"_s, content, Tone::muted);
         _configure = new QPushButton(content);
         _configure->setObjectName(u"merchantWalletConfigure"_s);
         connect(_configure, &QPushButton::clicked, this,
@@ -250,9 +248,9 @@ void MerchantWalletScreen::build()
     column->addWidget(_reloadError);
 
     // 5. The history.
-    _historyTitle = label(TextRole::titleMedium, u"merchantWalletHistoryTitle"_s, page, Tone::text, true);
+    _historyTitle = walletscreen::label(TextRole::titleMedium, u"merchantWalletHistoryTitle"_s, page, Tone::text, true);
     column->addWidget(_historyTitle);
-    _noPayouts = label(TextRole::bodyMedium, u"merchantWalletNoPayouts"_s, page, Tone::muted);
+    _noPayouts = walletscreen::label(TextRole::bodyMedium, u"merchantWalletNoPayouts"_s, page, Tone::muted);
     _noPayouts->setAlignment(Qt::AlignCenter);
     column->addWidget(_noPayouts);
     _history = new QVBoxLayout;
@@ -320,7 +318,7 @@ void MerchantWalletScreen::rebuild()
             delete item;
         }
         for (const PayoutItemModel &payout : payouts)
-            _history->addWidget(payoutRow(payout, texts, language));
+            _history->addWidget(walletscreen::payoutRow(payout, texts, language));
     }
 }
 
@@ -349,7 +347,7 @@ QCoro::Task<> MerchantWalletScreen::_requestPayout()
     _sheetOpen = true;
     BottomSheet::Options options;
     options.objectName = u"merchantPayoutBottomSheet"_s;
-    const std::optional<bool> sent = co_await BottomSheet::present<bool>(this, new PayoutSheet, options);
+    const std::optional<bool> sent = co_await BottomSheet::present<bool>(this, new walletscreen::PayoutSheet, options);
     if (!self)
         co_return;
     _sheetOpen = false;

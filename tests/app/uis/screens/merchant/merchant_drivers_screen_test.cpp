@@ -319,8 +319,8 @@ private Q_SLOTS:
         QVERIFY(!app.part<QPushButton>(u"merchantReviewSave"_s)->isEnabled());
         // Dismissed while it runs: the card's buttons wait for the decision.
         ModalOverlay::of(app.dialog())->dismiss();
+        QVERIFY(waitUntil([&] { return !app.dialog(); }));
         app.harness.settle();
-        QVERIFY(!app.dialog());
         QList<AppCard *> cards = app.applicationCards();
         QVERIFY(!cards[0]->findChild<QPushButton *>(u"applicationApprove"_s)->isEnabled());
         QVERIFY(!cards[0]->findChild<QPushButton *>(u"applicationReject"_s)->isEnabled());
@@ -348,12 +348,12 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Drivers app(locale);
-        app.setDark(dark);
         app.openScreen({ driver(u"d-1"_s, u"كاروان عزيز"_s), driver(u"d-2"_s, u"علي حسن"_s, { { "source", "admin" } }) },
                        { application(u"a-1"_s, u"عمر فارس"_s),
                          application(u"a-2"_s, u"هدى سالم"_s, { { "merchant_decision_status", "approved" },
                                                                 { "status", "pending_admin_review" },
                                                                 { "merchant_decision_notes", "سائق موثوق" } }) });
+        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_drivers"_s, locale, dark);
         app.showApplications();
         testsupport::grabLook(app.window(), u"merchant_driver_applications"_s, locale, dark);

@@ -198,9 +198,9 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Quotes app(locale);
-        app.setDark(dark);
         app.openScreen({ quote(u"q-1"_s), quote(u"q-2"_s, { { "status", "responded" }, { "customer_name", "Karwan" } }),
                          quote(u"q-3"_s, { { "status", "closed" }, { "notes", "" } }) });
+        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_order_requests"_s, locale, dark);
         click(app.cards().first()->findChild<QPushButton *>(u"quoteReply"_s));
         app.harness.settle();

@@ -211,8 +211,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Settings app(locale);
         app.backend().on(u"GET"_s, u"**merchant/onboarding/status/"_s, Reply::json(withSetting(bankSetting)));
-        app.setDark(dark);
         app.openScreen();
+        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_payout_settings"_s, locale, dark);
     }
 };

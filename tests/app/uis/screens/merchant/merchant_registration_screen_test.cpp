@@ -202,7 +202,7 @@ private Q_SLOTS:
     }
 
     // The registration went through, the banner did not: pressing save again sends only
-    // the banner, until a field of the registration changes.
+    // the banner, also after a field changed (the store exists now).
     void retrySendsOnlyWhatFailed()
     {
         Registration app;
@@ -218,28 +218,11 @@ private Q_SLOTS:
         QCOMPARE(app.backend().requestCount(u"POST"_s, registerPath), 1);
         QVERIFY(waitUntil([&] { return !app.merchant().isBusy(); }));
         app.harness.settle();
+        app.type(u"merchantRegistrationPhone"_s, u"07709998888"_s);
         app.press(u"merchantRegistrationSave"_s);
         QVERIFY(waitUntil([&] { return app.closed(); }));
         QCOMPARE(app.backend().requestCount(u"POST"_s, registerPath), 1);
         QCOMPARE(app.backend().requestCount(u"PATCH"_s, profilePath), 2);
-    }
-
-    void changedFieldsAreRegisteredAgain()
-    {
-        Registration app;
-        app.openScreen();
-        app.backend().once(u"PATCH"_s, profilePath, Reply::error(500, u"Upload failed."_s));
-        app.type(u"merchantRegistrationNameAr"_s, u"متجر سارا"_s);
-        app.type(u"merchantRegistrationPhone"_s, u"07701234567"_s);
-        app.pick(u"logo"_s, u"logo.png"_s);
-        app.press(u"merchantRegistrationSave"_s);
-        QVERIFY(app.backend().waitForRequests(u"PATCH"_s, profilePath, 1));
-        QVERIFY(waitUntil([&] { return !app.merchant().isBusy(); }));
-        app.type(u"merchantRegistrationPhone"_s, u"07709998888"_s);
-        app.press(u"merchantRegistrationSave"_s);
-        QVERIFY(waitUntil([&] { return app.closed(); }));
-        QCOMPARE(app.backend().requestCount(u"POST"_s, registerPath), 2);
-        QCOMPARE(app.lastRegistration().part(u"support_phone"_s)->text(), u"07709998888"_s);
     }
 
     void saveIsDisabledWhileSending()
@@ -265,11 +248,11 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Registration app(locale);
-        app.setDark(dark);
         app.openScreen();
         app.type(u"merchantRegistrationNameAr"_s, u"متجر سارا"_s);
         app.type(u"merchantRegistrationPhone"_s, u"07701234567"_s);
         app.pick(u"front"_s, u"id-front.png"_s);
+        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_registration"_s, locale, dark);
     }
 };

@@ -4,6 +4,8 @@
 
 #include "toolkit/message_bar.h"
 #include "toolkit/navigator.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"

@@ -27,7 +27,7 @@ struct Wallet : StoreApp
     {
         start();
         backend().clearRequests();
-        auto *shell = harness.rootContent()->findChild<MerchantShellScreen *>();
+        MerchantShellScreen *shell = this->shell();
         QVERIFY(shell);
         shell->select(3);
         harness.settle();
@@ -35,6 +35,13 @@ struct Wallet : StoreApp
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return !merchant().isBusy(); }));
         harness.settle();
+    }
+    MerchantShellScreen *shell()
+    {
+        QWidget *root = harness.rootContent();
+        if (auto *found = qobject_cast<MerchantShellScreen *>(root))
+            return found;
+        return root ? root->findChild<MerchantShellScreen *>() : nullptr;
     }
     QString value(const QString &tile) { return part<StatTile>(tile)->value(); }
     QWidget *sheet() { return window()->findChild<QWidget *>(u"merchantPayoutSheet"_s); }
@@ -99,7 +106,7 @@ private Q_SLOTS:
         app.backend().on(u"GET"_s, u"**merchant/wallet/"_s, Reply::json(QJsonObject {}));
         app.start();
         app.backend().hold(u"GET"_s, u"**merchant/onboarding/status/"_s);
-        auto *shell = app.harness.rootContent()->findChild<MerchantShellScreen *>();
+        MerchantShellScreen *shell = app.shell();
         // A fresh provider state: nothing loaded yet.
         app.merchant().reset();
         shell->select(3);
@@ -250,8 +257,8 @@ private Q_SLOTS:
                              payout(150000, u"paid"_s,
                                     { { "bank_reference", "TRX-77" }, { "created_at", "2026-12-07T10:00:00Z" } }),
                              payout(20000, u"processing"_s, { { "created_at", "2026-12-09T10:00:00Z" } }) }));
-        app.setDark(dark);
         app.openTab();
+        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_wallet"_s, locale, dark);
     }
 
@@ -261,10 +268,10 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Wallet app(locale);
-        app.setDark(dark);
         app.openTab();
         app.press(u"merchantWalletRequest"_s);
         app.type(u"merchantPayoutSheetAmount"_s, u"50000"_s);
+        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_wallet_payout_sheet"_s, locale, dark);
     }
 };
