@@ -26,6 +26,7 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -41,6 +42,8 @@ QLabel *text(TextRole role, const QString &name, QWidget *parent, Tone tone, QFo
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setWordWrap(true);
+    // Titles and texts start at the page's start edge, whatever their script.
+    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
     if (weight != QFont::Normal) {
         QFont font = label->font();
         font.setWeight(weight);

@@ -17,6 +17,7 @@
 #include "utils/helpers/date_format.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -32,6 +33,8 @@ QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, con
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setWordWrap(true);
+    // Names and places start at the page's start edge, whatever their script.
+    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
     label->setText(text);
     return label;
 }

@@ -22,6 +22,7 @@
 #include "utils/helpers/phone_number.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -38,6 +39,8 @@ QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, con
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setWordWrap(true);
+    // Names start at the page's start edge, whatever their script.
+    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
     label->setText(text);
     return label;
 }

@@ -16,6 +16,7 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -40,6 +41,8 @@ QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, con
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setWordWrap(true);
+    // The customer's words start at the page's start edge, whatever their script.
+    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
     label->setText(text);
     return label;
 }

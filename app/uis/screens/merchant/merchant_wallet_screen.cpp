@@ -24,6 +24,7 @@
 #include "utils/helpers/whole_number.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -46,6 +47,12 @@ QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone, bo
         text->setFont(font);
     }
     return text;
+}
+
+// The page's end edge, whatever the script of the text.
+Qt::Alignment endEdge()
+{
+    return Qt::AlignAbsolute | (QGuiApplication::isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight);
 }
 
 // A figure inside the gold header: the value in bold over its label, on a translucent tile.
@@ -88,6 +95,8 @@ AppCard *payoutRow(const PayoutItemModel &payout, const AppLocalizations &texts,
     QLabel *status
         = label(TextRole::bodySmall, u"payoutStatus"_s, content, paid ? Tone::success : Tone::warning);
     status->setText(texts.payoutStatusLabel(payout.status));
+    ThemedLabel::alignToStart(amount, QGuiApplication::layoutDirection());
+    ThemedLabel::alignToStart(status, QGuiApplication::layoutDirection());
     middle->addWidget(amount);
     middle->addWidget(status);
     row->addLayout(middle, 1);
@@ -97,12 +106,12 @@ AppCard *payoutRow(const PayoutItemModel &payout, const AppLocalizations &texts,
         end->setSpacing(AppSpacing::xs);
         QLabel *date = label(TextRole::bodySmall, u"payoutDate"_s, content, Tone::muted);
         date->setText(DateFormat::dateOnly(*payout.createdAt));
-        date->setAlignment(Qt::AlignTrailing);
+        date->setAlignment(endEdge());
         end->addWidget(date);
         if (!payout.bankReference.isEmpty()) {
             QLabel *reference = label(TextRole::bodySmall, u"payoutReference"_s, content, Tone::muted);
             reference->setText(texts.t(u"reference"_s) + u": "_s + payout.bankReference);
-            reference->setAlignment(Qt::AlignTrailing);
+            reference->setAlignment(endEdge());
             end->addWidget(reference);
         }
         row->addLayout(end);
@@ -282,6 +291,9 @@ void MerchantWalletScreen::rebuild()
     _availableNowLabel->setText(texts.t(u"available_now"_s));
     _payoutCount->setText(QString::number(payouts.size()));
     _payoutCountLabel->setText(texts.t(u"payout_requests"_s));
+    // Figures start at the page's start edge, as their labels do.
+    for (QLabel *figure : { _availableNow, _availableNowLabel, _payoutCount, _payoutCountLabel })
+        ThemedLabel::alignToStart(figure, layoutDirection());
 
     _available->setLabel(texts.t(u"available_balance"_s));
     _available->setValue(MoneyFormatter::formatIqd(wallet.availableBalanceMinor, language));

@@ -30,6 +30,8 @@ struct Wallet : StoreApp
         MerchantShellScreen *shell = this->shell();
         QVERIFY(shell);
         shell->select(3);
+        // The dashboard tab goes (it is deleted later, as a tab switch does).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         harness.settle();
         screen = shell->findChild<MerchantWalletScreen *>();
         QVERIFY(screen);
