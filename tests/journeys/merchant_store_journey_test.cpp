@@ -7,6 +7,7 @@
 #include "toolkit/pill.h"
 #include "toolkit/message_bar.h"
 #include "tools/demo_backend/demo_backend_fixture.h"
+#include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/merchant/merchant_order_requests_screen.h"
 #include "uis/screens/merchant/merchant_payout_settings_screen.h"
 #include "uis/screens/merchant/merchant_registration_screen.h"
@@ -63,6 +64,10 @@ private Q_SLOTS:
         QVERIFY(app.signIn(newcomer, u"سارا كريم"_s));
         QWidget *window = app.harness().window();
         QTemporaryDir folder;
+        // The marketplace shows once the session has settled.
+        QVERIFY(app.waitFor<CustomerShellScreen>());
+        QTest::qWait(500);
+        app.harness().settle();
 
         // The registration form, with the identity documents.
         app.harness().navigator().pushNamed(routenames::merchantRegistration);
