@@ -100,7 +100,8 @@ private Q_SLOTS:
             if (merchant.storeNameAr == u"إسفنج سارا")
                 storeId = merchant.id;
         QVERIFY(!storeId.isEmpty());
-        runSync(admin.admin().updateMerchant(storeId, u"approved"_s, u"approved"_s), std::chrono::seconds(20));
+        runSync(admin.admin().updateMerchant(storeId, u"approved"_s, u"approved"_s),
+                std::chrono::seconds(20));
 
         // The store lists a sponge; the demo customer asks it for a price.
         DemoAccount store(app.backend().baseUrl());
@@ -130,7 +131,8 @@ private Q_SLOTS:
         QVERIFY(shell);
 
         // The bank details, from the dashboard's tool.
-        QVERIFY(waitUntil([&] { return testsupport::hasChild<QWidget>(shell, u"merchantDashboardTool3"_s); }));
+        QVERIFY(
+            waitUntil([&] { return testsupport::hasChild<QWidget>(shell, u"merchantDashboardTool3"_s); }));
         click(shell, u"merchantDashboardTool3"_s);
         auto *settings = app.waitFor<MerchantPayoutSettingsScreen>();
         QVERIFY(settings);
@@ -151,8 +153,10 @@ private Q_SLOTS:
         app.harness().settle();
         auto *wallet = shell->findChild<MerchantWalletScreen *>();
         QVERIFY(wallet);
-        QVERIFY(waitUntil([&] { return testsupport::hasChild<QWidget>(wallet, u"merchantWalletRequest"_s)
-                                    && testsupport::findChild<QWidget>(wallet, u"merchantWalletRequest"_s)->isVisible(); }));
+        QVERIFY(waitUntil([&] {
+            return testsupport::hasChild<QWidget>(wallet, u"merchantWalletRequest"_s)
+                && testsupport::findChild<QWidget>(wallet, u"merchantWalletRequest"_s)->isVisible();
+        }));
         QVERIFY(waitUntil([&] { return !shown(wallet, u"merchantWalletSettingsCard"_s); }));
         click(wallet, u"merchantWalletRequest"_s);
         QVERIFY(waitUntil([&] { return testsupport::hasChild<QWidget>(window, u"merchantPayoutSheet"_s); }));
@@ -168,14 +172,17 @@ private Q_SLOTS:
         // The customer's request, answered from the dashboard's quote tool.
         click(shell, u"shellDestination0"_s);
         app.harness().settle();
-        QVERIFY(waitUntil([&] { return testsupport::hasChild<QWidget>(shell, u"merchantDashboardTool4"_s); }));
+        QVERIFY(
+            waitUntil([&] { return testsupport::hasChild<QWidget>(shell, u"merchantDashboardTool4"_s); }));
         click(shell, u"merchantDashboardTool4"_s);
         auto *requests = app.waitFor<MerchantOrderRequestsScreen>();
         QVERIFY(requests);
         AppCard *card = nullptr;
-        QVERIFY(waitUntil([&] { return (card = requests->findChild<AppCard *>(u"merchantQuoteCard"_s)) != nullptr; },
-                          std::chrono::seconds(15)));
-        QCOMPARE(testsupport::findChild<QLabel>(card, u"quoteProduct"_s)->text(), u"إسفنج مراتب عالي الكثافة"_s);
+        QVERIFY(waitUntil(
+            [&] { return (card = requests->findChild<AppCard *>(u"merchantQuoteCard"_s)) != nullptr; },
+            std::chrono::seconds(15)));
+        QCOMPARE(testsupport::findChild<QLabel>(card, u"quoteProduct"_s)->text(),
+                 u"إسفنج مراتب عالي الكثافة"_s);
         click(card, u"quoteReply"_s);
         QVERIFY(waitUntil([&] { return testsupport::hasChild<QWidget>(window, u"merchantQuoteSheet"_s); }));
         typeInto(window, u"merchantQuoteSheetText"_s, u"170000 دينار للقطعتين، جاهز خلال 3 أيام"_s);
@@ -191,8 +198,8 @@ private Q_SLOTS:
         const QList<OrderRequestModel> mine = runSync(quotes.listMyOrderRequests(), std::chrono::seconds(20));
         bool answered = false;
         for (const OrderRequestModel &request : mine)
-            answered = answered
-                || (request.status == u"responded" && request.responseNotes.startsWith(u"170000"));
+            answered
+                = answered || (request.status == u"responded" && request.responseNotes.startsWith(u"170000"));
         QVERIFY(answered);
         testsupport::grabToPng(window, u"journey_merchant_store_quote_answered"_s);
     }

@@ -38,7 +38,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 namespace adsscreen {
 
-QLabel *text(TextRole role, const QString &name, QWidget *parent, Tone tone, QFont::Weight weight = QFont::Normal)
+QLabel *text(TextRole role, const QString &name, QWidget *parent, Tone tone,
+             QFont::Weight weight = QFont::Normal)
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setWordWrap(true);
@@ -144,7 +145,8 @@ protected:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
         column->setSpacing(AppSpacing::md);
-        _heading = text(TextRole::titleLarge, u"merchantAdSheetHeading"_s, this, Tone::text, QFont::ExtraBold);
+        _heading
+            = text(TextRole::titleLarge, u"merchantAdSheetHeading"_s, this, Tone::text, QFont::ExtraBold);
         _note = text(TextRole::bodyMedium, u"merchantAdSheetNote"_s, this, Tone::muted);
         column->addWidget(_heading);
         column->addWidget(_note);
@@ -172,7 +174,8 @@ protected:
         _image->setProperty("buttonStyle", u"outlined"_s);
         connect(_image, &QPushButton::clicked, this, [this] { detach(_pickImage()); });
         column->addWidget(_image);
-        _save = new PrimaryButton({}, [this] { detach(_saveCampaign()); }, this);
+        _save = new PrimaryButton(
+            {}, [this] { detach(_saveCampaign()); }, this);
         _save->setObjectName(u"merchantAdSheetSave"_s);
         column->addWidget(_save);
         _saving = new GuardedAction(this, _save);
@@ -185,7 +188,8 @@ protected:
         const AppLocalizations texts = AppLocalizations::of(this);
         _heading->setText(texts.t(u"merchant_ads"_s));
         _note->setText(texts.t(u"merchant_ads_pricing_note"_s));
-        _duration->setSegments({ { u"weekly"_s, texts.t(u"weekly_ad"_s) }, { u"monthly"_s, texts.t(u"monthly_ad"_s) } });
+        _duration->setSegments(
+            { { u"weekly"_s, texts.t(u"weekly_ad"_s) }, { u"monthly"_s, texts.t(u"monthly_ad"_s) } });
         _duration->setValue(_chosen);
         const qint64 fee = _chosen == u"monthly" ? MerchantAdsScreen::monthlyPriceMinor
                                                  : MerchantAdsScreen::weeklyPriceMinor;
@@ -222,10 +226,10 @@ private:
             showMessage(AppLocalizations::of(this).t(u"ad_fields_required"_s), { .error = true });
             co_return;
         }
-        const auto create = [this, title, body, cta = _cta->text().trimmed(), duration = _chosen,
-                             image = *_picked] {
-            return read<MerchantProvider>().createAdCampaign(title, body, cta, duration, image);
-        };
+        const auto create
+            = [this, title, body, cta = _cta->text().trimmed(), duration = _chosen, image = *_picked] {
+                  return read<MerchantProvider>().createAdCampaign(title, body, cta, duration, image);
+              };
         const bool created = co_await _saving->run(create);
         if (!self || !created)
             co_return;
@@ -291,7 +295,8 @@ void MerchantAdsScreen::build()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(AppSpacing::md);
     row->addWidget(adsscreen::priceBox(u"merchantAdsWeeklyPrice"_s, &_weeklyLabel, &_weeklyPrice, prices), 1);
-    row->addWidget(adsscreen::priceBox(u"merchantAdsMonthlyPrice"_s, &_monthlyLabel, &_monthlyPrice, prices), 1);
+    row->addWidget(adsscreen::priceBox(u"merchantAdsMonthlyPrice"_s, &_monthlyLabel, &_monthlyPrice, prices),
+                   1);
     AppCard::Options tint;
     tint.fill = Tone::warmTint;
     column->addWidget(new AppCard(prices, tint, host));
@@ -374,8 +379,7 @@ QCoro::Task<> MerchantAdsScreen::_load()
     // stays in the provider; the list stays as it was.
     try {
         co_await read<MerchantProvider>().loadAdCampaigns();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 QCoro::Task<> MerchantAdsScreen::_showCreateCampaignSheet()

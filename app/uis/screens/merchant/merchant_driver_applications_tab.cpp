@@ -78,7 +78,8 @@ protected:
         column->addWidget(title);
         column->addWidget(line(TextRole::bodyMedium, u"merchantReviewApplicant"_s, this, Tone::muted,
                                _application.applicantName));
-        _notes = new AppTextField({ .label = texts.t(u"review_notes"_s), .maxLines = 3, .minLines = 3 }, this);
+        _notes
+            = new AppTextField({ .label = texts.t(u"review_notes"_s), .maxLines = 3, .minLines = 3 }, this);
         _notes->setObjectName(u"merchantReviewNotes"_s);
         column->addWidget(_notes);
         auto *buttons = new QHBoxLayout;
@@ -213,28 +214,34 @@ void MerchantDriverApplicationsTab::rebuild()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(AppSpacing::sm);
         auto *top = new QHBoxLayout;
-        QLabel *name = applicationstab::line(TextRole::titleMedium, u"applicationName"_s, content, Tone::text, application.applicantName);
+        QLabel *name = applicationstab::line(TextRole::titleMedium, u"applicationName"_s, content, Tone::text,
+                                             application.applicantName);
         top->addWidget(name, 1);
-        top->addWidget(applicationstab::statusChip(u"applicationStatus"_s, texts.driverApplicationStatusLabel(application.status),
-                                  application.status, content),
+        top->addWidget(applicationstab::statusChip(u"applicationStatus"_s,
+                                                   texts.driverApplicationStatusLabel(application.status),
+                                                   application.status, content),
                        0, Qt::AlignTop);
         column->addLayout(top);
-        column->addWidget(applicationstab::line(TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
-                               application.applicantPhoneNumber + u" • "_s + application.vehicleType));
-        column->addWidget(applicationstab::line(TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
-                               texts.t(u"city"_s) + u": "_s + application.city + u" • "_s
-                                   + texts.t(u"admin_service_area"_s) + u": "_s + application.serviceArea));
+        column->addWidget(
+            applicationstab::line(TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
+                                  application.applicantPhoneNumber + u" • "_s + application.vehicleType));
+        column->addWidget(applicationstab::line(
+            TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
+            texts.t(u"city"_s) + u": "_s + application.city + u" • "_s + texts.t(u"admin_service_area"_s)
+                + u": "_s + application.serviceArea));
         auto *chips = new QWidget(content);
         auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
         flow->setContentsMargins(0, 0, 0, 0);
-        flow->addWidget(applicationstab::statusChip(u"applicationMerchantDecision"_s,
-                                   texts.t(u"driver_application_merchant_review"_s) + u": "_s
-                                       + texts.driverApprovalDecisionLabel(application.merchantDecisionStatus),
-                                   application.merchantDecisionStatus, chips));
-        flow->addWidget(applicationstab::statusChip(u"applicationAdminDecision"_s,
-                                   texts.t(u"driver_application_admin_review"_s) + u": "_s
-                                       + texts.driverApprovalDecisionLabel(application.adminDecisionStatus),
-                                   application.adminDecisionStatus, chips));
+        flow->addWidget(applicationstab::statusChip(
+            u"applicationMerchantDecision"_s,
+            texts.t(u"driver_application_merchant_review"_s) + u": "_s
+                + texts.driverApprovalDecisionLabel(application.merchantDecisionStatus),
+            application.merchantDecisionStatus, chips));
+        flow->addWidget(applicationstab::statusChip(
+            u"applicationAdminDecision"_s,
+            texts.t(u"driver_application_admin_review"_s) + u": "_s
+                + texts.driverApprovalDecisionLabel(application.adminDecisionStatus),
+            application.adminDecisionStatus, chips));
         auto *path = new Pill(texts.driverApprovalPathLabel(application.approvalPath), chips);
         path->setObjectName(u"applicationPath"_s);
         path->setTone(Tone::accent);
@@ -242,21 +249,24 @@ void MerchantDriverApplicationsTab::rebuild()
         flow->addWidget(path);
         column->addWidget(chips);
         if (!application.preferredMerchantName.isEmpty())
-            column->addWidget(applicationstab::line(TextRole::bodySmall, u"applicationMerchant"_s, content, Tone::muted,
-                                   texts.t(u"merchant"_s) + u": "_s + application.preferredMerchantName));
+            column->addWidget(
+                applicationstab::line(TextRole::bodySmall, u"applicationMerchant"_s, content, Tone::muted,
+                                      texts.t(u"merchant"_s) + u": "_s + application.preferredMerchantName));
         if (!application.experienceNotes.isEmpty())
-            column->addWidget(applicationstab::line(TextRole::bodySmall, u"applicationExperience"_s, content, Tone::muted,
-                                   texts.t(u"driver_application_experience_notes"_s) + u": "_s
-                                       + application.experienceNotes));
+            column->addWidget(applicationstab::line(
+                TextRole::bodySmall, u"applicationExperience"_s, content, Tone::muted,
+                texts.t(u"driver_application_experience_notes"_s) + u": "_s + application.experienceNotes));
         const QString submitted = application.submittedAt
             ? DateFormat::format(*application.submittedAt, DateFormat::Pattern::monthDayYearTime)
             : QString();
-        column->addWidget(applicationstab::line(TextRole::bodySmall, u"applicationSubmitted"_s, content, Tone::muted,
-                               texts.t(u"submitted_at"_s) + u": "_s
-                                   + (submitted.isEmpty() ? texts.t(u"not_available"_s) : submitted)));
+        column->addWidget(
+            applicationstab::line(TextRole::bodySmall, u"applicationSubmitted"_s, content, Tone::muted,
+                                  texts.t(u"submitted_at"_s) + u": "_s
+                                      + (submitted.isEmpty() ? texts.t(u"not_available"_s) : submitted)));
         if (!application.merchantDecisionNotes.isEmpty())
-            column->addWidget(applicationstab::line(TextRole::bodySmall, u"applicationNote"_s, content, Tone::muted,
-                                   texts.t(u"merchant_note"_s) + u": "_s + application.merchantDecisionNotes));
+            column->addWidget(applicationstab::line(
+                TextRole::bodySmall, u"applicationNote"_s, content, Tone::muted,
+                texts.t(u"merchant_note"_s) + u": "_s + application.merchantDecisionNotes));
         if (application.canMerchantReview()) {
             const bool deciding = _deciding.contains(application.id);
             auto *buttons = new QHBoxLayout;
@@ -309,6 +319,7 @@ QCoro::Task<> MerchantDriverApplicationsTab::_showReviewDialog(DriverApplication
     };
     Dialog::Options options;
     options.objectName = u"merchantReviewDialogFrame"_s;
-    co_await Dialog::present<bool>(this, new applicationstab::ReviewDialog(std::move(application), std::move(decision), onRunning),
-                                   options);
+    co_await Dialog::present<bool>(
+        this, new applicationstab::ReviewDialog(std::move(application), std::move(decision), onRunning),
+        options);
 }

@@ -99,7 +99,8 @@ protected:
         _phone = field(u"Phone"_s, AppTextField::KeyboardType::phone);
         _vehicle = field(u"Vehicle"_s, AppTextField::KeyboardType::text);
         _area = field(u"Area"_s, AppTextField::KeyboardType::text);
-        _save = new PrimaryButton({}, [this] { detach(_saveDriver()); }, this);
+        _save = new PrimaryButton(
+            {}, [this] { detach(_saveDriver()); }, this);
         _save->setObjectName(u"merchantDriverSheetSave"_s);
         column->addWidget(_save);
         _saving = new GuardedAction(this, _save);

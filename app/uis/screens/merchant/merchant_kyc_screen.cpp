@@ -79,10 +79,13 @@ void MerchantKycScreen::build()
         auto *inner = new QVBoxLayout(content);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(AppSpacing::sm);
-        _status = kycscreen::boldLabel(ThemedLabel::create(TextRole::titleMedium, u"merchantKycStatus"_s, content, Tone::accent));
-        _statusText = ThemedLabel::create(TextRole::bodyMedium, u"merchantKycStatusText"_s, content, Tone::muted);
+        _status = kycscreen::boldLabel(
+            ThemedLabel::create(TextRole::titleMedium, u"merchantKycStatus"_s, content, Tone::accent));
+        _statusText
+            = ThemedLabel::create(TextRole::bodyMedium, u"merchantKycStatusText"_s, content, Tone::muted);
         _statusText->setWordWrap(true);
-        _notes = kycscreen::boldLabel(ThemedLabel::create(TextRole::bodyMedium, u"merchantKycNotes"_s, content, Tone::danger));
+        _notes = kycscreen::boldLabel(
+            ThemedLabel::create(TextRole::bodyMedium, u"merchantKycNotes"_s, content, Tone::danger));
         inner->addWidget(_status);
         inner->addWidget(_statusText);
         inner->addWidget(_notes);
@@ -106,7 +109,8 @@ void MerchantKycScreen::build()
         _tiles.insert(kind, tile);
         fields->addWidget(tile);
     }
-    _submitButton = new PrimaryButton({}, [this] { detach(_submit()); }, form);
+    _submitButton = new PrimaryButton(
+        {}, [this] { detach(_submit()); }, form);
     _submitButton->setObjectName(u"merchantKycSubmit"_s);
     fields->addWidget(_submitButton);
     _sending = new GuardedAction(this, _submitButton);
@@ -123,8 +127,8 @@ void MerchantKycScreen::rebuild()
     const std::optional<MerchantOnboardingStatus> &status = merchant.onboardingStatus();
 
     _appBar->setTitle(texts.t(u"merchant_kyc_wizard"_s));
-    _status->setText(texts.merchantStatusLabel(
-        status && status->merchantStatus ? *status->merchantStatus : u"draft"_s));
+    _status->setText(
+        texts.merchantStatusLabel(status && status->merchantStatus ? *status->merchantStatus : u"draft"_s));
     _statusText->setText(texts.t(u"kyc_required_activation"_s));
     const QString notes = status && status->kyc ? status->kyc->reviewNotes : QString();
     _notes->setText(notes);
@@ -135,7 +139,8 @@ void MerchantKycScreen::rebuild()
     for (const QString &kind : documentKinds()) {
         const std::optional<QString> picked = _picked(kind);
         const QString onRecord = _onRecord(kind);
-        std::optional<QString> shown = picked ? std::optional(DocumentTile::localName(*picked)) : std::nullopt;
+        std::optional<QString> shown
+            = picked ? std::optional(DocumentTile::localName(*picked)) : std::nullopt;
         std::optional<QString> note;
         if (!picked && !onRecord.isEmpty()) {
             shown = DocumentTile::addressName(onRecord);

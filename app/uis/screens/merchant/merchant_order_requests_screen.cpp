@@ -69,7 +69,8 @@ QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onR
     column->addLayout(top);
 
     if (!request.customerPhone.isEmpty())
-        column->addWidget(line(TextRole::bodySmall, u"quotePhone"_s, content, Tone::muted, request.customerPhone));
+        column->addWidget(
+            line(TextRole::bodySmall, u"quotePhone"_s, content, Tone::muted, request.customerPhone));
     column->addWidget(line(TextRole::bodyMedium, u"quoteProduct"_s, content, Tone::text,
                            request.product ? request.product->localizedTitle(u"ar"_s) : QString()));
 
@@ -78,7 +79,8 @@ QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onR
     flow->setContentsMargins(0, 0, 0, 0);
     const auto detail = [&](const QString &label, const QString &value) {
         if (!value.isEmpty())
-            flow->addWidget(line(TextRole::bodySmall, u"quoteDetail"_s, details, Tone::muted, label + u": "_s + value));
+            flow->addWidget(
+                line(TextRole::bodySmall, u"quoteDetail"_s, details, Tone::muted, label + u": "_s + value));
     };
     detail(u"المقاس"_s, request.size);
     detail(u"الطول"_s, request.length);
@@ -119,13 +121,14 @@ protected:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
         column->setSpacing(AppSpacing::md);
-        QLabel *title = line(TextRole::titleLarge, u"merchantQuoteSheetTitle"_s, this, Tone::text, u"الرد على الطلب"_s);
+        QLabel *title
+            = line(TextRole::titleLarge, u"merchantQuoteSheetTitle"_s, this, Tone::text, u"الرد على الطلب"_s);
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
         column->addWidget(title);
-        _text = new AppTextField(
-            { .label = u"تفاصيل عرض السعر / الرد"_s, .maxLines = 4, .minLines = 4 }, this);
+        _text
+            = new AppTextField({ .label = u"تفاصيل عرض السعر / الرد"_s, .maxLines = 4, .minLines = 4 }, this);
         _text->setObjectName(u"merchantQuoteSheetText"_s);
         _text->setText(_request.responseNotes);
         column->addWidget(_text);
@@ -136,7 +139,8 @@ protected:
         _close->setProperty("buttonStyle", u"outlined"_s);
         _close->setMinimumHeight(54);
         connect(_close, &QPushButton::clicked, this, [this] { detach(_answer(u"closed"_s)); });
-        _send = new PrimaryButton(u"إرسال الرد"_s, [this] { detach(_answer(u"responded"_s)); }, this);
+        _send = new PrimaryButton(
+            u"إرسال الرد"_s, [this] { detach(_answer(u"responded"_s)); }, this);
         _send->setObjectName(u"merchantQuoteSheetSend"_s);
         buttons->addWidget(_close, 1);
         buttons->addWidget(_send, 1);
@@ -252,7 +256,8 @@ void MerchantOrderRequestsScreen::rebuild()
         delete item;
     }
     for (const OrderRequestModel &request : requests)
-        _cards->addWidget(quotesscreen::requestCard(request, [this, request] { detach(_showReplySheet(request)); }));
+        _cards->addWidget(
+            quotesscreen::requestCard(request, [this, request] { detach(_showReplySheet(request)); }));
 }
 
 void MerchantOrderRequestsScreen::firstFrame()

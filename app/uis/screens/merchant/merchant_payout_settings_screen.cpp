@@ -59,7 +59,8 @@ void MerchantPayoutSettingsScreen::build()
         QFont font = _status->font();
         font.setBold(true);
         _status->setFont(font);
-        _statusText = ThemedLabel::create(TextRole::bodyMedium, u"merchantPayoutStatusText"_s, content, Tone::muted);
+        _statusText
+            = ThemedLabel::create(TextRole::bodyMedium, u"merchantPayoutStatusText"_s, content, Tone::muted);
         _statusText->setWordWrap(true);
         inner->addWidget(_status);
         inner->addWidget(_statusText);
@@ -73,7 +74,8 @@ void MerchantPayoutSettingsScreen::build()
     form->setSpacing(AppSpacing::md);
     _method = new DropDown(_form);
     _method->setObjectName(u"merchantPayoutMethod"_s);
-    connect(_method, &DropDown::valueChosen, this, [this](const QVariant &value) { _setMethod(value.toString()); });
+    connect(_method, &DropDown::valueChosen, this,
+            [this](const QVariant &value) { _setMethod(value.toString()); });
     form->addWidget(_method);
     const auto field = [&](const QString &name, int lines) {
         AppTextField::Options options;
@@ -88,7 +90,8 @@ void MerchantPayoutSettingsScreen::build()
     _account = field(u"merchantPayoutAccount"_s, 1);
     _iban = field(u"merchantPayoutIban"_s, 1);
     _notes = field(u"merchantPayoutNotes"_s, 3);
-    _save = new PrimaryButton({}, [this] { detach(_submit()); }, _form);
+    _save = new PrimaryButton(
+        {}, [this] { detach(_submit()); }, _form);
     _save->setObjectName(u"merchantPayoutSave"_s);
     form->addWidget(_save);
     _saving = new GuardedAction(this, _save);
@@ -128,7 +131,8 @@ void MerchantPayoutSettingsScreen::rebuild()
     _iban->setVisible(bankFields);
     _save->setLabel(texts.t(u"save_payout_settings"_s));
     _save->setLoading(merchant.isBusy() || _saving->isRunning() || !_ready);
-    for (QWidget *input : std::initializer_list<QWidget *> { _method, _holder, _bank, _account, _iban, _notes })
+    for (QWidget *input :
+         std::initializer_list<QWidget *> { _method, _holder, _bank, _account, _iban, _notes })
         input->setEnabled(_ready);
 }
 

@@ -75,11 +75,13 @@ void MerchantRegistrationScreen::build()
         auto *inner = new QVBoxLayout(content);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(AppSpacing::sm);
-        _introTitle = ThemedLabel::create(TextRole::titleMedium, u"merchantRegistrationIntroTitle"_s, content, Tone::text);
+        _introTitle = ThemedLabel::create(TextRole::titleMedium, u"merchantRegistrationIntroTitle"_s, content,
+                                          Tone::text);
         QFont bold = _introTitle->font();
         bold.setBold(true);
         _introTitle->setFont(bold);
-        _introText = ThemedLabel::create(TextRole::bodyMedium, u"merchantRegistrationIntroText"_s, content, Tone::muted);
+        _introText = ThemedLabel::create(TextRole::bodyMedium, u"merchantRegistrationIntroText"_s, content,
+                                         Tone::muted);
         _introText->setWordWrap(true);
         inner->addWidget(_introTitle);
         inner->addWidget(_introText);
@@ -133,7 +135,8 @@ void MerchantRegistrationScreen::build()
         fields->addWidget(tile);
     }
 
-    _save = new PrimaryButton({}, [this] { detach(_submit()); }, form);
+    _save = new PrimaryButton(
+        {}, [this] { detach(_submit()); }, form);
     _save->setObjectName(u"merchantRegistrationSave"_s);
     fields->addWidget(_save);
     _sending = new GuardedAction(this, _save);
@@ -167,11 +170,11 @@ void MerchantRegistrationScreen::rebuild()
     _pickup->setSubtitle(texts.t(u"pickup_enabled_hint"_s));
     _pickup->setChecked(_pickupOn);
     const QString choose = texts.t(u"choose_image"_s);
-    for (const QString &kind : documentKinds())
-    {
+    for (const QString &kind : documentKinds()) {
         const std::optional<QString> picked = _picked(kind);
         _tiles.value(kind)->setDocument(choose, texts.t(registrationscreen::labelKeys().value(kind)),
-                                        picked ? std::optional(DocumentTile::localName(*picked)) : std::nullopt);
+                                        picked ? std::optional(DocumentTile::localName(*picked))
+                                               : std::nullopt);
     }
     _save->setLabel(texts.t(u"save_changes"_s));
     _save->setLoading(merchant.isBusy() || _sending->isRunning());
@@ -225,9 +228,8 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
         showMessage(AppLocalizations::of(this).t(u"validation_error"_s), { .error = true });
         co_return;
     }
-    const auto orFallback = [](const QString &text, const QString &fallback) {
-        return text.isEmpty() ? fallback : text;
-    };
+    const auto orFallback
+        = [](const QString &text, const QString &fallback) { return text.isEmpty() ? fallback : text; };
     const QString nameKu = orFallback(_nameKu->text().trimmed(), nameAr);
     const QString nameEn = orFallback(_nameEn->text().trimmed(), nameAr);
     const QString descriptionAr = _descriptionAr->text().trimmed();
@@ -261,7 +263,8 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
         _registered = true;
     }
     if ((logo || banner) && _profileSent != profile) {
-        const auto upload = [=, this] { return read<MerchantProvider>().updateMerchantProfile(logo, banner); };
+        const auto upload
+            = [=, this] { return read<MerchantProvider>().updateMerchantProfile(logo, banner); };
         const bool uploaded = co_await _sending->run(upload);
         if (!self)
             co_return;

@@ -138,7 +138,8 @@ protected:
         _amount = new AppTextField({ .keyboardType = AppTextField::KeyboardType::number }, this);
         _amount->setObjectName(u"merchantPayoutSheetAmount"_s);
         column->addWidget(_amount);
-        _send = new PrimaryButton({}, [this] { detach(_submit()); }, this);
+        _send = new PrimaryButton(
+            {}, [this] { detach(_submit()); }, this);
         _send->setObjectName(u"merchantPayoutSheetSend"_s);
         column->addWidget(_send);
         _sending = new GuardedAction(this, _send);
@@ -161,7 +162,8 @@ private:
         const WholeNumber amount = parseWholeNumber(_amount->text(), { .min = 1 });
         if (!amount || _sending->isRunning())
             co_return;
-        const auto request = [this, value = *amount.value] { return read<MerchantProvider>().requestPayout(value); };
+        const auto request
+            = [this, value = *amount.value] { return read<MerchantProvider>().requestPayout(value); };
         const bool sent = co_await _sending->run(request);
         if (!self || !sent)
             co_return;
@@ -204,16 +206,21 @@ void MerchantWalletScreen::build()
     // 1. The gold header.
     auto *header = new GoldGradientCard(page);
     header->setObjectName(u"merchantWalletHeader"_s);
-    _title = walletscreen::label(TextRole::headlineSmall, u"merchantWalletTitle"_s, header, GoldGradientCard::inkTone(), true);
-    _subtitle = walletscreen::label(TextRole::bodyMedium, u"merchantWalletSubtitle"_s, header, GoldGradientCard::inkTone());
+    _title = walletscreen::label(TextRole::headlineSmall, u"merchantWalletTitle"_s, header,
+                                 GoldGradientCard::inkTone(), true);
+    _subtitle = walletscreen::label(TextRole::bodyMedium, u"merchantWalletSubtitle"_s, header,
+                                    GoldGradientCard::inkTone());
     header->addWidget(_title);
     header->addWidget(_subtitle);
     auto *heroes = new QWidget(header);
     auto *heroRow = new QHBoxLayout(heroes);
     heroRow->setContentsMargins(0, AppSpacing::md, 0, 0);
     heroRow->setSpacing(AppSpacing::md);
-    heroRow->addWidget(walletscreen::heroStat(u"merchantWalletAvailableNow"_s, &_availableNow, &_availableNowLabel, heroes), 1);
-    heroRow->addWidget(walletscreen::heroStat(u"merchantWalletPayoutCount"_s, &_payoutCount, &_payoutCountLabel, heroes), 1);
+    heroRow->addWidget(
+        walletscreen::heroStat(u"merchantWalletAvailableNow"_s, &_availableNow, &_availableNowLabel, heroes),
+        1);
+    heroRow->addWidget(
+        walletscreen::heroStat(u"merchantWalletPayoutCount"_s, &_payoutCount, &_payoutCountLabel, heroes), 1);
     header->addWidget(heroes);
     column->addWidget(header);
 
@@ -234,8 +241,10 @@ void MerchantWalletScreen::build()
         auto *inner = new QVBoxLayout(content);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(AppSpacing::sm);
-        _settingsTitle = walletscreen::label(TextRole::titleMedium, u"merchantWalletSettingsTitle"_s, content, Tone::text, true);
-        _settingsText = walletscreen::label(TextRole::bodyMedium, u"merchantWalletSettingsText"_s, content, Tone::muted);
+        _settingsTitle = walletscreen::label(TextRole::titleMedium, u"merchantWalletSettingsTitle"_s, content,
+                                             Tone::text, true);
+        _settingsText = walletscreen::label(TextRole::bodyMedium, u"merchantWalletSettingsText"_s, content,
+                                            Tone::muted);
         _configure = new QPushButton(content);
         _configure->setObjectName(u"merchantWalletConfigure"_s);
         connect(_configure, &QPushButton::clicked, this,
@@ -249,7 +258,8 @@ void MerchantWalletScreen::build()
     }
 
     // 4. The request, and a failed reload after one.
-    _request = new PrimaryButton({}, [this] { detach(_requestPayout()); }, page);
+    _request = new PrimaryButton(
+        {}, [this] { detach(_requestPayout()); }, page);
     _request->setObjectName(u"merchantWalletRequest"_s);
     column->addWidget(_request);
     _reloadError = new ErrorBox(page);
@@ -257,7 +267,8 @@ void MerchantWalletScreen::build()
     column->addWidget(_reloadError);
 
     // 5. The history.
-    _historyTitle = walletscreen::label(TextRole::titleMedium, u"merchantWalletHistoryTitle"_s, page, Tone::text, true);
+    _historyTitle
+        = walletscreen::label(TextRole::titleMedium, u"merchantWalletHistoryTitle"_s, page, Tone::text, true);
     column->addWidget(_historyTitle);
     _noPayouts = walletscreen::label(TextRole::bodyMedium, u"merchantWalletNoPayouts"_s, page, Tone::muted);
     _noPayouts->setAlignment(Qt::AlignCenter);
@@ -277,8 +288,8 @@ void MerchantWalletScreen::rebuild()
 
     const MerchantWalletSummary &wallet = merchant.wallet();
     const QList<PayoutItemModel> &payouts = merchant.payouts();
-    const bool nothing = payouts.isEmpty() && wallet.availableBalanceMinor == 0 && wallet.pendingBalanceMinor == 0
-        && wallet.onHoldBalanceMinor == 0 && wallet.totalPaidOutMinor == 0;
+    const bool nothing = payouts.isEmpty() && wallet.availableBalanceMinor == 0
+        && wallet.pendingBalanceMinor == 0 && wallet.onHoldBalanceMinor == 0 && wallet.totalPaidOutMinor == 0;
     if (merchant.isBusy() && nothing) {
         _states->showLoading();
         return;
@@ -307,13 +318,15 @@ void MerchantWalletScreen::rebuild()
     const bool approved = status && status->merchantStatus == u"approved";
     _settingsCard->setVisible(!configured || !approved);
     _settingsTitle->setText(texts.t(u"payout_settings"_s));
-    _settingsText->setText(configured ? texts.merchantStatusLabel(status->merchantStatus.value_or(u"pending"_s))
-                                      : texts.t(u"payout_required_before_disbursement"_s));
+    _settingsText->setText(configured
+                               ? texts.merchantStatusLabel(status->merchantStatus.value_or(u"pending"_s))
+                               : texts.t(u"payout_required_before_disbursement"_s));
     _configure->setText(texts.t(u"configure_payout_settings"_s));
     _configure->setIcon(AppIcons::icon(u"account_balance"_s, AppPalette::current().gold));
 
     _request->setLabel(texts.t(u"request_payout"_s));
-    _reloadError->setText(_reloadFailure ? texts.t(u"wallet_reload_failed"_s) + u' ' + *_reloadFailure : QString());
+    _reloadError->setText(_reloadFailure ? texts.t(u"wallet_reload_failed"_s) + u' ' + *_reloadFailure
+                                         : QString());
 
     _historyTitle->setText(texts.t(u"payout_history"_s));
     _noPayouts->setText(texts.t(u"no_payouts_requested_yet"_s));
@@ -359,7 +372,8 @@ QCoro::Task<> MerchantWalletScreen::_requestPayout()
     _sheetOpen = true;
     BottomSheet::Options options;
     options.objectName = u"merchantPayoutBottomSheet"_s;
-    const std::optional<bool> sent = co_await BottomSheet::present<bool>(this, new walletscreen::PayoutSheet, options);
+    const std::optional<bool> sent
+        = co_await BottomSheet::present<bool>(this, new walletscreen::PayoutSheet, options);
     if (!self)
         co_return;
     _sheetOpen = false;

@@ -82,19 +82,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("tone");
         QTest::newRow("pending") << QJsonObject { { "status", "pending" } } << u"ad_waiting_approval"_s
                                  << int(Tone::warning);
-        QTest::newRow("running") << QJsonObject { { "status", "approved" }, { "is_active", true },
-                                                  { "is_currently_active", true } }
-                                 << u"status_active"_s << int(Tone::success);
+        QTest::newRow("running") << QJsonObject {
+            { "status", "approved" }, { "is_active", true }, { "is_currently_active", true }
+        } << u"status_active"_s << int(Tone::success);
         QTest::newRow("no status, active, running")
             << QJsonObject { { "status", "" }, { "is_active", true }, { "is_currently_active", true } }
             << u"status_active"_s << int(Tone::success);
-        QTest::newRow("approved, not running") << QJsonObject { { "status", "approved" }, { "is_active", true } }
-                                               << u"status_approved"_s << int(Tone::success);
-        QTest::newRow("rejected with flags") << QJsonObject { { "status", "rejected" }, { "is_active", true },
-                                                              { "is_currently_active", true } }
-                                             << u"status_rejected"_s << int(Tone::danger);
-        QTest::newRow("no status, inactive") << QJsonObject { { "status", "" } } << u"ad_waiting_approval"_s
-                                             << int(Tone::warning);
+        QTest::newRow("approved, not running")
+            << QJsonObject { { "status", "approved" }, { "is_active", true } } << u"status_approved"_s
+            << int(Tone::success);
+        QTest::newRow("rejected with flags") << QJsonObject {
+            { "status", "rejected" }, { "is_active", true }, { "is_currently_active", true }
+        } << u"status_rejected"_s << int(Tone::danger);
+        QTest::newRow("no status, inactive")
+            << QJsonObject { { "status", "" } } << u"ad_waiting_approval"_s << int(Tone::warning);
     }
     void reviewStates()
     {
@@ -111,8 +112,10 @@ private Q_SLOTS:
     void campaignCards()
     {
         Ads app(u"en"_s);
-        app.openScreen({ campaign(u"Winter silk"_s, { { "duration", "monthly" }, { "fee_minor", 30000 },
-                                                      { "image", "/media/ads/winter.jpg" } }),
+        app.openScreen({ campaign(u"Winter silk"_s,
+                                  { { "duration", "monthly" },
+                                    { "fee_minor", 30000 },
+                                    { "image", "/media/ads/winter.jpg" } }),
                          campaign(u"Eid offers"_s) });
         const QList<AppCard *> cards = app.cards();
         QCOMPARE(cards.size(), 2);
@@ -128,9 +131,11 @@ private Q_SLOTS:
     {
         Ads app(u"en"_s);
         app.openScreen({ campaign(u"Eid offers"_s) });
-        app.backend().on(u"POST"_s, u"merchant/ads/"_s,
-                         Reply::json(QJsonObject { { "data", campaign(u"Winter silk"_s, { { "duration", "monthly" },
-                                                                                         { "fee_minor", 30000 } }) } }));
+        app.backend().on(
+            u"POST"_s, u"merchant/ads/"_s,
+            Reply::json(QJsonObject {
+                { "data",
+                  campaign(u"Winter silk"_s, { { "duration", "monthly" }, { "fee_minor", 30000 } }) } }));
         app.press(u"merchantAdsCreate"_s);
         QVERIFY(app.sheet());
         QCOMPARE(app.part<AppTextField>(u"merchantAdSheetCta"_s)->text(), app.t(u"shop_now"_s));
@@ -152,11 +157,14 @@ private Q_SLOTS:
         QCOMPARE(app.backend().requestCount(u"POST"_s, u"merchant/ads/"_s), 0);
         app.queuePicture(u"winter banner.png"_s);
         app.press(u"merchantAdSheetImage"_s);
-        QVERIFY(waitUntil([&] { return app.part<QPushButton>(u"merchantAdSheetImage"_s)->text() == u"winter banner.jpg"; }));
+        QVERIFY(waitUntil([&] {
+            return app.part<QPushButton>(u"merchantAdSheetImage"_s)->text() == u"winter banner.jpg";
+        }));
         app.type(u"merchantAdSheetCta"_s, u""_s);
         app.press(u"merchantAdSheetSave"_s);
         QVERIFY(waitUntil([&] { return !app.sheet(); }));
-        const testsupport::RecordedRequest sent = app.backend().requests(u"POST"_s, u"merchant/ads/"_s).first();
+        const testsupport::RecordedRequest sent
+            = app.backend().requests(u"POST"_s, u"merchant/ads/"_s).first();
         QCOMPARE(sent.part(u"title"_s)->text(), u"Winter silk"_s);
         QCOMPARE(sent.part(u"duration"_s)->text(), u"monthly"_s);
         QVERIFY(sent.part(u"cta_label"_s));
@@ -178,7 +186,8 @@ private Q_SLOTS:
         app.type(u"merchantAdSheetBody"_s, u"Warm silks"_s);
         app.queuePicture(u"banner.png"_s);
         app.press(u"merchantAdSheetImage"_s);
-        QVERIFY(waitUntil([&] { return app.part<QPushButton>(u"merchantAdSheetImage"_s)->text() == u"banner.jpg"; }));
+        QVERIFY(waitUntil(
+            [&] { return app.part<QPushButton>(u"merchantAdSheetImage"_s)->text() == u"banner.jpg"; }));
         app.press(u"merchantAdSheetSave"_s);
         QVERIFY(!app.message().isEmpty());
         QVERIFY(app.messageIsError());
@@ -193,11 +202,13 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Ads app(locale);
-        app.openScreen({ campaign(u"تخفيضات الشتاء"_s, { { "status", "approved" }, { "is_active", true },
-                                                          { "is_currently_active", true },
-                                                          { "duration", "monthly" }, { "fee_minor", 30000 } }),
-                         campaign(u"عروض العيد"_s),
-                         campaign(u"Silk week"_s, { { "status", "rejected" } }) });
+        app.openScreen({ campaign(u"تخفيضات الشتاء"_s,
+                                  { { "status", "approved" },
+                                    { "is_active", true },
+                                    { "is_currently_active", true },
+                                    { "duration", "monthly" },
+                                    { "fee_minor", 30000 } }),
+                         campaign(u"عروض العيد"_s), campaign(u"Silk week"_s, { { "status", "rejected" } }) });
         app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_ads"_s, locale, dark);
         app.press(u"merchantAdsCreate"_s);

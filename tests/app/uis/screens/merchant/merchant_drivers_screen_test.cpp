@@ -59,11 +59,15 @@ struct Drivers : StoreApp
         backend().on(u"GET"_s, applicationsPath, Reply::json(applications));
         screen = open<MerchantDriversScreen>(u"/merchant-drivers"_s);
         QVERIFY(screen);
-        waitUntil([&] { return backend().requestCount(u"GET"_s, applicationsPath) > 0 && !merchant().isBusy(); });
+        waitUntil(
+            [&] { return backend().requestCount(u"GET"_s, applicationsPath) > 0 && !merchant().isBusy(); });
         harness.settle();
     }
     QList<AppCard *> driverCards() { return screen->findChildren<AppCard *>(u"merchantDriverCard"_s); }
-    QList<AppCard *> applicationCards() { return screen->findChildren<AppCard *>(u"merchantApplicationCard"_s); }
+    QList<AppCard *> applicationCards()
+    {
+        return screen->findChildren<AppCard *>(u"merchantApplicationCard"_s);
+    }
     void showApplications()
     {
         click(part<TabBar>(u"merchantDriversTabs"_s)->tab(1));
@@ -88,9 +92,10 @@ private Q_SLOTS:
     void listsTheDrivers()
     {
         Drivers app(u"en"_s);
-        app.openScreen({ driver(u"d-1"_s, u"Karwan Aziz"_s),
-                         driver(u"d-2"_s, u"Ali Hassan"_s, { { "source", QJsonValue::Null }, { "service_area", "" } }),
-                         driver(u"d-3"_s, u"Baghdad Silk"_s, { { "source", "self" } }) });
+        app.openScreen(
+            { driver(u"d-1"_s, u"Karwan Aziz"_s),
+              driver(u"d-2"_s, u"Ali Hassan"_s, { { "source", QJsonValue::Null }, { "service_area", "" } }),
+              driver(u"d-3"_s, u"Baghdad Silk"_s, { { "source", "self" } }) });
         // The drivers first, then the applications.
         QCOMPARE(app.backend().requestCount(u"GET"_s, managePath), 1);
         QCOMPARE(app.backend().requestCount(u"GET"_s, applicationsPath), 1);
@@ -141,8 +146,9 @@ private Q_SLOTS:
         QFETCH(QString, sent);
         Drivers app;
         app.openScreen({ driver(u"d-1"_s, u"Karwan Aziz"_s) });
-        app.backend().on(u"POST"_s, managePath,
-                         Reply::json(driver(u"d-9"_s, u"Sara Kareem"_s, { { "phone", sent }, { "service_area", "" } })));
+        app.backend().on(
+            u"POST"_s, managePath,
+            Reply::json(driver(u"d-9"_s, u"Sara Kareem"_s, { { "phone", sent }, { "service_area", "" } })));
         app.press(u"merchantDriversAdd"_s);
         QVERIFY(app.sheet());
         app.type(u"merchantDriverSheetName"_s, u" Sara Kareem "_s);
@@ -191,7 +197,8 @@ private Q_SLOTS:
     {
         Drivers app;
         app.openScreen({});
-        app.backend().on(u"POST"_s, managePath, Reply::error(400, u"This phone number is already a driver."_s));
+        app.backend().on(u"POST"_s, managePath,
+                         Reply::error(400, u"This phone number is already a driver."_s));
         app.press(u"merchantDriversAdd"_s);
         app.type(u"merchantDriverSheetName"_s, u"Sara"_s);
         app.type(u"merchantDriverSheetPhone"_s, u"07701234567"_s);
@@ -205,17 +212,18 @@ private Q_SLOTS:
     void showsTheApplications()
     {
         Drivers app(u"en"_s);
-        app.openScreen({}, { application(u"a-1"_s, u"Omar Faris"_s),
-                             application(u"a-2"_s, u"Huda Salim"_s,
-                                         { { "approval_path", "platform" },
-                                           { "merchant_decision_status", QJsonValue::Null },
-                                           { "status", "pending" },
-                                           { "submitted_at", QJsonValue::Null },
-                                           { "experience_notes", "" } }),
-                             application(u"a-3"_s, u"Rami Adel"_s,
-                                         { { "merchant_decision_status", "approved" },
-                                           { "merchant_decision_notes", "Known to us" },
-                                           { "status", "pending_admin_review" } }) });
+        app.openScreen({},
+                       { application(u"a-1"_s, u"Omar Faris"_s),
+                         application(u"a-2"_s, u"Huda Salim"_s,
+                                     { { "approval_path", "platform" },
+                                       { "merchant_decision_status", QJsonValue::Null },
+                                       { "status", "pending" },
+                                       { "submitted_at", QJsonValue::Null },
+                                       { "experience_notes", "" } }),
+                         application(u"a-3"_s, u"Rami Adel"_s,
+                                     { { "merchant_decision_status", "approved" },
+                                       { "merchant_decision_notes", "Known to us" },
+                                       { "status", "pending_admin_review" } }) });
         app.showApplications();
         const QList<AppCard *> cards = app.applicationCards();
         QCOMPARE(cards.size(), 3);
@@ -237,7 +245,8 @@ private Q_SLOTS:
         QVERIFY(!cards[1]->findChild<QLabel *>(u"applicationExperience"_s));
         // Decided by the store, waiting for the administration: no buttons.
         QVERIFY(!cards[2]->findChild<QPushButton *>(u"applicationApprove"_s));
-        QCOMPARE(Drivers::inCard(cards[2], u"applicationNote"_s), app.t(u"merchant_note"_s) + u": Known to us"_s);
+        QCOMPARE(Drivers::inCard(cards[2], u"applicationNote"_s),
+                 app.t(u"merchant_note"_s) + u": Known to us"_s);
     }
 
     void unknownStatusReadsAsWords()
@@ -256,13 +265,16 @@ private Q_SLOTS:
         app.backend().on(u"GET"_s, applicationsPath, Reply::error(404, u"Not found."_s));
         app.backend().on(u"GET"_s, managePath, Reply::json(QJsonArray {}));
         app.screen = app.open<MerchantDriversScreen>(u"/merchant-drivers"_s);
-        QVERIFY(waitUntil([&] { return app.backend().requestCount(u"GET"_s, applicationsPath) > 0 && !app.merchant().isBusy(); }));
+        QVERIFY(waitUntil([&] {
+            return app.backend().requestCount(u"GET"_s, applicationsPath) > 0 && !app.merchant().isBusy();
+        }));
         app.harness.settle();
         app.showApplications();
         auto *tab = app.screen->findChild<MerchantDriverApplicationsTab *>();
         QCOMPARE(tab->findChild<PageStates *>()->state(), PageStates::State::failed);
         // Retry runs the load again.
-        app.backend().on(u"GET"_s, applicationsPath, Reply::json(QJsonArray { application(u"a-1"_s, u"Omar"_s) }));
+        app.backend().on(u"GET"_s, applicationsPath,
+                         Reply::json(QJsonArray { application(u"a-1"_s, u"Omar"_s) }));
         click(tab->findChild<PageStates *>()->errorView()->findChild<QPushButton *>());
         QVERIFY(waitUntil([&] { return app.applicationCards().size() == 1; }));
     }
@@ -282,11 +294,12 @@ private Q_SLOTS:
         app.openScreen({}, { application(u"a-1"_s, u"Omar Faris"_s) });
         app.showApplications();
         const QString reviewPath = applicationsPath + u"a-1/review/"_s;
-        app.backend().on(u"PATCH"_s, reviewPath,
-                         Reply::json(application(u"a-1"_s, u"Omar Faris"_s,
-                                                 { { "merchant_decision_status", decision },
-                                                   { "status", decision == u"approved" ? "pending_admin_review"
-                                                                                         : "rejected" } })));
+        app.backend().on(
+            u"PATCH"_s, reviewPath,
+            Reply::json(application(
+                u"a-1"_s, u"Omar Faris"_s,
+                { { "merchant_decision_status", decision },
+                  { "status", decision == u"approved" ? "pending_admin_review" : "rejected" } })));
         click(app.applicationCards().first()->findChild<QPushButton *>(button));
         app.harness.settle();
         QVERIFY(app.dialog());
@@ -306,10 +319,12 @@ private Q_SLOTS:
     void decisionInFlightAndFailure()
     {
         Drivers app;
-        app.openScreen({}, { application(u"a-1"_s, u"Omar Faris"_s), application(u"a-2"_s, u"Huda Salim"_s) });
+        app.openScreen({},
+                       { application(u"a-1"_s, u"Omar Faris"_s), application(u"a-2"_s, u"Huda Salim"_s) });
         app.showApplications();
         const QString reviewPath = applicationsPath + u"a-1/review/"_s;
-        app.backend().on(u"PATCH"_s, reviewPath, Reply::error(409, u"Already decided by the administrator."_s));
+        app.backend().on(u"PATCH"_s, reviewPath,
+                         Reply::error(409, u"Already decided by the administrator."_s));
         app.backend().hold(u"PATCH"_s, reviewPath);
         click(app.applicationCards().first()->findChild<QPushButton *>(u"applicationApprove"_s));
         app.harness.settle();
@@ -348,11 +363,13 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Drivers app(locale);
-        app.openScreen({ driver(u"d-1"_s, u"كاروان عزيز"_s), driver(u"d-2"_s, u"علي حسن"_s, { { "source", "admin" } }) },
-                       { application(u"a-1"_s, u"عمر فارس"_s),
-                         application(u"a-2"_s, u"هدى سالم"_s, { { "merchant_decision_status", "approved" },
-                                                                { "status", "pending_admin_review" },
-                                                                { "merchant_decision_notes", "سائق موثوق" } }) });
+        app.openScreen(
+            { driver(u"d-1"_s, u"كاروان عزيز"_s), driver(u"d-2"_s, u"علي حسن"_s, { { "source", "admin" } }) },
+            { application(u"a-1"_s, u"عمر فارس"_s),
+              application(u"a-2"_s, u"هدى سالم"_s,
+                          { { "merchant_decision_status", "approved" },
+                            { "status", "pending_admin_review" },
+                            { "merchant_decision_notes", "سائق موثوق" } }) });
         app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_drivers"_s, locale, dark);
         app.showApplications();

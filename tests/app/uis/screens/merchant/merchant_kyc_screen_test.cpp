@@ -55,14 +55,15 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("status");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("notes");
-        QTest::newRow("not submitted") << QJsonObject { { "merchant_exists", false } } << u"draft"_s << QString();
+        QTest::newRow("not submitted")
+            << QJsonObject { { "merchant_exists", false } } << u"draft"_s << QString();
         QTest::newRow("pending") << onboarding(u"pending"_s, { { "kyc", kycRecord() } }) << u"pending"_s
                                  << QString();
         QTest::newRow("approved") << onboarding(u"approved"_s, { { "kyc", kycRecord() } }) << u"approved"_s
                                   << QString();
-        QTest::newRow("rejected with reason")
-            << onboarding(u"rejected"_s, { { "kyc", kycRecord({ { "review_notes", "The back photo is blurred." } }) } })
-            << u"rejected"_s << u"The back photo is blurred."_s;
+        QTest::newRow("rejected with reason") << onboarding(
+            u"rejected"_s, { { "kyc", kycRecord({ { "review_notes", "The back photo is blurred." } }) } })
+                                              << u"rejected"_s << u"The back photo is blurred."_s;
     }
     void states()
     {
@@ -165,9 +166,10 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Kyc app(locale);
-        app.openScreen(onboarding(
-            u"rejected"_s,
-            { { "kyc", kycRecord({ { "review_notes", "صورة الوجه الخلفي غير واضحة" }, { "document_back", "" } }) } }));
+        app.openScreen(onboarding(u"rejected"_s,
+                                  { { "kyc",
+                                      kycRecord({ { "review_notes", "صورة الوجه الخلفي غير واضحة" },
+                                                  { "document_back", "" } }) } }));
         app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_kyc"_s, locale, dark);
     }

@@ -12,18 +12,18 @@ namespace {
 
 QJsonObject quote(const QString &id, const QJsonObject &extra = {})
 {
-    return merged(QJsonObject { { "id", id },
-                                { "customer_name", "Zainab Ali" },
-                                { "customer_phone", "+9647701000001" },
-                                { "product",
-                                  QJsonObject { { "title_ar", "حرير أحمر" }, { "title_en", "Red silk" } } },
-                                { "size", "L" },
-                                { "length", "3 m" },
-                                { "quantity", 2 },
-                                { "color", "red" },
-                                { "notes", "For a wedding" },
-                                { "status", "pending" } },
-                  extra);
+    return merged(
+        QJsonObject { { "id", id },
+                      { "customer_name", "Zainab Ali" },
+                      { "customer_phone", "+9647701000001" },
+                      { "product", QJsonObject { { "title_ar", "حرير أحمر" }, { "title_en", "Red silk" } } },
+                      { "size", "L" },
+                      { "length", "3 m" },
+                      { "quantity", 2 },
+                      { "color", "red" },
+                      { "notes", "For a wedding" },
+                      { "status", "pending" } },
+        extra);
 }
 
 struct Quotes : StoreApp
@@ -54,8 +54,13 @@ struct Quotes : StoreApp
     QWidget *sheet() { return window()->findChild<QWidget *>(u"merchantQuoteSheet"_s); }
     QJsonObject sent(const QString &id)
     {
-        waitUntil([&] { return backend().requestCount(u"PATCH"_s, u"merchant/order-requests/"_s + id + u"/"_s) > 0; });
-        return backend().requests(u"PATCH"_s, u"merchant/order-requests/"_s + id + u"/"_s).last().jsonObject();
+        waitUntil([&] {
+            return backend().requestCount(u"PATCH"_s, u"merchant/order-requests/"_s + id + u"/"_s) > 0;
+        });
+        return backend()
+            .requests(u"PATCH"_s, u"merchant/order-requests/"_s + id + u"/"_s)
+            .last()
+            .jsonObject();
     }
 };
 
@@ -136,22 +141,25 @@ private Q_SLOTS:
         Quotes app;
         app.openScreen({ quote(u"q-1"_s) });
         app.backend().on(u"PATCH"_s, u"merchant/order-requests/q-1/"_s,
-                         Reply::json(quote(u"q-1"_s, { { "status", "responded" },
-                                                       { "response_notes", "45,000 IQD, ready in 3 days" } })));
+                         Reply::json(quote(u"q-1"_s,
+                                           { { "status", "responded" },
+                                             { "response_notes", "45,000 IQD, ready in 3 days" } })));
         click(app.cards().first()->findChild<QPushButton *>(u"quoteReply"_s));
         app.harness.settle();
         QVERIFY(app.sheet());
         app.type(u"merchantQuoteSheetText"_s, u"  45,000 IQD, ready in 3 days "_s);
         app.press(u"merchantQuoteSheetSend"_s);
-        QCOMPARE(app.sent(u"q-1"_s),
-                 (QJsonObject { { "status", "responded" }, { "response_notes", "45,000 IQD, ready in 3 days" } }));
+        QCOMPARE(
+            app.sent(u"q-1"_s),
+            (QJsonObject { { "status", "responded" }, { "response_notes", "45,000 IQD, ready in 3 days" } }));
         QVERIFY(waitUntil([&] { return !app.sheet(); }));
         app.harness.settle();
         QCOMPARE(app.cards().first()->findChild<Pill *>(u"quoteStatus"_s)->text(), u"تم الرد"_s);
         // Opened again, the sheet starts from the earlier answer.
         click(app.cards().first()->findChild<QPushButton *>(u"quoteReply"_s));
         app.harness.settle();
-        QCOMPARE(app.part<AppTextField>(u"merchantQuoteSheetText"_s)->text(), u"45,000 IQD, ready in 3 days"_s);
+        QCOMPARE(app.part<AppTextField>(u"merchantQuoteSheetText"_s)->text(),
+                 u"45,000 IQD, ready in 3 days"_s);
     }
 
     // An answer needs a text; closing does not.
@@ -198,7 +206,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Quotes app(locale);
-        app.openScreen({ quote(u"q-1"_s), quote(u"q-2"_s, { { "status", "responded" }, { "customer_name", "Karwan" } }),
+        app.openScreen({ quote(u"q-1"_s),
+                         quote(u"q-2"_s, { { "status", "responded" }, { "customer_name", "Karwan" } }),
                          quote(u"q-3"_s, { { "status", "closed" }, { "notes", "" } }) });
         app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_order_requests"_s, locale, dark);

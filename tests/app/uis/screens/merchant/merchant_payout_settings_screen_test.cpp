@@ -48,7 +48,8 @@ struct Settings : StoreApp
     }
     QJsonObject saved()
     {
-        waitUntil([&] { return backend().requestCount(u"POST"_s, u"merchant/onboarding/payout-settings/"_s) > 0; });
+        waitUntil(
+            [&] { return backend().requestCount(u"POST"_s, u"merchant/onboarding/payout-settings/"_s) > 0; });
         return backend().requests(u"POST"_s, u"merchant/onboarding/payout-settings/"_s).first().jsonObject();
     }
 };

@@ -19,7 +19,9 @@ QJsonObject registeredStore()
 // A user without a store yet.
 QJsonObject noStore()
 {
-    return QJsonObject { { "merchant_exists", false }, { "kyc_submitted", false }, { "payout_configured", false } };
+    return QJsonObject { { "merchant_exists", false },
+                         { "kyc_submitted", false },
+                         { "payout_configured", false } };
 }
 
 struct Registration : StoreApp
@@ -107,9 +109,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return app.closed(); }));
         const testsupport::RecordedRequest sent = app.lastRegistration();
         QCOMPARE(app.partNames(sent),
-                 (QStringList { u"store_name_ar"_s, u"store_name_ku"_s, u"store_name_en"_s, u"support_phone"_s,
-                                u"description_ar"_s, u"description_ku"_s, u"description_en"_s,
-                                u"delivery_enabled"_s, u"pickup_enabled"_s }));
+                 (QStringList { u"store_name_ar"_s, u"store_name_ku"_s, u"store_name_en"_s,
+                                u"support_phone"_s, u"description_ar"_s, u"description_ku"_s,
+                                u"description_en"_s, u"delivery_enabled"_s, u"pickup_enabled"_s }));
         QCOMPARE(sent.part(u"store_name_ku"_s)->text(), u"متجر سارا"_s);
         QCOMPARE(sent.part(u"store_name_en"_s)->text(), u"متجر سارا"_s);
         QCOMPARE(sent.part(u"description_ku"_s)->text(), u"أقمشة فاخرة"_s);

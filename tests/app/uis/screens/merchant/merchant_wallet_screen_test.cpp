@@ -66,12 +66,13 @@ private Q_SLOTS:
                                                    { "pending_balance_minor", 40000 },
                                                    { "on_hold_balance_minor", 9000 },
                                                    { "total_paid_out_minor", 310000 } }));
-        app.backend().on(u"GET"_s, u"**merchant/payouts/"_s,
-                         Reply::json(QJsonArray {
-                             payout(150000, u"paid"_s,
-                                    { { "bank_reference", "TRX-77" }, { "created_at", "2024-03-07T23:30:00Z" } }),
-                             payout(20000, u"processing"_s, { { "created_at", "2024-03-09T10:00:00Z" } }),
-                             payout(5000, u"on_review"_s, { { "bank_reference", "NO-DATE" } }) }));
+        app.backend().on(
+            u"GET"_s, u"**merchant/payouts/"_s,
+            Reply::json(QJsonArray {
+                payout(150000, u"paid"_s,
+                       { { "bank_reference", "TRX-77" }, { "created_at", "2024-03-07T23:30:00Z" } }),
+                payout(20000, u"processing"_s, { { "created_at", "2024-03-09T10:00:00Z" } }),
+                payout(5000, u"on_review"_s, { { "bank_reference", "NO-DATE" } }) }));
         app.openTab();
         QCOMPARE(app.backend().requestCount(u"GET"_s, u"**merchant/onboarding/status/"_s), 1);
         QCOMPARE(app.value(u"merchantWalletAvailable"_s), u"IQD 125,000"_s);
@@ -166,8 +167,9 @@ private Q_SLOTS:
     {
         Wallet app;
         app.openTab();
-        app.backend().on(u"POST"_s, u"merchant/payouts/request/"_s,
-                         Reply::json(payout(150000, u"requested"_s, { { "created_at", "2026-12-10T09:00:00Z" } })));
+        app.backend().on(
+            u"POST"_s, u"merchant/payouts/request/"_s,
+            Reply::json(payout(150000, u"requested"_s, { { "created_at", "2026-12-10T09:00:00Z" } })));
         app.backend().on(u"GET"_s, u"**merchant/wallet/"_s,
                          Reply::json(QJsonObject { { "available_balance_minor", 0 },
                                                    { "pending_balance_minor", 150000 } }));
@@ -203,7 +205,8 @@ private Q_SLOTS:
     {
         Wallet app;
         app.openTab();
-        app.backend().on(u"POST"_s, u"merchant/payouts/request/"_s, Reply::json(payout(9000, u"requested"_s)));
+        app.backend().on(u"POST"_s, u"merchant/payouts/request/"_s,
+                         Reply::json(payout(9000, u"requested"_s)));
         app.backend().on(u"GET"_s, u"**merchant/wallet/"_s, Reply::error(503, u"Wallet is resting."_s));
         app.press(u"merchantWalletRequest"_s);
         app.type(u"merchantPayoutSheetAmount"_s, u"9000"_s);
@@ -254,11 +257,12 @@ private Q_SLOTS:
                          Reply::json(QJsonObject { { "available_balance_minor", 125000 },
                                                    { "pending_balance_minor", 40000 },
                                                    { "total_paid_out_minor", 310000 } }));
-        app.backend().on(u"GET"_s, u"**merchant/payouts/"_s,
-                         Reply::json(QJsonArray {
-                             payout(150000, u"paid"_s,
-                                    { { "bank_reference", "TRX-77" }, { "created_at", "2026-12-07T10:00:00Z" } }),
-                             payout(20000, u"processing"_s, { { "created_at", "2026-12-09T10:00:00Z" } }) }));
+        app.backend().on(
+            u"GET"_s, u"**merchant/payouts/"_s,
+            Reply::json(QJsonArray {
+                payout(150000, u"paid"_s,
+                       { { "bank_reference", "TRX-77" }, { "created_at", "2026-12-07T10:00:00Z" } }),
+                payout(20000, u"processing"_s, { { "created_at", "2026-12-09T10:00:00Z" } }) }));
         app.openTab();
         app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_wallet"_s, locale, dark);
