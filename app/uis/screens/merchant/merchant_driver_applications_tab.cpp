@@ -29,6 +29,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 namespace applicationstab {
 
+// A phone number kept left to right inside any text ("+964..." on an Arabic page).
+QString ltr(const QString &number)
+{
+    return QChar(0x2066) + number + QChar(0x2069);
+}
+
 QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, const QString &text)
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
@@ -222,9 +228,9 @@ void MerchantDriverApplicationsTab::rebuild()
                                                    application.status, content),
                        0, Qt::AlignTop);
         column->addLayout(top);
-        column->addWidget(
-            applicationstab::line(TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
-                                  application.applicantPhoneNumber + u" • "_s + application.vehicleType));
+        column->addWidget(applicationstab::line(
+            TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
+            ltr(application.applicantPhoneNumber) + u" • "_s + application.vehicleType));
         column->addWidget(applicationstab::line(
             TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
             texts.t(u"city"_s) + u": "_s + application.city + u" • "_s + texts.t(u"admin_service_area"_s)

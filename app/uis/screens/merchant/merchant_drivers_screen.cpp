@@ -35,6 +35,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 namespace driversscreen {
 
+// A phone number kept left to right inside any text ("+964..." on an Arabic page).
+QString ltr(const QString &number)
+{
+    return QChar(0x2066) + number + QChar(0x2069);
+}
+
 QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, const QString &text)
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
@@ -60,7 +66,7 @@ QWidget *driverCard(const MerchantAssignableDriverSummary &driver, const AppLoca
     name->setFont(bold);
     middle->addWidget(name);
     middle->addWidget(line(TextRole::bodyMedium, u"driverLine"_s, content, Tone::muted,
-                           driver.vehicleType + u" • "_s + driver.phone));
+                           driver.vehicleType + u" • "_s + ltr(driver.phone)));
     if (!driver.serviceArea.isEmpty())
         middle->addWidget(line(TextRole::bodySmall, u"driverArea"_s, content, Tone::muted,
                                texts.t(u"admin_service_area"_s) + u": "_s + driver.serviceArea));

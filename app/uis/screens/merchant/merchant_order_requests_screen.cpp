@@ -28,6 +28,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 namespace quotesscreen {
 
+// A phone number kept left to right inside any text ("+964..." on an Arabic page).
+QString ltr(const QString &number)
+{
+    return QChar(0x2066) + number + QChar(0x2069);
+}
+
 Tone statusTone(const QString &status)
 {
     if (status == u"responded")
@@ -70,7 +76,7 @@ QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onR
 
     if (!request.customerPhone.isEmpty())
         column->addWidget(
-            line(TextRole::bodySmall, u"quotePhone"_s, content, Tone::muted, request.customerPhone));
+            line(TextRole::bodySmall, u"quotePhone"_s, content, Tone::muted, ltr(request.customerPhone)));
     column->addWidget(line(TextRole::bodyMedium, u"quoteProduct"_s, content, Tone::text,
                            request.product ? request.product->localizedTitle(u"ar"_s) : QString()));
 

@@ -102,7 +102,7 @@ private Q_SLOTS:
         const QList<AppCard *> cards = app.driverCards();
         QCOMPARE(cards.size(), 3);
         QCOMPARE(Drivers::inCard(cards[0], u"driverName"_s), u"Karwan Aziz"_s);
-        QCOMPARE(Drivers::inCard(cards[0], u"driverLine"_s), u"Motorbike • +9647504000004"_s);
+        QCOMPARE(Drivers::inCard(cards[0], u"driverLine"_s), u"Motorbike • \u2066+9647504000004\u2069"_s);
         QCOMPARE(Drivers::inCard(cards[0], u"driverArea"_s), app.t(u"admin_service_area"_s) + u": Karrada"_s);
         QCOMPARE(cards[0]->findChild<Pill *>(u"driverSource"_s)->text(), app.t(u"merchant_added"_s));
         QCOMPARE(cards[1]->findChild<Pill *>(u"driverSource"_s)->text(), app.t(u"admin_added"_s));
@@ -227,7 +227,7 @@ private Q_SLOTS:
         app.showApplications();
         const QList<AppCard *> cards = app.applicationCards();
         QCOMPARE(cards.size(), 3);
-        QCOMPARE(Drivers::inCard(cards[0], u"applicationContact"_s), u"+9647701234567 • Car"_s);
+        QCOMPARE(Drivers::inCard(cards[0], u"applicationContact"_s), u"\u2066+9647701234567\u2069 • Car"_s);
         QCOMPARE(Drivers::inCard(cards[0], u"applicationPlace"_s),
                  app.t(u"city"_s) + u": Baghdad • "_s + app.t(u"admin_service_area"_s) + u": Mansour"_s);
         QCOMPARE(Drivers::inCard(cards[0], u"applicationSubmitted"_s),

@@ -87,14 +87,14 @@ private Q_SLOTS:
         // Arabic texts in every language; the product title chosen for Arabic.
         QCOMPARE(Quotes::inCard(cards[0], u"quoteCustomer"_s), u"Zainab Ali"_s);
         QCOMPARE(cards[0]->findChild<Pill *>(u"quoteStatus"_s)->text(), u"قيد الانتظار"_s);
-        QCOMPARE(Quotes::inCard(cards[0], u"quotePhone"_s), u"+9647701000001"_s);
+        QCOMPARE(Quotes::inCard(cards[0], u"quotePhone"_s), u"\u2066+9647701000001\u2069"_s);
         QCOMPARE(Quotes::inCard(cards[0], u"quoteProduct"_s), u"حرير أحمر"_s);
         QCOMPARE(Quotes::details(cards[0]),
                  (QStringList { u"المقاس: L"_s, u"الطول: 3 m"_s, u"العدد: 2"_s, u"اللون: red"_s }));
         QCOMPARE(Quotes::inCard(cards[0], u"quoteNotes"_s), u"For a wedding"_s);
         // No name, the other phone key, a Kurdish-only title, quantity 0 read as 1.
         QCOMPARE(Quotes::inCard(cards[1], u"quoteCustomer"_s), u"عميل"_s);
-        QCOMPARE(Quotes::inCard(cards[1], u"quotePhone"_s), u"+9647509990000"_s);
+        QCOMPARE(Quotes::inCard(cards[1], u"quotePhone"_s), u"\u2066+9647509990000\u2069"_s);
         QCOMPARE(Quotes::inCard(cards[1], u"quoteProduct"_s), u"ئاوریشم"_s);
         QCOMPARE(Quotes::details(cards[1]), QStringList { u"العدد: 1"_s });
         QVERIFY(!cards[1]->findChild<QLabel *>(u"quoteNotes"_s));
