@@ -82,9 +82,9 @@ private Q_SLOTS:
             click(form, u"merchantRegistrationDoc_"_s + kind);
             QVERIFY(waitUntil([&] {
                 return testsupport::findChild<TapRow>(form, u"merchantRegistrationDoc_"_s + kind)
-                           ->subtitleLabel()
-                           ->text()
-                    == kind + u".jpg"_s;
+                    ->subtitleLabel()
+                    ->text()
+                    .contains(kind + u".jpg"_s);
             }));
         }
         click(form, u"merchantRegistrationSave"_s);

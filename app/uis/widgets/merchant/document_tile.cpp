@@ -15,7 +15,10 @@ void DocumentTile::setDocument(const QString &chooseText, const QString &label,
                                const std::optional<QString> &fileName, const std::optional<QString> &note)
 {
     setTitle(label);
-    QString subtitle = fileName && !fileName->isEmpty() ? *fileName : chooseText;
+    // The name isolated: a Latin file name does not turn an Arabic note around, nor an
+    // Arabic name a Latin one.
+    QString subtitle
+        = fileName && !fileName->isEmpty() ? QChar(0x2068) + *fileName + QChar(0x2069) : chooseText;
     if (note && !note->isEmpty())
         subtitle += u'\n' + *note;
     setSubtitle(subtitle);

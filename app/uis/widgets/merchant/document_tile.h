@@ -19,7 +19,8 @@ class DocumentTile : public TapRow
 public:
     explicit DocumentTile(QWidget *parent = nullptr);
 
-    // `fileName`: what is chosen (see localName, addressName); none shows `chooseText`.
+    // `fileName`: what is chosen (see localName, addressName), shown isolated in its own
+    // direction; none shows `chooseText`.
     // `note`: a second line, none or empty for none.
     void setDocument(const QString &chooseText, const QString &label, const std::optional<QString> &fileName,
                      const std::optional<QString> &note = std::nullopt);

@@ -37,7 +37,12 @@ struct Kyc : StoreApp
     }
     QString tile(const QString &kind)
     {
-        return part<TapRow>(u"merchantKycDoc_"_s + kind)->subtitleLabel()->text();
+        // Without the marks that keep a file name in its own direction.
+        return part<TapRow>(u"merchantKycDoc_"_s + kind)
+            ->subtitleLabel()
+            ->text()
+            .remove(QChar(0x2068))
+            .remove(QChar(0x2069));
     }
     bool closed() { return !harness.currentPage<MerchantKycScreen>(); }
 };

@@ -52,7 +52,12 @@ struct Registration : StoreApp
     bool closed() { return !harness.currentPage<MerchantRegistrationScreen>(); }
     QString tileSubtitle(const QString &kind)
     {
-        return part<TapRow>(u"merchantRegistrationDoc_"_s + kind)->subtitleLabel()->text();
+        // Without the marks that keep a file name in its own direction.
+        return part<TapRow>(u"merchantRegistrationDoc_"_s + kind)
+            ->subtitleLabel()
+            ->text()
+            .remove(QChar(0x2068))
+            .remove(QChar(0x2069));
     }
     void pick(const QString &kind, const QString &file)
     {
