@@ -230,7 +230,7 @@ void MerchantDriverApplicationsTab::rebuild()
         column->addLayout(top);
         column->addWidget(applicationstab::line(
             TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
-            ltr(application.applicantPhoneNumber) + u" • "_s + application.vehicleType));
+            applicationstab::ltr(application.applicantPhoneNumber) + u" • "_s + application.vehicleType));
         column->addWidget(applicationstab::line(
             TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
             texts.t(u"city"_s) + u": "_s + application.city + u" • "_s + texts.t(u"admin_service_area"_s)
