@@ -139,12 +139,11 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add<QString>(routenames::merchantOrderDetail,
                         [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
-    routes.add(routenames::merchantPayoutSettings, [] { return new MerchantPayoutSettingsScreen; });
-    routes.add(routenames::merchantOrderRequests, [] { return new MerchantOrderRequestsScreen; });
     routes.add(routenames::merchantRegistration, [] { return new MerchantRegistrationScreen; });
     routes.add(routenames::merchantKyc, [] { return new MerchantKycScreen; });
-    routes.add(routenames::merchantAds, [] { return new MerchantAdsScreen; });
+    routes.add(routenames::merchantPayoutSettings, [] { return new MerchantPayoutSettingsScreen; });
     routes.add(routenames::merchantDrivers, [] { return new MerchantDriversScreen; });
+    routes.add(routenames::merchantAds, [] { return new MerchantAdsScreen; });
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
     routes.add(routenames::merchant, [] { return WorkspaceShells::merchantShell(); });
     routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });
@@ -165,4 +164,5 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add(routenames::wishlist, [] { return new WishlistScreen; });
     routes.add(routenames::allCategories, [] { return new CategoriesScreen(true); });
+    routes.add(routenames::merchantOrderRequests, [] { return new MerchantOrderRequestsScreen; });
 }
