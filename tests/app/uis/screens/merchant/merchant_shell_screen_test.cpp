@@ -66,7 +66,7 @@ private Q_SLOTS:
         QTest::newRow("overview") << 0 << u"Overview"_s << u"merchantDashboard"_s;
         QTest::newRow("products") << 1 << u"Products"_s << u"merchantProductsTab"_s;
         QTest::newRow("orders") << 2 << u"Store orders"_s << u"merchantOrders"_s;
-        QTest::newRow("wallet") << 3 << u"Wallet"_s << u"merchantWalletTab"_s;
+        QTest::newRow("wallet") << 3 << u"Wallet"_s << u"merchantWallet"_s;
         QTest::newRow("profile") << 4 << u"Profile"_s << QString();
     }
     void tabsShowTheirScreens()
@@ -88,7 +88,7 @@ private Q_SLOTS:
             QCOMPARE(scaffold->body()->objectName(), screen);
         }
         // A tab not part of this version says so instead of showing a dead end.
-        if (index == 1 || index == 3) {
+        if (index == 1) {
             auto *states = scaffold->body()->findChild<PageStates *>();
             QVERIFY(states);
             QCOMPARE(states->state(), PageStates::State::unavailable);
