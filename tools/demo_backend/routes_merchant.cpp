@@ -1041,6 +1041,23 @@ Reply reviewDriverApplication(DemoServer &server, DemoRequest &request)
 
 // ---------------------------------------------------------------- quote requests and refunds
 
+// A price-quote request with the snapshot of the product it asks about, as the customer
+// sees it too.
+QJsonObject quoteJson(DemoServer &server, QJsonObject quote)
+{
+    const std::optional<QJsonObject> product
+        = server.store().find(QStringLiteral("products"), str(quote, "product_id"));
+    QJsonValue snapshot = QJsonValue::Null;
+    if (product) {
+        QJsonObject fields;
+        for (const char *key : { "id", "slug", "title_ar", "title_ku", "title_en", "cover_image" })
+            fields.insert(QLatin1String(key), product->value(QLatin1String(key)));
+        snapshot = fields;
+    }
+    quote.insert(QStringLiteral("product"), snapshot);
+    return quote;
+}
+
 Reply orderRequests(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_STORE
@@ -1049,7 +1066,7 @@ Reply orderRequests(DemoServer &server, DemoRequest &request)
              server.store().where(QStringLiteral("order_requests"),
                                   [&](const QJsonObject &q) { return str(q, "merchant_id") == storeId; }),
              "created_at"))
-        list.append(quote);
+        list.append(quoteJson(server, quote));
     return ok(list);
 }
 
@@ -1074,7 +1091,7 @@ Reply respondToOrderRequest(DemoServer &server, DemoRequest &request)
                                  { { QStringLiteral("status"), status },
                                    { QStringLiteral("response_notes"), notes },
                                    { QStringLiteral("responded_at"), DemoServer::now() } });
-    return ok(updated);
+    return ok(quoteJson(server, updated));
 }
 
 Reply refunds(DemoServer &server, DemoRequest &request)

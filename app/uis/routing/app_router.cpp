@@ -21,6 +21,12 @@
 #include "uis/screens/customer/wishlist_screen.h"
 #include "uis/screens/merchant/merchant_categories_screen.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
+#include "uis/screens/merchant/merchant_ads_screen.h"
+#include "uis/screens/merchant/merchant_drivers_screen.h"
+#include "uis/screens/merchant/merchant_kyc_screen.h"
+#include "uis/screens/merchant/merchant_order_requests_screen.h"
+#include "uis/screens/merchant/merchant_registration_screen.h"
+#include "uis/screens/merchant/merchant_payout_settings_screen.h"
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/driver_application_screen.h"
 #include "utils/constants/route_names.h"
@@ -156,7 +162,12 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add<QString>(routenames::merchantOrderDetail,
                         [](const QString &orderId) { return new MerchantOrderDetailScreen(orderId); });
+    routes.add(routenames::merchantRegistration, [] { return new MerchantRegistrationScreen; });
+    routes.add(routenames::merchantKyc, [] { return new MerchantKycScreen; });
+    routes.add(routenames::merchantPayoutSettings, [] { return new MerchantPayoutSettingsScreen; });
     routes.add(routenames::merchantCategories, [] { return new MerchantCategoriesScreen; });
+    routes.add(routenames::merchantDrivers, [] { return new MerchantDriversScreen; });
+    routes.add(routenames::merchantAds, [] { return new MerchantAdsScreen; });
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
     routes.add(routenames::cart, [] { return new CartScreen; });
     routes.add(routenames::checkout, [] { return new CheckoutScreen; });
@@ -205,4 +216,5 @@ void AppRouter::install(RouteTable &routes)
             refuse(QStringLiteral("the order has no id"));
         return new ReturnRequestScreen(orderId);
     });
+    routes.add(routenames::merchantOrderRequests, [] { return new MerchantOrderRequestsScreen; });
 }

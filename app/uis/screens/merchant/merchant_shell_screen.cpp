@@ -8,11 +8,11 @@
 #include "uis/screens/merchant/merchant_dashboard_screen.h"
 #include "uis/screens/merchant/merchant_orders_screen.h"
 #include "uis/screens/merchant/merchant_products_screen.h"
+#include "uis/screens/merchant/merchant_wallet_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
-#include "uis/widgets/common/page_states.h"
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
 
@@ -38,24 +38,6 @@ constexpr std::array<Tab, MerchantShellScreen::tabCount> tabs { {
     { u"wallet", u"account_balance_wallet", u"account_balance_wallet" },
     { u"profile", u"person_outline", u"person" },
 } };
-
-// A tab whose screen is not part of this version: the "unavailable" page in its place.
-class UnavailableTab : public Screen
-{
-public:
-    explicit UnavailableTab(const QString &name) { setObjectName(name); }
-
-protected:
-    void build() override
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *states = new PageStates(this);
-        states->setPartNames(objectName());
-        states->showUnavailable();
-        layout->addWidget(states);
-    }
-};
 
 QToolButton *actionButton(const QString &name, QWidget *parent)
 {
@@ -163,7 +145,7 @@ QWidget *MerchantShellScreen::_makeTab(int index) const
     case 2:
         return new MerchantOrdersScreen;
     case 3:
-        return new UnavailableTab(u"merchantWalletTab"_s);
+        return new MerchantWalletScreen;
     default:
         return new WorkspaceProfileScreen;
     }

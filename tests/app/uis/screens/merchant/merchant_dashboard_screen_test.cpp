@@ -5,6 +5,7 @@
 #include "toolkit/pill.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/merchant/merchant_dashboard_screen.h"
+#include "uis/screens/merchant/merchant_registration_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/elided_text_label.h"
@@ -108,8 +109,8 @@ private Q_SLOTS:
         QCOMPARE(create->text(), app.t(u"create_merchant_profile"_s));
         click(create);
         app.harness.settle();
-        // The registration is not part of this version: its page says so.
-        QVERIFY(qobject_cast<UnavailableScreen *>(app.harness.navigator().currentPage()));
+        // The registration form opens.
+        QVERIFY(qobject_cast<MerchantRegistrationScreen *>(app.harness.navigator().currentPage()));
     }
 
     void onboardingStates_data()

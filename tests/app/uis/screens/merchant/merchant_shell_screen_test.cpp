@@ -9,7 +9,6 @@
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
-#include "uis/widgets/common/page_states.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -66,7 +65,7 @@ private Q_SLOTS:
         QTest::newRow("overview") << 0 << u"Overview"_s << u"merchantDashboard"_s;
         QTest::newRow("products") << 1 << u"Products"_s << u"merchantProductsScreen"_s;
         QTest::newRow("orders") << 2 << u"Store orders"_s << u"merchantOrders"_s;
-        QTest::newRow("wallet") << 3 << u"Wallet"_s << u"merchantWalletTab"_s;
+        QTest::newRow("wallet") << 3 << u"Wallet"_s << u"merchantWallet"_s;
         QTest::newRow("profile") << 4 << u"Profile"_s << QString();
     }
     void tabsShowTheirScreens()
@@ -86,12 +85,6 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<WorkspaceProfileScreen *>(scaffold->body()));
         } else {
             QCOMPARE(scaffold->body()->objectName(), screen);
-        }
-        // A tab not part of this version says so instead of showing a dead end.
-        if (index == 3) {
-            auto *states = scaffold->body()->findChild<PageStates *>();
-            QVERIFY(states);
-            QCOMPARE(states->state(), PageStates::State::unavailable);
         }
     }
 

@@ -1,0 +1,397 @@
+#include "uis/screens/merchant/merchant_ads_screen.h"
+
+#include "providers/locale_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/device_actions.h"
+#include "toolkit/flow_layout.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/network_image.h"
+#include "toolkit/pill.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "toolkit/segmented_control.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/empty_state.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/merchant/document_tile.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+namespace adsscreen {
+
+QLabel *text(TextRole role, const QString &name, QWidget *parent, Tone tone,
+             QFont::Weight weight = QFont::Normal)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    label->setWordWrap(true);
+    // Titles and texts start at the page's start edge, whatever their script.
+    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
+    if (weight != QFont::Normal) {
+        QFont font = label->font();
+        font.setWeight(weight);
+        label->setFont(font);
+    }
+    return label;
+}
+
+QString durationKey(const QString &duration)
+{
+    return duration == u"monthly" ? u"monthly_ad"_s : u"weekly_ad"_s;
+}
+
+// A price of the pricing card: the label over the amount in gold.
+AppCard *priceBox(const QString &name, QLabel **label, QLabel **amount, QWidget *parent)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::xs);
+    *label = text(TextRole::titleSmall, name + u"Label"_s, content, Tone::text);
+    *amount = text(TextRole::titleLarge, name, content, Tone::accent, QFont::ExtraBold);
+    column->addWidget(*label);
+    column->addWidget(*amount);
+    AppCard::Options look;
+    look.radius = 20;
+    return new AppCard(content, look, parent);
+}
+
+Pill *adPill(const QString &name, const QString &label, QWidget *parent)
+{
+    auto *pill = new Pill(label, parent);
+    pill->setObjectName(name);
+    pill->setTone(Tone::accent);
+    pill->setBackgroundTone(Tone::warmTint);
+    return pill;
+}
+
+QWidget *campaignCard(const MerchantAdCampaignSummary &campaign, const AppLocalizations &texts,
+                      const QString &language)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::sm);
+    if (!campaign.image.isEmpty()) {
+        auto *banner = new NetworkImage(content);
+        banner->setObjectName(u"adBanner"_s);
+        banner->setFit(NetworkImage::Fit::cover);
+        banner->setAspectRatio(16.0 / 7.0);
+        banner->setCornerRadius(20);
+        banner->setUrl(campaign.image);
+        column->addWidget(banner);
+    }
+    auto *top = new QHBoxLayout;
+    top->setSpacing(AppSpacing::sm);
+    QLabel *title = text(TextRole::titleMedium, u"adTitle"_s, content, Tone::text, QFont::ExtraBold);
+    title->setText(campaign.title);
+    top->addWidget(title, 1);
+    const QString key = MerchantAdsScreen::statusKey(campaign);
+    auto *status = new Pill(texts.t(key), content);
+    status->setObjectName(u"adStatus"_s);
+    if (key == u"status_rejected") {
+        status->setTone(Tone::danger);
+    } else if (key == u"ad_waiting_approval") {
+        status->setTone(Tone::warning);
+        status->setBackgroundTone(Tone::warningTint);
+    } else {
+        status->setTone(Tone::success);
+        status->setBackgroundTone(Tone::successTint);
+    }
+    top->addWidget(status, 0, Qt::AlignTop);
+    column->addLayout(top);
+    QLabel *body = text(TextRole::bodyMedium, u"adBody"_s, content, Tone::muted);
+    body->setText(campaign.body);
+    column->addWidget(body);
+    auto *pills = new QWidget(content);
+    auto *flow = new FlowLayout(pills, AppSpacing::md, AppSpacing::sm);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(adPill(u"adDuration"_s, texts.t(durationKey(campaign.duration)), pills));
+    flow->addWidget(adPill(u"adFee"_s, MoneyFormatter::formatIqd(campaign.feeMinor, language), pills));
+    column->addWidget(pills);
+    auto *card = new AppCard(content);
+    card->setObjectName(u"merchantAdCard"_s);
+    return card;
+}
+
+// The create sheet. Success closes it with true; a refusal keeps everything entered.
+class CampaignSheet : public Screen
+{
+public:
+    CampaignSheet() { setObjectName(u"merchantAdSheet"_s); }
+
+protected:
+    void build() override
+    {
+        const AppLocalizations texts = AppLocalizations::of(this);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
+        column->setSpacing(AppSpacing::md);
+        _heading
+            = text(TextRole::titleLarge, u"merchantAdSheetHeading"_s, this, Tone::text, QFont::ExtraBold);
+        _note = text(TextRole::bodyMedium, u"merchantAdSheetNote"_s, this, Tone::muted);
+        column->addWidget(_heading);
+        column->addWidget(_note);
+        _duration = new SegmentedControl(this);
+        _duration->setObjectName(u"merchantAdSheetDuration"_s);
+        connect(_duration, &SegmentedControl::selectionChanged, this, [this] {
+            _chosen = _duration->value().value_or(u"weekly"_s);
+            markNeedsRebuild();
+        });
+        column->addWidget(_duration);
+        _fee = text(TextRole::titleMedium, u"merchantAdSheetFee"_s, this, Tone::accent, QFont::ExtraBold);
+        column->addWidget(_fee);
+        _title = new AppTextField({}, this);
+        _title->setObjectName(u"merchantAdSheetTitle"_s);
+        _body = new AppTextField({ .maxLines = 3, .minLines = 3 }, this);
+        _body->setObjectName(u"merchantAdSheetBody"_s);
+        _cta = new AppTextField({}, this);
+        _cta->setObjectName(u"merchantAdSheetCta"_s);
+        _cta->setText(texts.t(u"shop_now"_s));
+        column->addWidget(_title);
+        column->addWidget(_body);
+        column->addWidget(_cta);
+        _image = new QPushButton(this);
+        _image->setObjectName(u"merchantAdSheetImage"_s);
+        _image->setProperty("buttonStyle", u"outlined"_s);
+        connect(_image, &QPushButton::clicked, this, [this] { detach(_pickImage()); });
+        column->addWidget(_image);
+        _save = new PrimaryButton(
+            {}, [this] { detach(_saveCampaign()); }, this);
+        _save->setObjectName(u"merchantAdSheetSave"_s);
+        column->addWidget(_save);
+        _saving = new GuardedAction(this, _save);
+        connect(_saving, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    }
+
+    void rebuild() override
+    {
+        const QString language = watch<LocaleProvider>().locale();
+        const AppLocalizations texts = AppLocalizations::of(this);
+        _heading->setText(texts.t(u"merchant_ads"_s));
+        _note->setText(texts.t(u"merchant_ads_pricing_note"_s));
+        _duration->setSegments(
+            { { u"weekly"_s, texts.t(u"weekly_ad"_s) }, { u"monthly"_s, texts.t(u"monthly_ad"_s) } });
+        _duration->setValue(_chosen);
+        const qint64 fee = _chosen == u"monthly" ? MerchantAdsScreen::monthlyPriceMinor
+                                                 : MerchantAdsScreen::weeklyPriceMinor;
+        _fee->setText(texts.t(u"ad_fee"_s) + u": "_s + MoneyFormatter::formatIqd(fee, language));
+        _title->setLabel(texts.t(u"ad_title"_s));
+        _body->setLabel(texts.t(u"ad_body"_s));
+        _cta->setLabel(texts.t(u"cta_label"_s));
+        _image->setText(_picked ? DocumentTile::localName(*_picked) : texts.t(u"upload_ad_banner"_s));
+        _image->setIcon(AppIcons::icon(u"add_photo_alternate"_s, AppPalette::current().gold));
+        _save->setLabel(texts.t(u"launch_ad_campaign"_s));
+        _save->setLoading(_saving->isRunning());
+    }
+
+private:
+    QCoro::Task<> _pickImage()
+    {
+        QPointer self(this);
+        const std::optional<QString> path
+            = co_await DeviceActions::pickImage(this, 85, DeviceActions::SizeLimit::fiveMegabytes());
+        if (!self || !path)
+            co_return;
+        _picked = *path;
+        markNeedsRebuild();
+    }
+
+    QCoro::Task<> _saveCampaign()
+    {
+        QPointer self(this);
+        if (_saving->isRunning())
+            co_return;
+        const QString title = _title->text().trimmed();
+        const QString body = _body->text().trimmed();
+        if (title.isEmpty() || body.isEmpty() || !_picked) {
+            showMessage(AppLocalizations::of(this).t(u"ad_fields_required"_s), { .error = true });
+            co_return;
+        }
+        const auto create
+            = [this, title, body, cta = _cta->text().trimmed(), duration = _chosen, image = *_picked] {
+                  return read<MerchantProvider>().createAdCampaign(title, body, cta, duration, image);
+              };
+        const bool created = co_await _saving->run(create);
+        if (!self || !created)
+            co_return;
+        ModalOverlay::of(this)->complete(true);
+    }
+
+    QLabel *_heading = nullptr;
+    QLabel *_note = nullptr;
+    SegmentedControl *_duration = nullptr;
+    QLabel *_fee = nullptr;
+    AppTextField *_title = nullptr;
+    AppTextField *_body = nullptr;
+    AppTextField *_cta = nullptr;
+    QPushButton *_image = nullptr;
+    PrimaryButton *_save = nullptr;
+    GuardedAction *_saving = nullptr;
+    QString _chosen = QStringLiteral("weekly");
+    std::optional<QString> _picked;
+};
+
+} // namespace adsscreen
+} // namespace
+
+MerchantAdsScreen::MerchantAdsScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"merchantAds"_s);
+}
+
+QString MerchantAdsScreen::statusKey(const MerchantAdCampaignSummary &campaign)
+{
+    if (campaign.isPublicVisible())
+        return u"status_active"_s;
+    if (campaign.isRejected())
+        return u"status_rejected"_s;
+    if (campaign.isApproved())
+        return u"status_approved"_s;
+    return u"ad_waiting_approval"_s;
+}
+
+void MerchantAdsScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar({}, this);
+    layout->addWidget(_appBar);
+    _states = new PageStates(this);
+    _states->setPartNames(u"merchantAds"_s);
+    layout->addWidget(_states, 1);
+
+    _page = new RefreshableScrollPage;
+    _page->setObjectName(u"merchantAdsPage"_s);
+    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _page->setRefreshHandler([this] { return _load(); });
+    _states->setContent(_page);
+    QWidget *host = _page->content();
+    QVBoxLayout *column = _page->column();
+    column->setSpacing(AppSpacing::lg);
+
+    auto *prices = new QWidget;
+    auto *row = new QHBoxLayout(prices);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::md);
+    row->addWidget(adsscreen::priceBox(u"merchantAdsWeeklyPrice"_s, &_weeklyLabel, &_weeklyPrice, prices), 1);
+    row->addWidget(adsscreen::priceBox(u"merchantAdsMonthlyPrice"_s, &_monthlyLabel, &_monthlyPrice, prices),
+                   1);
+    AppCard::Options tint;
+    tint.fill = Tone::warmTint;
+    column->addWidget(new AppCard(prices, tint, host));
+
+    _empty = new EmptyState({}, {}, AppIcons::icon(u"campaign"_s, AppPalette::current().gold), nullptr, host);
+    _empty->setObjectName(u"merchantAdsEmpty"_s);
+    _empty->setTitleKey(u"merchant_ads_empty_title"_s);
+    _empty->setMessageKey(u"merchant_ads_empty_body"_s);
+    column->addWidget(_empty);
+    _cards = new QVBoxLayout;
+    _cards->setSpacing(AppSpacing::lg);
+    column->addLayout(_cards);
+    column->addStretch(1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
+    bottom->addStretch(1);
+    _create = new QPushButton(this);
+    _create->setObjectName(u"merchantAdsCreate"_s);
+    _create->setProperty("buttonStyle", u"elevated"_s);
+    connect(_create, &QPushButton::clicked, this, [this] { detach(_showCreateCampaignSheet()); });
+    bottom->addWidget(_create);
+    layout->addLayout(bottom);
+}
+
+void MerchantAdsScreen::rebuild()
+{
+    const MerchantProvider &merchant = watch<MerchantProvider>();
+    const QString language = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    _appBar->setTitle(texts.t(u"merchant_ads"_s));
+    _create->setText(texts.t(u"create_ad"_s));
+    _create->setIcon(AppIcons::icon(u"campaign"_s, AppPalette::current().gold));
+    const QList<MerchantAdCampaignSummary> &campaigns = merchant.adCampaigns();
+    if (merchant.isBusy() && campaigns.isEmpty()) {
+        _states->showLoading();
+        return;
+    }
+    _states->showContent();
+    _weeklyLabel->setText(texts.t(u"weekly_ad"_s));
+    _weeklyPrice->setText(MoneyFormatter::formatIqd(weeklyPriceMinor, language));
+    _monthlyLabel->setText(texts.t(u"monthly_ad"_s));
+    _monthlyPrice->setText(MoneyFormatter::formatIqd(monthlyPriceMinor, language));
+    _empty->setIcon(AppIcons::icon(u"campaign"_s, AppPalette::current().gold));
+    _empty->setVisible(campaigns.isEmpty());
+    // An empty list is not refreshed by F5; a listed one is.
+    _page->refreshAction()->setEnabled(!campaigns.isEmpty());
+
+    QStringList keyParts { language, QString::number(int(darkModeActive)) };
+    for (const MerchantAdCampaignSummary &campaign : campaigns)
+        keyParts << campaign.title << campaign.body << campaign.duration << campaign.image
+                 << QString::number(campaign.feeMinor) << statusKey(campaign);
+    const QString key = keyParts.join(u'\x1f');
+    if (key == _shownKey)
+        return;
+    _shownKey = key;
+    while (QLayoutItem *item = _cards->takeAt(0)) {
+        // Gone from the page now, deleted once any click on it has been handled.
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        delete item;
+    }
+    for (const MerchantAdCampaignSummary &campaign : campaigns)
+        _cards->addWidget(adsscreen::campaignCard(campaign, texts, language));
+}
+
+void MerchantAdsScreen::firstFrame()
+{
+    detach(read<MerchantProvider>().loadAdCampaigns());
+}
+
+QCoro::Task<> MerchantAdsScreen::_load()
+{
+    // Nothing of the screen is touched after the wait: it may be gone by then. A failure
+    // stays in the provider; the list stays as it was.
+    try {
+        co_await read<MerchantProvider>().loadAdCampaigns();
+    } catch (...) { }
+}
+
+QCoro::Task<> MerchantAdsScreen::_showCreateCampaignSheet()
+{
+    QPointer self(this);
+    if (_sheetOpen)
+        co_return;
+    _sheetOpen = true;
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"merchantAdBottomSheet"_s;
+    co_await BottomSheet::present<bool>(this, new adsscreen::CampaignSheet, options);
+    if (self)
+        _sheetOpen = false;
+}

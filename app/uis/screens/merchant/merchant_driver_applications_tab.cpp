@@ -1,0 +1,331 @@
+#include "uis/screens/merchant/merchant_driver_applications_tab.h"
+
+#include "providers/locale_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/theme_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/dialog.h"
+#include "toolkit/flow_layout.h"
+#include "toolkit/pill.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/date_format.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+namespace applicationstab {
+
+// A phone number kept left to right inside any text ("+964..." on an Arabic page).
+QString ltr(const QString &number)
+{
+    return QChar(0x2066) + number + QChar(0x2069);
+}
+
+QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, const QString &text)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    label->setWordWrap(true);
+    // Names and places start at the page's start edge, whatever their script.
+    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
+    label->setText(text);
+    return label;
+}
+
+Pill *statusChip(const QString &name, const QString &text, const QString &status, QWidget *parent)
+{
+    auto *chip = new Pill(text, parent);
+    chip->setObjectName(name);
+    const Tone tone = MerchantDriverApplicationsTab::statusTone(status);
+    chip->setTone(tone);
+    if (status == u"approved")
+        chip->setBackgroundTone(Tone::successTint);
+    else if (status != u"rejected")
+        chip->setBackgroundTone(Tone::warningTint);
+    return chip;
+}
+
+// The review dialog: the applicant and the notes. Save sends the decision and closes
+// the dialog; a failure names the applicant and keeps the notes.
+class ReviewDialog : public Screen
+{
+public:
+    ReviewDialog(DriverApplicationSummary application, QString decision, std::function<void(bool)> onRunning)
+        : _application(std::move(application))
+        , _decision(std::move(decision))
+        , _onRunning(std::move(onRunning))
+    {
+        setObjectName(u"merchantReviewDialog"_s);
+    }
+
+protected:
+    void build() override
+    {
+        const AppLocalizations texts = AppLocalizations::of(this);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::md);
+        QLabel *title = line(TextRole::titleLarge, u"merchantReviewTitle"_s, this, Tone::text,
+                             texts.t(_decision == u"approved" ? u"driver_application_approve"_s
+                                                              : u"driver_application_reject"_s));
+        column->addWidget(title);
+        column->addWidget(line(TextRole::bodyMedium, u"merchantReviewApplicant"_s, this, Tone::muted,
+                               _application.applicantName));
+        _notes
+            = new AppTextField({ .label = texts.t(u"review_notes"_s), .maxLines = 3, .minLines = 3 }, this);
+        _notes->setObjectName(u"merchantReviewNotes"_s);
+        column->addWidget(_notes);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto *cancel = new QPushButton(texts.t(u"cancel"_s), this);
+        cancel->setObjectName(u"merchantReviewCancel"_s);
+        cancel->setProperty("buttonStyle", u"text"_s);
+        connect(cancel, &QPushButton::clicked, this, [this] { ModalOverlay::of(this)->complete(false); });
+        _save = new QPushButton(texts.t(u"save"_s), this);
+        _save->setObjectName(u"merchantReviewSave"_s);
+        connect(_save, &QPushButton::clicked, this, [this] { detach(_saveReview()); });
+        buttons->addWidget(cancel);
+        buttons->addWidget(_save);
+        column->addLayout(buttons);
+    }
+
+private:
+    QCoro::Task<> _saveReview()
+    {
+        QPointer self(this);
+        if (_running)
+            co_return;
+        _running = true;
+        _save->setEnabled(false);
+        const std::function<void(bool)> onRunning = _onRunning;
+        const QString name = _application.applicantName;
+        onRunning(true);
+        std::exception_ptr failure;
+        try {
+            co_await read<MerchantProvider>().reviewDriverApplication(_application.id, _decision,
+                                                                      _notes->text().trimmed());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        onRunning(false);
+        if (!self)
+            co_return;
+        _running = false;
+        _save->setEnabled(true);
+        if (failure) {
+            showMessage(name + u": "_s + errorText(failure), { .error = true });
+            co_return;
+        }
+        ModalOverlay::of(this)->complete(true);
+    }
+
+    DriverApplicationSummary _application;
+    QString _decision;
+    std::function<void(bool)> _onRunning;
+    AppTextField *_notes = nullptr;
+    QPushButton *_save = nullptr;
+    bool _running = false;
+};
+
+} // namespace applicationstab
+} // namespace
+
+MerchantDriverApplicationsTab::MerchantDriverApplicationsTab(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"merchantApplications"_s);
+}
+
+Tone MerchantDriverApplicationsTab::statusTone(const QString &status)
+{
+    if (status == u"approved")
+        return Tone::success;
+    if (status == u"rejected")
+        return Tone::danger;
+    return Tone::warning;
+}
+
+void MerchantDriverApplicationsTab::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _states = new PageStates(this);
+    _states->setPartNames(u"merchantApplications"_s);
+    _states->setOnRetry([this] { detach(_reload()); });
+    layout->addWidget(_states);
+    _page = new RefreshableScrollPage;
+    _page->setObjectName(u"merchantApplicationsPage"_s);
+    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _page->setRefreshHandler([this] { return _reload(); });
+    _states->setContent(_page);
+    _states->addAction(_page->refreshAction());
+    _cards = new QVBoxLayout;
+    _cards->setSpacing(AppSpacing::lg);
+    _page->column()->addLayout(_cards);
+    _page->column()->addStretch(1);
+}
+
+void MerchantDriverApplicationsTab::rebuild()
+{
+    const MerchantProvider &merchant = watch<MerchantProvider>();
+    const QString language = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QList<DriverApplicationSummary> &applications = merchant.driverApplications();
+    if (applications.isEmpty()) {
+        if (merchant.errorMessage())
+            _states->showFailed(*merchant.errorMessage());
+        else
+            _states->showEmpty({ .icon = u"badge"_s,
+                                 .titleKey = u"driver_application_empty_title"_s,
+                                 .messageKey = u"merchant_driver_application_empty_body"_s });
+        return;
+    }
+    _states->showContent();
+
+    QStringList keyParts { language, QString::number(int(darkModeActive)) };
+    for (const DriverApplicationSummary &application : applications)
+        keyParts << application.id << application.status << application.merchantDecisionStatus
+                 << application.adminDecisionStatus << application.merchantDecisionNotes
+                 << application.approvalPath << QString::number(int(_deciding.contains(application.id)));
+    const QString key = keyParts.join(u'\x1f');
+    if (key == _shownKey)
+        return;
+    _shownKey = key;
+    while (QLayoutItem *item = _cards->takeAt(0)) {
+        // Gone from the page now, deleted once any click on it has been handled.
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        delete item;
+    }
+    for (const DriverApplicationSummary &application : applications) {
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::sm);
+        auto *top = new QHBoxLayout;
+        QLabel *name = applicationstab::line(TextRole::titleMedium, u"applicationName"_s, content, Tone::text,
+                                             application.applicantName);
+        top->addWidget(name, 1);
+        top->addWidget(applicationstab::statusChip(u"applicationStatus"_s,
+                                                   texts.driverApplicationStatusLabel(application.status),
+                                                   application.status, content),
+                       0, Qt::AlignTop);
+        column->addLayout(top);
+        column->addWidget(applicationstab::line(
+            TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
+            applicationstab::ltr(application.applicantPhoneNumber) + u" • "_s + application.vehicleType));
+        column->addWidget(applicationstab::line(
+            TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
+            texts.t(u"city"_s) + u": "_s + application.city + u" • "_s + texts.t(u"admin_service_area"_s)
+                + u": "_s + application.serviceArea));
+        auto *chips = new QWidget(content);
+        auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+        flow->setContentsMargins(0, 0, 0, 0);
+        flow->addWidget(applicationstab::statusChip(
+            u"applicationMerchantDecision"_s,
+            texts.t(u"driver_application_merchant_review"_s) + u": "_s
+                + texts.driverApprovalDecisionLabel(application.merchantDecisionStatus),
+            application.merchantDecisionStatus, chips));
+        flow->addWidget(applicationstab::statusChip(
+            u"applicationAdminDecision"_s,
+            texts.t(u"driver_application_admin_review"_s) + u": "_s
+                + texts.driverApprovalDecisionLabel(application.adminDecisionStatus),
+            application.adminDecisionStatus, chips));
+        auto *path = new Pill(texts.driverApprovalPathLabel(application.approvalPath), chips);
+        path->setObjectName(u"applicationPath"_s);
+        path->setTone(Tone::accent);
+        path->setBackgroundTone(Tone::warmTint);
+        flow->addWidget(path);
+        column->addWidget(chips);
+        if (!application.preferredMerchantName.isEmpty())
+            column->addWidget(
+                applicationstab::line(TextRole::bodySmall, u"applicationMerchant"_s, content, Tone::muted,
+                                      texts.t(u"merchant"_s) + u": "_s + application.preferredMerchantName));
+        if (!application.experienceNotes.isEmpty())
+            column->addWidget(applicationstab::line(
+                TextRole::bodySmall, u"applicationExperience"_s, content, Tone::muted,
+                texts.t(u"driver_application_experience_notes"_s) + u": "_s + application.experienceNotes));
+        const QString submitted = application.submittedAt
+            ? DateFormat::format(*application.submittedAt, DateFormat::Pattern::monthDayYearTime)
+            : QString();
+        column->addWidget(
+            applicationstab::line(TextRole::bodySmall, u"applicationSubmitted"_s, content, Tone::muted,
+                                  texts.t(u"submitted_at"_s) + u": "_s
+                                      + (submitted.isEmpty() ? texts.t(u"not_available"_s) : submitted)));
+        if (!application.merchantDecisionNotes.isEmpty())
+            column->addWidget(applicationstab::line(
+                TextRole::bodySmall, u"applicationNote"_s, content, Tone::muted,
+                texts.t(u"merchant_note"_s) + u": "_s + application.merchantDecisionNotes));
+        if (application.canMerchantReview()) {
+            const bool deciding = _deciding.contains(application.id);
+            auto *buttons = new QHBoxLayout;
+            buttons->setSpacing(AppSpacing::md);
+            auto *reject = new QPushButton(texts.t(u"driver_application_reject"_s), content);
+            reject->setObjectName(u"applicationReject"_s);
+            reject->setProperty("buttonStyle", u"outlined"_s);
+            reject->setEnabled(!deciding);
+            connect(reject, &QPushButton::clicked, this,
+                    [this, application] { detach(_showReviewDialog(application, u"rejected"_s)); });
+            auto *approve = new QPushButton(texts.t(u"driver_application_approve"_s), content);
+            approve->setObjectName(u"applicationApprove"_s);
+            approve->setEnabled(!deciding);
+            connect(approve, &QPushButton::clicked, this,
+                    [this, application] { detach(_showReviewDialog(application, u"approved"_s)); });
+            buttons->addWidget(reject, 1);
+            buttons->addWidget(approve, 1);
+            column->addLayout(buttons);
+        }
+        auto *card = new AppCard(content);
+        card->setObjectName(u"merchantApplicationCard"_s);
+        _cards->addWidget(card);
+    }
+}
+
+QCoro::Task<> MerchantDriverApplicationsTab::_reload()
+{
+    try {
+        co_await read<MerchantProvider>().loadDriverApplications();
+    } catch (...) {
+        // Kept in the provider: shown while nothing is listed.
+    }
+}
+
+QCoro::Task<> MerchantDriverApplicationsTab::_showReviewDialog(DriverApplicationSummary application,
+                                                               QString decision)
+{
+    if (_deciding.contains(application.id))
+        co_return;
+    QPointer<MerchantDriverApplicationsTab> tab(this);
+    const QString id = application.id;
+    auto onRunning = [tab, id](bool running) {
+        if (!tab)
+            return;
+        if (running)
+            tab->_deciding.insert(id);
+        else
+            tab->_deciding.remove(id);
+        tab->markNeedsRebuild();
+    };
+    Dialog::Options options;
+    options.objectName = u"merchantReviewDialogFrame"_s;
+    co_await Dialog::present<bool>(
+        this, new applicationstab::ReviewDialog(std::move(application), std::move(decision), onRunning),
+        options);
+}

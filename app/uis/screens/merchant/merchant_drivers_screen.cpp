@@ -1,0 +1,327 @@
+#include "uis/screens/merchant/merchant_drivers_screen.h"
+
+#include "providers/locale_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/pill.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "toolkit/tab_bar.h"
+#include "uis/screens/merchant/merchant_driver_applications_tab.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "utils/helpers/phone_number.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+namespace driversscreen {
+
+// A phone number kept left to right inside any text ("+964..." on an Arabic page).
+QString ltr(const QString &number)
+{
+    return QChar(0x2066) + number + QChar(0x2069);
+}
+
+QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, const QString &text)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    label->setWordWrap(true);
+    // Names start at the page's start edge, whatever their script.
+    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
+    label->setText(text);
+    return label;
+}
+
+QWidget *driverCard(const MerchantAssignableDriverSummary &driver, const AppLocalizations &texts)
+{
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::md);
+    row->addWidget(new ToneIcon(u"local_shipping"_s, Tone::accent, 28, content), 0, Qt::AlignTop);
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(AppSpacing::xs);
+    QLabel *name = line(TextRole::titleMedium, u"driverName"_s, content, Tone::text, driver.fullName);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    middle->addWidget(name);
+    middle->addWidget(line(TextRole::bodyMedium, u"driverLine"_s, content, Tone::muted,
+                           driver.vehicleType + u" • "_s + ltr(driver.phone)));
+    if (!driver.serviceArea.isEmpty())
+        middle->addWidget(line(TextRole::bodySmall, u"driverArea"_s, content, Tone::muted,
+                               texts.t(u"admin_service_area"_s) + u": "_s + driver.serviceArea));
+    row->addLayout(middle, 1);
+    auto *source = new Pill(texts.t(MerchantDriversScreen::sourceKey(driver.source)), content);
+    source->setObjectName(u"driverSource"_s);
+    row->addWidget(source, 0, Qt::AlignTop);
+    auto *card = new AppCard(content);
+    card->setObjectName(u"merchantDriverCard"_s);
+    return card;
+}
+
+// The create sheet: name, phone, vehicle and service area; success closes it.
+class DriverSheet : public Screen
+{
+public:
+    DriverSheet() { setObjectName(u"merchantDriverSheet"_s); }
+
+protected:
+    void build() override
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
+        column->setSpacing(AppSpacing::md);
+        _title = ThemedLabel::create(TextRole::titleLarge, u"merchantDriverSheetTitle"_s, this, Tone::text);
+        column->addWidget(_title);
+        const auto field = [&](const QString &name, AppTextField::KeyboardType keyboard) {
+            AppTextField::Options options;
+            options.keyboardType = keyboard;
+            auto *input = new AppTextField(options, this);
+            input->setObjectName(u"merchantDriverSheet"_s + name);
+            column->addWidget(input);
+            return input;
+        };
+        _name = field(u"Name"_s, AppTextField::KeyboardType::text);
+        _phone = field(u"Phone"_s, AppTextField::KeyboardType::phone);
+        _vehicle = field(u"Vehicle"_s, AppTextField::KeyboardType::text);
+        _area = field(u"Area"_s, AppTextField::KeyboardType::text);
+        _save = new PrimaryButton(
+            {}, [this] { detach(_saveDriver()); }, this);
+        _save->setObjectName(u"merchantDriverSheetSave"_s);
+        column->addWidget(_save);
+        _saving = new GuardedAction(this, _save);
+        connect(_saving, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    }
+
+    void rebuild() override
+    {
+        watch<LocaleProvider>();
+        const AppLocalizations texts = AppLocalizations::of(this);
+        _title->setText(texts.t(u"merchant_drivers"_s));
+        _name->setLabel(texts.t(u"full_name"_s));
+        _phone->setLabel(texts.t(u"phone_number"_s));
+        _vehicle->setLabel(texts.t(u"admin_vehicle_type"_s));
+        _area->setLabel(texts.t(u"admin_service_area"_s));
+        _save->setLabel(texts.t(u"save"_s));
+        _save->setLoading(_saving->isRunning());
+    }
+
+private:
+    QCoro::Task<> _saveDriver()
+    {
+        QPointer self(this);
+        if (_saving->isRunning())
+            co_return;
+        const QString name = _name->text().trimmed();
+        const QString phoneText = _phone->text().trimmed();
+        const QString vehicle = _vehicle->text().trimmed();
+        if (name.isEmpty() || phoneText.isEmpty() || vehicle.isEmpty()) {
+            showMessage(AppLocalizations::of(this).t(u"driver_fields_required"_s), { .error = true });
+            co_return;
+        }
+        const QString phone = normalizeIraqiPhoneNumber(phoneText).value_or(phoneText);
+        const auto create = [this, name, phone, vehicle, area = _area->text().trimmed()] {
+            return read<MerchantProvider>().createManagedDriver(name, phone, vehicle, area);
+        };
+        const bool created = co_await _saving->run(create);
+        if (!self || !created)
+            co_return;
+        ModalOverlay::of(this)->complete(true);
+    }
+
+    QLabel *_title = nullptr;
+    AppTextField *_name = nullptr;
+    AppTextField *_phone = nullptr;
+    AppTextField *_vehicle = nullptr;
+    AppTextField *_area = nullptr;
+    PrimaryButton *_save = nullptr;
+    GuardedAction *_saving = nullptr;
+};
+
+} // namespace driversscreen
+} // namespace
+
+MerchantDriversScreen::MerchantDriversScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"merchantDrivers"_s);
+}
+
+QString MerchantDriversScreen::sourceKey(const QString &source)
+{
+    if (source == u"merchant")
+        return u"merchant_added"_s;
+    if (source == u"self")
+        return u"self_delivery"_s;
+    return u"admin_added"_s;
+}
+
+void MerchantDriversScreen::selectTab(int index)
+{
+    _tab = qBound(0, index, 1);
+    markNeedsRebuild();
+}
+
+void MerchantDriversScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar({}, this);
+    layout->addWidget(_appBar);
+    _states = new PageStates(this);
+    _states->setPartNames(u"merchantDriversScreen"_s);
+    layout->addWidget(_states, 1);
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _tabs = new TabBar(body);
+    _tabs->setObjectName(u"merchantDriversTabs"_s);
+    connect(_tabs, &TabBar::currentChanged, this, [this](int index) { selectTab(index); });
+    column->addWidget(_tabs);
+    _pages = new QStackedWidget(body);
+    column->addWidget(_pages, 1);
+
+    _driverStates = new PageStates;
+    _driverStates->setPartNames(u"merchantDrivers"_s);
+    _driverPage = new RefreshableScrollPage;
+    _driverPage->setObjectName(u"merchantDriversPage"_s);
+    _driverPage->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _driverPage->setRefreshHandler([this] { return _reloadDrivers(); });
+    _driverStates->setContent(_driverPage);
+    _driverStates->addAction(_driverPage->refreshAction());
+    _cards = new QVBoxLayout;
+    _cards->setSpacing(AppSpacing::lg);
+    _driverPage->column()->addLayout(_cards);
+    _driverPage->column()->addStretch(1);
+    _pages->addWidget(_driverStates);
+    _applications = new MerchantDriverApplicationsTab;
+    _pages->addWidget(_applications);
+    _states->setContent(body);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
+    bottom->addStretch(1);
+    _add = new QPushButton(this);
+    _add->setObjectName(u"merchantDriversAdd"_s);
+    _add->setProperty("buttonStyle", u"elevated"_s);
+    connect(_add, &QPushButton::clicked, this, [this] { detach(_showCreateDriverSheet()); });
+    bottom->addWidget(_add);
+    layout->addLayout(bottom);
+}
+
+void MerchantDriversScreen::rebuild()
+{
+    const MerchantProvider &merchant = watch<MerchantProvider>();
+    const QString language = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    _appBar->setTitle(texts.t(u"merchant_drivers"_s));
+    _add->setText(texts.t(u"admin_add_driver"_s));
+    _add->setIcon(AppIcons::icon(u"person_add"_s, AppPalette::current().gold));
+    const QList<MerchantAssignableDriverSummary> &drivers = merchant.managedDrivers();
+    if (merchant.isBusy() && drivers.isEmpty() && merchant.driverApplications().isEmpty()) {
+        _states->showLoading();
+        return;
+    }
+    _states->showContent();
+    // Made again only for another language: a tab is never replaced while it is clicked.
+    if (language != _tabsLanguage) {
+        _tabsLanguage = language;
+        _tabs->setTabs({ texts.t(u"merchant_drivers"_s), texts.t(u"driver_application_requests"_s) });
+    }
+    _tabs->setCurrentIndex(_tab);
+    _pages->setCurrentIndex(_tab);
+
+    if (drivers.isEmpty()) {
+        _driverStates->showEmpty({ .icon = u"local_shipping"_s,
+                                   .titleKey = u"merchant_drivers_empty_title"_s,
+                                   .messageKey = u"merchant_drivers_empty_body"_s });
+        _shownKey.clear();
+        return;
+    }
+    _driverStates->showContent();
+    QStringList keyParts { language, QString::number(int(darkModeActive)) };
+    for (const MerchantAssignableDriverSummary &driver : drivers)
+        keyParts << driver.id << driver.fullName << driver.vehicleType << driver.phone << driver.serviceArea
+                 << driver.source;
+    const QString key = keyParts.join(u'\x1f');
+    if (key == _shownKey)
+        return;
+    _shownKey = key;
+    while (QLayoutItem *item = _cards->takeAt(0)) {
+        // Gone from the page now, deleted once any click on it has been handled.
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        delete item;
+    }
+    for (const MerchantAssignableDriverSummary &driver : drivers)
+        _cards->addWidget(driversscreen::driverCard(driver, texts));
+}
+
+void MerchantDriversScreen::firstFrame()
+{
+    detach(_loadAll());
+}
+
+QCoro::Task<> MerchantDriversScreen::_loadAll()
+{
+    QPointer self(this);
+    try {
+        co_await read<MerchantProvider>().loadManagedDrivers();
+        if (!self)
+            co_return;
+        co_await read<MerchantProvider>().loadDriverApplications();
+    } catch (...) {
+        // Kept in the provider; the applications tab shows it while it lists nothing.
+    }
+}
+
+QCoro::Task<> MerchantDriversScreen::_reloadDrivers()
+{
+    try {
+        co_await read<MerchantProvider>().loadManagedDrivers();
+    } catch (...) {
+        // The list keeps its entries.
+    }
+}
+
+QCoro::Task<> MerchantDriversScreen::_showCreateDriverSheet()
+{
+    QPointer self(this);
+    if (_sheetOpen)
+        co_return;
+    _sheetOpen = true;
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"merchantDriverBottomSheet"_s;
+    co_await BottomSheet::present<bool>(this, new driversscreen::DriverSheet, options);
+    if (self)
+        _sheetOpen = false;
+}

@@ -1,0 +1,286 @@
+#include "uis/screens/merchant/merchant_order_requests_screen.h"
+
+#include "providers/merchant_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/flow_layout.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/pill.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+namespace quotesscreen {
+
+// A phone number kept left to right inside any text ("+964..." on an Arabic page).
+QString ltr(const QString &number)
+{
+    return QChar(0x2066) + number + QChar(0x2069);
+}
+
+Tone statusTone(const QString &status)
+{
+    if (status == u"responded")
+        return Tone::success;
+    if (status == u"closed")
+        return Tone::muted;
+    return Tone::warning;
+}
+
+QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, const QString &text)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    label->setWordWrap(true);
+    // The customer's words start at the page's start edge, whatever their script.
+    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
+    label->setText(text);
+    return label;
+}
+
+QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onReply)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::sm);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(AppSpacing::sm);
+    QLabel *customer = line(TextRole::titleMedium, u"quoteCustomer"_s, content, Tone::text,
+                            request.customerName.isEmpty() ? u"عميل"_s : request.customerName);
+    QFont bold = customer->font();
+    bold.setBold(true);
+    customer->setFont(bold);
+    top->addWidget(customer, 1);
+    auto *status = new Pill(MerchantOrderRequestsScreen::statusLabel(request.status), content);
+    status->setObjectName(u"quoteStatus"_s);
+    status->setTone(statusTone(request.status));
+    top->addWidget(status, 0, Qt::AlignTop);
+    column->addLayout(top);
+
+    if (!request.customerPhone.isEmpty())
+        column->addWidget(
+            line(TextRole::bodySmall, u"quotePhone"_s, content, Tone::muted, ltr(request.customerPhone)));
+    column->addWidget(line(TextRole::bodyMedium, u"quoteProduct"_s, content, Tone::text,
+                           request.product ? request.product->localizedTitle(u"ar"_s) : QString()));
+
+    auto *details = new QWidget(content);
+    auto *flow = new FlowLayout(details, AppSpacing::md, AppSpacing::sm);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const auto detail = [&](const QString &label, const QString &value) {
+        if (!value.isEmpty())
+            flow->addWidget(
+                line(TextRole::bodySmall, u"quoteDetail"_s, details, Tone::muted, label + u": "_s + value));
+    };
+    detail(u"المقاس"_s, request.size);
+    detail(u"الطول"_s, request.length);
+    detail(u"العدد"_s, QString::number(request.quantity > 0 ? request.quantity : 1));
+    detail(u"الباترن"_s, request.pattern);
+    detail(u"اللون"_s, request.color);
+    detail(u"الدرجة"_s, request.grade);
+    column->addWidget(details);
+
+    if (!request.notes.isEmpty())
+        column->addWidget(line(TextRole::bodySmall, u"quoteNotes"_s, content, Tone::muted, request.notes));
+
+    auto *reply = new QPushButton(u"الرد / تقديم عرض سعر"_s, content);
+    reply->setObjectName(u"quoteReply"_s);
+    reply->setProperty("buttonStyle", u"outlined"_s);
+    QObject::connect(reply, &QPushButton::clicked, reply, std::move(onReply));
+    column->addWidget(reply);
+
+    auto *card = new AppCard(content);
+    card->setObjectName(u"merchantQuoteCard"_s);
+    return card;
+}
+
+// The reply sheet: the answer (starting from the earlier one) and the two ways out. An
+// answer needs a text; closing does not. Success closes the sheet with the new status.
+class ReplySheet : public Screen
+{
+public:
+    explicit ReplySheet(OrderRequestModel request)
+        : _request(std::move(request))
+    {
+        setObjectName(u"merchantQuoteSheet"_s);
+    }
+
+protected:
+    void build() override
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
+        column->setSpacing(AppSpacing::md);
+        QLabel *title
+            = line(TextRole::titleLarge, u"merchantQuoteSheetTitle"_s, this, Tone::text, u"الرد على الطلب"_s);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        column->addWidget(title);
+        _text
+            = new AppTextField({ .label = u"تفاصيل عرض السعر / الرد"_s, .maxLines = 4, .minLines = 4 }, this);
+        _text->setObjectName(u"merchantQuoteSheetText"_s);
+        _text->setText(_request.responseNotes);
+        column->addWidget(_text);
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(AppSpacing::md);
+        _close = new QPushButton(u"إغلاق الطلب"_s, this);
+        _close->setObjectName(u"merchantQuoteSheetClose"_s);
+        _close->setProperty("buttonStyle", u"outlined"_s);
+        _close->setMinimumHeight(54);
+        connect(_close, &QPushButton::clicked, this, [this] { detach(_answer(u"closed"_s)); });
+        _send = new PrimaryButton(
+            u"إرسال الرد"_s, [this] { detach(_answer(u"responded"_s)); }, this);
+        _send->setObjectName(u"merchantQuoteSheetSend"_s);
+        buttons->addWidget(_close, 1);
+        buttons->addWidget(_send, 1);
+        column->addLayout(buttons);
+        _answering = new GuardedAction(this);
+        connect(_answering, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    }
+
+    void rebuild() override
+    {
+        const bool running = _answering->isRunning();
+        _close->setEnabled(!running);
+        _send->setLoading(running);
+    }
+
+private:
+    QCoro::Task<> _answer(QString status)
+    {
+        QPointer self(this);
+        const QString text = _text->text().trimmed();
+        if (status == u"responded" && text.isEmpty()) {
+            _text->setError(u"اكتب تفاصيل الرد قبل الإرسال."_s);
+            showMessage(u"اكتب تفاصيل الرد قبل الإرسال."_s, { .error = true });
+            co_return;
+        }
+        _text->setError({});
+        const auto respond = [this, id = _request.id, status, text] {
+            return read<MerchantProvider>().respondToOrderRequest(id, status, text);
+        };
+        const bool done = co_await _answering->run(respond);
+        if (!self || !done)
+            co_return;
+        ModalOverlay::of(this)->complete(status);
+    }
+
+    OrderRequestModel _request;
+    AppTextField *_text = nullptr;
+    QPushButton *_close = nullptr;
+    PrimaryButton *_send = nullptr;
+    GuardedAction *_answering = nullptr;
+};
+
+} // namespace quotesscreen
+} // namespace
+
+MerchantOrderRequestsScreen::MerchantOrderRequestsScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"merchantQuotes"_s);
+}
+
+QString MerchantOrderRequestsScreen::statusLabel(const QString &status)
+{
+    if (status == u"responded")
+        return u"تم الرد"_s;
+    if (status == u"closed")
+        return u"مغلق"_s;
+    return u"قيد الانتظار"_s;
+}
+
+void MerchantOrderRequestsScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar(u"طلبات عروض الأسعار"_s, this);
+    layout->addWidget(_appBar);
+    _states = new PageStates(this);
+    _states->setPartNames(u"merchantQuotes"_s);
+    layout->addWidget(_states, 1);
+    _page = new RefreshableScrollPage;
+    _page->setObjectName(u"merchantQuotesPage"_s);
+    _page->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl));
+    _page->setRefreshHandler([this] { return _load(); });
+    _states->setContent(_page);
+    _states->addAction(_page->refreshAction());
+    _cards = new QVBoxLayout;
+    _cards->setSpacing(AppSpacing::lg);
+    _page->column()->addLayout(_cards);
+    _page->column()->addStretch(1);
+}
+
+void MerchantOrderRequestsScreen::rebuild()
+{
+    const MerchantProvider &merchant = watch<MerchantProvider>();
+    watch<ThemeProvider>();
+    const QList<OrderRequestModel> &requests = merchant.orderRequests();
+    if (requests.isEmpty()) {
+        if (merchant.isBusy())
+            _states->showLoading();
+        else
+            _states->showEmpty({ .icon = u"request_quote"_s,
+                                 .title = u"لا توجد طلبات"_s,
+                                 .message = u"لم يصلك أي طلب عرض سعر بعد."_s });
+        return;
+    }
+    _states->showContent();
+    QStringList keyParts { QString::number(int(darkModeActive)) };
+    for (const OrderRequestModel &request : requests)
+        keyParts << request.id << request.status << request.responseNotes << request.customerName
+                 << request.notes << QString::number(request.quantity);
+    const QString key = keyParts.join(u'\x1f');
+    if (key == _shownKey)
+        return;
+    _shownKey = key;
+    while (QLayoutItem *item = _cards->takeAt(0)) {
+        // Gone from the page now, deleted once any click on it has been handled.
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        delete item;
+    }
+    for (const OrderRequestModel &request : requests)
+        _cards->addWidget(
+            quotesscreen::requestCard(request, [this, request] { detach(_showReplySheet(request)); }));
+}
+
+void MerchantOrderRequestsScreen::firstFrame()
+{
+    detach(read<MerchantProvider>().loadOrderRequests());
+}
+
+QCoro::Task<> MerchantOrderRequestsScreen::_load()
+{
+    // Nothing of the screen is touched after the wait: it may be gone by then.
+    co_await read<MerchantProvider>().loadOrderRequests();
+}
+
+QCoro::Task<> MerchantOrderRequestsScreen::_showReplySheet(OrderRequestModel request)
+{
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = u"merchantQuoteBottomSheet"_s;
+    co_await BottomSheet::present<QString>(this, new quotesscreen::ReplySheet(std::move(request)), options);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "toolkit/screen.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QStringList>
+#include <optional>
+
+class AppBar;
+class AppTextField;
+class DocumentTile;
+class GuardedAction;
+class PrimaryButton;
+class QLabel;
+class SwitchRow;
+
+// The store registration form: names and descriptions in three languages (Arabic
+// required, the others fall back to it), the support phone, delivery and pickup, the
+// identity documents and business licence (sent with the registration), and an
+// optional logo and banner (sent afterwards as the store's profile). Filled from the
+// loaded store when there is one. Pictures are picked at quality 88, up to 5 MB.
+// When the registration went through but the logo or banner upload failed, pressing
+// save again sends only the upload, never the registration again (the store exists).
+// Closes itself when all is sent.
+// Parts: "merchantRegistrationNameAr", "...NameKu", "...NameEn", "...Phone",
+// "...DescriptionAr", "...DescriptionKu", "...DescriptionEn", "...Delivery", "...Pickup",
+// "merchantRegistrationDoc_<kind>" (logo, banner, front, back, license),
+// "merchantRegistrationSave".
+class MerchantRegistrationScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit MerchantRegistrationScreen(QWidget *parent = nullptr);
+
+    // The document kinds in the order of the form.
+    static QStringList documentKinds();
+
+protected:
+    void build() override;
+    void rebuild() override;
+    void firstFrame() override;
+
+private:
+    QCoro::Task<> _pickDocument(QString kind);
+    QCoro::Task<> _submit();
+    std::optional<QString> _picked(const QString &kind) const;
+
+    AppBar *_appBar = nullptr;
+    QLabel *_introTitle = nullptr;
+    QLabel *_introText = nullptr;
+    AppTextField *_nameAr = nullptr;
+    AppTextField *_nameKu = nullptr;
+    AppTextField *_nameEn = nullptr;
+    AppTextField *_phone = nullptr;
+    AppTextField *_descriptionAr = nullptr;
+    AppTextField *_descriptionKu = nullptr;
+    AppTextField *_descriptionEn = nullptr;
+    SwitchRow *_delivery = nullptr;
+    SwitchRow *_pickup = nullptr;
+    QHash<QString, DocumentTile *> _tiles;
+    QHash<QString, QString> _files; // kind -> picked local path
+    PrimaryButton *_save = nullptr;
+    GuardedAction *_sending = nullptr;
+    bool _deliveryOn = true;
+    bool _pickupOn = true;
+    bool _submitting = false;
+    // The registration went through; the profile pictures that were sent.
+    bool _registered = false;
+    std::optional<QStringList> _profileSent;
+};

@@ -1,0 +1,387 @@
+#include "uis/screens/merchant/merchant_wallet_screen.h"
+
+#include "providers/locale_provider.h"
+#include "providers/merchant_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/navigator.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/error_box.h"
+#include "uis/widgets/common/gold_gradient_card.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/stat_tile.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "utils/constants/route_names.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/helpers/whole_number.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+namespace walletscreen {
+
+QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone, bool bold = false)
+{
+    QLabel *text = ThemedLabel::create(role, name, parent, tone);
+    text->setWordWrap(true);
+    if (bold) {
+        QFont font = text->font();
+        font.setBold(true);
+        text->setFont(font);
+    }
+    return text;
+}
+
+// The page's end edge, whatever the script of the text.
+Qt::Alignment endEdge()
+{
+    return Qt::AlignAbsolute | (QGuiApplication::isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight);
+}
+
+// A figure inside the gold header: the value in bold over its label, on a translucent tile.
+AppCard *heroStat(const QString &name, QLabel **value, QLabel **caption, QWidget *parent)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::xs);
+    *value = label(TextRole::titleMedium, name, content, GoldGradientCard::inkTone(), true);
+    *caption = label(TextRole::bodySmall, name + u"Label"_s, content, GoldGradientCard::inkTone());
+    column->addWidget(*value);
+    column->addWidget(*caption);
+    AppCard::Options look;
+    look.fill = GoldGradientCard::inkTone();
+    look.fillOpacity = 0.14;
+    look.borderOpacity = 0;
+    look.radius = 18;
+    look.padding = QMargins(14, 12, 14, 12);
+    return new AppCard(content, look, parent);
+}
+
+// One payout of the history.
+AppCard *payoutRow(const PayoutItemModel &payout, const AppLocalizations &texts, const QString &language)
+{
+    const bool paid = payout.status == u"paid";
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::md);
+    auto *icon = new ToneIcon(paid ? u"check_circle"_s : u"schedule"_s, paid ? Tone::success : Tone::warning,
+                              28, content);
+    icon->setObjectName(u"payoutIcon"_s);
+    row->addWidget(icon, 0, Qt::AlignTop);
+
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(AppSpacing::xs);
+    QLabel *amount = label(TextRole::titleMedium, u"payoutAmount"_s, content, Tone::text, true);
+    amount->setText(MoneyFormatter::formatIqd(payout.amountMinor, language));
+    QLabel *status
+        = label(TextRole::bodySmall, u"payoutStatus"_s, content, paid ? Tone::success : Tone::warning);
+    status->setText(texts.payoutStatusLabel(payout.status));
+    ThemedLabel::alignToStart(amount, QGuiApplication::layoutDirection());
+    ThemedLabel::alignToStart(status, QGuiApplication::layoutDirection());
+    middle->addWidget(amount);
+    middle->addWidget(status);
+    row->addLayout(middle, 1);
+
+    if (payout.createdAt) {
+        auto *end = new QVBoxLayout;
+        end->setSpacing(AppSpacing::xs);
+        QLabel *date = label(TextRole::bodySmall, u"payoutDate"_s, content, Tone::muted);
+        date->setText(DateFormat::dateOnly(*payout.createdAt));
+        date->setAlignment(endEdge());
+        end->addWidget(date);
+        if (!payout.bankReference.isEmpty()) {
+            QLabel *reference = label(TextRole::bodySmall, u"payoutReference"_s, content, Tone::muted);
+            reference->setText(texts.t(u"reference"_s) + u": "_s + payout.bankReference);
+            reference->setAlignment(endEdge());
+            end->addWidget(reference);
+        }
+        row->addLayout(end);
+    }
+    auto *card = new AppCard(content);
+    card->setObjectName(u"merchantWalletPayout"_s);
+    return card;
+}
+
+// The payout sheet: the amount and the request button. A whole number above 0 is sent;
+// anything else sends nothing and leaves the sheet as it is. Success closes the sheet
+// with true; a refusal shows the server's message and keeps the amount.
+class PayoutSheet : public Screen
+{
+public:
+    PayoutSheet() { setObjectName(u"merchantPayoutSheet"_s); }
+
+protected:
+    void build() override
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, AppSpacing::lg);
+        column->setSpacing(AppSpacing::md);
+        _amount = new AppTextField({ .keyboardType = AppTextField::KeyboardType::number }, this);
+        _amount->setObjectName(u"merchantPayoutSheetAmount"_s);
+        column->addWidget(_amount);
+        _send = new PrimaryButton(
+            {}, [this] { detach(_submit()); }, this);
+        _send->setObjectName(u"merchantPayoutSheetSend"_s);
+        column->addWidget(_send);
+        _sending = new GuardedAction(this, _send);
+        connect(_sending, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    }
+
+    void rebuild() override
+    {
+        watch<LocaleProvider>();
+        const AppLocalizations texts = AppLocalizations::of(this);
+        _amount->setLabel(texts.t(u"amount_iqd"_s));
+        _send->setLabel(texts.t(u"request_payout"_s));
+        _send->setLoading(_sending->isRunning());
+    }
+
+private:
+    QCoro::Task<> _submit()
+    {
+        QPointer self(this);
+        const WholeNumber amount = parseWholeNumber(_amount->text(), { .min = 1 });
+        if (!amount || _sending->isRunning())
+            co_return;
+        const auto request
+            = [this, value = *amount.value] { return read<MerchantProvider>().requestPayout(value); };
+        const bool sent = co_await _sending->run(request);
+        if (!self || !sent)
+            co_return;
+        ModalOverlay::of(this)->complete(true);
+    }
+
+    AppTextField *_amount = nullptr;
+    PrimaryButton *_send = nullptr;
+    GuardedAction *_sending = nullptr;
+};
+
+} // namespace walletscreen
+} // namespace
+
+MerchantWalletScreen::MerchantWalletScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"merchantWallet"_s);
+}
+
+void MerchantWalletScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _states = new PageStates(this);
+    _states->setPartNames(u"merchantWallet"_s);
+    layout->addWidget(_states);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"merchantWalletPage"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
+    column->setSpacing(AppSpacing::lg);
+    scroll->setWidget(page);
+    _states->setContent(scroll);
+
+    // 1. The gold header.
+    auto *header = new GoldGradientCard(page);
+    header->setObjectName(u"merchantWalletHeader"_s);
+    _title = walletscreen::label(TextRole::headlineSmall, u"merchantWalletTitle"_s, header,
+                                 GoldGradientCard::inkTone(), true);
+    _subtitle = walletscreen::label(TextRole::bodyMedium, u"merchantWalletSubtitle"_s, header,
+                                    GoldGradientCard::inkTone());
+    header->addWidget(_title);
+    header->addWidget(_subtitle);
+    auto *heroes = new QWidget(header);
+    auto *heroRow = new QHBoxLayout(heroes);
+    heroRow->setContentsMargins(0, AppSpacing::md, 0, 0);
+    heroRow->setSpacing(AppSpacing::md);
+    heroRow->addWidget(
+        walletscreen::heroStat(u"merchantWalletAvailableNow"_s, &_availableNow, &_availableNowLabel, heroes),
+        1);
+    heroRow->addWidget(
+        walletscreen::heroStat(u"merchantWalletPayoutCount"_s, &_payoutCount, &_payoutCountLabel, heroes), 1);
+    header->addWidget(heroes);
+    column->addWidget(header);
+
+    // 2. The three balances.
+    _available = new StatTile(u"account_balance_wallet"_s, Tone::accent, page);
+    _available->setObjectName(u"merchantWalletAvailable"_s);
+    _pending = new StatTile(u"pending_actions"_s, Tone::accentStrong, page);
+    _pending->setObjectName(u"merchantWalletPending"_s);
+    _paidOut = new StatTile(u"payments"_s, Tone::success, page);
+    _paidOut->setObjectName(u"merchantWalletPaidOut"_s);
+    column->addWidget(_available);
+    column->addWidget(_pending);
+    column->addWidget(_paidOut);
+
+    // 3. What is missing before a payout can be made.
+    {
+        auto *content = new QWidget;
+        auto *inner = new QVBoxLayout(content);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(AppSpacing::sm);
+        _settingsTitle = walletscreen::label(TextRole::titleMedium, u"merchantWalletSettingsTitle"_s, content,
+                                             Tone::text, true);
+        _settingsText = walletscreen::label(TextRole::bodyMedium, u"merchantWalletSettingsText"_s, content,
+                                            Tone::muted);
+        _configure = new QPushButton(content);
+        _configure->setObjectName(u"merchantWalletConfigure"_s);
+        connect(_configure, &QPushButton::clicked, this,
+                [this] { navigator().pushNamed(routenames::merchantPayoutSettings); });
+        inner->addWidget(_settingsTitle);
+        inner->addWidget(_settingsText);
+        inner->addWidget(_configure, 0, Qt::AlignLeading);
+        _settingsCard = new AppCard(content, page);
+        _settingsCard->setObjectName(u"merchantWalletSettingsCard"_s);
+        column->addWidget(_settingsCard);
+    }
+
+    // 4. The request, and a failed reload after one.
+    _request = new PrimaryButton(
+        {}, [this] { detach(_requestPayout()); }, page);
+    _request->setObjectName(u"merchantWalletRequest"_s);
+    column->addWidget(_request);
+    _reloadError = new ErrorBox(page);
+    _reloadError->setObjectName(u"merchantWalletReloadError"_s);
+    column->addWidget(_reloadError);
+
+    // 5. The history.
+    _historyTitle
+        = walletscreen::label(TextRole::titleMedium, u"merchantWalletHistoryTitle"_s, page, Tone::text, true);
+    column->addWidget(_historyTitle);
+    _noPayouts = walletscreen::label(TextRole::bodyMedium, u"merchantWalletNoPayouts"_s, page, Tone::muted);
+    _noPayouts->setAlignment(Qt::AlignCenter);
+    column->addWidget(_noPayouts);
+    _history = new QVBoxLayout;
+    _history->setSpacing(AppSpacing::md);
+    column->addLayout(_history);
+    column->addStretch(1);
+}
+
+void MerchantWalletScreen::rebuild()
+{
+    const MerchantProvider &merchant = watch<MerchantProvider>();
+    const QString language = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    const MerchantWalletSummary &wallet = merchant.wallet();
+    const QList<PayoutItemModel> &payouts = merchant.payouts();
+    const bool nothing = payouts.isEmpty() && wallet.availableBalanceMinor == 0
+        && wallet.pendingBalanceMinor == 0 && wallet.onHoldBalanceMinor == 0 && wallet.totalPaidOutMinor == 0;
+    if (merchant.isBusy() && nothing) {
+        _states->showLoading();
+        return;
+    }
+    _states->showContent();
+
+    _title->setText(texts.t(u"wallet"_s));
+    _subtitle->setText(texts.t(u"merchant_wallet_subtitle"_s));
+    _availableNow->setText(MoneyFormatter::formatIqd(wallet.availableBalanceMinor, language));
+    _availableNowLabel->setText(texts.t(u"available_now"_s));
+    _payoutCount->setText(QString::number(payouts.size()));
+    _payoutCountLabel->setText(texts.t(u"payout_requests"_s));
+    // Figures start at the page's start edge, as their labels do.
+    for (QLabel *figure : { _availableNow, _availableNowLabel, _payoutCount, _payoutCountLabel })
+        ThemedLabel::alignToStart(figure, layoutDirection());
+
+    _available->setLabel(texts.t(u"available_balance"_s));
+    _available->setValue(MoneyFormatter::formatIqd(wallet.availableBalanceMinor, language));
+    _pending->setLabel(texts.t(u"pending_balance"_s));
+    _pending->setValue(MoneyFormatter::formatIqd(wallet.pendingBalanceMinor, language));
+    _paidOut->setLabel(texts.t(u"total_paid_out"_s));
+    _paidOut->setValue(MoneyFormatter::formatIqd(wallet.totalPaidOutMinor, language));
+
+    const std::optional<MerchantOnboardingStatus> &status = merchant.onboardingStatus();
+    const bool configured = status && status->payoutConfigured;
+    const bool approved = status && status->merchantStatus == u"approved";
+    _settingsCard->setVisible(!configured || !approved);
+    _settingsTitle->setText(texts.t(u"payout_settings"_s));
+    _settingsText->setText(configured
+                               ? texts.merchantStatusLabel(status->merchantStatus.value_or(u"pending"_s))
+                               : texts.t(u"payout_required_before_disbursement"_s));
+    _configure->setText(texts.t(u"configure_payout_settings"_s));
+    _configure->setIcon(AppIcons::icon(u"account_balance"_s, AppPalette::current().gold));
+
+    _request->setLabel(texts.t(u"request_payout"_s));
+    _reloadError->setText(_reloadFailure ? texts.t(u"wallet_reload_failed"_s) + u' ' + *_reloadFailure
+                                         : QString());
+
+    _historyTitle->setText(texts.t(u"payout_history"_s));
+    _noPayouts->setText(texts.t(u"no_payouts_requested_yet"_s));
+    _noPayouts->setVisible(payouts.isEmpty());
+    QStringList keyParts { language, QString::number(int(darkModeActive)) };
+    for (const PayoutItemModel &payout : payouts)
+        keyParts << QString::number(payout.amountMinor) << payout.status << payout.bankReference
+                 << (payout.createdAt ? payout.createdAt->toString(Qt::ISODate) : QString());
+    const QString key = keyParts.join(u'\x1f');
+    if (key != _historyKey) {
+        _historyKey = key;
+        while (QLayoutItem *item = _history->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const PayoutItemModel &payout : payouts)
+            _history->addWidget(walletscreen::payoutRow(payout, texts, language));
+    }
+}
+
+void MerchantWalletScreen::firstFrame()
+{
+    detach(read<MerchantProvider>().loadDashboard());
+}
+
+QCoro::Task<> MerchantWalletScreen::_requestPayout()
+{
+    QPointer self(this);
+    if (_sheetOpen)
+        co_return;
+    const AppLocalizations texts = AppLocalizations::of(this);
+    MerchantProvider &merchant = read<MerchantProvider>();
+    const std::optional<MerchantOnboardingStatus> &status = merchant.onboardingStatus();
+    if (!status || !status->payoutConfigured) {
+        showMessage(texts.t(u"payout_required_before_disbursement"_s));
+        navigator().pushNamed(routenames::merchantPayoutSettings);
+        co_return;
+    }
+    if (status->merchantStatus != u"approved") {
+        showMessage(texts.merchantStatusLabel(u"pending"_s));
+        co_return;
+    }
+    _sheetOpen = true;
+    BottomSheet::Options options;
+    options.objectName = u"merchantPayoutBottomSheet"_s;
+    const std::optional<bool> sent
+        = co_await BottomSheet::present<bool>(this, new walletscreen::PayoutSheet, options);
+    if (!self)
+        co_return;
+    _sheetOpen = false;
+    if (!sent || !*sent)
+        co_return;
+    // The payout stands; a wallet that could not be read again is said apart.
+    const std::optional<QString> &reloadFailure = read<MerchantProvider>().errorMessage();
+    _reloadFailure = reloadFailure;
+    showMessage(AppLocalizations::of(this).t(u"payout_request_sent"_s), { .success = true });
+    markNeedsRebuild();
+}
