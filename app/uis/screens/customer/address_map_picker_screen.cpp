@@ -219,6 +219,7 @@ void AddressMapPickerScreen::_choose(GeoPoint point)
 {
     if (!GeolocationService::isValidPoint(point.latitude, point.longitude))
         return;
+    _userChose = true;
     _selectedPoint = point;
     _map->setMarker(point);
     markNeedsRebuild();
@@ -244,6 +245,9 @@ QCoro::Task<> AddressMapPickerScreen::_getCurrentLocation(bool autoResolve)
         co_return;
     _isLocating = false;
     markNeedsRebuild();
+    // The device's position found at start arrives after the user tapped a point: the tap stays.
+    if (autoResolve && _userChose)
+        co_return;
     if (position) {
         const GeoPoint point { position->latitude, position->longitude };
         _selectedPoint = point;

@@ -74,6 +74,7 @@ private:
     std::optional<QString> _areaName;
     bool _isResolving = false;
     bool _isLocating = false;
+    bool _userChose = false; // a point tapped by the user, which the start-up location must not move
     int _resolveRequestId = 0;
 
     AppBar *_appBar = nullptr;

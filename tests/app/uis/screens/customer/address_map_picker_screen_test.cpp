@@ -182,6 +182,27 @@ private Q_SLOTS:
         QCOMPARE(chosen->area, text(area));
     }
 
+    void tapWhileLocatingAtStartKeepsTheTap()
+    {
+        PickerApp f;
+        auto &geolocation = f.harness.channels().geolocation;
+        geolocation.setPosition({ .latitude = 36.19, .longitude = 44.01 });
+        geolocation.setLatency(400ms);
+        f.open(std::nullopt, std::nullopt);
+        QVERIFY(f.picker->isLocating());
+        f.map()->setCamera({ 33.30, 44.42 }, 15);
+        f.tapAt(f.map()->rect().center());
+        QVERIFY(waitUntil([&] { return !f.picker->isLocating(); }));
+        QVERIFY(waitUntil([&] { return f.settled(); }));
+        f.harness.settle();
+        // The tapped point (the centre pixel, within a few metres), not the device's position.
+        QVERIFY(std::abs(f.picker->selection().latitude.toDouble() - 33.30) < 1e-3);
+        QVERIFY(std::abs(f.picker->selection().longitude.toDouble() - 44.42) < 1e-3);
+        QVERIFY(std::abs(f.map()->center().latitude - 33.30) < 1e-6);
+        // Only the tapped point was looked up.
+        QCOMPARE(f.lookUps(), 1);
+    }
+
     void locatedDeviceMovesThePoint()
     {
         PickerApp f;

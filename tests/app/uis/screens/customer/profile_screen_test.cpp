@@ -106,6 +106,10 @@ private Q_SLOTS:
             runSync(f.harness.read<MerchantProvider>().loadDashboard());
         if (browsing)
             f.harness.read<AuthProvider>().openCustomerMarketplace();
+        // The administration's own dashboard asks for its chat rooms as it opens: let that
+        // request go out before counting the profile's own.
+        if (role == u"admin" && !browsing)
+            QVERIFY(f.backend().waitForRequests(u"GET"_s, u"admin/chat/rooms/"_s, 1));
         f.harness.settle();
         f.backend().clearRequests();
         ProfileScreen *screen = f.openProfile();
