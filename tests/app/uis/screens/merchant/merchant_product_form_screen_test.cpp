@@ -145,6 +145,9 @@ private Q_SLOTS:
         app.pickType(type);
         QCOMPARE(app.screen->productType(), type);
         QVERIFY(qobject_cast<Chip *>(app.part(u"merchantProductFormType_"_s + type))->isChecked());
+        // The collections arrive with their own request after the form opens.
+        if (shown.contains(u"merchantProductFormCollection"_s))
+            QVERIFY(waitUntil([&] { return app.shows(u"merchantProductFormCollection"_s); }));
         for (const QString &name :
              { u"merchantProductFormColorCode"_s, u"merchantProductFormPatternCode"_s,
                u"merchantProductFormCollection"_s, u"merchantProductFormCollectionName"_s,
