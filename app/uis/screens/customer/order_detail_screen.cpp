@@ -455,6 +455,9 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
     const QString deliveryNotes = snapshotText(order.deliveryAddressSnapshot, "delivery_notes");
     _addressNotes->setVisible(!deliveryNotes.trimmed().isEmpty());
     _addressNotes->setText(deliveryNotes);
+    // The address is the customer's own text, in any script: it starts where the page starts.
+    for (QLabel *each : { _addressLine, _addressNotes })
+        ThemedLabel::alignToStart(each, layoutDirection());
 
     // 6. Notes.
     _notesCard->setVisible(!order.notes.trimmed().isEmpty());
@@ -547,6 +550,10 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
             variant->setText(option);
             column->addWidget(variant);
         }
+        // A product's name can be Arabic in an English page and the other way round.
+        for (const QString &name : { u"orderDetailLineTitle"_s, u"orderDetailLineUnit"_s, u"orderDetailLineOption"_s })
+            if (auto *each = row->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly))
+                ThemedLabel::alignToStart(each, layoutDirection());
         if (delivered && item.productSlug && !item.productSlug->isEmpty()) {
             const bool reviewable = item.canReview || !item.reviewId.isEmpty();
             const bool refunding = order.hasActiveRefundForItem(item.id);
@@ -618,6 +625,10 @@ void OrderDetailScreen::_fillRefunds(const OrderModel &order)
             details->setText(refund.details);
             column->addWidget(details);
         }
+        for (const QString &name :
+             { u"orderDetailRefundTitle"_s, u"orderDetailRefundReason"_s, u"orderDetailRefundDetails"_s })
+            if (auto *each = row->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly))
+                ThemedLabel::alignToStart(each, layoutDirection());
         auto *time = label(TextRole::bodySmall, u"orderDetailRefundTime"_s, row, Tone::muted);
         time->setText(DateFormat::format(refund.createdAt, DateFormat::Pattern::monthDayYearTime));
         column->addWidget(time);

@@ -196,11 +196,15 @@ void ReturnRequestScreen::rebuild()
 
     _existing->parentWidget()->setVisible(!order->refundRequests.isEmpty());
     _existingHeading->setText(texts.t(u"return_requests"_s));
+    // Each line reads in the page's direction, whatever the script of the product's name.
+    const QChar mark = layoutDirection() == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
     QStringList lines;
     for (const RefundRequestModel &refund : order->refundRequests)
-        lines.append((refund.itemTitle.isEmpty() ? texts.t(u"entire_order"_s) : refund.itemTitle) + u" • "_s
-                     + texts.refundStatusLabel(refund.status));
+        lines.append(mark + (refund.itemTitle.isEmpty() ? texts.t(u"entire_order"_s) : refund.itemTitle)
+                     + u" • "_s + texts.refundStatusLabel(refund.status));
     _existingLines->setText(lines.join(u'\n'));
+    for (QLabel *each : { _orderTitle, _orderMessage, _existingHeading, _existingLines })
+        ThemedLabel::alignToStart(each, layoutDirection());
 
     // Line prices read the same in every language here, as on the receipt.
     QList<DropDown::Item> itemChoices { { QVariant(), texts.t(u"entire_order"_s) } };

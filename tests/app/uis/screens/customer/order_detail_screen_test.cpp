@@ -148,6 +148,10 @@ private Q_SLOTS:
         // Address: blanks left out, notes under it.
         QCOMPARE(f.text(u"orderDetailAddressLine"_s), u"Home, Erbil, 60m Road, Near the park"_s);
         QCOMPARE(f.text(u"orderDetailAddressNotes"_s), u"Gate 2"_s);
+        // Texts of any script start where the page starts (an Arabic address in an English page too).
+        for (const QString &name : { u"orderDetailAddressLine"_s, u"orderDetailLineTitle"_s })
+            QCOMPARE(testsupport::findChild<QLabel>(f.screen, name)->alignment() & Qt::AlignHorizontal_Mask,
+                     Qt::AlignLeft | Qt::AlignAbsolute);
         QVERIFY(f.shown(u"orderDetailNotes"_s));
         QCOMPARE(f.text(u"orderDetailNotesText"_s), u"Ring twice, please."_s);
         // Lines.

@@ -208,6 +208,27 @@ private Q_SLOTS:
         QCOMPARE(f.items()->value().toString(), u"la"_s);
     }
 
+    void earlierRequestsReadInThePageDirection_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<Qt::Alignment>("side");
+        QTest::newRow("Arabic page, Latin product name") << u"ar"_s << Qt::Alignment(Qt::AlignRight);
+        QTest::newRow("English page") << u"en"_s << Qt::Alignment(Qt::AlignLeft);
+    }
+    void earlierRequestsReadInThePageDirection()
+    {
+        QFETCH(QString, locale);
+        QFETCH(Qt::Alignment, side);
+        Form f(locale);
+        f.start();
+        f.holdOrder(twoLineOrder(QJsonArray { refund(u"la"_s, u"requested"_s, u"Silk scarf la"_s) }));
+        f.open();
+        auto *lines = testsupport::findChild<QLabel>(f.screen, u"returnRequestExistingLines"_s);
+        QCOMPARE(lines->alignment() & Qt::AlignHorizontal_Mask, side | Qt::AlignAbsolute);
+        // The line's paragraph takes the page's direction, not the name's first letter.
+        QCOMPARE(lines->text().isRightToLeft(), locale == u"ar"_s);
+    }
+
     void screenshots_data() { customertest::addAllLookRows(); }
     void screenshots()
     {
