@@ -551,7 +551,8 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
             column->addWidget(variant);
         }
         // A product's name can be Arabic in an English page and the other way round.
-        for (const QString &name : { u"orderDetailLineTitle"_s, u"orderDetailLineUnit"_s, u"orderDetailLineOption"_s })
+        for (const QString &name :
+             { u"orderDetailLineTitle"_s, u"orderDetailLineUnit"_s, u"orderDetailLineOption"_s })
             if (auto *each = row->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly))
                 ThemedLabel::alignToStart(each, layoutDirection());
         if (delivered && item.productSlug && !item.productSlug->isEmpty()) {
