@@ -22,6 +22,8 @@ Chip::Chip(const QString &text, QWidget *parent)
     setText(text);
     setVeilRadius(-1); // the chip shows hover and focus in its own fill and border
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // The check mark takes room: the layout is asked again, so the label is never cut.
+    connect(this, &QAbstractButton::toggled, this, [this] { updateGeometry(); });
 }
 
 QSize Chip::sizeHint() const

@@ -2,6 +2,7 @@
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
 #include "toolkit/autocomplete_field.h"
+#include "toolkit/chip.h"
 #include "toolkit/collapsing_header.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/expandable_tile.h"
@@ -47,6 +48,22 @@ class ComponentsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void checkedChipMakesRoomForItsMark()
+    {
+        QWidget box;
+        auto *flow = new FlowLayout(&box, 8, 8);
+        auto *chip = new Chip(u"Balloon press"_s);
+        chip->setCheckable(true);
+        flow->addWidget(chip);
+        box.resize(600, 200);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const int before = chip->width();
+        chip->setChecked(true);
+        QVERIFY(testsupport::waitUntil([&] { return chip->width() > before; }));
+        QCOMPARE(chip->width(), chip->sizeHint().width());
+    }
+
     void aSegmentedControlCanShowNoSelection()
     {
         SegmentedControl control;
