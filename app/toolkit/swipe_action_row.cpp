@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -53,6 +54,13 @@ void SwipeActionRow::setBackground(const QColor &color, const QIcon &icon)
 {
     _color = color;
     _icon = icon;
+    update();
+}
+
+void SwipeActionRow::setLabel(const QString &label, const QColor &color)
+{
+    _label = label;
+    _labelColor = color;
     update();
 }
 
@@ -235,5 +243,18 @@ void SwipeActionRow::paintEvent(QPaintEvent *)
     if (!_icon.isNull() && _offset > 40) {
         const QRect iconRect = Bidi::visual(this, QRect(width() - 24 - 24, (height() - 24) / 2, 24, 24));
         _icon.paint(&painter, iconRect);
+    }
+    if (!_label.isEmpty() && _offset > 40) {
+        const int end = width() - 24 - (_icon.isNull() ? 0 : 24 + 8);
+        const int start = qMax(width() - _offset + 12, 0);
+        if (end > start) {
+            QFont font = this->font();
+            font.setBold(true);
+            painter.setFont(font);
+            painter.setPen(_labelColor.isValid() ? _labelColor : tokens.onAccent);
+            const QString shown = QFontMetrics(font).elidedText(_label, Qt::ElideRight, end - start);
+            painter.drawText(Bidi::visual(this, QRect(start, 0, end - start, height())),
+                             Qt::AlignVCenter | Qt::AlignTrailing, shown);
+        }
     }
 }

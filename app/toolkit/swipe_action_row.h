@@ -31,6 +31,9 @@ public:
     QWidget *content() const { return _content; }
     void setAction(Action action);
     void setBackground(const QColor &color, const QIcon &icon = {});
+    // A word beside the icon, toward the middle of the row ("Mark read"), in `color`.
+    void setLabel(const QString &label, const QColor &color);
+    QString label() const { return _label; }
     void setThreshold(qreal fractionOfWidth);
     // Puts the content back in place at once and forgets a running action's outcome.
     void reset();
@@ -66,6 +69,8 @@ private:
     Action _action;
     QColor _color;
     QIcon _icon;
+    QString _label;
+    QColor _labelColor;
     qreal _threshold = 0.35;
     int _offset = 0;
     bool _pressed = false;

@@ -12,12 +12,15 @@
 #include "uis/screens/customer/checkout_screen.h"
 #include "uis/screens/customer/edit_profile_screen.h"
 #include "uis/screens/customer/merchant_store_screen.h"
+#include "uis/screens/customer/notifications_screen.h"
 #include "uis/screens/customer/orders_placed_screen.h"
 #include "uis/screens/customer/payment_handoff_screen.h"
 #include "uis/screens/customer/product_detail_screen.h"
 #include "uis/screens/customer/product_reviews_screen.h"
 #include "uis/screens/customer/order_detail_screen.h"
 #include "uis/screens/customer/return_request_screen.h"
+#include "uis/screens/customer/support_ticket_detail_screen.h"
+#include "uis/screens/customer/support_tickets_screen.h"
 #include "uis/screens/customer/wishlist_screen.h"
 #include "uis/screens/merchant/merchant_categories_screen.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
@@ -182,6 +185,11 @@ void AppRouter::install(RouteTable &routes)
     routes.add(routenames::adminBroadcastNotifications,
                [] { return WorkspaceShells::adminShell(AdminShellScreen::broadcastSection); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
+    routes.add(routenames::notifications, [] { return new NotificationsScreen; });
+    routes.addOptional<QString>(routenames::supportTickets, [](const std::optional<QString> &orderId) {
+        // An empty order id links nothing.
+        return new SupportTicketsScreen(orderId && !orderId->trimmed().isEmpty() ? orderId : std::nullopt);
+    });
     routes.add<QVariantMap>(routenames::productReviews, [](const QVariantMap &map) {
         ProductReviewsArguments arguments = productReviewsArguments(map);
         return new ProductReviewsScreen({ .slug = arguments.slug,
@@ -194,6 +202,11 @@ void AppRouter::install(RouteTable &routes)
     routes.add<QVariantMap>(routenames::paymentHandoff, [](const QVariantMap &map) {
         const PaymentHandoffArguments arguments = paymentHandoffArguments(map);
         return new PaymentHandoffScreen(arguments.orderId, arguments.gateway);
+    });
+    routes.add<QString>(routenames::supportTicketDetail, [](const QString &ticketId) {
+        if (ticketId.trimmed().isEmpty())
+            refuse(QStringLiteral("the ticket has no id"));
+        return new SupportTicketDetailScreen(ticketId);
     });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
     routes.add<QString>(routenames::chatRoom,

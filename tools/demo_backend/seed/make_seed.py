@@ -399,8 +399,10 @@ write("order_requests.json", {"version": 1, "order_requests": order_requests})
 
 notifications = []
 for k, (kind, title, body, payload) in enumerate([
-        ("order_status", "تم تأكيد طلبك", "أكد المتجر طلبك o-002", {"order_id": "o-002"}),
-        ("order_status", "طلبك في الطريق", "السائق في الطريق إليك", {"order_id": "o-004"}),
+        ("order_status_changed", "تم تأكيد طلبك", "أكد المتجر طلبك o-002",
+         {"order_id": "o-002", "status": "confirmed"}),
+        ("order_status_changed", "طلبك في الطريق", "السائق في الطريق إليك",
+         {"order_id": "o-004", "status": "out_for_delivery"}),
         ("promotion", "تخفيضات الشتاء", "خصم 10٪ بالرمز WELCOME10", {}),
         ("order_request", "رد على طلب التسعير", "رد المتجر على طلبك", {"order_request_id": "oq-1"}),
 ]):

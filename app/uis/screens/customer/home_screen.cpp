@@ -8,6 +8,7 @@
 #include "providers/theme_provider.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
+#include "uis/routing/notification_destination.h"
 #include "toolkit/progress_spinner.h"
 #include "toolkit/record_grid.h"
 #include "uis/screens/shared/route_or_unavailable.h"
@@ -24,7 +25,6 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/constants/route_names.h"
-#include "utils/helpers/json_read.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -288,23 +288,8 @@ HomeScreen::HomeScreen(QWidget *parent)
 HomeScreen::Destination HomeScreen::alertDestination(const InAppNotificationModel &alert,
                                                      std::optional<AppRole> role)
 {
-    const QString &type = alert.notificationType;
-    // A workspace's alert opens that workspace only for its own role: the others have
-    // no such workspace, and read it among their notifications instead.
-    if (type.startsWith(u"admin_"_s))
-        return role == AppRole::admin ? Destination { routenames::admin, {} }
-                                      : Destination { routenames::notifications, {} };
-    if (type.startsWith(u"driver_"_s))
-        return role == AppRole::driver ? Destination { routenames::driver, {} }
-                                       : Destination { routenames::notifications, {} };
-    for (const auto &[key, route] :
-         { std::pair { "room_id", routenames::chatRoom }, std::pair { "order_id", routenames::orderDetail },
-           std::pair { "product_slug", routenames::product } }) {
-        const QString value = JsonRead::text(alert.payload, key);
-        if (!value.isEmpty())
-            return { route, value };
-    }
-    return { routenames::notifications, {} };
+    // An alert that leads nowhere, or to a workspace the user has not, opens the list.
+    return notificationDestination(alert, role).value_or(Destination { routenames::notifications, {} });
 }
 
 void HomeScreen::build()

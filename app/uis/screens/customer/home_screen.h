@@ -3,6 +3,7 @@
 #include "classes/enums/app_role.h"
 #include "classes/models/notification/in_app_notification_model.h"
 #include "toolkit/screen.h"
+#include "uis/routing/notification_destination.h"
 
 #include <QCoroTask>
 #include <QVariant>
@@ -33,12 +34,7 @@ class HomeScreen : public Screen
 public:
     explicit HomeScreen(QWidget *parent = nullptr);
 
-    struct Destination
-    {
-        QString route;
-        QVariant argument; // none, or the text the route takes
-        bool operator==(const Destination &) const = default;
-    };
+    using Destination = NotificationDestination;
     // Where a tapped alert leads for a user of `role` (none: a guest).
     static Destination alertDestination(const InAppNotificationModel &alert, std::optional<AppRole> role);
 

@@ -1,0 +1,453 @@
+#include "uis/screens/customer/notifications_screen.h"
+
+#include "providers/auth_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/notifications_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/navigator.h"
+#include "toolkit/pill.h"
+#include "toolkit/progress_spinner.h"
+#include "toolkit/record_list.h"
+#include "toolkit/swipe_action_row.h"
+#include "uis/routing/notification_destination.h"
+#include "uis/screens/shared/route_or_unavailable.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/count_tile.h"
+#include "uis/widgets/common/loading_block.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "utils/helpers/date_format.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qreal readOpacity = 0.55;
+
+QCoro::Task<bool> springBack()
+{
+    co_return false;
+}
+
+QFont weighted(QFont font, QFont::Weight weight)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+// The round badge behind the bell.
+class BellBadge : public QWidget
+{
+public:
+    explicit BellBadge(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(44, 44);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        _bell = new ToneIcon(u"notifications"_s, Tone::accent, 22, this);
+        _bell->setObjectName(u"notificationCardBell"_s);
+        layout->addWidget(_bell, 0, Qt::AlignCenter);
+    }
+
+    void setUnread(bool unread)
+    {
+        _bell->setName(unread ? u"notifications_active"_s : u"notifications"_s);
+        _bell->setTone(unread ? Tone::accentStrong : Tone::muted);
+        _fill = unread ? Tone::warmTint : Tone::raised;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toneColor(_fill));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    ToneIcon *_bell = nullptr;
+    Tone _fill = Tone::raised;
+};
+
+// One notification: the bell, the title (with "NEW" while unread), the body and a line
+// with the time and the read state or its button. A read card stands back at 55 %
+// opacity; the change animates over 300 ms. Swiping it toward the start edge marks it
+// read, and the card springs back.
+class NotificationCard : public QWidget
+{
+public:
+    struct Handlers
+    {
+        std::function<void()> open;
+        std::function<void()> markRead;
+        SwipeActionRow::Action swipe;
+    };
+
+    NotificationCard()
+    {
+        setObjectName(u"notificationCard"_s);
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+        _badge = new BellBadge(content);
+        row->addWidget(_badge, 0, Qt::AlignTop);
+
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(AppSpacing::xs);
+        auto *titleRow = new QHBoxLayout;
+        titleRow->setSpacing(AppSpacing::sm);
+        _title = ThemedLabel::create(TextRole::titleSmall, u"notificationCardTitle"_s, content, Tone::text);
+        _title->setFont(weighted(_title->font(), QFont::Bold));
+        titleRow->addWidget(_title, 1);
+        _new = new Pill({}, content);
+        _new->setObjectName(u"notificationCardNew"_s);
+        _new->setTone(Tone::success);
+        titleRow->addWidget(_new, 0, Qt::AlignTop);
+        texts->addLayout(titleRow);
+        _body = ThemedLabel::create(TextRole::bodyMedium, u"notificationCardBody"_s, content, Tone::muted);
+        texts->addWidget(_body);
+
+        auto *bottom = new QHBoxLayout;
+        bottom->setSpacing(AppSpacing::xs);
+        auto *clock = new ToneIcon(u"schedule"_s, Tone::muted, 14, content);
+        bottom->addWidget(clock, 0, Qt::AlignVCenter);
+        _time = ThemedLabel::create(TextRole::labelSmall, u"notificationCardTime"_s, content, Tone::muted);
+        _time->setWordWrap(false);
+        bottom->addWidget(_time, 0, Qt::AlignVCenter);
+        bottom->addStretch(1);
+        _spinner = new ProgressSpinner(16, content);
+        _spinner->setObjectName(u"notificationCardSpinner"_s);
+        bottom->addWidget(_spinner, 0, Qt::AlignVCenter);
+        _read = ThemedLabel::create(TextRole::labelMedium, u"notificationCardRead"_s, content, Tone::success);
+        _read->setWordWrap(false);
+        _read->setFont(weighted(_read->font(), QFont::Bold));
+        bottom->addWidget(_read, 0, Qt::AlignVCenter);
+        _markRead = new QPushButton(content);
+        _markRead->setObjectName(u"notificationCardMarkRead"_s);
+        _markRead->setProperty("buttonStyle", u"text"_s);
+        _markRead->setCursor(Qt::PointingHandCursor);
+        QObject::connect(_markRead, &QPushButton::clicked, this, [this] {
+            if (_handlers.markRead)
+                _handlers.markRead();
+        });
+        bottom->addWidget(_markRead, 0, Qt::AlignVCenter);
+        texts->addLayout(bottom);
+        row->addLayout(texts, 1);
+
+        _card = new AppCard(content);
+        _card->setObjectName(u"notificationCardSurface"_s);
+        _opacity = new QGraphicsOpacityEffect(_card);
+        _opacity->setOpacity(1.0);
+        _card->setGraphicsEffect(_opacity);
+        _fade.setDuration(300);
+        QObject::connect(&_fade, &QVariantAnimation::valueChanged, this,
+                         [this](const QVariant &value) { _opacity->setOpacity(value.toReal()); });
+
+        _swipe = new SwipeActionRow(this);
+        _swipe->setObjectName(u"notificationCardSwipe"_s);
+        _swipe->setContent(_card);
+        _swipe->setThreshold(0.35);
+        _swipe->setAction([this]() -> QCoro::Task<bool> {
+            // Not a coroutine: it hands back the screen's own task.
+            return _handlers.swipe ? _handlers.swipe() : springBack();
+        });
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(_swipe);
+    }
+
+    void bind(const InAppNotificationModel &notification, bool marking, const AppLocalizations &texts,
+              Handlers handlers)
+    {
+        const bool sameRecord = notification.id == _id;
+        if (!sameRecord)
+            _swipe->reset(); // a recycled row shows another notification now
+        _id = notification.id;
+        _handlers = std::move(handlers);
+        const bool unread = !notification.isRead;
+        setProperty("unread", unread);
+
+        _title->setText(texts.notificationTitle(notification));
+        _body->setText(texts.notificationBody(notification));
+        _body->setVisible(!_body->text().isEmpty());
+        _new->setText(texts.t(u"notifications_new_badge"_s));
+        _new->setVisible(unread);
+        _time->setText(DateFormat::format(notification.createdAt, DateFormat::Pattern::monthDayTime));
+        _badge->setUnread(unread);
+        _spinner->setVisible(marking);
+        _read->setText(texts.t(u"notifications_read"_s));
+        _read->setVisible(!marking && !unread);
+        _markRead->setText(texts.t(u"notifications_mark_read"_s));
+        _markRead->setVisible(!marking && unread);
+        _card->setOnTap(_handlers.open);
+        _card->setAccessibleName(_title->text());
+        if (unread) {
+            _card->setFill(Tone::warmTint);
+            _card->setBorder(Tone::accent, 0.16);
+        } else {
+            _card->setFill(Tone::surface);
+            _card->setBorder(Tone::line);
+        }
+
+        const AppPalette &palette = AppPalette::current();
+        _swipe->setBackground(withOpacity(palette.gold, 0.16), AppIcons::icon(u"done"_s, palette.gold));
+        _swipe->setLabel(texts.t(u"notifications_mark_read"_s), palette.gold);
+
+        const qreal target = unread ? 1.0 : readOpacity;
+        if (!sameRecord || !isVisible()) {
+            _fade.stop();
+            _opacity->setOpacity(target);
+        } else if (!qFuzzyCompare(_opacity->opacity(), target)
+                   && !(_fade.state() == QAbstractAnimation::Running
+                        && qFuzzyCompare(_fade.endValue().toReal(), target))) {
+            _fade.stop();
+            _fade.setStartValue(_opacity->opacity());
+            _fade.setEndValue(target);
+            _fade.start();
+        }
+    }
+
+private:
+    QString _id;
+    Handlers _handlers;
+    SwipeActionRow *_swipe = nullptr;
+    AppCard *_card = nullptr;
+    QGraphicsOpacityEffect *_opacity = nullptr;
+    QVariantAnimation _fade;
+    BellBadge *_badge = nullptr;
+    QLabel *_title = nullptr;
+    Pill *_new = nullptr;
+    QLabel *_body = nullptr;
+    QLabel *_time = nullptr;
+    ProgressSpinner *_spinner = nullptr;
+    QLabel *_read = nullptr;
+    QPushButton *_markRead = nullptr;
+};
+
+} // namespace
+
+NotificationsScreen::NotificationsScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"notificationsScreen"_s);
+}
+
+void NotificationsScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    _appBar = new AppBar({}, this);
+    _markAllBox = new QWidget;
+    auto *markAllRow = new QHBoxLayout(_markAllBox);
+    markAllRow->setContentsMargins(0, 0, 0, 0);
+    _markAll = new QPushButton(_markAllBox);
+    _markAll->setObjectName(u"notificationsMarkAll"_s);
+    _markAll->setProperty("buttonStyle", u"text"_s);
+    _markAll->setCursor(Qt::PointingHandCursor);
+    connect(_markAll, &QPushButton::clicked, this, [this] { detach(_markAllRead()); });
+    markAllRow->addWidget(_markAll);
+    _markAllSpinner = new ProgressSpinner(18, _markAllBox);
+    _markAllSpinner->setObjectName(u"notificationsMarkAllSpinner"_s);
+    markAllRow->addWidget(_markAllSpinner);
+    _appBar->addTrailing(_markAllBox);
+    layout->addWidget(_appBar);
+
+    _states = new PageStates(this);
+    _states->setPartNames(u"notifications"_s);
+    _states->setLoadingView(new LoadingBlock(220));
+    layout->addWidget(_states, 1);
+
+    _list = new RecordList;
+    _list->setObjectName(u"notificationsList"_s);
+    _list->setSpacing(AppSpacing::md);
+    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setRefreshHandler([this] { return _load(); });
+    _states->setContent(_list);
+    // F5 also where the empty state shows in the list's place.
+    _states->addAction(_list->refreshAction());
+
+    auto *header = new QWidget;
+    header->setObjectName(u"notificationsHeader"_s);
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    column->setSpacing(AppSpacing::sm);
+    _headerTitle
+        = ThemedLabel::create(TextRole::headlineSmall, u"notificationsHeaderTitle"_s, header, Tone::text);
+    _headerTitle->setFont(weighted(_headerTitle->font(), QFont::ExtraBold));
+    column->addWidget(_headerTitle);
+    _headerBody = ThemedLabel::create(TextRole::bodyMedium, u"notificationsHeaderBody"_s, header, Tone::muted);
+    column->addWidget(_headerBody);
+    column->addSpacing(AppSpacing::sm);
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(AppSpacing::md);
+    _unread = new CountTile(u"notificationsUnread"_s, header);
+    _total = new CountTile(u"notificationsTotal"_s, header);
+    tiles->addWidget(_unread, 1);
+    tiles->addWidget(_total, 1);
+    column->addLayout(tiles);
+    _list->setHeader(header);
+}
+
+void NotificationsScreen::rebuild()
+{
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    NotificationsProvider &provider = watch<NotificationsProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _appBar->setTitle(texts.t(u"notifications"_s));
+
+    const QList<InAppNotificationModel> &notifications = provider.notifications();
+    const bool markingAll = provider.isMarkingAll();
+    const bool anyUnread = std::any_of(notifications.cbegin(), notifications.cend(),
+                                       [](const InAppNotificationModel &each) { return !each.isRead; });
+    // While marking all, every card already reads as read: the action stays, busy.
+    _markAllBox->setVisible(anyUnread || markingAll);
+    _markAll->setText(texts.t(u"notifications_mark_all_read"_s));
+    _markAll->setVisible(!markingAll);
+    _markAll->setEnabled(!markingAll);
+    _markAllSpinner->setVisible(markingAll);
+
+    if (notifications.isEmpty() && (provider.isLoading() || !_loadStarted)) {
+        _states->showLoading();
+        return;
+    }
+    if (notifications.isEmpty()) {
+        _states->showEmpty({ .icon = u"notifications_none"_s,
+                             .titleKey = u"notifications_empty_title"_s,
+                             .messageKey = u"notifications_empty_body"_s });
+        return;
+    }
+    _states->showContent();
+    _headerTitle->setText(texts.t(u"notifications"_s));
+    _headerBody->setText(texts.t(u"notifications_hero_body"_s));
+    _unread->setLabel(texts.t(u"notifications_unread"_s));
+    _unread->setValue(QString::number(provider.unreadCount()));
+    _total->setLabel(texts.t(u"notifications_total"_s));
+    _total->setValue(QString::number(notifications.size()));
+
+    QPointer<NotificationsScreen> self(this);
+    const NotificationsProvider *holder = &provider;
+    _list->setRecords<NotificationCard>(
+        notifications, [self, holder, texts](NotificationCard &card, const InAppNotificationModel &notification) {
+            const QString id = notification.id;
+            NotificationCard::Handlers handlers {
+                .open =
+                    [self, notification] {
+                        if (self)
+                            self->detach(self->_openNotification(notification));
+                    },
+                .markRead =
+                    [self, id] {
+                        if (self)
+                            self->detach(self->_markRead(id));
+                    },
+                .swipe = [self, id] { return _swipeMarkRead(self, id); },
+            };
+            card.bind(notification, holder->isMarking(id), texts, std::move(handlers));
+        });
+}
+
+void NotificationsScreen::firstFrame()
+{
+    detach(_list->refresh());
+}
+
+QCoro::Task<> NotificationsScreen::_load()
+{
+    _loadStarted = true;
+    markNeedsRebuild();
+    if (!read<AuthProvider>().user())
+        co_return; // nobody's notifications to load
+    // Nothing of the screen is touched after the wait: it may be gone by then.
+    co_await read<NotificationsProvider>().load();
+}
+
+QCoro::Task<> NotificationsScreen::_markRead(QString notificationId)
+{
+    QPointer self(this);
+    NotificationsProvider &provider = read<NotificationsProvider>();
+    // Named: g++ 12 cannot take a braced list inside a co_await expression.
+    const QStringList ids { notificationId };
+    try {
+        co_await provider.markRead(ids);
+    } catch (const std::exception &) {
+        // The provider has shown the notification unread again by now.
+        if (self)
+            showMessage(AppLocalizations::of(this).t(u"notifications_mark_read_failed"_s), { .error = true });
+    }
+}
+
+QCoro::Task<bool> NotificationsScreen::_swipeMarkRead(QPointer<NotificationsScreen> self, QString notificationId)
+{
+    if (self)
+        co_await self->_markRead(notificationId);
+    // The card is never swiped away: it stays in the list, read.
+    co_return false;
+}
+
+QCoro::Task<> NotificationsScreen::_markAllRead()
+{
+    QPointer self(this);
+    try {
+        co_await read<NotificationsProvider>().markAllRead();
+    } catch (const std::exception &) {
+        // The provider has put back the list and the count by now.
+        if (self)
+            showMessage(AppLocalizations::of(this).t(u"notifications_mark_all_read_failed"_s),
+                        { .error = true });
+    }
+}
+
+QCoro::Task<> NotificationsScreen::_openNotification(InAppNotificationModel notification)
+{
+    if (_following)
+        co_return;
+    QPointer self(this);
+    _following = true;
+    if (!notification.isRead) {
+        const QStringList ids { notification.id };
+        try {
+            co_await read<NotificationsProvider>().markRead(ids);
+        } catch (const std::exception &) {
+            // The page opens all the same; the notification reads as unread again.
+            if (self)
+                showMessage(AppLocalizations::of(this).t(u"notifications_mark_read_failed"_s),
+                            { .error = true });
+        }
+    }
+    if (!self)
+        co_return;
+    _following = false;
+    const std::optional<UserProfile> &user = read<AuthProvider>().user();
+    const std::optional<NotificationDestination> destination
+        = notificationDestination(notification, user ? std::optional<AppRole>(user->role) : std::nullopt);
+    if (!destination)
+        co_return; // nothing to follow: the list stays
+    if (destination->argument.isValid())
+        openRouteOrUnavailable(navigator(), destination->route, destination->argument.toString());
+    else
+        openRouteOrUnavailable(navigator(), destination->route);
+}

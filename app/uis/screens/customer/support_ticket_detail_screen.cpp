@@ -1,0 +1,407 @@
+#include "uis/screens/customer/support_ticket_detail_screen.h"
+
+#include "providers/locale_provider.h"
+#include "providers/support_provider.h"
+#include "providers/theme_provider.h"
+#include "utils/config/app_config.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/device_actions.h"
+#include "toolkit/flow_layout.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/network_image.h"
+#include "toolkit/pill.h"
+#include "toolkit/refreshable_scroll_page.h"
+#include "toolkit/server_text.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/loading_block.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/picked_file_tile.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/support/ticket_status_tone.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/number_format.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int bubbleMaxWidth = 360;
+constexpr int imageHeight = 180;
+
+QFont weighted(QFont font, QFont::Weight weight)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+bool sameConversation(const SupportTicketModel &a, const SupportTicketModel &b)
+{
+    if (a.messages.size() != b.messages.size())
+        return false;
+    for (qsizetype i = 0; i < a.messages.size(); ++i) {
+        const SupportTicketMessageModel &x = a.messages.at(i);
+        const SupportTicketMessageModel &y = b.messages.at(i);
+        if (x.senderName != y.senderName || x.message != y.message || x.attachment != y.attachment
+            || x.isMine != y.isMine || x.createdAt != y.createdAt)
+            return false;
+    }
+    return true;
+}
+
+// A gold-tinted pill with a small gold icon and a gold label.
+class MetaPill : public QWidget
+{
+public:
+    MetaPill(const QString &name, const QString &icon, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(name);
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(new ToneIcon(icon, Tone::accent, 14, content), 0, Qt::AlignVCenter);
+        _label = ThemedLabel::create(TextRole::labelMedium, name + u"Label"_s, content, Tone::accent);
+        _label->setWordWrap(false);
+        _label->setFont(weighted(_label->font(), QFont::DemiBold));
+        row->addWidget(_label, 0, Qt::AlignVCenter);
+        auto *card = new AppCard(content,
+                                 { .padding = QMargins(10, 6, 10, 6),
+                                   .radius = 14,
+                                   .fill = Tone::accent,
+                                   .fillOpacity = 0.1,
+                                   .border = Tone::accent,
+                                   .borderOpacity = 0.0 },
+                                 this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(card);
+    }
+
+    void setText(const QString &text) { _label->setText(text); }
+    QString text() const { return _label->text(); }
+
+private:
+    QLabel *_label = nullptr;
+};
+
+// One message of the conversation: own messages at the trailing side in a gold bubble,
+// the support team's at the leading side on the card colour; the picture under the
+// text when there is one, and the time under the bubble on the same side.
+class MessageBubble : public QWidget
+{
+public:
+    MessageBubble(const SupportTicketMessageModel &message, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(u"ticketMessage"_s);
+        setProperty("own", message.isMine);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        const Tone ink = message.isMine ? Tone::surface : Tone::text;
+        auto *sender = ThemedLabel::create(TextRole::labelMedium, u"ticketMessageSender"_s, content,
+                                           message.isMine ? ink : Tone::accent);
+        sender->setFont(weighted(sender->font(), QFont::Bold));
+        servertext::setLine(sender, message.senderName);
+        sender->setVisible(!message.senderName.isEmpty());
+        column->addWidget(sender);
+        auto *text = ThemedLabel::create(TextRole::bodyMedium, u"ticketMessageText"_s, content, ink);
+        text->setText(servertext::full(message.message));
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setVisible(!message.message.isEmpty());
+        column->addWidget(text);
+        if (!message.attachment.isEmpty()) {
+            auto *image = new NetworkImage(content);
+            image->setObjectName(u"ticketMessageImage"_s);
+            image->setFit(NetworkImage::Fit::cover);
+            image->setCornerRadius(12);
+            image->setFixedHeight(imageHeight);
+            image->setUrl(AppConfig::resolveMediaUrl(message.attachment));
+            column->addWidget(image);
+        }
+        AppCard::Options look { .padding = QMargins(14, 10, 14, 10), .radius = 18 };
+        if (message.isMine) {
+            look.fill = Tone::accent;
+            look.border = Tone::accent;
+        }
+        auto *bubble = new AppCard(content, look);
+        bubble->setObjectName(u"ticketMessageBubble"_s);
+        bubble->setMaximumWidth(bubbleMaxWidth);
+        bubble->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        if (!message.attachment.isEmpty())
+            bubble->setMinimumWidth(qMin(bubbleMaxWidth, 240));
+
+        auto *time = ThemedLabel::create(TextRole::labelSmall, u"ticketMessageTime"_s, this, Tone::muted);
+        time->setWordWrap(false);
+        time->setText(DateFormat::format(message.createdAt, DateFormat::Pattern::monthDayTime));
+
+        const Qt::Alignment side = message.isMine ? Qt::AlignTrailing : Qt::AlignLeading;
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+        layout->addWidget(bubble, 0, side);
+        layout->addWidget(time, 0, side);
+    }
+};
+
+} // namespace
+
+SupportTicketDetailScreen::SupportTicketDetailScreen(QString ticketId, QWidget *parent)
+    : Screen(parent)
+    , _ticketId(std::move(ticketId))
+{
+    setObjectName(u"supportTicketDetailScreen"_s);
+}
+
+QString SupportTicketDetailScreen::statusLabelKey(const QString &status)
+{
+    static const QStringList known { u"open"_s, u"in_progress"_s, u"resolved"_s, u"closed"_s };
+    return known.contains(status) ? u"status_"_s + status : status;
+}
+
+QString SupportTicketDetailScreen::priorityLabelKey(const QString &priority)
+{
+    static const QStringList known { u"low"_s, u"medium"_s, u"high"_s };
+    return known.contains(priority) ? u"priority_"_s + priority : priority;
+}
+
+void SupportTicketDetailScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar({}, this);
+    layout->addWidget(_appBar);
+
+    _states = new PageStates(this);
+    _states->setPartNames(u"ticket"_s);
+    _states->setLoadingView(new LoadingBlock(220));
+    layout->addWidget(_states, 1);
+
+    _content = new QWidget;
+    auto *contentColumn = new QVBoxLayout(_content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(0);
+    _page = new RefreshableScrollPage(_content);
+    _page->setObjectName(u"ticketPage"_s);
+    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _page->setRefreshHandler([this] { return _loadTicket(); });
+    _page->column()->setSpacing(AppSpacing::lg);
+    contentColumn->addWidget(_page, 1);
+    _states->setContent(_content);
+    // F5 also where "Ticket not found" stands.
+    _states->addAction(_page->refreshAction());
+
+    // The header card.
+    auto *headerContent = new QWidget;
+    auto *headerColumn = new QVBoxLayout(headerContent);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(AppSpacing::md);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(AppSpacing::sm);
+    _subject = ThemedLabel::create(TextRole::titleLarge, u"ticketSubject"_s, headerContent, Tone::text);
+    _subject->setFont(weighted(_subject->font(), QFont::Bold));
+    top->addWidget(_subject, 1);
+    _status = new Pill({}, headerContent);
+    _status->setObjectName(u"ticketStatus"_s);
+    top->addWidget(_status, 0, Qt::AlignTop);
+    headerColumn->addLayout(top);
+    _metaBox = new QWidget(headerContent);
+    _meta = new FlowLayout(_metaBox, AppSpacing::sm, AppSpacing::sm);
+    _meta->addWidget(new MetaPill(u"ticketMetaPriority"_s, u"flag"_s, _metaBox));
+    _meta->addWidget(new MetaPill(u"ticketMetaOrder"_s, u"receipt_long"_s, _metaBox));
+    _meta->addWidget(new MetaPill(u"ticketMetaMessages"_s, u"chat_bubble_outline"_s, _metaBox));
+    _meta->addWidget(new MetaPill(u"ticketMetaTime"_s, u"schedule"_s, _metaBox));
+    headerColumn->addWidget(_metaBox);
+    _header = new AppCard(headerContent);
+    _header->setObjectName(u"ticketHeader"_s);
+    _page->column()->addWidget(_header);
+
+    _conversationTitle
+        = ThemedLabel::create(TextRole::titleMedium, u"ticketConversationTitle"_s, _page->content(), Tone::text);
+    _conversationTitle->setFont(weighted(_conversationTitle->font(), QFont::Bold));
+    _page->column()->addWidget(_conversationTitle);
+    _bubbles = new QVBoxLayout;
+    _bubbles->setSpacing(12);
+    _page->column()->addLayout(_bubbles);
+    _page->column()->addStretch(1);
+
+    // The composer, under the page so it never covers the last message.
+    _composer = new QWidget(_content);
+    _composer->setObjectName(u"ticketComposer"_s);
+    auto *composerColumn = new QVBoxLayout(_composer);
+    composerColumn->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
+    composerColumn->setSpacing(AppSpacing::sm);
+    _attachmentTile = new PickedFileTile(_composer);
+    _attachmentTile->setObjectName(u"ticketAttachment"_s);
+    connect(_attachmentTile, &PickedFileTile::removeRequested, this, [this] {
+        _attachment.reset();
+        markNeedsRebuild();
+    });
+    composerColumn->addWidget(_attachmentTile);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(AppSpacing::sm);
+    _attach = new QToolButton(_composer);
+    _attach->setObjectName(u"ticketAttach"_s);
+    _attach->setAutoRaise(true);
+    _attach->setIconSize(QSize(24, 24));
+    _attach->setCursor(Qt::PointingHandCursor);
+    connect(_attach, &QToolButton::clicked, this, [this] { detach(_pickAttachment()); });
+    row->addWidget(_attach, 0, Qt::AlignBottom);
+    _reply = new AppTextField({ .maxLines = 4, .minLines = 1 }, _composer);
+    _reply->setObjectName(u"ticketReplyField"_s);
+    row->addWidget(_reply, 1);
+    _send = new PrimaryButton({}, [this] { detach(_sendReply()); }, _composer);
+    _send->setObjectName(u"ticketSend"_s);
+    _send->setFixedWidth(120);
+    _sending = new GuardedAction(this, _send);
+    row->addWidget(_send, 0, Qt::AlignBottom);
+    composerColumn->addLayout(row);
+    contentColumn->addWidget(_composer);
+
+    // The load starts as the screen is placed, not after its first frame.
+    detach(_loadTicket());
+}
+
+void SupportTicketDetailScreen::rebuild()
+{
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const SupportProvider &provider = watch<SupportProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _appBar->setTitle(texts.t(u"support_ticket_detail"_s));
+
+    if (!_ticket) {
+        if (_loading) {
+            _states->showLoading();
+        } else {
+            _states->showEmpty({ .icon = u"support_agent"_s,
+                                 .titleKey = u"ticket_not_found"_s,
+                                 .messageKey = u"ticket_not_found_message"_s });
+        }
+        return;
+    }
+    _states->showContent();
+    const SupportTicketModel &ticket = *_ticket;
+    servertext::setLine(_subject, ticket.subject);
+    const QString statusKey = statusLabelKey(ticket.status);
+    _status->setText(statusKey == ticket.status ? ticket.status : texts.t(statusKey));
+    _status->setTone(ticketStatusTone(ticket.status));
+    const QString priorityKey = priorityLabelKey(ticket.priority);
+    auto *priority = _metaBox->findChild<MetaPill *>(u"ticketMetaPriority"_s);
+    priority->setText(texts.t(u"priority"_s) + u": "_s
+                      + (priorityKey == ticket.priority ? ticket.priority : texts.t(priorityKey)));
+    auto *order = _metaBox->findChild<MetaPill *>(u"ticketMetaOrder"_s);
+    const bool hasOrder = ticket.relatedOrderId && !ticket.relatedOrderId->isEmpty();
+    order->setVisible(hasOrder);
+    if (hasOrder)
+        order->setText(shortOrderNumber(*ticket.relatedOrderId));
+    _metaBox->findChild<MetaPill *>(u"ticketMetaMessages"_s)
+        ->setText(QString::number(ticket.messageCount) + u' ' + texts.t(u"messages"_s));
+    _metaBox->findChild<MetaPill *>(u"ticketMetaTime"_s)
+        ->setText(DateFormat::format(ticket.createdAt, DateFormat::Pattern::monthDayYearTime));
+    _meta->invalidate();
+    _conversationTitle->setText(texts.t(u"conversation"_s));
+    _showTicket(ticket);
+
+    // A resolved ticket can still be answered; a closed one cannot.
+    const bool canReply = ticket.status != QLatin1String("closed");
+    _composer->setVisible(canReply);
+    const bool busy = provider.isBusy() || _sending->isRunning();
+    _attachmentTile->setFile(_attachment.value_or(QString()));
+    _attach->setIcon(AppIcons::icon(u"attach_file"_s, busy ? AppPalette::current().muted
+                                                           : AppPalette::current().gold));
+    _attach->setToolTip(texts.t(u"attach_image"_s));
+    _attach->setAccessibleName(texts.t(u"attach_image"_s));
+    _attach->setEnabled(!busy && !_picking);
+    _reply->setHint(texts.t(u"reply_to_ticket"_s));
+    _send->setLabel(texts.t(u"send_message"_s));
+    _send->setLoading(busy);
+}
+
+void SupportTicketDetailScreen::_showTicket(const SupportTicketModel &ticket)
+{
+    if (_shown && sameConversation(*_shown, ticket) && _shown->id == ticket.id)
+        return;
+    _shown = ticket;
+    while (QLayoutItem *item = _bubbles->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    for (const SupportTicketMessageModel &message : ticket.messages)
+        _bubbles->addWidget(new MessageBubble(message, _page->content()));
+}
+
+QCoro::Task<> SupportTicketDetailScreen::_loadTicket()
+{
+    QPointer self(this);
+    _loading = true;
+    markNeedsRebuild();
+    SupportProvider &provider = read<SupportProvider>();
+    co_await provider.loadTicket(_ticketId);
+    if (!self)
+        co_return;
+    // The provider's current ticket may be another one (an earlier ticket, when this
+    // load failed): only this ticket is taken.
+    const std::optional<SupportTicketModel> &current = provider.currentTicket();
+    if (current && current->id == _ticketId)
+        _ticket = current;
+    _loading = false;
+    markNeedsRebuild();
+}
+
+QCoro::Task<> SupportTicketDetailScreen::_pickAttachment()
+{
+    QPointer self(this);
+    _picking = true;
+    markNeedsRebuild();
+    // A picture over 5 MB is refused here, with a message, before anything is sent.
+    const std::optional<QString> path
+        = co_await DeviceActions::pickImage(this, 80, DeviceActions::SizeLimit::fiveMegabytes());
+    if (!self)
+        co_return;
+    _picking = false;
+    if (path)
+        _attachment = path; // a cancelled pick keeps the earlier picture
+    markNeedsRebuild();
+}
+
+QCoro::Task<> SupportTicketDetailScreen::_sendReply()
+{
+    QPointer self(this);
+    const QString text = _reply->text().trimmed();
+    if (text.isEmpty())
+        co_return; // a picture alone is not a reply
+    SupportProvider *provider = &read<SupportProvider>();
+    const QString id = _ticketId;
+    const std::optional<QString> attachment = _attachment;
+    const auto reply = [provider, id, attachment, text] { return provider->replyToTicket(id, attachment, text); };
+    const std::optional<std::optional<SupportTicketModel>> sent = co_await _sending->run(reply);
+    if (!self || !sent)
+        co_return; // failed (the message is shown, the text and picture stay) or closed
+    _reply->setText({});
+    _attachment.reset();
+    if (*sent) {
+        _ticket = **sent;
+        markNeedsRebuild();
+    } else {
+        // The server took the reply but its answer did not show the ticket.
+        detach(_loadTicket());
+    }
+}

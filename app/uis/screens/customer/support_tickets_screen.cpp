@@ -1,0 +1,490 @@
+#include "uis/screens/customer/support_tickets_screen.h"
+
+#include "providers/auth_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/support_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/device_actions.h"
+#include "toolkit/drop_down.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/modal_overlay.h"
+#include "toolkit/navigator.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_list.h"
+#include "toolkit/server_text.h"
+#include "apis/support/upload_file.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/count_tile.h"
+#include "uis/widgets/common/elided_text_label.h"
+#include "uis/widgets/common/loading_block.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/support/ticket_status_tone.h"
+#include "utils/constants/route_names.h"
+#include "utils/helpers/number_format.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int shownMessages = 2;
+
+QFont weighted(QFont font, QFont::Weight weight)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+bool hasOrder(const SupportTicketModel &ticket)
+{
+    return ticket.relatedOrderId && !ticket.relatedOrderId->isEmpty();
+}
+
+// One of the first messages on a ticket's card: the sender in gold above two lines of
+// the text.
+class MessagePreview : public QWidget
+{
+public:
+    explicit MessagePreview(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(u"supportTicketMessage"_s);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        _sender = ThemedLabel::create(TextRole::labelMedium, u"supportTicketMessageSender"_s, content,
+                                      Tone::accent);
+        _sender->setFont(weighted(_sender->font(), QFont::Bold));
+        column->addWidget(_sender);
+        _text = new ElidedTextLabel(content);
+        _text->setObjectName(u"supportTicketMessageText"_s);
+        _text->setMaximumLines(2);
+        _text->setTone(Tone::text);
+        _text->setFont(AppTheme::textStyle(TextRole::bodySmall).font);
+        column->addWidget(_text);
+        auto *box = new AppCard(content,
+                                { .padding = QMargins(12, 10, 12, 10),
+                                  .radius = 14,
+                                  .fill = Tone::accent,
+                                  .fillOpacity = 0.06,
+                                  .border = Tone::accent,
+                                  .borderOpacity = 0.0 },
+                                this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(box);
+    }
+
+    void setMessage(const SupportTicketMessageModel &message)
+    {
+        servertext::setLine(_sender, message.senderName);
+        _text->setText(message.message);
+    }
+
+private:
+    QLabel *_sender = nullptr;
+    ElidedTextLabel *_text = nullptr;
+};
+
+// A ticket on the list: its subject and status, the linked order, the priority and the
+// first two messages; a tap opens its conversation.
+class TicketCard : public QWidget
+{
+public:
+    TicketCard()
+    {
+        setObjectName(u"supportTicketCard"_s);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(AppSpacing::sm);
+
+        auto *top = new QHBoxLayout;
+        top->setSpacing(AppSpacing::sm);
+        _subject = ThemedLabel::create(TextRole::titleSmall, u"supportTicketSubject"_s, content, Tone::text);
+        _subject->setFont(weighted(_subject->font(), QFont::Bold));
+        top->addWidget(_subject, 1);
+        _status = new Pill({}, content);
+        _status->setObjectName(u"supportTicketStatus"_s);
+        top->addWidget(_status, 0, Qt::AlignTop);
+        column->addLayout(top);
+
+        _order = ThemedLabel::create(TextRole::bodySmall, u"supportTicketOrder"_s, content, Tone::muted);
+        column->addWidget(_order);
+
+        auto *priority = new QHBoxLayout;
+        priority->setSpacing(AppSpacing::xs);
+        priority->addWidget(new ToneIcon(u"schedule"_s, Tone::muted, 14, content), 0, Qt::AlignVCenter);
+        _priority = ThemedLabel::create(TextRole::bodySmall, u"supportTicketPriority"_s, content, Tone::muted);
+        priority->addWidget(_priority, 1);
+        column->addLayout(priority);
+
+        _divider = new QFrame(content);
+        _divider->setObjectName(u"supportTicketDivider"_s);
+        _divider->setFrameShape(QFrame::HLine);
+        _divider->setFixedHeight(1);
+        column->addWidget(_divider);
+        for (int i = 0; i < shownMessages; ++i) {
+            auto *preview = new MessagePreview(content);
+            _previews.append(preview);
+            column->addWidget(preview);
+        }
+
+        _card = new AppCard(content, this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(_card);
+    }
+
+    void bind(const SupportTicketModel &ticket, const AppLocalizations &texts, std::function<void()> open)
+    {
+        servertext::setLine(_subject, ticket.subject);
+        _card->setAccessibleName(ticket.subject);
+        // The server's code as it stands: "IN_PROGRESS".
+        _status->setText(ticket.status.toUpper());
+        _status->setTone(ticketStatusTone(ticket.status));
+        _order->setVisible(hasOrder(ticket));
+        if (hasOrder(ticket))
+            _order->setText(texts.t(u"order"_s) + u": "_s + shortOrderNumber(*ticket.relatedOrderId));
+        _priority->setText(ticket.priority.toUpper() + u' ' + texts.t(u"priority"_s));
+        _divider->setVisible(!ticket.messages.isEmpty());
+        for (int i = 0; i < _previews.size(); ++i) {
+            const bool shown = i < ticket.messages.size();
+            _previews.at(i)->setVisible(shown);
+            if (shown)
+                _previews.at(i)->setMessage(ticket.messages.at(i));
+        }
+        _card->setOnTap(std::move(open));
+    }
+
+private:
+    AppCard *_card = nullptr;
+    QLabel *_subject = nullptr;
+    Pill *_status = nullptr;
+    QLabel *_order = nullptr;
+    QLabel *_priority = nullptr;
+    QFrame *_divider = nullptr;
+    QList<MessagePreview *> _previews;
+};
+
+const QList<std::pair<QString, QString>> &categories()
+{
+    static const QList<std::pair<QString, QString>> list {
+        { u"delivery"_s, u"support_category_delivery"_s },
+        { u"product_issue"_s, u"support_category_product_issue"_s },
+        { u"payment"_s, u"support_category_payment"_s },
+        { u"other"_s, u"support_category_other"_s },
+    };
+    return list;
+}
+
+} // namespace
+
+SupportTicketsScreen::SupportTicketsScreen(std::optional<QString> linkedOrderId, QWidget *parent)
+    : Screen(parent)
+    , _linkedOrderId(std::move(linkedOrderId))
+{
+    setObjectName(u"supportTicketsScreen"_s);
+}
+
+void SupportTicketsScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _appBar = new AppBar({}, this);
+    layout->addWidget(_appBar);
+
+    _states = new PageStates(this);
+    _states->setPartNames(u"support"_s);
+    _states->setLoadingView(new LoadingBlock(220));
+    layout->addWidget(_states, 1);
+
+    _list = new RecordList;
+    _list->setObjectName(u"supportList"_s);
+    _list->setSpacing(AppSpacing::lg);
+    // Room at the end for the floating button.
+    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, 96));
+    _list->setRefreshHandler([this] { return _load(); });
+    _states->setContent(_list);
+    _states->addAction(_list->refreshAction());
+
+    auto *header = new QWidget;
+    header->setObjectName(u"supportHeader"_s);
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::sm);
+    _headerTitle = ThemedLabel::create(TextRole::headlineSmall, u"supportHeaderTitle"_s, header, Tone::text);
+    _headerTitle->setFont(weighted(_headerTitle->font(), QFont::ExtraBold));
+    column->addWidget(_headerTitle);
+    _headerSubtitle = ThemedLabel::create(TextRole::bodyMedium, u"supportHeaderSubtitle"_s, header, Tone::muted);
+    column->addWidget(_headerSubtitle);
+    column->addSpacing(AppSpacing::sm);
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(AppSpacing::md);
+    _open = new CountTile(u"supportOpen"_s, header);
+    _linked = new CountTile(u"supportLinked"_s, header);
+    tiles->addWidget(_open, 1);
+    tiles->addWidget(_linked, 1);
+    column->addLayout(tiles);
+    auto *headerBox = new QWidget;
+    auto *headerLayout = new QVBoxLayout(headerBox);
+    headerLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    headerLayout->addWidget(header);
+    _list->setHeader(headerBox);
+
+    _newTicket = new QPushButton(this);
+    _newTicket->setObjectName(u"supportNewTicket"_s);
+    _newTicket->setProperty("buttonStyle", u"elevated"_s);
+    _newTicket->setCursor(Qt::PointingHandCursor);
+    connect(_newTicket, &QPushButton::clicked, this, [this] { detach(_showCreateSheet()); });
+}
+
+void SupportTicketsScreen::rebuild()
+{
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const SupportProvider &provider = watch<SupportProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _appBar->setTitle(texts.t(u"support_tickets"_s));
+    _newTicket->setText(texts.t(u"new_ticket"_s));
+    _newTicket->setIcon(AppIcons::icon(u"add"_s, AppPalette::current().onAccent));
+    _placeNewTicketButton();
+
+    const QList<SupportTicketModel> &tickets = provider.tickets();
+    if (tickets.isEmpty() && (provider.isBusy() || !_loadStarted)) {
+        _states->showLoading();
+        return;
+    }
+    if (tickets.isEmpty()) {
+        QPointer<SupportTicketsScreen> self(this);
+        _states->showEmpty({ .icon = u"support_agent"_s,
+                             .titleKey = u"no_tickets"_s,
+                             .messageKey = u"support_empty_message"_s,
+                             .actionKey = u"open_ticket"_s,
+                             .onAction =
+                                 [self] {
+                                     if (self)
+                                         self->detach(self->_showCreateSheet());
+                                 } });
+        if (QWidget *action = _states->emptyAction())
+            action->setObjectName(u"supportEmptyOpen"_s);
+        return;
+    }
+    _states->showContent();
+    _headerTitle->setText(texts.t(u"support_tickets"_s));
+    _headerSubtitle->setText(texts.t(u"support_tickets_subtitle"_s));
+    _open->setLabel(texts.t(u"open"_s));
+    _open->setValue(QString::number(std::count_if(tickets.cbegin(), tickets.cend(), [](const SupportTicketModel &t) {
+        return t.status == QLatin1String("open");
+    })));
+    _linked->setLabel(texts.t(u"linked_orders"_s));
+    _linked->setValue(QString::number(std::count_if(tickets.cbegin(), tickets.cend(), [](const SupportTicketModel &t) {
+        return t.relatedOrderId.has_value();
+    })));
+
+    QPointer<SupportTicketsScreen> self(this);
+    _list->setRecords<TicketCard>(tickets, [self, texts](TicketCard &card, const SupportTicketModel &ticket) {
+        card.bind(ticket, texts, [self, id = ticket.id] {
+            if (self)
+                self->navigator().pushNamed(routenames::supportTicketDetail, id);
+        });
+    });
+}
+
+void SupportTicketsScreen::firstFrame()
+{
+    detach(_list->refresh());
+}
+
+void SupportTicketsScreen::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    _placeNewTicketButton();
+}
+
+void SupportTicketsScreen::_placeNewTicketButton()
+{
+    if (!_newTicket)
+        return;
+    const QSize size = _newTicket->sizeHint().expandedTo(_newTicket->minimumSize());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int margin = AppSpacing::lg;
+    const int x = rtl ? margin : width() - margin - size.width();
+    _newTicket->setGeometry(x, height() - margin - size.height(), size.width(), size.height());
+    _newTicket->raise();
+}
+
+QCoro::Task<> SupportTicketsScreen::_load()
+{
+    _loadStarted = true;
+    markNeedsRebuild();
+    if (!read<AuthProvider>().user())
+        co_return; // nobody's tickets to load
+    co_await read<SupportProvider>().loadTickets();
+}
+
+QCoro::Task<> SupportTicketsScreen::_showCreateSheet()
+{
+    QPointer self(this);
+    const std::optional<QString> created = co_await BottomSheet::present<QString>(
+        this, new SupportTicketSheet(_linkedOrderId), { .objectName = u"supportTicketBottomSheet"_s });
+    if (!self || !created || created->isEmpty())
+        co_return;
+    navigator().pushNamed(routenames::supportTicketDetail, *created);
+}
+
+SupportTicketSheet::SupportTicketSheet(std::optional<QString> linkedOrderId, QWidget *parent)
+    : Screen(parent)
+    , _linkedOrderId(std::move(linkedOrderId))
+{
+    setObjectName(u"supportTicketSheet"_s);
+    if (_linkedOrderId && _linkedOrderId->isEmpty())
+        _linkedOrderId.reset();
+}
+
+QString SupportTicketSheet::categoryLabelKey(const QString &code)
+{
+    for (const auto &[each, key] : categories()) {
+        if (each == code)
+            return key;
+    }
+    return u"support_category_other"_s;
+}
+
+void SupportTicketSheet::build()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(AppSpacing::xl, AppSpacing::lg, AppSpacing::xl, AppSpacing::xl);
+    column->setSpacing(AppSpacing::lg);
+    _title = ThemedLabel::create(TextRole::titleLarge, u"supportSheetTitle"_s, this, Tone::text);
+    _title->setFont(weighted(_title->font(), QFont::ExtraBold));
+    column->addWidget(_title);
+
+    _categoryField = new DropDown(this);
+    _categoryField->setObjectName(u"supportSheetCategory"_s);
+    _categoryField->setValue(_category);
+    connect(_categoryField, &DropDown::valueChosen, this, [this](const QVariant &value) {
+        if (value.isValid())
+            _category = value.toString();
+    });
+    column->addWidget(_categoryField);
+
+    if (_linkedOrderId) {
+        _linkedText = ThemedLabel::create(TextRole::bodyMedium, u"supportSheetLinkedOrderText"_s, this,
+                                          Tone::accent);
+        _linkedText->setFont(weighted(_linkedText->font(), QFont::DemiBold));
+        _linkedBox = new AppCard(_linkedText,
+                                 { .padding = QMargins(14, 12, 14, 12),
+                                   .radius = 16,
+                                   .fill = Tone::accent,
+                                   .fillOpacity = 0.1,
+                                   .border = Tone::accent,
+                                   .borderOpacity = 0.2 },
+                                 this);
+        _linkedBox->setObjectName(u"supportSheetLinkedOrder"_s);
+        column->addWidget(_linkedBox);
+    }
+
+    _subject = new AppTextField({}, this);
+    _subject->setObjectName(u"supportSheetSubject"_s);
+    column->addWidget(_subject);
+    _message = new AppTextField({ .maxLines = 4, .minLines = 4 }, this);
+    _message->setObjectName(u"supportSheetMessage"_s);
+    column->addWidget(_message);
+
+    _attach = new QPushButton(this);
+    _attach->setObjectName(u"supportSheetAttach"_s);
+    _attach->setProperty("buttonStyle", u"outlined"_s);
+    _attach->setCursor(Qt::PointingHandCursor);
+    connect(_attach, &QPushButton::clicked, this, [this] { detach(_pickImage()); });
+    column->addWidget(_attach);
+
+    _submitButton = new PrimaryButton({}, [this] { detach(_submit()); }, this);
+    _submitButton->setObjectName(u"supportSheetSubmit"_s);
+    _saving = new GuardedAction(this, _submitButton);
+    column->addWidget(_submitButton);
+}
+
+void SupportTicketSheet::rebuild()
+{
+    watch<LocaleProvider>();
+    watch<ThemeProvider>();
+    const SupportProvider &provider = watch<SupportProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _title->setText(texts.t(u"new_support_ticket"_s));
+    _categoryField->setLabel(texts.t(u"category"_s));
+    QList<DropDown::Item> items;
+    for (const auto &[code, key] : categories())
+        items.append({ code, texts.t(key) });
+    _categoryField->setItems(items);
+    _categoryField->setValue(_category);
+    if (_linkedText)
+        _linkedText->setText(texts.t(u"linked_order"_s) + u": "_s + shortOrderNumber(*_linkedOrderId));
+    _subject->setLabel(texts.t(u"subject"_s) + u" *"_s);
+    _message->setLabel(texts.t(u"describe_issue"_s) + u" *"_s);
+
+    const bool busy = provider.isBusy() || _saving->isRunning();
+    _attach->setText(_imagePath ? uploadfile::fileNameOf(*_imagePath) : texts.t(u"attach_image"_s));
+    _attach->setIcon(AppIcons::icon(u"attach_file"_s, busy ? AppPalette::current().muted
+                                                           : AppPalette::current().gold));
+    _attach->setEnabled(!busy && !_picking);
+    _submitButton->setLabel(texts.t(u"submit_ticket"_s));
+    _submitButton->setLoading(busy);
+}
+
+QCoro::Task<> SupportTicketSheet::_pickImage()
+{
+    QPointer self(this);
+    _picking = true;
+    markNeedsRebuild();
+    // A picture over 5 MB is refused here, with a message, before anything is sent.
+    const std::optional<QString> path
+        = co_await DeviceActions::pickImage(this, 80, DeviceActions::SizeLimit::fiveMegabytes());
+    if (!self)
+        co_return;
+    _picking = false;
+    if (path)
+        _imagePath = path; // a cancelled pick keeps the earlier picture
+    markNeedsRebuild();
+}
+
+QCoro::Task<> SupportTicketSheet::_submit()
+{
+    QPointer self(this);
+    const QString subject = _subject->text().trimmed();
+    const QString message = _message->text().trimmed();
+    if (subject.isEmpty() || message.isEmpty())
+        co_return;
+    const QString label = AppLocalizations::of(this).t(categoryLabelKey(_category));
+    const QString sentSubject = u'[' + label + u"] "_s + subject;
+    SupportProvider *provider = &read<SupportProvider>();
+    const std::optional<QString> orderId = _linkedOrderId;
+    const std::optional<QString> attachment = _imagePath;
+    const auto create = [provider, attachment, message, orderId, sentSubject] {
+        return provider->createTicket(attachment, message, orderId, sentSubject);
+    };
+    const std::optional<std::optional<SupportTicketModel>> created = co_await _saving->run(create);
+    if (!self || !created)
+        co_return; // failed (the message is shown, the entries stay) or closed meanwhile
+    if (ModalOverlay *overlay = ModalOverlay::of(this))
+        overlay->complete(*created ? (*created)->id : QString());
+}

@@ -1,0 +1,61 @@
+#include "uis/widgets/common/count_tile.h"
+
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/themed_label.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+CountTile::CountTile(const QString &objectName, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::xs);
+    _value = ThemedLabel::create(TextRole::headlineSmall, objectName + QStringLiteral("Value"), content,
+                                 Tone::accent);
+    QFont font = _value->font();
+    font.setWeight(QFont::ExtraBold);
+    _value->setFont(font);
+    _label = ThemedLabel::create(TextRole::bodySmall, objectName + QStringLiteral("Label"), content,
+                                 Tone::muted);
+    column->addWidget(_value);
+    column->addWidget(_label);
+
+    auto *card = new AppCard(content,
+                             { .padding = QMargins(16, 14, 16, 14),
+                               .radius = 18,
+                               .fill = Tone::accent,
+                               .fillOpacity = 0.08,
+                               .border = Tone::accent,
+                               .borderOpacity = 0.16 },
+                             this);
+    card->setObjectName(objectName + QStringLiteral("Card"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card);
+}
+
+void CountTile::setLabel(const QString &label)
+{
+    _label->setText(label);
+}
+
+void CountTile::setValue(const QString &value)
+{
+    _value->setText(value);
+}
+
+QString CountTile::label() const
+{
+    return _label->text();
+}
+
+QString CountTile::value() const
+{
+    return _value->text();
+}
