@@ -24,6 +24,7 @@
 #include "utils/helpers/date_format.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -180,6 +181,7 @@ public:
     void bind(const InAppNotificationModel &notification, bool marking, const AppLocalizations &texts,
               Handlers handlers)
     {
+        _align();
         const bool sameRecord = notification.id == _id;
         if (!sameRecord)
             _swipe->reset(); // a recycled row shows another notification now
@@ -228,7 +230,23 @@ public:
         }
     }
 
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            _align();
+    }
+
 private:
+    // The server's texts may read in another direction than the page: they start at the
+    // page's start edge all the same.
+    void _align()
+    {
+        ThemedLabel::alignToStart(_title, layoutDirection());
+        ThemedLabel::alignToStart(_body, layoutDirection());
+    }
+
     QString _id;
     Handlers _handlers;
     SwipeActionRow *_swipe = nullptr;

@@ -28,11 +28,15 @@
 #include "utils/helpers/number_format.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -100,12 +104,17 @@ private:
 
 // One message of the conversation: own messages at the trailing side in a gold bubble,
 // the support team's at the leading side on the card colour; the picture under the
-// text when there is one, and the time under the bubble on the same side.
+// text when there is one, and the time under the bubble on the same side. The bubble is
+// as wide as its longest line needs, at most 360 pixels and the row's width.
 class MessageBubble : public QWidget
 {
 public:
+    static constexpr int padX = 14;
+    static constexpr int padY = 10;
+
     MessageBubble(const SupportTicketMessageModel &message, QWidget *parent)
         : QWidget(parent)
+        , _hasImage(!message.attachment.isEmpty())
     {
         setObjectName(u"ticketMessage"_s);
         setProperty("own", message.isMine);
@@ -114,18 +123,18 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
         const Tone ink = message.isMine ? Tone::surface : Tone::text;
-        auto *sender = ThemedLabel::create(TextRole::labelMedium, u"ticketMessageSender"_s, content,
-                                           message.isMine ? ink : Tone::accent);
-        sender->setFont(weighted(sender->font(), QFont::Bold));
-        servertext::setLine(sender, message.senderName);
-        sender->setVisible(!message.senderName.isEmpty());
-        column->addWidget(sender);
-        auto *text = ThemedLabel::create(TextRole::bodyMedium, u"ticketMessageText"_s, content, ink);
-        text->setText(servertext::full(message.message));
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setVisible(!message.message.isEmpty());
-        column->addWidget(text);
-        if (!message.attachment.isEmpty()) {
+        _sender = ThemedLabel::create(TextRole::labelMedium, u"ticketMessageSender"_s, content,
+                                      message.isMine ? ink : Tone::accent);
+        _sender->setFont(weighted(_sender->font(), QFont::Bold));
+        servertext::setLine(_sender, message.senderName);
+        _sender->setVisible(!message.senderName.isEmpty());
+        column->addWidget(_sender);
+        _text = ThemedLabel::create(TextRole::bodyMedium, u"ticketMessageText"_s, content, ink);
+        _text->setText(servertext::full(message.message));
+        _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        _text->setVisible(!message.message.isEmpty());
+        column->addWidget(_text);
+        if (_hasImage) {
             auto *image = new NetworkImage(content);
             image->setObjectName(u"ticketMessageImage"_s);
             image->setFit(NetworkImage::Fit::cover);
@@ -134,17 +143,13 @@ public:
             image->setUrl(AppConfig::resolveMediaUrl(message.attachment));
             column->addWidget(image);
         }
-        AppCard::Options look { .padding = QMargins(14, 10, 14, 10), .radius = 18 };
+        AppCard::Options look { .padding = QMargins(padX, padY, padX, padY), .radius = 18 };
         if (message.isMine) {
             look.fill = Tone::accent;
             look.border = Tone::accent;
         }
-        auto *bubble = new AppCard(content, look);
-        bubble->setObjectName(u"ticketMessageBubble"_s);
-        bubble->setMaximumWidth(bubbleMaxWidth);
-        bubble->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        if (!message.attachment.isEmpty())
-            bubble->setMinimumWidth(qMin(bubbleMaxWidth, 240));
+        _bubble = new AppCard(content, look);
+        _bubble->setObjectName(u"ticketMessageBubble"_s);
 
         auto *time = ThemedLabel::create(TextRole::labelSmall, u"ticketMessageTime"_s, this, Tone::muted);
         time->setWordWrap(false);
@@ -154,9 +159,45 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(4);
-        layout->addWidget(bubble, 0, side);
+        layout->addWidget(_bubble, 0, side);
         layout->addWidget(time, 0, side);
+        _fit();
     }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        _fit();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            _fit();
+    }
+
+private:
+    void _fit()
+    {
+        int natural = _hasImage ? 240 : 0;
+        for (const QLabel *label : { _sender, _text }) {
+            if (label->isHidden())
+                continue;
+            const QFontMetrics metrics(label->font());
+            for (const QString &line : label->text().split(u'\n'))
+                natural = qMax(natural, metrics.horizontalAdvance(line) + 2);
+        }
+        const int available = width() > 0 ? width() : bubbleMaxWidth;
+        const int bubbleWidth = std::min({ natural + 2 * padX, bubbleMaxWidth, available });
+        if (_bubble->width() != bubbleWidth || _bubble->minimumWidth() != bubbleWidth)
+            _bubble->setFixedWidth(bubbleWidth);
+    }
+
+    bool _hasImage = false;
+    QLabel *_sender = nullptr;
+    QLabel *_text = nullptr;
+    AppCard *_bubble = nullptr;
 };
 
 } // namespace
@@ -299,6 +340,7 @@ void SupportTicketDetailScreen::rebuild()
     _states->showContent();
     const SupportTicketModel &ticket = *_ticket;
     servertext::setLine(_subject, ticket.subject);
+    ThemedLabel::alignToStart(_subject, layoutDirection());
     const QString statusKey = statusLabelKey(ticket.status);
     _status->setText(statusKey == ticket.status ? ticket.status : texts.t(statusKey));
     _status->setTone(ticketStatusTone(ticket.status));

@@ -32,7 +32,7 @@
 #include "utils/helpers/number_format.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QFrame>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,6 +57,24 @@ bool hasOrder(const SupportTicketModel &ticket)
     return ticket.relatedOrderId && !ticket.relatedOrderId->isEmpty();
 }
 
+// A thin line in the divider tone.
+class Divider : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), toneColor(Tone::line));
+    }
+};
+
 // One of the first messages on a ticket's card: the sender in gold above two lines of
 // the text.
 class MessagePreview : public QWidget
@@ -77,6 +95,7 @@ public:
         _text = new ElidedTextLabel(content);
         _text->setObjectName(u"supportTicketMessageText"_s);
         _text->setMaximumLines(2);
+        _text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         _text->setTone(Tone::text);
         _text->setFont(AppTheme::textStyle(TextRole::bodySmall).font);
         column->addWidget(_text);
@@ -95,6 +114,7 @@ public:
 
     void setMessage(const SupportTicketMessageModel &message)
     {
+        ThemedLabel::alignToStart(_sender, layoutDirection());
         servertext::setLine(_sender, message.senderName);
         _text->setText(message.message);
     }
@@ -137,10 +157,8 @@ public:
         priority->addWidget(_priority, 1);
         column->addLayout(priority);
 
-        _divider = new QFrame(content);
+        _divider = new Divider(content);
         _divider->setObjectName(u"supportTicketDivider"_s);
-        _divider->setFrameShape(QFrame::HLine);
-        _divider->setFixedHeight(1);
         column->addWidget(_divider);
         for (int i = 0; i < shownMessages; ++i) {
             auto *preview = new MessagePreview(content);
@@ -156,6 +174,10 @@ public:
 
     void bind(const SupportTicketModel &ticket, const AppLocalizations &texts, std::function<void()> open)
     {
+        // Subjects and codes may read in another direction than the page: they start at
+        // its start edge all the same.
+        for (QLabel *label : { _subject, _order, _priority })
+            ThemedLabel::alignToStart(label, layoutDirection());
         servertext::setLine(_subject, ticket.subject);
         _card->setAccessibleName(ticket.subject);
         // The server's code as it stands: "IN_PROGRESS".
@@ -181,7 +203,7 @@ private:
     Pill *_status = nullptr;
     QLabel *_order = nullptr;
     QLabel *_priority = nullptr;
-    QFrame *_divider = nullptr;
+    QWidget *_divider = nullptr;
     QList<MessagePreview *> _previews;
 };
 
@@ -346,7 +368,8 @@ QCoro::Task<> SupportTicketsScreen::_showCreateSheet()
 {
     QPointer self(this);
     const std::optional<QString> created = co_await BottomSheet::present<QString>(
-        this, new SupportTicketSheet(_linkedOrderId), { .objectName = u"supportTicketBottomSheet"_s });
+        this, new SupportTicketSheet(_linkedOrderId),
+        { .fullHeight = true, .objectName = u"supportTicketBottomSheet"_s });
     if (!self || !created || created->isEmpty())
         co_return;
     navigator().pushNamed(routenames::supportTicketDetail, *created);

@@ -5,6 +5,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/themed_label.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -38,6 +39,21 @@ CountTile::CountTile(const QString &objectName, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(card);
+    _align();
+}
+
+void CountTile::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        _align();
+}
+
+// A figure is neutral text: it stands at the start edge with its label, in either direction.
+void CountTile::_align()
+{
+    ThemedLabel::alignToStart(_value, layoutDirection());
+    ThemedLabel::alignToStart(_label, layoutDirection());
 }
 
 void CountTile::setLabel(const QString &label)

@@ -23,7 +23,12 @@ public:
     QString label() const;
     QString value() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void _align();
+
     QLabel *_value = nullptr;
     QLabel *_label = nullptr;
 };
