@@ -316,7 +316,8 @@ void NotificationsScreen::build()
         = ThemedLabel::create(TextRole::headlineSmall, u"notificationsHeaderTitle"_s, header, Tone::text);
     _headerTitle->setFont(weighted(_headerTitle->font(), QFont::ExtraBold));
     column->addWidget(_headerTitle);
-    _headerBody = ThemedLabel::create(TextRole::bodyMedium, u"notificationsHeaderBody"_s, header, Tone::muted);
+    _headerBody
+        = ThemedLabel::create(TextRole::bodyMedium, u"notificationsHeaderBody"_s, header, Tone::muted);
     column->addWidget(_headerBody);
     column->addSpacing(AppSpacing::sm);
     auto *tiles = new QHBoxLayout;
@@ -369,7 +370,8 @@ void NotificationsScreen::rebuild()
     QPointer<NotificationsScreen> self(this);
     const NotificationsProvider *holder = &provider;
     _list->setRecords<NotificationCard>(
-        notifications, [self, holder, texts](NotificationCard &card, const InAppNotificationModel &notification) {
+        notifications,
+        [self, holder, texts](NotificationCard &card, const InAppNotificationModel &notification) {
             const QString id = notification.id;
             NotificationCard::Handlers handlers {
                 .open =
@@ -418,7 +420,8 @@ QCoro::Task<> NotificationsScreen::_markRead(QString notificationId)
     }
 }
 
-QCoro::Task<bool> NotificationsScreen::_swipeMarkRead(QPointer<NotificationsScreen> self, QString notificationId)
+QCoro::Task<bool> NotificationsScreen::_swipeMarkRead(QPointer<NotificationsScreen> self,
+                                                      QString notificationId)
 {
     if (self)
         co_await self->_markRead(notificationId);

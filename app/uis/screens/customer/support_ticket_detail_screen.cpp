@@ -273,8 +273,8 @@ void SupportTicketDetailScreen::build()
     _header->setObjectName(u"ticketHeader"_s);
     _page->column()->addWidget(_header);
 
-    _conversationTitle
-        = ThemedLabel::create(TextRole::titleMedium, u"ticketConversationTitle"_s, _page->content(), Tone::text);
+    _conversationTitle = ThemedLabel::create(TextRole::titleMedium, u"ticketConversationTitle"_s,
+                                             _page->content(), Tone::text);
     _conversationTitle->setFont(weighted(_conversationTitle->font(), QFont::Bold));
     _page->column()->addWidget(_conversationTitle);
     _bubbles = new QVBoxLayout;
@@ -307,7 +307,8 @@ void SupportTicketDetailScreen::build()
     _reply = new AppTextField({ .maxLines = 4, .minLines = 1 }, _composer);
     _reply->setObjectName(u"ticketReplyField"_s);
     row->addWidget(_reply, 1);
-    _send = new PrimaryButton({}, [this] { detach(_sendReply()); }, _composer);
+    _send = new PrimaryButton(
+        {}, [this] { detach(_sendReply()); }, _composer);
     _send->setObjectName(u"ticketSend"_s);
     _send->setFixedWidth(120);
     _sending = new GuardedAction(this, _send);
@@ -366,8 +367,8 @@ void SupportTicketDetailScreen::rebuild()
     _composer->setVisible(canReply);
     const bool busy = provider.isBusy() || _sending->isRunning();
     _attachmentTile->setFile(_attachment.value_or(QString()));
-    _attach->setIcon(AppIcons::icon(u"attach_file"_s, busy ? AppPalette::current().muted
-                                                           : AppPalette::current().gold));
+    _attach->setIcon(
+        AppIcons::icon(u"attach_file"_s, busy ? AppPalette::current().muted : AppPalette::current().gold));
     _attach->setToolTip(texts.t(u"attach_image"_s));
     _attach->setAccessibleName(texts.t(u"attach_image"_s));
     _attach->setEnabled(!busy && !_picking);
@@ -433,7 +434,8 @@ QCoro::Task<> SupportTicketDetailScreen::_sendReply()
     SupportProvider *provider = &read<SupportProvider>();
     const QString id = _ticketId;
     const std::optional<QString> attachment = _attachment;
-    const auto reply = [provider, id, attachment, text] { return provider->replyToTicket(id, attachment, text); };
+    const auto reply
+        = [provider, id, attachment, text] { return provider->replyToTicket(id, attachment, text); };
     const std::optional<std::optional<SupportTicketModel>> sent = co_await _sending->run(reply);
     if (!self || !sent)
         co_return; // failed (the message is shown, the text and picture stay) or closed

@@ -153,7 +153,8 @@ public:
         auto *priority = new QHBoxLayout;
         priority->setSpacing(AppSpacing::xs);
         priority->addWidget(new ToneIcon(u"schedule"_s, Tone::muted, 14, content), 0, Qt::AlignVCenter);
-        _priority = ThemedLabel::create(TextRole::bodySmall, u"supportTicketPriority"_s, content, Tone::muted);
+        _priority
+            = ThemedLabel::create(TextRole::bodySmall, u"supportTicketPriority"_s, content, Tone::muted);
         priority->addWidget(_priority, 1);
         column->addLayout(priority);
 
@@ -257,7 +258,8 @@ void SupportTicketsScreen::build()
     _headerTitle = ThemedLabel::create(TextRole::headlineSmall, u"supportHeaderTitle"_s, header, Tone::text);
     _headerTitle->setFont(weighted(_headerTitle->font(), QFont::ExtraBold));
     column->addWidget(_headerTitle);
-    _headerSubtitle = ThemedLabel::create(TextRole::bodyMedium, u"supportHeaderSubtitle"_s, header, Tone::muted);
+    _headerSubtitle
+        = ThemedLabel::create(TextRole::bodyMedium, u"supportHeaderSubtitle"_s, header, Tone::muted);
     column->addWidget(_headerSubtitle);
     column->addSpacing(AppSpacing::sm);
     auto *tiles = new QHBoxLayout;
@@ -302,11 +304,10 @@ void SupportTicketsScreen::rebuild()
                              .titleKey = u"no_tickets"_s,
                              .messageKey = u"support_empty_message"_s,
                              .actionKey = u"open_ticket"_s,
-                             .onAction =
-                                 [self] {
-                                     if (self)
-                                         self->detach(self->_showCreateSheet());
-                                 } });
+                             .onAction = [self] {
+                                 if (self)
+                                     self->detach(self->_showCreateSheet());
+                             } });
         if (QWidget *action = _states->emptyAction())
             action->setObjectName(u"supportEmptyOpen"_s);
         return;
@@ -315,13 +316,15 @@ void SupportTicketsScreen::rebuild()
     _headerTitle->setText(texts.t(u"support_tickets"_s));
     _headerSubtitle->setText(texts.t(u"support_tickets_subtitle"_s));
     _open->setLabel(texts.t(u"open"_s));
-    _open->setValue(QString::number(std::count_if(tickets.cbegin(), tickets.cend(), [](const SupportTicketModel &t) {
-        return t.status == QLatin1String("open");
-    })));
+    _open->setValue(
+        QString::number(std::count_if(tickets.cbegin(), tickets.cend(), [](const SupportTicketModel &t) {
+            return t.status == QLatin1String("open");
+        })));
     _linked->setLabel(texts.t(u"linked_orders"_s));
-    _linked->setValue(QString::number(std::count_if(tickets.cbegin(), tickets.cend(), [](const SupportTicketModel &t) {
-        return t.relatedOrderId.has_value();
-    })));
+    _linked->setValue(
+        QString::number(std::count_if(tickets.cbegin(), tickets.cend(), [](const SupportTicketModel &t) {
+            return t.relatedOrderId.has_value();
+        })));
 
     QPointer<SupportTicketsScreen> self(this);
     _list->setRecords<TicketCard>(tickets, [self, texts](TicketCard &card, const SupportTicketModel &ticket) {
@@ -412,8 +415,8 @@ void SupportTicketSheet::build()
     column->addWidget(_categoryField);
 
     if (_linkedOrderId) {
-        _linkedText = ThemedLabel::create(TextRole::bodyMedium, u"supportSheetLinkedOrderText"_s, this,
-                                          Tone::accent);
+        _linkedText
+            = ThemedLabel::create(TextRole::bodyMedium, u"supportSheetLinkedOrderText"_s, this, Tone::accent);
         _linkedText->setFont(weighted(_linkedText->font(), QFont::DemiBold));
         _linkedBox = new AppCard(_linkedText,
                                  { .padding = QMargins(14, 12, 14, 12),
@@ -441,7 +444,8 @@ void SupportTicketSheet::build()
     connect(_attach, &QPushButton::clicked, this, [this] { detach(_pickImage()); });
     column->addWidget(_attach);
 
-    _submitButton = new PrimaryButton({}, [this] { detach(_submit()); }, this);
+    _submitButton = new PrimaryButton(
+        {}, [this] { detach(_submit()); }, this);
     _submitButton->setObjectName(u"supportSheetSubmit"_s);
     _saving = new GuardedAction(this, _submitButton);
     column->addWidget(_submitButton);
@@ -467,8 +471,8 @@ void SupportTicketSheet::rebuild()
 
     const bool busy = provider.isBusy() || _saving->isRunning();
     _attach->setText(_imagePath ? uploadfile::fileNameOf(*_imagePath) : texts.t(u"attach_image"_s));
-    _attach->setIcon(AppIcons::icon(u"attach_file"_s, busy ? AppPalette::current().muted
-                                                           : AppPalette::current().gold));
+    _attach->setIcon(
+        AppIcons::icon(u"attach_file"_s, busy ? AppPalette::current().muted : AppPalette::current().gold));
     _attach->setEnabled(!busy && !_picking);
     _submitButton->setLabel(texts.t(u"submit_ticket"_s));
     _submitButton->setLoading(busy);

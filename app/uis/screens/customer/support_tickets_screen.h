@@ -32,7 +32,8 @@ class SupportTicketsScreen : public Screen
     Q_OBJECT
 
 public:
-    explicit SupportTicketsScreen(std::optional<QString> linkedOrderId = std::nullopt, QWidget *parent = nullptr);
+    explicit SupportTicketsScreen(std::optional<QString> linkedOrderId = std::nullopt,
+                                  QWidget *parent = nullptr);
 
     const std::optional<QString> &linkedOrderId() const { return _linkedOrderId; }
 

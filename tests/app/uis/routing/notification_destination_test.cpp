@@ -57,19 +57,19 @@ private Q_SLOTS:
             << "order_status_changed" << QJsonObject { { "room_id", "" }, { "order_id", 42 } }
             << "/order-detail"
             << "42";
-        QTest::newRow("null order, product") << "customer"
-                                             << "product_published"
-                                             << QJsonObject { { "order_id", QJsonValue::Null },
-                                                              { "product_slug", "red-silk" } }
-                                             << "/product"
-                                             << "red-silk";
-        QTest::newRow("values are not trimmed") << "customer"
-                                                << "order_status_changed"
-                                                << QJsonObject { { "order_id", " o-7 " } } << "/order-detail"
-                                                << " o-7 ";
-        QTest::newRow("screen key plays no part") << "customer"
-                                                  << "promotion" << QJsonObject { { "screen", "orders" } } << ""
-                                                  << "";
+        QTest::newRow("null order, product")
+            << "customer"
+            << "product_published"
+            << QJsonObject { { "order_id", QJsonValue::Null }, { "product_slug", "red-silk" } } << "/product"
+            << "red-silk";
+        QTest::newRow("values are not trimmed")
+            << "customer"
+            << "order_status_changed" << QJsonObject { { "order_id", " o-7 " } } << "/order-detail"
+            << " o-7 ";
+        QTest::newRow("screen key plays no part")
+            << "customer"
+            << "promotion" << QJsonObject { { "screen", "orders" } } << ""
+            << "";
         QTest::newRow("empty payload") << "customer"
                                        << "order_status_changed" << QJsonObject {} << ""
                                        << "";
@@ -87,7 +87,8 @@ private Q_SLOTS:
             appRole = appRoleFromApi(role);
         const InAppNotificationModel notification = InAppNotificationModel::fromJson(
             QJsonObject { { "id", "n-1" }, { "notification_type", type }, { "payload", payload } });
-        const std::optional<NotificationDestination> destination = notificationDestination(notification, appRole);
+        const std::optional<NotificationDestination> destination
+            = notificationDestination(notification, appRole);
         QCOMPARE(destination.has_value(), !route.isEmpty());
         if (!destination)
             return;

@@ -87,7 +87,8 @@ struct Notifications : CustomerApp
         // The home page underneath loads the list once: let it end first.
         const std::optional<UserProfile> &user = harness.read<AuthProvider>().user();
         if (settled && user && user->role == AppRole::customer)
-            waitUntil([&] { return backend().requestCount(u"GET"_s, listPath) > 0 && !provider().isLoading(); });
+            waitUntil(
+                [&] { return backend().requestCount(u"GET"_s, listPath) > 0 && !provider().isLoading(); });
         harness.settle();
         backend().clearRequests();
         harness.navigator().pushNamed(routenames::notifications);
@@ -95,7 +96,8 @@ struct Notifications : CustomerApp
         screen = harness.currentPage<NotificationsScreen>();
         // The screen's own load has answered: a later answer would replace what a test marks.
         if (settled)
-            waitUntil([&] { return backend().requestCount(u"GET"_s, listPath) > 0 && !provider().isLoading(); });
+            waitUntil(
+                [&] { return backend().requestCount(u"GET"_s, listPath) > 0 && !provider().isLoading(); });
         harness.settle();
     }
 
@@ -120,10 +122,8 @@ struct Notifications : CustomerApp
     {
         const QList<testsupport::RecordedRequest> sent = backend().requests(u"POST"_s, readPath);
         QStringList ids;
-        for (const QJsonValue &id : sent.at(index < 0 ? sent.size() - 1 : index)
-                                        .jsonObject()
-                                        .value(u"notification_ids"_s)
-                                        .toArray())
+        for (const QJsonValue &id :
+             sent.at(index < 0 ? sent.size() - 1 : index).jsonObject().value(u"notification_ids"_s).toArray())
             ids.append(id.toString());
         return ids;
     }
@@ -140,7 +140,7 @@ private Q_SLOTS:
     {
         Notifications f;
         f.serve(QJsonArray { notification(u"n1"_s, false), notification(u"n2"_s, true),
-                                                notification(u"n3"_s, false) });
+                             notification(u"n3"_s, false) });
         f.open();
         QVERIFY(waitUntil([&] { return f.shows(u"notificationsList"_s) && f.card(2); }));
         QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"appBarTitle"_s)->text(), u"Notifications"_s);
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         Notifications f;
         f.serve(QJsonArray { notification(u"n1"_s, false), notification(u"n2"_s, true),
-                                                notification(u"n3"_s, false) });
+                             notification(u"n3"_s, false) });
         if (refused)
             f.backend().on(u"POST"_s, readAllPath, Reply::error(500, u"No."_s));
         f.backend().hold(u"POST"_s, readAllPath);
@@ -336,14 +336,14 @@ private Q_SLOTS:
         QTest::newRow("order") << "customer"
                                << "order_status" << order << false << "OrderDetailScreen"
                                << "o-42";
-        QTest::newRow("admin type for an admin") << "admin"
-                                                 << "admin_refund_requested" << order << false
-                                                 << "AdminShellScreen"
-                                                 << "";
-        QTest::newRow("admin type for a customer") << "customer"
-                                                   << "admin_refund_requested" << order << false
-                                                   << "NotificationsScreen"
-                                                   << "";
+        QTest::newRow("admin type for an admin")
+            << "admin"
+            << "admin_refund_requested" << order << false << "AdminShellScreen"
+            << "";
+        QTest::newRow("admin type for a customer")
+            << "customer"
+            << "admin_refund_requested" << order << false << "NotificationsScreen"
+            << "";
         QTest::newRow("driver type for a driver")
             << "driver"
             << "driver_shipment_assigned" << QJsonObject {} << false << "DriverShellScreen"
@@ -352,10 +352,9 @@ private Q_SLOTS:
             << "merchant"
             << "driver_shipment_assigned" << order << false << "NotificationsScreen"
             << "";
-        QTest::newRow("Admin_ is no admin type")
-            << "customer"
-            << "Admin_notice" << order << false << "OrderDetailScreen"
-            << "o-42";
+        QTest::newRow("Admin_ is no admin type") << "customer"
+                                                 << "Admin_notice" << order << false << "OrderDetailScreen"
+                                                 << "o-42";
         QTest::newRow("room") << "customer"
                               << "chat_message" << QJsonObject { { "room_id", 7 }, { "order_id", "o-1" } }
                               << false << "ChatRoomScreen"
@@ -367,13 +366,13 @@ private Q_SLOTS:
             << "42";
         QTest::newRow("product") << "customer"
                                  << "product_published"
-                                 << QJsonObject { { "product_slug", "red-silk" }, { "screen", "cart" } } << true
-                                 << "ProductDetailScreen"
+                                 << QJsonObject { { "product_slug", "red-silk" }, { "screen", "cart" } }
+                                 << true << "ProductDetailScreen"
                                  << "red-silk";
-        QTest::newRow("nothing to follow") << "customer"
-                                           << "promotion" << QJsonObject { { "screen", "orders" } } << false
-                                           << "NotificationsScreen"
-                                           << "";
+        QTest::newRow("nothing to follow")
+            << "customer"
+            << "promotion" << QJsonObject { { "screen", "orders" } } << false << "NotificationsScreen"
+            << "";
     }
 
     void following()
@@ -420,8 +419,7 @@ private Q_SLOTS:
     void refusedMarkReadStillFollows()
     {
         Notifications f;
-        f.serve(QJsonArray {
-                           notification(u"n1"_s, false, u"order_status"_s, { { "order_id", "o-9" } }) });
+        f.serve(QJsonArray { notification(u"n1"_s, false, u"order_status"_s, { { "order_id", "o-9" } }) });
         f.backend().on(u"POST"_s, readPath, Reply::error(500, u"No."_s));
         f.open();
         QVERIFY(waitUntil([&] { return f.card(0) != nullptr; }));
@@ -440,16 +438,16 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Notifications f(u"customer"_s, locale == u"en"_s ? u"ar"_s : u"en"_s);
-        f.backend().on(
-            u"GET"_s, listPath,
-            Reply::json(QJsonArray {
-                notification(u"n1"_s, false, u"order_status_changed"_s,
-                             { { "order_id", "o-002" }, { "status", "confirmed" } }),
-                merged(notification(u"n2"_s, false, u"promotion"_s),
-                       { { "title", "تخفيضات الشتاء" }, { "body", "خصم 10٪ بالرمز WELCOME10" } }),
-                merged(notification(u"n3"_s, true, u"store_news"_s),
-                       { { "title", "New fabrics at Baghdad Silk" }, { "body", "Forty new silk colours arrived." } }),
-            }));
+        f.backend().on(u"GET"_s, listPath,
+                       Reply::json(QJsonArray {
+                           notification(u"n1"_s, false, u"order_status_changed"_s,
+                                        { { "order_id", "o-002" }, { "status", "confirmed" } }),
+                           merged(notification(u"n2"_s, false, u"promotion"_s),
+                                  { { "title", "تخفيضات الشتاء" }, { "body", "خصم 10٪ بالرمز WELCOME10" } }),
+                           merged(notification(u"n3"_s, true, u"store_news"_s),
+                                  { { "title", "New fabrics at Baghdad Silk" },
+                                    { "body", "Forty new silk colours arrived." } }),
+                       }));
         f.start();
         f.setDark(!dark);
         f.open();

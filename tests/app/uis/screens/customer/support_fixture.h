@@ -37,15 +37,16 @@ inline QJsonObject ticketMessage(const QString &sender, const QString &text, boo
 // An open ticket of medium priority, linked to no order, with one message of the customer.
 inline QJsonObject ticket(const QString &id, const QJsonObject &extra = {})
 {
-    return merged(QJsonObject { { "id", id },
-                                { "subject", "Subject " + id },
-                                { "status", "open" },
-                                { "priority", "medium" },
-                                { "related_order_id", QJsonValue::Null },
-                                { "created_at", "2026-03-04T18:30:00Z" },
-                                { "message_count", 1 },
-                                { "messages", QJsonArray { ticketMessage(u"Zainab Ali"_s, u"Hello "_s + id, true) } } },
-                  extra);
+    return merged(
+        QJsonObject { { "id", id },
+                      { "subject", "Subject " + id },
+                      { "status", "open" },
+                      { "priority", "medium" },
+                      { "related_order_id", QJsonValue::Null },
+                      { "created_at", "2026-03-04T18:30:00Z" },
+                      { "message_count", 1 },
+                      { "messages", QJsonArray { ticketMessage(u"Zainab Ali"_s, u"Hello "_s + id, true) } } },
+        extra);
 }
 
 struct SupportApp : customertest::CustomerApp

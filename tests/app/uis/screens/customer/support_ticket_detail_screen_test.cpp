@@ -48,7 +48,10 @@ struct Detail : SupportApp
     }
     QString label(const QString &name) { return testsupport::findChild<QLabel>(screen, name)->text(); }
     QString pill(const QString &name) { return label(name + u"Label"_s); }
-    bool pillShown(const QString &name) { return testsupport::findChild<QWidget>(screen, name)->isVisibleTo(screen); }
+    bool pillShown(const QString &name)
+    {
+        return testsupport::findChild<QWidget>(screen, name)->isVisibleTo(screen);
+    }
     QList<QWidget *> bubbles() { return screen->findChildren<QWidget *>(u"ticketMessage"_s); }
     AppTextField *field() { return testsupport::findChild<AppTextField>(screen, u"ticketReplyField"_s); }
     void type(const QString &text) { testsupport::typeText(field()->editor(), text); }
@@ -67,17 +70,19 @@ private Q_SLOTS:
         Detail f;
         f.backend().on(
             u"GET"_s, ticketPath(u"t1"_s),
-            Reply::json(ticket(u"t1"_s,
-                               { { "priority", "high" },
-                                 { "related_order_id", "abcdef123456" },
-                                 { "message_count", 5 },
-                                 { "messages",
-                                   QJsonArray { ticketMessage(u"Zainab Ali"_s, u"The roll is torn."_s, true,
-                                                              u"/media/uploads/x/torn.jpg"_s),
-                                                ticketMessage(u"Sara"_s, u"We will send another."_s, false) } } })));
+            Reply::json(
+                ticket(u"t1"_s,
+                       { { "priority", "high" },
+                         { "related_order_id", "abcdef123456" },
+                         { "message_count", 5 },
+                         { "messages",
+                           QJsonArray { ticketMessage(u"Zainab Ali"_s, u"The roll is torn."_s, true,
+                                                      u"/media/uploads/x/torn.jpg"_s),
+                                        ticketMessage(u"Sara"_s, u"We will send another."_s, false) } } })));
         f.begin(u"t1"_s);
         QVERIFY(waitUntil([&] { return f.loaded(); }));
-        QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"appBarTitle"_s)->text(), u"Support ticket details"_s);
+        QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"appBarTitle"_s)->text(),
+                 u"Support ticket details"_s);
         QCOMPARE(f.label(u"ticketSubject"_s), u"Subject t1"_s);
         auto *status = testsupport::findChild<Pill>(f.screen, u"ticketStatus"_s);
         QCOMPARE(status->text(), u"open"_s);
@@ -92,8 +97,10 @@ private Q_SLOTS:
 
         const QList<QWidget *> bubbles = f.bubbles();
         QCOMPARE(bubbles.size(), 2);
-        QCOMPARE(testsupport::findChild<QLabel>(bubbles.at(0), u"ticketMessageText"_s)->text(), u"The roll is torn."_s);
-        QCOMPARE(testsupport::findChild<QLabel>(bubbles.at(0), u"ticketMessageTime"_s)->text(), u"Mar 5, 12:07 PM"_s);
+        QCOMPARE(testsupport::findChild<QLabel>(bubbles.at(0), u"ticketMessageText"_s)->text(),
+                 u"The roll is torn."_s);
+        QCOMPARE(testsupport::findChild<QLabel>(bubbles.at(0), u"ticketMessageTime"_s)->text(),
+                 u"Mar 5, 12:07 PM"_s);
         auto *image = testsupport::findChild<NetworkImage>(bubbles.at(0), u"ticketMessageImage"_s);
         QVERIFY(image->url().toString().endsWith(u"/media/uploads/x/torn.jpg"_s));
         QVERIFY(image->url().scheme().startsWith(u"http"_s));
@@ -124,8 +131,8 @@ private Q_SLOTS:
             << QJsonObject { { "status", "resolved" }, { "related_order_id", "o-1234567890" } } << "resolved"
             << int(Tone::success) << "Priority: medium" << true << true;
         QTest::newRow("closed has no composer")
-            << QJsonObject { { "status", "closed" }, { "related_order_id", "" } } << "closed" << int(Tone::muted)
-            << "Priority: medium" << false << false;
+            << QJsonObject { { "status", "closed" }, { "related_order_id", "" } } << "closed"
+            << int(Tone::muted) << "Priority: medium" << false << false;
         QTest::newRow("unknown codes raw, in gold")
             << QJsonObject { { "status", "escalated" }, { "priority", "urgent" } } << "escalated"
             << int(Tone::accentStrong) << "Priority: urgent" << false << true;
@@ -167,11 +174,12 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, ticketsPath, Reply::json(QJsonArray { ticket(u"t0"_s), ticket(u"t1"_s) }));
         f.backend().on(u"GET"_s, ticketPath(u"t1"_s), Reply::json(ticket(u"t1"_s)));
         const QJsonObject answered = ticket(
-            u"t1"_s, { { "message_count", 2 },
-                       { "messages",
-                         QJsonArray { ticketMessage(u"Zainab Ali"_s, u"Hello t1"_s, true),
-                                      ticketMessage(u"Zainab Ali"_s, u"Any news?"_s, true,
-                                                    picture ? u"/media/uploads/y/shelf.jpg"_s : QString()) } } });
+            u"t1"_s,
+            { { "message_count", 2 },
+              { "messages",
+                QJsonArray { ticketMessage(u"Zainab Ali"_s, u"Hello t1"_s, true),
+                             ticketMessage(u"Zainab Ali"_s, u"Any news?"_s, true,
+                                           picture ? u"/media/uploads/y/shelf.jpg"_s : QString()) } } });
         f.backend().on(u"POST"_s, ticketPath(u"t1"_s),
                        Reply::json(picture ? QJsonObject { { "data", answered } } : answered));
         f.start();
@@ -190,7 +198,8 @@ private Q_SLOTS:
         f.type(u"  Any news?  "_s);
         click(f.screen, u"ticketSend"_s);
         QVERIFY(f.backend().waitForRequests(u"POST"_s, ticketPath(u"t1"_s), 1));
-        const testsupport::RecordedRequest sent = f.backend().requests(u"POST"_s, ticketPath(u"t1"_s)).first();
+        const testsupport::RecordedRequest sent
+            = f.backend().requests(u"POST"_s, ticketPath(u"t1"_s)).first();
         if (picture) {
             QCOMPARE(sent.part(u"message"_s)->text(), u"Any news?"_s);
             QCOMPARE(sent.part(u"attachment"_s)->fileName, u"shelf photo.jpg"_s);
@@ -250,8 +259,10 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.message() == u"This ticket is closed."_s; }));
         QCOMPARE(f.backend().requestCount(u"POST"_s, ticketPath(u"t1"_s)), 1);
         QCOMPARE(f.field()->text(), u"Please reopen"_s);
-        QCOMPARE(testsupport::findChild<PickedFileTile>(f.screen, u"ticketAttachment"_s)->fileName(), u"proof.jpg"_s);
-        QVERIFY(waitUntil([&] { return testsupport::findChild<PrimaryButton>(f.screen, u"ticketSend"_s)->isEnabled(); }));
+        QCOMPARE(testsupport::findChild<PickedFileTile>(f.screen, u"ticketAttachment"_s)->fileName(),
+                 u"proof.jpg"_s);
+        QVERIFY(waitUntil(
+            [&] { return testsupport::findChild<PrimaryButton>(f.screen, u"ticketSend"_s)->isEnabled(); }));
     }
 
     void oversizedPictureIsRefused()
@@ -315,18 +326,19 @@ private Q_SLOTS:
         Detail f(u"customer"_s, locale == u"en"_s ? u"ar"_s : u"en"_s);
         f.backend().on(
             u"GET"_s, ticketPath(u"t1"_s),
-            Reply::json(ticket(
-                u"t1"_s,
-                { { "subject", "تأخر توصيل الطلب" },
-                  { "status", "in_progress" },
-                  { "priority", "high" },
-                  { "related_order_id", "o-004abcdef" },
-                  { "message_count", 2 },
-                  { "messages",
-                    QJsonArray { ticketMessage(u"زينب علي"_s, u"طلبي خرج للتوصيل منذ يوم ولم يصل بعد."_s, true),
-                                 ticketMessage(u"Sara Admin"_s,
-                                               u"We are sorry for the delay; the driver will arrive today."_s,
-                                               false) } } })));
+            Reply::json(
+                ticket(u"t1"_s,
+                       { { "subject", "تأخر توصيل الطلب" },
+                         { "status", "in_progress" },
+                         { "priority", "high" },
+                         { "related_order_id", "o-004abcdef" },
+                         { "message_count", 2 },
+                         { "messages",
+                           QJsonArray {
+                               ticketMessage(u"زينب علي"_s, u"طلبي خرج للتوصيل منذ يوم ولم يصل بعد."_s, true),
+                               ticketMessage(u"Sara Admin"_s,
+                                             u"We are sorry for the delay; the driver will arrive today."_s,
+                                             false) } } })));
         f.start();
         f.setDark(!dark);
         f.begin(u"t1"_s);
@@ -335,9 +347,9 @@ private Q_SLOTS:
         f.setDark(dark);
         f.type(u"Thank you"_s);
         f.harness.settle(3);
-        QVERIFY(!testsupport::grabLook(f.harness.window(), u"support_ticket_detail"_s, locale, dark).isEmpty());
-        QCOMPARE(f.pill(u"ticketMetaPriority"_s),
-                 f.t(u"priority"_s) + u": "_s + f.t(u"priority_high"_s));
+        QVERIFY(
+            !testsupport::grabLook(f.harness.window(), u"support_ticket_detail"_s, locale, dark).isEmpty());
+        QCOMPARE(f.pill(u"ticketMetaPriority"_s), f.t(u"priority"_s) + u": "_s + f.t(u"priority_high"_s));
         // Own messages at the trailing side: the left in Arabic and Kurdish.
         QWidget *row = f.bubbles().at(0);
         QWidget *own = testsupport::findChild<QWidget>(row, u"ticketMessageBubble"_s);

@@ -67,7 +67,10 @@ struct Tickets : SupportApp
     }
 
     SupportTicketSheet *sheet() { return harness.window()->findChild<SupportTicketSheet *>(); }
-    template<class T = QWidget> T *sheetPart(const QString &name) { return testsupport::findChild<T>(sheet(), name); }
+    template<class T = QWidget> T *sheetPart(const QString &name)
+    {
+        return testsupport::findChild<T>(sheet(), name);
+    }
     bool openSheet()
     {
         click(screen, u"supportNewTicket"_s);
@@ -81,7 +84,8 @@ struct Tickets : SupportApp
     void choose(const QString &category)
     {
         // In the order the sheet offers them.
-        const int index = QStringList { u"delivery"_s, u"product_issue"_s, u"payment"_s, u"other"_s }.indexOf(category);
+        const int index
+            = QStringList { u"delivery"_s, u"product_issue"_s, u"payment"_s, u"other"_s }.indexOf(category);
         QComboBox *box = sheetPart<DropDown>(u"supportSheetCategory"_s)->box();
         QVERIFY(index >= 0 && box->count() > index);
         box->setCurrentIndex(index);
@@ -143,7 +147,8 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<CountTile>(f.screen, u"supportOpen"_s)->value(), u"1"_s);
         QCOMPARE(testsupport::findChild<CountTile>(f.screen, u"supportOpen"_s)->label(), u"Open"_s);
         QCOMPARE(testsupport::findChild<CountTile>(f.screen, u"supportLinked"_s)->value(), u"2"_s);
-        QCOMPARE(testsupport::findChild<CountTile>(f.screen, u"supportLinked"_s)->label(), u"Linked orders"_s);
+        QCOMPARE(testsupport::findChild<CountTile>(f.screen, u"supportLinked"_s)->label(),
+                 u"Linked orders"_s);
         QVERIFY(f.shows(u"supportNewTicket"_s));
 
         QCOMPARE(f.cardPart<QLabel>(0, u"supportTicketSubject"_s)->text(), u"Subject t1"_s);
@@ -176,7 +181,8 @@ private Q_SLOTS:
     void statusPillReadsTheRawCode()
     {
         Tickets f;
-        f.backend().on(u"GET"_s, ticketsPath, Reply::json(QJsonArray { ticket(u"t1"_s, { { "status", "in_progress" } }) }));
+        f.backend().on(u"GET"_s, ticketsPath,
+                       Reply::json(QJsonArray { ticket(u"t1"_s, { { "status", "in_progress" } }) }));
         f.open();
         QVERIFY(waitUntil([&] { return f.card(0) != nullptr; }));
         auto *pill = f.cardPart<Pill>(0, u"supportTicketStatus"_s);
@@ -211,26 +217,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("picture");
         QTest::addColumn<QString>("subject");
 
-        QTest::newRow("payment, English, spaces trimmed")
-            << "en"
-            << "payment"
-            << ""
-            << false << "[Payment] Refund is late";
-        QTest::newRow("Arabic label")
-            << "ar"
-            << "delivery"
-            << ""
-            << false << "[التوصيل] Refund is late";
+        QTest::newRow("payment, English, spaces trimmed") << "en"
+                                                          << "payment"
+                                                          << "" << false << "[Payment] Refund is late";
+        QTest::newRow("Arabic label") << "ar"
+                                      << "delivery"
+                                      << "" << false << "[التوصيل] Refund is late";
         QTest::newRow("linked order with a picture")
             << "en"
             << "product_issue"
-            << "ord12345678"
-            << true << "[Product issue] Refund is late";
-        QTest::newRow("Kurdish, other, picture")
-            << "ckb"
-            << "other"
-            << ""
-            << true << "[شتی تر] Refund is late";
+            << "ord12345678" << true << "[Product issue] Refund is late";
+        QTest::newRow("Kurdish, other, picture") << "ckb"
+                                                 << "other"
+                                                 << "" << true << "[شتی تر] Refund is late";
     }
 
     void creation()
@@ -243,20 +242,24 @@ private Q_SLOTS:
         Tickets f(u"customer"_s, locale);
         f.backend().on(u"GET"_s, ticketsPath, Reply::json(QJsonArray { ticket(u"t-old"_s) }));
         f.backend().on(u"POST"_s, ticketsPath, created(u"t-new"_s));
-        f.backend().on(u"GET"_s, ticketPath(u"t-new"_s), Reply::json(ticket(u"t-new"_s, { { "subject", subject } })));
+        f.backend().on(u"GET"_s, ticketPath(u"t-new"_s),
+                       Reply::json(ticket(u"t-new"_s, { { "subject", subject } })));
         f.open(orderId.isEmpty() ? std::nullopt : std::optional<QString>(orderId));
         QVERIFY(waitUntil([&] { return f.card(0) != nullptr; }));
         QVERIFY(f.openSheet());
         auto *linked = f.sheet()->findChild<QWidget *>(u"supportSheetLinkedOrder"_s);
         QCOMPARE(linked != nullptr, !orderId.isEmpty());
         if (linked)
-            QCOMPARE(f.sheetPart<QLabel>(u"supportSheetLinkedOrderText"_s)->text(), u"Linked order: #ORD12345"_s);
+            QCOMPARE(f.sheetPart<QLabel>(u"supportSheetLinkedOrderText"_s)->text(),
+                     u"Linked order: #ORD12345"_s);
         if (category != u"delivery"_s)
             f.choose(category);
         if (picture) {
             f.queuePick(f.picture(u"broken roll.png"_s));
             click(f.sheetPart(u"supportSheetAttach"_s));
-            QVERIFY(waitUntil([&] { return f.sheetPart<QPushButton>(u"supportSheetAttach"_s)->text() == u"broken roll.jpg"; }));
+            QVERIFY(waitUntil([&] {
+                return f.sheetPart<QPushButton>(u"supportSheetAttach"_s)->text() == u"broken roll.jpg";
+            }));
         } else {
             QCOMPARE(f.sheetPart<QPushButton>(u"supportSheetAttach"_s)->text(), f.t(u"attach_image"_s));
         }
@@ -300,9 +303,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no subject") << "" << "Where is it?";
-        QTest::newRow("blank subject") << "   " << "Where is it?";
-        QTest::newRow("message of spaces") << "Late" << "    ";
+        QTest::newRow("no subject") << ""
+                                    << "Where is it?";
+        QTest::newRow("blank subject") << "   "
+                                       << "Where is it?";
+        QTest::newRow("message of spaces") << "Late"
+                                           << "    ";
     }
 
     void emptyFieldsBlockSilently()
@@ -387,11 +393,14 @@ private Q_SLOTS:
                          { "priority", "high" },
                          { "related_order_id", "o-004abcdef" },
                          { "messages",
-                           QJsonArray { ticketMessage(u"زينب علي"_s, u"طلبي خرج للتوصيل منذ يوم ولم يصل بعد."_s, true),
-                                        ticketMessage(u"Sara Admin"_s,
-                                                      u"We are sorry for the delay; the driver will arrive today."_s,
-                                                      false) } } }),
-                ticket(u"t2"_s, { { "subject", "Coupon WELCOME10" }, { "status", "resolved" }, { "priority", "low" } }),
+                           QJsonArray {
+                               ticketMessage(u"زينب علي"_s, u"طلبي خرج للتوصيل منذ يوم ولم يصل بعد."_s, true),
+                               ticketMessage(u"Sara Admin"_s,
+                                             u"We are sorry for the delay; the driver will arrive today."_s,
+                                             false) } } }),
+                ticket(
+                    u"t2"_s,
+                    { { "subject", "Coupon WELCOME10" }, { "status", "resolved" }, { "priority", "low" } }),
             }));
         f.start();
         f.setDark(!dark);
@@ -401,7 +410,8 @@ private Q_SLOTS:
         f.setDark(dark);
         f.harness.settle(3);
         QVERIFY(!testsupport::grabLook(f.harness.window(), u"support_tickets"_s, locale, dark).isEmpty());
-        QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"appBarTitle"_s)->text(), f.t(u"support_tickets"_s));
+        QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"appBarTitle"_s)->text(),
+                 f.t(u"support_tickets"_s));
         // The new-ticket button stands at the end edge.
         QWidget *button = f.screen->findChild<QWidget *>(u"supportNewTicket"_s);
         QCOMPARE(button->geometry().center().x() > f.screen->width() / 2, locale == u"en"_s);
@@ -410,7 +420,8 @@ private Q_SLOTS:
         f.fill(u"Wrong colour"_s, u"The fabric is orange, not red."_s);
         f.harness.settle(3);
         QCOMPARE(f.sheetPart<QLabel>(u"supportSheetTitle"_s)->text(), f.t(u"new_support_ticket"_s));
-        QVERIFY(!testsupport::grabLook(f.harness.window(), u"support_ticket_sheet"_s, locale, dark).isEmpty());
+        QVERIFY(
+            !testsupport::grabLook(f.harness.window(), u"support_ticket_sheet"_s, locale, dark).isEmpty());
     }
 };
 
