@@ -2,6 +2,7 @@
 #include "providers/notifications_provider.h"
 #include "providers/support_provider.h"
 #include "support/test_registry.h"
+#include "toolkit/message_bar.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/customer/notifications_screen.h"
@@ -102,7 +103,14 @@ private Q_SLOTS:
         SupportTicketsScreen *tickets = app.waitFor<SupportTicketsScreen>();
         QVERIFY(tickets);
         QCOMPARE(tickets->linkedOrderId(), std::optional<QString>(orderId));
-        QVERIFY(waitUntil([&] { return !harness.read<SupportProvider>().isBusy(); }, 15s));
+        // The customer's earlier tickets are listed.
+        auto *ticketList = testsupport::findChild<RecordList>(tickets, u"supportList"_s);
+        QVERIFY(waitUntil(
+            [&] {
+                return ticketList->isVisible() && ticketList->count() > 0
+                    && !harness.read<SupportProvider>().isBusy();
+            },
+            15s));
         click(tickets, u"supportNewTicket"_s);
         SupportTicketSheet *sheet = nullptr;
         QVERIFY(waitUntil([&] {
@@ -129,7 +137,7 @@ private Q_SLOTS:
         // The new ticket's conversation opens: linked to the order, the picture with the
         // first message.
         SupportTicketDetailScreen *ticket = app.waitFor<SupportTicketDetailScreen>(15s);
-        QVERIFY(ticket);
+        QVERIFY2(ticket, qPrintable(MessageBar::of(harness.window()).text()));
         QVERIFY(waitUntil(
             [&] { return labelText(ticket, u"ticketSubject"_s) == u"[Delivery] Torn fabric"_s; }, 15s));
         QVERIFY(labelText(ticket, u"ticketMetaOrderLabel"_s).startsWith(u'#'));
