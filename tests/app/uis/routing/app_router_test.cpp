@@ -194,6 +194,19 @@ private slots:
         QTest::newRow("trailing slash") << routenames::changePassword + u'/' << QVariant() << QString();
         QTest::newRow("query part") << routenames::chat + u"?x=1"_s << QVariant() << QString();
         QTest::newRow("unknown") << u"/nowhere"_s << QVariant() << QString();
+        QTest::newRow("notifications") << routenames::notifications << QVariant() << u"NotificationsScreen"_s;
+        QTest::newRow("support tickets")
+            << routenames::supportTickets << QVariant() << u"SupportTicketsScreen"_s;
+        QTest::newRow("support tickets for an order")
+            << routenames::supportTickets << QVariant(u"o-1"_s) << u"SupportTicketsScreen"_s;
+        QTest::newRow("support tickets with a number")
+            << routenames::supportTickets << QVariant(7) << QString();
+        QTest::newRow("ticket") << routenames::supportTicketDetail << QVariant(u"t-1"_s)
+                                << u"SupportTicketDetailScreen"_s;
+        QTest::newRow("ticket without id") << routenames::supportTicketDetail << QVariant() << QString();
+        QTest::newRow("ticket with a blank id")
+            << routenames::supportTicketDetail << QVariant(u" "_s) << QString();
+        QTest::newRow("ticket with a number") << routenames::supportTicketDetail << QVariant(7) << QString();
     }
 
     void pushedPages()

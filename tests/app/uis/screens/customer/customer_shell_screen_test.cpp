@@ -4,6 +4,7 @@
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
+#include "uis/screens/customer/notifications_screen.h"
 #include "uis/screens/customer/profile_screen.h"
 #include "uis/screens/customer/home_screen.h"
 #include "uis/screens/customer/orders_screen.h"
@@ -233,7 +234,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("action");
         QTest::newRow("assistant") << "customerShellAssistant";
-        QTest::newRow("notifications") << "customerShellNotifications";
+    }
+
+    void notificationsActionOpensTheNotifications()
+    {
+        CustomerApp app;
+        app.start();
+        CustomerShellScreen *screen = shell(app);
+        QVERIFY(waitUntil(
+            [&] { return screen->findChild<QWidget *>(u"customerShellNotifications"_s) != nullptr; }));
+        click(screen->findChild<QWidget *>(u"customerShellNotifications"_s));
+        app.harness.settle();
+        QVERIFY(app.harness.currentPage<NotificationsScreen>());
     }
 
     void cartActionOpensTheCart()
