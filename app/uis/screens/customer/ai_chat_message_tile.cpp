@@ -157,6 +157,7 @@ AIChatMessageTile::AIChatMessageTile(QWidget *parent)
     _assistantAvatar = makeAssistantAvatar(row);
     _leadingGap = expandingGap(row);
     _bubble = new Bubble(false, row);
+    _bubble->setMinimumWidth(56);
     _text = new QLabel(_bubble);
     _text->setObjectName(u"aiChatBubbleText"_s);
     _text->setWordWrap(true);
@@ -197,7 +198,8 @@ AIChatMessageTile::AIChatMessageTile(QWidget *parent)
     toggleRow->addWidget(_arrow);
     toggleRow->addWidget(_toggleText);
     connect(_toggle, &TapWidget::clicked, this, [this] { _toggleProducts(); });
-    productsLayout->addWidget(_toggle, 0, Qt::AlignLeft);
+    // Under the assistant's bubble, on its side, in every language.
+    productsLayout->addWidget(_toggle, 0, Qt::AlignLeft | Qt::AlignAbsolute);
 
     _carousel = new QScrollArea(products);
     _carousel->setObjectName(u"aiChatProductCarousel"_s);
@@ -245,12 +247,11 @@ void AIChatMessageTile::setMessage(const AIChatMessage &message, const QString &
     ThemedLabel::setTone(_text, user ? Tone::onAccent : Tone::text);
     _text->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     _text->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+    // A photo sent alone leaves an empty bubble: the photo itself is not kept.
     servertext::setFull(_text, message.message);
-    _text->setVisible(!message.message.isEmpty());
 
     const QList<ProductSummary> products = message.products.value_or(QList<ProductSummary>());
     _toggle->parentWidget()->setVisible(!products.isEmpty());
-    _toggle->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     _showText = texts.t(u"show_products"_s).replace(u"@count"_s, QString::number(products.size()));
     _hideText = texts.t(u"hide_products"_s);
     if (!sameEntry) {

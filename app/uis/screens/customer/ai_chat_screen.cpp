@@ -366,6 +366,7 @@ void AIChatScreen::rebuild()
         _imageName->setText(
             _imageName->fontMetrics().elidedText(name, Qt::ElideRight, qMax(60, _imageName->width())));
         _imageName->setToolTip(name);
+        ThemedLabel::alignToStart(_imageName, layoutDirection());
     }
     _removeImage->setToolTip(texts.t(u"remove"_s));
     _removeImage->setIcon(AppIcons::icon(u"close"_s, toneColor(Tone::danger)));

@@ -139,6 +139,10 @@ public:
         const bool replied = request.isResponded() && !request.responseNotes.isEmpty();
         _reply->setVisible(replied);
         servertext::setFull(_replyText, replied ? u"رد التاجر: "_s + request.responseNotes : QString());
+        // Arabic words in an English page still start where the page's lines start.
+        ThemedLabel::alignToStart(_notes, layoutDirection());
+        ThemedLabel::alignToStart(_replyText, layoutDirection());
+        ThemedLabel::alignToStart(_title, layoutDirection());
     }
 
 private:

@@ -278,7 +278,7 @@ private Q_SLOTS:
         f.harness.settle();
         QVERIFY(!f.showing(u"aiChatImagePreview"_s));
         QVERIFY(waitUntil([&] { return f.tile(1) != nullptr; }));
-        QVERIFY(!f.tilePart(0, u"aiChatBubbleText"_s)->isVisibleTo(f.tile(0)));
+        QCOMPARE(f.tileText(0), QString());
     }
 
     void photoWithText()
