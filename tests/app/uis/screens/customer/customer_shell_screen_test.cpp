@@ -2,6 +2,7 @@
 #include "providers/cart_provider.h"
 #include "support/test_registry.h"
 #include "uis/screens/customer/categories_screen.h"
+#include "uis/screens/customer/ai_chat_screen.h"
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/customer/profile_screen.h"
@@ -232,7 +233,6 @@ private Q_SLOTS:
     void actionsNotYetBuiltOpenTheUnavailablePage_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::newRow("assistant") << "customerShellAssistant";
         QTest::newRow("notifications") << "customerShellNotifications";
     }
 
@@ -245,6 +245,18 @@ private Q_SLOTS:
         click(screen->findChild<QWidget *>(u"customerShellCart"_s));
         app.harness.settle();
         QVERIFY(app.harness.currentPage<CartScreen>());
+    }
+
+    void assistantActionOpensTheAssistant()
+    {
+        CustomerApp app;
+        app.start();
+        CustomerShellScreen *screen = shell(app);
+        QVERIFY(
+            waitUntil([&] { return screen->findChild<QWidget *>(u"customerShellAssistant"_s) != nullptr; }));
+        click(screen->findChild<QWidget *>(u"customerShellAssistant"_s));
+        app.harness.settle();
+        QVERIFY(app.harness.currentPage<AIChatScreen>());
     }
 
     void actionsNotYetBuiltOpenTheUnavailablePage()
