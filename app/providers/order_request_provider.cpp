@@ -13,7 +13,8 @@ OrderRequestProvider::OrderRequestProvider(OrderRequestRepository &repository, P
 
 QCoro::Task<> OrderRequestProvider::loadMyRequests()
 {
-    return _load(_busy, &_requests, OnFailure::drop, [this] { return _repository.listMyOrderRequests(); });
+    return _load(Flags(_busy, _requestsError), &_requests, OnFailure::record,
+                 [this] { return _repository.listMyOrderRequests(); });
 }
 
 QCoro::Task<OrderRequestModel> OrderRequestProvider::submitOrderRequest(QString productId, int quantity,
@@ -38,5 +39,6 @@ QCoro::Task<OrderRequestModel> OrderRequestProvider::submitOrderRequest(QString 
 void OrderRequestProvider::_clearUserState()
 {
     _requests.clear();
+    _requestsError.reset();
     _busy.set(false);
 }

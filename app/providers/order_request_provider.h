@@ -7,12 +7,15 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class OrderRequestRepository;
 
 // The customer's price-quote requests, for the request form and the list of requests.
-// A failed load leaves no trace; a failed submit is raised after the busy flag is down.
-// reset() (when the signed-in user changes) gives no requests, not busy.
+// A failed load keeps the list as it was and its text in requestsError() (cleared when a
+// load starts), so a page with nothing loaded can tell a failure from an empty list; a
+// failed submit is raised after the busy flag is down. reset() (when the signed-in user
+// changes) gives no requests, no error, not busy.
 class OrderRequestProvider : public ProviderBase
 {
     Q_OBJECT
@@ -24,6 +27,7 @@ public:
     // In the server's order, requests submitted since put in front.
     const QList<OrderRequestModel> &requests() const { return _requests; }
     bool isBusy() const { return _busy.value(); }
+    const std::optional<QString> &requestsError() const { return _requestsError; }
 
     QCoro::Task<> loadMyRequests();
     // The new request, also put first in `requests`.
@@ -36,5 +40,6 @@ private:
 
     OrderRequestRepository &_repository;
     QList<OrderRequestModel> _requests;
+    std::optional<QString> _requestsError;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
 };

@@ -10,9 +10,11 @@
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/checkout_screen.h"
+#include "uis/screens/customer/ai_chat_screen.h"
 #include "uis/screens/customer/edit_profile_screen.h"
 #include "uis/screens/customer/merchant_store_screen.h"
 #include "uis/screens/customer/notifications_screen.h"
+#include "uis/screens/customer/my_order_requests_screen.h"
 #include "uis/screens/customer/orders_placed_screen.h"
 #include "uis/screens/customer/payment_handoff_screen.h"
 #include "uis/screens/customer/product_detail_screen.h"
@@ -21,6 +23,7 @@
 #include "uis/screens/customer/return_request_screen.h"
 #include "uis/screens/customer/support_ticket_detail_screen.h"
 #include "uis/screens/customer/support_tickets_screen.h"
+#include "uis/screens/customer/submit_order_request_screen.h"
 #include "uis/screens/customer/wishlist_screen.h"
 #include "uis/screens/merchant/merchant_categories_screen.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
@@ -216,6 +219,7 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add(routenames::editProfile, [] { return new EditProfileScreen; });
     routes.add(routenames::wishlist, [] { return new WishlistScreen; });
+    routes.add(routenames::aiChat, [] { return new AIChatScreen; });
     routes.add(routenames::allCategories, [] { return new CategoriesScreen(true); });
     routes.add<QString>(routenames::adminCustomerDetail,
                         [](const QString &customerId) { return new AdminCustomerDetailScreen(customerId); });
@@ -229,5 +233,12 @@ void AppRouter::install(RouteTable &routes)
             refuse(QStringLiteral("the order has no id"));
         return new ReturnRequestScreen(orderId);
     });
+    routes.add<ProductDetail>(routenames::submitOrderRequest, [](const ProductDetail &product) {
+        // A request names its product by id; without one the store could not tell which.
+        if (product.id.trimmed().isEmpty())
+            refuse(QStringLiteral("the product has no id"));
+        return new SubmitOrderRequestScreen(product);
+    });
+    routes.add(routenames::myOrderRequests, [] { return new MyOrderRequestsScreen; });
     routes.add(routenames::merchantOrderRequests, [] { return new MerchantOrderRequestsScreen; });
 }

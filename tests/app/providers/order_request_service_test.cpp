@@ -93,6 +93,30 @@ private Q_SLOTS:
         }
         QCOMPARE(f.log.seen(), (QStringList { "busy", "r1 r2", "busy", "r1 r2" }));
     }
+
+    // A failed load keeps the list and tells why; the next load clears the reason, and so
+    // does a change of user.
+    void failedLoadKeepsItsReason()
+    {
+        OrderRequests f;
+        f.backend.once("GET", "order-requests/", Reply::error(503, QStringLiteral("Quotes are resting.")));
+        runSync(f.provider.loadMyRequests());
+        QCOMPARE(f.provider.requestsError(), std::optional<QString>(QStringLiteral("Quotes are resting.")));
+        QVERIFY(f.provider.requests().isEmpty());
+
+        f.backend.once("GET", "order-requests/", Reply::json(QJsonArray { withId("r1") }));
+        runSync(f.provider.loadMyRequests());
+        QVERIFY(!f.provider.requestsError());
+        QCOMPARE(idsOf(f.provider.requests()), QStringLiteral("r1"));
+
+        f.backend.once("GET", "order-requests/", Reply::error(500, QStringLiteral("Down.")));
+        runSync(f.provider.loadMyRequests());
+        QCOMPARE(idsOf(f.provider.requests()), QStringLiteral("r1"));
+        QVERIFY(f.provider.requestsError());
+        f.provider.reset();
+        QVERIFY(!f.provider.requestsError());
+        QVERIFY(f.provider.requests().isEmpty());
+    }
 };
 
 KESTOVA_TEST(OrderRequestServiceTest)

@@ -394,6 +394,10 @@ order_requests = [
      "size": "160x200", "length": "200", "quantity": 1, "pattern": "", "color": "", "grade": "Super", "notes": "",
      "status": "pending", "response_notes": "", "customer_name": "زينب علي", "customer_phone": "+9647701000001",
      "created_at": iso(40)},
+    {"id": "oq-3", "user_id": "u-customer", "product_id": made_to_order[1]["id"], "merchant_id": made_to_order[1]["merchant_id"],
+     "size": "60cm", "length": "", "quantity": 5, "pattern": "BP-103", "color": "ذهبي", "grade": "", "notes": "نحتاجها قبل العيد",
+     "status": "closed", "response_notes": "نعتذر، هذا القالب متوقف حالياً", "customer_name": "زينب علي",
+     "customer_phone": "+9647701000001", "created_at": iso(19)},
 ]
 write("order_requests.json", {"version": 1, "order_requests": order_requests})
 

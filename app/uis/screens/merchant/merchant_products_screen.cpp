@@ -17,9 +17,9 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/image_source_sheet.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
-#include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/merchant/merchant_product_card.h"
 #include "utils/localization/app_localizations.h"
@@ -46,46 +46,6 @@ QLabel *sheetTitle(const QString &name, QWidget *parent)
     title->setFont(bold);
     return title;
 }
-
-// Where a product picture comes from: the camera or the device's files. Closes with
-// "camera" or "gallery"; dismissing it gives none.
-class ImageSourceSheet : public Screen
-{
-public:
-    ImageSourceSheet() { setObjectName(u"merchantImageSourceSheet"_s); }
-
-protected:
-    void build() override
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, AppSpacing::lg);
-        layout->setSpacing(AppSpacing::sm);
-        const auto row = [&](const QString &name, const QString &icon, const QString &source) {
-            auto *made = new TapRow(this);
-            made->setObjectName(name);
-            made->setLeadingIcon(icon);
-            connect(made, &TapRow::clicked, this, [this, source] {
-                if (ModalOverlay *overlay = ModalOverlay::of(this))
-                    overlay->complete(source);
-            });
-            layout->addWidget(made);
-            return made;
-        };
-        _camera = row(u"merchantImageSourceCamera"_s, u"photo_camera"_s, u"camera"_s);
-        _gallery = row(u"merchantImageSourceGallery"_s, u"photo_library"_s, u"gallery"_s);
-    }
-    void rebuild() override
-    {
-        watch<LocaleProvider>();
-        const AppLocalizations texts = AppLocalizations::of(this);
-        _camera->setTitle(texts.t(u"take_photo"_s));
-        _gallery->setTitle(texts.t(u"pick_from_library"_s));
-    }
-
-private:
-    TapRow *_camera = nullptr;
-    TapRow *_gallery = nullptr;
-};
 
 // The alternative text of a picked picture. Closes with the text trimmed (may be
 // empty); dismissing it gives none and nothing is uploaded.
@@ -351,8 +311,8 @@ QCoro::Task<> MerchantProductsScreen::_pickAndUploadImage(QString productId)
     }
     BottomSheet::Options sourceOptions;
     sourceOptions.objectName = u"merchantImageSourceBottomSheet"_s;
-    const std::optional<QString> source
-        = co_await BottomSheet::present<QString>(this, new ImageSourceSheet, sourceOptions);
+    const std::optional<QString> source = co_await BottomSheet::present<QString>(
+        this, new ImageSourceSheet(u"merchantImageSource"_s), sourceOptions);
     if (!self || !source)
         co_return;
 

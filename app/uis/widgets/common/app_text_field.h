@@ -60,6 +60,7 @@ public:
     QString text() const;
     void setText(const QString &text);
     void setLabel(const QString &label);
+    QString label() const { return _options.label; }
     void setHint(const QString &hint);
     void setObscure(bool obscure);
     void setReadOnly(bool readOnly);

@@ -334,6 +334,8 @@ void ProductCard::setProduct(const ProductSummary &product, const QString &langu
                              std::function<void()> onTap)
 {
     _onTap = std::move(onTap);
+    // A tile without an action is no link: it neither reacts nor reads out as a button.
+    _card->setInteractive(bool(_onTap));
     _product = product;
     _language = languageCode;
 

@@ -45,7 +45,8 @@ public:
     explicit ProductCard(QWidget *parent = nullptr);
     ~ProductCard() override;
 
-    // Shows `product` in `languageCode`; `onTap` runs on a tap of the tile.
+    // Shows `product` in `languageCode`; `onTap` runs on a tap of the tile (none: the
+    // tile is shown without a link).
     void setProduct(const ProductSummary &product, const QString &languageCode, std::function<void()> onTap);
     const ProductSummary &product() const { return _product; }
     bool isSaved() const { return _saved; }

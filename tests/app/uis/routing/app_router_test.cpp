@@ -190,6 +190,13 @@ private slots:
             << routenames::paymentHandoff << QVariant(u"o-1"_s) << QString();
         QTest::newRow("orders placed without orders")
             << routenames::ordersPlaced << QVariant(u"o-1"_s) << QString();
+        QTest::newRow("assistant") << routenames::aiChat << QVariant() << u"AIChatScreen"_s;
+        QTest::newRow("price-quote requests")
+            << routenames::myOrderRequests << QVariant() << u"MyOrderRequestsScreen"_s;
+        QTest::newRow("quote form with a slug instead of the product")
+            << routenames::submitOrderRequest << QVariant(u"press"_s) << QString();
+        QTest::newRow("quote form without its product")
+            << routenames::submitOrderRequest << QVariant() << QString();
         QTest::newRow("capital letter") << u"/Change-password"_s << QVariant() << QString();
         QTest::newRow("trailing slash") << routenames::changePassword + u'/' << QVariant() << QString();
         QTest::newRow("query part") << routenames::chat + u"?x=1"_s << QVariant() << QString();

@@ -2,6 +2,7 @@
 #include "providers/cart_provider.h"
 #include "support/test_registry.h"
 #include "uis/screens/customer/categories_screen.h"
+#include "uis/screens/customer/ai_chat_screen.h"
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/customer/notifications_screen.h"
@@ -9,7 +10,6 @@
 #include "uis/screens/customer/home_screen.h"
 #include "uis/screens/customer/orders_screen.h"
 #include "uis/screens/customer/search_screen.h"
-#include "uis/screens/shared/unavailable_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/page_states.h"
 #include "utils/constants/route_names.h"
@@ -230,12 +230,6 @@ private Q_SLOTS:
         }
     }
 
-    void actionsNotYetBuiltOpenTheUnavailablePage_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::newRow("assistant") << "customerShellAssistant";
-    }
-
     void notificationsActionOpensTheNotifications()
     {
         CustomerApp app;
@@ -259,16 +253,16 @@ private Q_SLOTS:
         QVERIFY(app.harness.currentPage<CartScreen>());
     }
 
-    void actionsNotYetBuiltOpenTheUnavailablePage()
+    void assistantActionOpensTheAssistant()
     {
-        QFETCH(QString, action);
         CustomerApp app;
         app.start();
         CustomerShellScreen *screen = shell(app);
-        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>(action) != nullptr; }));
-        click(screen->findChild<QWidget *>(action));
+        QVERIFY(
+            waitUntil([&] { return screen->findChild<QWidget *>(u"customerShellAssistant"_s) != nullptr; }));
+        click(screen->findChild<QWidget *>(u"customerShellAssistant"_s));
         app.harness.settle();
-        QVERIFY(app.harness.currentPage<UnavailableScreen>());
+        QVERIFY(app.harness.currentPage<AIChatScreen>());
     }
 
     void screenshots_data() { addAllLookRows(); }

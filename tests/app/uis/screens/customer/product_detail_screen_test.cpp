@@ -6,6 +6,8 @@
 #include "toolkit/star_row.h"
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/product_detail_screen.h"
+#include "uis/screens/customer/submit_order_request_screen.h"
+#include "uis/widgets/common/app_text_field.h"
 #include "uis/screens/customer/product_reviews_screen.h"
 #include "uis/widgets/common/card_strip.h"
 #include "uis/widgets/common/page_states.h"
@@ -227,6 +229,14 @@ private Q_SLOTS:
         QVERIFY(!f.showing(u"productAddToCart"_s));
         QVERIFY(!f.showing(u"productQuantityRow"_s));
         QCOMPARE(f.text(u"productPattern"_s), u"كود الباترن: BP-7"_s);
+
+        // The quote button opens the request form for this product.
+        click(f.screen->findChild<QWidget *>(u"productQuote"_s));
+        QVERIFY(waitUntil([&] { return f.harness.currentPage<SubmitOrderRequestScreen>() != nullptr; }));
+        QCOMPARE(f.harness.currentPage<SubmitOrderRequestScreen>()
+                     ->findChild<AppTextField *>(u"orderRequestPattern"_s)
+                     ->text(),
+                 u"BP-7"_s);
     }
 
     void galleryRatingStoreAndStrips()
