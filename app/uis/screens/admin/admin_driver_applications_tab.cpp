@@ -55,6 +55,12 @@ void decisionChip(Pill *chip, const QString &text, const QString &value)
         chip->setBackgroundTone(Tone::warningTint);
 }
 
+// A phone number kept left to right inside right-to-left text.
+QString ltr(const QString &text)
+{
+    return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
+}
+
 struct CardContext
 {
     AppLocalizations texts;
@@ -141,7 +147,7 @@ public:
         _onReview = context.onReview;
         _name->setText(application.applicantName);
         decisionChip(_status, texts.driverApplicationStatusLabel(application.status), application.status);
-        _contact->setText(application.applicantPhoneNumber + u" • "_s + application.vehicleType);
+        _contact->setText(ltr(application.applicantPhoneNumber) + u" • "_s + application.vehicleType);
         _place->setText(texts.t(u"city"_s) + u": "_s + application.city + u" • "_s
                         + texts.t(u"admin_service_area"_s) + u": "_s + application.serviceArea);
         decisionChip(_chips[0],
@@ -160,7 +166,7 @@ public:
             label->setText(prefix + u": "_s + value);
         };
         optionalLine(_merchant, texts.t(u"merchant"_s), application.preferredMerchantName);
-        optionalLine(_merchantPhone, texts.t(u"phone_number"_s), application.preferredMerchantPhone);
+        optionalLine(_merchantPhone, texts.t(u"phone_number"_s), ltr(application.preferredMerchantPhone));
         optionalLine(_experience, texts.t(u"driver_application_experience_notes"_s),
                      application.experienceNotes);
         _submitted->setText(

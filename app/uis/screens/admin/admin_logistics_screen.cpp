@@ -70,6 +70,12 @@ QWidget *inCard(QWidget *self, QWidget *content, AppCard::Options options = {})
     return card;
 }
 
+// A phone number or code kept left to right inside right-to-left text.
+QString ltr(const QString &text)
+{
+    return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
+}
+
 QString timeText(const std::optional<QDateTime> &time, const AppLocalizations &texts)
 {
     return time ? DateFormat::format(*time, DateFormat::Pattern::monthDayYearTime)
@@ -168,9 +174,10 @@ public:
                                  content);
         column->addWidget(_alertCard);
 
-        auto *divider = new QFrame(content);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setObjectName(u"divider"_s);
+        auto *divider = new QWidget(content);
+        divider->setFixedHeight(1);
+        divider->setAutoFillBackground(true);
+        divider->setBackgroundRole(QPalette::Mid);
         column->addWidget(divider);
         auto *money = new QHBoxLayout;
         money->setSpacing(AppSpacing::sm);
@@ -213,10 +220,10 @@ public:
         _code->setToolTip(texts.t(u"copied_to_clipboard"_s));
         toneChip(_status, texts.shipmentStatusLabel(shipment.currentStatus), tone);
         _merchant->setText(shipment.merchantName);
-        _merchantPhone->setText(shipment.merchantPhoneNumber);
+        _merchantPhone->setText(ltr(shipment.merchantPhoneNumber));
         _merchantPhone->setVisible(!shipment.merchantPhoneNumber.isEmpty());
         _customer->setText(shipment.customerName);
-        _customerPhone->setText(shipment.customerPhoneNumber);
+        _customerPhone->setText(ltr(shipment.customerPhoneNumber));
         _customerPhone->setVisible(!shipment.customerPhoneNumber.isEmpty());
 
         if (!shipment.driverName.isEmpty() || !shipment.orderCompanyName.isEmpty()) {
@@ -433,7 +440,7 @@ public:
             _rating->setText(QString::number(driver.ratingAvg.value_or(0.0), 'f', 1) + u" ("_s
                              + QString::number(*driver.ratingCount) + u" "_s + texts.t(u"reviews"_s)
                              + u")"_s);
-        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + driver.phone);
+        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + ltr(driver.phone));
         _active->setText(texts.t(u"admin_active_shipments"_s) + u": "_s
                          + QString::number(driver.activeShipmentCount));
 
@@ -571,7 +578,7 @@ public:
         _name->setText(company.name);
         _owner->setText(company.ownerName);
         _avatar->setFill(company.isActive ? Tone::successTint : Tone::line);
-        _phone->setText(company.phone.trimmed());
+        _phone->setText(ltr(company.phone.trimmed()));
         _phone->setVisible(!company.phone.trimmed().isEmpty());
         _area->setText(company.serviceArea.trimmed());
         _area->setVisible(!company.serviceArea.trimmed().isEmpty());

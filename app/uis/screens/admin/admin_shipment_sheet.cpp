@@ -126,7 +126,7 @@ QWidget *gridItem(const QString &key, const QString &title, const QString &value
     words->setSpacing(2);
     QLabel *caption = label(TextRole::labelSmall, sheetName + u"ItemLabel"_s, content, Tone::muted, false);
     caption->setText(title);
-    QLabel *shown = label(TextRole::titleSmall, sheetName + u"ItemValue"_s, content, Tone::text, false);
+    QLabel *shown = label(TextRole::titleSmall, sheetName + u"ItemText"_s, content, Tone::text, false);
     shown->setText(value);
     shown->setToolTip(value);
     words->addWidget(caption);
@@ -229,6 +229,8 @@ void AdminShipmentSheet::build()
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setFixedHeight(chips->sizeHint().height() + 12);
+    chipScroll->viewport()->setAutoFillBackground(false);
+    chips->setAutoFillBackground(false);
     column->addWidget(chipScroll);
 
     // Route.
@@ -251,7 +253,7 @@ void AdminShipmentSheet::build()
         words->addWidget(who);
         if (!phone.isEmpty()) {
             QLabel *number = label(TextRole::bodySmall, sheetName + part + u"Phone"_s, block, Tone::muted);
-            number->setText(phone);
+            number->setText(QChar(0x2066) + phone + QChar(0x2069));
             words->addWidget(number);
         }
         row->addLayout(words, 1);
@@ -283,10 +285,10 @@ void AdminShipmentSheet::build()
                                       u"local_shipping"_s));
     moneyColumn->addWidget(detailLine(sheetName + u"Commission"_s, texts.t(u"commission"_s),
                                       MoneyFormatter::formatIqd(s.commissionMinor, _locale), u"percent"_s));
-    auto *rule = new QFrame(money);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Plain);
-    rule->setObjectName(u"dashedRule"_s);
+    auto *rule = new QWidget(money);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    rule->setBackgroundRole(QPalette::Mid);
     moneyColumn->addWidget(rule);
     moneyColumn->addWidget(detailLine(sheetName + u"Total"_s, texts.t(u"total"_s),
                                       MoneyFormatter::formatIqd(s.grandTotalMinor, _locale), u"payments"_s,

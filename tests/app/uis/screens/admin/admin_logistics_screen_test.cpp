@@ -693,7 +693,7 @@ private Q_SLOTS:
         f.tab(AdminLogisticsScreen::driversTab);
         QWidget *card = f.card(u"adminDriversList"_s);
         QCOMPARE(labelText(card, u"adminDriverCardVehicle"_s), u"motorbike • Karrada"_s);
-        QCOMPARE(labelText(card, u"adminDriverCardPhone"_s), u"Phone number: +9647711111111"_s);
+        QCOMPARE(labelText(card, u"adminDriverCardPhone"_s), u"Phone number: \u2066+9647711111111\u2069"_s);
         QCOMPARE(labelText(card, u"adminDriverCardActiveShipments"_s), u"Active shipments: 2"_s);
         QCOMPARE(visible(card, u"adminDriverCardRating"_s), !rating.isEmpty());
         if (!rating.isEmpty())
