@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_console_fixture.h"
 
 #include "support/test_registry.h"
+#include "toolkit/bottom_sheet.h"
 #include "toolkit/dialog.h"
 #include "toolkit/expandable_tile.h"
 #include "toolkit/pill.h"
@@ -16,6 +17,8 @@
 #include "uis/widgets/common/tap_row.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace admintest;
@@ -747,10 +750,13 @@ private Q_SLOTS:
             QCOMPARE(f.lastBody(method, path), sent);
 
         f.backend().on(method, path,
-                       method == u"DELETE" ? Reply::empty(204) : Reply::json(with(stored, sent)));
+                       (method == u"DELETE" ? Reply::empty(204) : Reply::json(with(stored, sent)))
+                           .withDelay(std::chrono::milliseconds(300)));
         QVERIFY(f.pressable(f.in(f.card(u"adminDriversList"_s), u"adminDriverCard"_s + button)));
         click(f.in(f.card(u"adminDriversList"_s), u"adminDriverCard"_s + button));
         QVERIFY(f.answer(true));
+        // The driver's buttons wait while the request runs.
+        QVERIFY(!f.in(f.card(u"adminDriversList"_s), u"adminDriverCardDelete"_s)->isEnabled());
         if (method == u"DELETE") {
             QVERIFY(waitUntil([&] { return f.state(u"adminDrivers"_s) == PageStates::State::empty; }));
         } else {
@@ -1298,6 +1304,14 @@ private Q_SLOTS:
         QVERIFY(f.manage(1));
         QTest::qWait(350);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_shipment_sheet_cod"_s, locale, dark).isEmpty());
+        // Its form and the cash actions, at the sheet's end.
+        auto *bottom = qobject_cast<BottomSheet *>(ModalOverlay::of(f.sheet<AdminShipmentSheet>()));
+        QVERIFY(bottom && bottom->scrollArea());
+        bottom->scrollArea()->verticalScrollBar()->setValue(
+            bottom->scrollArea()->verticalScrollBar()->maximum());
+        QTest::qWait(100);
+        QVERIFY(!testsupport::grabLook(f.window(), u"admin_shipment_sheet_cod_actions"_s, locale, dark)
+                     .isEmpty());
         click(f.in<QToolButton>(f.sheet<AdminShipmentSheet>(), u"adminShipmentSheetClose"_s));
         QVERIFY(f.sheetCloses<AdminShipmentSheet>());
         QVERIFY(f.add<AdminDriverSheet>(AdminLogisticsScreen::driversTab, u"adminDriversAdd"_s));
