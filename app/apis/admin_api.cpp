@@ -268,14 +268,17 @@ QCoro::Task<AdminDeliveryZoneModel> AdminApi::updateDeliveryZone(QString zoneId,
                                                                  qint64 estimatedDays, bool isActive,
                                                                  std::optional<qint64> feePerDistanceMinor)
 {
-    const QJsonObject body = JsonBody()
-                                 .always("city", city)
-                                 .always("district", district)
-                                 .always("base_fee_minor", baseFeeMinor)
-                                 .whenGiven("fee_per_distance_minor", feePerDistanceMinor)
-                                 .always("estimated_days", estimatedDays)
-                                 .always("is_active", isActive)
-                                 .object();
+    const QJsonObject body
+        = JsonBody()
+              .always("city", city)
+              .always("district", district)
+              .always("base_fee_minor", baseFeeMinor)
+              // None removes the stored fee.
+              .always("fee_per_distance_minor",
+                      feePerDistanceMinor ? QJsonValue(*feePerDistanceMinor) : QJsonValue())
+              .always("estimated_days", estimatedDays)
+              .always("is_active", isActive)
+              .object();
     co_return co_await _patch<AdminDeliveryZoneModel>(adminPath("delivery-zones", zoneId), body);
 }
 

@@ -694,9 +694,12 @@ Reply saveZone(DemoServer &server, DemoRequest &request, bool create)
                          { QStringLiteral("base_fee_minor"), fee },
                          { QStringLiteral("estimated_days"), days },
                          { QStringLiteral("is_active"), flagOf(body.value(QStringLiteral("is_active"))) } };
-    if (body.contains(QStringLiteral("fee_per_distance_minor")))
+    // Null removes the distance fee.
+    if (body.contains(QStringLiteral("fee_per_distance_minor"))) {
+        const QJsonValue perDistance = body.value(QStringLiteral("fee_per_distance_minor"));
         fields.insert(QStringLiteral("fee_per_distance_minor"),
-                      intOf(body.value(QStringLiteral("fee_per_distance_minor"))));
+                      perDistance.isNull() ? QJsonValue() : QJsonValue(intOf(perDistance)));
+    }
     if (create)
         return ok(server.store().insert(QStringLiteral("zones"), fields), 201);
     return ok(*server.store().update(QStringLiteral("zones"), id, fields));

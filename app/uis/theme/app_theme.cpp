@@ -153,6 +153,11 @@ QPushButton[buttonStyle="tonal"]:disabled { background: @disabledfill; color: @d
 QPushButton[buttonStyle="danger"] { background: @error; color: @onstatus; }
 QPushButton[buttonStyle="danger"]:hover, QPushButton[buttonStyle="danger"]:pressed { background: @errorhover; }
 QPushButton[buttonStyle="danger"]:disabled { background: @disabledfill; color: @disabledtext; }
+QPushButton[buttonStyle="success"] { background: @success; color: @onstatus; }
+QPushButton[buttonStyle="success"]:disabled { background: @disabledfill; color: @disabledtext; }
+QPushButton[buttonStyle="dangerText"] { background: transparent; color: @error; padding: 8px 12px; font-weight: 600; }
+QPushButton[buttonStyle="dangerText"]:hover { background: @errortint; }
+QPushButton[buttonStyle="dangerText"]:disabled { color: @disabledtext; background: transparent; }
 QPushButton[buttonStyle="dangerOutlined"] { background: transparent; color: @error; border: 1px solid @error;
   padding: 11px 20px; min-height: 24px; font-weight: 600; }
 QPushButton[buttonStyle="dangerOutlined"]:hover { background: @errortint; }
@@ -173,6 +178,7 @@ QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
         { "@tonalpressed", withOpacity(p.gold, 0.28) },
         { "@tonal", withOpacity(p.gold, 0.12) },
         { "@onstatus", p.onStatus },
+        { "@success", p.success },
         { "@errorhover", p.error.lighter(110) },
         { "@errortint", withOpacity(p.error, 0.10) },
         { "@raised", p.raised },

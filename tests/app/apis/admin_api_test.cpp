@@ -188,6 +188,19 @@ const QList<Case> &cases()
             { "fee_per_distance_minor", 250 },
             { "estimated_days", 2 },
             { "is_active", true } } },
+        { "update zone without distance fee removes it",
+          [](AdminRepository &r) {
+              return dropResult(
+                  r.updateDeliveryZone("z1", "Baghdad", "Karrada", 3000, 2, true, std::nullopt));
+          },
+          "PATCH",
+          "admin/delivery-zones/z1/",
+          { { "city", "Baghdad" },
+            { "district", "Karrada" },
+            { "base_fee_minor", 3000 },
+            { "fee_per_distance_minor", QJsonValue() },
+            { "estimated_days", 2 },
+            { "is_active", true } } },
         { "create driver",
           [](AdminRepository &r) {
               return dropResult(r.createDriver("0770", "pw", "Ali", "car", "0780", "available", "Mansour"));

@@ -16,6 +16,7 @@
 #include "support/test_registry.h"
 
 #include <QImage>
+#include <QSet>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -616,6 +617,52 @@ private slots:
         QVERIFY(!error.value(QStringLiteral("message")).toString().isEmpty()
                 || !error.value(QStringLiteral("detail")).toString().isEmpty());
         QVERIFY(_backend->isRunning());
+    }
+
+    // The logistics pages have something of every kind to show; a zone's distance fee
+    // sent as null is removed.
+    void logisticsSeedAndZoneDistanceFee()
+    {
+        // A backend of its own: the other tests here move the seed's shipments on.
+        DemoBackendProcess fresh;
+        QVERIFY2(fresh.isRunning(), qPrintable(fresh.error()));
+        DemoAccount admin(fresh.baseUrl());
+        QString why;
+        QVERIFY2(admin.signIn(demoaccounts::admin, &why), qPrintable(why));
+        AdminProvider &console = admin.admin();
+        runSync(console.loadShipments(), 20s);
+        runSync(console.loadDeliveryZones(), 20s);
+        runSync(console.loadDriverApplications(), 20s);
+        QVERIFY2(!console.errorMessage(), qPrintable(console.errorMessage().value_or(QString())));
+        QSet<QString> statuses;
+        qint64 failed = 0;
+        qint64 cashToSettle = 0;
+        for (const AdminShipmentModel &shipment : console.shipments()) {
+            statuses.insert(shipment.currentStatus);
+            failed += shipment.needsRecovery();
+            cashToSettle += shipment.needsCodReconciliation();
+        }
+        for (const char *status : { "pending_assignment", "assigned", "accepted", "ready_for_pickup",
+                                    "picked_up", "in_transit", "delivered", "failed", "canceled" })
+            QVERIFY2(statuses.contains(QLatin1String(status)), status);
+        QVERIFY(failed >= 2);
+        QVERIFY(cashToSettle >= 2);
+        QSet<QString> decisions;
+        for (const DriverApplicationSummary &application : console.driverApplications())
+            decisions.insert(application.adminDecisionStatus);
+        QVERIFY(decisions.contains(QStringLiteral("pending"))
+                && decisions.contains(QStringLiteral("rejected")));
+
+        const AdminDeliveryZoneModel zone = console.deliveryZones().first();
+        QVERIFY(zone.feePerDistanceMinor);
+        runSync(console.updateDeliveryZone(zone.id, zone.city, zone.district, zone.baseFeeMinor,
+                                           zone.estimatedDays, zone.isActive, std::nullopt),
+                20s);
+        runSync(console.loadDeliveryZones(), 20s);
+        QVERIFY(!findById(console.deliveryZones(), zone.id)->feePerDistanceMinor);
+        runSync(console.updateDeliveryZone(zone.id, zone.city, zone.district, zone.baseFeeMinor,
+                                           zone.estimatedDays, zone.isActive, zone.feePerDistanceMinor),
+                20s);
     }
 
     void consoleLoadsEverythingAndRefusesBadInput()

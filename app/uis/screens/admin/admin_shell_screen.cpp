@@ -11,6 +11,7 @@
 #include "uis/screens/admin/admin_coupons_screen.h"
 #include "uis/screens/admin/admin_customers_screen.h"
 #include "uis/screens/admin/admin_dashboard_screen.h"
+#include "uis/screens/admin/admin_logistics_screen.h"
 #include "uis/screens/admin/admin_merchants_screen.h"
 #include "uis/screens/admin/admin_refunds_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
@@ -220,6 +221,8 @@ QWidget *AdminShellScreen::_makeSection(int index) const
         return new AdminCatalogScreen;
     case couponsSection:
         return new AdminCouponsScreen;
+    case logisticsSection:
+        return new AdminLogisticsScreen;
     case refundsSection:
         return new AdminRefundsScreen;
     case adCampaignsSection:

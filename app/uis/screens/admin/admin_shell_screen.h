@@ -26,6 +26,7 @@ public:
     static constexpr int merchantsSection = 2;
     static constexpr int catalogSection = 3;
     static constexpr int couponsSection = 4;
+    static constexpr int logisticsSection = 5;
     static constexpr int refundsSection = 7;
     static constexpr int broadcastSection = 10;
     static constexpr int adCampaignsSection = 11;

@@ -1,0 +1,512 @@
+#include "uis/screens/admin/admin_shipment_sheet.h"
+
+#include "providers/admin_provider.h"
+#include "toolkit/device_actions.h"
+#include "toolkit/drop_down.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/modal_overlay.h"
+#include "toolkit/network_image.h"
+#include "toolkit/pill.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/logistics_status.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/common/tone_icon.h"
+#include "utils/config/app_config.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonValue>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString sheetName = u"adminShipmentSheet"_s;
+
+QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text, bool wrap = true)
+{
+    QLabel *shown = ThemedLabel::create(role, name, parent, tone);
+    shown->setWordWrap(wrap);
+    return shown;
+}
+
+QToolButton *iconButton(const QString &name, const QString &icon, const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setIconSize({ 20, 20 });
+    button->setIcon(AppIcons::icon(icon, toneColor(Tone::accent)));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+Pill *chip(const QString &name, const QString &text, Tone tone, QWidget *parent)
+{
+    auto *made = new Pill(text, parent);
+    made->setObjectName(name);
+    made->setBold(true);
+    made->setTone(tone);
+    made->setBackgroundOpacity(0.08);
+    return made;
+}
+
+QString timeText(const std::optional<QDateTime> &time, const AppLocalizations &texts)
+{
+    return time ? DateFormat::format(*time, DateFormat::Pattern::monthDayYearTime)
+                : texts.t(u"not_available"_s);
+}
+
+// A value of the address snapshot as text; none (null, a list, an object) gives empty.
+QString valueText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return number == double(qint64(number)) ? QString::number(qint64(number)) : QString::number(number);
+    }
+    if (value.isBool())
+        return value.toBool() ? u"true"_s : u"false"_s;
+    return {};
+}
+
+// A label and its value at the row's end, with a gold icon or an indent; none for an
+// empty value.
+QWidget *detailLine(const QString &name, const QString &title, const QString &value, const QString &icon,
+                    TextRole valueRole = TextRole::titleSmall, Tone valueTone = Tone::text)
+{
+    if (value.trimmed().isEmpty())
+        return nullptr;
+    auto *row = new QWidget;
+    row->setObjectName(name);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(AppSpacing::sm);
+    if (icon.isEmpty())
+        line->addSpacing(26);
+    else
+        line->addWidget(new ToneIcon(icon, Tone::accent, 18, row));
+    line->addWidget(label(TextRole::bodyMedium, name + u"Label"_s, row, Tone::muted), 1);
+    row->findChild<QLabel *>(name + u"Label"_s)->setText(title);
+    QLabel *shown = label(valueRole, name + u"Value"_s, row, valueTone);
+    shown->setText(value);
+    shown->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
+    line->addWidget(shown, 1);
+    return row;
+}
+
+// A bordered box with a gold icon, the label and the value, each one line.
+QWidget *gridItem(const QString &key, const QString &title, const QString &value, const QString &icon)
+{
+    if (value.trimmed().isEmpty())
+        return nullptr;
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::sm);
+    row->addWidget(new ToneIcon(icon, Tone::accent, 18, content), 0, Qt::AlignTop);
+    auto *words = new QVBoxLayout;
+    words->setSpacing(2);
+    QLabel *caption = label(TextRole::labelSmall, sheetName + u"ItemLabel"_s, content, Tone::muted, false);
+    caption->setText(title);
+    QLabel *shown = label(TextRole::titleSmall, sheetName + u"ItemText"_s, content, Tone::text, false);
+    shown->setText(value);
+    shown->setToolTip(value);
+    words->addWidget(caption);
+    words->addWidget(shown);
+    row->addLayout(words, 1);
+    auto *box
+        = new AppCard(content, { .padding = QMargins(12, 10, 12, 10), .radius = 14, .fill = Tone::raised });
+    box->setObjectName(sheetName + u"Item"_s);
+    box->setAccessibleName(key);
+    return box;
+}
+
+} // namespace
+
+AdminShipmentSheet::AdminShipmentSheet(AdminShipmentModel shipment, QList<AdminDriverModel> drivers,
+                                       QString locale, QWidget *parent)
+    : Screen(parent)
+    , _shipment(std::move(shipment))
+    , _drivers(std::move(drivers))
+    , _locale(std::move(locale))
+    , _driverId(_shipment.driverId)
+    , _status(_shipment.currentStatus)
+{
+    setObjectName(sheetName);
+}
+
+const QStringList &AdminShipmentSheet::statuses()
+{
+    static const QStringList all { u"pending_assignment"_s, u"assigned"_s,  u"accepted"_s,
+                                   u"ready_for_pickup"_s,   u"picked_up"_s, u"in_transit"_s,
+                                   u"delivered"_s,          u"failed"_s,    u"canceled"_s };
+    return all;
+}
+
+QWidget *AdminShipmentSheet::_section(const QString &title, QWidget *body, const QString &name)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::md);
+    QLabel *heading
+        = label(TextRole::titleMedium, (name.isEmpty() ? sheetName : name) + u"Heading"_s, content);
+    heading->setText(title);
+    column->addWidget(heading);
+    column->addWidget(body);
+    auto *card
+        = new AppCard(content, { .padding = QMargins(16, 16, 16, 16), .radius = 20, .fill = Tone::raised });
+    if (!name.isEmpty())
+        card->setObjectName(name);
+    return card;
+}
+
+void AdminShipmentSheet::build()
+{
+    const AppLocalizations texts(_locale);
+    const AdminShipmentModel &s = _shipment;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(AppSpacing::xl, AppSpacing::sm, AppSpacing::xl, AppSpacing::xl);
+    column->setSpacing(AppSpacing::lg);
+
+    // Header: the tracking code, copy and close.
+    auto *header = new QHBoxLayout;
+    QLabel *code = label(TextRole::headlineSmall, sheetName + u"Code"_s, this);
+    code->setText(s.trackingCode);
+    header->addWidget(code, 1);
+    QToolButton *copy
+        = iconButton(sheetName + u"Copy"_s, u"content_copy"_s, texts.t(u"copied_to_clipboard"_s), this);
+    connect(copy, &QToolButton::clicked, this,
+            [this] { DeviceActions::copyToClipboard(this, _shipment.trackingCode); });
+    QToolButton *close = iconButton(sheetName + u"Close"_s, u"close"_s, texts.t(u"close"_s), this);
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (ModalOverlay *sheet = ModalOverlay::of(this))
+            sheet->dismiss();
+    });
+    header->addWidget(copy);
+    header->addWidget(close);
+    column->addLayout(header);
+
+    // The chips, scrolling sideways when they do not fit.
+    auto *chips = new QWidget;
+    auto *chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(AppSpacing::sm);
+    chipRow->addWidget(chip(sheetName + u"StatusChip"_s, texts.shipmentStatusLabel(s.currentStatus),
+                            logisticsStatusTone(s.currentStatus), chips));
+    chipRow->addWidget(
+        chip(sheetName + u"MethodChip"_s, texts.paymentMethodLabel(s.paymentMethod), Tone::accent, chips));
+    chipRow->addWidget(chip(sheetName + u"PaymentChip"_s, texts.paymentStatusLabel(s.paymentStatus),
+                            logisticsStatusTone(s.paymentStatus), chips));
+    if (s.currentStatus == u"failed")
+        chipRow->addWidget(
+            chip(sheetName + u"RecoveryChip"_s, texts.t(u"admin_needs_recovery"_s), Tone::danger, chips));
+    if (s.needsCodReconciliation())
+        chipRow->addWidget(
+            chip(sheetName + u"CodChip"_s, texts.t(u"admin_needs_cod_review"_s), Tone::warning, chips));
+    chipRow->addStretch(1);
+    auto *chipScroll = new QScrollArea;
+    chipScroll->setWidget(chips);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setFixedHeight(chips->sizeHint().height() + 12);
+    chipScroll->viewport()->setAutoFillBackground(false);
+    chips->setAutoFillBackground(false);
+    column->addWidget(chipScroll);
+
+    // Route.
+    auto *route = new QWidget;
+    auto *routeColumn = new QVBoxLayout(route);
+    routeColumn->setContentsMargins(0, 0, 0, 0);
+    routeColumn->setSpacing(AppSpacing::sm);
+    const auto party = [&](const QString &part, const QString &roleKey, const QString &name,
+                           const QString &phone) {
+        auto *block = new QWidget(route);
+        auto *row = new QHBoxLayout(block);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *words = new QVBoxLayout;
+        words->setSpacing(2);
+        QLabel *role = label(TextRole::labelSmall, sheetName + part + u"Role"_s, block, Tone::muted);
+        role->setText(texts.t(roleKey));
+        QLabel *who = label(TextRole::titleSmall, sheetName + part, block);
+        who->setText(name);
+        words->addWidget(role);
+        words->addWidget(who);
+        if (!phone.isEmpty()) {
+            QLabel *number = label(TextRole::bodySmall, sheetName + part + u"Phone"_s, block, Tone::muted);
+            number->setText(QChar(0x2066) + phone + QChar(0x2069));
+            words->addWidget(number);
+        }
+        row->addLayout(words, 1);
+        if (!phone.isEmpty()) {
+            QToolButton *call = iconButton(sheetName + part + u"Call"_s, u"call"_s, phone, block);
+            QToolButton *copyPhone
+                = iconButton(sheetName + part + u"Copy"_s, u"content_copy"_s, phone, block);
+            connect(call, &QToolButton::clicked, this,
+                    [this, phone] { detach(DeviceActions::dialOrCopy(this, phone)); });
+            connect(copyPhone, &QToolButton::clicked, this,
+                    [this, phone] { DeviceActions::copyToClipboard(this, phone); });
+            row->addWidget(call);
+            row->addWidget(copyPhone);
+        }
+        routeColumn->addWidget(block);
+    };
+    party(u"Merchant"_s, u"merchant"_s, s.merchantName, s.merchantPhoneNumber);
+    routeColumn->addWidget(new ToneIcon(u"south"_s, Tone::muted, 16, route));
+    party(u"Customer"_s, u"customer"_s, s.customerName, s.customerPhoneNumber);
+    column->addWidget(_section(texts.t(u"delivery_method"_s), route));
+
+    // Settlement.
+    auto *money = new QWidget;
+    auto *moneyColumn = new QVBoxLayout(money);
+    moneyColumn->setContentsMargins(0, 0, 0, 0);
+    moneyColumn->setSpacing(AppSpacing::sm);
+    moneyColumn->addWidget(detailLine(sheetName + u"DeliveryFee"_s, texts.t(u"delivery_fee"_s),
+                                      MoneyFormatter::formatIqd(s.deliveryFeeMinor, _locale),
+                                      u"local_shipping"_s));
+    moneyColumn->addWidget(detailLine(sheetName + u"Commission"_s, texts.t(u"commission"_s),
+                                      MoneyFormatter::formatIqd(s.commissionMinor, _locale), u"percent"_s));
+    auto *rule = new QWidget(money);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    rule->setBackgroundRole(QPalette::Mid);
+    moneyColumn->addWidget(rule);
+    moneyColumn->addWidget(detailLine(sheetName + u"Total"_s, texts.t(u"total"_s),
+                                      MoneyFormatter::formatIqd(s.grandTotalMinor, _locale), u"payments"_s,
+                                      TextRole::titleLarge, Tone::accent));
+    column->addWidget(_section(texts.t(u"admin_settlement_overview"_s), money));
+
+    // Details, two to a row.
+    const QList<QWidget *> items {
+        gridItem(u"order_company"_s, texts.t(u"order_company"_s), s.orderCompanyName, u"business"_s),
+        gridItem(u"admin_receiver_name"_s, texts.t(u"admin_receiver_name"_s), s.receiverName, u"person"_s),
+        gridItem(u"admin_pickup_code"_s, texts.t(u"admin_pickup_code"_s), s.pickupVerifiedCode, u"pin"_s),
+        gridItem(u"admin_verified_items"_s, texts.t(u"admin_verified_items"_s),
+                 s.pickupItemCountVerified ? QString::number(*s.pickupItemCountVerified) : QString(),
+                 u"inventory_2"_s),
+        gridItem(u"admin_exception_code"_s, texts.t(u"admin_exception_code"_s), s.exceptionCode, u"report"_s),
+        gridItem(u"admin_failed_reason"_s, texts.t(u"admin_failed_reason"_s), s.failedReason,
+                 u"error_outline"_s),
+        gridItem(u"admin_cod_reconciliation"_s, texts.t(u"admin_cod_reconciliation"_s),
+                 s.codCollectionStatus.isEmpty() ? QString()
+                                                 : texts.cashCollectionStatusLabel(s.codCollectionStatus),
+                 u"account_balance_wallet"_s),
+        gridItem(u"admin_cod_collected"_s, texts.t(u"admin_cod_collected"_s),
+                 texts.t(s.codCashCollected ? u"yes"_s : u"no"_s), u"payments"_s),
+        gridItem(u"created_at"_s, texts.t(u"created_at"_s), timeText(s.createdAt, texts), u"schedule"_s),
+        gridItem(u"updated_at"_s, texts.t(u"updated_at"_s), timeText(s.codAdminReconciledAt, texts),
+                 u"update"_s),
+    };
+    auto *details = new QWidget;
+    auto *grid = new QGridLayout(details);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(AppSpacing::md);
+    grid->setVerticalSpacing(AppSpacing::md);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    int shown = 0;
+    for (QWidget *item : items) {
+        if (!item)
+            continue;
+        grid->addWidget(item, shown / 2, shown % 2);
+        ++shown;
+    }
+    column->addWidget(_section(texts.t(u"admin_manage_shipment"_s), details, sheetName + u"Details"_s));
+
+    // Proof photo.
+    if (!s.proofPhoto.isEmpty()) {
+        auto *photo = new NetworkImage;
+        photo->setObjectName(sheetName + u"Photo"_s);
+        photo->setAspectRatio(16.0 / 9.0);
+        photo->setFit(NetworkImage::Fit::cover);
+        photo->setCornerRadius(16);
+        photo->setUrl(AppConfig::resolveMediaUrl(s.proofPhoto));
+        column->addWidget(_section(texts.t(u"admin_proof_photo"_s), photo));
+    }
+
+    // Address as captured.
+    if (!s.customerAddressSnapshot.isEmpty()) {
+        auto *snapshot = new QWidget;
+        snapshot->setObjectName(sheetName + u"Snapshot"_s);
+        auto *lines = new QVBoxLayout(snapshot);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(AppSpacing::sm);
+        for (auto it = s.customerAddressSnapshot.begin(); it != s.customerAddressSnapshot.end(); ++it) {
+            if (QWidget *line = detailLine(sheetName + u"SnapshotLine"_s, texts.addressFieldLabel(it.key()),
+                                           valueText(it.value()), {}))
+                lines->addWidget(line);
+        }
+        column->addWidget(_section(texts.t(u"admin_address_snapshot"_s), snapshot));
+    }
+
+    // The manage form.
+    auto *form = new QWidget;
+    auto *formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(AppSpacing::md);
+    _driver = new DropDown(form);
+    _driver->setObjectName(sheetName + u"Driver"_s);
+    _driver->setLabel(texts.t(u"admin_assign_driver"_s));
+    QList<DropDown::Item> drivers { { QString(), texts.t(u"admin_unassigned"_s) } };
+    for (const AdminDriverModel &driver : _drivers)
+        drivers.append({ driver.id, driver.fullName });
+    _driver->setItems(drivers);
+    _driver->setValue(_driverId);
+    connect(_driver, &DropDown::valueChosen, this, [this](const QVariant &value) {
+        _driverId = value.toString();
+        markNeedsRebuild();
+    });
+    _statusField = new DropDown(form);
+    _statusField->setObjectName(sheetName + u"Status"_s);
+    _statusField->setLabel(texts.t(u"admin_status"_s));
+    QList<DropDown::Item> statusItems;
+    for (const QString &status : statuses())
+        statusItems.append({ status, texts.shipmentStatusLabel(status) });
+    _statusField->setItems(statusItems);
+    _statusField->setValue(_status);
+    connect(_statusField, &DropDown::valueChosen, this, [this](const QVariant &value) {
+        if (!value.toString().isEmpty())
+            _status = value.toString();
+    });
+    _failedReason = new AppTextField({ .label = texts.t(u"admin_failed_reason"_s), .maxLines = 2 }, form);
+    _failedReason->setObjectName(sheetName + u"FailedReason"_s);
+    _failedReason->setText(s.failedReason);
+    _note = new AppTextField({ .label = texts.t(u"admin_note"_s), .maxLines = 2 }, form);
+    _note->setObjectName(sheetName + u"Note"_s);
+    _saveButton = new PrimaryButton(
+        texts.t(u"save"_s), [this] { _save(); }, form);
+    _saveButton->setObjectName(sheetName + u"Save"_s);
+    for (QWidget *each :
+         std::initializer_list<QWidget *> { _driver, _statusField, _failedReason, _note, _saveButton })
+        formColumn->addWidget(each);
+    column->addWidget(_section(texts.t(u"admin_manage_shipment"_s), form));
+
+    const auto action = [&](QWidget *parent, const QString &part, const QString &key, const QString &style,
+                            std::function<Update()> update) {
+        auto *button = new QPushButton(texts.t(key), parent);
+        button->setObjectName(sheetName + part);
+        if (!style.isEmpty())
+            button->setProperty("buttonStyle", style);
+        connect(button, &QPushButton::clicked, this,
+                [this, button, update] { detach(_send(button, update())); });
+        _actions.append(button);
+        return button;
+    };
+
+    // Recovery of a failed delivery.
+    if (s.currentStatus == u"failed") {
+        auto *recovery = new QWidget;
+        recovery->setObjectName(sheetName + u"Recovery"_s);
+        auto *buttons = new QVBoxLayout(recovery);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(AppSpacing::sm);
+        buttons->addWidget(action(recovery, u"ReturnToQueue"_s, u"admin_return_to_queue"_s, u"outlined"_s,
+                                  [] { return Update { .recoveryAction = u"return_to_queue"_s }; }));
+        buttons->addWidget(action(recovery, u"ReadyForPickup"_s, u"admin_mark_ready_for_pickup"_s,
+                                  u"outlined"_s,
+                                  [] { return Update { .recoveryAction = u"ready_for_pickup"_s }; }));
+        _reassign = action(recovery, u"Reassign"_s, u"admin_reassign_shipment"_s, u"tonal"_s, [this] {
+            return Update { .assignedDriverId = _driverId, .recoveryAction = u"reassign"_s };
+        });
+        buttons->addWidget(_reassign);
+        buttons->addWidget(action(recovery, u"CancelOrder"_s, u"cancel_order"_s, u"danger"_s,
+                                  [] { return Update { .recoveryAction = u"cancel_order"_s }; }));
+        column->addWidget(_section(texts.t(u"admin_recovery_actions"_s), recovery));
+    }
+
+    // Settling the cash of a delivered cash-on-delivery shipment.
+    if (s.needsCodReconciliation()) {
+        auto *cod = new QWidget;
+        cod->setObjectName(sheetName + u"Cod"_s);
+        auto *buttons = new QVBoxLayout(cod);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(AppSpacing::sm);
+        if (!s.codAdminNote.isEmpty()) {
+            QLabel *note = label(TextRole::titleSmall, sheetName + u"CodNote"_s, cod);
+            note->setText(s.codAdminNote);
+            buttons->addWidget(note);
+        }
+        if (!s.codCustomerConfirmedAt)
+            buttons->addWidget(action(cod, u"ConfirmCustomer"_s, u"admin_confirm_customer_receipt"_s,
+                                      u"outlined"_s,
+                                      [] { return Update { .codAction = u"confirm_customer_receipt"_s }; }));
+        if (!s.codMerchantConfirmedAt)
+            buttons->addWidget(action(cod, u"ConfirmMerchant"_s, u"admin_confirm_merchant_cash"_s,
+                                      u"outlined"_s,
+                                      [] { return Update { .codAction = u"confirm_merchant_cash"_s }; }));
+        buttons->addWidget(action(cod, u"Finalize"_s, u"admin_finalize_cod"_s, u"success"_s,
+                                  [] { return Update { .codAction = u"finalize_cod"_s }; }));
+        column->addWidget(_section(texts.t(u"admin_cod_reconciliation"_s), cod));
+    }
+
+    if (s.currentStatus != u"failed" && !s.needsCodReconciliation()) {
+        QLabel *none = label(TextRole::bodyMedium, sheetName + u"NoAction"_s, this, Tone::muted);
+        none->setText(texts.t(u"admin_no_reconciliation_required"_s));
+        column->addWidget(none);
+    }
+
+    _acting = new GuardedAction(this);
+    connect(_acting, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    for (QLabel *each : findChildren<QLabel *>()) {
+        if (each->objectName().endsWith(u"Value"_s))
+            continue;
+        ThemedLabel::alignToStart(each, layoutDirection());
+    }
+}
+
+void AdminShipmentSheet::rebuild()
+{
+    const bool running = _acting->isRunning();
+    _saveButton->setLoading(running && _pressed == _saveButton);
+    _saveButton->setEnabled(!running);
+    for (QPushButton *button : _actions)
+        button->setEnabled(!running && (button != _reassign || !_driverId.isEmpty()));
+}
+
+void AdminShipmentSheet::_save()
+{
+    Update update;
+    update.assignedDriverId = _driverId;
+    update.currentStatus = _status;
+    update.failedReason = _failedReason->text().trimmed();
+    if (!_shipment.exceptionCode.isEmpty())
+        update.exceptionCode = _shipment.exceptionCode;
+    detach(_send(_saveButton, update));
+}
+
+QCoro::Task<> AdminShipmentSheet::_send(QAbstractButton *pressed, Update update)
+{
+    QPointer self(this);
+    if (_acting->isRunning())
+        co_return;
+    _pressed = pressed;
+    const auto request = [this, id = _shipment.id, note = _note->text().trimmed(), update] {
+        return read<AdminProvider>().updateShipment(id, note, update.assignedDriverId, update.codAction,
+                                                    update.currentStatus, update.exceptionCode,
+                                                    update.failedReason, update.recoveryAction);
+    };
+    const bool done = co_await _acting->run(request);
+    if (!self || !done)
+        co_return;
+    if (ModalOverlay *sheet = ModalOverlay::of(this))
+        sheet->complete(true);
+}
