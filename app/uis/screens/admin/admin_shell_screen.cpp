@@ -12,7 +12,10 @@
 #include "uis/screens/admin/admin_customers_screen.h"
 #include "uis/screens/admin/admin_dashboard_screen.h"
 #include "uis/screens/admin/admin_merchants_screen.h"
+#include "uis/screens/admin/admin_orders_screen.h"
+#include "uis/screens/admin/admin_payouts_screen.h"
 #include "uis/screens/admin/admin_refunds_screen.h"
+#include "uis/screens/admin/admin_support_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
@@ -220,8 +223,14 @@ QWidget *AdminShellScreen::_makeSection(int index) const
         return new AdminCatalogScreen;
     case couponsSection:
         return new AdminCouponsScreen;
+    case ordersSection:
+        return new AdminOrdersScreen;
     case refundsSection:
         return new AdminRefundsScreen;
+    case payoutsSection:
+        return new AdminPayoutsScreen;
+    case supportSection:
+        return new AdminSupportScreen;
     case adCampaignsSection:
         return new AdminAdCampaignsScreen;
     case broadcastSection:
