@@ -105,8 +105,12 @@ QWidget *metaChip(QWidget *parent, const QString &name, const QString &icon, con
     label->setWordWrap(false);
     row->addWidget(label);
     return new AppCard(content,
-                       { .padding = QMargins(10, 4, 10, 4), .radius = 14, .fill = Tone::accent, .fillOpacity = 0.12,
-                         .border = Tone::accent, .borderOpacity = 0.3 },
+                       { .padding = QMargins(10, 4, 10, 4),
+                         .radius = 14,
+                         .fill = Tone::accent,
+                         .fillOpacity = 0.12,
+                         .border = Tone::accent,
+                         .borderOpacity = 0.3 },
                        parent);
 }
 
@@ -154,20 +158,24 @@ void AdminOrderDetailSheet::build()
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     badgeLayout->addWidget(new ToneIcon(u"storefront"_s, Tone::accent, 28, badge));
     header->addWidget(new AppCard(badge,
-                                  { .padding = QMargins(10, 10, 10, 10), .radius = 16, .fill = Tone::accent,
-                                    .fillOpacity = 0.12, .border = Tone::accent, .borderOpacity = 0.0 },
+                                  { .padding = QMargins(10, 10, 10, 10),
+                                    .radius = 16,
+                                    .fill = Tone::accent,
+                                    .fillOpacity = 0.12,
+                                    .border = Tone::accent,
+                                    .borderOpacity = 0.0 },
                                   this),
                       0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(AppSpacing::xs);
-    QLabel *merchant
-        = text(this, u"adminOrderSheetMerchant"_s, _order.merchantName, TextRole::headlineSmall, Tone::text, true);
+    QLabel *merchant = text(this, u"adminOrderSheetMerchant"_s, _order.merchantName, TextRole::headlineSmall,
+                            Tone::text, true);
     QFont heavy = merchant->font();
     heavy.setWeight(QFont::Black);
     merchant->setFont(heavy);
     names->addWidget(merchant);
-    QLabel *number = text(this, u"adminOrderSheetNumber"_s, u"#"_s + _order.id.toUpper(), TextRole::bodyMedium,
-                          Tone::muted);
+    QLabel *number = text(this, u"adminOrderSheetNumber"_s, u"#"_s + _order.id.toUpper(),
+                          TextRole::bodyMedium, Tone::muted);
     number->setFont(monospaced(TextRole::bodyMedium));
     names->addWidget(number);
     header->addLayout(names, 1);
@@ -200,16 +208,20 @@ void AdminOrderDetailSheet::build()
     page->addWidget(chips);
 
     // The customer.
-    QVBoxLayout *customer = section(page, this, u"adminOrderSheetCustomer"_s, u"person"_s, texts.t(u"customer"_s));
+    QVBoxLayout *customer
+        = section(page, this, u"adminOrderSheetCustomer"_s, u"person"_s, texts.t(u"customer"_s));
     QWidget *customerCard = customer->parentWidget();
     customer->addLayout(iconLine(customerCard, u"person"_s,
                                  text(customerCard, u"adminOrderSheetCustomerName"_s, _order.customerName,
                                       TextRole::bodyLarge, Tone::text, true)));
-    customer->addLayout(iconLine(customerCard, u"call"_s,
-                                 text(customerCard, u"adminOrderSheetCustomerPhone"_s, _order.customerPhoneNumber)));
+    customer->addLayout(
+        iconLine(customerCard, u"call"_s,
+                 text(customerCard, u"adminOrderSheetCustomerPhone"_s, _order.customerPhoneNumber)));
     if (!_order.notes.isEmpty()) {
-        QLabel *notes = text(customerCard, u"adminOrderSheetNotes"_s, texts.t(u"notes"_s) + u": "_s + _order.notes);
-        auto *box = new AppCard(notes, { .padding = QMargins(12, 10, 12, 10), .radius = 14, .fill = Tone::warmTint },
+        QLabel *notes
+            = text(customerCard, u"adminOrderSheetNotes"_s, texts.t(u"notes"_s) + u": "_s + _order.notes);
+        auto *box = new AppCard(notes,
+                                { .padding = QMargins(12, 10, 12, 10), .radius = 14, .fill = Tone::warmTint },
                                 customerCard);
         customer->addWidget(box);
     }
@@ -228,11 +240,12 @@ void AdminOrderDetailSheet::build()
         text(whereCard, u"adminOrderSheetAddressStreet"_s, part("street") + u" "_s + part("building")));
     if (!part("landmark").isEmpty())
         where->addWidget(text(whereCard, u"adminOrderSheetAddressLandmark"_s,
-                              texts.t(u"landmark"_s) + u": "_s + part("landmark"), TextRole::bodyMedium, Tone::muted));
+                              texts.t(u"landmark"_s) + u": "_s + part("landmark"), TextRole::bodyMedium,
+                              Tone::muted));
     if (!part("delivery_notes").isEmpty())
         where->addWidget(text(whereCard, u"adminOrderSheetAddressNotes"_s,
-                              texts.t(u"delivery_notes"_s) + u": "_s + part("delivery_notes"), TextRole::bodyMedium,
-                              Tone::muted));
+                              texts.t(u"delivery_notes"_s) + u": "_s + part("delivery_notes"),
+                              TextRole::bodyMedium, Tone::muted));
     const std::optional<QString> latitude = coordinateText(address.value(u"latitude"_s));
     const std::optional<QString> longitude = coordinateText(address.value(u"longitude"_s));
     if (latitude && longitude) {
@@ -244,7 +257,8 @@ void AdminOrderDetailSheet::build()
     }
 
     // The lines.
-    QVBoxLayout *items = section(page, this, u"adminOrderSheetItems"_s, u"shopping_bag"_s, texts.t(u"items"_s));
+    QVBoxLayout *items
+        = section(page, this, u"adminOrderSheetItems"_s, u"shopping_bag"_s, texts.t(u"items"_s));
     QWidget *itemsCard = items->parentWidget();
     for (const OrderItemModel &item : _order.items) {
         auto *row = new QWidget(itemsCard);
@@ -259,11 +273,11 @@ void AdminOrderDetailSheet::build()
         names->setSpacing(2);
         names->addWidget(text(row, u"adminOrderSheetItemTitle"_s, item.titleSnapshot, TextRole::bodyLarge,
                               Tone::text, true));
-        names->addWidget(text(row, u"adminOrderSheetItemUnit"_s, money(item.unitPriceMinor), TextRole::bodySmall,
-                              Tone::muted));
+        names->addWidget(text(row, u"adminOrderSheetItemUnit"_s, money(item.unitPriceMinor),
+                              TextRole::bodySmall, Tone::muted));
         line->addLayout(names, 1);
-        QLabel *total = text(row, u"adminOrderSheetItemTotal"_s, money(item.lineTotalMinor), TextRole::bodyLarge,
-                             Tone::text, true);
+        QLabel *total = text(row, u"adminOrderSheetItemTotal"_s, money(item.lineTotalMinor),
+                             TextRole::bodyLarge, Tone::text, true);
         total->setWordWrap(false);
         line->addWidget(total, 0, Qt::AlignTop);
         items->addWidget(row);
@@ -288,7 +302,8 @@ void AdminOrderDetailSheet::build()
         QVBoxLayout *column
             = section(page, this, u"adminOrderSheetShipment"_s, u"local_shipping"_s, texts.t(u"shipment"_s));
         QWidget *card = column->parentWidget();
-        summaryRow(column, card, u"adminOrderSheetTracking"_s, texts.t(u"tracking_number"_s), shipment.trackingCode);
+        summaryRow(column, card, u"adminOrderSheetTracking"_s, texts.t(u"tracking_number"_s),
+                   shipment.trackingCode);
         summaryRow(column, card, u"adminOrderSheetShipmentStatus"_s, texts.t(u"status"_s),
                    texts.shipmentStatusLabel(shipment.currentStatus));
         if (!shipment.driverName.isEmpty())
@@ -297,8 +312,8 @@ void AdminOrderDetailSheet::build()
 
     if (_order.cashCollection) {
         const CashCollectionModel &cash = *_order.cashCollection;
-        QVBoxLayout *column = section(page, this, u"adminOrderSheetCash"_s, u"payments"_s,
-                                      texts.t(u"cash_on_delivery"_s));
+        QVBoxLayout *column
+            = section(page, this, u"adminOrderSheetCash"_s, u"payments"_s, texts.t(u"cash_on_delivery"_s));
         QWidget *card = column->parentWidget();
         summaryRow(column, card, u"adminOrderSheetCashStatus"_s, texts.t(u"status"_s),
                    texts.cashCollectionStatusLabel(cash.status));
@@ -318,10 +333,12 @@ void AdminOrderDetailSheet::build()
             line->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
             auto *names = new QVBoxLayout;
             names->setSpacing(2);
-            names->addWidget(text(row, u"adminOrderSheetRefundReason"_s, texts.refundReasonLabel(refund.reason),
-                                  TextRole::bodyLarge, Tone::text, true));
-            names->addWidget(text(row, u"adminOrderSheetRefundStatus"_s, texts.refundStatusLabel(refund.status),
-                                  TextRole::bodySmall, refund.status == u"approved" ? Tone::success : Tone::muted));
+            names->addWidget(text(row, u"adminOrderSheetRefundReason"_s,
+                                  texts.refundReasonLabel(refund.reason), TextRole::bodyLarge, Tone::text,
+                                  true));
+            names->addWidget(text(row, u"adminOrderSheetRefundStatus"_s,
+                                  texts.refundStatusLabel(refund.status), TextRole::bodySmall,
+                                  refund.status == u"approved" ? Tone::success : Tone::muted));
             line->addLayout(names, 1);
             QLabel *amount = text(row, u"adminOrderSheetRefundAmount"_s, money(refund.refundAmountMinor),
                                   TextRole::bodyLarge, Tone::accent, true);
@@ -331,7 +348,8 @@ void AdminOrderDetailSheet::build()
         }
     }
 
-    QVBoxLayout *timeline = section(page, this, u"adminOrderSheetTimeline"_s, u"timeline"_s, texts.t(u"timeline"_s));
+    QVBoxLayout *timeline
+        = section(page, this, u"adminOrderSheetTimeline"_s, u"timeline"_s, texts.t(u"timeline"_s));
     auto *events = new OrderEventTimeline(_order.statusEvents, _order.status, timeline->parentWidget());
     events->setObjectName(u"adminOrderSheetEvents"_s);
     timeline->addWidget(events);
@@ -341,6 +359,7 @@ void AdminOrderDetailSheet::build()
 QCoro::Task<> AdminOrderDetailSheet::_print()
 {
     InvoicePrintService &printer = read<InvoicePrintService>();
-    const auto print = [&printer, language = _locale, order = _order] { return printer.printInvoice(language, order); };
+    const auto print
+        = [&printer, language = _locale, order = _order] { return printer.printInvoice(language, order); };
     co_await _printing->run(print);
 }

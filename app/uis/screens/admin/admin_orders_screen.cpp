@@ -80,7 +80,8 @@ public:
         row->addLayout(column, 1);
 
         auto *top = new QHBoxLayout;
-        _merchant = ThemedLabel::create(TextRole::titleMedium, u"adminOrderCardMerchant"_s, content, Tone::text);
+        _merchant
+            = ThemedLabel::create(TextRole::titleMedium, u"adminOrderCardMerchant"_s, content, Tone::text);
         QFont bold = _merchant->font();
         bold.setBold(true);
         _merchant->setFont(bold);
@@ -191,9 +192,10 @@ AdminOrdersScreen::AdminOrdersScreen(QWidget *parent)
 QList<AdminOrderModel> AdminOrdersScreen::sorted(QList<AdminOrderModel> orders)
 {
     const QDateTime epoch(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime);
-    std::stable_sort(orders.begin(), orders.end(), [&epoch](const AdminOrderModel &a, const AdminOrderModel &b) {
-        return a.createdAt.value_or(epoch) > b.createdAt.value_or(epoch);
-    });
+    std::stable_sort(orders.begin(), orders.end(),
+                     [&epoch](const AdminOrderModel &a, const AdminOrderModel &b) {
+                         return a.createdAt.value_or(epoch) > b.createdAt.value_or(epoch);
+                     });
     return orders;
 }
 
@@ -252,7 +254,8 @@ void AdminOrdersScreen::rebuild()
         else if (admin.errorMessage())
             _states->showFailed(*admin.errorMessage());
         else
-            _states->showEmpty({ .icon = u"receipt_long"_s, .titleKey = u"empty_state"_s, .messageKey = u"no_orders"_s });
+            _states->showEmpty(
+                { .icon = u"receipt_long"_s, .titleKey = u"empty_state"_s, .messageKey = u"no_orders"_s });
         return;
     }
     const QList<AdminOrderModel> orders = sorted(admin.orders());
@@ -271,9 +274,8 @@ void AdminOrdersScreen::rebuild()
                                   if (self)
                                       detach(self->_showOrderSheet(id));
                               } };
-    _list->setRecords<OrderCard>(orders, [context](OrderCard &card, const AdminOrderModel &order) {
-        card.setOrder(order, context);
-    });
+    _list->setRecords<OrderCard>(
+        orders, [context](OrderCard &card, const AdminOrderModel &order) { card.setOrder(order, context); });
 }
 
 void AdminOrdersScreen::firstFrame()

@@ -45,7 +45,8 @@ void AdminPayoutSheet::build()
     auto *facts = new QVBoxLayout(summary);
     facts->setContentsMargins(0, 0, 0, 0);
     facts->setSpacing(AppSpacing::sm);
-    _merchant = ThemedLabel::create(TextRole::titleMedium, u"adminPayoutSheetMerchant"_s, summary, Tone::text);
+    _merchant
+        = ThemedLabel::create(TextRole::titleMedium, u"adminPayoutSheetMerchant"_s, summary, Tone::text);
     facts->addWidget(_merchant);
     _chips = new PayoutChips(summary);
     _chips->setObjectName(u"adminPayoutSheetChips"_s);
@@ -76,7 +77,8 @@ void AdminPayoutSheet::build()
     _notes->setText(_payout.notes);
     column->addWidget(_notes);
 
-    _saveButton = new PrimaryButton({}, [this] { detach(_save()); }, this);
+    _saveButton = new PrimaryButton(
+        {}, [this] { detach(_save()); }, this);
     _saveButton->setObjectName(u"adminPayoutSheetSave"_s);
     column->addWidget(_saveButton);
     _saving = new GuardedAction(this, _saveButton);
@@ -90,7 +92,8 @@ void AdminPayoutSheet::rebuild()
     _merchant->setText(_payout.merchantName);
     _chips->setPayout(_payout, texts);
     const auto money = [this](qint64 minor) { return MoneyFormatter::formatIqd(minor, _locale); };
-    _available->setText(texts.t(u"admin_available_balance"_s) + u": "_s + money(_payout.availableBalanceMinor));
+    _available->setText(texts.t(u"admin_available_balance"_s) + u": "_s
+                        + money(_payout.availableBalanceMinor));
     _onHold->setText(texts.t(u"admin_on_hold_balance"_s) + u": "_s + money(_payout.onHoldBalanceMinor));
     _pending->setText(texts.t(u"admin_pending_balance"_s) + u": "_s + money(_payout.pendingBalanceMinor));
     _processedBy->setVisible(!_payout.processedByName.isEmpty());

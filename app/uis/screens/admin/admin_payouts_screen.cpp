@@ -45,8 +45,10 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(AppSpacing::sm);
         auto *top = new QHBoxLayout;
-        _merchant = ThemedLabel::create(TextRole::titleMedium, u"adminPayoutCardMerchant"_s, content, Tone::text);
-        _amount = ThemedLabel::create(TextRole::titleMedium, u"adminPayoutCardAmount"_s, content, Tone::accent);
+        _merchant
+            = ThemedLabel::create(TextRole::titleMedium, u"adminPayoutCardMerchant"_s, content, Tone::text);
+        _amount
+            = ThemedLabel::create(TextRole::titleMedium, u"adminPayoutCardAmount"_s, content, Tone::accent);
         _amount->setWordWrap(false);
         top->addWidget(_merchant, 1);
         top->addWidget(_amount, 0, Qt::AlignTop);

@@ -312,9 +312,10 @@ void AdminSupportScreen::rebuild()
                                  if (self)
                                      detach(self->_openRefund(id));
                              } };
-        _refunds->setRecords<DisputeCard>(refunds, [context](DisputeCard &card, const AdminRefundModel &refund) {
-            card.setRefund(refund, context);
-        });
+        _refunds->setRecords<DisputeCard>(refunds,
+                                          [context](DisputeCard &card, const AdminRefundModel &refund) {
+                                              card.setRefund(refund, context);
+                                          });
     } else if (_refundsFailure) {
         _refundStates->showFailed(*_refundsFailure);
     } else if (_refundsLoading) {

@@ -57,7 +57,8 @@ void AdminTicketSheet::build()
     _priority->setObjectName(u"adminTicketSheetPriority"_s);
     _priority->setValue(_ticket.priority);
     column->addWidget(_priority);
-    _saveButton = new PrimaryButton({}, [this] { detach(_save()); }, this);
+    _saveButton = new PrimaryButton(
+        {}, [this] { detach(_save()); }, this);
     _saveButton->setObjectName(u"adminTicketSheetSave"_s);
     column->addWidget(_saveButton);
     _saving = new GuardedAction(this, _saveButton);
@@ -69,8 +70,9 @@ void AdminTicketSheet::rebuild()
     const AppLocalizations texts(_locale);
     _title->setText(texts.supportSubjectLabel(_ticket.subject));
     _status->setLabel(texts.t(u"status"_s));
-    _status->setItems(items({ u"open"_s, u"in_progress"_s, u"resolved"_s, u"closed"_s },
-                            [&](const QString &value) { return AdminSupportScreen::statusLabel(texts, value); }));
+    _status->setItems(
+        items({ u"open"_s, u"in_progress"_s, u"resolved"_s, u"closed"_s },
+              [&](const QString &value) { return AdminSupportScreen::statusLabel(texts, value); }));
     _priority->setLabel(texts.t(u"priority"_s));
     _priority->setItems(items({ u"low"_s, u"medium"_s, u"high"_s }, [&](const QString &value) {
         return AdminSupportScreen::priorityLabel(texts, value);
@@ -120,7 +122,8 @@ void AdminRefundDisputeSheet::build()
     _resolution->setObjectName(u"adminDisputeSheetResolution"_s);
     _resolution->setValue(_refund.status);
     column->addWidget(_resolution);
-    _saveButton = new PrimaryButton({}, [this] { detach(_save()); }, this);
+    _saveButton = new PrimaryButton(
+        {}, [this] { detach(_save()); }, this);
     _saveButton->setObjectName(u"adminDisputeSheetSave"_s);
     column->addWidget(_saveButton);
     _saving = new GuardedAction(this, _saveButton);
@@ -135,8 +138,9 @@ void AdminRefundDisputeSheet::rebuild()
     _details->setVisible(!_refund.details.isEmpty());
     _details->setText(_refund.details);
     _resolution->setLabel(texts.t(u"refund_resolution"_s));
-    _resolution->setItems(items({ u"requested"_s, u"approved"_s, u"rejected"_s, u"processed"_s },
-                                [&](const QString &value) { return AdminSupportScreen::statusLabel(texts, value); }));
+    _resolution->setItems(
+        items({ u"requested"_s, u"approved"_s, u"rejected"_s, u"processed"_s },
+              [&](const QString &value) { return AdminSupportScreen::statusLabel(texts, value); }));
     _saveButton->setLabel(texts.t(u"save_dispute_resolution"_s));
     _saveButton->setLoading(_saving->isRunning());
     for (QLabel *label : findChildren<QLabel *>())

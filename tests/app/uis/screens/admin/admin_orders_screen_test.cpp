@@ -37,58 +37,60 @@ QJsonObject listed(const QString &id, const QString &status, const QJsonValue &c
 // The order's full record, as the detail request answers it.
 QJsonObject fullOrder(const QString &id, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "merchant_name", "Baghdad Silk" },
-                  { "customer_name", "Zainab Ali" },
-                  { "customer_phone_number", "+9647701000001" },
-                  { "status", "out_for_delivery" },
-                  { "payment_status", "unpaid" },
-                  { "delivery_status", "in_transit" },
-                  { "payment_method", "cash_on_delivery" },
-                  { "delivery_method", "home_delivery" },
-                  { "notes", "Ring twice" },
-                  { "subtotal_minor", 54000 },
-                  { "discount_minor", 4000 },
-                  { "delivery_fee_minor", 5000 },
-                  { "grand_total_minor", 55000 },
-                  { "delivery_address_snapshot",
-                    QJsonObject { { "label", "Home" },
-                                  { "city", "Baghdad" },
-                                  { "district", "Karrada" },
-                                  { "street", "Street 62" },
-                                  { "building", "House 14" },
-                                  { "landmark", "Near the bakery" },
-                                  { "delivery_notes", "Blue gate" },
-                                  { "latitude", 33.3152 },
-                                  { "longitude", 44.3661 } } },
-                  { "items",
-                    QJsonArray { QJsonObject { { "id", "oi-1" },
-                                               { "title_snapshot", "Purple velvet" },
-                                               { "quantity", 2 },
-                                               { "unit_price_minor", 27000 },
-                                               { "line_total_minor", 54000 } } } },
-                  { "status_events",
-                    QJsonArray { QJsonObject { { "status", "placed" }, { "created_at", "2026-12-10T08:00:00Z" } },
-                                 QJsonObject { { "status", "out_for_delivery" },
-                                               { "created_at", "2026-12-11T08:00:00Z" } } } },
-                  { "refund_requests",
-                    QJsonArray { QJsonObject { { "id", "rf-1" },
-                                               { "reason", "damaged" },
-                                               { "status", "approved" },
-                                               { "refund_amount_minor", 27000 },
-                                               { "created_at", "2026-12-12T08:00:00Z" } },
-                                 QJsonObject { { "id", "rf-2" },
-                                               { "reason", "Wrong colour" },
-                                               { "status", "processed" },
-                                               { "refund_amount_minor", 1000 },
-                                               { "created_at", "2026-12-12T08:00:00Z" } } } },
-                  { "cash_collection", QJsonObject { { "status", "pending_handover" }, { "admin_note", "Call first" } } },
-                  { "shipment",
-                    QJsonObject { { "current_status", "in_transit" },
-                                  { "tracking_code", "KST-1001" },
-                                  { "driver_name", "Omar Driver" } } },
-                  { "created_at", "2026-12-10T08:00:00Z" } },
-                extra);
+    return with(
+        { { "id", id },
+          { "merchant_name", "Baghdad Silk" },
+          { "customer_name", "Zainab Ali" },
+          { "customer_phone_number", "+9647701000001" },
+          { "status", "out_for_delivery" },
+          { "payment_status", "unpaid" },
+          { "delivery_status", "in_transit" },
+          { "payment_method", "cash_on_delivery" },
+          { "delivery_method", "home_delivery" },
+          { "notes", "Ring twice" },
+          { "subtotal_minor", 54000 },
+          { "discount_minor", 4000 },
+          { "delivery_fee_minor", 5000 },
+          { "grand_total_minor", 55000 },
+          { "delivery_address_snapshot",
+            QJsonObject { { "label", "Home" },
+                          { "city", "Baghdad" },
+                          { "district", "Karrada" },
+                          { "street", "Street 62" },
+                          { "building", "House 14" },
+                          { "landmark", "Near the bakery" },
+                          { "delivery_notes", "Blue gate" },
+                          { "latitude", 33.3152 },
+                          { "longitude", 44.3661 } } },
+          { "items",
+            QJsonArray { QJsonObject { { "id", "oi-1" },
+                                       { "title_snapshot", "Purple velvet" },
+                                       { "quantity", 2 },
+                                       { "unit_price_minor", 27000 },
+                                       { "line_total_minor", 54000 } } } },
+          { "status_events",
+            QJsonArray { QJsonObject { { "status", "placed" }, { "created_at", "2026-12-10T08:00:00Z" } },
+                         QJsonObject { { "status", "out_for_delivery" },
+                                       { "created_at", "2026-12-11T08:00:00Z" } } } },
+          { "refund_requests",
+            QJsonArray { QJsonObject { { "id", "rf-1" },
+                                       { "reason", "damaged" },
+                                       { "status", "approved" },
+                                       { "refund_amount_minor", 27000 },
+                                       { "created_at", "2026-12-12T08:00:00Z" } },
+                         QJsonObject { { "id", "rf-2" },
+                                       { "reason", "Wrong colour" },
+                                       { "status", "processed" },
+                                       { "refund_amount_minor", 1000 },
+                                       { "created_at", "2026-12-12T08:00:00Z" } } } },
+          { "cash_collection",
+            QJsonObject { { "status", "pending_handover" }, { "admin_note", "Call first" } } },
+          { "shipment",
+            QJsonObject { { "current_status", "in_transit" },
+                          { "tracking_code", "KST-1001" },
+                          { "driver_name", "Omar Driver" } } },
+          { "created_at", "2026-12-10T08:00:00Z" } },
+        extra);
 }
 
 QJsonObject bareOrder(const QString &id)
@@ -116,7 +118,10 @@ struct Orders : Console
         click(testsupport::findChild<QPushButton>(card(index), u"adminOrderCardView"_s));
         return sheetOpens<AdminOrderDetailSheet>() ? sheet<AdminOrderDetailSheet>() : nullptr;
     }
-    static bool has(QWidget *root, const QString &name) { return root->findChild<QWidget *>(name) != nullptr; }
+    static bool has(QWidget *root, const QString &name)
+    {
+        return root->findChild<QWidget *>(name) != nullptr;
+    }
 };
 
 } // namespace
@@ -130,16 +135,15 @@ private Q_SLOTS:
     void listAndCounts()
     {
         Orders f;
-        f.backend().on(
-            u"GET"_s, ordersPath,
-            Reply::json(QJsonArray {
-                listed(u"undated-1"_s, u"placed"_s, QJsonValue::Null),
-                listed(u"o-old"_s, u"completed"_s, u"2026-11-01T08:00:00Z"_s),
-                listed(u"o-new-abcdefgh"_s, u"delivered"_s, u"2026-12-10T08:00:00Z"_s,
-                       { { "customer_phone_number", "" } }),
-                listed(u"o-mid"_s, u"canceled"_s, u"2026-11-20T08:00:00Z"_s),
-                listed(u"o-mid2"_s, u"placed"_s, u"2026-11-25T08:00:00Z"_s,
-                       { { "payment_method", "zain_cash" }, { "payment_status", "paid" } }) }));
+        f.backend().on(u"GET"_s, ordersPath,
+                       Reply::json(QJsonArray {
+                           listed(u"undated-1"_s, u"placed"_s, QJsonValue::Null),
+                           listed(u"o-old"_s, u"completed"_s, u"2026-11-01T08:00:00Z"_s),
+                           listed(u"o-new-abcdefgh"_s, u"delivered"_s, u"2026-12-10T08:00:00Z"_s,
+                                  { { "customer_phone_number", "" } }),
+                           listed(u"o-mid"_s, u"canceled"_s, u"2026-11-20T08:00:00Z"_s),
+                           listed(u"o-mid2"_s, u"placed"_s, u"2026-11-25T08:00:00Z"_s,
+                                  { { "payment_method", "zain_cash" }, { "payment_status", "paid" } }) }));
         QVERIFY(f.open());
         QCOMPARE(f.state(u"adminOrders"_s), PageStates::State::content);
         QCOMPARE(f.find<Pill>(u"adminOrdersSummaryAll"_s)->text(), u"Orders: 5"_s);
@@ -147,8 +151,8 @@ private Q_SLOTS:
         // Delivered still counts as open.
         QCOMPARE(f.find<Pill>(u"adminOrdersSummaryOpen"_s)->text(), u"Placed: 3"_s);
 
-        const QStringList expected { u"Shop o-new-abcdefgh"_s, u"Shop o-mid2"_s, u"Shop o-mid"_s, u"Shop o-old"_s,
-                                     u"Shop undated-1"_s };
+        const QStringList expected { u"Shop o-new-abcdefgh"_s, u"Shop o-mid2"_s, u"Shop o-mid"_s,
+                                     u"Shop o-old"_s, u"Shop undated-1"_s };
         QStringList shown;
         for (int i = 0; i < 5; ++i) {
             QVERIFY(f.card(i));
@@ -159,14 +163,18 @@ private Q_SLOTS:
         // The newest: a long id cut to eight, no phone but the separator, amber for delivered.
         QCOMPARE(f.cardText(0, u"Number"_s), u"#O-NEW-AB"_s);
         QCOMPARE(f.cardText(0, u"Customer"_s), u"Buyer o-new-abcdefgh • "_s);
-        QCOMPARE(testsupport::findChild<StatusEdge>(f.card(0), u"adminOrderCardEdge"_s)->tone(), Tone::warning);
+        QCOMPARE(testsupport::findChild<StatusEdge>(f.card(0), u"adminOrderCardEdge"_s)->tone(),
+                 Tone::warning);
         QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"adminOrderCardStatus"_s)->text(), u"Delivered"_s);
         QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"adminOrderCardTotal"_s)->text(), u"IQD 25,000"_s);
         QCOMPARE(f.cardText(0, u"Payment"_s), u"Cash on delivery (Unpaid)"_s);
         QVERIFY(testsupport::findChild<QLabel>(f.card(0), u"adminOrderCardCreated"_s)->isVisible());
-        QCOMPARE(testsupport::findChild<StatusEdge>(f.card(1), u"adminOrderCardEdge"_s)->tone(), Tone::accent);
-        QCOMPARE(testsupport::findChild<StatusEdge>(f.card(2), u"adminOrderCardEdge"_s)->tone(), Tone::danger);
-        QCOMPARE(testsupport::findChild<StatusEdge>(f.card(3), u"adminOrderCardEdge"_s)->tone(), Tone::success);
+        QCOMPARE(testsupport::findChild<StatusEdge>(f.card(1), u"adminOrderCardEdge"_s)->tone(),
+                 Tone::accent);
+        QCOMPARE(testsupport::findChild<StatusEdge>(f.card(2), u"adminOrderCardEdge"_s)->tone(),
+                 Tone::danger);
+        QCOMPARE(testsupport::findChild<StatusEdge>(f.card(3), u"adminOrderCardEdge"_s)->tone(),
+                 Tone::success);
         // Undated and short: last, the whole id, no date line.
         QCOMPARE(f.cardText(4, u"Number"_s), u"#UNDATED-"_s);
         QVERIFY(!testsupport::findChild<QLabel>(f.card(4), u"adminOrderCardCreated"_s)->isVisible());
@@ -195,7 +203,8 @@ private Q_SLOTS:
     void detailSheetOpensDraggable()
     {
         Orders f;
-        f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, u"2026-12-10T08:00:00Z"_s) }));
+        f.backend().on(u"GET"_s, ordersPath,
+                       Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, u"2026-12-10T08:00:00Z"_s) }));
         f.backend().on(u"GET"_s, ordersPath + u"o-1/"_s, Reply::json(fullOrder(u"o-1"_s)));
         QVERIFY(f.open());
         // A tap on the card itself opens it as the button does.
@@ -215,26 +224,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("order");
         QTest::addColumn<QStringList>("sections");
-        QTest::newRow("everything") << fullOrder(u"o-1"_s)
-                                    << QStringList { u"Customer"_s, u"Address"_s, u"Items"_s, u"Summary"_s,
-                                                     u"Shipment"_s, u"Cash"_s, u"Refunds"_s, u"Timeline"_s };
-        QTest::newRow("bare order") << bareOrder(u"o-1"_s)
-                                    << QStringList { u"Customer"_s, u"Address"_s, u"Items"_s, u"Summary"_s,
-                                                     u"Timeline"_s };
+        QTest::newRow("everything") << fullOrder(
+            u"o-1"_s) << QStringList { u"Customer"_s, u"Address"_s, u"Items"_s,   u"Summary"_s,
+                                       u"Shipment"_s, u"Cash"_s,    u"Refunds"_s, u"Timeline"_s };
+        QTest::newRow("bare order") << bareOrder(
+            u"o-1"_s) << QStringList { u"Customer"_s, u"Address"_s, u"Items"_s, u"Summary"_s, u"Timeline"_s };
     }
     void detailSections()
     {
         QFETCH(QJsonObject, order);
         QFETCH(QStringList, sections);
         Orders f;
-        f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, u"2026-12-10T08:00:00Z"_s) }));
+        f.backend().on(u"GET"_s, ordersPath,
+                       Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, u"2026-12-10T08:00:00Z"_s) }));
         f.backend().on(u"GET"_s, ordersPath + u"o-1/"_s, Reply::json(order));
         QVERIFY(f.open());
         AdminOrderDetailSheet *sheet = f.openSheet();
         QVERIFY(sheet);
         QStringList present;
-        for (const QString &name : { u"Customer"_s, u"Address"_s, u"Items"_s, u"Summary"_s, u"Shipment"_s, u"Cash"_s,
-                                     u"Refunds"_s, u"Timeline"_s })
+        for (const QString &name : { u"Customer"_s, u"Address"_s, u"Items"_s, u"Summary"_s, u"Shipment"_s,
+                                     u"Cash"_s, u"Refunds"_s, u"Timeline"_s })
             if (Orders::has(sheet, u"adminOrderSheet"_s + name + u"Section"_s))
                 present.append(name);
         QCOMPARE(present, sections);
@@ -244,15 +253,16 @@ private Q_SLOTS:
         QCOMPARE(Console::text(sheet, u"adminOrderSheetItemTotal"_s), u"IQD 54,000"_s);
         QCOMPARE(testsupport::findChild<Pill>(sheet, u"adminOrderSheetItemQuantity"_s)->text(), u"x2"_s);
         // The timeline is always there, one row for the present status at least.
-        QVERIFY(testsupport::findChild<OrderEventTimeline>(sheet, u"adminOrderSheetEvents"_s)->rowCount() >= 1);
+        QVERIFY(testsupport::findChild<OrderEventTimeline>(sheet, u"adminOrderSheetEvents"_s)->rowCount()
+                >= 1);
         if (sections.contains(u"Shipment"_s)) {
-            QCOMPARE(Console::text(sheet, u"adminOrderSheetAddressCity"_s),
-                     u"Baghdad, Karrada"_s);
+            QCOMPARE(Console::text(sheet, u"adminOrderSheetAddressCity"_s), u"Baghdad, Karrada"_s);
             QCOMPARE(Console::text(sheet, u"adminOrderSheetTracking"_s), u"KST-1001"_s);
             QCOMPARE(Console::text(sheet, u"adminOrderSheetDriver"_s), u"Omar Driver"_s);
             QCOMPARE(Console::text(sheet, u"adminOrderSheetCashNote"_s), u"Call first"_s);
             QCOMPARE(Console::text(sheet, u"adminOrderSheetNotes"_s), u"Notes: Ring twice"_s);
-            QCOMPARE(Console::text(sheet, u"adminOrderSheetAddressLandmark"_s), u"Landmark: Near the bakery"_s);
+            QCOMPARE(Console::text(sheet, u"adminOrderSheetAddressLandmark"_s),
+                     u"Landmark: Near the bakery"_s);
             // Only an approved refund is green; a processed one is muted.
             const QList<QLabel *> statuses = sheet->findChildren<QLabel *>(u"adminOrderSheetRefundStatus"_s);
             QCOMPARE(statuses.size(), 2);
@@ -293,7 +303,8 @@ private Q_SLOTS:
             address.insert("latitude", latitude);
         if (!longitude.isUndefined())
             address.insert("longitude", longitude);
-        f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, QJsonValue::Null) }));
+        f.backend().on(u"GET"_s, ordersPath,
+                       Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, QJsonValue::Null) }));
         f.backend().on(u"GET"_s, ordersPath + u"o-1/"_s,
                        Reply::json(with(bareOrder(u"o-1"_s), { { "delivery_address_snapshot", address } })));
         QVERIFY(f.open());
@@ -309,7 +320,8 @@ private Q_SLOTS:
     void detailFailures()
     {
         Orders f;
-        f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, QJsonValue::Null) }));
+        f.backend().on(u"GET"_s, ordersPath,
+                       Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, QJsonValue::Null) }));
         f.backend().once(u"GET"_s, ordersPath + u"o-1/"_s, Reply::error(404, u"Order not found."_s));
         QVERIFY(f.open());
         click(testsupport::findChild<QPushButton>(f.card(0), u"adminOrderCardView"_s));
@@ -336,8 +348,10 @@ private Q_SLOTS:
     void printing()
     {
         Orders f;
-        f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { listed(u"k3x9p2qz-rest"_s, u"placed"_s, QJsonValue::Null) }));
-        f.backend().on(u"GET"_s, ordersPath + u"k3x9p2qz-rest/"_s, Reply::json(fullOrder(u"k3x9p2qz-rest"_s)));
+        f.backend().on(u"GET"_s, ordersPath,
+                       Reply::json(QJsonArray { listed(u"k3x9p2qz-rest"_s, u"placed"_s, QJsonValue::Null) }));
+        f.backend().on(u"GET"_s, ordersPath + u"k3x9p2qz-rest/"_s,
+                       Reply::json(fullOrder(u"k3x9p2qz-rest"_s)));
         QVERIFY(f.open());
         AdminOrderDetailSheet *sheet = f.openSheet();
         QVERIFY(sheet);
@@ -354,7 +368,8 @@ private Q_SLOTS:
         f.harness.channels().printing.failNext(u"print_failed"_s, u"No printer is set up."_s);
         click(print);
         QVERIFY(waitUntil([&] { return !message(sheet).isEmpty(); }));
-        QCOMPARE(message(sheet), errorText(engine::ChannelError(u"print_failed"_s, u"No printer is set up."_s)));
+        QCOMPARE(message(sheet),
+                 errorText(engine::ChannelError(u"print_failed"_s, u"No printer is set up."_s)));
         QVERIFY(MessageBar::of(sheet).isError());
         QVERIFY(waitUntil([&] { return print->isEnabled(); }));
         QVERIFY(f.sheet<AdminOrderDetailSheet>());
@@ -379,10 +394,12 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Orders f(locale, { 1280, 900 });
         f.backend().on(u"GET"_s, ordersPath,
-                       Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, u"2026-12-10T08:00:00Z"_s,
-                                                       { { "merchant_name", "حرير بغداد" }, { "customer_name", "زينب علي" } }),
-                                                listed(u"o-2"_s, u"completed"_s, u"2026-12-09T08:00:00Z"_s) }));
-        f.backend().on(u"GET"_s, ordersPath + u"o-1/"_s, Reply::json(fullOrder(u"o-1"_s, { { "merchant_name", "حرير بغداد" } })));
+                       Reply::json(QJsonArray {
+                           listed(u"o-1"_s, u"placed"_s, u"2026-12-10T08:00:00Z"_s,
+                                  { { "merchant_name", "حرير بغداد" }, { "customer_name", "زينب علي" } }),
+                           listed(u"o-2"_s, u"completed"_s, u"2026-12-09T08:00:00Z"_s) }));
+        f.backend().on(u"GET"_s, ordersPath + u"o-1/"_s,
+                       Reply::json(fullOrder(u"o-1"_s, { { "merchant_name", "حرير بغداد" } })));
         QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_orders"_s, locale, dark).isEmpty());

@@ -43,7 +43,10 @@ struct Payouts : Console
         return Console::open(AdminShellScreen::payoutsSection, prepare);
     }
     QWidget *card(int index = 0) { return list(u"adminPayoutsList"_s)->rowWidget(index); }
-    QString cardText(const QString &part, int index = 0) { return text(card(index), u"adminPayoutCard"_s + part); }
+    QString cardText(const QString &part, int index = 0)
+    {
+        return text(card(index), u"adminPayoutCard"_s + part);
+    }
     bool cardShows(const QString &part, int index = 0)
     {
         return testsupport::findChild<QLabel>(card(index), u"adminPayoutCard"_s + part)->isVisible();
@@ -53,7 +56,10 @@ struct Payouts : Console
         click(testsupport::findChild<QPushButton>(card(index), u"adminPayoutCardUpdate"_s));
         return sheetOpens<AdminPayoutSheet>() ? sheet<AdminPayoutSheet>() : nullptr;
     }
-    PrimaryButton *save(QWidget *sheet) { return testsupport::findChild<PrimaryButton>(sheet, u"adminPayoutSheetSave"_s); }
+    PrimaryButton *save(QWidget *sheet)
+    {
+        return testsupport::findChild<PrimaryButton>(sheet, u"adminPayoutSheetSave"_s);
+    }
     QString field(QWidget *sheet, const QString &part)
     {
         return testsupport::findChild<AppTextField>(sheet, u"adminPayoutSheet"_s + part)->text();
@@ -78,7 +84,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("processedBy");
         QTest::addColumn<bool>("created");
         QTest::newRow("new request") << payout(u"p"_s, u"requested"_s) << u"requested"_s << u"Bank transfer"_s
-                                     << u"Payout settings verified"_s << QString() << QString() << QString() << true;
+                                     << u"Payout settings verified"_s << QString() << QString() << QString()
+                                     << true;
         QTest::newRow("paid, processed")
             << payout(u"p"_s, u"paid"_s,
                       { { "bank_reference", "RAF-88211" },
@@ -87,15 +94,15 @@ private Q_SLOTS:
                         { "payout_method", "qi_card" } })
             << u"Paid"_s << u"Qi Card"_s << u"Payout settings verified"_s << u"Ref: RAF-88211"_s
             << u"Sent to Rafidain"_s << u"Processed by: Sara Admin"_s << true;
-        QTest::newRow("unknown codes, unverified, no time")
-            << [] {
-                   QJsonObject json = payout(u"p"_s, u"on_hold_review"_s,
-                                             { { "payout_method", "zain_cash" }, { "payout_verified", "true" } });
-                   json.remove("created_at");
-                   return json;
-               }()
-            << u"on hold review"_s << u"zain cash"_s << u"Payout settings unverified"_s << QString() << QString()
-            << QString() << false;
+        QTest::newRow("unknown codes, unverified, no time") <<
+            [] {
+                QJsonObject json
+                    = payout(u"p"_s, u"on_hold_review"_s,
+                             { { "payout_method", "zain_cash" }, { "payout_verified", "true" } });
+                json.remove("created_at");
+                return json;
+            }() << u"on hold review"_s << u"zain cash"_s << u"Payout settings unverified"_s
+                                                            << QString() << QString() << QString() << false;
     }
     void card()
     {
@@ -138,16 +145,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("reference"); // typed
         QTest::addColumn<QString>("notes");
-        QTest::newRow("requested to in progress") << u"requested"_s << u"in progress"_s << u"processing"_s
-                                                  << QString() << u"  Bank asked  "_s;
-        QTest::newRow("in progress to paid") << u"processing"_s << u"Paid"_s << u"paid"_s << u"  RAF-9001 "_s
-                                             << u"Sent"_s;
-        QTest::newRow("requested to failed") << u"requested"_s << u"Failed"_s << u"failed"_s << QString()
-                                             << u"Account closed"_s;
-        QTest::newRow("requested to rejected") << u"requested"_s << u"rejected"_s << u"rejected"_s << QString()
-                                               << u"Name differs"_s;
-        QTest::newRow("paid back to requested") << u"paid"_s << u"requested"_s << u"requested"_s << QString()
-                                                << QString();
+        QTest::newRow("requested to in progress")
+            << u"requested"_s << u"in progress"_s << u"processing"_s << QString() << u"  Bank asked  "_s;
+        QTest::newRow("in progress to paid")
+            << u"processing"_s << u"Paid"_s << u"paid"_s << u"  RAF-9001 "_s << u"Sent"_s;
+        QTest::newRow("requested to failed")
+            << u"requested"_s << u"Failed"_s << u"failed"_s << QString() << u"Account closed"_s;
+        QTest::newRow("requested to rejected")
+            << u"requested"_s << u"rejected"_s << u"rejected"_s << QString() << u"Name differs"_s;
+        QTest::newRow("paid back to requested")
+            << u"paid"_s << u"requested"_s << u"requested"_s << QString() << QString();
     }
     // Every status can be reached from every other, with the reference and the notes trimmed;
     // the save waits while it runs and the card shows the answer.
@@ -160,8 +167,9 @@ private Q_SLOTS:
         QFETCH(QString, notes);
         Payouts f;
         const QString path = payoutsPath + u"po-1/"_s;
-        f.backend().on(u"GET"_s, payoutsPath,
-                       Reply::json(QJsonArray { payout(u"po-1"_s, from, { { "bank_reference", "OLD-1" } }) }));
+        f.backend().on(
+            u"GET"_s, payoutsPath,
+            Reply::json(QJsonArray { payout(u"po-1"_s, from, { { "bank_reference", "OLD-1" } }) }));
         f.backend().on(u"PATCH"_s, path,
                        Reply::json(payout(u"po-1"_s, to,
                                           { { "bank_reference", reference.trimmed() },
@@ -188,7 +196,9 @@ private Q_SLOTS:
         QVERIFY(f.idle());
         QCOMPARE(f.backend().requests(u"PATCH"_s, path).size(), 1);
         QCOMPARE(f.lastBody(u"PATCH"_s, path),
-                 (QJsonObject { { "status", to }, { "bank_reference", reference.trimmed() }, { "notes", notes.trimmed() } }));
+                 (QJsonObject { { "status", to },
+                                { "bank_reference", reference.trimmed() },
+                                { "notes", notes.trimmed() } }));
         QCOMPARE(testsupport::findChild<Pill>(f.card(), u"payoutChipsStatus"_s)->text(),
                  AppLocalizations(u"en"_s).payoutStatusLabel(to));
         QCOMPARE(f.cardText(u"ProcessedBy"_s), u"Processed by: Sara Admin"_s);
@@ -234,7 +244,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return message(sheet) == u"Give the bank reference of the transfer."_s; }));
         QVERIFY(f.sheet<AdminPayoutSheet>());
         QCOMPARE(f.field(sheet, u"Notes"_s), u"Transfer sent"_s);
-        QCOMPARE(testsupport::findChild<DropDown>(sheet, u"adminPayoutSheetStatus"_s)->value().toString(), u"paid"_s);
+        QCOMPARE(testsupport::findChild<DropDown>(sheet, u"adminPayoutSheetStatus"_s)->value().toString(),
+                 u"paid"_s);
         QCOMPARE(testsupport::findChild<Pill>(f.card(), u"payoutChipsStatus"_s)->text(), u"in progress"_s);
 
         f.backend().on(u"GET"_s, "admin/dashboard/", Reply::error(500, u"Dashboard down."_s));
@@ -286,14 +297,14 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Payouts f(locale, { 1280, 900 });
-        f.backend().on(u"GET"_s, payoutsPath,
-                       Reply::json(QJsonArray {
-                           payout(u"po-1"_s, u"requested"_s, { { "merchant_name", "حرير بغداد" } }),
-                           payout(u"po-2"_s, u"paid"_s,
-                                  { { "bank_reference", "RAF-88211" },
-                                    { "notes", "حُوّل إلى مصرف الرافدين" },
-                                    { "processed_by_name", "Sara Admin" },
-                                    { "payout_verified", false } }) }));
+        f.backend().on(
+            u"GET"_s, payoutsPath,
+            Reply::json(QJsonArray { payout(u"po-1"_s, u"requested"_s, { { "merchant_name", "حرير بغداد" } }),
+                                     payout(u"po-2"_s, u"paid"_s,
+                                            { { "bank_reference", "RAF-88211" },
+                                              { "notes", "حُوّل إلى مصرف الرافدين" },
+                                              { "processed_by_name", "Sara Admin" },
+                                              { "payout_verified", false } }) }));
         QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_payouts"_s, locale, dark).isEmpty());

@@ -99,21 +99,23 @@ private Q_SLOTS:
         QTest::newRow("free subject") << ticket(u"t"_s) << u"Late delivery"_s << u"medium"_s << amber
                                       << u"Zainab Ali • open"_s << u"Order: o-004"_s << true;
         QTest::newRow("known subject, generic customer, high")
-            << ticket(u"t"_s, { { "subject", " HELP " },
-                                { "customer_name", "  Customer" },
-                                { "priority", "high" },
-                                { "status", "in_progress" } })
+            << ticket(u"t"_s,
+                      { { "subject", " HELP " },
+                        { "customer_name", "  Customer" },
+                        { "priority", "high" },
+                        { "status", "in_progress" } })
             << u"Help"_s << u"high"_s << red << u"Customer • in progress"_s << u"Order: o-004"_s << true;
-        QTest::newRow("values outside the lists, no order, no time")
-            << [] {
-                   QJsonObject json = ticket(u"t"_s, { { "subject", "Damaged order" },
-                                                      { "priority", "urgent" },
-                                                      { "status", "escalated" },
-                                                      { "related_order_id", "" } });
-                   json.remove("created_at");
-                   return json;
-               }()
-            << u"Damaged order"_s << u"urgent"_s << gold << u"Zainab Ali • escalated"_s << QString() << false;
+        QTest::newRow("values outside the lists, no order, no time") <<
+            [] {
+                QJsonObject json = ticket(u"t"_s,
+                                          { { "subject", "Damaged order" },
+                                            { "priority", "urgent" },
+                                            { "status", "escalated" },
+                                            { "related_order_id", "" } });
+                json.remove("created_at");
+                return json;
+            }() << u"Damaged order"_s << u"urgent"_s << gold << u"Zainab Ali • escalated"_s
+                                                                     << QString() << false;
     }
     void ticketCard()
     {
@@ -153,8 +155,8 @@ private Q_SLOTS:
         QTest::newRow("raise it") << ticket(u"t-1"_s) << u"in progress"_s << u"high"_s
                                   << QJsonObject { { "status", "in_progress" }, { "priority", "high" } };
         QTest::newRow("unlisted values, unchanged")
-            << ticket(u"t-1"_s, { { "status", "escalated" }, { "priority", "urgent" } }) << QString() << QString()
-            << QJsonObject { { "status", "escalated" }, { "priority", "urgent" } };
+            << ticket(u"t-1"_s, { { "status", "escalated" }, { "priority", "urgent" } }) << QString()
+            << QString() << QJsonObject { { "status", "escalated" }, { "priority", "urgent" } };
     }
     // The sheet sends its status and priority, even unchanged, and closes on success.
     void moderation()
@@ -201,14 +203,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("parties");
         QTest::addColumn<bool>("details");
-        QTest::newRow("damaged, any case") << refund(u"r"_s, { { "reason", " Damaged" } }) << u"Damaged item"_s
-                                           << u"requested"_s << u"Zainab Ali vs Baghdad Silk"_s << true;
+        QTest::newRow("damaged, any case")
+            << refund(u"r"_s, { { "reason", " Damaged" } }) << u"Damaged item"_s << u"requested"_s
+            << u"Zainab Ali vs Baghdad Silk"_s << true;
         QTest::newRow("generic names, no details")
-            << refund(u"r"_s, { { "reason", "product not as described" },
-                                { "customer_name", "CUSTOMER" },
-                                { "merchant_name", " merchant " },
-                                { "details", "" },
-                                { "status", "processed" } })
+            << refund(u"r"_s,
+                      { { "reason", "product not as described" },
+                        { "customer_name", "CUSTOMER" },
+                        { "merchant_name", " merchant " },
+                        { "details", "" },
+                        { "status", "processed" } })
             << u"Product not as described"_s << u"processed"_s << u"Customer vs Store"_s << false;
         QTest::newRow("free reason, unknown status")
             << refund(u"r"_s, { { "reason", "Wrong colour" }, { "status", "on_hold" } }) << u"Wrong colour"_s
@@ -247,7 +251,8 @@ private Q_SLOTS:
         Support f;
         const QString path = refundsPath + u"rf-1/"_s;
         f.backend().on(u"GET"_s, refundsPath, Reply::json(QJsonArray { refund(u"rf-1"_s) }));
-        f.backend().once(u"PATCH"_s, path, Reply::error(400, u"Approve the refund before marking it processed."_s));
+        f.backend().once(u"PATCH"_s, path,
+                         Reply::error(400, u"Approve the refund before marking it processed."_s));
         f.backend().on(u"PATCH"_s, path, Reply::json(refund(u"rf-1"_s, { { "status", "approved" } })));
         QVERIFY(f.open());
         f.showRefunds();
@@ -258,18 +263,21 @@ private Q_SLOTS:
         f.choose(sheet, u"adminDisputeSheetResolution"_s, u"processed"_s);
         auto *save = testsupport::findChild<PrimaryButton>(sheet, u"adminDisputeSheetSave"_s);
         click(save);
-        QVERIFY(waitUntil([&] { return message(sheet) == u"Approve the refund before marking it processed."_s; }));
+        QVERIFY(waitUntil(
+            [&] { return message(sheet) == u"Approve the refund before marking it processed."_s; }));
         QVERIFY(f.sheet<AdminRefundDisputeSheet>());
-        QCOMPARE(testsupport::findChild<DropDown>(sheet, u"adminDisputeSheetResolution"_s)->value().toString(),
-                 u"processed"_s);
+        QCOMPARE(
+            testsupport::findChild<DropDown>(sheet, u"adminDisputeSheetResolution"_s)->value().toString(),
+            u"processed"_s);
         QCOMPARE(f.lastBody(u"PATCH"_s, path), (QJsonObject { { "status", "processed" } }));
         QVERIFY(f.pressable(save));
         f.choose(sheet, u"adminDisputeSheetResolution"_s, u"approved"_s);
         click(save);
         QVERIFY(f.sheetCloses<AdminRefundDisputeSheet>());
         QCOMPARE(f.lastBody(u"PATCH"_s, path), (QJsonObject { { "status", "approved" } }));
-        QVERIFY(waitUntil(
-            [&] { return Support::pill(f.disputeCard(), u"adminDisputeCardStatus"_s)->text() == u"approved"_s; }));
+        QVERIFY(waitUntil([&] {
+            return Support::pill(f.disputeCard(), u"adminDisputeCardStatus"_s)->text() == u"approved"_s;
+        }));
     }
 
     // A tab whose own load failed shows that error and a retry, never an empty list; the
@@ -321,16 +329,19 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Support f(locale, { 1280, 900 });
-        f.backend().on(u"GET"_s, ticketsPath,
-                       Reply::json(QJsonArray { ticket(u"t-1"_s, { { "subject", "قماش تالف" }, { "priority", "high" } }),
-                                                ticket(u"t-2"_s, { { "subject", "help" },
-                                                                   { "customer_name", "customer" },
-                                                                   { "status", "resolved" },
-                                                                   { "priority", "low" },
-                                                                   { "related_order_id", "" } }) }));
-        f.backend().on(u"GET"_s, refundsPath,
-                       Reply::json(QJsonArray { refund(u"rf-1"_s, { { "details", "القماش وصل ممزقاً من الطرف" } }),
-                                                refund(u"rf-2"_s, { { "status", "approved" }, { "details", "" } }) }));
+        f.backend().on(
+            u"GET"_s, ticketsPath,
+            Reply::json(QJsonArray { ticket(u"t-1"_s, { { "subject", "قماش تالف" }, { "priority", "high" } }),
+                                     ticket(u"t-2"_s,
+                                            { { "subject", "help" },
+                                              { "customer_name", "customer" },
+                                              { "status", "resolved" },
+                                              { "priority", "low" },
+                                              { "related_order_id", "" } }) }));
+        f.backend().on(
+            u"GET"_s, refundsPath,
+            Reply::json(QJsonArray { refund(u"rf-1"_s, { { "details", "القماش وصل ممزقاً من الطرف" } }),
+                                     refund(u"rf-2"_s, { { "status", "approved" }, { "details", "" } }) }));
         QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_support_tickets"_s, locale, dark).isEmpty());
