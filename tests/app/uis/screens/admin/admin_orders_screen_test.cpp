@@ -14,6 +14,7 @@
 #include "uis/widgets/order/order_event_timeline.h"
 
 #include <QPushButton>
+#include <QTimeZone>
 #include <QToolButton>
 
 using namespace admintest;
@@ -167,7 +168,7 @@ private Q_SLOTS:
                  Tone::warning);
         QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"adminOrderCardStatus"_s)->text(), u"Delivered"_s);
         QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"adminOrderCardTotal"_s)->text(), u"IQD 25,000"_s);
-        QCOMPARE(f.cardText(0, u"Payment"_s), u"Cash on delivery (Unpaid)"_s);
+        QCOMPARE(f.cardText(0, u"Payment"_s), u"Cash on delivery (unpaid)"_s);
         QVERIFY(testsupport::findChild<QLabel>(f.card(0), u"adminOrderCardCreated"_s)->isVisible());
         QCOMPARE(testsupport::findChild<StatusEdge>(f.card(1), u"adminOrderCardEdge"_s)->tone(),
                  Tone::accent);
@@ -187,7 +188,7 @@ private Q_SLOTS:
             AdminOrderModel order;
             order.id = id;
             if (id != u"b")
-                order.createdAt = QDateTime(QDate(2026, 12, 1), QTime(8, 0), QTimeZone::UTC);
+                order.createdAt = QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC);
             orders.append(order);
         }
         orders[3].id = u"abc"_s;
@@ -322,10 +323,11 @@ private Q_SLOTS:
         Orders f;
         f.backend().on(u"GET"_s, ordersPath,
                        Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, QJsonValue::Null) }));
-        f.backend().once(u"GET"_s, ordersPath + u"o-1/"_s, Reply::error(404, u"Order not found."_s));
+        f.backend().once(u"GET"_s, ordersPath + u"o-1/"_s,
+                         Reply::error(403, u"This order is not yours to see."_s));
         QVERIFY(f.open());
         click(testsupport::findChild<QPushButton>(f.card(0), u"adminOrderCardView"_s));
-        QVERIFY(waitUntil([&] { return message(f.window()) == u"Order not found."_s; }));
+        QVERIFY(waitUntil([&] { return message(f.window()) == u"This order is not yours to see."_s; }));
         QVERIFY(!f.sheet<AdminOrderDetailSheet>());
         QCOMPARE(f.state(u"adminOrders"_s), PageStates::State::content);
 
