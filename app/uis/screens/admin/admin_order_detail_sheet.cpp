@@ -216,7 +216,10 @@ void AdminOrderDetailSheet::build()
                                       TextRole::bodyLarge, Tone::text, true)));
     customer->addLayout(
         iconLine(customerCard, u"call"_s,
-                 text(customerCard, u"adminOrderSheetCustomerPhone"_s, _order.customerPhoneNumber)));
+                 text(customerCard, u"adminOrderSheetCustomerPhone"_s,
+                                      _order.customerPhoneNumber.isEmpty()
+                                          ? QString()
+                                          : QChar(0x2066) + _order.customerPhoneNumber + QChar(0x2069))));
     if (!_order.notes.isEmpty()) {
         QLabel *notes
             = text(customerCard, u"adminOrderSheetNotes"_s, texts.t(u"notes"_s) + u": "_s + _order.notes);

@@ -146,7 +146,12 @@ public:
         _number->setText(u"#"_s + order.id.left(8).toUpper());
         _status->setText(texts.orderStatusLabel(order.status));
         _status->setTone(tone);
-        _customer->setText(order.customerName + u" • "_s + order.customerPhoneNumber);
+        // The number reads left to right inside an Arabic line too ("+964..." keeps its plus
+        // in front).
+        const QString phone = order.customerPhoneNumber.isEmpty()
+            ? QString()
+            : QChar(0x2066) + order.customerPhoneNumber + QChar(0x2069);
+        _customer->setText(order.customerName + u" • "_s + phone);
         _payment->setText(texts.paymentMethodLabel(order.paymentMethod) + u" ("_s
                           + texts.paymentStatusLabel(order.paymentStatus) + u")"_s);
         _delivery->setText(texts.deliveryMethodLabel(order.deliveryMethod));
