@@ -282,8 +282,13 @@ void AdminSupportScreen::rebuild()
         }
     }
     _states->showContent();
-    _tabs->setTabs({ texts.t(u"tickets"_s), texts.t(u"refund_disputes"_s) });
-    _tabs->setCurrentIndex(_views->currentIndex());
+    // Made again only when their texts change, so a focused tab keeps its focus.
+    const QStringList labels { texts.t(u"tickets"_s), texts.t(u"refund_disputes"_s) };
+    if (labels != _tabLabels) {
+        _tabs->setTabs(labels);
+        _tabs->setCurrentIndex(_views->currentIndex());
+        _tabLabels = labels;
+    }
 
     QPointer<AdminSupportScreen> self(this);
     if (!tickets.isEmpty()) {

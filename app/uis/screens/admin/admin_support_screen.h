@@ -54,6 +54,7 @@ private:
     PageStates *_refundStates = nullptr;
     RecordList *_tickets = nullptr;
     RecordList *_refunds = nullptr;
+    QStringList _tabLabels; // the tab texts shown
     bool _loadStarted = false;
     // The failure of each tab's last own load (none after one that answered).
     std::optional<QString> _ticketsFailure;

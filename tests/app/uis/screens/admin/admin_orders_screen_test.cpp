@@ -170,6 +170,8 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"adminOrderCardTotal"_s)->text(), u"IQD 25,000"_s);
         QCOMPARE(f.cardText(0, u"Payment"_s), u"Cash on delivery (unpaid)"_s);
         QVERIFY(testsupport::findChild<QLabel>(f.card(0), u"adminOrderCardCreated"_s)->isVisible());
+        // A phone number keeps reading left to right inside an Arabic line.
+        QCOMPARE(f.cardText(1, u"Customer"_s), u"Buyer o-mid2 • \u2066+9647701000001\u2069"_s);
         QCOMPARE(testsupport::findChild<StatusEdge>(f.card(1), u"adminOrderCardEdge"_s)->tone(),
                  Tone::accent);
         QCOMPARE(testsupport::findChild<StatusEdge>(f.card(2), u"adminOrderCardEdge"_s)->tone(),
