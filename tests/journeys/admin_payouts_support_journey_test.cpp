@@ -6,6 +6,7 @@
 #include "uis/screens/admin/admin_payout_sheet.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/admin/admin_support_sheets.h"
+#include "uis/screens/merchant/merchant_shell_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "utils/helpers/money_formatter.h"
@@ -77,8 +78,9 @@ class AdminPayoutsSupportJourneyTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The administrator pays a store's payout request with the bank's reference, and closes
-    // the ticket that the demo customer opened about damaged fabric.
+    // The administrator pays a store's payout request with the bank's reference and closes
+    // the ticket that the demo customer opened about damaged fabric; the store's owner then
+    // finds the payout paid in the wallet.
     void payoutPaidAndTicketClosed()
     {
         JourneyApp app;
@@ -137,14 +139,6 @@ private Q_SLOTS:
             return rowWith(window, u"adminPayoutsList"_s, u"adminPayoutCardReference"_s, u"Ref: RAF-90417"_s);
         }));
 
-        // The store's own payouts say paid, with the reference (the wallet page is not part
-        // of this version yet: its answer is read beside the application).
-        QVERIFY(waitUntil([&] {
-            const QJsonObject payout = recordOf(base, merchantToken, u"merchant/payouts/"_s, u"po-1"_s);
-            return payout.value(u"status"_s) == u"paid"_s
-                && payout.value(u"bank_reference"_s) == u"RAF-90417"_s;
-        }));
-
         // 2. Support: the demo customer's ticket about damaged fabric, closed.
         click(shell, u"shellDestination9"_s);
         QWidget *ticket = nullptr;
@@ -180,6 +174,33 @@ private Q_SLOTS:
                        .value(u"status"_s)
                 == u"closed"_s;
         }));
+
+        // 3. The store's owner signs in on the same desk: the wallet lists the payout as paid,
+        // with the bank's reference.
+        click(shell, u"adminShellLogout"_s);
+        QWidget *confirm = nullptr;
+        QVERIFY(waitUntil([&] { return (confirm = window->findChild<QWidget *>(u"confirmDialog"_s)); }));
+        click(confirm, u"confirmYes"_s);
+        auto &auth = app.harness().read<AuthProvider>();
+        QVERIFY(waitUntil([&] { return !auth.user().has_value(); }, std::chrono::seconds(10)));
+        QVERIFY(app.signIn(demoaccounts::merchant));
+        auto *store = app.waitFor<MerchantShellScreen>();
+        QVERIFY(store);
+        click(store, u"shellDestination3"_s);
+        const AppLocalizations arabic(u"ar"_s);
+        const QString reference = arabic.t(u"reference"_s) + u": RAF-90417"_s;
+        QVERIFY(waitUntil(
+            [&] {
+                for (QWidget *row : window->findChildren<QWidget *>(u"merchantWalletPayout"_s)) {
+                    auto *shown = row->findChild<QLabel *>(u"payoutReference"_s);
+                    auto *state = row->findChild<QLabel *>(u"payoutStatus"_s);
+                    if (shown && shown->text() == reference && state
+                        && state->text() == arabic.payoutStatusLabel(u"paid"_s))
+                        return true;
+                }
+                return false;
+            },
+            std::chrono::seconds(15)));
     }
 };
 
