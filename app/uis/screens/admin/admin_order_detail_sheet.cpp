@@ -214,9 +214,8 @@ void AdminOrderDetailSheet::build()
     customer->addLayout(iconLine(customerCard, u"person"_s,
                                  text(customerCard, u"adminOrderSheetCustomerName"_s, _order.customerName,
                                       TextRole::bodyLarge, Tone::text, true)));
-    customer->addLayout(
-        iconLine(customerCard, u"call"_s,
-                 text(customerCard, u"adminOrderSheetCustomerPhone"_s,
+    customer->addLayout(iconLine(customerCard, u"call"_s,
+                                 text(customerCard, u"adminOrderSheetCustomerPhone"_s,
                                       _order.customerPhoneNumber.isEmpty()
                                           ? QString()
                                           : QChar(0x2066) + _order.customerPhoneNumber + QChar(0x2069))));
