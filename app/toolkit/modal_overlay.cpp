@@ -114,14 +114,21 @@ void ModalOverlay::_finish(std::optional<QVariant> value)
 
 void ModalOverlay::_keepFocusInside(QWidget *, QWidget *now)
 {
-    if (_finished || !now || !isVisible() || isAncestorOf(now) || now == this)
+    if (_finished || _refocusing || !now || !isVisible() || isAncestorOf(now) || now == this)
         return;
     QWidget *anchor = parentWidget();
     if (!anchor || !anchor->isAncestorOf(now) || topmost(this) != this)
         return;
-    // Tab moved out to the page below: bring focus back into the panel.
+    // Tab moved out to the page below (or the focused button inside was disabled while its
+    // action runs): bring focus back into the panel. When nothing inside can take it, the
+    // overlay keeps it itself rather than chasing the focus chain around for ever.
+    _refocusing = true;
     setFocus(Qt::TabFocusReason);
     focusNextChild();
+    const QWidget *focused = QApplication::focusWidget();
+    if (!focused || (focused != this && !isAncestorOf(focused)))
+        setFocus(Qt::OtherFocusReason);
+    _refocusing = false;
 }
 
 void ModalOverlay::paintEvent(QPaintEvent *)

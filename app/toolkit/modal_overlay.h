@@ -71,4 +71,5 @@ private:
     PendingResult _result;
     bool _dismissible = true;
     bool _finished = false;
+    bool _refocusing = false; // _keepFocusInside is moving the focus now
 };

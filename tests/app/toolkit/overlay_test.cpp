@@ -123,6 +123,28 @@ private Q_SLOTS:
         QTRY_VERIFY(watcher.isNull());
     }
 
+    // The one button of a sheet, disabled while its action runs, leaves the focus with the
+    // sheet, not chasing round the page below.
+    void focusStaysWithASheetWhoseOnlyButtonRests()
+    {
+        Fixture f;
+        auto *below = new QPushButton(u"below"_s, f.page);
+        below->show();
+        auto *button = new QPushButton(u"print"_s);
+        auto result = BottomSheet::present<QString>(f.page, button);
+        auto *sheet = qobject_cast<BottomSheet *>(ModalOverlay::topmost(f.page));
+        QVERIFY(sheet);
+        button->setFocus();
+        QVERIFY(button->hasFocus());
+        button->setEnabled(false);
+        QCoreApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused == sheet || sheet->isAncestorOf(focused));
+        QVERIFY(!below->hasFocus());
+        sheet->complete(u"done"_s);
+        QCOMPARE(runSync(std::move(result)), std::optional<QString>(u"done"_s));
+    }
+
     void aConfirmationAnswersYesNoOrDismissed_data()
     {
         QTest::addColumn<Close>("how");

@@ -13,7 +13,10 @@
 #include "uis/screens/admin/admin_dashboard_screen.h"
 #include "uis/screens/admin/admin_logistics_screen.h"
 #include "uis/screens/admin/admin_merchants_screen.h"
+#include "uis/screens/admin/admin_orders_screen.h"
+#include "uis/screens/admin/admin_payouts_screen.h"
 #include "uis/screens/admin/admin_refunds_screen.h"
+#include "uis/screens/admin/admin_support_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
@@ -66,7 +69,7 @@ QToolButton *actionButton(const QString &name)
     return button;
 }
 
-// A section this version does not have yet.
+// An index outside the sections (the shell clamps what it is given).
 QWidget *unavailableSection()
 {
     auto *states = new PageStates;
@@ -223,8 +226,14 @@ QWidget *AdminShellScreen::_makeSection(int index) const
         return new AdminCouponsScreen;
     case logisticsSection:
         return new AdminLogisticsScreen;
+    case ordersSection:
+        return new AdminOrdersScreen;
     case refundsSection:
         return new AdminRefundsScreen;
+    case payoutsSection:
+        return new AdminPayoutsScreen;
+    case supportSection:
+        return new AdminSupportScreen;
     case adCampaignsSection:
         return new AdminAdCampaignsScreen;
     case broadcastSection:

@@ -27,7 +27,10 @@ public:
     static constexpr int catalogSection = 3;
     static constexpr int couponsSection = 4;
     static constexpr int logisticsSection = 5;
+    static constexpr int ordersSection = 6;
     static constexpr int refundsSection = 7;
+    static constexpr int payoutsSection = 8;
+    static constexpr int supportSection = 9;
     static constexpr int broadcastSection = 10;
     static constexpr int adCampaignsSection = 11;
     static constexpr int profileSection = 12;

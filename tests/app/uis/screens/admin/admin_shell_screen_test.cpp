@@ -10,8 +10,12 @@
 #include "uis/screens/admin/admin_coupons_screen.h"
 #include "uis/screens/admin/admin_customers_screen.h"
 #include "uis/screens/admin/admin_dashboard_screen.h"
+#include "uis/screens/admin/admin_logistics_screen.h"
 #include "uis/screens/admin/admin_merchants_screen.h"
+#include "uis/screens/admin/admin_orders_screen.h"
+#include "uis/screens/admin/admin_payouts_screen.h"
 #include "uis/screens/admin/admin_refunds_screen.h"
+#include "uis/screens/admin/admin_support_screen.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
@@ -37,7 +41,7 @@ AdminShellScreen *rootShell(AdminApp &f)
 }
 
 // Which screen a section shows: "dashboard", a section's own name, "profile" or
-// "unavailable".
+// "unavailable" (an index outside the sections).
 QString bodyKind(AdminShellScreen *shell)
 {
     QWidget *body = shell->scaffold()->body();
@@ -51,8 +55,16 @@ QString bodyKind(AdminShellScreen *shell)
         return u"catalog"_s;
     if (qobject_cast<AdminCouponsScreen *>(body))
         return u"coupons"_s;
+    if (qobject_cast<AdminLogisticsScreen *>(body))
+        return u"logistics"_s;
+    if (qobject_cast<AdminOrdersScreen *>(body))
+        return u"orders"_s;
     if (qobject_cast<AdminRefundsScreen *>(body))
         return u"refunds"_s;
+    if (qobject_cast<AdminPayoutsScreen *>(body))
+        return u"payouts"_s;
+    if (qobject_cast<AdminSupportScreen *>(body))
+        return u"support"_s;
     if (qobject_cast<AdminAdCampaignsScreen *>(body))
         return u"adCampaigns"_s;
     if (qobject_cast<AdminBroadcastNotificationsScreen *>(body))
@@ -78,8 +90,16 @@ QString kindOf(int section)
         return u"catalog"_s;
     case 4:
         return u"coupons"_s;
+    case 5:
+        return u"logistics"_s;
+    case 6:
+        return u"orders"_s;
     case 7:
         return u"refunds"_s;
+    case 8:
+        return u"payouts"_s;
+    case 9:
+        return u"support"_s;
     case 11:
         return u"adCampaigns"_s;
     case 10:

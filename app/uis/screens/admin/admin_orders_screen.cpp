@@ -1,0 +1,313 @@
+#include "uis/screens/admin/admin_orders_screen.h"
+
+#include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/flow_layout.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_list.h"
+#include "uis/screens/admin/admin_order_detail_sheet.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/merchant/status_edge.h"
+#include "utils/helpers/date_format.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct OrderCardContext
+{
+    AppLocalizations texts;
+    QString language;
+    std::function<void(QString)> onOpen;
+};
+
+Tone statusTone(const QString &status)
+{
+    if (status == u"completed")
+        return Tone::success;
+    if (status == u"canceled")
+        return Tone::danger;
+    if (status == u"placed")
+        return Tone::accent;
+    return Tone::warning;
+}
+
+QFont monospaced(TextRole role)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont style = AppTheme::textStyle(role).font;
+    if (style.pixelSize() > 0)
+        font.setPixelSize(style.pixelSize());
+    else if (style.pointSizeF() > 0)
+        font.setPointSizeF(style.pointSizeF());
+    return font;
+}
+
+// One order: the store and the total, the number and status, who bought, how it is paid
+// and delivered, when it was placed, and the way to its detail sheet.
+class OrderCard : public QWidget
+{
+public:
+    OrderCard()
+    {
+        setObjectName(u"adminOrderCard"_s);
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(AppSpacing::md);
+        _edge = new StatusEdge(content, 6);
+        _edge->setObjectName(u"adminOrderCardEdge"_s);
+        row->addWidget(_edge);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(AppSpacing::sm);
+        row->addLayout(column, 1);
+
+        auto *top = new QHBoxLayout;
+        _merchant
+            = ThemedLabel::create(TextRole::titleMedium, u"adminOrderCardMerchant"_s, content, Tone::text);
+        QFont bold = _merchant->font();
+        bold.setBold(true);
+        _merchant->setFont(bold);
+        _total = new Pill({}, content);
+        _total->setObjectName(u"adminOrderCardTotal"_s);
+        _total->setPadding(QMargins(10, 4, 10, 4));
+        top->addWidget(_merchant, 1);
+        top->addWidget(_total, 0, Qt::AlignTop);
+        column->addLayout(top);
+
+        auto *number = new QHBoxLayout;
+        number->setSpacing(AppSpacing::sm);
+        _number = ThemedLabel::create(TextRole::bodyMedium, u"adminOrderCardNumber"_s, content, Tone::muted);
+        _number->setWordWrap(false);
+        _number->setFont(monospaced(TextRole::bodyMedium));
+        _status = new Pill({}, content);
+        _status->setObjectName(u"adminOrderCardStatus"_s);
+        number->addWidget(_number);
+        number->addWidget(_status);
+        number->addStretch(1);
+        column->addLayout(number);
+
+        auto *divider = new QWidget(content);
+        divider->setFixedHeight(1);
+        divider->setAutoFillBackground(true);
+        divider->setBackgroundRole(QPalette::Mid);
+        column->addWidget(divider);
+
+        const auto line = [content, column](const QString &name) {
+            QLabel *label = ThemedLabel::create(TextRole::bodyMedium, name, content, Tone::muted);
+            column->addWidget(label);
+            return label;
+        };
+        _customer = line(u"adminOrderCardCustomer"_s);
+        _payment = line(u"adminOrderCardPayment"_s);
+        _delivery = line(u"adminOrderCardDelivery"_s);
+        _created = line(u"adminOrderCardCreated"_s);
+
+        _view = new QPushButton(content);
+        _view->setObjectName(u"adminOrderCardView"_s);
+        _view->setProperty("buttonStyle", u"text"_s);
+        QObject::connect(_view, &QPushButton::clicked, _view, [this] { _open(); });
+        auto *actions = new QHBoxLayout;
+        actions->addStretch(1);
+        actions->addWidget(_view);
+        column->addLayout(actions);
+
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new AppCard(content, { .onTap = [this] { _open(); } }, this));
+    }
+
+    void setOrder(const AdminOrderModel &order, const OrderCardContext &context)
+    {
+        const AppLocalizations &texts = context.texts;
+        _id = order.id;
+        _onOpen = context.onOpen;
+        const Tone tone = statusTone(order.status);
+        _edge->setTone(tone);
+        _merchant->setText(order.merchantName);
+        _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
+        _number->setText(u"#"_s + order.id.left(8).toUpper());
+        _status->setText(texts.orderStatusLabel(order.status));
+        _status->setTone(tone);
+        // The number reads left to right inside an Arabic line too ("+964..." keeps its plus
+        // in front).
+        const QString phone = order.customerPhoneNumber.isEmpty()
+            ? QString()
+            : QChar(0x2066) + order.customerPhoneNumber + QChar(0x2069);
+        _customer->setText(order.customerName + u" • "_s + phone);
+        _payment->setText(texts.paymentMethodLabel(order.paymentMethod) + u" ("_s
+                          + texts.paymentStatusLabel(order.paymentStatus) + u")"_s);
+        _delivery->setText(texts.deliveryMethodLabel(order.deliveryMethod));
+        _created->setVisible(order.createdAt.has_value());
+        if (order.createdAt)
+            _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::dateTime12));
+        _view->setText(texts.t(u"view_details"_s));
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        _view->setIcon(AppIcons::icon(rtl ? u"arrow_back"_s : u"arrow_forward"_s, toneColor(Tone::accent)));
+        for (QLabel *label : findChildren<QLabel *>())
+            ThemedLabel::alignToStart(label, layoutDirection());
+    }
+
+private:
+    void _open()
+    {
+        if (_onOpen)
+            _onOpen(_id);
+    }
+
+    QString _id;
+    StatusEdge *_edge = nullptr;
+    QLabel *_merchant = nullptr;
+    Pill *_total = nullptr;
+    QLabel *_number = nullptr;
+    Pill *_status = nullptr;
+    QLabel *_customer = nullptr;
+    QLabel *_payment = nullptr;
+    QLabel *_delivery = nullptr;
+    QLabel *_created = nullptr;
+    QPushButton *_view = nullptr;
+    std::function<void(QString)> _onOpen;
+};
+
+} // namespace
+
+AdminOrdersScreen::AdminOrdersScreen(QWidget *parent)
+    : Screen(parent)
+{
+    setObjectName(u"adminOrders"_s);
+}
+
+QList<AdminOrderModel> AdminOrdersScreen::sorted(QList<AdminOrderModel> orders)
+{
+    const QDateTime epoch(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime);
+    std::stable_sort(orders.begin(), orders.end(),
+                     [&epoch](const AdminOrderModel &a, const AdminOrderModel &b) {
+                         return a.createdAt.value_or(epoch) > b.createdAt.value_or(epoch);
+                     });
+    return orders;
+}
+
+void AdminOrdersScreen::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _states = new PageStates(this);
+    _states->setPartNames(u"adminOrders"_s);
+    _states->setObjectName(u"adminOrdersStates"_s);
+    layout->addWidget(_states);
+    _list = new RecordList;
+    _list->setObjectName(u"adminOrdersList"_s);
+    _list->setSpacing(AppSpacing::lg);
+    _list->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl));
+    _list->setRefreshHandler([this] { return read<AdminProvider>().loadOrders(); });
+
+    // The counts ride at the head of the list, one row's gap above the first order.
+    auto *header = new QWidget;
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    auto *chips = new QWidget;
+    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const auto chip = [chips, flow](const QString &name, Tone tone) {
+        auto *pill = new Pill({}, chips);
+        pill->setObjectName(name);
+        pill->setTone(tone);
+        pill->setPadding(QMargins(12, 6, 12, 6));
+        flow->addWidget(pill);
+        return pill;
+    };
+    _all = chip(u"adminOrdersSummaryAll"_s, Tone::accent);
+    _completed = chip(u"adminOrdersSummaryCompleted"_s, Tone::success);
+    _open = chip(u"adminOrdersSummaryOpen"_s, Tone::warning);
+    auto *summary = new AppCard(chips);
+    summary->setObjectName(u"adminOrdersSummary"_s);
+    headerLayout->addWidget(summary);
+    _list->setHeader(header);
+
+    _states->setContent(_list);
+    _states->setOnRetry([this] { detach(read<AdminProvider>().loadOrders()); });
+    _states->addAction(_list->refreshAction());
+}
+
+void AdminOrdersScreen::rebuild()
+{
+    AdminProvider &admin = watch<AdminProvider>();
+    const QString language = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+
+    if (admin.orders().isEmpty()) {
+        if (admin.isLoading() || !_loadStarted)
+            _states->showLoading();
+        else if (admin.errorMessage())
+            _states->showFailed(*admin.errorMessage());
+        else
+            _states->showEmpty(
+                { .icon = u"receipt_long"_s, .titleKey = u"empty_state"_s, .messageKey = u"no_orders"_s });
+        return;
+    }
+    const QList<AdminOrderModel> orders = sorted(admin.orders());
+    const auto completed = std::count_if(orders.begin(), orders.end(),
+                                         [](const AdminOrderModel &o) { return o.status == u"completed"; });
+    const auto open = std::count_if(orders.begin(), orders.end(), [](const AdminOrderModel &o) {
+        return o.status != u"completed" && o.status != u"canceled";
+    });
+    _all->setText(texts.t(u"orders"_s) + u": "_s + QString::number(orders.size()));
+    _completed->setText(texts.t(u"status_completed"_s) + u": "_s + QString::number(completed));
+    _open->setText(texts.t(u"status_pending"_s) + u": "_s + QString::number(open));
+
+    _states->showContent();
+    QPointer<AdminOrdersScreen> self(this);
+    OrderCardContext context { texts, language, [self](const QString &id) {
+                                  if (self)
+                                      detach(self->_showOrderSheet(id));
+                              } };
+    _list->setRecords<OrderCard>(
+        orders, [context](OrderCard &card, const AdminOrderModel &order) { card.setOrder(order, context); });
+}
+
+void AdminOrdersScreen::firstFrame()
+{
+    _loadStarted = true;
+    detach(read<AdminProvider>().loadOrders());
+    markNeedsRebuild();
+}
+
+QCoro::Task<> AdminOrdersScreen::_showOrderSheet(QString orderId)
+{
+    QPointer self(this);
+    if (_opening)
+        co_return;
+    _opening = true;
+    // A failure is shown by the guard (the server's message), unless the page is gone.
+    const std::optional<OrderModel> order
+        = co_await GuardedAction::once(this, read<AdminProvider>().loadOrderDetail(orderId));
+    if (!self)
+        co_return;
+    _opening = false;
+    if (!order)
+        co_return;
+    auto *sheet = new AdminOrderDetailSheet(*order, AppLocalizations::of(this).locale());
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.draggable = BottomSheet::Sizes { .initial = 0.82, .min = 0.55, .max = 0.95 };
+    options.objectName = u"adminOrderBottomSheet"_s;
+    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+}
