@@ -9,16 +9,17 @@
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/customer/my_order_requests_screen.h"
 #include "uis/screens/customer/product_detail_screen.h"
+#include "uis/screens/customer/profile_screen.h"
 #include "uis/screens/customer/submit_order_request_screen.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/product/product_card.h"
-#include "utils/constants/route_names.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace journeys;
@@ -99,9 +100,33 @@ private Q_SLOTS:
         click(window, u"orderRequestSentOk"_s);
         QVERIFY(app.waitFor<ProductDetailScreen>());
 
-        // The customer's requests: the new one on top, waiting, with what was asked. (The
-        // profile tab's shortcut leads here; the page is opened by its route.)
-        app.harness().navigator().pushNamed(routenames::myOrderRequests);
+        // Back to the shell, then the profile tab's shortcut to the customer's requests: the
+        // new one on top, waiting, with what was asked.
+        while (app.harness().navigator().depth() > 1) {
+            click(app.harness().navigator().currentPage(), u"appBarBack"_s);
+            app.harness().settle();
+        }
+        auto *shell = app.waitFor<CustomerShellScreen>();
+        QVERIFY(shell);
+        click(shell->findChild<QWidget *>(u"shellDestination4"_s));
+        ProfileScreen *profile = nullptr;
+        QVERIFY(waitUntil([&] { return (profile = shell->findChild<ProfileScreen *>()) != nullptr; }));
+        QWidget *shortcut = nullptr;
+        QVERIFY(waitUntil(
+            [&] {
+                shortcut = profile->findChild<QWidget *>(u"profileQuoteRequests"_s);
+                return shortcut && shortcut->isVisible();
+            },
+            15s));
+        // Scrolled into sight, as the customer scrolls down the profile to it.
+        for (QWidget *up = shortcut->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(shortcut);
+                break;
+            }
+        }
+        app.harness().settle();
+        click(shortcut);
         MyOrderRequestsScreen *requests = app.waitFor<MyOrderRequestsScreen>();
         QVERIFY(requests);
         auto *list = testsupport::findChild<RecordList>(requests, u"myOrderRequestsList"_s);

@@ -15,6 +15,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/order/order_request_status.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,15 +33,6 @@ namespace quotesscreen {
 QString ltr(const QString &number)
 {
     return QChar(0x2066) + number + QChar(0x2069);
-}
-
-Tone statusTone(const QString &status)
-{
-    if (status == u"responded")
-        return Tone::success;
-    if (status == u"closed")
-        return Tone::muted;
-    return Tone::warning;
 }
 
 QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, const QString &text)
@@ -70,7 +62,7 @@ QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onR
     top->addWidget(customer, 1);
     auto *status = new Pill(MerchantOrderRequestsScreen::statusLabel(request.status), content);
     status->setObjectName(u"quoteStatus"_s);
-    status->setTone(statusTone(request.status));
+    status->setTone(orderrequeststatus::tone(request.status));
     top->addWidget(status, 0, Qt::AlignTop);
     column->addLayout(top);
 
@@ -200,11 +192,8 @@ MerchantOrderRequestsScreen::MerchantOrderRequestsScreen(QWidget *parent)
 
 QString MerchantOrderRequestsScreen::statusLabel(const QString &status)
 {
-    if (status == u"responded")
-        return u"تم الرد"_s;
-    if (status == u"closed")
-        return u"مغلق"_s;
-    return u"قيد الانتظار"_s;
+    // The customer's list of requests reads them the same way.
+    return orderrequeststatus::label(status);
 }
 
 void MerchantOrderRequestsScreen::build()
