@@ -31,23 +31,6 @@ using namespace Qt::StringLiterals;
 using testsupport::click;
 using testsupport::waitUntil;
 
-namespace {
-
-// Chooses an item of a drop-down with the keyboard, as a user would.
-bool chooseByKeyboard(DropDown *drop, const QString &value)
-{
-    QComboBox *box = drop->box();
-    box->setFocus();
-    for (int step = 0; step < box->count() + 1; ++step) {
-        if (drop->value().toString() == value)
-            return true;
-        QTest::keyClick(box, Qt::Key_Down);
-    }
-    return drop->value().toString() == value;
-}
-
-} // namespace
-
 // The demo administrator reads the figures the demo backend works out, edits the home
 // banner, and sends a notification to every customer; the demo customer then has it.
 class AdminJourneyTest : public QObject

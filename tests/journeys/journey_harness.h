@@ -17,9 +17,11 @@
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
 #include "support_app/screenshot_helpers.h"
+#include "toolkit/drop_down.h"
 #include "tools/demo_backend/demo_backend_process.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +29,7 @@
 #include <QNetworkReply>
 #include <QLineEdit>
 #include <QString>
+#include <QTest>
 #include <chrono>
 #include <memory>
 
@@ -164,6 +167,19 @@ inline QString backendToken(const QUrl &base, const demoaccounts::Account &accou
         .toObject()
         .value(QStringLiteral("access_token"))
         .toString();
+}
+
+// Chooses an item of a drop-down with the keyboard, as a user would.
+inline bool chooseByKeyboard(DropDown *drop, const QString &value)
+{
+    QComboBox *box = drop->box();
+    box->setFocus();
+    for (int step = 0; step < box->count() + 1; ++step) {
+        if (drop->value().toString() == value)
+            return true;
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    return drop->value().toString() == value;
 }
 
 } // namespace journeys

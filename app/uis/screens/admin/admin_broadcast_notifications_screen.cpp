@@ -17,6 +17,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
@@ -94,20 +95,18 @@ AdminBroadcastNotificationsScreen::AdminBroadcastNotificationsScreen(QWidget *pa
 
 void AdminBroadcastNotificationsScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _states = new PageStates(this);
-    _states->setPartNames(u"adminBroadcast"_s);
-    _states->setOnRetry([this] { detach(read<AdminProvider>().loadBroadcastAudience()); });
-    layout->addWidget(_states);
-
-    _page = new RefreshableScrollPage;
-    _page->setObjectName(u"adminBroadcastPage"_s);
-    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl));
-    _page->setRefreshHandler([this] { return read<AdminProvider>().loadBroadcastAudience(); });
-    _states->setContent(_page);
+    const ScrollPageFrame frame = buildScrollPage(
+        this,
+        { .parts = u"adminBroadcast"_s,
+          .page = u"adminBroadcastPage"_s,
+          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
+          .spacing = AppSpacing::lg,
+          .refreshKey = false },
+        [this] { return read<AdminProvider>().loadBroadcastAudience(); },
+        [this] { detach(read<AdminProvider>().loadBroadcastAudience()); });
+    _states = frame.states;
+    _page = frame.page;
     QVBoxLayout *column = _page->column();
-    column->setSpacing(AppSpacing::lg);
 
     // The header: what this is and how many accounts each group holds.
     QVBoxLayout *header = card(column, u"adminBroadcastHeader"_s);

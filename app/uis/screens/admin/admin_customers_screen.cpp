@@ -5,13 +5,11 @@
 #include "providers/theme_provider.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
-#include "toolkit/segmented_control.h"
 #include "uis/screens/shared/route_or_unavailable.h"
-#include "uis/theme/app_icons.h"
+#include "uis/widgets/admin/filtered_list_header.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
-#include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
@@ -26,7 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const std::array<std::pair<const char16_t *, const char16_t *>, 3> filters { {
+const std::array<FilteredListHeader::Filter, 3> filters { {
     { u"all", u"all" },
     { u"active", u"admin_active" },
     { u"inactive", u"admin_inactive" },
@@ -139,35 +137,15 @@ void AdminCustomersScreen::build()
     _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
     _list->setRefreshHandler([this] { return read<AdminProvider>().loadCustomers(); });
 
-    auto *header = new QWidget;
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, AppSpacing::md);
-    headerColumn->setSpacing(AppSpacing::md);
-    auto *headerContent = new QWidget;
-    auto *headerLines = new QVBoxLayout(headerContent);
-    headerLines->setContentsMargins(0, 0, 0, 0);
-    headerLines->setSpacing(AppSpacing::sm);
-    _headerTitle = line(headerContent, u"adminCustomersTitle"_s, TextRole::titleLarge, Tone::text);
-    _count = line(headerContent, u"adminCustomersCount"_s);
-    _filters = new SegmentedControl(headerContent);
-    _filters->setObjectName(u"adminCustomersFilter"_s);
-    connect(_filters, &SegmentedControl::selectionChanged, this, [this] {
-        if (const std::optional<QString> value = _filters->value()) {
-            _filter = *value;
-            markNeedsRebuild();
-        }
+    _header = new FilteredListHeader({ .prefix = u"adminCustomers"_s,
+                                       .emptyIcon = u"filter_alt_off"_s,
+                                       .emptyTitleKey = u"empty_state"_s,
+                                       .emptyMessageKey = u"no_customers_match_filter"_s });
+    connect(_header, &FilteredListHeader::filterChosen, this, [this](const QString &value) {
+        _filter = value;
+        markNeedsRebuild();
     });
-    headerLines->addWidget(_headerTitle);
-    headerLines->addWidget(_count);
-    headerLines->addWidget(_filters);
-    headerColumn->addWidget(new AppCard(headerContent, header));
-    _filterEmpty = new EmptyState({}, {}, AppIcons::icon(u"filter_alt_off"_s, toneColor(Tone::accent)),
-                                  nullptr, header);
-    _filterEmpty->setObjectName(u"adminCustomersFilterEmpty"_s);
-    _filterEmpty->setTitleKey(u"empty_state"_s);
-    _filterEmpty->setMessageKey(u"no_customers_match_filter"_s);
-    headerColumn->addWidget(_filterEmpty);
-    _list->setHeader(header);
+    _list->setHeader(_header);
     _states->setContent(_list);
     _states->setOnRetry([this] { detach(read<AdminProvider>().loadCustomers()); });
     _states->addAction(_list->refreshAction());
@@ -197,21 +175,10 @@ void AdminCustomersScreen::rebuild()
         if (passes(customer, _filter))
             shown.append(customer);
     }
-    _headerTitle->setText(texts.t(u"admin_customers"_s));
-    _count->setText(QString::number(shown.size()) + u" "_s + texts.t(u"customers"_s));
-    QList<SegmentedControl::Segment> segments;
-    for (const auto &[value, key] : filters)
-        segments.append({ QString::fromUtf16(value), texts.t(QString::fromUtf16(key)) });
-    QStringList labels;
-    for (const SegmentedControl::Segment &segment : segments)
-        labels.append(segment.label);
-    // Made again only when their texts change: a focused segment keeps its focus.
-    if (labels != _segmentLabels) {
-        _filters->setSegments(segments);
-        _segmentLabels = labels;
-    }
-    _filters->setValue(_filter);
-    _filterEmpty->setVisible(shown.isEmpty());
+    _header->setTexts(texts.t(u"admin_customers"_s),
+                      QString::number(shown.size()) + u" "_s + texts.t(u"customers"_s));
+    _header->setFilters(filters, texts, _filter);
+    _header->setNothingShown(shown.isEmpty());
 
     QPointer<AdminCustomersScreen> self(this);
     _list->setRecords<CustomerCard>(

@@ -3,13 +3,10 @@
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
-#include <QStringList>
 
-class EmptyState;
+class FilteredListHeader;
 class PageStates;
-class QLabel;
 class RecordList;
-class SegmentedControl;
 struct AdminCustomerModel;
 
 // The customers section of the administration console: the customer accounts the
@@ -40,11 +37,7 @@ protected:
 private:
     PageStates *_states = nullptr;
     RecordList *_list = nullptr;
-    QLabel *_headerTitle = nullptr;
-    QLabel *_count = nullptr;
-    SegmentedControl *_filters = nullptr;
-    EmptyState *_filterEmpty = nullptr;
-    QStringList _segmentLabels;
+    FilteredListHeader *_header = nullptr;
     QString _filter = QStringLiteral("all");
     bool _loadStarted = false;
 };

@@ -17,6 +17,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
@@ -239,20 +240,17 @@ AdminDashboardScreen::AdminDashboardScreen(QWidget *parent)
 
 void AdminDashboardScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _states = new PageStates(this);
-    _states->setPartNames(u"adminDashboard"_s);
-    _states->setOnRetry([this] { detach(_refresh()); });
-    layout->addWidget(_states);
-
-    _page = new RefreshableScrollPage;
-    _page->setObjectName(u"adminDashboardPage"_s);
-    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl));
-    _page->setRefreshHandler([this] { return _refresh(); });
-    _states->setContent(_page);
+    const ScrollPageFrame frame = buildScrollPage(
+        this,
+        { .parts = u"adminDashboard"_s,
+          .page = u"adminDashboardPage"_s,
+          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
+          .spacing = AppSpacing::lg,
+          .refreshKey = false },
+        [this] { return _refresh(); }, [this] { detach(_refresh()); });
+    _states = frame.states;
+    _page = frame.page;
     QVBoxLayout *column = _page->column();
-    column->setSpacing(AppSpacing::lg);
 
     // 1-2: key metrics. The heading reads the same in every language.
     QLabel *heading = subheading(u"adminDashboardMetricsHeading"_s);

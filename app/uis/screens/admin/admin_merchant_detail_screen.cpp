@@ -16,6 +16,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/image_preview_dialog.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
@@ -94,25 +95,20 @@ AdminMerchantDetailScreen::AdminMerchantDetailScreen(QString merchantId, QWidget
 
 void AdminMerchantDetailScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _appBar = new AppBar({}, this);
-    _appBar->setObjectName(prefix + u"AppBar"_s);
-    layout->addWidget(_appBar);
-    _states = new PageStates(this);
-    _states->setPartNames(prefix);
-    _states->setObjectName(prefix + u"States"_s);
-    layout->addWidget(_states, 1);
-    _page = new RefreshableScrollPage;
-    _page->setObjectName(prefix + u"Page"_s);
-    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl));
-    _page->setRefreshHandler([this] { return _load(); });
-    _states->setContent(_page);
-    _states->setOnRetry([this] { detach(_load()); });
-    _states->addAction(_page->refreshAction());
+    const ScrollPageFrame frame = buildScrollPage(
+        this,
+        { .parts = prefix,
+          .page = prefix + u"Page"_s,
+          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
+          .spacing = AppSpacing::lg,
+          .appBar = true,
+          .appBarName = prefix + u"AppBar"_s,
+          .statesName = prefix + u"States"_s },
+        [this] { return _load(); }, [this] { detach(_load()); });
+    _appBar = frame.appBar;
+    _states = frame.states;
+    _page = frame.page;
     QVBoxLayout *page = _page->column();
-    page->setSpacing(AppSpacing::lg);
     QWidget *host = _page->content();
 
     // 1. Header.

@@ -9,15 +9,13 @@
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
-#include "toolkit/segmented_control.h"
 #include "uis/screens/admin/admin_merchant_sheet.h"
 #include "uis/screens/shared/route_or_unavailable.h"
-#include "uis/theme/app_icons.h"
+#include "uis/widgets/admin/filtered_list_header.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/admin/merchant_status_badge.h"
 #include "uis/widgets/common/app_card.h"
-#include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
@@ -34,7 +32,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const std::array<std::pair<const char16_t *, const char16_t *>, 4> filters { {
+const std::array<FilteredListHeader::Filter, 4> filters { {
     { u"pending", u"queue" },
     { u"approved", u"approved" },
     { u"flagged", u"flagged" },
@@ -243,35 +241,15 @@ void AdminMerchantsScreen::build()
     _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
     _list->setRefreshHandler([this] { return read<AdminProvider>().loadMerchants(); });
 
-    auto *header = new QWidget;
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, AppSpacing::md);
-    headerColumn->setSpacing(AppSpacing::md);
-    auto *headerContent = new QWidget;
-    auto *headerLines = new QVBoxLayout(headerContent);
-    headerLines->setContentsMargins(0, 0, 0, 0);
-    headerLines->setSpacing(AppSpacing::sm);
-    _headerTitle = line(headerContent, u"adminMerchantsTitle"_s, TextRole::titleLarge, Tone::text);
-    _count = line(headerContent, u"adminMerchantsCount"_s, TextRole::bodyMedium, Tone::muted);
-    _filters = new SegmentedControl(headerContent);
-    _filters->setObjectName(u"adminMerchantsFilter"_s);
-    connect(_filters, &SegmentedControl::selectionChanged, this, [this] {
-        if (const std::optional<QString> value = _filters->value()) {
-            _filter = *value;
-            markNeedsRebuild();
-        }
+    _header = new FilteredListHeader({ .prefix = u"adminMerchants"_s,
+                                       .emptyIcon = u"storefront"_s,
+                                       .emptyTitleKey = u"no_merchants_in_queue"_s,
+                                       .emptyMessageKey = u"moderation_filter_message"_s });
+    connect(_header, &FilteredListHeader::filterChosen, this, [this](const QString &value) {
+        _filter = value;
+        markNeedsRebuild();
     });
-    headerLines->addWidget(_headerTitle);
-    headerLines->addWidget(_count);
-    headerLines->addWidget(_filters);
-    headerColumn->addWidget(new AppCard(headerContent, header));
-    _filterEmpty
-        = new EmptyState({}, {}, AppIcons::icon(u"storefront"_s, toneColor(Tone::accent)), nullptr, header);
-    _filterEmpty->setObjectName(u"adminMerchantsFilterEmpty"_s);
-    _filterEmpty->setTitleKey(u"no_merchants_in_queue"_s);
-    _filterEmpty->setMessageKey(u"moderation_filter_message"_s);
-    headerColumn->addWidget(_filterEmpty);
-    _list->setHeader(header);
+    _list->setHeader(_header);
 
     _states->setContent(_list);
     _states->setOnRetry([this] { detach(read<AdminProvider>().loadMerchants()); });
@@ -307,22 +285,11 @@ void AdminMerchantsScreen::rebuild()
         if (passes(merchant, _filter))
             shown.append(merchant);
     }
-    _headerTitle->setText(texts.t(u"merchant_moderation_queue"_s));
-    _count->setText(
+    _header->setTexts(
+        texts.t(u"merchant_moderation_queue"_s),
         texts.t(u"merchants_require_review_count"_s).replace(u"@count"_s, QString::number(queued)));
-    QList<SegmentedControl::Segment> segments;
-    for (const auto &[value, key] : filters)
-        segments.append({ QString::fromUtf16(value), texts.t(QString::fromUtf16(key)) });
-    QStringList labels;
-    for (const SegmentedControl::Segment &segment : segments)
-        labels.append(segment.label);
-    // Made again only when their texts change: a focused segment keeps its focus.
-    if (labels != _segmentLabels) {
-        _filters->setSegments(segments);
-        _segmentLabels = labels;
-    }
-    _filters->setValue(_filter);
-    _filterEmpty->setVisible(shown.isEmpty());
+    _header->setFilters(filters, texts, _filter);
+    _header->setNothingShown(shown.isEmpty());
 
     QPointer<AdminMerchantsScreen> self(this);
     const QSet<QString> approving = _approving;

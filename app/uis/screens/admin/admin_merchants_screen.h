@@ -3,14 +3,11 @@
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
-#include <QStringList>
 #include <QSet>
 
-class EmptyState;
+class FilteredListHeader;
 class PageStates;
-class QLabel;
 class RecordList;
-class SegmentedControl;
 struct AdminMerchantModel;
 
 // The merchants section of the administration console: the stores the server lists,
@@ -46,11 +43,7 @@ private:
 
     PageStates *_states = nullptr;
     RecordList *_list = nullptr;
-    QLabel *_headerTitle = nullptr;
-    QLabel *_count = nullptr;
-    SegmentedControl *_filters = nullptr;
-    EmptyState *_filterEmpty = nullptr;
-    QStringList _segmentLabels;
+    FilteredListHeader *_header = nullptr;
     QString _filter = QStringLiteral("pending");
     bool _loadStarted = false;
     // The merchants whose approval runs now: their buttons wait for it.

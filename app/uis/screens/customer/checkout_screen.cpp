@@ -19,6 +19,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/form_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
@@ -165,22 +166,12 @@ CheckoutScreen::CheckoutScreen(QWidget *parent)
 
 void CheckoutScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _appBar = new AppBar({}, this);
-    layout->addWidget(_appBar);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(u"checkoutScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(scroll, 1);
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::lg);
-    scroll->setWidget(page);
+    const FormPageFrame frame = buildFormPage(
+        this, QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl), AppSpacing::lg);
+    _appBar = frame.appBar;
+    frame.scroll->setObjectName(u"checkoutScroll"_s);
+    QWidget *page = frame.page;
+    QVBoxLayout *column = frame.column;
 
     // The address.
     auto *address = new QWidget;
@@ -224,47 +215,31 @@ void CheckoutScreen::build()
     addressColumn->addWidget(_noAddress);
     column->addWidget(new AppCard(address, page));
 
-    // The delivery method.
-    auto *delivery = new QWidget;
-    auto *deliveryColumn = new QVBoxLayout(delivery);
-    deliveryColumn->setContentsMargins(0, 0, 0, 0);
-    deliveryColumn->setSpacing(AppSpacing::md);
-    _deliveryHeading
-        = boldLabel(TextRole::titleSmall, u"checkoutDeliveryHeading"_s, delivery, Tone::text, QFont::Bold);
-    deliveryColumn->addWidget(_deliveryHeading);
-    _delivery = new SegmentedControl(delivery);
-    _delivery->setObjectName(u"checkoutDelivery"_s);
-    connect(_delivery, &SegmentedControl::selectionChanged, this, [this] {
-        const std::optional<QString> value = _delivery->value();
-        if (!value || *value == _deliveryMethod)
-            return;
-        _deliveryMethod = *value;
-        markNeedsRebuild();
-        detach(_refreshSummary());
-    });
-    deliveryColumn->addWidget(_delivery);
-    column->addWidget(new AppCard(delivery, page));
-
-    // The payment method.
-    auto *payment = new QWidget;
-    auto *paymentColumn = new QVBoxLayout(payment);
-    paymentColumn->setContentsMargins(0, 0, 0, 0);
-    paymentColumn->setSpacing(AppSpacing::md);
-    _paymentHeading
-        = boldLabel(TextRole::titleSmall, u"checkoutPaymentHeading"_s, payment, Tone::text, QFont::Bold);
-    paymentColumn->addWidget(_paymentHeading);
-    _payment = new SegmentedControl(payment);
-    _payment->setObjectName(u"checkoutPayment"_s);
-    connect(_payment, &SegmentedControl::selectionChanged, this, [this] {
-        const std::optional<QString> value = _payment->value();
-        if (!value || *value == _paymentMethod)
-            return;
-        _paymentMethod = *value;
-        markNeedsRebuild();
-        detach(_refreshSummary());
-    });
-    paymentColumn->addWidget(_payment);
-    column->addWidget(new AppCard(payment, page));
+    // The delivery and payment methods: a heading over the choices; a new choice asks
+    // for the summary again.
+    const auto choiceCard = [&](const QString &name, QLabel *&heading, QString *chosen) {
+        auto *content = new QWidget;
+        auto *contentColumn = new QVBoxLayout(content);
+        contentColumn->setContentsMargins(0, 0, 0, 0);
+        contentColumn->setSpacing(AppSpacing::md);
+        heading = boldLabel(TextRole::titleSmall, name + u"Heading"_s, content, Tone::text, QFont::Bold);
+        contentColumn->addWidget(heading);
+        auto *choices = new SegmentedControl(content);
+        choices->setObjectName(name);
+        connect(choices, &SegmentedControl::selectionChanged, this, [this, choices, chosen] {
+            const std::optional<QString> value = choices->value();
+            if (!value || *value == *chosen)
+                return;
+            *chosen = *value;
+            markNeedsRebuild();
+            detach(_refreshSummary());
+        });
+        contentColumn->addWidget(choices);
+        column->addWidget(new AppCard(content, page));
+        return choices;
+    };
+    _delivery = choiceCard(u"checkoutDelivery"_s, _deliveryHeading, &_deliveryMethod);
+    _payment = choiceCard(u"checkoutPayment"_s, _paymentHeading, &_paymentMethod);
 
     _debtNote = ThemedLabel::create(TextRole::bodyMedium, u"checkoutDebtNote"_s, nullptr, Tone::accent);
     _debtCard = new AppCard(_debtNote, page);

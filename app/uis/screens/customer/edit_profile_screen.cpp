@@ -11,6 +11,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/status_circle.h"
@@ -160,14 +161,7 @@ void EditProfileScreen::build()
     _avatar->setObjectName(u"editProfileAvatar"_s);
     _avatar->setRound(true);
     stack->addWidget(_avatar);
-    _avatarPlaceholder
-        = new StatusCircle(avatarRadius * 2,
-                           { .from = Tone::accent,
-                             .fromOpacity = 0.16,
-                             .to = Tone::accent,
-                             .toOpacity = 0.16,
-                             .icon = Tone::accent },
-                           AppIcons::icon(u"person"_s, toneColor(Tone::accent)), 44, avatarBox);
+    _avatarPlaceholder = personPlaceholder(avatarRadius * 2, 44, avatarBox);
     _avatarPlaceholder->setObjectName(u"editProfileAvatarPlaceholder"_s);
     stack->addWidget(_avatarPlaceholder);
     _camera = new CameraButton(avatarBox);

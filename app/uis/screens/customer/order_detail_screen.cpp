@@ -26,6 +26,7 @@
 #include "uis/widgets/common/error_box.h"
 #include "uis/widgets/common/gold_gradient_card.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/themed_label.h"
@@ -86,6 +87,20 @@ AppCard *columnCard(const QString &name, QVBoxLayout *&column, QWidget *parent)
     return card;
 }
 
+// A section of the page: a large bold heading over a card holding a column; the column
+// is returned through `cardColumn`.
+QWidget *headedSection(const QString &name, QLabel *&heading, QVBoxLayout *&cardColumn, QWidget *parent)
+{
+    auto *section = new QWidget(parent);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(AppSpacing::md);
+    heading = label(TextRole::titleLarge, name + u"Heading"_s, section, Tone::text, QFont::Bold);
+    layout->addWidget(heading);
+    layout->addWidget(columnCard(name, cardColumn, section));
+    return section;
+}
+
 QWidget *divider(QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -136,25 +151,18 @@ OrderDetailScreen::OrderDetailScreen(QString orderId, QWidget *parent)
 
 void OrderDetailScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _appBar = new AppBar({}, this);
-    layout->addWidget(_appBar);
-
-    _states = new PageStates(this);
-    _states->setPartNames(u"orderDetail"_s);
-    _states->setOnRetry([this] { detach(_loadOrder()); });
-    layout->addWidget(_states, 1);
-
-    _page = new RefreshableScrollPage;
-    _page->setObjectName(u"orderDetailPage"_s);
-    _page->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, 48));
-    _page->setRefreshHandler([this] { return _loadOrder(); });
-    _states->setContent(_page);
-    _states->addAction(_page->refreshAction());
+    const ScrollPageFrame frame = buildScrollPage(
+        this,
+        { .parts = u"orderDetail"_s,
+          .page = u"orderDetailPage"_s,
+          .margins = QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, 48),
+          .spacing = AppSpacing::xl,
+          .appBar = true },
+        [this] { return _loadOrder(); }, [this] { detach(_loadOrder()); });
+    _appBar = frame.appBar;
+    _states = frame.states;
+    _page = frame.page;
     QVBoxLayout *column = _page->column();
-    column->setSpacing(AppSpacing::xl);
     QWidget *content = _page->content();
 
     // A reload that failed over a shown order: the error and a retry above the order.
@@ -270,16 +278,8 @@ void OrderDetailScreen::build()
     column->addWidget(_notesCard);
 
     // 7. The lines.
-    auto *itemsSection = new QWidget(content);
-    auto *items = new QVBoxLayout(itemsSection);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(AppSpacing::md);
-    _itemsHeading
-        = label(TextRole::titleLarge, u"orderDetailItemsHeading"_s, itemsSection, Tone::text, QFont::Bold);
-    items->addWidget(_itemsHeading);
-    items->addWidget(columnCard(u"orderDetailItems"_s, _lines, itemsSection));
+    column->addWidget(headedSection(u"orderDetailItems"_s, _itemsHeading, _lines, content));
     _lines->setSpacing(AppSpacing::md);
-    column->addWidget(itemsSection);
 
     // 8. The money.
     QVBoxLayout *summary = nullptr;
@@ -308,27 +308,13 @@ void OrderDetailScreen::build()
     _grandTotalLabel->setFont(heavy);
 
     // 9. Return requests.
-    _refundsSection = new QWidget(content);
-    auto *refunds = new QVBoxLayout(_refundsSection);
-    refunds->setContentsMargins(0, 0, 0, 0);
-    refunds->setSpacing(AppSpacing::md);
-    _refundsHeading = label(TextRole::titleLarge, u"orderDetailRefundsHeading"_s, _refundsSection, Tone::text,
-                            QFont::Bold);
-    refunds->addWidget(_refundsHeading);
-    refunds->addWidget(columnCard(u"orderDetailRefunds"_s, _refunds, _refundsSection));
+    _refundsSection = headedSection(u"orderDetailRefunds"_s, _refundsHeading, _refunds, content);
     _refunds->setSpacing(AppSpacing::md);
     column->addWidget(_refundsSection);
 
     // 10. Status history.
-    _historySection = new QWidget(content);
-    auto *history = new QVBoxLayout(_historySection);
-    history->setContentsMargins(0, 0, 0, 0);
-    history->setSpacing(AppSpacing::md);
-    _historyHeading = label(TextRole::titleLarge, u"orderDetailHistoryHeading"_s, _historySection, Tone::text,
-                            QFont::Bold);
-    history->addWidget(_historyHeading);
     QVBoxLayout *timeline = nullptr;
-    history->addWidget(columnCard(u"orderDetailHistory"_s, timeline, _historySection));
+    _historySection = headedSection(u"orderDetailHistory"_s, _historyHeading, timeline, content);
     _timeline = new OrderEventTimeline(_historySection);
     _timeline->setObjectName(u"orderDetailTimeline"_s);
     timeline->addWidget(_timeline);

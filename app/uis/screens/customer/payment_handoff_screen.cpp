@@ -179,42 +179,39 @@ void PaymentHandoffScreen::build()
     successColumn->addStretch(1);
     _views->addWidget(_success);
 
+    // A payment that did not go through: its mark, a title, a line of text and a button
+    // that starts the payment again.
+    const auto retryPage
+        = [this](const QString &name, const QString &icon, Tone tone, QVBoxLayout **column, QLabel *&title,
+                 QLabel *&text, PrimaryButton *&retry, const QString &retryName) {
+              QWidget *view = centredPage(name, column);
+              (*column)->addWidget(new ToneIcon(icon, tone, 80, view), 0, Qt::AlignHCenter);
+              title = centredLabel(TextRole::headlineSmall, name + u"Title"_s, view, Tone::text);
+              text = centredLabel(TextRole::bodyMedium, name + u"Text"_s, view, Tone::muted);
+              (*column)->addWidget(title);
+              (*column)->addWidget(text);
+              retry = new PrimaryButton(
+                  {},
+                  [this] {
+                      _launched = false;
+                      detach(_initiate());
+                  },
+                  view);
+              retry->setObjectName(retryName);
+              (*column)->addWidget(retry);
+              return view;
+          };
+
     QVBoxLayout *failedColumn = nullptr;
-    _failed = centredPage(u"paymentHandoffFailed"_s, &failedColumn);
-    failedColumn->addWidget(new ToneIcon(u"error"_s, Tone::danger, 80, _failed), 0, Qt::AlignHCenter);
-    _failedTitle = centredLabel(TextRole::headlineSmall, u"paymentHandoffFailedTitle"_s, _failed, Tone::text);
-    _failedText = centredLabel(TextRole::bodyMedium, u"paymentHandoffFailedText"_s, _failed, Tone::muted);
-    failedColumn->addWidget(_failedTitle);
-    failedColumn->addWidget(_failedText);
-    _tryAgain = new PrimaryButton(
-        {},
-        [this] {
-            _launched = false;
-            detach(_initiate());
-        },
-        _failed);
-    _tryAgain->setObjectName(u"paymentHandoffTryAgain"_s);
-    failedColumn->addWidget(_tryAgain);
+    _failed = retryPage(u"paymentHandoffFailed"_s, u"error"_s, Tone::danger, &failedColumn, _failedTitle,
+                        _failedText, _tryAgain, u"paymentHandoffTryAgain"_s);
     failedColumn->addStretch(1);
     _views->addWidget(_failed);
 
     // A final status this page does not know: the payment ended, neither paid nor failed.
     QVBoxLayout *endedColumn = nullptr;
-    _ended = centredPage(u"paymentHandoffEnded"_s, &endedColumn);
-    endedColumn->addWidget(new ToneIcon(u"info_outline"_s, Tone::warning, 80, _ended), 0, Qt::AlignHCenter);
-    _endedTitle = centredLabel(TextRole::headlineSmall, u"paymentHandoffEndedTitle"_s, _ended, Tone::text);
-    _endedText = centredLabel(TextRole::bodyMedium, u"paymentHandoffEndedText"_s, _ended, Tone::muted);
-    endedColumn->addWidget(_endedTitle);
-    endedColumn->addWidget(_endedText);
-    _endedRetry = new PrimaryButton(
-        {},
-        [this] {
-            _launched = false;
-            detach(_initiate());
-        },
-        _ended);
-    _endedRetry->setObjectName(u"paymentHandoffEndedRetry"_s);
-    endedColumn->addWidget(_endedRetry);
+    _ended = retryPage(u"paymentHandoffEnded"_s, u"info_outline"_s, Tone::warning, &endedColumn, _endedTitle,
+                       _endedText, _endedRetry, u"paymentHandoffEndedRetry"_s);
     _backToOrder = textButton(u"paymentHandoffBackToOrder"_s, _ended);
     connect(_backToOrder, &QPushButton::clicked, this, [this] { _openOrder(); });
     endedColumn->addWidget(_backToOrder, 0, Qt::AlignHCenter);

@@ -20,6 +20,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/primary_button.h"
@@ -217,14 +218,7 @@ void ProfileScreen::build()
         _avatar->setObjectName(u"profileAvatar"_s);
         _avatar->setRound(true);
         avatarStack->addWidget(_avatar);
-        _avatarPlaceholder
-            = new StatusCircle(avatarRadius * 2,
-                               { .from = Tone::accent,
-                                 .fromOpacity = 0.16,
-                                 .to = Tone::accent,
-                                 .toOpacity = 0.16,
-                                 .icon = Tone::accent },
-                               AppIcons::icon(u"person"_s, toneColor(Tone::accent)), 30, avatarBox);
+        _avatarPlaceholder = personPlaceholder(avatarRadius * 2, 30, avatarBox);
         _avatarPlaceholder->setObjectName(u"profileAvatarPlaceholder"_s);
         avatarStack->addWidget(_avatarPlaceholder);
         row->addWidget(avatarBox, 0, Qt::AlignVCenter);
@@ -434,25 +428,8 @@ void ProfileScreen::build()
     _merchantConsole->setObjectName(u"profileMerchantConsole"_s);
     pageLayout->addWidget(_merchantConsole);
 
-    // 12. Sign-out, at once. Icon and text are laid out by us: the style's own placement
-    // of a button's icon and text breaks in right-to-left layouts.
-    _logout = new QPushButton(page);
-    _logout->setObjectName(u"profileLogout"_s);
-    _logout->setProperty("buttonStyle", u"dangerOutlined"_s);
-    _logout->setCursor(Qt::PointingHandCursor);
-    _logout->setMinimumHeight(48);
-    {
-        auto *row = new QHBoxLayout(_logout);
-        row->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, 0);
-        row->setSpacing(AppSpacing::sm);
-        row->addStretch(1);
-        auto *icon = new ToneIcon(u"logout"_s, Tone::danger, 20, _logout);
-        icon->setMirrored(true);
-        row->addWidget(icon);
-        _logoutText = textLabel(TextRole::labelLarge, u"profileLogoutText"_s, _logout, Tone::danger, false);
-        row->addWidget(_logoutText);
-        row->addStretch(1);
-    }
+    // 12. Sign-out, at once.
+    _logout = signOutButton(page, u"profileLogout"_s, u"profileLogoutText"_s, &_logoutText);
     connect(_logout, &QPushButton::clicked, this, [this] {
         // The session ends on this device whatever the server answers.
         detach(read<AuthProvider>().logout());

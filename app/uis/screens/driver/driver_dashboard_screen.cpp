@@ -11,6 +11,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/gold_gradient_card.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/driver/driver_shipment_texts.h"
@@ -207,25 +208,21 @@ QWidget *DriverDashboardScreen::_buildEarnings()
 
 void DriverDashboardScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _states = new PageStates(this);
-    _states->setPartNames(u"driverDashboard"_s);
-    layout->addWidget(_states);
-
-    _page = new RefreshableScrollPage;
-    _page->setObjectName(u"driverDashboard"_s);
-    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl));
-    _page->column()->setSpacing(AppSpacing::lg);
+    // F5 also while the loading block shows.
+    const ScrollPageFrame frame = buildScrollPage(
+        this,
+        { .parts = u"driverDashboard"_s,
+          .page = u"driverDashboard"_s,
+          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
+          .spacing = AppSpacing::lg },
+        [this] { return _load(); }, {});
+    _states = frame.states;
+    _page = frame.page;
     _page->column()->addWidget(_buildHeader());
     _page->column()->addWidget(_buildMetrics());
     _page->column()->addWidget(_buildQueue());
     _page->column()->addWidget(_buildEarnings());
     _page->column()->addStretch(1);
-    _page->setRefreshHandler([this] { return _load(); });
-    _states->setContent(_page);
-    // F5 also while the loading block shows.
-    _states->addAction(_page->refreshAction());
 }
 
 void DriverDashboardScreen::rebuild()

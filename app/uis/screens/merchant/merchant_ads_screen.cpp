@@ -19,9 +19,11 @@
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/merchant/document_tile.h"
+#include "uis/widgets/merchant/merchant_card_list.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -272,23 +274,20 @@ QString MerchantAdsScreen::statusKey(const MerchantAdCampaignSummary &campaign)
 
 void MerchantAdsScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _appBar = new AppBar({}, this);
-    layout->addWidget(_appBar);
-    _states = new PageStates(this);
-    _states->setPartNames(u"merchantAds"_s);
-    layout->addWidget(_states, 1);
-
-    _page = new RefreshableScrollPage;
-    _page->setObjectName(u"merchantAdsPage"_s);
-    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
-    _page->setRefreshHandler([this] { return _load(); });
-    _states->setContent(_page);
+    const ScrollPageFrame frame = buildScrollPage(
+        this,
+        { .parts = u"merchantAds"_s,
+          .page = u"merchantAdsPage"_s,
+          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg),
+          .spacing = AppSpacing::lg,
+          .appBar = true,
+          .refreshKey = false },
+        [this] { return _load(); }, {});
+    _appBar = frame.appBar;
+    _states = frame.states;
+    _page = frame.page;
     QWidget *host = _page->content();
     QVBoxLayout *column = _page->column();
-    column->setSpacing(AppSpacing::lg);
 
     auto *prices = new QWidget;
     auto *row = new QHBoxLayout(prices);
@@ -311,15 +310,8 @@ void MerchantAdsScreen::build()
     column->addLayout(_cards);
     column->addStretch(1);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
-    bottom->addStretch(1);
-    _create = new QPushButton(this);
-    _create->setObjectName(u"merchantAdsCreate"_s);
-    _create->setProperty("buttonStyle", u"elevated"_s);
+    _create = merchantcards::addBottomAction(frame.layout, this, u"merchantAdsCreate"_s);
     connect(_create, &QPushButton::clicked, this, [this] { detach(_showCreateCampaignSheet()); });
-    bottom->addWidget(_create);
-    layout->addLayout(bottom);
 }
 
 void MerchantAdsScreen::rebuild()
@@ -355,15 +347,7 @@ void MerchantAdsScreen::rebuild()
     if (key == _shownKey)
         return;
     _shownKey = key;
-    while (QLayoutItem *item = _cards->takeAt(0)) {
-        // Gone from the page now, deleted once any click on it has been handled.
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    merchantcards::discardCards(_cards);
     for (const MerchantAdCampaignSummary &campaign : campaigns)
         _cards->addWidget(adsscreen::campaignCard(campaign, texts, language));
 }

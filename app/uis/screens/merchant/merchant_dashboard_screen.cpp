@@ -16,6 +16,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
@@ -107,21 +108,16 @@ MerchantDashboardScreen::MerchantDashboardScreen(QWidget *parent)
 
 void MerchantDashboardScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _states = new PageStates(this);
-    _states->setPartNames(u"merchantDashboard"_s);
-    _states->setOnRetry([this] { detach(_page->refresh()); });
-    layout->addWidget(_states);
-
-    _page = new RefreshableScrollPage;
-    _page->setObjectName(u"merchantDashboardPage"_s);
-    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
-    _page->setRefreshHandler([this] { return _load(); });
-    _states->setContent(_page);
-    _states->addAction(_page->refreshAction());
+    const ScrollPageFrame frame = buildScrollPage(
+        this,
+        { .parts = u"merchantDashboard"_s,
+          .page = u"merchantDashboardPage"_s,
+          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg),
+          .spacing = AppSpacing::lg },
+        [this] { return _load(); }, [this] { detach(_page->refresh()); });
+    _states = frame.states;
+    _page = frame.page;
     QVBoxLayout *column = _page->column();
-    column->setSpacing(AppSpacing::lg);
     QWidget *host = _page->content();
 
     // The store that is not registered yet.

@@ -13,7 +13,9 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/merchant/merchant_card_list.h"
 #include "utils/helpers/date_format.h"
 #include "utils/localization/app_localizations.h"
 
@@ -29,21 +31,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 namespace applicationstab {
 
-// A phone number kept left to right inside any text ("+964..." on an Arabic page).
-QString ltr(const QString &number)
-{
-    return QChar(0x2066) + number + QChar(0x2069);
-}
-
-QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, const QString &text)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    label->setWordWrap(true);
-    // Names and places start at the page's start edge, whatever their script.
-    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
-    label->setText(text);
-    return label;
-}
+using merchantcards::line;
+using merchantcards::ltr;
 
 Pill *statusChip(const QString &name, const QString &text, const QString &status, QWidget *parent)
 {
@@ -160,18 +149,14 @@ Tone MerchantDriverApplicationsTab::statusTone(const QString &status)
 
 void MerchantDriverApplicationsTab::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _states = new PageStates(this);
-    _states->setPartNames(u"merchantApplications"_s);
-    _states->setOnRetry([this] { detach(_reload()); });
-    layout->addWidget(_states);
-    _page = new RefreshableScrollPage;
-    _page->setObjectName(u"merchantApplicationsPage"_s);
-    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
-    _page->setRefreshHandler([this] { return _reload(); });
-    _states->setContent(_page);
-    _states->addAction(_page->refreshAction());
+    const ScrollPageFrame frame = buildScrollPage(
+        this,
+        { .parts = u"merchantApplications"_s,
+          .page = u"merchantApplicationsPage"_s,
+          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg) },
+        [this] { return _reload(); }, [this] { detach(_reload()); });
+    _states = frame.states;
+    _page = frame.page;
     _cards = new QVBoxLayout;
     _cards->setSpacing(AppSpacing::lg);
     _page->column()->addLayout(_cards);
@@ -205,15 +190,7 @@ void MerchantDriverApplicationsTab::rebuild()
     if (key == _shownKey)
         return;
     _shownKey = key;
-    while (QLayoutItem *item = _cards->takeAt(0)) {
-        // Gone from the page now, deleted once any click on it has been handled.
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    merchantcards::discardCards(_cards);
     for (const DriverApplicationSummary &application : applications) {
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);

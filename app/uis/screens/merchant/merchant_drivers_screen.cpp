@@ -19,6 +19,7 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/merchant/merchant_card_list.h"
 #include "utils/helpers/phone_number.h"
 #include "utils/localization/app_localizations.h"
 
@@ -35,21 +36,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 namespace driversscreen {
 
-// A phone number kept left to right inside any text ("+964..." on an Arabic page).
-QString ltr(const QString &number)
-{
-    return QChar(0x2066) + number + QChar(0x2069);
-}
-
-QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, const QString &text)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    label->setWordWrap(true);
-    // Names start at the page's start edge, whatever their script.
-    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
-    label->setText(text);
-    return label;
-}
+using merchantcards::line;
+using merchantcards::ltr;
 
 QWidget *driverCard(const MerchantAssignableDriverSummary &driver, const AppLocalizations &texts)
 {
@@ -221,15 +209,8 @@ void MerchantDriversScreen::build()
     _pages->addWidget(_applications);
     _states->setContent(body);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
-    bottom->addStretch(1);
-    _add = new QPushButton(this);
-    _add->setObjectName(u"merchantDriversAdd"_s);
-    _add->setProperty("buttonStyle", u"elevated"_s);
+    _add = merchantcards::addBottomAction(layout, this, u"merchantDriversAdd"_s);
     connect(_add, &QPushButton::clicked, this, [this] { detach(_showCreateDriverSheet()); });
-    bottom->addWidget(_add);
-    layout->addLayout(bottom);
 }
 
 void MerchantDriversScreen::rebuild()
@@ -272,15 +253,7 @@ void MerchantDriversScreen::rebuild()
     if (key == _shownKey)
         return;
     _shownKey = key;
-    while (QLayoutItem *item = _cards->takeAt(0)) {
-        // Gone from the page now, deleted once any click on it has been handled.
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    merchantcards::discardCards(_cards);
     for (const MerchantAssignableDriverSummary &driver : drivers)
         _cards->addWidget(driversscreen::driverCard(driver, texts));
 }

@@ -13,9 +13,11 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/order/order_request_status.h"
+#include "uis/widgets/merchant/merchant_card_list.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -29,21 +31,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 namespace quotesscreen {
 
-// A phone number kept left to right inside any text ("+964..." on an Arabic page).
-QString ltr(const QString &number)
-{
-    return QChar(0x2066) + number + QChar(0x2069);
-}
+using merchantcards::ltr;
 
-QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, const QString &text)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    label->setWordWrap(true);
-    // The customer's words start at the page's start edge, whatever their script.
-    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
-    label->setText(text);
-    return label;
-}
+using merchantcards::line;
 
 QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onReply)
 {
@@ -198,20 +188,17 @@ QString MerchantOrderRequestsScreen::statusLabel(const QString &status)
 
 void MerchantOrderRequestsScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _appBar = new AppBar(u"طلبات عروض الأسعار"_s, this);
-    layout->addWidget(_appBar);
-    _states = new PageStates(this);
-    _states->setPartNames(u"merchantQuotes"_s);
-    layout->addWidget(_states, 1);
-    _page = new RefreshableScrollPage;
-    _page->setObjectName(u"merchantQuotesPage"_s);
-    _page->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl));
-    _page->setRefreshHandler([this] { return _load(); });
-    _states->setContent(_page);
-    _states->addAction(_page->refreshAction());
+    const ScrollPageFrame frame = buildScrollPage(
+        this,
+        { .parts = u"merchantQuotes"_s,
+          .page = u"merchantQuotesPage"_s,
+          .margins = QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl),
+          .appBar = true,
+          .appBarTitle = u"طلبات عروض الأسعار"_s },
+        [this] { return _load(); }, {});
+    _appBar = frame.appBar;
+    _states = frame.states;
+    _page = frame.page;
     _cards = new QVBoxLayout;
     _cards->setSpacing(AppSpacing::lg);
     _page->column()->addLayout(_cards);
@@ -241,15 +228,7 @@ void MerchantOrderRequestsScreen::rebuild()
     if (key == _shownKey)
         return;
     _shownKey = key;
-    while (QLayoutItem *item = _cards->takeAt(0)) {
-        // Gone from the page now, deleted once any click on it has been handled.
-        if (QWidget *old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    merchantcards::discardCards(_cards);
     for (const OrderRequestModel &request : requests)
         _cards->addWidget(
             quotesscreen::requestCard(request, [this, request] { detach(_showReplySheet(request)); }));

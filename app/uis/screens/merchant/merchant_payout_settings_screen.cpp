@@ -10,6 +10,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/form_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
@@ -34,21 +35,11 @@ QStringList MerchantPayoutSettingsScreen::listedMethods()
 
 void MerchantPayoutSettingsScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _appBar = new AppBar({}, this);
-    layout->addWidget(_appBar);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(scroll, 1);
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
-    column->setSpacing(AppSpacing::lg);
-    scroll->setWidget(page);
+    const FormPageFrame frame = buildFormPage(
+        this, QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg), AppSpacing::lg);
+    _appBar = frame.appBar;
+    QWidget *page = frame.page;
+    QVBoxLayout *column = frame.column;
 
     {
         auto *content = new QWidget;

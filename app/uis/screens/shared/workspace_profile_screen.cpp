@@ -13,6 +13,7 @@
 #include "toolkit/network_image.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/server_text.h"
+#include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/primary_button.h"
@@ -119,14 +120,7 @@ void WorkspaceProfileScreen::build()
         _avatar->setObjectName(u"accountAvatar"_s);
         _avatar->setRound(true);
         avatarStack->addWidget(_avatar);
-        _avatarPlaceholder
-            = new StatusCircle(avatarRadius * 2,
-                               { .from = Tone::accent,
-                                 .fromOpacity = 0.16,
-                                 .to = Tone::accent,
-                                 .toOpacity = 0.16,
-                                 .icon = Tone::accent },
-                               AppIcons::icon(u"person"_s, toneColor(Tone::accent)), 32, avatarBox);
+        _avatarPlaceholder = personPlaceholder(avatarRadius * 2, 32, avatarBox);
         _avatarPlaceholder->setObjectName(u"accountAvatarPlaceholder"_s);
         avatarStack->addWidget(_avatarPlaceholder);
         row->addWidget(avatarBox, 0, Qt::AlignVCenter);
@@ -242,26 +236,7 @@ void WorkspaceProfileScreen::build()
         {}, [this] { read<AuthProvider>().openCustomerMarketplace(); }, page);
     _browse->setObjectName(u"browseMarketplaceButton"_s);
     pageLayout->addWidget(_browse);
-    // Icon and text are laid out by us: the style's own placement of a button's icon
-    // and text breaks in right-to-left layouts.
-    _logout = new QPushButton(page);
-    _logout->setObjectName(u"logoutButton"_s);
-    _logout->setProperty("buttonStyle", u"dangerOutlined"_s);
-    _logout->setCursor(Qt::PointingHandCursor);
-    _logout->setMinimumHeight(48);
-    {
-        auto *row = new QHBoxLayout(_logout);
-        row->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, 0);
-        row->setSpacing(AppSpacing::sm);
-        row->addStretch(1);
-        auto *icon = new ToneIcon(u"logout"_s, Tone::danger, 20, _logout);
-        icon->setObjectName(u"logoutIcon"_s);
-        icon->setMirrored(true);
-        row->addWidget(icon);
-        _logoutText = textLabel(TextRole::labelLarge, u"logoutText"_s, _logout, Tone::danger, false);
-        row->addWidget(_logoutText);
-        row->addStretch(1);
-    }
+    _logout = signOutButton(page, u"logoutButton"_s, u"logoutText"_s, &_logoutText, u"logoutIcon"_s);
     connect(_logout, &QPushButton::clicked, this, [this] { detach(_handleLogout()); });
     pageLayout->addWidget(_logout);
     pageLayout->addStretch(1);
