@@ -8,7 +8,7 @@
 #include "providers/theme_provider.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
-#include "uis/routing/notification_destination.h"
+#include "uis/screens/shared/notification_destination.h"
 #include "toolkit/progress_spinner.h"
 #include "toolkit/record_grid.h"
 #include "uis/screens/shared/route_or_unavailable.h"

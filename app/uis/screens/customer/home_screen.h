@@ -3,7 +3,7 @@
 #include "classes/enums/app_role.h"
 #include "classes/models/notification/in_app_notification_model.h"
 #include "toolkit/screen.h"
-#include "uis/routing/notification_destination.h"
+#include "uis/screens/shared/notification_destination.h"
 
 #include <QCoroTask>
 #include <QVariant>

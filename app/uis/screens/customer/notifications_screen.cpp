@@ -10,7 +10,7 @@
 #include "toolkit/progress_spinner.h"
 #include "toolkit/record_list.h"
 #include "toolkit/swipe_action_row.h"
-#include "uis/routing/notification_destination.h"
+#include "uis/screens/shared/notification_destination.h"
 #include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"

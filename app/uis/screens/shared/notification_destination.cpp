@@ -1,4 +1,4 @@
-#include "uis/routing/notification_destination.h"
+#include "uis/screens/shared/notification_destination.h"
 
 #include "utils/constants/route_names.h"
 #include "utils/helpers/json_read.h"

@@ -1,5 +1,5 @@
 #include "support/test_registry.h"
-#include "uis/routing/notification_destination.h"
+#include "uis/screens/shared/notification_destination.h"
 
 #include <QJsonObject>
 #include <QTest>
