@@ -10,6 +10,7 @@
 #include "uis/screens/admin/admin_coupons_screen.h"
 #include "uis/screens/admin/admin_customers_screen.h"
 #include "uis/screens/admin/admin_dashboard_screen.h"
+#include "uis/screens/admin/admin_logistics_screen.h"
 #include "uis/screens/admin/admin_merchants_screen.h"
 #include "uis/screens/admin/admin_refunds_screen.h"
 #include "uis/screens/admin/admin_shell_screen.h"
@@ -51,6 +52,8 @@ QString bodyKind(AdminShellScreen *shell)
         return u"catalog"_s;
     if (qobject_cast<AdminCouponsScreen *>(body))
         return u"coupons"_s;
+    if (qobject_cast<AdminLogisticsScreen *>(body))
+        return u"logistics"_s;
     if (qobject_cast<AdminRefundsScreen *>(body))
         return u"refunds"_s;
     if (qobject_cast<AdminAdCampaignsScreen *>(body))
@@ -78,6 +81,8 @@ QString kindOf(int section)
         return u"catalog"_s;
     case 4:
         return u"coupons"_s;
+    case 5:
+        return u"logistics"_s;
     case 7:
         return u"refunds"_s;
     case 11:
