@@ -23,20 +23,6 @@ using testsupport::waitUntil;
 
 namespace {
 
-// Chooses an item of a drop-down with the keyboard, as a user would.
-bool chooseByKeyboard(DropDown *drop, const QString &value)
-{
-    QComboBox *box = drop->box();
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int step = 0; step < box->count() + 1; ++step) {
-        if (drop->value().toString() == value)
-            return true;
-        QTest::keyClick(box, Qt::Key_Down);
-    }
-    return drop->value().toString() == value;
-}
-
 // The shipment the demo backend holds under `trackingCode`.
 QJsonObject heldShipment(JourneyApp &app, const QString &token, const QString &trackingCode)
 {

@@ -24,19 +24,6 @@ using testsupport::waitUntil;
 
 namespace {
 
-// Chooses an item of a drop-down with the keyboard, as a user would.
-bool chooseByKeyboard(DropDown *drop, const QString &value)
-{
-    QComboBox *box = drop->box();
-    box->setFocus();
-    for (int step = 0; step < box->count() + 1; ++step) {
-        if (drop->value().toString() == value)
-            return true;
-        QTest::keyClick(box, Qt::Key_Down);
-    }
-    return drop->value().toString() == value;
-}
-
 // The row of `list` whose label `label` reads `text` (and, when given, whose label `other`
 // reads `otherText`).
 QWidget *rowWith(QWidget *window, const QString &list, const QString &label, const QString &text,

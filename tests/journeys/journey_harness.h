@@ -174,6 +174,7 @@ inline bool chooseByKeyboard(DropDown *drop, const QString &value)
 {
     QComboBox *box = drop->box();
     box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
     for (int step = 0; step < box->count() + 1; ++step) {
         if (drop->value().toString() == value)
             return true;
