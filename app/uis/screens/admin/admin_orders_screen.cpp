@@ -3,9 +3,9 @@
 #include "providers/admin_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
+#include "services/network/error_text.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/flow_layout.h"
-#include "toolkit/guarded_action.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/admin/admin_order_detail_sheet.h"
@@ -296,14 +296,24 @@ QCoro::Task<> AdminOrdersScreen::_showOrderSheet(QString orderId)
     if (_opening)
         co_return;
     _opening = true;
-    // A failure is shown by the guard (the server's message), unless the page is gone.
-    const std::optional<OrderModel> order
-        = co_await GuardedAction::once(this, read<AdminProvider>().loadOrderDetail(orderId));
+    std::optional<OrderModel> order;
+    std::optional<QString> failure;
+    try {
+        order = co_await read<AdminProvider>().loadOrderDetail(orderId);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
     if (!self)
         co_return;
     _opening = false;
-    if (!order)
+    // A page that was left meanwhile (hidden until it is deleted) opens nothing and says
+    // nothing.
+    if (!isVisible())
         co_return;
+    if (failure) {
+        showMessage(*failure, { .error = true });
+        co_return;
+    }
     auto *sheet = new AdminOrderDetailSheet(*order, AppLocalizations::of(this).locale());
     BottomSheet::Options options;
     options.fullHeight = true;
