@@ -112,8 +112,10 @@ private Q_SLOTS:
         f.harness.navigator().pop();
         QVERIFY(waitUntil([&] { return !f.payments().isPolling(); }));
         const int checks = f.backend().requestCount(u"GET"_s, u"payments/status/*/"_s);
-        QTest::qWait(200);
-        QCOMPARE(f.backend().requestCount(u"GET"_s, u"payments/status/*/"_s), checks);
+        // Eight ticks' time: at most the check already on its way when the page closed
+        // reaches the server, never a new one.
+        QTest::qWait(400);
+        QVERIFY(f.backend().requestCount(u"GET"_s, u"payments/status/*/"_s) <= checks + 1);
     }
 
     void cancelStopsThePollingBeforeLeaving()

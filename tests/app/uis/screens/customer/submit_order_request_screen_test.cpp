@@ -77,8 +77,11 @@ struct Form : CustomerApp
     bool gradesShown() { return screen->findChild<QWidget *>(u"orderRequestGrades"_s)->isVisibleTo(screen); }
     QString sentBody()
     {
-        return QString::fromUtf8(
-            QJsonDocument(backend().lastRequest().jsonObject()).toJson(QJsonDocument::Compact));
+        // The request sent, whatever else the app asked for after it.
+        const auto sent = backend().requests(u"POST"_s, requestsPath);
+        return sent.isEmpty()
+            ? QString()
+            : QString::fromUtf8(QJsonDocument(sent.last().jsonObject()).toJson(QJsonDocument::Compact));
     }
     QWidget *sentDialog() { return harness.window()->findChild<QWidget *>(u"orderRequestSentDialog"_s); }
     QString messageText()
