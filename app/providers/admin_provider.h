@@ -2,6 +2,7 @@
 
 #include "apis/admin_api.h"
 #include "providers/base/busy_flag.h"
+#include "providers/base/joined_load.h"
 #include "providers/base/provider_base.h"
 
 #include <QCoroTask>
@@ -172,4 +173,5 @@ private:
     QList<AdminAdCampaignModel> _adCampaigns;
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
     std::optional<QString> _errorMessage;
+    JoinedLoad _refreshing;
 };
