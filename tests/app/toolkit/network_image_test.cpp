@@ -7,7 +7,9 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +43,45 @@ struct Viewed
         image->setFailureView(failure);
         image->resize(120, 80);
         image->show();
+    }
+};
+
+// A pool for the loader's decoding whose one thread waits until the test opens it, so
+// a test can act while a picture is being decoded. Gives the loader its own pool back
+// when it goes.
+struct HeldDecoding
+{
+    QThreadPool pool;
+    QSemaphore gate;
+
+    HeldDecoding()
+    {
+        pool.setMaxThreadCount(1);
+        pool.start([this] { gate.acquire(); });
+        NetworkImageLoader::instance().setDecodePool(&pool);
+    }
+    ~HeldDecoding()
+    {
+        gate.release();
+        pool.waitForDone();
+        NetworkImageLoader::instance().setDecodePool(nullptr);
+    }
+};
+
+// Sets the loader's memory budget for one test and empties its memory before and after.
+struct MemoryBudget
+{
+    qint64 previous = NetworkImageLoader::instance().memoryLimit();
+
+    explicit MemoryBudget(qint64 bytes)
+    {
+        NetworkImageLoader::instance().clearMemoryCache();
+        NetworkImageLoader::instance().setMemoryLimit(bytes);
+    }
+    ~MemoryBudget()
+    {
+        NetworkImageLoader::instance().setMemoryLimit(previous);
+        NetworkImageLoader::instance().clearMemoryCache();
     }
 };
 
@@ -127,6 +168,110 @@ private Q_SLOTS:
         QCOMPARE(QColor(shot.pixel(25, 2)), QColor(Qt::red));
         QCOMPARE(QColor(shot.pixel(2, 25)), QColor(Qt::red));
         QVERIFY(QColor(shot.pixel(1, 1)) != QColor(Qt::red)); // outside the circle
+    }
+
+    // Whatever cannot become a picture shows the failure view, also after decoding in
+    // the worker.
+    void undecodableAnswersShowTheFailureView_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray png = pngBytes({ 30, 30 }, Qt::green);
+        QTest::newRow("not an image") << 200 << QByteArray("<html>not found</html>");
+        QTest::newRow("cut short") << 200 << png.left(png.size() / 2);
+        QTest::newRow("empty") << 200 << QByteArray();
+        QTest::newRow("server error with a picture") << 500 << png;
+    }
+
+    void undecodableAnswersShowTheFailureView()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/broken.png"_s, Reply::bytes(body, "image/png", status));
+        Viewed v;
+        v.image->setUrl(backend.url(u"/media/broken.png"_s));
+        QVERIFY(waitUntil([&] { return v.image->state() != NetworkImage::State::loading; }));
+        QCOMPARE(v.image->state(), NetworkImage::State::failed);
+        QVERIFY(v.failure->isVisible());
+        QCOMPARE(NetworkImageLoader::instance().activeDecodes(), 0);
+    }
+
+    // The picture is decoded off this thread to the size the widget shows, and that
+    // copy is what the memory cache keeps.
+    void aPictureIsDecodedAtTheSizeShown()
+    {
+        MemoryBudget budget(64ll * 1024 * 1024);
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/large.png"_s, Reply::bytes(pngBytes({ 480, 240 }, Qt::red), "image/png"));
+        const QUrl url = backend.url(u"/media/large.png"_s);
+        HeldDecoding held;
+        Viewed v;
+        v.image->setUrl(url);
+        QVERIFY(waitUntil([] { return NetworkImageLoader::instance().activeDecodes() == 1; }));
+        QCOMPARE(v.image->state(), NetworkImage::State::loading); // not decoded here
+        held.gate.release();
+        QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::loaded; }));
+        const QSize shown = (QSizeF(v.image->size()) * v.image->devicePixelRatioF()).toSize();
+        const QImage kept = NetworkImageLoader::instance().cached(url, shown, NetworkImageLoader::Scaling::cover);
+        QCOMPARE(kept.size(), shown);
+        QCOMPARE(NetworkImageLoader::instance().memoryBytes(), kept.sizeInBytes());
+        QVERIFY(NetworkImageLoader::instance().cached(url).isNull()); // no full-size copy
+        const QImage shot = v.image->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(60, 40)), QColor(Qt::red));
+    }
+
+    // A widget that goes while its picture is decoded hears nothing; the picture still
+    // reaches the memory cache for the next one.
+    void aWidgetThatGoesDuringDecodingIsNotCalled()
+    {
+        MemoryBudget budget(64ll * 1024 * 1024);
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/decoding.png"_s, Reply::bytes(pngBytes({ 200, 200 }, Qt::blue), "image/png"));
+        const QUrl url = backend.url(u"/media/decoding.png"_s);
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        HeldDecoding held;
+        auto owner = std::make_unique<QObject>();
+        int calls = 0;
+        loader.request(url, QSize(40, 40), NetworkImageLoader::Scaling::contain, owner.get(),
+                       [&calls](const QImage &) { ++calls; });
+        QVERIFY(waitUntil([&] { return loader.activeDecodes() == 1 && loader.activeDownloads() == 0; }));
+        owner.reset();
+        held.gate.release();
+        QVERIFY(waitUntil([&] { return loader.activeDecodes() == 0; }));
+        QTest::qWait(20);
+        QCOMPARE(calls, 0);
+        QCOMPARE(loader.cached(url, QSize(40, 40), NetworkImageLoader::Scaling::contain).size(), QSize(40, 40));
+    }
+
+    // The memory cache holds the scaled copies within its budget in bytes, the least
+    // recently used going first.
+    void theMemoryCacheKeepsToItsBudget()
+    {
+        const QSize side(50, 50);
+        const qint64 onePicture = qint64(side.width()) * side.height() * 4;
+        MemoryBudget budget(onePicture * 2 + onePicture / 2);
+        FakeBackend backend;
+        QList<QUrl> urls;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = u"/media/budget-%1.png"_s.arg(i);
+            backend.on(u"GET"_s, path, Reply::bytes(pngBytes({ 300, 300 }, Qt::darkCyan), "image/png"));
+            urls.append(backend.url(path));
+        }
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        QObject owner;
+        for (const QUrl &url : urls) {
+            bool done = false;
+            loader.request(url, side, NetworkImageLoader::Scaling::cover, &owner, [&done](const QImage &image) {
+                done = !image.isNull();
+            });
+            QVERIFY(waitUntil([&] { return done; }));
+            QVERIFY(loader.memoryBytes() <= loader.memoryLimit());
+        }
+        QCOMPARE(loader.memoryBytes(), onePicture * 2);
+        QVERIFY(loader.cached(urls[0], side, NetworkImageLoader::Scaling::cover).isNull());
+        QVERIFY(!loader.cached(urls[1], side, NetworkImageLoader::Scaling::cover).isNull());
+        QVERIFY(!loader.cached(urls[2], side, NetworkImageLoader::Scaling::cover).isNull());
     }
 
     void aDownloadIsCancelledWhenItsWidgetGoes()
