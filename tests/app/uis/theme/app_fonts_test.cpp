@@ -24,20 +24,22 @@ private Q_SLOTS:
             if (before.contains(QLatin1String(family)))
                 QSKIP("the system has the program's fonts installed");
         }
+        // The page takes the application's font with the events of the change.
         QLabel page(QStringLiteral("page"));
         page.show();
 
         AppTheme::apply(QStringLiteral("ar"));
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Cairo")));
         QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Inter")));
-        QCOMPARE(QFontInfo(page.font()).family(), QStringLiteral("Cairo"));
+        QTRY_COMPARE(QFontInfo(page.font()).family(), QStringLiteral("Cairo"));
 
         AppTheme::apply(QStringLiteral("en"));
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Inter")));
-        QCOMPARE(QFontInfo(page.font()).family(), QStringLiteral("Inter"));
+        QTRY_COMPARE(QFontInfo(page.font()).family(), QStringLiteral("Inter"));
 
         AppTheme::apply(QStringLiteral("ckb"));
-        QCOMPARE(QFontInfo(page.font()).family(), QStringLiteral("Vazirmatn"));
+        QTRY_COMPARE(QFontInfo(page.font()).family(), QStringLiteral("Vazirmatn"));
+        // The other weights came with the family.
         QFont bold = page.font();
         bold.setWeight(QFont::Bold);
         QCOMPARE(QFontInfo(bold).family(), QStringLiteral("Vazirmatn"));
