@@ -76,10 +76,11 @@ void View::_drawHiddenFrame()
         if (QLayout *inner = widget->layout())
             inner->activate();
     }
-    if (_nextFrameCallback) {
-        _framePending = false;
-        _watchPaints(false);
-        std::exchange(_nextFrameCallback, nullptr)();
+    if (_nextFrameCallback && !_framePending) {
+        // Reported on the next turn, as a painted frame is: whatever the start queued
+        // meanwhile (a failure among it) comes first.
+        _framePending = true;
+        QMetaObject::invokeMethod(this, &View::_finishFrame, Qt::QueuedConnection);
     }
 }
 
