@@ -176,8 +176,8 @@ protected:
         const QSize target = size() * dpr;
         if (_scaled.isNull()) {
             QImage scaled = _image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            scaled = scaled.copy((scaled.width() - target.width()) / 2, (scaled.height() - target.height()) / 2,
-                                 target.width(), target.height());
+            scaled = scaled.copy((scaled.width() - target.width()) / 2,
+                                 (scaled.height() - target.height()) / 2, target.width(), target.height());
             _scaled = QPixmap::fromImage(scaled);
             _scaled.setDevicePixelRatio(dpr);
         }
@@ -244,7 +244,8 @@ struct Bench
             return;
         }
         for (int i = 0; i < kPictures; ++i)
-            urls.push_back(backend.origin().resolved(QUrl(QStringLiteral("/media/generated/products/bench-%1.png").arg(i))));
+            urls.push_back(backend.origin().resolved(
+                QUrl(QStringLiteral("/media/generated/products/bench-%1.png").arg(i))));
         // The backend makes each picture at its first request: made now, not while timed.
         QNetworkAccessManager warm;
         int pending = kPictures;
@@ -427,7 +428,8 @@ int main(int argc, char **argv)
     auto &image = reporter.medians["BM_NetworkImage"];
     if (!image.empty())
         std::printf("goal (under 1 ms per picture, no frame over 16 ms): %s\n",
-                    image["busy_ms_per_picture"] < 1.0 && image["longest_frame_ms"] <= 16.0 ? "PASS" : "FAIL");
+                    image["busy_ms_per_picture"] < 1.0 && image["longest_frame_ms"] <= 16.0 ? "PASS"
+                                                                                            : "FAIL");
     benchmark::Shutdown();
     return 0;
 }

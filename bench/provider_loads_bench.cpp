@@ -293,13 +293,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const double one = reporter.seconds["BM_OneRequest"];
-    std::printf("\nround trip added by the proxy: %lld ms; medians:\n", static_cast<long long>(kRoundTrip.count()));
+    std::printf("\nround trip added by the proxy: %lld ms; medians:\n",
+                static_cast<long long>(kRoundTrip.count()));
     for (const char *name :
          { "BM_AdminOneAfterAnother", "BM_AdminRefreshAll", "BM_HomeOneAfterAnother", "BM_HomeLoads" }) {
         const double load = reporter.seconds[name];
         if (one > 0 && load > 0)
-            std::printf("  %-24s %7.1f ms = %4.1f x one request (%.1f ms)\n", name + 3, load * 1e3, load / one,
-                        one * 1e3);
+            std::printf("  %-24s %7.1f ms = %4.1f x one request (%.1f ms)\n", name + 3, load * 1e3,
+                        load / one, one * 1e3);
     }
     if (Bench::instance().proxy)
         std::printf("connections through the proxy in the whole run: %d\n",

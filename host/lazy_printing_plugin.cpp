@@ -32,8 +32,9 @@ QCoro::Task<QVariant> LazyPrintingPlugin::handle(QString method, QVariant argume
     if (!_plugin) {
         auto make = reinterpret_cast<MakePlugin>(_library.resolve(makeEntry));
         if (!make)
-            throw engine::ChannelError(QStringLiteral("print_failed"),
-                                       QStringLiteral("Printing is not available: %1").arg(_library.errorString()));
+            throw engine::ChannelError(
+                QStringLiteral("print_failed"),
+                QStringLiteral("Printing is not available: %1").arg(_library.errorString()));
         _plugin.reset(make(_dialogParent));
     }
     co_return co_await _plugin->handle(std::move(method), std::move(arguments));
@@ -41,7 +42,8 @@ QCoro::Task<QVariant> LazyPrintingPlugin::handle(QString method, QVariant argume
 
 void registerLazyPrintingPlugin(engine::PluginRegistrar &registrar)
 {
-    auto plugin = std::make_unique<LazyPrintingPlugin>(registrar.view(), LazyPrintingPlugin::defaultLibrary());
+    auto plugin
+        = std::make_unique<LazyPrintingPlugin>(registrar.view(), LazyPrintingPlugin::defaultLibrary());
     plugin->attach(registrar.messenger());
     registrar.addPlugin(std::move(plugin));
 }

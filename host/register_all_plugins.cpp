@@ -22,12 +22,9 @@ struct Registration
 };
 
 constexpr Registration registrations[] = {
-    { "file_selector", &registerFileSelectorPlugin },
-    { "firebase_core", &registerFirebaseCorePlugin },
-    { "secure_storage", &registerSecureStoragePlugin },
-    { "geolocation", &registerGeolocationPlugin },
-    { "printing", &registerLazyPrintingPlugin },
-    { "url_launcher", &registerUrlLauncherPlugin },
+    { "file_selector", &registerFileSelectorPlugin },   { "firebase_core", &registerFirebaseCorePlugin },
+    { "secure_storage", &registerSecureStoragePlugin }, { "geolocation", &registerGeolocationPlugin },
+    { "printing", &registerLazyPrintingPlugin },        { "url_launcher", &registerUrlLauncherPlugin },
 };
 
 constexpr RegistrationEntry entryFor(std::string_view name)

@@ -31,9 +31,9 @@ QCoro::Task<> CatalogProvider::loadHome()
         // Asked together, taken in this order: without categories nothing is kept;
         // without advertisements the page does without them; without the popular
         // products the categories and advertisements stay.
-        auto [categories, ads, popular] = co_await whenEachSettled(
-            _repository.fetchCategories(), _repository.fetchActiveMerchantAds(),
-            _repository.fetchProducts(QStringLiteral("popular"), { .page = 1 }));
+        auto [categories, ads, popular]
+            = co_await whenEachSettled(_repository.fetchCategories(), _repository.fetchActiveMerchantAds(),
+                                       _repository.fetchProducts(QStringLiteral("popular"), { .page = 1 }));
         if (operation.stale())
             co_return;
         _categories = categories.take();

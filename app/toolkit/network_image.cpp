@@ -62,7 +62,8 @@ void NetworkImage::_load()
         _received(cached, target);
         return;
     }
-    loader.request(_url, target, scaling, this, [this, target](const QImage &image) { _received(image, target); });
+    loader.request(_url, target, scaling, this,
+                   [this, target](const QImage &image) { _received(image, target); });
 }
 
 void NetworkImage::_received(const QImage &image, QSize target)
@@ -204,17 +205,17 @@ void NetworkImage::paintEvent(QPaintEvent *)
         const QSizeF shown = QSizeF(_image.size()) / dpr;
         if (_imageFor == _targetSize()) {
             // Decoded at this size: its device pixels land one to one, no scaling.
-            painter.drawImage(QRectF(QPointF(box.center().x() - shown.width() / 2,
-                                             box.center().y() - shown.height() / 2),
-                                     shown),
-                              _image);
+            painter.drawImage(
+                QRectF(QPointF(box.center().x() - shown.width() / 2, box.center().y() - shown.height() / 2),
+                       shown),
+                _image);
             return;
         }
         // Resized since: the picture it has, stretched, until the new size arrives.
-        const QSizeF fitted = shown.scaled(box.size(), _fit == Fit::cover ? Qt::KeepAspectRatioByExpanding
-                                                                          : Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2,
-                                 fitted.width(), fitted.height()),
+        const QSizeF fitted = shown.scaled(
+            box.size(), _fit == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(box.center().x() - fitted.width() / 2,
+                                 box.center().y() - fitted.height() / 2, fitted.width(), fitted.height()),
                           _image);
         return;
     }

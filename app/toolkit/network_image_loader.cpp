@@ -33,7 +33,8 @@ QImage decode(const QByteArray &bytes, QSize size, NetworkImageLoader::Scaling s
         if (reader.transformation() & QImageIOHandler::TransformationRotate90)
             stored.transpose();
         if (stored.isValid() && stored.width() >= 2 * size.width() && stored.height() >= 2 * size.height()) {
-            QSize decoded = stored.scaled(size * 2, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+            QSize decoded
+                = stored.scaled(size * 2, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
             if (reader.transformation() & QImageIOHandler::TransformationRotate90)
                 decoded.transpose();
             reader.setScaledSize(decoded);
@@ -220,8 +221,9 @@ void NetworkImageLoader::_finished(QNetworkReply *reply)
             continue;
         job->decoding = true;
         ++_decoding;
-        (_pool ? _pool.data() : QThreadPool::globalInstance())->start(
-            [loader = QPointer<NetworkImageLoader>(this), key, bytes, size = job->size, scaling = job->scaling] {
+        (_pool ? _pool.data() : QThreadPool::globalInstance())
+            ->start([loader = QPointer<NetworkImageLoader>(this), key, bytes, size = job->size,
+                     scaling = job->scaling] {
                 const QImage image = decode(bytes, size, scaling);
                 if (!loader)
                     return;

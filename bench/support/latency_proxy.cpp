@@ -150,10 +150,11 @@ private:
             };
             new Pipe(client, upstream, oneWay, firstBytes, finished, link);
             new Pipe(upstream, client, oneWay, Clock::time_point(), finished, link);
-            connect(upstream, &QTcpSocket::errorOccurred, client, [client, upstream](QAbstractSocket::SocketError) {
-                if (upstream->state() != QAbstractSocket::ConnectedState)
-                    client->disconnectFromHost();
-            });
+            connect(upstream, &QTcpSocket::errorOccurred, client,
+                    [client, upstream](QAbstractSocket::SocketError) {
+                        if (upstream->state() != QAbstractSocket::ConnectedState)
+                            client->disconnectFromHost();
+                    });
             upstream->connectToHost(_host, _targetPort);
         }
     }

@@ -84,7 +84,8 @@ QCoro::Task<> settleEach(std::shared_ptr<std::tuple<Settled<T>...>> outcomes, st
                          QCoro::Task<T>... tasks)
 {
     using Outcomes = std::tuple<Settled<T>...>;
-    std::array<QCoro::Task<>, sizeof...(T)> settling { settleOne<I, Outcomes>(std::move(tasks), outcomes)... };
+    std::array<QCoro::Task<>, sizeof...(T)> settling { settleOne<I, Outcomes>(std::move(tasks),
+                                                                              outcomes)... };
     for (QCoro::Task<> &each : settling)
         co_await std::move(each);
 }

@@ -66,7 +66,8 @@ qsizetype valueEnd(const QByteArray &text, qsizetype from)
 
 qsizetype skipSpace(const QByteArray &text, qsizetype i)
 {
-    while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\n' || text.at(i) == '\r' || text.at(i) == '\t'))
+    while (i < text.size()
+           && (text.at(i) == ' ' || text.at(i) == '\n' || text.at(i) == '\r' || text.at(i) == '\t'))
         ++i;
     return i;
 }

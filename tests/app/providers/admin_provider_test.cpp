@@ -133,9 +133,8 @@ private Q_SLOTS:
         QTest::newRow("two fail: the earlier one's text")
             << QStringList { "admin/ad-campaigns/", "admin/brands/" } << 500 << "admin/brands/ down"
             << oldState;
-        QTest::newRow("driver applications 500")
-            << QStringList { "admin/driver-applications/" } << 500 << "admin/driver-applications/ down"
-            << oldState;
+        QTest::newRow("driver applications 500") << QStringList { "admin/driver-applications/" } << 500
+                                                 << "admin/driver-applications/ down" << oldState;
         QTest::newRow("no driver applications on this backend")
             << QStringList { "admin/driver-applications/" } << 404 << ""
             << "2|new|new|new|new|new|new|new|new|new|new|new|new||new|new";

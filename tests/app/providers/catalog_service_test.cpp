@@ -262,7 +262,10 @@ private Q_SLOTS:
         QCOMPARE(f.provider.categories().size(), categories);
         QCOMPARE(f.provider.activeAds().size(), ads);
         QCOMPARE(slugsOf(f.provider.popularProducts()), popular);
-        QCOMPARE(f.log.seen(), (QStringList { "loading [] -", QStringLiteral("idle [] ") + (error.isEmpty() ? QStringLiteral("-") : error) }));
+        QCOMPARE(
+            f.log.seen(),
+            (QStringList { "loading [] -",
+                           QStringLiteral("idle [] ") + (error.isEmpty() ? QStringLiteral("-") : error) }));
     }
 
     // Answers arriving in any order are applied in the page's order, and a second call

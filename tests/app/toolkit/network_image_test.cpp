@@ -203,7 +203,8 @@ private Q_SLOTS:
     {
         MemoryBudget budget(64ll * 1024 * 1024);
         FakeBackend backend;
-        backend.on(u"GET"_s, u"/media/large.png"_s, Reply::bytes(pngBytes({ 480, 240 }, Qt::red), "image/png"));
+        backend.on(u"GET"_s, u"/media/large.png"_s,
+                   Reply::bytes(pngBytes({ 480, 240 }, Qt::red), "image/png"));
         const QUrl url = backend.url(u"/media/large.png"_s);
         HeldDecoding held;
         Viewed v;
@@ -213,7 +214,8 @@ private Q_SLOTS:
         held.gate.release();
         QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::loaded; }));
         const QSize shown = (QSizeF(v.image->size()) * v.image->devicePixelRatioF()).toSize();
-        const QImage kept = NetworkImageLoader::instance().cached(url, shown, NetworkImageLoader::Scaling::cover);
+        const QImage kept
+            = NetworkImageLoader::instance().cached(url, shown, NetworkImageLoader::Scaling::cover);
         QCOMPARE(kept.size(), shown);
         QCOMPARE(NetworkImageLoader::instance().memoryBytes(), kept.sizeInBytes());
         QVERIFY(NetworkImageLoader::instance().cached(url).isNull()); // no full-size copy
@@ -227,7 +229,8 @@ private Q_SLOTS:
     {
         MemoryBudget budget(64ll * 1024 * 1024);
         FakeBackend backend;
-        backend.on(u"GET"_s, u"/media/decoding.png"_s, Reply::bytes(pngBytes({ 200, 200 }, Qt::blue), "image/png"));
+        backend.on(u"GET"_s, u"/media/decoding.png"_s,
+                   Reply::bytes(pngBytes({ 200, 200 }, Qt::blue), "image/png"));
         const QUrl url = backend.url(u"/media/decoding.png"_s);
         NetworkImageLoader &loader = NetworkImageLoader::instance();
         HeldDecoding held;
@@ -241,7 +244,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return loader.activeDecodes() == 0; }));
         QTest::qWait(20);
         QCOMPARE(calls, 0);
-        QCOMPARE(loader.cached(url, QSize(40, 40), NetworkImageLoader::Scaling::contain).size(), QSize(40, 40));
+        QCOMPARE(loader.cached(url, QSize(40, 40), NetworkImageLoader::Scaling::contain).size(),
+                 QSize(40, 40));
     }
 
     // The memory cache holds the scaled copies within its budget in bytes, the least
@@ -262,9 +266,8 @@ private Q_SLOTS:
         QObject owner;
         for (const QUrl &url : urls) {
             bool done = false;
-            loader.request(url, side, NetworkImageLoader::Scaling::cover, &owner, [&done](const QImage &image) {
-                done = !image.isNull();
-            });
+            loader.request(url, side, NetworkImageLoader::Scaling::cover, &owner,
+                           [&done](const QImage &image) { done = !image.isNull(); });
             QVERIFY(waitUntil([&] { return done; }));
             QVERIFY(loader.memoryBytes() <= loader.memoryLimit());
         }

@@ -279,24 +279,32 @@ private slots:
         QTest::addColumn<QString>("texts"); // "key=text" sorted, joined by '|'; "-" for none
 
         QTest::newRow("braces and quotes inside texts")
-            << QByteArray("{\"en\": {\"a\": \"} { \\\" ]\", \"b\": \"x\"}, \"ar\": {\"a\": \"ب\"}}") << "ar" << "a=ب";
+            << QByteArray("{\"en\": {\"a\": \"} { \\\" ]\", \"b\": \"x\"}, \"ar\": {\"a\": \"ب\"}}") << "ar"
+            << "a=ب";
         QTest::newRow("first of them") << QByteArray("{\"en\": {\"a\": \"} { \\\" ]\"}, \"ar\": {}}") << "en"
                                        << "a=} { \" ]";
         QTest::newRow("spaced and on lines")
             << QByteArray("\n {\n  \"en\" :\n {\"k\": \"v\"} ,\n \"ckb\"\t: {\"k\": \"w\"}\n}\n") << "ckb"
             << "k=w";
         QTest::newRow("a key like a language inside another")
-            << QByteArray("{\"en\": {\"ar\": \"Arabic\"}, \"ar\": {\"k\": \"v\"}}") << "ar" << "k=v";
-        QTest::newRow("escaped name of the language")
-            << QByteArray("{\"\\u0061r\": {\"k\": \"v\"}}") << "ar" << "k=v";
+            << QByteArray("{\"en\": {\"ar\": \"Arabic\"}, \"ar\": {\"k\": \"v\"}}") << "ar"
+            << "k=v";
+        QTest::newRow("escaped name of the language") << QByteArray("{\"\\u0061r\": {\"k\": \"v\"}}") << "ar"
+                                                      << "k=v";
         QTest::newRow("a value that is no object before it")
-            << QByteArray("{\"version\": 3, \"list\": [1, {\"x\": \"}\"}], \"ar\": {\"k\": \"v\"}}") << "ar" << "k=v";
-        QTest::newRow("a language that is no object") << QByteArray("{\"ar\": \"text\"}") << "ar" << "-";
-        QTest::newRow("missing") << QByteArray("{\"en\": {\"k\": \"v\"}}") << "ar" << "-";
-        QTest::newRow("cut short") << QByteArray("{\"en\": {\"k\": \"v\"}, \"ar\": {\"k\": \"v") << "ar" << "-";
-        QTest::newRow("not an object") << QByteArray("[\"ar\", {\"k\": \"v\"}]") << "ar" << "-";
+            << QByteArray("{\"version\": 3, \"list\": [1, {\"x\": \"}\"}], \"ar\": {\"k\": \"v\"}}") << "ar"
+            << "k=v";
+        QTest::newRow("a language that is no object") << QByteArray("{\"ar\": \"text\"}") << "ar"
+                                                      << "-";
+        QTest::newRow("missing") << QByteArray("{\"en\": {\"k\": \"v\"}}") << "ar"
+                                 << "-";
+        QTest::newRow("cut short") << QByteArray("{\"en\": {\"k\": \"v\"}, \"ar\": {\"k\": \"v") << "ar"
+                                   << "-";
+        QTest::newRow("not an object") << QByteArray("[\"ar\", {\"k\": \"v\"}]") << "ar"
+                                       << "-";
         QTest::newRow("texts that are not text are left out")
-            << QByteArray("{\"ar\": {\"k\": \"v\", \"n\": 1, \"o\": {}}}") << "ar" << "k=v";
+            << QByteArray("{\"ar\": {\"k\": \"v\", \"n\": 1, \"o\": {}}}") << "ar"
+            << "k=v";
     }
 
     void languageSectionsOfUnusualText()
