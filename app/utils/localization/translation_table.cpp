@@ -1,6 +1,7 @@
 #include "utils/localization/translation_table.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtDebug>
 #include <memory>
