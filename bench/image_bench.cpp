@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,18 +64,33 @@ public:
         ++depth;
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpuBefore = threadCpuNs();
         const bool handled = QApplication::notify(receiver, event);
         const qint64 ns = timer.nsecsElapsed();
+        const qint64 cpu = threadCpuNs() - cpuBefore;
         --depth;
         busyNs += ns;
         longestNs = std::max(longestNs, ns);
+        cpuNs += cpu;
+        longestCpuNs = std::max(longestCpuNs, cpu);
         return handled;
+    }
+
+    // The processor time of this thread: the wall time above also counts the moments
+    // the system gave the processor to another thread (the decoding ones among them).
+    static qint64 threadCpuNs()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     }
 
     void startRecording()
     {
         busyNs = 0;
         longestNs = 0;
+        cpuNs = 0;
+        longestCpuNs = 0;
         recording = true;
     }
     void stopRecording() { recording = false; }
@@ -83,6 +99,8 @@ public:
     int depth = 0;
     qint64 busyNs = 0;
     qint64 longestNs = 0;
+    qint64 cpuNs = 0;
+    qint64 longestCpuNs = 0;
 };
 
 TimedApplication *timedApp()
@@ -316,6 +334,8 @@ void report(benchmark::State &state, const Ticker &ticker)
     state.SetIterationTime(double(app->busyNs) / 1e9);
     state.counters["busy_ms_per_picture"] = double(app->busyNs) / 1e6 / kPictures;
     state.counters["longest_frame_ms"] = double(app->longestNs) / 1e6;
+    state.counters["cpu_ms_per_picture"] = double(app->cpuNs) / 1e6 / kPictures;
+    state.counters["longest_cpu_ms"] = double(app->longestCpuNs) / 1e6;
     state.counters["longest_gap_ms"] = double(ticker.longestGapNs) / 1e6;
     state.counters["frames"] = ticker.frames;
 }
@@ -419,11 +439,13 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nmedians for %d pictures of 480 x 480 shown at %d x %d:\n", kPictures, kSide, kSide);
-    std::printf("  %-26s %12s %12s %12s %8s\n", "", "busy/picture", "longest", "longest gap", "frames");
+    std::printf("  %-26s %12s %12s %12s %12s %12s %8s\n", "", "busy/picture", "longest", "cpu/picture",
+                "longest cpu", "longest gap", "frames");
     for (const char *name : { "BM_DecodedOnTheUiThread", "BM_NetworkImage" }) {
         auto &m = reporter.medians[name];
-        std::printf("  %-26s %9.2f ms %9.1f ms %9.1f ms %8.0f\n", name + 3, m["busy_ms_per_picture"],
-                    m["longest_frame_ms"], m["longest_gap_ms"], m["frames"]);
+        std::printf("  %-26s %9.2f ms %9.1f ms %9.2f ms %9.1f ms %9.1f ms %8.0f\n", name + 3,
+                    m["busy_ms_per_picture"], m["longest_frame_ms"], m["cpu_ms_per_picture"],
+                    m["longest_cpu_ms"], m["longest_gap_ms"], m["frames"]);
     }
     auto &image = reporter.medians["BM_NetworkImage"];
     if (!image.empty())

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QRunnable>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 
 namespace {
@@ -70,12 +71,23 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
     , _disk(new QNetworkDiskCache(this))
 {
     _memory.setMaxCost(kMemoryBytes);
+    // Few decoding threads: with one a processor they take the processor from the UI
+    // thread as often as they spare it work.
+    _ownPool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 4, 2));
     _disk->setMaximumCacheSize(kDiskBytes);
     setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
                           + QStringLiteral("/images"));
     _network->setCache(_disk);
     _network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     connect(_network, &QNetworkAccessManager::finished, this, &NetworkImageLoader::_finished);
+}
+
+NetworkImageLoader::~NetworkImageLoader()
+{
+    // A picture still being decoded posts its result to this object: done before the
+    // object goes, so the post is dropped with it.
+    _ownPool.clear();
+    _ownPool.waitForDone();
 }
 
 bool NetworkImageLoader::isAllowed(const QUrl &url)

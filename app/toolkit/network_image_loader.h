@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QSize>
+#include <QThreadPool>
 #include <QUrl>
 #include <functional>
 #include <vector>
@@ -14,7 +15,6 @@
 class QNetworkAccessManager;
 class QNetworkDiskCache;
 class QNetworkReply;
-class QThreadPool;
 
 // The one loader behind every NetworkImage. It downloads a picture once for everyone
 // who waits for it (a disk cache keeps the file), decodes it in a worker thread and
@@ -35,6 +35,7 @@ public:
     enum class Scaling { cover, contain };
 
     static NetworkImageLoader &instance();
+    ~NetworkImageLoader() override;
 
     static bool isAllowed(const QUrl &url);
 
@@ -62,7 +63,7 @@ public:
     qint64 memoryBytes() const { return _memory.totalCost(); }
     void setDiskCacheDirectory(const QString &path);
     void clearMemoryCache();
-    // Where pictures are decoded: the application's pool unless a test gives its own.
+    // Where pictures are decoded: the loader's own pool unless a test gives another.
     void setDecodePool(QThreadPool *pool);
 
 private:
@@ -101,6 +102,7 @@ private:
     QHash<QString, Job> _jobs;
     QHash<QUrl, Download> _downloads;
     QHash<QObject *, QString> _ownerJobs;
+    QThreadPool _ownPool;
     QPointer<QThreadPool> _pool;
     int _decoding = 0;
 };
