@@ -2,6 +2,7 @@
 
 #include "apis/admin_api.h"
 #include "providers/base/busy_flag.h"
+#include "providers/base/joined_load.h"
 #include "providers/base/provider_base.h"
 
 #include <QCoroTask>
@@ -186,4 +187,5 @@ private:
     std::optional<QString> _errorMessage;
     // Set whenever a failure's text is recorded (the frame asks for the text then).
     mutable std::optional<FailureKind> _lastFailure;
+    JoinedLoad _refreshing;
 };

@@ -10,9 +10,12 @@ class AppFonts
 public:
     AppFonts() = delete;
 
-    // Registers the bundled font files with Qt once; needs a QGuiApplication. False when
+    // Registers every bundled font file with Qt once; needs a QGuiApplication. False when
     // a file could not be registered.
     static bool ensureRegistered();
+    // Registers the files of one language's families (see families()) once, when the
+    // language is first used: a start reads no font it does not show.
+    static bool ensureRegistered(const QString &locale);
 
     // The text families of a language, the language's own first; the others follow as
     // fallbacks for names and addresses in another script.

@@ -28,15 +28,15 @@ AppLocalizations::AppLocalizations(const QString &locale)
 QString AppLocalizations::t(const QString &key) const
 {
     const TranslationTable &table = TranslationTable::instance();
-    const TranslationTable::LanguageMap *english = table.language(QStringLiteral("en"));
     const TranslationTable::LanguageMap *own = table.language(_locale);
-    if (!own)
-        own = english;
     if (own) {
         const auto it = own->constFind(key);
         if (it != own->constEnd())
             return it.value();
     }
+    // English only when the language lacks the key: a start in another language never
+    // reads it otherwise.
+    const TranslationTable::LanguageMap *english = table.language(QStringLiteral("en"));
     if (english && english != own) {
         const auto it = english->constFind(key);
         if (it != english->constEnd())
