@@ -70,7 +70,7 @@
 #include "uis/widgets/common/offline_banner.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/helpers/detach.h"
-#include "utils/localization/app_localizations.h"
+#include "utils/localization/current_language.h"
 #include "utils/localization/toolkit_translations.h"
 #include "uis/routing/app_router.h"
 #include "uis/theme/app_theme.h"
@@ -308,6 +308,7 @@ void MarketplaceApp::_applyFrame()
     _appliedDark = dark;
 
     AppLocalizations::provide(this, locale);
+    setCurrentLanguage(locale);
     if (languageChanged) {
         if (!_toolkitTexts)
             _toolkitTexts = std::make_unique<ToolkitTranslations>();
@@ -316,7 +317,8 @@ void MarketplaceApp::_applyFrame()
     AppTheme::apply(locale);
     if (languageChanged) {
         const AppLocalizations texts(locale);
-        ToolkitTexts::install({ .back = texts.t(QStringLiteral("back")), .close = texts.t(QStringLiteral("close")) });
+        ToolkitTexts::install(
+            { .back = texts.t(QStringLiteral("back")), .close = texts.t(QStringLiteral("close")) });
         // Widgets that hold texts by translation key read them again now; Qt's own
         // notice comes only when its translator changes, and later.
         QEvent changed(QEvent::LanguageChange);

@@ -9,7 +9,10 @@
 #include "utils/helpers/json_read.h"
 
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QMetaObject>
+
+Q_LOGGING_CATEGORY(apiClientLog, "kestova.api")
 
 struct ApiClient::PendingRefresh
 {
@@ -182,11 +185,16 @@ ApiException ApiClient::_buildApiException(const HttpError &error)
         if (std::optional<ErrorBody> body = ErrorBody::parse(error.response()->body))
             return ApiException(body->message, status, networkError, std::move(body->fieldErrors));
     }
+    // The technical account (method, address, status) is for the log; a user is shown
+    // that the server could not be reached or could not answer.
+    qCWarning(apiClientLog).noquote() << error.toString();
     const QString address = error.url().toString(QUrl::FullyEncoded);
     if (!status)
-        return ApiException(QStringLiteral("Network request failed for ") + address, status, networkError);
+        return ApiException(QStringLiteral("Network request failed for ") + address, status, networkError)
+            .withTextKey(QStringLiteral("server_unreachable"));
     return ApiException(QStringLiteral("Request failed with HTTP %1 for %2").arg(*status).arg(address),
-                        status, networkError);
+                        status, networkError)
+        .withTextKey(QStringLiteral("server_request_failed"));
 }
 
 bool ApiClient::_isAuthRefreshPath(const QString &path)

@@ -159,7 +159,7 @@ public:
             // A single digit still makes a round badge.
             _badge->setMinimumWidth(_badge->sizeHint().height());
         } else {
-            _status->setText(room.status.toUpper());
+            _status->setText(chatRoomStatusText(texts, room.status));
         }
     }
 

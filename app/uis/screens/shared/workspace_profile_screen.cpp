@@ -62,7 +62,12 @@ QWidget *column(QWidget *parent, int spacing)
 } // namespace
 
 WorkspaceProfileScreen::WorkspaceProfileScreen(QList<QWidget *> extraSections, QWidget *parent)
+    : WorkspaceProfileScreen(std::move(extraSections), false, parent)
+{ }
+
+WorkspaceProfileScreen::WorkspaceProfileScreen(QList<QWidget *> extraSections, bool shellTab, QWidget *parent)
     : Screen(parent)
+    , _shellTab(shellTab)
 {
     setObjectName(u"workspaceProfileScreen"_s);
     for (QWidget *section : extraSections) {
@@ -118,13 +123,14 @@ void WorkspaceProfileScreen::build()
         _avatar->setObjectName(u"accountAvatar"_s);
         _avatar->setRound(true);
         avatarStack->addWidget(_avatar);
-        _avatarPlaceholder = new StatusCircle(avatarRadius * 2,
-                                              { .from = Tone::accent,
-                                                .fromOpacity = 0.16,
-                                                .to = Tone::accent,
-                                                .toOpacity = 0.16,
-                                                .icon = Tone::accent },
-                                              AppIcons::icon(u"person"_s, toneColor(Tone::accent)), 32, avatarBox);
+        _avatarPlaceholder
+            = new StatusCircle(avatarRadius * 2,
+                               { .from = Tone::accent,
+                                 .fromOpacity = 0.16,
+                                 .to = Tone::accent,
+                                 .toOpacity = 0.16,
+                                 .icon = Tone::accent },
+                               AppIcons::icon(u"person"_s, toneColor(Tone::accent)), 32, avatarBox);
         _avatarPlaceholder->setObjectName(u"accountAvatarPlaceholder"_s);
         avatarStack->addWidget(_avatarPlaceholder);
         row->addWidget(avatarBox, 0, Qt::AlignVCenter);
@@ -168,7 +174,8 @@ void WorkspaceProfileScreen::build()
         _changePasswordRow = new TapRow(content);
         _changePasswordRow->setObjectName(u"changePasswordRow"_s);
         _changePasswordRow->setLeadingIcon(u"lock_outline"_s);
-        connect(_changePasswordRow, &QAbstractButton::clicked, this, [this] { _push(routenames::changePassword); });
+        connect(_changePasswordRow, &QAbstractButton::clicked, this,
+                [this] { _push(routenames::changePassword); });
         layout->addWidget(_changePasswordRow);
 
         layout->addSpacing(AppSpacing::sm);

@@ -78,9 +78,11 @@ protected:
         }
         const QIcon &icon = _selected && !_destination.selectedIcon.isNull() ? _destination.selectedIcon
                                                                              : _destination.icon;
+        // The navigation theme: icons muted in every state (the pill marks the
+        // selection), the label gold when selected.
         const QColor ink = _selected ? p.gold : p.muted;
         if (!icon.isNull()) {
-            const QPixmap glyph = CommonIcons::tinted(icon, 24, ink, devicePixelRatioF());
+            const QPixmap glyph = CommonIcons::tinted(icon, 24, p.muted, devicePixelRatioF());
             painter.drawPixmap(QPointF(pill.center().x() - 12, pill.center().y() - 12), glyph);
         }
         const QFont font = navLabelFont(this);
@@ -136,7 +138,8 @@ protected:
         const qreal radius = shape.height() / 2.0;
         if (_selected || isHovered() || hasKeyboardFocus() || isDown()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(_selected ? withOpacity(p.gold, 0.10) : withOpacity(p.text, isDown() ? 0.10 : 0.05));
+            painter.setBrush(_selected ? withOpacity(p.gold, 0.10)
+                                       : withOpacity(p.text, isDown() ? 0.10 : 0.05));
             painter.drawRoundedRect(shape, radius, radius);
         }
         const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -290,8 +293,9 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _scrim = new QWidget(this);
     _scrim->setObjectName(QStringLiteral("shellDrawerScrim"));
     _scrim->setAttribute(Qt::WA_StyledBackground);
-    _scrim->setStyleSheet(QStringLiteral("background: %1;")
-                              .arg(withOpacity(AppPalette::current().shadow, 138 / 255.0).name(QColor::HexArgb)));
+    _scrim->setStyleSheet(
+        QStringLiteral("background: %1;")
+            .arg(withOpacity(AppPalette::current().shadow, 138 / 255.0).name(QColor::HexArgb)));
     _scrim->installEventFilter(this);
     _scrim->hide();
     _drawer = new Panel(surface);

@@ -85,8 +85,8 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         // A growing field follows the lines its text takes at the width it has, also
         // when only the width changes (wrapping).
         if (_options.minLines)
-            connect(_multi->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                    [this] { _fitLines(); });
+            connect(_multi->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                    this, [this] { _fitLines(); });
         _editor = _multi;
     } else {
         _line = new QLineEdit(this);
@@ -140,7 +140,8 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     _updateTextDirection();
     _applyRowMargins();
     if (isMultiLine()) {
-        _shownLines = _options.minLines ? qBound(1, *_options.minLines, _options.maxLines) : _options.maxLines;
+        _shownLines
+            = _options.minLines ? qBound(1, *_options.minLines, _options.maxLines) : _options.maxLines;
         _fitLines();
     }
 }
@@ -444,9 +445,17 @@ bool AppTextField::eventFilter(QObject *watched, QEvent *event)
             update();
         } else if (_multi && event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            // Enter adds a line to a multi-line field; Ctrl+Enter submits it.
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                && (key->modifiers() & Qt::ControlModifier)) {
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && _options.inputAction == InputAction::send) {
+                // As in desktop chat: Enter sends, Shift+Enter breaks the line.
+                if (key->modifiers() & Qt::ShiftModifier)
+                    _multi->textCursor().insertText(QStringLiteral("\n"));
+                else
+                    _submit();
+                return true;
+            }
+            // Enter adds a line to any other multi-line field; Ctrl+Enter submits it.
+            if (enter && (key->modifiers() & Qt::ControlModifier)) {
                 _submit();
                 return true;
             }
@@ -473,8 +482,7 @@ void AppTextField::changeEvent(QEvent *event)
         _applyRowMargins();
         _updateTextDirection();
         update();
-    }
-    else if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+    } else if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
         _retranslate();
     QWidget::changeEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "uis/widgets/common/elided_text_label.h"
 
+#include "uis/theme/app_fonts.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -77,8 +79,8 @@ QStringList ElidedTextLabel::visibleLines(int width) const
     QStringList shown;
     if (_text.isEmpty())
         return shown;
-    const auto lines = wrap(_text, font(), width, layoutDirection());
-    const QFontMetrics metrics(font());
+    const auto lines = wrap(_text, AppFonts::forText(font(), _text), width, layoutDirection());
+    const QFontMetrics metrics(AppFonts::forText(font(), _text));
     for (int i = 0; i < lines.size() && i < _maximumLines; ++i) {
         const bool last = i == _maximumLines - 1 && lines.size() > _maximumLines;
         if (last) {
@@ -93,18 +95,18 @@ QStringList ElidedTextLabel::visibleLines(int width) const
 
 bool ElidedTextLabel::isElided(int width) const
 {
-    return wrap(_text, font(), width, layoutDirection()).size() > _maximumLines;
+    return wrap(_text, AppFonts::forText(font(), _text), width, layoutDirection()).size() > _maximumLines;
 }
 
 int ElidedTextLabel::heightForWidth(int width) const
 {
     const qsizetype lines = qMax<qsizetype>(1, visibleLines(width).size());
-    return int(lines) * QFontMetrics(font()).lineSpacing();
+    return int(lines) * QFontMetrics(AppFonts::forText(font(), _text)).lineSpacing();
 }
 
 QSize ElidedTextLabel::sizeHint() const
 {
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(AppFonts::forText(font(), _text));
     const int natural = metrics.horizontalAdvance(_text) + 2;
     const int width = qMin(natural, 600);
     return { width, heightForWidth(width) };
@@ -112,15 +114,16 @@ QSize ElidedTextLabel::sizeHint() const
 
 QSize ElidedTextLabel::minimumSizeHint() const
 {
-    return { QFontMetrics(font()).averageCharWidth() * 4, QFontMetrics(font()).lineSpacing() };
+    return { QFontMetrics(AppFonts::forText(font(), _text)).averageCharWidth() * 4,
+             QFontMetrics(AppFonts::forText(font(), _text)).lineSpacing() };
 }
 
 void ElidedTextLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(_color.isValid() ? _color : palette().color(QPalette::WindowText));
-    painter.setFont(font());
-    const QFontMetrics metrics(font());
+    painter.setFont(AppFonts::forText(font(), _text));
+    const QFontMetrics metrics(AppFonts::forText(font(), _text));
     const QStringList lines = visibleLines(width());
     const int total = int(lines.size()) * metrics.lineSpacing();
     int y = 0;

@@ -6,6 +6,7 @@
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "uis/routing/root_router_screen.h"
 #include "uis/screens/shared/splash_screen.h"
@@ -181,7 +182,7 @@ private slots:
     // the account page with its sign-out; for a guest, the way to sign in.
     void workspaceStandIns()
     {
-        for (const QString &language : { u"ar"_s, u"en"_s }) {
+        for (const QString &language : testsupport::lookLanguages()) {
             AppHarness harness;
             harness.preferences().setValue(storagekeys::selectedLocale, language);
             harness.signInAs(AppHarness::user(u"merchant"_s));

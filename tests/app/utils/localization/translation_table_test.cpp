@@ -19,9 +19,6 @@ namespace {
 
 const QStringList languages { QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("ckb") };
 
-// The one key the Kurdish texts leave to English.
-const QString englishOnlyInKurdish = QStringLiteral("copied_to_clipboard");
-
 QJsonObject readJsonObject(const QString &path)
 {
     QFile file(path);
@@ -104,30 +101,33 @@ private slots:
     void languageHoldsTheAgreedKeys_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<int>("expectedCount");
-        QTest::newRow("English") << "en" << 960;
-        QTest::newRow("Arabic") << "ar" << 960;
-        QTest::newRow("Kurdish, all but the clipboard notice") << "ckb" << 959;
+        QTest::newRow("English") << "en";
+        QTest::newRow("Arabic") << "ar";
+        QTest::newRow("Kurdish") << "ckb";
     }
 
+    // Every agreed key has its text, and a key added since (a text the application
+    // writes beyond them) has it in all three languages: no language falls back to
+    // English or to the bare key.
     void languageHoldsTheAgreedKeys()
     {
         QFETCH(QString, language);
-        QFETCH(int, expectedCount);
 
-        QSet<QString> expected(_agreedKeys.cbegin(), _agreedKeys.cend());
-        if (language == QLatin1String("ckb"))
-            expected.remove(englishOnlyInKurdish);
+        const QSet<QString> agreed(_agreedKeys.cbegin(), _agreedKeys.cend());
         const QStringList actualKeys = texts(language).keys();
         const QSet<QString> actual(actualKeys.cbegin(), actualKeys.cend());
+        const QStringList englishKeys = texts(QStringLiteral("en")).keys();
+        const QSet<QString> english(englishKeys.cbegin(), englishKeys.cend());
 
-        QStringList missing = (expected - actual).values();
-        QStringList unexpected = (actual - expected).values();
+        QStringList missing = (agreed - actual).values();
+        QStringList notInEnglish = (actual - english).values();
+        QStringList untranslated = (english - actual).values();
         missing.sort();
-        unexpected.sort();
+        notInEnglish.sort();
+        untranslated.sort();
         QVERIFY2(missing.isEmpty(), qPrintable("missing: " + describe(missing)));
-        QVERIFY2(unexpected.isEmpty(), qPrintable("not in the agreed list: " + describe(unexpected)));
-        QCOMPARE(actual.size(), expectedCount);
+        QVERIFY2(notInEnglish.isEmpty(), qPrintable("without English: " + describe(notInEnglish)));
+        QVERIFY2(untranslated.isEmpty(), qPrintable("only in English: " + describe(untranslated)));
     }
 
     void everyTextIsNonEmptyTextWithoutStraySpaces()

@@ -210,7 +210,8 @@ private Q_SLOTS:
         QCOMPARE(f.rowText(1, u"chatRoomTileSubtitle"_s), u"Baghdad Fabrics"_s);
         QVERIFY(!f.rowPartShown(1, u"chatRoomTileBadge"_s));
         QVERIFY(f.rowPartShown(1, u"chatRoomTileStatus"_s));
-        QCOMPARE(f.rowText(1, u"chatRoomTileStatus"_s), u"ARCHIVED"_s);
+        // The status by its label in the interface's language, never the bare code.
+        QCOMPARE(f.rowText(1, u"chatRoomTileStatus"_s), f.t(u"chat_status_archived"_s));
 
         // A tap opens the room.
         click(testsupport::findChild<AppCard>(f.row(1), u"appCard"_s));

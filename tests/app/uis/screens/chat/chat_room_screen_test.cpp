@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<ElidedTextLabel>(f.screen, u"chatRoomHeaderSubtitle"_s)->text(),
                  subtitle);
         QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"appBarTitle"_s)->text(), u"Baghdad Fabrics"_s);
-        QCOMPARE(testsupport::findChild<Pill>(f.screen, u"chatRoomStatus"_s)->text(), u"OPEN"_s);
+        QCOMPARE(testsupport::findChild<Pill>(f.screen, u"chatRoomStatus"_s)->text(), u"Open"_s);
         // No messages: the invitation to write the first one.
         QVERIFY(f.shows(u"chatRoomEmpty"_s));
         QCOMPARE(testsupport::findChild<EmptyState>(f.screen, u"chatRoomEmpty"_s)->message(),
@@ -233,6 +233,31 @@ private Q_SLOTS:
         f.harness.settle();
         QVERIFY(!f.sendButton()->isEnabled());
         QVERIFY(!f.sendButton()->property("loading").toBool());
+    }
+
+    // As in desktop chat: Shift+Enter breaks the line, Enter sends what is written.
+    void enterSendsShiftEnterBreaksTheLine()
+    {
+        Room f;
+        f.start();
+        f.openLoaded();
+        f.type(u"Two pieces"_s);
+        QTest::keyClick(f.composer()->textEdit(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(f.composer()->textEdit(), u"of silk"_s);
+        f.harness.settle();
+        QCOMPARE(f.backend().requestCount(u"POST"_s, sendPath), 0);
+        QCOMPARE(f.composer()->text(), u"Two pieces\nof silk"_s);
+
+        QTest::keyClick(f.composer()->textEdit(), Qt::Key_Return);
+        QVERIFY(f.backend().waitForRequests(u"POST"_s, sendPath, 1));
+        QCOMPARE(f.backend().lastRequest().jsonObject().value("text").toString(), u"Two pieces\nof silk"_s);
+        QVERIFY(waitUntil([&] { return f.composer()->text().isEmpty(); }));
+
+        // Enter on blanks sends nothing.
+        f.type(u"   "_s);
+        QTest::keyClick(f.composer()->textEdit(), Qt::Key_Enter);
+        f.harness.settle();
+        QCOMPARE(f.backend().requestCount(u"POST"_s, sendPath), 1);
     }
 
     void failedSendKeepsTheText()

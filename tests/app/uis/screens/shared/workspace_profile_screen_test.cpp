@@ -332,6 +332,19 @@ private Q_SLOTS:
         QVERIFY(watch.isNull());
     }
 
+    // The shells that embed the page as their own tab say so; a parent given as the
+    // second argument stays a parent (it must not turn into that flag).
+    void shellTabFlagAndParent()
+    {
+        QWidget holder;
+        WorkspaceProfileScreen plain({}, &holder);
+        QCOMPARE(plain.parentWidget(), &holder);
+        QVERIFY(!plain.isShellTab());
+        auto *tab = new WorkspaceProfileScreen({ new QLabel(u"card"_s) }, true, &holder);
+        QCOMPARE(tab->parentWidget(), &holder);
+        QVERIFY(tab->isShellTab());
+    }
+
     void linksPushTheirRoutes()
     {
         Fixture f;
