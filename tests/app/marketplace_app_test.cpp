@@ -150,7 +150,7 @@ private slots:
         QVERIFY(harness.backend().baseUrl() != QUrl(QString::fromUtf8(buildconfig::apiBaseUrl)));
 
         const QList<ProductSummary> products
-            = runSync(harness.read<CatalogProvider>().productsForMerchant(u"silk-house"_s, 1));
+            = runSync(harness.read<CatalogProvider>().productsForMerchant(u"silk-house"_s, 1)).items;
         QCOMPARE(products.size(), 1);
         QCOMPARE(products.first().coverImage, harness.backend().url(u"/media/silk.jpg"_s).toString());
 

@@ -123,23 +123,16 @@ bool hasArabicLetter(const QString &text)
 }
 
 // The Latin texts a right-to-left interface may show as they are: the product's and
-// the payment services' names, and what the scenes' server and user data say (names,
-// a message, a server's refusal).
-const QStringList keptInLatin { u"Kestova"_s,
-                                u"FIB App"_s,
-                                u"Qi Card"_s,
-                                u"Gemini"_s,
-                                u"IQD"_s,
-                                u"USD"_s,
-                                u"QR"_s,
-                                u"Zainab Kareem"_s,
-                                u"Ali Hassan"_s,
-                                u"Ali"_s,
-                                u"Baghdad Fabrics"_s,
-                                u"Silk scarf"_s,
-                                u"Is it still available?"_s,
-                                u"Hello"_s,
-                                u"Chat is resting."_s };
+// the payment services' names, English's own name in the language choice, and what the
+// scenes' server and user data say (names, a message, a server's refusal).
+const QStringList keptInLatin { u"Kestova"_s,       u"English"_s,
+                                u"FIB App"_s,       u"Qi Card"_s,
+                                u"Gemini"_s,        u"IQD"_s,
+                                u"USD"_s,           u"QR"_s,
+                                u"Zainab Kareem"_s, u"Ali Hassan"_s,
+                                u"Ali"_s,           u"Baghdad Fabrics"_s,
+                                u"Silk scarf"_s,    u"Is it still available?"_s,
+                                u"Hello"_s,         u"Chat is resting."_s };
 
 // A text a user of the Arabic or Kurdish interface could meet in English: it has Latin
 // letters and no Arabic-script letter, and it is no kept name, address (e-mail, web)
@@ -148,8 +141,15 @@ bool isLeftInEnglish(const QString &shown)
 {
     QString text = shown;
     text.remove(QRegularExpression(u"<[^>]*>"_s)); // rich text's tags
+    // Direction marks and isolates around a name or a number.
+    text.remove(QRegularExpression(u"[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"_s));
     text = text.trimmed();
-    if (text.isEmpty() || hasArabicLetter(text) || keptInLatin.contains(text))
+    if (text.isEmpty() || hasArabicLetter(text))
+        return false;
+    // Kept names joined as a row shows them ("Ali Hassan • Baghdad Fabrics").
+    const QStringList parts = text.split(u" • "_s);
+    if (std::all_of(parts.begin(), parts.end(),
+                    [](const QString &part) { return keptInLatin.contains(part); }))
         return false;
     // Dates and times keep the chat's fixed US English pattern ("Mar 1, 9:30 PM").
     if (text.contains(QRegularExpression(u"\\d"_s)))

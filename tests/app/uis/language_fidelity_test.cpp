@@ -61,18 +61,29 @@ QList<QRawFont> facesDrawing(const QString &text, const QFont &font)
     return faces;
 }
 
-// The horizontal ink of `widget` drawn on white: the first and last columns that are
-// not white.
+// The middle of the character at `index` as drawn on the line.
+qreal centreOf(const QTextLine &line, int index)
+{
+    int position = index;
+    const qreal leading = line.cursorToX(&position, QTextLine::Leading);
+    position = index;
+    const qreal trailing = line.cursorToX(&position, QTextLine::Trailing);
+    return (leading + trailing) / 2;
+}
+
+// The horizontal ink of `widget`: the first and last columns that differ from its
+// background (taken at its top-left corner).
 std::pair<int, int> inkColumns(QWidget *widget)
 {
     QImage image(widget->size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     widget->render(&image);
+    const QRgb background = image.pixel(0, 0);
     int first = image.width();
     int last = -1;
     for (int x = 0; x < image.width(); ++x) {
         for (int y = 0; y < image.height(); ++y) {
-            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+            if (image.pixel(x, y) != background) {
                 first = qMin(first, x);
                 last = x;
                 break;
@@ -173,9 +184,9 @@ private Q_SLOTS:
         const QTextLine line = layout->lineAt(0);
         // In visual order the plus sign stands left of the digits, the digits left of
         // the X's, and the number sits whole inside its brackets.
-        const qreal plusX = line.cursorToX(int(plus));
-        const qreal nineX = line.cursorToX(int(plus + 1));
-        const qreal lastX = line.cursorToX(int(text.indexOf(u'X', plus) + 8));
+        const qreal plusX = centreOf(line, int(plus));
+        const qreal nineX = centreOf(line, int(plus + 1));
+        const qreal lastX = centreOf(line, int(text.indexOf(u'X', plus) + 8));
         QVERIFY2(plusX < nineX, qPrintable(text));
         QVERIFY2(nineX < lastX, qPrintable(text));
     }
@@ -204,7 +215,7 @@ private Q_SLOTS:
                 arabic = i;
         }
         QVERIFY(brand >= 0 && arabic > brand);
-        QVERIFY2(line.cursorToX(int(brand)) > line.cursorToX(int(arabic)), qPrintable(text));
+        QVERIFY2(centreOf(line, int(brand)) > centreOf(line, int(arabic)), qPrintable(text));
     }
 
     // An amount or a phone number alone in a label sits at the start edge of the

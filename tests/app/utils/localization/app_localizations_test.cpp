@@ -23,8 +23,9 @@ private Q_SLOTS:
         QVERIFY(table.language(QStringLiteral("ar")));
         QVERIFY(table.language(QStringLiteral("ckb")));
         QVERIFY(table.language(QStringLiteral("en")));
-        // Kurdish has no text of its own for this key; its English one shows.
-        QVERIFY(!table.language(QStringLiteral("ckb"))->contains(QStringLiteral("copied_to_clipboard")));
+        // Every key has its text in every language: none falls back to English.
+        QCOMPARE(table.language(QStringLiteral("ckb"))->size(), table.language(QStringLiteral("en"))->size());
+        QVERIFY(table.language(QStringLiteral("ckb"))->contains(QStringLiteral("copied_to_clipboard")));
     }
 
     void init() { TranslationTable::replaceForTesting(localizationFixture()); }

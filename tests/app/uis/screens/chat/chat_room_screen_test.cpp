@@ -126,7 +126,8 @@ private Q_SLOTS:
         Room f(role, locale);
         f.start();
         f.openLoaded();
-        QCOMPARE(f.screen->layoutDirection(), locale == u"ar"_s ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(f.screen->layoutDirection(),
+                 AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight);
         QVERIFY(waitUntil([&] { return f.list()->rowWidget(3) != nullptr; }));
         const int windowWidth = f.harness.window()->width();
         const bool own[] = { false, false, true, true };
@@ -409,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(f.sendButton()->text(), f.t(u"send"_s));
         auto *card = testsupport::findChild<AppCard>(f.screen, u"chatRoomHeader"_s);
         QVERIFY(waitUntil([&] { return card->background() == AppPalette::current().surface; }));
-        f.type(locale == u"ar"_s ? u"مرحباً"_s : u"Hello"_s);
+        f.type(locale == u"ar"_s ? u"مرحباً"_s : locale == u"ckb"_s ? u"سڵاو"_s : u"Hello"_s);
         f.harness.settle();
         const QString path = testsupport::grabLook(f.harness.window(), u"chat_room"_s, locale, dark);
         QVERIFY(!path.isEmpty());

@@ -400,7 +400,8 @@ private Q_SLOTS:
         harness.settle();
 
         QCOMPARE(testsupport::findChild<QLabel>(screen, u"messagesBadge"_s)->text(), u"99+"_s);
-        QCOMPARE(screen->layoutDirection(), locale == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(screen->layoutDirection(),
+                 AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight);
         QCOMPARE(testsupport::findChild<QAbstractButton>(screen, u"themeSwitch"_s)->isChecked(), dark);
         QCOMPARE(testsupport::findChild<QLabel>(screen, u"logoutText"_s)->text(),
                  AppLocalizations(locale).t(u"logout"_s));
