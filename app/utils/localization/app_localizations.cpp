@@ -1,5 +1,6 @@
 #include "utils/localization/app_localizations.h"
 
+#include "utils/localization/current_language.h"
 #include "utils/localization/translation_table.h"
 
 #include <QObject>
@@ -58,6 +59,26 @@ AppLocalizations AppLocalizations::of(const QObject *context)
 void AppLocalizations::provide(QObject *scope, const QString &locale)
 {
     scope->setProperty(scopeProperty, languageCode(locale));
+}
+
+namespace {
+
+QString &currentLanguage()
+{
+    static QString language = QStringLiteral("ar");
+    return language;
+}
+
+} // namespace
+
+AppLocalizations currentLocalizations()
+{
+    return AppLocalizations(currentLanguage());
+}
+
+void setCurrentLanguage(const QString &locale)
+{
+    currentLanguage() = AppLocalizations(locale).locale();
 }
 
 bool AppLocalizations::isRtl(const QString &code)

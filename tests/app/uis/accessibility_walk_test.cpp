@@ -2,7 +2,8 @@
 // sees it: each control a user can reach (buttons, icon buttons, cards and rows that
 // act on a click, segments, chips, tabs, switches, text fields) must be reached with
 // Tab, say what it is (a role) and what it is for (a name), and buttons must offer the
-// press action that does what a click does.
+// press action that does what a click does. The same walk in Arabic and Kurdish finds
+// every text on screen that is left in English.
 #include "providers/auth_provider.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -112,6 +114,89 @@ QStringList problemsUnder(QWidget *root)
     return problems;
 }
 
+bool hasArabicLetter(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0xFB50 && c <= 0xFEFF))
+            return true;
+    }
+    return false;
+}
+
+// The Latin texts a right-to-left interface may show as they are: the product's and
+// the payment services' names, English's own name in the language choice, and what the
+// scenes' server and user data say (names, a message, a server's refusal).
+const QStringList keptInLatin { u"Kestova"_s,       u"English"_s,
+                                u"FIB App"_s,       u"Qi Card"_s,
+                                u"Gemini"_s,        u"IQD"_s,
+                                u"USD"_s,           u"QR"_s,
+                                u"Zainab Kareem"_s, u"Ali Hassan"_s,
+                                u"Ali"_s,           u"Baghdad Fabrics"_s,
+                                u"Silk scarf"_s,    u"Is it still available?"_s,
+                                u"Hello"_s,         u"Chat is resting."_s };
+
+// A text a user of the Arabic or Kurdish interface could meet in English: it has Latin
+// letters and no Arabic-script letter, and it is no kept name, address (e-mail, web)
+// or code (letters run into digits, as in an order number).
+bool isLeftInEnglish(const QString &shown)
+{
+    QString text = shown;
+    text.remove(QRegularExpression(u"<[^>]*>"_s)); // rich text's tags
+    // Direction marks and isolates around a name or a number.
+    text.remove(QRegularExpression(u"[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"_s));
+    text = text.trimmed();
+    if (text.isEmpty() || hasArabicLetter(text))
+        return false;
+    // Kept names joined as a row shows them ("Ali Hassan • Baghdad Fabrics").
+    const QStringList parts = text.split(u" • "_s);
+    if (std::all_of(parts.begin(), parts.end(),
+                    [](const QString &part) { return keptInLatin.contains(part); }))
+        return false;
+    // Dates and times keep the chat's fixed US English pattern ("Mar 1, 9:30 PM").
+    if (text.contains(QRegularExpression(u"\\d"_s)))
+        text.remove(
+            QRegularExpression(u"\\b(AM|PM|IQD|USD|Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\b"_s));
+    if (!text.contains(QRegularExpression(u"[A-Za-z]"_s)))
+        return false; // numbers, amounts, times, symbols
+    if (text.contains(u'@') || text.contains(u"://"_s))
+        return false; // an address
+    if (!text.contains(u' ') && text.contains(QRegularExpression(u"\\d"_s)))
+        return false; // a code
+    return true;
+}
+
+QString shownText(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        if (!button->text().isEmpty())
+            return button->text();
+    }
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return line->placeholderText();
+    const QVariant text = widget->property("text");
+    if (text.typeId() == QMetaType::QString)
+        return text.toString();
+    const QVariant label = widget->property("label");
+    return label.typeId() == QMetaType::QString ? label.toString() : QString();
+}
+
+// Every visible text under `root` left in English, one line each.
+QStringList englishUnder(QWidget *root)
+{
+    QStringList found;
+    const auto widgets = root->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        const QString text = shownText(widget);
+        if (isLeftInEnglish(text))
+            found.append(describe(widget) + u": "_s + text);
+    }
+    return found;
+}
+
 enum class Scene {
     languageSelection,
     onboarding,
@@ -149,6 +234,94 @@ QJsonObject room(const QString &id, const QJsonArray &messages = {})
 
 Q_DECLARE_METATYPE(Scene)
 
+namespace {
+
+// Starts the application in `locale` and shows `scene` in it, with its loads answered.
+std::unique_ptr<AppHarness> showScene(Scene scene, const QString &locale)
+{
+    auto harness = std::make_unique<AppHarness>();
+    AppHarness &h = *harness;
+    h.preferences().setValue(u"selected_locale"_s, locale);
+    const bool signedOut = scene == Scene::languageSelection || scene == Scene::onboarding
+        || scene == Scene::signIn || scene == Scene::guestShell;
+    if (scene != Scene::languageSelection && scene != Scene::onboarding)
+        h.markOnboardingSeen();
+    if (!signedOut) {
+        const QString role = scene == Scene::driverApplication ? u"driver"_s
+            : scene == Scene::chatInboxRooms                   ? u"admin"_s
+                                                               : u"merchant"_s;
+        h.signInAs(AppHarness::user(role, scene != Scene::profileCompletion));
+    }
+    h.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
+    h.backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(QJsonArray { room(u"r-1"_s), room(u"r-2"_s) }));
+    h.start();
+    if (scene == Scene::guestShell)
+        h.read<AuthProvider>().enterGuestMode();
+    h.settle();
+
+    switch (scene) {
+    case Scene::onboarding:
+        h.navigator().push(new OnboardingCarouselScreen);
+        break;
+    case Scene::logoutQuestion: {
+        // The merchant's profile is the last tab of the workspace.
+        if (auto *shell = h.window()->findChild<MerchantShellScreen *>()) {
+            shell->select(MerchantShellScreen::tabCount - 1);
+            h.settle();
+        }
+        auto *profile = h.window()->findChild<WorkspaceProfileScreen *>();
+        if (!profile || !accessibleAction(testsupport::findChild<QAbstractButton>(profile, u"logoutButton"_s))
+            || !waitUntil([&] { return ModalOverlay::topmost(profile) != nullptr; }))
+            return nullptr;
+        break;
+    }
+    case Scene::changePassword:
+        h.navigator().pushNamed(u"/change-password"_s);
+        break;
+    case Scene::driverApplication:
+        h.navigator().pushNamed(u"/driver-application"_s);
+        break;
+    case Scene::chatInboxEmpty:
+    case Scene::chatInboxRooms:
+        h.navigator().pushNamed(u"/chat"_s);
+        break;
+    case Scene::chatInboxFailed:
+        h.backend().on(u"GET"_s, "chat/rooms/", Reply::error(503, u"Chat is resting."_s));
+        h.navigator().pushNamed(u"/chat"_s);
+        break;
+    case Scene::chatRoom:
+        h.backend().on(
+            u"GET"_s, "chat/rooms/r-1/",
+            Reply::json(room(u"r-1"_s,
+                             QJsonArray { QJsonObject { { "sender_id", "u-2" },
+                                                        { "sender_name", "Ali" },
+                                                        { "text", "Hello" },
+                                                        { "created_at", "2026-03-05T09:07:00Z" } } })));
+        h.backend().on(u"POST"_s, "chat/rooms/r-1/read/", Reply::json(QJsonObject {}));
+        h.navigator().pushNamed(u"/chat-room"_s, u"r-1"_s);
+        break;
+    case Scene::notFound:
+        h.navigator().pushNamed(u"/no-such-page"_s);
+        break;
+    case Scene::unavailable:
+        h.navigator().push(new UnavailableScreen(u"admin_logistics"_s));
+        break;
+    case Scene::messageBar:
+        MessageBar::of(h.window())
+            .showMessage(u"Saved"_s, { .actionText = u"Undo"_s, .action = [] {}, .durationMs = 0 });
+        break;
+    default:
+        break;
+    }
+    // Loads answered, fades and first frames done.
+    QTest::qWait(200);
+    h.settle();
+
+    return harness;
+}
+
+} // namespace
+
 class AccessibilityWalkTest : public QObject
 {
     Q_OBJECT
@@ -185,86 +358,69 @@ private Q_SLOTS:
     {
         QFETCH(Scene, scene);
         QFETCH(QString, locale);
-        AppHarness h;
-        h.preferences().setValue(u"selected_locale"_s, locale);
-        const bool signedOut = scene == Scene::languageSelection || scene == Scene::onboarding
-            || scene == Scene::signIn || scene == Scene::guestShell;
-        if (scene != Scene::languageSelection && scene != Scene::onboarding)
-            h.markOnboardingSeen();
-        if (!signedOut) {
-            const QString role = scene == Scene::driverApplication ? u"driver"_s
-                : scene == Scene::chatInboxRooms                   ? u"admin"_s
-                                                                   : u"merchant"_s;
-            h.signInAs(AppHarness::user(role, scene != Scene::profileCompletion));
-        }
-        h.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
-        h.backend().on(u"GET"_s, "admin/chat/rooms/",
-                       Reply::json(QJsonArray { room(u"r-1"_s), room(u"r-2"_s) }));
-        h.start();
-        if (scene == Scene::guestShell)
-            h.read<AuthProvider>().enterGuestMode();
-        h.settle();
-
-        switch (scene) {
-        case Scene::onboarding:
-            h.navigator().push(new OnboardingCarouselScreen);
-            break;
-        case Scene::logoutQuestion: {
-            // The merchant's profile is the last tab of the workspace.
-            if (auto *shell = h.window()->findChild<MerchantShellScreen *>()) {
-                shell->select(MerchantShellScreen::tabCount - 1);
-                h.settle();
-            }
-            auto *profile = h.window()->findChild<WorkspaceProfileScreen *>();
-            QVERIFY(profile);
-            QVERIFY(accessibleAction(testsupport::findChild<QAbstractButton>(profile, u"logoutButton"_s)));
-            QVERIFY(waitUntil([&] { return ModalOverlay::topmost(profile) != nullptr; }));
-            break;
-        }
-        case Scene::changePassword:
-            h.navigator().pushNamed(u"/change-password"_s);
-            break;
-        case Scene::driverApplication:
-            h.navigator().pushNamed(u"/driver-application"_s);
-            break;
-        case Scene::chatInboxEmpty:
-        case Scene::chatInboxRooms:
-            h.navigator().pushNamed(u"/chat"_s);
-            break;
-        case Scene::chatInboxFailed:
-            h.backend().on(u"GET"_s, "chat/rooms/", Reply::error(503, u"Chat is resting."_s));
-            h.navigator().pushNamed(u"/chat"_s);
-            break;
-        case Scene::chatRoom:
-            h.backend().on(
-                u"GET"_s, "chat/rooms/r-1/",
-                Reply::json(room(u"r-1"_s,
-                                 QJsonArray { QJsonObject { { "sender_id", "u-2" },
-                                                            { "sender_name", "Ali" },
-                                                            { "text", "Hello" },
-                                                            { "created_at", "2026-03-05T09:07:00Z" } } })));
-            h.backend().on(u"POST"_s, "chat/rooms/r-1/read/", Reply::json(QJsonObject {}));
-            h.navigator().pushNamed(u"/chat-room"_s, u"r-1"_s);
-            break;
-        case Scene::notFound:
-            h.navigator().pushNamed(u"/no-such-page"_s);
-            break;
-        case Scene::unavailable:
-            h.navigator().push(new UnavailableScreen(u"admin_logistics"_s));
-            break;
-        case Scene::messageBar:
-            MessageBar::of(h.window())
-                .showMessage(u"Saved"_s, { .actionText = u"Undo"_s, .action = [] {}, .durationMs = 0 });
-            break;
-        default:
-            break;
-        }
-        // Loads answered, fades and first frames done.
-        QTest::qWait(200);
-        h.settle();
+        const std::unique_ptr<AppHarness> shown = showScene(scene, locale);
+        QVERIFY(shown);
+        AppHarness &h = *shown;
 
         const QStringList problems = problemsUnder(h.window());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // Every screen in Arabic and in Kurdish: no label, button or title in English.
+    void everyScreenSpeaksTheLanguage_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        QTest::addColumn<QString>("locale");
+        for (const QString &locale : { u"ar"_s, u"ckb"_s }) {
+            const auto row = [&locale](const char *name, Scene scene) {
+                QTest::addRow("%s %s", name, qPrintable(locale)) << scene << locale;
+            };
+            row("language selection", Scene::languageSelection);
+            row("introduction", Scene::onboarding);
+            row("sign-in", Scene::signIn);
+            row("profile completion", Scene::profileCompletion);
+            row("guest shell", Scene::guestShell);
+            row("signed-in shell and account page", Scene::signedInShell);
+            row("sign-out question", Scene::logoutQuestion);
+            row("change password", Scene::changePassword);
+            row("driver application", Scene::driverApplication);
+            row("chat inbox, empty", Scene::chatInboxEmpty);
+            row("chat inbox, rooms", Scene::chatInboxRooms);
+            row("chat inbox, failed", Scene::chatInboxFailed);
+            row("chat room", Scene::chatRoom);
+            row("page not found", Scene::notFound);
+            row("unavailable section", Scene::unavailable);
+        }
+    }
+
+    void everyScreenSpeaksTheLanguage()
+    {
+        QFETCH(Scene, scene);
+        QFETCH(QString, locale);
+        const std::unique_ptr<AppHarness> shown = showScene(scene, locale);
+        QVERIFY(shown);
+        const QStringList english = englishUnder(shown->window());
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(u'\n')));
+    }
+
+    // The language walk itself: English texts are found; names, numbers, codes and
+    // addresses are not.
+    void theLanguageWalkFindsEnglish()
+    {
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        const QStringList texts { u"Retry"_s,          u"إعادة المحاولة"_s,    u"Kestova"_s,
+                                  u"+9647701234567"_s, u"zainab@example.iq"_s, u"#A1B2C3D4"_s,
+                                  u"25,000 IQD"_s,     u"Page Not Found"_s,    u"Mar 1, 9:30 PM"_s };
+        for (const QString &text : texts)
+            layout->addWidget(new QLabel(text));
+        auto *button = new QPushButton(u"Go Home"_s);
+        button->setObjectName(u"home"_s);
+        layout->addWidget(button);
+        page.show();
+        QCOMPARE(englishUnder(&page),
+                 (QStringList { u"QLabel: Retry"_s, u"QLabel: Page Not Found"_s,
+                                u"QPushButton \"home\": Go Home"_s }));
     }
 
     // The walk itself: controls that a screen reader cannot use are reported.

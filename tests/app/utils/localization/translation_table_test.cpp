@@ -109,25 +109,28 @@ private slots:
         QTest::newRow("Kurdish") << "ckb";
     }
 
+    // Every agreed key has its text, and a key added since (a text the application
+    // writes beyond them) has it in all three languages: no language falls back to
+    // English or to the bare key.
     void languageHoldsTheAgreedKeys()
     {
         QFETCH(QString, language);
 
-        const QSet<QString> expected(_agreedKeys.cbegin(), _agreedKeys.cend());
+        const QSet<QString> agreed(_agreedKeys.cbegin(), _agreedKeys.cend());
         const QStringList actualKeys = texts(language).keys();
         const QSet<QString> actual(actualKeys.cbegin(), actualKeys.cend());
-        QStringList missing = (expected - actual).values();
-        missing.sort();
-        QVERIFY2(missing.isEmpty(), qPrintable("missing: " + describe(missing)));
-
         const QStringList englishKeys = texts(QStringLiteral("en")).keys();
         const QSet<QString> english(englishKeys.cbegin(), englishKeys.cend());
-        QStringList onlyInEnglish = (english - actual).values();
-        QStringList onlyHere = (actual - english).values();
-        onlyInEnglish.sort();
-        onlyHere.sort();
-        QVERIFY2(onlyInEnglish.isEmpty(), qPrintable("only in English: " + describe(onlyInEnglish)));
-        QVERIFY2(onlyHere.isEmpty(), qPrintable("not in English: " + describe(onlyHere)));
+
+        QStringList missing = (agreed - actual).values();
+        QStringList notInEnglish = (actual - english).values();
+        QStringList untranslated = (english - actual).values();
+        missing.sort();
+        notInEnglish.sort();
+        untranslated.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable("missing: " + describe(missing)));
+        QVERIFY2(notInEnglish.isEmpty(), qPrintable("without English: " + describe(notInEnglish)));
+        QVERIFY2(untranslated.isEmpty(), qPrintable("only in English: " + describe(untranslated)));
     }
 
     void everyTextIsNonEmptyTextWithoutStraySpaces()
