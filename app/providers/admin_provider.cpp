@@ -165,6 +165,36 @@ QCoro::Task<> AdminProvider::loadAdCampaigns()
                  [this] { return _repository.listAdCampaigns(); });
 }
 
+QCoro::Task<> AdminProvider::loadCatalogue()
+{
+    if (_catalogueLoad.running()) {
+        co_await _catalogueLoad.join();
+        co_return;
+    }
+    const JoinedLoad::Run run = _catalogueLoad.start();
+    Operation operation(*this, _flags());
+    auto [categories, merchants, brands] = co_await whenEachSettled(
+        _repository.listCategories(), _repository.listMerchants(), _repository.listBrands());
+    if (operation.stale())
+        co_return;
+    // Each list is its own load: one that failed keeps its value, the others are taken.
+    std::exception_ptr firstFailure;
+    const auto take = [&firstFailure](auto &settled, auto &list) {
+        if (settled.failed()) {
+            if (!firstFailure)
+                firstFailure = settled.failure();
+            return;
+        }
+        list = settled.take();
+    };
+    take(categories, _categories);
+    take(merchants, _merchants);
+    take(brands, _brands);
+    operation.markChanged();
+    if (firstFailure)
+        operation.fail(OnFailure::record, firstFailure);
+}
+
 QCoro::Task<> AdminProvider::refreshAll()
 {
     if (_refreshing.running()) {
@@ -594,6 +624,7 @@ void AdminProvider::_clearUserState()
     _deliveryZones.clear();
     _adCampaigns.clear();
     _refreshing.forget();
+    _catalogueLoad.forget();
     _loading.set(false);
     _errorMessage.reset();
     _lastFailure.reset();

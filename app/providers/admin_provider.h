@@ -74,8 +74,12 @@ public:
     QCoro::Task<> loadDriverApplications();
     QCoro::Task<> loadDeliveryZones();
     QCoro::Task<> loadAdCampaigns();
-    // The dashboard and every list, one request after another; assigned together only
-    // when all answered. A backend without driver applications counts as having none.
+    // The catalogue page's lists (categories, merchants for the brand form, brands) asked
+    // together; each list that answered is taken, in that order, the first failure in it
+    // is recorded. A call while one runs waits for it instead of asking again.
+    QCoro::Task<> loadCatalogue();
+    // The dashboard and every list, asked together; assigned together only when all
+    // answered. A backend without driver applications counts as having none.
     QCoro::Task<> refreshAll();
     // Customers, merchants, drivers and order companies at once; all four or none. An
     // answer that a later call overtook is dropped.
@@ -188,4 +192,5 @@ private:
     // Set whenever a failure's text is recorded (the frame asks for the text then).
     mutable std::optional<FailureKind> _lastFailure;
     JoinedLoad _refreshing;
+    JoinedLoad _catalogueLoad;
 };

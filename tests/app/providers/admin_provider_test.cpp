@@ -211,6 +211,87 @@ private Q_SLOTS:
         QCOMPARE(f.state(), QStringLiteral("2|new|new|new|new|new|new|new|new|new|new|new|new|new|new|new"));
     }
 
+    // The catalogue page's three lists go together. Each list that answered is taken,
+    // one that failed keeps its value, and the failure recorded is the first in the
+    // order categories, merchants, brands (not the first to arrive).
+    void loadCatalogue_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QString>("lists"); // categories|merchants|brands afterwards
+        QTest::addColumn<QString>("error"); // "" for none
+
+        QTest::newRow("all answer") << QStringList {} << "new|new|new"
+                                    << "";
+        QTest::newRow("categories fail") << QStringList { "admin/categories/" } << "old|new|new"
+                                         << "admin/categories/ down";
+        QTest::newRow("merchants fail") << QStringList { "admin/merchants/" } << "new|old|new"
+                                        << "admin/merchants/ down";
+        QTest::newRow("brands fail") << QStringList { "admin/brands/" } << "new|new|old"
+                                     << "admin/brands/ down";
+        QTest::newRow("brands and categories fail: the categories' text")
+            << QStringList { "admin/brands/", "admin/categories/" } << "old|new|old"
+            << "admin/categories/ down";
+    }
+
+    void loadCatalogue()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(QString, lists);
+        QFETCH(QString, error);
+        Admin f;
+        f.loadOld();
+        f.serveAll(QStringLiteral("new"));
+        for (const QString &path : failing)
+            f.backend.on("GET", path, Reply::error(500, path + QStringLiteral(" down")));
+        // The failing requests answer first, so an answer's arrival does not decide the text.
+        f.backend.hold("GET", "admin/categories/");
+        QCoro::Task<> load = f.provider.loadCatalogue();
+        QVERIFY(f.backend.waitForRequests(3));
+        f.backend.stopHolding("GET", "admin/categories/");
+        QVERIFY(!failureOf(std::move(load)));
+        QStringList asked = pathsOf(f.backend.requests());
+        asked.sort();
+        QCOMPARE(asked, (QStringList { "admin/brands/", "admin/categories/", "admin/merchants/" }));
+        QCOMPARE(QStringList({ idsOf(f.provider.categories()), idsOf(f.provider.merchants()),
+                               idsOf(f.provider.brands()) })
+                     .join(u'|'),
+                 lists);
+        QCOMPARE(f.provider.errorMessage().value_or(QString()), error);
+        QCOMPARE(f.log.seen(), (QStringList { "loading:-", "idle:" + (error.isEmpty() ? "-" : error) }));
+    }
+
+    // A second load while one is out waits for it and asks nothing; after a reset a load
+    // asks afresh and the old answers are not stored.
+    void loadCatalogueAsksOnce()
+    {
+        Admin f;
+        f.loadOld();
+        f.serveAll(QStringLiteral("new"));
+        f.backend.hold("GET", "admin/brands/");
+        QCoro::Task<> first = f.provider.loadCatalogue();
+        QCoro::Task<> second = f.provider.loadCatalogue();
+        QVERIFY(f.backend.waitForRequests(3));
+        QTest::qWait(20);
+        QCOMPARE(f.backend.requestCount(), 3);
+        QCOMPARE(idsOf(f.provider.categories()), QStringLiteral("old"));
+        f.backend.stopHolding("GET", "admin/brands/");
+        runSync(std::move(first));
+        runSync(std::move(second));
+        QCOMPARE(f.backend.requestCount(), 3);
+        QCOMPARE(idsOf(f.provider.brands()), QStringLiteral("new"));
+
+        f.backend.clearRequests();
+        f.backend.hold("GET", "admin/brands/");
+        QCoro::Task<> old = f.provider.loadCatalogue();
+        QVERIFY(f.backend.waitForRequests(3));
+        f.provider.reset();
+        f.backend.stopHolding("GET", "admin/brands/");
+        runSync(f.provider.loadCatalogue());
+        QCOMPARE(f.backend.requestCount(), 6);
+        runSync(std::move(old));
+        QCOMPARE(idsOf(f.provider.categories()), QStringLiteral("new"));
+    }
+
     void broadcastAudienceAllOrNothing()
     {
         Admin f;
