@@ -75,7 +75,7 @@
 #include "uis/widgets/common/offline_banner.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/helpers/detach.h"
-#include "utils/localization/app_localizations.h"
+#include "utils/localization/current_language.h"
 #include "utils/localization/toolkit_translations.h"
 #include "uis/routing/app_router.h"
 #include "uis/theme/app_theme.h"
@@ -330,6 +330,7 @@ void MarketplaceApp::_applyFrame()
     _appliedDark = dark;
 
     AppLocalizations::provide(this, locale);
+    setCurrentLanguage(locale);
     if (languageChanged) {
         if (!_toolkitTexts)
             _toolkitTexts = std::make_unique<ToolkitTranslations>();

@@ -1,7 +1,7 @@
 #include "view.h"
 
 #include <QApplication>
-#include <QImage>
+#include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -64,11 +64,24 @@ void View::_drawHiddenFrame()
         update();
         return;
     }
-    const QSize size = this->size().expandedTo(QSize(1, 1));
-    const qreal ratio = devicePixelRatioF();
-    QImage frame(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(ratio);
-    render(&frame);
+    // The frame is made ready (styles applied, layouts done) but not painted: the window
+    // shown with it paints it once, on screen. Painting it here too cost a whole frame.
+    ensurePolished();
+    const QList<QWidget *> widgets = findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        widget->ensurePolished();
+    if (layout())
+        layout()->activate();
+    for (QWidget *widget : widgets) {
+        if (QLayout *inner = widget->layout())
+            inner->activate();
+    }
+    if (_nextFrameCallback && !_framePending) {
+        // Reported on the next turn, as a painted frame is: whatever the start queued
+        // meanwhile (a failure among it) comes first.
+        _framePending = true;
+        QMetaObject::invokeMethod(this, &View::_finishFrame, Qt::QueuedConnection);
+    }
 }
 
 void View::paintEvent(QPaintEvent *event)

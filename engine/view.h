@@ -22,8 +22,9 @@ public:
 
     // Called once, after the next paint of the view or of anything in it.
     void setNextFrameCallback(std::function<void()> callback);
-    // Asks for a frame. A view whose window is still hidden draws it off screen,
-    // so the host can show its window with the first frame ready.
+    // Asks for a frame. A view whose window is still hidden makes it ready (polished and
+    // laid out) without painting it, and the callback runs then, so the host shows its
+    // window with the first frame ready to be drawn once, on screen.
     void scheduleFrame();
 
 protected:

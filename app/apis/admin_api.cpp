@@ -38,10 +38,13 @@ AdminApi::AdminApi(ApiClient &client)
 
 const ApiException &AdminApi::driverApprovalsUnavailable()
 {
-    static const ApiException unavailable(
-        QStringLiteral("Admin driver approvals are not available on this backend yet. Implement the driver "
-                       "application workflow on production first."),
-        501);
+    static const ApiException unavailable
+        = ApiException(
+              QStringLiteral(
+                  "Admin driver approvals are not available on this backend yet. Implement the driver "
+                  "application workflow on production first."),
+              501)
+              .withTextKey(QStringLiteral("feature_not_available_yet"));
     return unavailable;
 }
 

@@ -37,13 +37,15 @@ QCoro::Task<QJsonObject> AiApi::sendMessage(std::optional<QString> imagePath, QS
     const QString trimmed = message.trimmed();
     const bool hasImage = imagePath && !imagePath->isEmpty();
     if (trimmed.isEmpty() && !hasImage)
-        throw ApiException(QStringLiteral("Please type or select an image"));
+        throw ApiException(QStringLiteral("Please type or select an image"))
+            .withTextKey(QStringLiteral("ai_empty_message"));
     if (hasImage) {
         // Throws std::filesystem::filesystem_error when the size cannot be read.
         const std::uintmax_t size
             = std::filesystem::file_size(std::filesystem::path(imagePath->toStdU16String()));
         if (size > std::uintmax_t(maxImageBytes))
-            throw ApiException(QStringLiteral("Image is too large (max 5MB)"));
+            throw ApiException(QStringLiteral("Image is too large (max 5MB)"))
+                .withTextKey(QStringLiteral("image_too_large_5mb"));
     }
 
     std::exception_ptr failure;
@@ -59,7 +61,8 @@ QCoro::Task<QJsonObject> AiApi::sendMessage(std::optional<QString> imagePath, QS
             answer = co_await _client.httpClient().postJson(chatPath, body);
         }
         if (!answer.data.isObject())
-            throw ApiException(QStringLiteral("Unexpected response format"));
+            throw ApiException(QStringLiteral("Unexpected response format"))
+                .withTextKey(QStringLiteral("something_went_wrong"));
         co_return answer.data.toObject();
     } catch (...) {
         failure = std::current_exception();
@@ -76,9 +79,11 @@ ApiException AiApi::convertFailure(const std::exception_ptr &failure)
     } catch (const HttpError &error) {
         return _fromTransport(error);
     } catch (const std::exception &error) {
-        return ApiException(QString::fromUtf8(error.what()));
+        return ApiException(QString::fromUtf8(error.what()))
+            .withTextKey(QStringLiteral("something_went_wrong"));
     } catch (...) {
-        return ApiException(QStringLiteral("Connection failed, try again"));
+        return ApiException(QStringLiteral("Connection failed, try again"))
+            .withTextKey(QStringLiteral("ai_connection_failed"));
     }
 }
 
@@ -92,19 +97,30 @@ ApiException AiApi::_fromTransport(const HttpError &error)
         if (isGiven(data, "message"))
             return ApiException(JsonRead::textForm(data.value(QLatin1String("message"))), 429);
         const QString message = JsonRead::textForm(body.value(QLatin1String("message")));
-        return ApiException(message.isEmpty() ? dailyLimitText() : message, 429);
+        if (message.isEmpty())
+            return ApiException(dailyLimitText(), 429).withTextKey(QStringLiteral("ai_daily_limit"));
+        return ApiException(message, 429);
     }
     if (status == 401)
-        return ApiException(QStringLiteral("Authentication credentials were not provided."), 401);
+        return ApiException(QStringLiteral("Authentication credentials were not provided."), 401)
+            .withTextKey(QStringLiteral("ai_sign_in_required"));
 
     QString message;
+    // The transport's own text names the method and the address: the log keeps it, the
+    // user reads that the connection failed.
+    bool technical = false;
     if (isGiven(body, "message"))
         message = JsonRead::textForm(body.value(QLatin1String("message")));
     else if (const std::optional<ApiException> refusal = serverRefusal(error))
         message = refusal->message(); // "detail" or a field's message
-    else
+    else {
         message = error.toString();
-    if (message.isEmpty())
+        technical = true;
+    }
+    if (message.isEmpty()) {
         message = QStringLiteral("Connection failed, try again");
-    return ApiException(message, status, error.isConnectivityFailure());
+        technical = true;
+    }
+    ApiException converted(message, status, error.isConnectivityFailure());
+    return technical ? converted.withTextKey(QStringLiteral("ai_connection_failed")) : converted;
 }

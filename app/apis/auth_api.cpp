@@ -19,7 +19,7 @@ bool isMissingEndpoint(const ApiException &error)
 
 ApiException unavailable(const QString &message)
 {
-    return ApiException(message, 501);
+    return ApiException(message, 501).withTextKey(QStringLiteral("feature_not_available_yet"));
 }
 
 QString addressPath(const QString &id)

@@ -98,7 +98,8 @@ ApiException MerchantApi::driverApprovalsUnavailable()
 {
     return ApiException(QStringLiteral("Merchant driver approvals are not available on this backend yet. "
                                        "Implement the driver application workflow on production first."),
-                        501);
+                        501)
+        .withTextKey(QStringLiteral("feature_not_available_yet"));
 }
 
 template<class T> QCoro::Task<QList<T>> MerchantApi::_readList(QString path)

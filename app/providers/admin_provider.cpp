@@ -165,55 +165,99 @@ QCoro::Task<> AdminProvider::loadAdCampaigns()
                  [this] { return _repository.listAdCampaigns(); });
 }
 
+QCoro::Task<> AdminProvider::loadCatalogue()
+{
+    if (_catalogueLoad.running()) {
+        co_await _catalogueLoad.join();
+        co_return;
+    }
+    const JoinedLoad::Run run = _catalogueLoad.start();
+    Operation operation(*this, _flags());
+    auto [categories, merchants, brands] = co_await whenEachSettled(
+        _repository.listCategories(), _repository.listMerchants(), _repository.listBrands());
+    if (operation.stale())
+        co_return;
+    // Each list is its own load: one that failed keeps its value, the others are taken.
+    std::exception_ptr firstFailure;
+    const auto take = [&firstFailure](auto &settled, auto &list) {
+        if (settled.failed()) {
+            if (!firstFailure)
+                firstFailure = settled.failure();
+            return;
+        }
+        list = settled.take();
+    };
+    take(categories, _categories);
+    take(merchants, _merchants);
+    take(brands, _brands);
+    operation.markChanged();
+    if (firstFailure)
+        operation.fail(OnFailure::record, firstFailure);
+}
+
 QCoro::Task<> AdminProvider::refreshAll()
 {
+    if (_refreshing.running()) {
+        co_await _refreshing.join();
+        co_return;
+    }
+    const JoinedLoad::Run run = _refreshing.start();
     Operation operation(*this, _flags());
     try {
-        // One after another; nothing is assigned before the last answer.
-        AdminDashboardModel dashboard = co_await operation.answer(_repository.getDashboard());
-        QList<AdminCustomerModel> customers = co_await operation.answer(_repository.listCustomers());
-        QList<AdminMerchantModel> merchants = co_await operation.answer(_repository.listMerchants());
-        QList<AdminOrderModel> orders = co_await operation.answer(_repository.listOrders());
-        QList<AdminRefundModel> refunds = co_await operation.answer(_repository.listRefunds());
-        QList<AdminPayoutModel> payouts = co_await operation.answer(_repository.listPayouts());
-        QList<AdminSupportTicketModel> supportTickets
-            = co_await operation.answer(_repository.listSupportTickets());
-        QList<AdminCategoryModel> categories = co_await operation.answer(_repository.listCategories());
-        QList<AdminBrandModel> brands = co_await operation.answer(_repository.listBrands());
-        QList<AdminCouponModel> coupons = co_await operation.answer(_repository.listCoupons());
-        QList<AdminShipmentModel> shipments = co_await operation.answer(_repository.listShipments());
-        QList<AdminDriverModel> drivers = co_await operation.answer(_repository.listDrivers());
-        QList<AdminOrderCompanyModel> orderCompanies
-            = co_await operation.answer(_repository.listOrderCompanies());
-        QList<DriverApplicationSummary> driverApplications;
+        // Asked together; the answers are taken in this order, so the failure reported
+        // is the first in it, and nothing is assigned unless all of them arrived.
+        auto [dashboard, customers, merchants, orders, refunds, payouts, supportTickets, categories, brands,
+              coupons, shipments, drivers, orderCompanies, driverApplications, deliveryZones, adCampaigns]
+            = co_await whenEachSettled(
+                _repository.getDashboard(), _repository.listCustomers(), _repository.listMerchants(),
+                _repository.listOrders(), _repository.listRefunds(), _repository.listPayouts(),
+                _repository.listSupportTickets(), _repository.listCategories(), _repository.listBrands(),
+                _repository.listCoupons(), _repository.listShipments(), _repository.listDrivers(),
+                _repository.listOrderCompanies(), _repository.listDriverApplications(),
+                _repository.listDeliveryZones(), _repository.listAdCampaigns());
+        if (operation.stale())
+            co_return;
+        AdminDashboardModel newDashboard = dashboard.take();
+        QList<AdminCustomerModel> newCustomers = customers.take();
+        QList<AdminMerchantModel> newMerchants = merchants.take();
+        QList<AdminOrderModel> newOrders = orders.take();
+        QList<AdminRefundModel> newRefunds = refunds.take();
+        QList<AdminPayoutModel> newPayouts = payouts.take();
+        QList<AdminSupportTicketModel> newSupportTickets = supportTickets.take();
+        QList<AdminCategoryModel> newCategories = categories.take();
+        QList<AdminBrandModel> newBrands = brands.take();
+        QList<AdminCouponModel> newCoupons = coupons.take();
+        QList<AdminShipmentModel> newShipments = shipments.take();
+        QList<AdminDriverModel> newDrivers = drivers.take();
+        QList<AdminOrderCompanyModel> newOrderCompanies = orderCompanies.take();
+        QList<DriverApplicationSummary> newDriverApplications;
         try {
-            driverApplications = co_await operation.answer(_repository.listDriverApplications());
+            newDriverApplications = driverApplications.take();
         } catch (const ApiException &error) {
             // A backend without the driver application workflow has no applications;
             // the console must still load everything else.
             if (error.statusCode() != 501)
                 throw;
         }
-        QList<AdminDeliveryZoneModel> deliveryZones
-            = co_await operation.answer(_repository.listDeliveryZones());
-        QList<AdminAdCampaignModel> adCampaigns = co_await operation.answer(_repository.listAdCampaigns());
+        QList<AdminDeliveryZoneModel> newDeliveryZones = deliveryZones.take();
+        QList<AdminAdCampaignModel> newAdCampaigns = adCampaigns.take();
 
-        _dashboard = std::move(dashboard);
-        _customers = std::move(customers);
-        _merchants = std::move(merchants);
-        _orders = std::move(orders);
-        _refunds = std::move(refunds);
-        _payouts = std::move(payouts);
-        _supportTickets = std::move(supportTickets);
-        _categories = std::move(categories);
-        _brands = std::move(brands);
-        _coupons = std::move(coupons);
-        _shipments = std::move(shipments);
-        _drivers = std::move(drivers);
-        _orderCompanies = std::move(orderCompanies);
-        _driverApplications = std::move(driverApplications);
-        _deliveryZones = std::move(deliveryZones);
-        _adCampaigns = std::move(adCampaigns);
+        _dashboard = std::move(newDashboard);
+        _customers = std::move(newCustomers);
+        _merchants = std::move(newMerchants);
+        _orders = std::move(newOrders);
+        _refunds = std::move(newRefunds);
+        _payouts = std::move(newPayouts);
+        _supportTickets = std::move(newSupportTickets);
+        _categories = std::move(newCategories);
+        _brands = std::move(newBrands);
+        _coupons = std::move(newCoupons);
+        _shipments = std::move(newShipments);
+        _drivers = std::move(newDrivers);
+        _orderCompanies = std::move(newOrderCompanies);
+        _driverApplications = std::move(newDriverApplications);
+        _deliveryZones = std::move(newDeliveryZones);
+        _adCampaigns = std::move(newAdCampaigns);
     } catch (...) {
         operation.fail(OnFailure::record);
     }
@@ -579,6 +623,8 @@ void AdminProvider::_clearUserState()
     _driverApplications.clear();
     _deliveryZones.clear();
     _adCampaigns.clear();
+    _refreshing.forget();
+    _catalogueLoad.forget();
     _loading.set(false);
     _errorMessage.reset();
     _lastFailure.reset();

@@ -2,6 +2,7 @@
 
 #include "apis/admin_api.h"
 #include "providers/base/busy_flag.h"
+#include "providers/base/joined_load.h"
 #include "providers/base/provider_base.h"
 
 #include <QCoroTask>
@@ -73,8 +74,12 @@ public:
     QCoro::Task<> loadDriverApplications();
     QCoro::Task<> loadDeliveryZones();
     QCoro::Task<> loadAdCampaigns();
-    // The dashboard and every list, one request after another; assigned together only
-    // when all answered. A backend without driver applications counts as having none.
+    // The catalogue page's lists (categories, merchants for the brand form, brands) asked
+    // together; each list that answered is taken, in that order, the first failure in it
+    // is recorded. A call while one runs waits for it instead of asking again.
+    QCoro::Task<> loadCatalogue();
+    // The dashboard and every list, asked together; assigned together only when all
+    // answered. A backend without driver applications counts as having none.
     QCoro::Task<> refreshAll();
     // Customers, merchants, drivers and order companies at once; all four or none. An
     // answer that a later call overtook is dropped.
@@ -186,4 +191,6 @@ private:
     std::optional<QString> _errorMessage;
     // Set whenever a failure's text is recorded (the frame asks for the text then).
     mutable std::optional<FailureKind> _lastFailure;
+    JoinedLoad _refreshing;
+    JoinedLoad _catalogueLoad;
 };

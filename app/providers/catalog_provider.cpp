@@ -1,6 +1,7 @@
 #include "providers/catalog_provider.h"
 
 #include "repositories/catalog_repository.h"
+#include "utils/helpers/when_all_settled.h"
 
 #include <QSet>
 #include <exception>
@@ -20,28 +21,32 @@ QCoro::Task<> CatalogProvider::loadHome()
 {
     if (!_categories.isEmpty() && !_popularProducts.isEmpty())
         co_return;
+    if (_homeLoad.running()) {
+        co_await _homeLoad.join();
+        co_return;
+    }
+    const JoinedLoad::Run run = _homeLoad.start();
     Operation operation(*this, { _loading, _errorMessage });
     try {
-        QList<CategoryModel> categories = co_await _repository.fetchCategories();
+        // Asked together, taken in this order: without categories nothing is kept;
+        // without advertisements the page does without them; without the popular
+        // products the categories and advertisements stay.
+        auto [categories, ads, popular]
+            = co_await whenEachSettled(_repository.fetchCategories(), _repository.fetchActiveMerchantAds(),
+                                       _repository.fetchProducts(QStringLiteral("popular"), { .page = 1 }));
         if (operation.stale())
             co_return;
-        _categories = std::move(categories);
-        QList<MerchantAdCampaignSummary> ads;
-        try {
-            ads = co_await _repository.fetchActiveMerchantAds();
-        } catch (...) {
+        _categories = categories.take();
+        if (ads.failed()) {
             // The home page does without advertisements.
-            operation.fail(OnFailure::drop);
+            operation.fail(OnFailure::drop, ads.failure());
+            _activeAds.clear();
+        } else {
+            _activeAds = ads.take();
         }
-        if (operation.stale())
-            co_return;
-        _activeAds = std::move(ads);
-        const ApiListResult<ProductSummary> popular
-            = co_await _repository.fetchProducts(QStringLiteral("popular"), { .page = 1 });
-        if (operation.stale())
-            co_return;
-        _popularProducts = popular.items;
-        _cacheProducts(popular.items);
+        const ApiListResult<ProductSummary> products = popular.take();
+        _popularProducts = products.items;
+        _cacheProducts(products.items);
     } catch (...) {
         operation.fail(OnFailure::record);
     }
@@ -216,6 +221,7 @@ void CatalogProvider::_clearUserState()
     _searchPage = 1;
     _hasMoreSearchResults = false;
     _wishlistProducts.clear();
+    _homeLoad.forget();
     _loading.set(false);
     _loadingWishlist.set(false);
     _errorMessage.reset();

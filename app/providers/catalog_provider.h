@@ -5,6 +5,7 @@
 #include "classes/models/catalog/product_summary.h"
 #include "classes/models/merchant/merchant_ad_campaign_summary.h"
 #include "providers/base/busy_flag.h"
+#include "providers/base/joined_load.h"
 #include "providers/base/provider_base.h"
 #include "utils/helpers/list_page.h"
 
@@ -94,4 +95,5 @@ private:
     // latest one is taken. The running search's generation, 0 when none runs.
     quint64 _searchGeneration = 0;
     quint64 _runningSearch = 0;
+    JoinedLoad _homeLoad;
 };

@@ -4,6 +4,7 @@
 #include "repositories/merchant_repository.h"
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/when_all_settled.h"
+#include "utils/localization/current_language.h"
 
 #include <algorithm>
 
@@ -48,6 +49,8 @@ QString MerchantProvider::_failureText(const std::exception_ptr &failure) const
     try {
         std::rethrow_exception(failure);
     } catch (const MerchantError &error) {
+        if (!error.textKey().isEmpty())
+            return currentLocalizations().t(error.textKey());
         return error.toString();
     } catch (...) {
         return ProviderBase::_failureText(failure);
@@ -340,7 +343,8 @@ QCoro::Task<> MerchantProvider::createProduct(MerchantProductInput input)
     try {
         if (_onboardingStatus && _onboardingStatus->merchant && !_onboardingStatus->merchant->canAddProduct)
             throw MerchantError(MerchantError::Kind::state,
-                                QStringLiteral("Product creation is disabled for this merchant."));
+                                QStringLiteral("Product creation is disabled for this merchant."),
+                                QStringLiteral("add_product_disabled"));
         const ProductDetail product = co_await _repository.createMerchantProduct(input);
         if (operation.stale())
             co_return;

@@ -27,29 +27,51 @@ void NetworkImage::setUrl(const QUrl &url)
 {
     if (url == _url)
         return;
-    NetworkImageLoader &loader = NetworkImageLoader::instance();
-    loader.cancel(this);
+    NetworkImageLoader::instance().cancel(this);
     _url = url;
     _image = QImage();
-    _scaled = QPixmap();
+    _imageFor = QSize();
     if (!NetworkImageLoader::isAllowed(url)) {
         _setState(State::failed);
         return;
     }
-    const QImage cached = loader.cached(url);
-    if (!cached.isNull()) {
-        _image = cached;
-        _setState(State::loaded);
-        return;
-    }
     _setState(State::loading);
-    loader.request(url, this, [this](const QImage &image) { _received(image); });
+    _load();
 }
 
-void NetworkImage::_received(const QImage &image)
+QSize NetworkImage::_targetSize() const
 {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+void NetworkImage::_load()
+{
+    // Asked for at the size it is shown at: before it is shown its size means nothing,
+    // and showEvent() asks then.
+    if (_url.isEmpty() || !NetworkImageLoader::isAllowed(_url) || !isVisible() || size().isEmpty())
+        return;
+    const QSize target = _targetSize();
+    if (target == _imageFor && !_image.isNull())
+        return;
+    NetworkImageLoader &loader = NetworkImageLoader::instance();
+    const auto scaling
+        = _fit == Fit::cover ? NetworkImageLoader::Scaling::cover : NetworkImageLoader::Scaling::contain;
+    const QImage cached = loader.cached(_url, target, scaling);
+    if (!cached.isNull()) {
+        loader.cancel(this);
+        _received(cached, target);
+        return;
+    }
+    loader.request(_url, target, scaling, this,
+                   [this, target](const QImage &image) { _received(image, target); });
+}
+
+void NetworkImage::_received(const QImage &image, QSize target)
+{
+    if (image.isNull() && _state == State::loaded)
+        return; // a new size failed: the picture already shown stays
     _image = image;
-    _scaled = QPixmap();
+    _imageFor = target;
     _setState(image.isNull() ? State::failed : State::loaded);
 }
 
@@ -65,8 +87,11 @@ void NetworkImage::_setState(State state)
 
 void NetworkImage::setFit(Fit fit)
 {
+    if (fit == _fit)
+        return;
     _fit = fit;
-    _scaled = QPixmap();
+    _imageFor = QSize();
+    _load();
     update();
 }
 
@@ -128,6 +153,27 @@ int NetworkImage::heightForWidth(int width) const
 void NetworkImage::resizeEvent(QResizeEvent *)
 {
     _placeViews();
+    _scheduleLoad();
+}
+
+void NetworkImage::showEvent(QShowEvent *)
+{
+    _scheduleLoad();
+}
+
+void NetworkImage::_scheduleLoad()
+{
+    // A resize comes in many steps while a window is dragged: one request at the end.
+    if (_loadScheduled)
+        return;
+    _loadScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _loadScheduled = false;
+            _load();
+        },
+        Qt::QueuedConnection);
 }
 
 QPainterPath NetworkImage::_clip() const
@@ -156,24 +202,21 @@ void NetworkImage::paintEvent(QPaintEvent *)
 
     if (_state == State::loaded && !_image.isNull()) {
         const qreal dpr = devicePixelRatioF();
-        const QSize target = (size() * dpr);
-        if (_scaled.isNull() || _scaledFor != target) {
-            const Qt::AspectRatioMode mode
-                = _fit == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
-            QImage scaled = _image.scaled(target, mode, Qt::SmoothTransformation);
-            if (_fit == Fit::cover) {
-                // Crop the overflow evenly from both sides.
-                const QRect crop((scaled.width() - target.width()) / 2,
-                                 (scaled.height() - target.height()) / 2, target.width(), target.height());
-                scaled = scaled.copy(crop);
-            }
-            _scaled = QPixmap::fromImage(scaled);
-            _scaled.setDevicePixelRatio(dpr);
-            _scaledFor = target;
+        const QSizeF shown = QSizeF(_image.size()) / dpr;
+        if (_imageFor == _targetSize()) {
+            // Decoded at this size: its device pixels land one to one, no scaling.
+            painter.drawImage(
+                QRectF(QPointF(box.center().x() - shown.width() / 2, box.center().y() - shown.height() / 2),
+                       shown),
+                _image);
+            return;
         }
-        const QSizeF shown = QSizeF(_scaled.size()) / dpr;
-        const QPointF topLeft(box.center().x() - shown.width() / 2, box.center().y() - shown.height() / 2);
-        painter.drawPixmap(topLeft, _scaled);
+        // Resized since: the picture it has, stretched, until the new size arrives.
+        const QSizeF fitted = shown.scaled(
+            box.size(), _fit == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(box.center().x() - fitted.width() / 2,
+                                 box.center().y() - fitted.height() / 2, fitted.width(), fitted.height()),
+                          _image);
         return;
     }
     if (_standIns.covers(_state == State::loading, _state == State::failed))

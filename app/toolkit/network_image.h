@@ -3,7 +3,6 @@
 #include "toolkit/image_stand_ins.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -50,10 +49,15 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void _setState(State state);
-    void _received(const QImage &image);
+    // Asks the loader for the picture at the size shown (device pixels).
+    void _load();
+    void _scheduleLoad();
+    QSize _targetSize() const;
+    void _received(const QImage &image, QSize target);
     void _placeViews();
     QPainterPath _clip() const;
 
@@ -63,8 +67,9 @@ private:
     qreal _radius = 0;
     bool _round = false;
     qreal _ratio = 0;
+    // Decoded and scaled by the loader for _imageFor.
     QImage _image;
-    QPixmap _scaled;
-    QSize _scaledFor;
+    QSize _imageFor;
+    bool _loadScheduled = false;
     ImageStandIns _standIns;
 };

@@ -9,8 +9,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QRunnable>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -18,6 +21,42 @@ namespace {
 constexpr qint64 kMemoryBytes = 64ll * 1024 * 1024;
 constexpr qint64 kDiskBytes = 200ll * 1024 * 1024;
 constexpr qint64 kLargestFile = 25ll * 1024 * 1024;
+
+// Decodes the downloaded bytes and scales the picture to `size`; runs in a worker.
+QImage decode(const QByteArray &bytes, QSize size, NetworkImageLoader::Scaling scaling)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const bool cover = scaling == NetworkImageLoader::Scaling::cover;
+    if (size.isValid() && !size.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // Formats that decode smaller for less (JPEG) decode at the smallest size that
+        // still covers the target; the exact size comes from the smooth scaling below.
+        QSize stored = reader.size();
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            stored.transpose();
+        if (stored.isValid() && stored.width() >= 2 * size.width() && stored.height() >= 2 * size.height()) {
+            QSize decoded
+                = stored.scaled(size * 2, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+            if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+                decoded.transpose();
+            reader.setScaledSize(decoded);
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull() || !size.isValid() || size.isEmpty())
+        return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image = image.scaled(size, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio,
+                         Qt::SmoothTransformation);
+    if (cover && image.size() != size) {
+        // Crop the overflow evenly from both sides.
+        image = image.copy((image.width() - size.width()) / 2, (image.height() - size.height()) / 2,
+                           size.width(), size.height());
+    }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 } // namespace
 
@@ -35,21 +74,24 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
     , _network(new QNetworkAccessManager(this))
     , _disk(new QNetworkDiskCache(this))
 {
-    _memory.setMaxCost(kMemoryBytes / 1024);
+    _memory.setMaxCost(kMemoryBytes);
+    // Few decoding threads: with one a processor they take the processor from the UI
+    // thread as often as they spare it work.
+    _ownPool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 4, 2));
     _disk->setMaximumCacheSize(kDiskBytes);
     setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
                           + QStringLiteral("/images"));
     _network->setCache(_disk);
     _network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     connect(_network, &QNetworkAccessManager::finished, this, &NetworkImageLoader::_finished);
-    _decoders.setMaxThreadCount(2);
 }
 
 NetworkImageLoader::~NetworkImageLoader()
 {
-    // No decoder may post to a loader that is gone.
-    _decoders.clear();
-    _decoders.waitForDone();
+    // A picture still being decoded posts its result to this object: done before the
+    // object goes, so the post is dropped with it.
+    _ownPool.clear();
+    _ownPool.waitForDone();
 }
 
 bool NetworkImageLoader::isAllowed(const QUrl &url)
@@ -60,14 +102,25 @@ bool NetworkImageLoader::isAllowed(const QUrl &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-QImage NetworkImageLoader::cached(const QUrl &url)
+QString NetworkImageLoader::_keyOf(const QUrl &url, QSize size, Scaling scaling)
 {
-    if (QImage *image = _memory.object(url))
+    if (!size.isValid() || size.isEmpty())
+        return QStringLiteral("full ") + url.toString(QUrl::FullyEncoded);
+    return QStringLiteral("%1x%2 %3 ")
+               .arg(size.width())
+               .arg(size.height())
+               .arg(scaling == Scaling::cover ? QLatin1String("cover") : QLatin1String("contain"))
+        + url.toString(QUrl::FullyEncoded);
+}
+
+QImage NetworkImageLoader::cached(const QUrl &url, QSize size, Scaling scaling)
+{
+    if (QImage *image = _memory.object(_keyOf(url, size, scaling)))
         return *image;
     return {};
 }
 
-void NetworkImageLoader::request(const QUrl &url, QObject *owner, Callback done)
+void NetworkImageLoader::request(const QUrl &url, QSize size, Scaling scaling, QObject *owner, Callback done)
 {
     cancel(owner);
     if (!isAllowed(url)) {
@@ -81,11 +134,40 @@ void NetworkImageLoader::request(const QUrl &url, QObject *owner, Callback done)
             Qt::QueuedConnection);
         return;
     }
-    _ownerUrls.insert(owner, url);
+    const QString key = _keyOf(url, size, scaling);
+    _ownerJobs.insert(owner, key);
+    Job &job = _jobs[key];
+    job.waiters.push_back({ owner, std::move(done) });
+    if (job.underWay)
+        return; // merged with the picture under way
+    job.underWay = true;
+    job.url = url;
+    job.size = size;
+    job.scaling = scaling;
+    if (_memory.contains(key)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, key] {
+                if (!_jobs.contains(key))
+                    return; // cancelled meanwhile
+                if (const QImage *image = _memory.object(key))
+                    _deliver(key, *image);
+                else
+                    _download(key); // gone from memory meanwhile
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    _download(key);
+}
+
+void NetworkImageLoader::_download(const QString &key)
+{
+    const QUrl url = _jobs.value(key).url;
     Download &download = _downloads[url];
-    download.waiters.push_back({ owner, std::move(done) });
-    if (download.reply || download.decoding)
-        return; // merged with the download or the decoding under way
+    download.jobs.insert(key);
+    if (download.reply)
+        return; // merged with the download under way
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setMaximumRedirectsAllowed(5);
@@ -103,82 +185,103 @@ void NetworkImageLoader::request(const QUrl &url, QObject *owner, Callback done)
 
 void NetworkImageLoader::cancel(QObject *owner)
 {
-    const auto found = _ownerUrls.constFind(owner);
-    if (found == _ownerUrls.constEnd())
+    const auto found = _ownerJobs.constFind(owner);
+    if (found == _ownerJobs.constEnd())
         return;
-    const QUrl url = *found;
-    _ownerUrls.erase(found);
-    const auto download = _downloads.find(url);
-    if (download == _downloads.end())
+    const QString key = *found;
+    _ownerJobs.erase(found);
+    const auto job = _jobs.find(key);
+    if (job == _jobs.end())
         return;
-    auto &waiters = download->waiters;
+    auto &waiters = job->waiters;
     waiters.erase(std::remove_if(waiters.begin(), waiters.end(),
                                  [owner](const Waiter &w) { return w.owner == owner || w.owner.isNull(); }),
                   waiters.end());
-    if (waiters.empty()) {
-        QNetworkReply *reply = download->reply;
-        _downloads.erase(download);
-        // Deleting a reply stops its transfer. Unlike abort() it is quiet when the
-        // connection has failed and the failure is only waiting to be reported.
-        if (reply)
-            reply->deleteLater();
-    }
+    if (!waiters.empty())
+        return;
+    const QUrl url = job->url;
+    const bool decoding = job->decoding;
+    _jobs.erase(job);
+    if (decoding)
+        return; // its picture still goes to the memory cache
+    const auto download = _downloads.find(url);
+    if (download == _downloads.end())
+        return;
+    download->jobs.remove(key);
+    if (!download->jobs.isEmpty())
+        return;
+    QNetworkReply *reply = download->reply;
+    _downloads.erase(download);
+    // Deleting a reply stops its transfer. Unlike abort() it is quiet when the
+    // connection has failed and the failure is only waiting to be reported.
+    if (reply)
+        reply->deleteLater();
 }
 
 void NetworkImageLoader::_finished(QNetworkReply *reply)
 {
     reply->deleteLater();
     const QUrl url = reply->request().url();
-    const auto download = _downloads.constFind(url);
-    if (download == _downloads.constEnd() || download->reply != reply)
+    const auto found = _downloads.constFind(url);
+    if (found == _downloads.constEnd() || found->reply != reply)
         return; // cancelled meanwhile
+    const Download download = *found;
+    _downloads.erase(found);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
-        _deliver(url, QImage());
+        for (const QString &key : download.jobs)
+            _deliver(key, QImage());
         return;
     }
     const QByteArray bytes = reply->readAll();
-    const quint64 ticket = ++_lastTicket;
-    _downloads[url].reply = nullptr;
-    _downloads[url].decoding = ticket;
-    _decoders.start([this, url, ticket, bytes] {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        // Back on the loader's thread; dropped unread when the loader has gone meanwhile.
-        QMetaObject::invokeMethod(
-            this, [this, url, ticket, image] { _decoded(url, ticket, image); }, Qt::QueuedConnection);
-    });
-}
-
-void NetworkImageLoader::_decoded(const QUrl &url, quint64 ticket, const QImage &image)
-{
-    const auto download = _downloads.constFind(url);
-    if (download == _downloads.constEnd() || download->decoding != ticket)
-        return; // nobody waits for it any more
-    if (!image.isNull())
-        _memory.insert(url, new QImage(image), qMax<qint64>(1, image.sizeInBytes() / 1024));
-    _deliver(url, image);
-}
-
-void NetworkImageLoader::_deliver(const QUrl &url, const QImage &image)
-{
-    const Download download = _downloads.take(url);
-    for (const Waiter &waiter : download.waiters) {
-        // An owner that has asked for something else since then is skipped.
-        if (!waiter.owner || _ownerUrls.value(waiter.owner) != url)
+    for (const QString &key : download.jobs) {
+        const auto job = _jobs.find(key);
+        if (job == _jobs.end())
             continue;
-        _ownerUrls.remove(waiter.owner);
+        job->decoding = true;
+        ++_decoding;
+        (_pool ? _pool.data() : QThreadPool::globalInstance())
+            ->start([loader = QPointer<NetworkImageLoader>(this), key, bytes, size = job->size,
+                     scaling = job->scaling, generation = _generation] {
+                const QImage image = decode(bytes, size, scaling);
+                if (!loader)
+                    return;
+                QMetaObject::invokeMethod(
+                    loader.data(),
+                    [loader, key, generation, image] {
+                        if (loader)
+                            loader->_decoded(key, generation, image);
+                    },
+                    Qt::QueuedConnection);
+            });
+    }
+}
+
+void NetworkImageLoader::_decoded(const QString &key, quint64 generation, const QImage &image)
+{
+    --_decoding;
+    if (generation != _generation)
+        return; // decoded for the user before: setUser() has failed its waiters already
+    if (!image.isNull())
+        _memory.insert(key, new QImage(image), qMax<qint64>(1, image.sizeInBytes()));
+    _deliver(key, image);
+}
+
+void NetworkImageLoader::_deliver(const QString &key, const QImage &image)
+{
+    const Job job = _jobs.take(key);
+    for (const Waiter &waiter : job.waiters) {
+        // An owner that has asked for something else since then is skipped.
+        if (!waiter.owner || _ownerJobs.value(waiter.owner) != key)
+            continue;
+        _ownerJobs.remove(waiter.owner);
         waiter.done(image);
     }
 }
 
 void NetworkImageLoader::setMemoryLimit(qint64 bytes)
 {
-    _memory.setMaxCost(qMax<qint64>(1, bytes / 1024));
+    _memory.setMaxCost(qMax<qint64>(1, bytes));
 }
 
 void NetworkImageLoader::setDiskCacheDirectory(const QString &path)
@@ -192,6 +295,11 @@ void NetworkImageLoader::setDiskCacheDirectory(const QString &path)
 void NetworkImageLoader::clearMemoryCache()
 {
     _memory.clear();
+}
+
+void NetworkImageLoader::setDecodePool(QThreadPool *pool)
+{
+    _pool = pool;
 }
 
 bool NetworkImageLoader::isOnDisk(const QUrl &url) const
@@ -220,6 +328,16 @@ void NetworkImageLoader::setUser(const QString &userId)
             }
             for (QNetworkReply *reply : underWay)
                 reply->abort();
+            // Pictures in a decoder: their results are dropped when they come back, and
+            // whoever waits for them hears of a failure now.
+            ++_generation;
+            QStringList decoding;
+            for (auto job = _jobs.cbegin(); job != _jobs.cend(); ++job) {
+                if (job->decoding)
+                    decoding.append(job.key());
+            }
+            for (const QString &key : std::as_const(decoding))
+                _deliver(key, QImage());
             _memory.clear();
         }
         _owner = owner;

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QSize>
 #include <QThreadPool>
 #include <QUrl>
 #include <chrono>
@@ -16,12 +18,12 @@ class QNetworkAccessManager;
 class QNetworkDiskCache;
 class QNetworkReply;
 
-// The one loader behind every NetworkImage. It keeps decoded images in a memory
-// cache (least recently used first out, bounded by bytes) and the downloaded files
-// in a disk cache, merges requests for the same address into one download, and
-// aborts a download when nobody waits for it any more. A download also fails when the
-// file is over 25 MB (declared or received) or has not arrived within 60 s. Pictures are
-// decoded on worker threads, so a screen full of them scrolls without waiting for a decoder.
+// The one loader behind every NetworkImage. It downloads a picture once for everyone
+// who waits for it (a disk cache keeps the file), decodes it in a worker thread and
+// scales it there to the size it is shown at, so the UI thread only paints. The scaled
+// copies stay in a memory cache bounded by bytes (least recently used first out). A
+// download is aborted when nobody waits for it any more. A download also fails when the
+// file is over 25 MB (declared or received) or has not arrived within 60 s.
 //
 // Only http and https addresses are loaded; anything else (file:, data:, qrc:, a
 // relative path) is refused without a request.
@@ -37,22 +39,36 @@ class NetworkImageLoader : public QObject
 public:
     // Called with the image, or a null image when loading failed.
     using Callback = std::function<void(const QImage &image)>;
+    // How a picture meets its size: cropped evenly to fill it, or fitted whole inside.
+    enum class Scaling { cover, contain };
 
     static NetworkImageLoader &instance();
     ~NetworkImageLoader() override;
 
     static bool isAllowed(const QUrl &url);
 
-    // The image when it is in the memory cache.
-    QImage cached(const QUrl &url);
-    // Loads `url` for `owner`; `done` runs later (never inside this call) unless the
-    // owner cancels first. An owner has at most one request: a new one replaces it.
-    void request(const QUrl &url, QObject *owner, Callback done);
+    // The picture at `size` (device pixels; an empty size: as decoded) when it is in
+    // the memory cache.
+    QImage cached(const QUrl &url, QSize size, Scaling scaling);
+    QImage cached(const QUrl &url) { return cached(url, QSize(), Scaling::cover); }
+    // Loads `url` for `owner` at `size`; `done` runs later on this thread (never inside
+    // this call) unless the owner cancels first. An owner has at most one request: a
+    // new one replaces it.
+    void request(const QUrl &url, QSize size, Scaling scaling, QObject *owner, Callback done);
+    void request(const QUrl &url, QObject *owner, Callback done)
+    {
+        request(url, QSize(), Scaling::cover, owner, std::move(done));
+    }
     void cancel(QObject *owner);
 
     // Downloads under way (merged requests count once).
     int activeDownloads() const { return int(_downloads.size()); }
+    // Pictures being decoded in a worker.
+    int activeDecodes() const { return _decoding; }
     void setMemoryLimit(qint64 bytes);
+    qint64 memoryLimit() const { return _memory.maxCost(); }
+    // The bytes of the pictures in the memory cache.
+    qint64 memoryBytes() const { return _memory.totalCost(); }
     // The time one download may take in all, however the bytes trickle (60 s); for the
     // downloads started from now on.
     void setDownloadDeadline(std::chrono::milliseconds deadline) { _downloadDeadline = deadline; }
@@ -64,9 +80,11 @@ public:
     bool isOnDisk(const QUrl &url) const;
 
     // The signed-in user's id (empty: nobody). A change from the user the caches hold
-    // empties memory and disk and fails the downloads under way, so that nothing of the
-    // last user lands in them afterwards.
+    // empties memory and disk and fails the downloads and decodings under way, so that
+    // nothing of the last user lands in them afterwards.
     void setUser(const QString &userId);
+    // Where pictures are decoded: the loader's own pool unless a test gives another.
+    void setDecodePool(QThreadPool *pool);
 
 private:
     explicit NetworkImageLoader(QObject *parent = nullptr);
@@ -76,17 +94,27 @@ private:
         QPointer<QObject> owner;
         Callback done;
     };
+    // One picture at one size: what waits for it.
+    struct Job
+    {
+        QUrl url;
+        QSize size;
+        Scaling scaling = Scaling::cover;
+        bool underWay = false; // downloading, decoding or coming from memory
+        bool decoding = false;
+        std::vector<Waiter> waiters;
+    };
     struct Download
     {
         QNetworkReply *reply = nullptr;
-        // The bytes are with a decoder; the ticket tells its answer from a later download's.
-        quint64 decoding = 0;
-        std::vector<Waiter> waiters;
+        QSet<QString> jobs;
     };
 
+    static QString _keyOf(const QUrl &url, QSize size, Scaling scaling);
+    void _download(const QString &key);
     void _finished(QNetworkReply *reply);
-    void _decoded(const QUrl &url, quint64 ticket, const QImage &image);
-    void _deliver(const QUrl &url, const QImage &image);
+    void _decoded(const QString &key, quint64 generation, const QImage &image);
+    void _deliver(const QString &key, const QImage &image);
     QString _ownerFile() const;
 
     // Who the caches belong to (a digest of the user id; empty for nobody); none until
@@ -94,13 +122,17 @@ private:
     // not known yet.
     std::optional<QByteArray> _owner;
     bool _diskOwnerKnown = false;
+    // Counts the changes of user: a decoding started for an earlier user is dropped.
+    quint64 _generation = 0;
     std::chrono::milliseconds _downloadDeadline { 60000 };
 
     QNetworkAccessManager *_network = nullptr;
     QNetworkDiskCache *_disk = nullptr;
-    QCache<QUrl, QImage> _memory;
+    QCache<QString, QImage> _memory; // cost: bytes
+    QHash<QString, Job> _jobs;
     QHash<QUrl, Download> _downloads;
-    QHash<QObject *, QUrl> _ownerUrls;
-    QThreadPool _decoders;
-    quint64 _lastTicket = 0;
+    QHash<QObject *, QString> _ownerJobs;
+    QThreadPool _ownPool;
+    QPointer<QThreadPool> _pool;
+    int _decoding = 0;
 };

@@ -5,6 +5,9 @@
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QEvent>
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,7 +23,7 @@ NotFoundPage::NotFoundPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new AppBar(QStringLiteral("Error"), this));
+    layout->addWidget(_appBar = new AppBar({}, this));
 
     auto *body = new QWidget(this);
     auto *column = new QVBoxLayout(body);
@@ -34,7 +37,7 @@ NotFoundPage::NotFoundPage(QWidget *parent)
     column->addWidget(icon);
     column->addSpacing(24);
 
-    auto *title = new QLabel(QStringLiteral("Page Not Found"), body);
+    auto *title = _title = new QLabel(body);
     title->setObjectName(QStringLiteral("notFoundTitle"));
     QFont font = title->font();
     font.setPixelSize(20);
@@ -44,7 +47,7 @@ NotFoundPage::NotFoundPage(QWidget *parent)
     column->addWidget(title);
     column->addSpacing(12);
 
-    auto *message = new QLabel(QStringLiteral("The screen you are looking for does not exist."), body);
+    auto *message = _message = new QLabel(body);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     QPalette palette = message->palette();
@@ -53,8 +56,7 @@ NotFoundPage::NotFoundPage(QWidget *parent)
     column->addWidget(message);
     column->addSpacing(32);
 
-    auto *home = new QPushButton(Glyphs::icon(Glyphs::Glyph::home, tokens.onAccent, 20),
-                                 QStringLiteral("Go Home"), body);
+    auto *home = _home = new QPushButton(Glyphs::icon(Glyphs::Glyph::home, tokens.onAccent, 20), {}, body);
     home->setObjectName(QStringLiteral("notFoundGoHome"));
     ButtonStyles::filled(home);
     column->addWidget(home, 0, Qt::AlignHCenter);
@@ -65,4 +67,27 @@ NotFoundPage::NotFoundPage(QWidget *parent)
         if (Navigator *navigator = Navigator::find(this))
             navigator->popUntilFirst();
     });
+    _applyTexts();
+}
+
+void NotFoundPage::_applyTexts()
+{
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    _appBar->setTitle(l10n.t(QStringLiteral("error_title")));
+    _title->setText(l10n.t(QStringLiteral("page_not_found")));
+    _message->setText(l10n.t(QStringLiteral("page_not_found_message")));
+    _home->setText(l10n.t(QStringLiteral("go_home")));
+}
+
+void NotFoundPage::showEvent(QShowEvent *event)
+{
+    _applyTexts();
+    QWidget::showEvent(event);
+}
+
+void NotFoundPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange)
+        _applyTexts();
+    QWidget::changeEvent(event);
 }

@@ -181,3 +181,9 @@ void registerPrintingPlugin(engine::PluginRegistrar &registrar)
     plugin->attach(registrar.messenger());
     registrar.addPlugin(std::move(plugin));
 }
+
+// The entry the host resolves when it loads this library at the first print.
+extern "C" Q_DECL_EXPORT plugins::ChannelPlugin *kestova_make_printing_plugin(QWidget *dialogParent)
+{
+    return new plugins::PrintingPlugin(dialogParent);
+}

@@ -278,18 +278,23 @@ private slots:
         harness.start();
 
         const QUrl url = harness.backend().url(u"/media/kyc/front.png"_s);
+        QSize shown;
         {
+            // Pictures are asked for at the size they are shown at, once shown.
             NetworkImage image;
             image.resize(48, 32);
             image.setUrl(url.toString());
+            image.show();
             QVERIFY(testsupport::waitUntil([&] { return image.state() == NetworkImage::State::loaded; }));
+            shown = (QSizeF(image.size()) * image.devicePixelRatioF()).toSize();
         }
-        QVERIFY(!loader.cached(url).isNull());
+        QVERIFY(!loader.cached(url, shown, NetworkImageLoader::Scaling::cover).isNull());
         QVERIFY(loader.isOnDisk(url));
 
         testsupport::runSync(harness.read<AuthProvider>().logout());
         harness.settle();
-        QVERIFY(loader.cached(url).isNull());
+        QVERIFY(loader.cached(url, shown, NetworkImageLoader::Scaling::cover).isNull());
+        QCOMPARE(loader.memoryBytes(), 0);
         QVERIFY(!loader.isOnDisk(url));
 
         loader.setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)

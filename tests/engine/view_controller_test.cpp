@@ -89,8 +89,8 @@ private slots:
                                QString(), QStringLiteral("--flag") }));
     }
 
-    // A hidden view still draws its first frame (off screen), and the callback
-    // runs once, after the application's widgets were painted.
+    // A hidden view makes its first frame ready without painting it (the window shown
+    // then paints it once), and the callback runs once.
     void nextFrameWhileHidden()
     {
         engine::ViewController controller(320, 200, testProject());
@@ -104,7 +104,8 @@ private slots:
         controller.forceRedraw();
         QCOMPARE(frames, 0);
         QVERIFY(waitUntil([&] { return frames == 1; }));
-        QVERIFY(paintsAtFrame > 0);
+        QCOMPARE(paintsAtFrame, 0);
+        QVERIFY(controller.view()->content()->testAttribute(Qt::WA_WState_Polished));
         QVERIFY(!controller.view()->isVisible());
 
         controller.forceRedraw();

@@ -124,8 +124,9 @@ private slots:
         QTest::newRow("started from another folder") << true;
     }
 
-    // The application gets the arguments; the window appears only after the first
-    // frame was drawn, titled "kestova" at (10, 10) with 1280 x 720; closing it
+    // The application gets the arguments; the window appears once the first frame is
+    // ready (polished and laid out, not painted off screen: it is painted once, in the
+    // shown window), titled "kestova" at (10, 10) with 1280 x 720; closing it
     // ends the program with exit code 0. The origin is the frame's, the size the
     // client area's.
     void normalStart()
@@ -153,8 +154,9 @@ private slots:
         QCOMPARE(shown.value("width").toInt(), 1280);
         QCOMPARE(shown.value("height").toInt(), 720);
         QVERIFY(shown.value("containsContent").toBool());
-        QVERIFY(shown.value("paintedBeforeShown").toBool());
-        QVERIFY(!shown.value("visibleAtFirstPaint").toBool());
+        QVERIFY(shown.value("polishedBeforeShown").toBool());
+        QVERIFY(!shown.value("paintedBeforeShown").toBool());
+        QVERIFY(shown.value("visibleAtFirstPaint").toBool());
     }
 };
 

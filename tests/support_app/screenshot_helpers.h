@@ -28,16 +28,23 @@ inline void setDark(AppHarness &harness, bool dark)
     harness.settle();
 }
 
-// The rows of a screenshot test's _data(): Arabic and English, each dark and light,
-// as the columns "locale" (QString) and "dark" (bool).
+// The interface languages a screenshot test looks at: the two right-to-left ones and
+// English.
+inline QStringList lookLanguages()
+{
+    return { QStringLiteral("ar"), QStringLiteral("ckb"), QStringLiteral("en") };
+}
+
+// The rows of a screenshot test's _data(): Arabic, Kurdish and English, each dark and
+// light, as the columns "locale" (QString) and "dark" (bool).
 inline void addLookRows()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("dark");
-    QTest::newRow("ar dark") << QStringLiteral("ar") << true;
-    QTest::newRow("ar light") << QStringLiteral("ar") << false;
-    QTest::newRow("en dark") << QStringLiteral("en") << true;
-    QTest::newRow("en light") << QStringLiteral("en") << false;
+    for (const QString &language : lookLanguages()) {
+        QTest::addRow("%s dark", qPrintable(language)) << language << true;
+        QTest::addRow("%s light", qPrintable(language)) << language << false;
+    }
 }
 
 // Grabs `widget` as <name>_<locale>_<dark|light>.png; returns the path.

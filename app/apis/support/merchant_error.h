@@ -15,14 +15,18 @@ public:
         state, // "Bad state: <message>"
     };
 
-    MerchantError(Kind kind, const QString &message)
+    // `textKey`: the translation key of the text a user is shown instead of the text
+    // form, which is written for developers.
+    MerchantError(Kind kind, const QString &message, QString textKey = {})
         : std::runtime_error(message.toStdString())
         , _kind(kind)
         , _message(message)
+        , _textKey(std::move(textKey))
     { }
 
     Kind kind() const { return _kind; }
     const QString &message() const { return _message; }
+    const QString &textKey() const { return _textKey; }
 
     QString toString() const
     {
@@ -40,4 +44,5 @@ public:
 private:
     Kind _kind;
     QString _message;
+    QString _textKey;
 };

@@ -9,7 +9,10 @@
 #include "utils/helpers/json_read.h"
 
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QMetaObject>
+
+Q_LOGGING_CATEGORY(apiClientLog, "kestova.api")
 
 struct ApiClient::PendingRefresh
 {
@@ -210,18 +213,24 @@ ApiException ApiClient::_buildApiException(const HttpError &error)
         if (std::optional<ErrorBody> body = ErrorBody::parse(error.response()->body))
             return ApiException(body->message, status, networkError, std::move(body->fieldErrors));
     }
-    // Without query, fragment or user information: the text is shown and may be logged,
-    // and a query can carry what is nobody else's business.
+    // The technical account (method, address, status) is for the log; a user is shown
+    // that the server could not be reached or could not answer.
+    qCWarning(apiClientLog).noquote() << error.toString();
+    // Without query, fragment or user information: the text may be logged, and a query
+    // can carry what is nobody else's business.
     const QString address = error.url()
                                 .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                                 .toString(QUrl::FullyEncoded);
     if (error.kind() == HttpError::Kind::answerTooLarge)
         return ApiException(QStringLiteral("The answer for %1 was too large").arg(address), status,
-                            networkError);
+                            networkError)
+            .withTextKey(QStringLiteral("server_request_failed"));
     if (!status)
-        return ApiException(QStringLiteral("Network request failed for ") + address, status, networkError);
+        return ApiException(QStringLiteral("Network request failed for ") + address, status, networkError)
+            .withTextKey(QStringLiteral("server_unreachable"));
     return ApiException(QStringLiteral("Request failed with HTTP %1 for %2").arg(*status).arg(address),
-                        status, networkError);
+                        status, networkError)
+        .withTextKey(QStringLiteral("server_request_failed"));
 }
 
 bool ApiClient::_isAuthRefreshPath(const QString &path)

@@ -11,20 +11,24 @@ ApiException::ApiException(QString message, std::optional<int> statusCode, bool 
 
 ApiException ApiException::unexpectedList()
 {
-    return ApiException(QStringLiteral("Unexpected list response format"));
+    return ApiException(QStringLiteral("Unexpected list response format"))
+        .withTextKey(QStringLiteral("something_went_wrong"));
 }
 
 ApiException ApiException::unexpectedMap()
 {
-    return ApiException(QStringLiteral("Unexpected map response format"));
+    return ApiException(QStringLiteral("Unexpected map response format"))
+        .withTextKey(QStringLiteral("something_went_wrong"));
 }
 
 ApiException ApiException::unexpectedPaginated()
 {
-    return ApiException(QStringLiteral("Unexpected paginated response format"));
+    return ApiException(QStringLiteral("Unexpected paginated response format"))
+        .withTextKey(QStringLiteral("something_went_wrong"));
 }
 
 ApiException ApiException::unexpectedEnvelope()
 {
-    return ApiException(QStringLiteral("Unexpected response envelope format"));
+    return ApiException(QStringLiteral("Unexpected response envelope format"))
+        .withTextKey(QStringLiteral("something_went_wrong"));
 }

@@ -25,6 +25,17 @@ public:
 
     // The text form is the message, with nothing added.
     QString toString() const { return _message; }
+
+    // The translation key of the text a user is shown in place of a message that is
+    // technical (an address, a format) or written for developers; empty when the
+    // message itself is for the user (the server's own words).
+    const QString &textKey() const { return _textKey; }
+    ApiException withTextKey(QString key) const
+    {
+        ApiException copy(*this);
+        copy._textKey = std::move(key);
+        return copy;
+    }
     const char *what() const noexcept override { return _utf8.constData(); }
 
     // Fixed failures of answers of the wrong shape.
@@ -38,5 +49,6 @@ private:
     std::optional<int> _statusCode;
     bool _isNetworkError = false;
     FieldErrors _fieldErrors;
+    QString _textKey;
     QByteArray _utf8;
 };

@@ -4,18 +4,45 @@
 #include "services/network/http_error.h"
 #include "services/storage/secret_store_error.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/current_language.h"
+
+namespace {
+
+QString translated(const char *key)
+{
+    return currentLocalizations().t(QString::fromLatin1(key));
+}
+
+} // namespace
 
 QString genericErrorText()
 {
-    return QStringLiteral("Something went wrong. Please try again.");
+    return translated("something_went_wrong");
 }
 
 QString errorText(const std::exception &error)
 {
-    if (const auto *api = dynamic_cast<const ApiException *>(&error))
+    if (const auto *api = dynamic_cast<const ApiException *>(&error)) {
+        if (!api->textKey().isEmpty())
+            return currentLocalizations().t(api->textKey());
         return api->message();
-    if (const auto *http = dynamic_cast<const HttpError *>(&error))
-        return http->toString();
+    }
+    if (const auto *http = dynamic_cast<const HttpError *>(&error)) {
+        switch (http->kind()) {
+        case HttpError::Kind::connectionError:
+        case HttpError::Kind::connectionTimeout:
+        case HttpError::Kind::sendTimeout:
+        case HttpError::Kind::receiveTimeout:
+            return translated("server_unreachable");
+        case HttpError::Kind::badResponse:
+        case HttpError::Kind::answerTooLarge:
+            return translated("server_request_failed");
+        case HttpError::Kind::cancelled:
+        case HttpError::Kind::unknown:
+            break;
+        }
+        return genericErrorText();
+    }
     return genericErrorText();
 }
 

@@ -1,5 +1,7 @@
 #include "uis/theme/app_images.h"
 
+#include <QGuiApplication>
+
 // Outside any namespace, as Q_INIT_RESOURCE requires; the pictures live in a static library.
 static void initImageResource()
 {
@@ -24,7 +26,14 @@ namespace AppImages {
 
 const QPixmap &appLogo()
 {
-    static const QPixmap pixmap = load(":/assets/app-logo.png");
+    // Shipped at the size the splash draws it (120 points), and twice that for screens
+    // of two or more device pixels a point: shown as it is, never scaled at start.
+    static const QPixmap pixmap = [] {
+        const bool dense = qApp && qApp->devicePixelRatio() > 1.0;
+        QPixmap logo = load(dense ? ":/assets/app-logo@2x.png" : ":/assets/app-logo.png");
+        logo.setDevicePixelRatio(dense ? 2.0 : 1.0);
+        return logo;
+    }();
     return pixmap;
 }
 

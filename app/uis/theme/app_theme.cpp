@@ -236,7 +236,7 @@ QFont AppTheme::font() const
 
 void AppTheme::apply(const QString &locale)
 {
-    AppFonts::ensureRegistered();
+    AppFonts::ensureRegistered(locale);
     const AppTheme theme = getTheme(locale, darkModeActive);
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)

@@ -18,6 +18,37 @@
 //         _repository.getWalletSummary(), _repository.listPayouts());
 //
 // Every task must give a value (not QCoro::Task<>). The tasks are taken by value.
+//
+// whenEachSettled() waits the same way and gives each request's own outcome (Settled),
+// in the order given, so that a provider takes the answers in an order of its choosing
+// and treats each failure by that request's rule, as if they had come one after another:
+//
+//     auto [categories, ads] = co_await whenEachSettled(std::move(asked), std::move(adsAsked));
+//     _categories = categories.take();          // its failure is raised here
+//     _ads = ads.failed() ? QList<Ad>() : ads.take();
+
+// The outcome of one request that ran with others: its value or its failure.
+template<typename T> class Settled
+{
+public:
+    bool failed() const { return bool(_failure); }
+    const std::exception_ptr &failure() const { return _failure; }
+    // The value, moved out; the failure raised again when the request failed.
+    T take()
+    {
+        if (_failure)
+            std::rethrow_exception(_failure);
+        return std::move(*_value);
+    }
+
+    void _settle(T value) { _value.emplace(std::move(value)); }
+    void _fail(std::exception_ptr failure) { _failure = std::move(failure); }
+
+private:
+    std::optional<T> _value;
+    std::exception_ptr _failure;
+};
+
 namespace whenallsettled_detail {
 
 template<typename... T> struct State
@@ -36,6 +67,27 @@ QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<S> state)
         if (!state->firstFailure)
             state->firstFailure = std::current_exception();
     }
+}
+
+template<std::size_t I, typename Outcomes, typename T>
+QCoro::Task<> settleOne(QCoro::Task<T> task, std::shared_ptr<Outcomes> outcomes)
+{
+    try {
+        std::get<I>(*outcomes)._settle(co_await std::move(task));
+    } catch (...) {
+        std::get<I>(*outcomes)._fail(std::current_exception());
+    }
+}
+
+template<typename... T, std::size_t... I>
+QCoro::Task<> settleEach(std::shared_ptr<std::tuple<Settled<T>...>> outcomes, std::index_sequence<I...>,
+                         QCoro::Task<T>... tasks)
+{
+    using Outcomes = std::tuple<Settled<T>...>;
+    std::array<QCoro::Task<>, sizeof...(T)> settling { settleOne<I, Outcomes>(std::move(tasks),
+                                                                              outcomes)... };
+    for (QCoro::Task<> &each : settling)
+        co_await std::move(each);
 }
 
 template<typename S, std::size_t... I, typename... T>
@@ -60,4 +112,13 @@ template<typename... T> QCoro::Task<std::tuple<T...>> whenAllSettled(QCoro::Task
         std::rethrow_exception(state->firstFailure);
     co_return std::apply([](auto &...result) { return std::tuple<T...>(std::move(*result)...); },
                          state->results);
+}
+
+template<typename... T> QCoro::Task<std::tuple<Settled<T>...>> whenEachSettled(QCoro::Task<T>... tasks)
+{
+    static_assert(sizeof...(T) > 0, "whenEachSettled needs at least one task");
+    auto outcomes = std::make_shared<std::tuple<Settled<T>...>>();
+    co_await whenallsettled_detail::settleEach<T...>(outcomes, std::index_sequence_for<T...> {},
+                                                     std::move(tasks)...);
+    co_return std::move(*outcomes);
 }

@@ -1,5 +1,6 @@
 #include "utils/localization/app_localizations.h"
 
+#include "utils/localization/current_language.h"
 #include "utils/localization/translation_table.h"
 
 #include <QObject>
@@ -28,15 +29,15 @@ AppLocalizations::AppLocalizations(const QString &locale)
 QString AppLocalizations::t(const QString &key) const
 {
     const TranslationTable &table = TranslationTable::instance();
-    const TranslationTable::LanguageMap *english = table.language(QStringLiteral("en"));
     const TranslationTable::LanguageMap *own = table.language(_locale);
-    if (!own)
-        own = english;
     if (own) {
         const auto it = own->constFind(key);
         if (it != own->constEnd())
             return it.value();
     }
+    // English only when the language lacks the key: a start in another language never
+    // reads it otherwise.
+    const TranslationTable::LanguageMap *english = table.language(QStringLiteral("en"));
     if (english && english != own) {
         const auto it = english->constFind(key);
         if (it != english->constEnd())
@@ -58,6 +59,26 @@ AppLocalizations AppLocalizations::of(const QObject *context)
 void AppLocalizations::provide(QObject *scope, const QString &locale)
 {
     scope->setProperty(scopeProperty, languageCode(locale));
+}
+
+namespace {
+
+QString &currentLanguage()
+{
+    static QString language = QStringLiteral("ar");
+    return language;
+}
+
+} // namespace
+
+AppLocalizations currentLocalizations()
+{
+    return AppLocalizations(currentLanguage());
+}
+
+void setCurrentLanguage(const QString &locale)
+{
+    currentLanguage() = AppLocalizations(locale).locale();
 }
 
 bool AppLocalizations::isRtl(const QString &code)

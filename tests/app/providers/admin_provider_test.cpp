@@ -98,63 +98,198 @@ class AdminProviderTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void refreshAllLoadsInOrder()
+    void refreshAllLoadsEverything()
     {
         Admin f;
         f.loadOld();
         f.serveAll(QStringLiteral("new"));
         runSync(f.provider.refreshAll());
-        QCOMPARE(pathsOf(f.backend.requests()), refreshPaths);
+        // Asked together, so they may reach the server in any order; each once.
+        QStringList asked = pathsOf(f.backend.requests());
+        QStringList expected = refreshPaths;
+        asked.sort();
+        expected.sort();
+        QCOMPARE(asked, expected);
         QCOMPARE(f.state(), QStringLiteral("2|new|new|new|new|new|new|new|new|new|new|new|new|new|new|new"));
         QCOMPARE(f.log.seen(), (QStringList { "loading:-", "idle:-" }));
     }
 
-    // A failure stops the sequence: nothing more is asked, nothing assigned, the text
-    // kept, the call completes. A backend without driver applications is no failure.
+    // The sixteen requests go together. A failure assigns nothing and keeps the text of
+    // the first failing request in the console's order (not of the first to arrive); the
+    // call completes. A backend without driver applications is no failure.
     void refreshAllFailures_data()
     {
-        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("failing");
         QTest::addColumn<int>("status");
-        QTest::addColumn<int>("requests");
         QTest::addColumn<QString>("error"); // "" for none
         QTest::addColumn<QString>("state");
 
         QTest::newRow("eighth request fails")
-            << "admin/categories/" << 500 << 8 << "Categories down" << oldState;
+            << QStringList { "admin/categories/" } << 500 << "admin/categories/ down" << oldState;
         QTest::newRow("first request fails")
-            << "admin/dashboard/" << 503 << 1 << "Categories down" << oldState;
+            << QStringList { "admin/dashboard/" } << 503 << "admin/dashboard/ down" << oldState;
         QTest::newRow("last request fails")
-            << "admin/ad-campaigns/" << 500 << 16 << "Categories down" << oldState;
-        QTest::newRow("driver applications 500")
-            << "admin/driver-applications/" << 500 << 14 << "Categories down" << oldState;
+            << QStringList { "admin/ad-campaigns/" } << 500 << "admin/ad-campaigns/ down" << oldState;
+        QTest::newRow("two fail: the earlier one's text")
+            << QStringList { "admin/ad-campaigns/", "admin/brands/" } << 500 << "admin/brands/ down"
+            << oldState;
+        QTest::newRow("driver applications 500") << QStringList { "admin/driver-applications/" } << 500
+                                                 << "admin/driver-applications/ down" << oldState;
         QTest::newRow("no driver applications on this backend")
-            << "admin/driver-applications/" << 404 << 16 << ""
+            << QStringList { "admin/driver-applications/" } << 404 << ""
             << "2|new|new|new|new|new|new|new|new|new|new|new|new||new|new";
         QTest::newRow("driver applications 501")
-            << "admin/driver-applications/" << 501 << 16 << ""
+            << QStringList { "admin/driver-applications/" } << 501 << ""
             << "2|new|new|new|new|new|new|new|new|new|new|new|new||new|new";
+        QTest::newRow("driver applications 501 and a later failure")
+            << QStringList { "admin/driver-applications/", "admin/delivery-zones/" } << 501
+            << "admin/delivery-zones/ down" << oldState;
         QTest::newRow("no campaigns on this backend")
-            << "admin/ad-campaigns/" << 405 << 16 << ""
+            << QStringList { "admin/ad-campaigns/" } << 405 << ""
             << "2|new|new|new|new|new|new|new|new|new|new|new|new|new|new|";
     }
 
     void refreshAllFailures()
     {
-        QFETCH(QString, failing);
+        QFETCH(QStringList, failing);
         QFETCH(int, status);
-        QFETCH(int, requests);
         QFETCH(QString, error);
         QFETCH(QString, state);
         Admin f;
         f.loadOld();
         f.serveAll(QStringLiteral("new"));
-        f.backend.on("GET", failing, Reply::error(status, QStringLiteral("Categories down")));
+        for (const QString &path : failing)
+            f.backend.on("GET", path, Reply::error(status, path + QStringLiteral(" down")));
         QVERIFY(!failureOf(f.provider.refreshAll()));
-        QCOMPARE(f.backend.requestCount(), requests + (status == 404 ? 1 : 0)); // a 404 GET retries once
+        // Every request is asked once (a 404 GET retries once).
+        QCOMPARE(f.backend.requestCount(), refreshPaths.size() + (status == 404 ? 1 : 0));
         QCOMPARE(f.state(), state);
         QCOMPARE(f.provider.errorMessage().value_or(QString()), error);
         QCOMPARE(f.log.count(), 2);
         QVERIFY(!f.provider.isLoading());
+    }
+
+    // All sixteen are asked at once; while the first in order is still out, the fifteen
+    // answers that came change nothing; a second refresh meanwhile waits for the first
+    // and asks nothing.
+    void refreshAllAsksTogetherOnce()
+    {
+        Admin f;
+        f.loadOld();
+        f.serveAll(QStringLiteral("new"));
+        f.backend.hold("GET", "admin/dashboard/");
+        QCoro::Task<> first = f.provider.refreshAll();
+        QCoro::Task<> second = f.provider.refreshAll();
+        QVERIFY(f.backend.waitForRequests(int(refreshPaths.size())));
+        QCOMPARE(f.backend.heldCount(), 1);
+        QTest::qWait(20);
+        QCOMPARE(f.state(), oldState);
+        QVERIFY(f.provider.isLoading());
+        f.backend.stopHolding("GET", "admin/dashboard/");
+        runSync(std::move(first));
+        runSync(std::move(second));
+        QCOMPARE(f.backend.requestCount(), refreshPaths.size());
+        QCOMPARE(f.state(), QStringLiteral("2|new|new|new|new|new|new|new|new|new|new|new|new|new|new|new"));
+        QCOMPARE(f.log.seen(), (QStringList { "loading:-", "idle:-" }));
+    }
+
+    // A reset while a refresh is out: the old answers are not stored, and a refresh of
+    // the new session asks afresh instead of waiting for the old one.
+    void refreshAfterResetDoesNotJoinTheOldOne()
+    {
+        Admin f;
+        f.loadOld();
+        f.serveAll(QStringLiteral("new"));
+        f.backend.hold("GET", "admin/dashboard/");
+        QCoro::Task<> old = f.provider.refreshAll();
+        QVERIFY(f.backend.waitForRequests(int(refreshPaths.size())));
+        f.provider.reset();
+        f.backend.stopHolding("GET", "admin/dashboard/");
+        runSync(f.provider.refreshAll());
+        QCOMPARE(f.backend.requestCount(), 2 * refreshPaths.size());
+        runSync(std::move(old));
+        QCOMPARE(f.state(), QStringLiteral("2|new|new|new|new|new|new|new|new|new|new|new|new|new|new|new"));
+    }
+
+    // The catalogue page's three lists go together. Each list that answered is taken,
+    // one that failed keeps its value, and the failure recorded is the first in the
+    // order categories, merchants, brands (not the first to arrive).
+    void loadCatalogue_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QString>("lists"); // categories|merchants|brands afterwards
+        QTest::addColumn<QString>("error"); // "" for none
+
+        QTest::newRow("all answer") << QStringList {} << "new|new|new"
+                                    << "";
+        QTest::newRow("categories fail") << QStringList { "admin/categories/" } << "old|new|new"
+                                         << "admin/categories/ down";
+        QTest::newRow("merchants fail") << QStringList { "admin/merchants/" } << "new|old|new"
+                                        << "admin/merchants/ down";
+        QTest::newRow("brands fail") << QStringList { "admin/brands/" } << "new|new|old"
+                                     << "admin/brands/ down";
+        QTest::newRow("brands and categories fail: the categories' text")
+            << QStringList { "admin/brands/", "admin/categories/" } << "old|new|old"
+            << "admin/categories/ down";
+    }
+
+    void loadCatalogue()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(QString, lists);
+        QFETCH(QString, error);
+        Admin f;
+        f.loadOld();
+        f.serveAll(QStringLiteral("new"));
+        for (const QString &path : failing)
+            f.backend.on("GET", path, Reply::error(500, path + QStringLiteral(" down")));
+        // The failing requests answer first, so an answer's arrival does not decide the text.
+        f.backend.hold("GET", "admin/categories/");
+        QCoro::Task<> load = f.provider.loadCatalogue();
+        QVERIFY(f.backend.waitForRequests(3));
+        f.backend.stopHolding("GET", "admin/categories/");
+        QVERIFY(!failureOf(std::move(load)));
+        QStringList asked = pathsOf(f.backend.requests());
+        asked.sort();
+        QCOMPARE(asked, (QStringList { "admin/brands/", "admin/categories/", "admin/merchants/" }));
+        QCOMPARE(QStringList({ idsOf(f.provider.categories()), idsOf(f.provider.merchants()),
+                               idsOf(f.provider.brands()) })
+                     .join(u'|'),
+                 lists);
+        QCOMPARE(f.provider.errorMessage().value_or(QString()), error);
+        QCOMPARE(f.log.seen(), (QStringList { "loading:-", "idle:" + (error.isEmpty() ? "-" : error) }));
+    }
+
+    // A second load while one is out waits for it and asks nothing; after a reset a load
+    // asks afresh and the old answers are not stored.
+    void loadCatalogueAsksOnce()
+    {
+        Admin f;
+        f.loadOld();
+        f.serveAll(QStringLiteral("new"));
+        f.backend.hold("GET", "admin/brands/");
+        QCoro::Task<> first = f.provider.loadCatalogue();
+        QCoro::Task<> second = f.provider.loadCatalogue();
+        QVERIFY(f.backend.waitForRequests(3));
+        QTest::qWait(20);
+        QCOMPARE(f.backend.requestCount(), 3);
+        QCOMPARE(idsOf(f.provider.categories()), QStringLiteral("old"));
+        f.backend.stopHolding("GET", "admin/brands/");
+        runSync(std::move(first));
+        runSync(std::move(second));
+        QCOMPARE(f.backend.requestCount(), 3);
+        QCOMPARE(idsOf(f.provider.brands()), QStringLiteral("new"));
+
+        f.backend.clearRequests();
+        f.backend.hold("GET", "admin/brands/");
+        QCoro::Task<> old = f.provider.loadCatalogue();
+        QVERIFY(f.backend.waitForRequests(3));
+        f.provider.reset();
+        f.backend.stopHolding("GET", "admin/brands/");
+        runSync(f.provider.loadCatalogue());
+        QCOMPARE(f.backend.requestCount(), 6);
+        runSync(std::move(old));
+        QCOMPARE(idsOf(f.provider.categories()), QStringLiteral("new"));
     }
 
     void broadcastAudienceAllOrNothing()

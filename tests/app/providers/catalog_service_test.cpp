@@ -220,15 +220,77 @@ private Q_SLOTS:
         QVERIFY(!f.provider.errorMessage());
     }
 
-    void homeFailureIsRecordedNotRaised()
+    // The three requests go together; each failure keeps its own rule, and the first
+    // failing one in the home page's order is the one reported.
+    void homeLoadFailures_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QString>("error"); // "" for none
+        QTest::addColumn<int>("categories");
+        QTest::addColumn<int>("ads");
+        QTest::addColumn<QString>("popular");
+
+        QTest::newRow("categories fail: nothing kept")
+            << QStringList { "categories/" } << "categories/ down" << 0 << 0 << "";
+        QTest::newRow("advertisements fail: done without them")
+            << QStringList { "ads/active/" } << "" << 1 << 0 << "popular-1";
+        QTest::newRow("popular products fail: categories and advertisements kept")
+            << QStringList { "products/" } << "products/ down" << 1 << 1 << "";
+        QTest::newRow("categories and popular fail: the categories' text")
+            << QStringList { "products/", "categories/" } << "categories/ down" << 0 << 0 << "";
+        QTest::newRow("advertisements and popular fail: the popular products' text")
+            << QStringList { "ads/active/", "products/" } << "products/ down" << 1 << 0 << "";
+        QTest::newRow("all fail") << QStringList { "ads/active/", "products/", "categories/" }
+                                  << "categories/ down" << 0 << 0 << "";
+    }
+
+    void homeLoadFailures()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(QString, error);
+        QFETCH(int, categories);
+        QFETCH(int, ads);
+        QFETCH(QString, popular);
+        Catalog f;
+        for (const QString &path : failing)
+            f.backend.on("GET", path, Reply::error(503, path + QStringLiteral(" down")));
+        QVERIFY(!failureOf(f.provider.loadHome()));
+        QCOMPARE(f.backend.requestCount(), 3); // all asked at once, none again
+        QCOMPARE(f.provider.errorMessage().value_or(QString()), error);
+        QCOMPARE(f.provider.categories().size(), categories);
+        QCOMPARE(f.provider.activeAds().size(), ads);
+        QCOMPARE(slugsOf(f.provider.popularProducts()), popular);
+        QCOMPARE(
+            f.log.seen(),
+            (QStringList { "loading [] -",
+                           QStringLiteral("idle [] ") + (error.isEmpty() ? QStringLiteral("-") : error) }));
+    }
+
+    // Answers arriving in any order are applied in the page's order, and a second call
+    // while the first runs waits for it instead of asking again.
+    void homeRequestsGoTogetherAndAreAskedOnce()
     {
         Catalog f;
-        f.backend.on("GET", "categories/", Reply::error(503, QStringLiteral("Maintenance")));
-        runSync(f.provider.loadHome());
-        QCOMPARE(f.provider.errorMessage(), QStringLiteral("Maintenance"));
-        QCOMPARE(f.backend.requestCount(), 1); // nothing after the failure
-        QCOMPARE(f.log.seen(), (QStringList { "loading [] -", "idle [] Maintenance" }));
-        QVERIFY(f.provider.popularProducts().isEmpty());
+        const QStringList paths { "categories/", "ads/active/", "products/" };
+        for (const QString &path : paths)
+            f.backend.hold("GET", path);
+        QCoro::Task<> first = f.provider.loadHome();
+        QCoro::Task<> second = f.provider.loadHome();
+        QVERIFY(f.backend.waitForRequests(3));
+        QCOMPARE(f.backend.heldCount(), 3);
+        f.backend.release("GET", "products/");
+        f.backend.release("GET", "ads/active/");
+        QVERIFY(waitUntil([&] { return f.backend.heldCount() == 1; }));
+        QVERIFY(f.provider.popularProducts().isEmpty()); // nothing applied before the last answer
+        for (const QString &path : paths)
+            f.backend.stopHolding("GET", path);
+        runSync(std::move(first));
+        runSync(std::move(second));
+        QCOMPARE(f.backend.requestCount(), 3);
+        QCOMPARE(f.provider.categories().size(), 1);
+        QCOMPARE(f.provider.activeAds().size(), 1);
+        QCOMPARE(slugsOf(f.provider.popularProducts()), QStringLiteral("popular-1"));
+        QCOMPARE(f.log.seen(), (QStringList { "loading [] -", "idle [] -" }));
     }
 
     void searchTextIsTrimmedAndBlankTextClears()

@@ -7,6 +7,7 @@
 #include "services/network/api_exception.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
+#include "utils/localization/current_language.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -379,9 +380,13 @@ private Q_SLOTS:
         QCOMPARE(f.backend.requests().size(), sent ? 1 : 0);
         QCOMPARE(idsOf(f.provider.products()), sent ? QStringLiteral("p1") : QString());
         if (!sent) {
-            const QString text = QStringLiteral("Bad state: Product creation is disabled for this merchant.");
-            QCOMPARE(failureTextOf(failure), text);
-            QCOMPARE(f.log.seen(), (QStringList { "busy -", "idle " + text }));
+            // The failure keeps its developer's text; the provider keeps the user's, in
+            // the application's language.
+            QCOMPARE(failureTextOf(failure),
+                     QStringLiteral("Bad state: Product creation is disabled for this merchant."));
+            const QString shown = currentLocalizations().t(QStringLiteral("add_product_disabled"));
+            QVERIFY(shown != QLatin1String("add_product_disabled"));
+            QCOMPARE(f.log.seen(), (QStringList { "busy -", "idle " + shown }));
         } else {
             QVERIFY(!failure);
         }

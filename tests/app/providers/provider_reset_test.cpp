@@ -519,12 +519,15 @@ void lateAnswerColumns()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<bool>("refused"); // the held answer is a server error
     QTest::addColumn<bool>("raises"); // the caller still hears of the failure
+    // Requests the operation asks together at its start (some wait for a free
+    // connection); 0: those that reached the server before the reset.
+    QTest::addColumn<int>("askedTogether");
 }
 
-void lateAnswerRow(const char *operation, bool refused = false, bool raises = false)
+void lateAnswerRow(const char *operation, bool refused = false, bool raises = false, int askedTogether = 0)
 {
     const QString name = QString::fromLatin1(operation) + (refused ? " refused" : " answered");
-    QTest::newRow(qPrintable(name)) << QString::fromLatin1(operation) << refused << raises;
+    QTest::newRow(qPrintable(name)) << QString::fromLatin1(operation) << refused << raises << askedTogether;
 }
 
 // An operation whose request is out when reset() runs: its late answer (or failure)
@@ -535,6 +538,7 @@ template<class Family> void checkLateAnswerIsDropped()
     QFETCH(QString, operation);
     QFETCH(bool, refused);
     QFETCH(bool, raises);
+    QFETCH(int, askedTogether);
 
     PerUserProviders perUser;
     Family f(perUser);
@@ -559,7 +563,7 @@ template<class Family> void checkLateAnswerIsDropped()
     QCOMPARE(bool(failure), raises);
     QCOMPARE(f.snapshot(), fresh);
     QCOMPARE(log.count(), 0);
-    QCOMPARE(f.backend.requestCount(), sent);
+    QCOMPARE(f.backend.requestCount(), askedTogether ? askedTogether : sent);
 }
 
 } // namespace
@@ -717,9 +721,9 @@ private slots:
     void adminLateAnswer_data()
     {
         lateAnswerColumns();
-        // Would go on through fifteen more requests.
-        lateAnswerRow("refreshAll");
-        lateAnswerRow("refreshAll", true, false);
+        // Asks all sixteen at once: none more after the reset.
+        lateAnswerRow("refreshAll", false, false, 16);
+        lateAnswerRow("refreshAll", true, false, 16);
         // Would reload the dashboard.
         lateAnswerRow("updateMerchant");
         lateAnswerRow("updateMerchant", true, true);

@@ -7,9 +7,11 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPointer>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +49,45 @@ struct Viewed
         image->setFailureView(failure);
         image->resize(120, 80);
         image->show();
+    }
+};
+
+// A pool for the loader's decoding whose one thread waits until the test opens it, so
+// a test can act while a picture is being decoded. Gives the loader its own pool back
+// when it goes.
+struct HeldDecoding
+{
+    QThreadPool pool;
+    QSemaphore gate;
+
+    HeldDecoding()
+    {
+        pool.setMaxThreadCount(1);
+        pool.start([this] { gate.acquire(); });
+        NetworkImageLoader::instance().setDecodePool(&pool);
+    }
+    ~HeldDecoding()
+    {
+        gate.release();
+        pool.waitForDone();
+        NetworkImageLoader::instance().setDecodePool(nullptr);
+    }
+};
+
+// Sets the loader's memory budget for one test and empties its memory before and after.
+struct MemoryBudget
+{
+    qint64 previous = NetworkImageLoader::instance().memoryLimit();
+
+    explicit MemoryBudget(qint64 bytes)
+    {
+        NetworkImageLoader::instance().clearMemoryCache();
+        NetworkImageLoader::instance().setMemoryLimit(bytes);
+    }
+    ~MemoryBudget()
+    {
+        NetworkImageLoader::instance().setMemoryLimit(previous);
+        NetworkImageLoader::instance().clearMemoryCache();
     }
 };
 
@@ -135,6 +176,113 @@ private Q_SLOTS:
         QVERIFY(QColor(shot.pixel(1, 1)) != QColor(Qt::red)); // outside the circle
     }
 
+    // Whatever cannot become a picture shows the failure view, also after decoding in
+    // the worker.
+    void undecodableAnswersShowTheFailureView_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray png = pngBytes({ 30, 30 }, Qt::green);
+        QTest::newRow("not an image") << 200 << QByteArray("<html>not found</html>");
+        QTest::newRow("cut short") << 200 << png.left(png.size() / 2);
+        QTest::newRow("empty") << 200 << QByteArray();
+        QTest::newRow("server error with a picture") << 500 << png;
+    }
+
+    void undecodableAnswersShowTheFailureView()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/broken.png"_s, Reply::bytes(body, "image/png", status));
+        Viewed v;
+        v.image->setUrl(backend.url(u"/media/broken.png"_s));
+        QVERIFY(waitUntil([&] { return v.image->state() != NetworkImage::State::loading; }));
+        QCOMPARE(v.image->state(), NetworkImage::State::failed);
+        QVERIFY(v.failure->isVisible());
+        QCOMPARE(NetworkImageLoader::instance().activeDecodes(), 0);
+    }
+
+    // The picture is decoded off this thread to the size the widget shows, and that
+    // copy is what the memory cache keeps.
+    void aPictureIsDecodedAtTheSizeShown()
+    {
+        MemoryBudget budget(64ll * 1024 * 1024);
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/large.png"_s,
+                   Reply::bytes(pngBytes({ 480, 240 }, Qt::red), "image/png"));
+        const QUrl url = backend.url(u"/media/large.png"_s);
+        HeldDecoding held;
+        Viewed v;
+        v.image->setUrl(url);
+        QVERIFY(waitUntil([] { return NetworkImageLoader::instance().activeDecodes() == 1; }));
+        QCOMPARE(v.image->state(), NetworkImage::State::loading); // not decoded here
+        held.gate.release();
+        QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::loaded; }));
+        const QSize shown = (QSizeF(v.image->size()) * v.image->devicePixelRatioF()).toSize();
+        const QImage kept
+            = NetworkImageLoader::instance().cached(url, shown, NetworkImageLoader::Scaling::cover);
+        QCOMPARE(kept.size(), shown);
+        QCOMPARE(NetworkImageLoader::instance().memoryBytes(), kept.sizeInBytes());
+        QVERIFY(NetworkImageLoader::instance().cached(url).isNull()); // no full-size copy
+        const QImage shot = v.image->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(60, 40)), QColor(Qt::red));
+    }
+
+    // A widget that goes while its picture is decoded hears nothing; the picture still
+    // reaches the memory cache for the next one.
+    void aWidgetThatGoesDuringDecodingIsNotCalled()
+    {
+        MemoryBudget budget(64ll * 1024 * 1024);
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/decoding.png"_s,
+                   Reply::bytes(pngBytes({ 200, 200 }, Qt::blue), "image/png"));
+        const QUrl url = backend.url(u"/media/decoding.png"_s);
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        HeldDecoding held;
+        auto owner = std::make_unique<QObject>();
+        int calls = 0;
+        loader.request(url, QSize(40, 40), NetworkImageLoader::Scaling::contain, owner.get(),
+                       [&calls](const QImage &) { ++calls; });
+        QVERIFY(waitUntil([&] { return loader.activeDecodes() == 1 && loader.activeDownloads() == 0; }));
+        owner.reset();
+        held.gate.release();
+        QVERIFY(waitUntil([&] { return loader.activeDecodes() == 0; }));
+        QTest::qWait(20);
+        QCOMPARE(calls, 0);
+        QCOMPARE(loader.cached(url, QSize(40, 40), NetworkImageLoader::Scaling::contain).size(),
+                 QSize(40, 40));
+    }
+
+    // The memory cache holds the scaled copies within its budget in bytes, the least
+    // recently used going first.
+    void theMemoryCacheKeepsToItsBudget()
+    {
+        const QSize side(50, 50);
+        const qint64 onePicture = qint64(side.width()) * side.height() * 4;
+        MemoryBudget budget(onePicture * 2 + onePicture / 2);
+        FakeBackend backend;
+        QList<QUrl> urls;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = u"/media/budget-%1.png"_s.arg(i);
+            backend.on(u"GET"_s, path, Reply::bytes(pngBytes({ 300, 300 }, Qt::darkCyan), "image/png"));
+            urls.append(backend.url(path));
+        }
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        QObject owner;
+        for (const QUrl &url : urls) {
+            bool done = false;
+            loader.request(url, side, NetworkImageLoader::Scaling::cover, &owner,
+                           [&done](const QImage &image) { done = !image.isNull(); });
+            QVERIFY(waitUntil([&] { return done; }));
+            QVERIFY(loader.memoryBytes() <= loader.memoryLimit());
+        }
+        QCOMPARE(loader.memoryBytes(), onePicture * 2);
+        QVERIFY(loader.cached(urls[0], side, NetworkImageLoader::Scaling::cover).isNull());
+        QVERIFY(!loader.cached(urls[1], side, NetworkImageLoader::Scaling::cover).isNull());
+        QVERIFY(!loader.cached(urls[2], side, NetworkImageLoader::Scaling::cover).isNull());
+    }
+
     void aDownloadIsCancelledWhenItsWidgetGoes()
     {
         FakeBackend backend;
@@ -184,10 +332,11 @@ private Q_SLOTS:
     }
 
     // Pictures belong to the signed-in user: the same user keeps them (also in a new
-    // run, from the disk), another user finds both caches empty, and a download under
-    // way when the user changes leaves nothing behind.
+    // run, from the disk), another user finds both caches empty, and a download or a
+    // decoding under way when the user changes leaves nothing behind.
     void cachesFollowTheSignedInUser()
     {
+        MemoryBudget budget(64ll * 1024 * 1024);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         NetworkImageLoader &loader = NetworkImageLoader::instance();
@@ -201,22 +350,26 @@ private Q_SLOTS:
         backend.on(u"GET"_s, u"/media/late.png"_s,
                    Reply::bytes(png, "image/png").withHeader("Cache-Control", "max-age=3600"));
         const QUrl url = backend.url(u"/media/avatars/a.png"_s);
+        QSize shown;
         {
             Viewed v;
             v.image->setUrl(url);
             QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::loaded; }));
+            shown = (QSizeF(v.image->size()) * v.image->devicePixelRatioF()).toSize();
         }
-        QVERIFY(!loader.cached(url).isNull());
+        const auto kept = [&] { return loader.cached(url, shown, NetworkImageLoader::Scaling::cover); };
+        QVERIFY(!kept().isNull());
         QVERIFY(loader.isOnDisk(url));
 
         loader.setUser(u"u-1"_s); // the session notified, same user
-        QVERIFY(!loader.cached(url).isNull());
+        QVERIFY(!kept().isNull());
         loader.setDiskCacheDirectory(folder.path()); // as at the start of a new run
         loader.setUser(u"u-1"_s);
         QVERIFY(loader.isOnDisk(url));
 
         loader.setUser(u"u-2"_s);
-        QVERIFY(loader.cached(url).isNull());
+        QVERIFY(kept().isNull());
+        QCOMPARE(loader.memoryBytes(), 0);
         QVERIFY(!loader.isOnDisk(url));
 
         const QUrl late = backend.url(u"/media/late.png"_s);
@@ -229,8 +382,25 @@ private Q_SLOTS:
         QCOMPARE(loader.activeDownloads(), 0);
         backend.releaseAll();
         QTest::qWait(50);
-        QVERIFY(loader.cached(late).isNull());
+        QCOMPARE(loader.memoryBytes(), 0);
         QVERIFY(!loader.isOnDisk(late));
+
+        // The picture is downloaded and with a decoder when the user changes: its
+        // widget fails at once and the decoded copy is dropped when it comes back.
+        loader.setUser(u"u-3"_s);
+        {
+            HeldDecoding held;
+            Viewed decoding;
+            decoding.image->setUrl(url);
+            QVERIFY(waitUntil([&] { return loader.activeDecodes() == 1; }));
+            loader.setUser(u"u-4"_s);
+            QCOMPARE(decoding.image->state(), NetworkImage::State::failed);
+            held.gate.release();
+            QVERIFY(waitUntil([&] { return loader.activeDecodes() == 0; }));
+            QTest::qWait(20);
+            QCOMPARE(decoding.image->state(), NetworkImage::State::failed);
+        }
+        QCOMPARE(loader.memoryBytes(), 0);
 
         loader.setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
                                      + u"/images"_s);

@@ -2,12 +2,14 @@
 // sees it: each control a user can reach (buttons, icon buttons, cards and rows that
 // act on a click, segments, chips, tabs, switches, text fields) must be reached with
 // Tab, say what it is (a role) and what it is for (a name), and buttons must offer the
-// press action that does what a click does.
+// press action that does what a click does. The same walk in Arabic and Kurdish finds
+// every text on screen that is left in English.
 #include "providers/auth_provider.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/accessibility_helpers.h"
+#include "support_app/accessibility_walk.h"
 #include "support_app/app_harness.h"
 #include "support_app/screenshot_helpers.h"
 #include "toolkit/dialog.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -38,79 +41,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace testsupport;
+using namespace testsupport::walk;
 
 namespace {
-
-enum class Control { none, button, field };
-
-Control controlKind(const QWidget *widget)
-{
-    if (const auto *tap = qobject_cast<const TapWidget *>(widget))
-        return tap->isInteractive() ? Control::button : Control::none;
-    if (qobject_cast<const QAbstractButton *>(widget))
-        return Control::button;
-    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
-        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QComboBox *>(widget)
-        || qobject_cast<const QAbstractSpinBox *>(widget)) {
-        // The line edit inside an editable combo box is the combo box's own.
-        return qobject_cast<const QComboBox *>(widget->parentWidget()) ? Control::none : Control::field;
-    }
-    return Control::none;
-}
-
-QString describe(const QWidget *widget)
-{
-    QString path = QString::fromLatin1(widget->metaObject()->className());
-    if (!widget->objectName().isEmpty())
-        path += u" \""_s + widget->objectName() + u'"';
-    for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
-        if (!up->objectName().isEmpty()) {
-            path += u" in \""_s + up->objectName() + u'"';
-            break;
-        }
-    }
-    return path;
-}
-
-// What is wrong with the controls on screen under `root`, one line each.
-QStringList problemsUnder(QWidget *root)
-{
-    QStringList problems;
-    int controls = 0;
-    const auto widgets = root->findChildren<QWidget *>();
-    for (QWidget *widget : widgets) {
-        if (!widget->isVisible())
-            continue;
-        const Control kind = controlKind(widget);
-        if (kind == Control::none)
-            continue;
-        ++controls;
-        const QString where = describe(widget);
-        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
-        if (!face) {
-            problems.append(where + u": not exposed"_s);
-            continue;
-        }
-        const QAccessible::Role role = face->role();
-        if (role == QAccessible::NoRole || role == QAccessible::Client || role == QAccessible::Grouping
-            || role == QAccessible::Pane)
-            problems.append(where + u": no role of a control"_s);
-        if (face->text(QAccessible::Name).trimmed().isEmpty())
-            problems.append(where + u": no name"_s);
-        if (!(widget->focusPolicy() & Qt::TabFocus))
-            problems.append(where + u": not reached with Tab"_s);
-        if (kind == Control::button && widget->isEnabled()) {
-            QAccessibleActionInterface *actions = face->actionInterface();
-            const QStringList names = actions ? actions->actionNames() : QStringList();
-            if (!names.contains(QAccessibleActionInterface::pressAction())
-                && !names.contains(QAccessibleActionInterface::toggleAction()))
-                problems.append(where + u": no press action"_s);
-        }
-    }
-    if (controls == 0)
-        problems.append(u"no controls found under "_s + describe(root));
-    return problems;
-}
 
 enum class Scene {
     languageSelection,
@@ -149,6 +82,94 @@ QJsonObject room(const QString &id, const QJsonArray &messages = {})
 
 Q_DECLARE_METATYPE(Scene)
 
+namespace {
+
+// Starts the application in `locale` and shows `scene` in it, with its loads answered.
+std::unique_ptr<AppHarness> showScene(Scene scene, const QString &locale)
+{
+    auto harness = std::make_unique<AppHarness>();
+    AppHarness &h = *harness;
+    h.preferences().setValue(u"selected_locale"_s, locale);
+    const bool signedOut = scene == Scene::languageSelection || scene == Scene::onboarding
+        || scene == Scene::signIn || scene == Scene::guestShell;
+    if (scene != Scene::languageSelection && scene != Scene::onboarding)
+        h.markOnboardingSeen();
+    if (!signedOut) {
+        const QString role = scene == Scene::driverApplication ? u"driver"_s
+            : scene == Scene::chatInboxRooms                   ? u"admin"_s
+                                                               : u"merchant"_s;
+        h.signInAs(AppHarness::user(role, scene != Scene::profileCompletion));
+    }
+    h.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
+    h.backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(QJsonArray { room(u"r-1"_s), room(u"r-2"_s) }));
+    h.start();
+    if (scene == Scene::guestShell)
+        h.read<AuthProvider>().enterGuestMode();
+    h.settle();
+
+    switch (scene) {
+    case Scene::onboarding:
+        h.navigator().push(new OnboardingCarouselScreen);
+        break;
+    case Scene::logoutQuestion: {
+        // The merchant's profile is the last tab of the workspace.
+        if (auto *shell = h.window()->findChild<MerchantShellScreen *>()) {
+            shell->select(MerchantShellScreen::tabCount - 1);
+            h.settle();
+        }
+        auto *profile = h.window()->findChild<WorkspaceProfileScreen *>();
+        if (!profile || !accessibleAction(testsupport::findChild<QAbstractButton>(profile, u"logoutButton"_s))
+            || !waitUntil([&] { return ModalOverlay::topmost(profile) != nullptr; }))
+            return nullptr;
+        break;
+    }
+    case Scene::changePassword:
+        h.navigator().pushNamed(u"/change-password"_s);
+        break;
+    case Scene::driverApplication:
+        h.navigator().pushNamed(u"/driver-application"_s);
+        break;
+    case Scene::chatInboxEmpty:
+    case Scene::chatInboxRooms:
+        h.navigator().pushNamed(u"/chat"_s);
+        break;
+    case Scene::chatInboxFailed:
+        h.backend().on(u"GET"_s, "chat/rooms/", Reply::error(503, u"Chat is resting."_s));
+        h.navigator().pushNamed(u"/chat"_s);
+        break;
+    case Scene::chatRoom:
+        h.backend().on(
+            u"GET"_s, "chat/rooms/r-1/",
+            Reply::json(room(u"r-1"_s,
+                             QJsonArray { QJsonObject { { "sender_id", "u-2" },
+                                                        { "sender_name", "Ali" },
+                                                        { "text", "Hello" },
+                                                        { "created_at", "2026-03-05T09:07:00Z" } } })));
+        h.backend().on(u"POST"_s, "chat/rooms/r-1/read/", Reply::json(QJsonObject {}));
+        h.navigator().pushNamed(u"/chat-room"_s, u"r-1"_s);
+        break;
+    case Scene::notFound:
+        h.navigator().pushNamed(u"/no-such-page"_s);
+        break;
+    case Scene::unavailable:
+        h.navigator().push(new UnavailableScreen(u"admin_logistics"_s));
+        break;
+    case Scene::messageBar:
+        MessageBar::of(h.window())
+            .showMessage(u"Saved"_s, { .actionText = u"Undo"_s, .action = [] {}, .durationMs = 0 });
+        break;
+    default:
+        break;
+    }
+    // Loads answered, fades and first frames done.
+    QTest::qWait(200);
+    h.settle();
+
+    return harness;
+}
+
+} // namespace
+
 class AccessibilityWalkTest : public QObject
 {
     Q_OBJECT
@@ -185,86 +206,69 @@ private Q_SLOTS:
     {
         QFETCH(Scene, scene);
         QFETCH(QString, locale);
-        AppHarness h;
-        h.preferences().setValue(u"selected_locale"_s, locale);
-        const bool signedOut = scene == Scene::languageSelection || scene == Scene::onboarding
-            || scene == Scene::signIn || scene == Scene::guestShell;
-        if (scene != Scene::languageSelection && scene != Scene::onboarding)
-            h.markOnboardingSeen();
-        if (!signedOut) {
-            const QString role = scene == Scene::driverApplication ? u"driver"_s
-                : scene == Scene::chatInboxRooms                   ? u"admin"_s
-                                                                   : u"merchant"_s;
-            h.signInAs(AppHarness::user(role, scene != Scene::profileCompletion));
-        }
-        h.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
-        h.backend().on(u"GET"_s, "admin/chat/rooms/",
-                       Reply::json(QJsonArray { room(u"r-1"_s), room(u"r-2"_s) }));
-        h.start();
-        if (scene == Scene::guestShell)
-            h.read<AuthProvider>().enterGuestMode();
-        h.settle();
-
-        switch (scene) {
-        case Scene::onboarding:
-            h.navigator().push(new OnboardingCarouselScreen);
-            break;
-        case Scene::logoutQuestion: {
-            // The merchant's profile is the last tab of the workspace.
-            if (auto *shell = h.window()->findChild<MerchantShellScreen *>()) {
-                shell->select(MerchantShellScreen::tabCount - 1);
-                h.settle();
-            }
-            auto *profile = h.window()->findChild<WorkspaceProfileScreen *>();
-            QVERIFY(profile);
-            QVERIFY(accessibleAction(testsupport::findChild<QAbstractButton>(profile, u"logoutButton"_s)));
-            QVERIFY(waitUntil([&] { return ModalOverlay::topmost(profile) != nullptr; }));
-            break;
-        }
-        case Scene::changePassword:
-            h.navigator().pushNamed(u"/change-password"_s);
-            break;
-        case Scene::driverApplication:
-            h.navigator().pushNamed(u"/driver-application"_s);
-            break;
-        case Scene::chatInboxEmpty:
-        case Scene::chatInboxRooms:
-            h.navigator().pushNamed(u"/chat"_s);
-            break;
-        case Scene::chatInboxFailed:
-            h.backend().on(u"GET"_s, "chat/rooms/", Reply::error(503, u"Chat is resting."_s));
-            h.navigator().pushNamed(u"/chat"_s);
-            break;
-        case Scene::chatRoom:
-            h.backend().on(
-                u"GET"_s, "chat/rooms/r-1/",
-                Reply::json(room(u"r-1"_s,
-                                 QJsonArray { QJsonObject { { "sender_id", "u-2" },
-                                                            { "sender_name", "Ali" },
-                                                            { "text", "Hello" },
-                                                            { "created_at", "2026-03-05T09:07:00Z" } } })));
-            h.backend().on(u"POST"_s, "chat/rooms/r-1/read/", Reply::json(QJsonObject {}));
-            h.navigator().pushNamed(u"/chat-room"_s, u"r-1"_s);
-            break;
-        case Scene::notFound:
-            h.navigator().pushNamed(u"/no-such-page"_s);
-            break;
-        case Scene::unavailable:
-            h.navigator().push(new UnavailableScreen(u"admin_logistics"_s));
-            break;
-        case Scene::messageBar:
-            MessageBar::of(h.window())
-                .showMessage(u"Saved"_s, { .actionText = u"Undo"_s, .action = [] {}, .durationMs = 0 });
-            break;
-        default:
-            break;
-        }
-        // Loads answered, fades and first frames done.
-        QTest::qWait(200);
-        h.settle();
+        const std::unique_ptr<AppHarness> shown = showScene(scene, locale);
+        QVERIFY(shown);
+        AppHarness &h = *shown;
 
         const QStringList problems = problemsUnder(h.window());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // Every screen in Arabic and in Kurdish: no label, button or title in English.
+    void everyScreenSpeaksTheLanguage_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        QTest::addColumn<QString>("locale");
+        for (const QString &locale : { u"ar"_s, u"ckb"_s }) {
+            const auto row = [&locale](const char *name, Scene scene) {
+                QTest::addRow("%s %s", name, qPrintable(locale)) << scene << locale;
+            };
+            row("language selection", Scene::languageSelection);
+            row("introduction", Scene::onboarding);
+            row("sign-in", Scene::signIn);
+            row("profile completion", Scene::profileCompletion);
+            row("guest shell", Scene::guestShell);
+            row("signed-in shell and account page", Scene::signedInShell);
+            row("sign-out question", Scene::logoutQuestion);
+            row("change password", Scene::changePassword);
+            row("driver application", Scene::driverApplication);
+            row("chat inbox, empty", Scene::chatInboxEmpty);
+            row("chat inbox, rooms", Scene::chatInboxRooms);
+            row("chat inbox, failed", Scene::chatInboxFailed);
+            row("chat room", Scene::chatRoom);
+            row("page not found", Scene::notFound);
+            row("unavailable section", Scene::unavailable);
+        }
+    }
+
+    void everyScreenSpeaksTheLanguage()
+    {
+        QFETCH(Scene, scene);
+        QFETCH(QString, locale);
+        const std::unique_ptr<AppHarness> shown = showScene(scene, locale);
+        QVERIFY(shown);
+        const QStringList english = englishUnder(shown->window());
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(u'\n')));
+    }
+
+    // The language walk itself: English texts are found; names, numbers, codes and
+    // addresses are not.
+    void theLanguageWalkFindsEnglish()
+    {
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        const QStringList texts { u"Retry"_s,          u"إعادة المحاولة"_s,    u"Kestova"_s,
+                                  u"+9647701234567"_s, u"zainab@example.iq"_s, u"#A1B2C3D4"_s,
+                                  u"25,000 IQD"_s,     u"Page Not Found"_s,    u"Mar 1, 9:30 PM"_s };
+        for (const QString &text : texts)
+            layout->addWidget(new QLabel(text));
+        auto *button = new QPushButton(u"Go Home"_s);
+        button->setObjectName(u"home"_s);
+        layout->addWidget(button);
+        page.show();
+        QCOMPARE(englishUnder(&page),
+                 (QStringList { u"QLabel: Retry"_s, u"QLabel: Page Not Found"_s,
+                                u"QPushButton \"home\": Go Home"_s }));
     }
 
     // The walk itself: controls that a screen reader cannot use are reported.

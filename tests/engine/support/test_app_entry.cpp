@@ -69,6 +69,7 @@ protected:
             && static_cast<QWidget *>(watched)->isWindow() && !_shown) {
             _shown = static_cast<QWidget *>(watched);
             _paintedBeforeShown = _painted;
+            _polishedBeforeShown = _content && _content->testAttribute(Qt::WA_WState_Polished);
             if (!_content)
                 report({ { "event", "shown" }, { "title", _shown->windowTitle() } });
         }
@@ -76,7 +77,8 @@ protected:
             if (!_painted) {
                 _painted = true;
                 _windowVisibleAtFirstPaint = _content->window()->isVisible();
-            } else if (_shown && !_reported) {
+            }
+            if (_shown && !_reported) {
                 // Painted in the shown window: its place is settled now.
                 _reported = true;
                 QPointer<QWidget> window = _shown;
@@ -100,6 +102,7 @@ private:
                  { "width", window->width() },
                  { "height", window->height() },
                  { "paintedBeforeShown", _paintedBeforeShown },
+                 { "polishedBeforeShown", _polishedBeforeShown },
                  { "visibleAtFirstPaint", _windowVisibleAtFirstPaint },
                  { "containsContent", bool(_content) && window->isAncestorOf(_content) } });
         window->close();
@@ -110,6 +113,7 @@ private:
     QPointer<QWidget> _shown;
     bool _painted = false;
     bool _paintedBeforeShown = false;
+    bool _polishedBeforeShown = false;
     bool _windowVisibleAtFirstPaint = false;
     bool _reported = false;
 };

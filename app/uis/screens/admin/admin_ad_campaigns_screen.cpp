@@ -82,7 +82,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(_card);
     }
-    void setStatus(const QString &status)
+    // The approval status by its translated name (capitals where the script has them); an
+    // unknown status shows as the server sends it.
+    void setStatus(const QString &status, const AppLocalizations &texts)
     {
         Tone tone = Tone::warning;
         QString icon = u"hourglass_empty"_s;
@@ -98,7 +100,8 @@ public:
         ThemedLabel::setTone(_label, tone);
         _card->setFill(tone, 0.12);
         _card->setBorder(tone, 0.4);
-        _label->setText(status.toUpper());
+        const bool known = status == u"pending" || status == u"approved" || status == u"rejected";
+        _label->setText((known ? texts.t(status) : status).toUpper());
     }
     QString text() const { return _label->text(); }
 
@@ -217,7 +220,7 @@ public:
         _onReview = context.onReview;
         _merchant->setText(campaign.merchantName);
         _owner->setText(campaign.merchantOwnerName);
-        _status->setStatus(campaign.approvalStatus);
+        _status->setStatus(campaign.approvalStatus, texts);
         _title->setVisible(!campaign.title.isEmpty());
         _title->setText(campaign.title);
         _body->setVisible(!campaign.body.isEmpty());
@@ -236,7 +239,7 @@ public:
         if (campaign.endsAt)
             _ends->setText(DateFormat::dateOnly(*campaign.endsAt));
         _live->setVisible(campaign.isApproved() && campaign.isActive);
-        _live->setText(u"LIVE"_s);
+        _live->setText(texts.t(u"campaign_live"_s));
         _notes->setVisible(!campaign.reviewNotes.isEmpty());
         _notes->setText(texts.t(u"review_notes"_s) + u": "_s + campaign.reviewNotes);
         _notice->setVisible(campaign.isPending());

@@ -266,14 +266,7 @@ void AdminCatalogScreen::firstFrame()
 
 QCoro::Task<> AdminCatalogScreen::_loadAll()
 {
-    QPointer self(this);
-    co_await read<AdminProvider>().loadCategories();
-    if (!self)
-        co_return;
-    co_await read<AdminProvider>().loadMerchants();
-    if (!self)
-        co_return;
-    co_await read<AdminProvider>().loadBrands();
+    co_await read<AdminProvider>().loadCatalogue();
 }
 
 QCoro::Task<> AdminCatalogScreen::_openCategory(std::optional<QString> categoryId)

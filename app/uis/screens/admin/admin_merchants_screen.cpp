@@ -158,7 +158,7 @@ public:
         _owner->setText(texts.t(u"admin_owner"_s) + u": "_s + merchant.ownerName);
         _support->setText(texts.t(u"support_phone"_s) + u": "_s + merchant.supportPhone);
         _phone->setText(texts.t(u"phone_number"_s) + u": "_s + merchant.ownerPhoneNumber);
-        _kyc->setText(u"KYC: "_s
+        _kyc->setText(texts.t(u"kyc_label"_s) + u": "_s
                       + (merchant.kycReviewStatus.isEmpty() ? texts.t(u"kyc_not_submitted"_s)
                                                             : merchant.kycReviewStatus));
         _payout->setText(texts.t(u"payout_method"_s) + u": "_s

@@ -76,8 +76,7 @@ void ProfileCompletionScreen::build()
     fieldsLayout->setSpacing(16);
     // Labelled from the start: the field decides from its label whether a hint shows.
     const AppLocalizations l10n = AppLocalizations::of(this);
-    _fullName
-        = new AppTextField({ .label = authstyle::textOr(l10n, u"full_name"_s, u"Full Name"_s) }, fields);
+    _fullName = new AppTextField({ .label = l10n.t(u"full_name"_s) }, fields);
     _fullName->setObjectName(u"profileFullName"_s);
     _fullName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fieldsLayout->addWidget(_fullName);
@@ -124,13 +123,12 @@ void ProfileCompletionScreen::rebuild()
     const AppPalette &palette = AppPalette::current();
 
     authstyle::setIcon(_icon, u"account_circle"_s, palette.gold, 84);
-    _title->setText(authstyle::textOr(l10n, u"complete_profile"_s, u"Complete Profile"_s));
+    _title->setText(l10n.t(u"complete_profile"_s));
     authstyle::setTextTone(_title, Tone::text);
-    _description->setText(authstyle::textOr(
-        l10n, u"complete_profile_desc"_s, u"Tell us a bit about yourself to personalize your experience."_s));
+    _description->setText(l10n.t(u"complete_profile_desc"_s));
     authstyle::setTextTone(_description, Tone::muted);
 
-    _fullName->setLabel(authstyle::textOr(l10n, u"full_name"_s, u"Full Name"_s));
+    _fullName->setLabel(l10n.t(u"full_name"_s));
     _email->setLabel(l10n.t(u"email_optional"_s));
     _language->setLabel(l10n.t(u"preferred_language"_s));
     // A stored language outside the list shows no choice and is saved unchanged.

@@ -2,6 +2,7 @@
 
 #include "toolkit/network_image.h"
 #include "uis/theme/app_tokens.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QPainter>
 #include <QStackedLayout>
@@ -84,6 +85,15 @@ QString chatInitials(const QString &name)
     if (parts.size() >= 2)
         initials += firstCodePoint(parts.last());
     return initials.toUpper();
+}
+
+QString chatRoomStatusText(const AppLocalizations &texts, const QString &status)
+{
+    if (status == QLatin1String("open") || status == QLatin1String("closed")
+        || status == QLatin1String("archived"))
+        return texts.t(QStringLiteral("chat_status_") + status);
+    QString spaced = status;
+    return spaced.replace(u'_', u' ');
 }
 
 QString chatDisplayText(const QString &text, Qt::LayoutDirection direction)

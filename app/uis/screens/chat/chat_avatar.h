@@ -3,7 +3,12 @@
 #include <QString>
 #include <QWidget>
 
+class AppLocalizations;
 class NetworkImage;
+
+// A room's status ("open", "closed", "archived") by its label in the interface's
+// language; a status without one shows with its underscores as spaces.
+QString chatRoomStatusText(const AppLocalizations &texts, const QString &status);
 
 // What both chat screens show of a room's name where it has no picture: the first
 // letters of its first and last words, upper-cased ("?" for a blank name). Letters are

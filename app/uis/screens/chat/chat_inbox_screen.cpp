@@ -160,7 +160,7 @@ public:
             // A single digit still makes a round badge.
             _badge->setMinimumWidth(_badge->sizeHint().height());
         } else {
-            servertext::setLine(_status, room.status.toUpper());
+            servertext::setLine(_status, chatRoomStatusText(texts, room.status));
         }
     }
 

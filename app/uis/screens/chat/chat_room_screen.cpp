@@ -616,7 +616,7 @@ void ChatRoomScreen::_showRoom(const ChatRoomModel &room, AppRole role)
     _headerProduct->setVisible(!room.productTitle.isEmpty());
     const bool archived = room.status.compare(u"archived"_s, Qt::CaseInsensitive) == 0;
     _statusPill->setTone(archived ? Tone::muted : Tone::accent);
-    _statusPill->setText(room.status.toUpper());
+    _statusPill->setText(chatRoomStatusText(AppLocalizations::of(this), room.status));
     _statusPill->setVisible(!room.status.isEmpty());
 }
 

@@ -734,7 +734,7 @@ void ProductDetailScreen::rebuild()
 
     // The store's other products, in the product's currency (the store sells in it).
     _storeSection->setVisible(!product.merchantProducts.isEmpty());
-    _storeHeading->setText(u"More from "_s + product.merchant.localizedName(language));
+    _storeHeading->setText(texts.t(u"more_from"_s) + u' ' + product.merchant.localizedName(language));
     _storeStrip->setRecords<MerchantProductTile>(
         product.merchantProducts,
         [this, language, currency = product.currency,

@@ -47,7 +47,8 @@ protected:
         painter.setClipPath(tile);
         if (_logo.isNull())
             return;
-        const QSizeF fitted = QSizeF(_logo.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QSizeF fitted
+            = (QSizeF(_logo.size()) / _logo.devicePixelRatio()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
         const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
                             fitted);
         painter.drawPixmap(target, _logo, QRectF(_logo.rect()));

@@ -64,7 +64,12 @@ QWidget *column(QWidget *parent, int spacing)
 } // namespace
 
 WorkspaceProfileScreen::WorkspaceProfileScreen(QList<QWidget *> extraSections, QWidget *parent)
+    : WorkspaceProfileScreen(std::move(extraSections), false, parent)
+{ }
+
+WorkspaceProfileScreen::WorkspaceProfileScreen(QList<QWidget *> extraSections, bool shellTab, QWidget *parent)
     : Screen(parent)
+    , _shellTab(shellTab)
 {
     setObjectName(u"workspaceProfileScreen"_s);
     for (QWidget *section : extraSections) {

@@ -22,8 +22,10 @@ class TapRow;
 // the signed-in account, password, language and theme, the notifications and messages
 // with their unread counts, a way into the customer marketplace, and sign-out after a
 // confirmation. A shell embeds it as one of its tabs and may give it sections of its
-// own, shown between the settings and the notifications. While nobody is signed in it
-// shows nothing.
+// own, shown between the settings and the notifications. The merchant shell, the
+// driver's account page and the administration shell also say that they embed it as
+// a workspace's own tab (`shellTab`); the page looks and acts the same either way.
+// While nobody is signed in it shows nothing.
 class WorkspaceProfileScreen : public Screen
 {
     Q_OBJECT
@@ -31,6 +33,9 @@ class WorkspaceProfileScreen : public Screen
 public:
     // Takes ownership of `extraSections`.
     explicit WorkspaceProfileScreen(QList<QWidget *> extraSections = {}, QWidget *parent = nullptr);
+    WorkspaceProfileScreen(QList<QWidget *> extraSections, bool shellTab, QWidget *parent = nullptr);
+
+    bool isShellTab() const { return _shellTab; }
 
 protected:
     void build() override;
@@ -43,6 +48,7 @@ private:
     void _push(const QString &route);
 
     QList<QPointer<QWidget>> _extraSections;
+    bool _shellTab = false;
 
     QScrollArea *_scroll = nullptr;
     QWidget *_empty = nullptr;

@@ -79,9 +79,11 @@ protected:
         }
         const QIcon &icon = _selected && !_destination.selectedIcon.isNull() ? _destination.selectedIcon
                                                                              : _destination.icon;
+        // The navigation theme: icons muted in every state (the pill marks the
+        // selection), the label gold when selected.
         const QColor ink = _selected ? p.gold : p.muted;
         if (!icon.isNull()) {
-            const QPixmap glyph = CommonIcons::tinted(icon, 24, ink, devicePixelRatioF());
+            const QPixmap glyph = CommonIcons::tinted(icon, 24, p.muted, devicePixelRatioF());
             painter.drawPixmap(QPointF(pill.center().x() - 12, pill.center().y() - 12), glyph);
         }
         const QFont font = navLabelFont(this);

@@ -445,9 +445,17 @@ bool AppTextField::eventFilter(QObject *watched, QEvent *event)
             update();
         } else if (_multi && event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            // Enter adds a line to a multi-line field; Ctrl+Enter submits it.
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                && (key->modifiers() & Qt::ControlModifier)) {
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && _options.inputAction == InputAction::send) {
+                // As in desktop chat: Enter sends, Shift+Enter breaks the line.
+                if (key->modifiers() & Qt::ShiftModifier)
+                    _multi->textCursor().insertText(QStringLiteral("\n"));
+                else
+                    _submit();
+                return true;
+            }
+            // Enter adds a line to any other multi-line field; Ctrl+Enter submits it.
+            if (enter && (key->modifiers() & Qt::ControlModifier)) {
                 _submit();
                 return true;
             }

@@ -20,7 +20,9 @@ class ToneIcon;
 // Kurdish letters. Obscured text shows "•" for every character.
 // Optional parts: a leading icon, a clear button (shown while there is text), an error
 // line under the field (the border turns red), and a multi-line field that grows with
-// its text from minLines to maxLines and scrolls beyond. Assistive technology names the
+// its text from minLines to maxLines and scrolls beyond (Enter adds a line, Ctrl+Enter
+// submits; with the send action Enter submits and Shift+Enter adds a line, as in
+// desktop chat). Assistive technology names the
 // editor by the label (the hint when there is none) and describes it by the error.
 // Object name "appTextField" unless the screen gives another; the inner editor is
 // "appTextFieldInput", the parts "appTextFieldIcon", "appTextFieldClear" and

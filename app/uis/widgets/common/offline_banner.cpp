@@ -52,7 +52,41 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
         }
     });
     row->addWidget(_retry, 0, Qt::AlignVCenter);
+
+    _fade.setDuration(200);
+    _fade.setStartValue(0.0);
+    _fade.setEndValue(1.0);
+    connect(&_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const QColor to = AppPalette::current().error;
+        const qreal t = value.toReal();
+        _shown = QColor::fromRgbF(_from.redF() + (to.redF() - _from.redF()) * t,
+                                  _from.greenF() + (to.greenF() - _from.greenF()) * t,
+                                  _from.blueF() + (to.blueF() - _from.blueF()) * t);
+        update();
+    });
+    _shown = AppPalette::current().error;
     _applyTexts();
+}
+
+QColor OfflineBanner::barColor() const
+{
+    return _shown;
+}
+
+void OfflineBanner::_followPalette()
+{
+    const QColor target = AppPalette::current().error;
+    if (target == _shown && _fade.state() != QAbstractAnimation::Running)
+        return;
+    if (!isVisible()) {
+        _fade.stop();
+        _shown = target;
+        update();
+        return;
+    }
+    _from = _shown;
+    _fade.stop();
+    _fade.start();
 }
 
 void OfflineBanner::_applyTexts()
@@ -72,10 +106,12 @@ void OfflineBanner::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange)
         _applyTexts();
+    else if (event->type() == QEvent::PaletteChange)
+        _followPalette();
     QWidget::changeEvent(event);
 }
 
 void OfflineBanner::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), AppPalette::current().error);
+    QPainter(this).fillRect(rect(), _shown);
 }

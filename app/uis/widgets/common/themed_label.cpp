@@ -1,10 +1,66 @@
 #include "uis/widgets/common/themed_label.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace ThemedLabel {
+
+namespace {
+
+// A wrapping QLabel aligns its text by the text's own direction, so an amount or a
+// phone number alone in a right-to-left label would sit at the left. This keeps a
+// label that asks for the start (or end) edge at the start (or end) edge of the
+// interface: it turns the leading or trailing alignment into the absolute side for the
+// label's direction when the label is shown and when its direction changes. A centred
+// label, or one a screen aligned to an absolute side itself, is left alone.
+class EdgeAlignment : public QObject
+{
+public:
+    explicit EdgeAlignment(QLabel *label)
+        : QObject(label)
+        , _label(label)
+    {
+        label->installEventFilter(this);
+        _apply();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::Show
+            || event->type() == QEvent::ParentChange)
+            _apply();
+        return false;
+    }
+
+private:
+    void _apply()
+    {
+        const Qt::Alignment now = _label->alignment();
+        if (!_applied || now != *_applied)
+            _asked = now; // the screen set an alignment of its own since
+        const Qt::Alignment horizontal = _asked & Qt::AlignHorizontal_Mask;
+        if ((_asked & Qt::AlignAbsolute)
+            || (horizontal != Qt::AlignLeading && horizontal != Qt::AlignTrailing))
+            return;
+        const bool startIsRight = _label->layoutDirection() == Qt::RightToLeft;
+        const bool right = (horizontal == Qt::AlignLeading) == startIsRight;
+        const Qt::Alignment side = Qt::AlignAbsolute | (right ? Qt::AlignRight : Qt::AlignLeft)
+            | (_asked & Qt::AlignVertical_Mask);
+        _applied = side;
+        if (now != side)
+            _label->setAlignment(side);
+    }
+
+    QLabel *_label;
+    Qt::Alignment _asked;
+    std::optional<Qt::Alignment> _applied;
+};
+
+} // namespace
 
 QLabel *create(TextRole role, const QString &objectName, QWidget *parent)
 {
@@ -12,6 +68,7 @@ QLabel *create(TextRole role, const QString &objectName, QWidget *parent)
     label->setObjectName(objectName);
     label->setWordWrap(true);
     label->setFont(AppTheme::textStyle(role).font);
+    new EdgeAlignment(label);
     return label;
 }
 

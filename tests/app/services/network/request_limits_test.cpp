@@ -178,6 +178,8 @@ private slots:
             QCOMPARE(
                 failure->message(),
                 QStringLiteral("The answer for %1 was too large").arg(f.backend.url("page/").toString()));
+            // A user reads that the server could not answer; the address is for the log.
+            QCOMPARE(failure->textKey(), QStringLiteral("server_request_failed"));
             QCOMPARE(failure->statusCode(), std::nullopt);
             QVERIFY(!failure->isNetworkError());
             QCOMPARE(f.connectivityEvents(), QList<bool> {});

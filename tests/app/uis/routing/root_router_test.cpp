@@ -6,6 +6,7 @@
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "uis/routing/root_router_screen.h"
 #include "uis/screens/shared/splash_screen.h"

@@ -23,6 +23,9 @@ private Q_SLOTS:
         QVERIFY(table.language(QStringLiteral("ar")));
         QVERIFY(table.language(QStringLiteral("ckb")));
         QVERIFY(table.language(QStringLiteral("en")));
+        // Every key has its text in every language: none falls back to English.
+        QCOMPARE(table.language(QStringLiteral("ckb"))->size(), table.language(QStringLiteral("en"))->size());
+        QVERIFY(table.language(QStringLiteral("ckb"))->contains(QStringLiteral("copied_to_clipboard")));
     }
 
     void init() { TranslationTable::replaceForTesting(localizationFixture()); }

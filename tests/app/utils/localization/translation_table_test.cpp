@@ -1,4 +1,5 @@
 #include "support/test_registry.h"
+#include "utils/localization/translation_table.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -108,25 +109,28 @@ private slots:
         QTest::newRow("Kurdish") << "ckb";
     }
 
+    // Every agreed key has its text, and a key added since (a text the application
+    // writes beyond them) has it in all three languages: no language falls back to
+    // English or to the bare key.
     void languageHoldsTheAgreedKeys()
     {
         QFETCH(QString, language);
 
-        const QSet<QString> expected(_agreedKeys.cbegin(), _agreedKeys.cend());
+        const QSet<QString> agreed(_agreedKeys.cbegin(), _agreedKeys.cend());
         const QStringList actualKeys = texts(language).keys();
         const QSet<QString> actual(actualKeys.cbegin(), actualKeys.cend());
-        QStringList missing = (expected - actual).values();
-        missing.sort();
-        QVERIFY2(missing.isEmpty(), qPrintable("missing: " + describe(missing)));
-
         const QStringList englishKeys = texts(QStringLiteral("en")).keys();
         const QSet<QString> english(englishKeys.cbegin(), englishKeys.cend());
-        QStringList onlyInEnglish = (english - actual).values();
-        QStringList onlyHere = (actual - english).values();
-        onlyInEnglish.sort();
-        onlyHere.sort();
-        QVERIFY2(onlyInEnglish.isEmpty(), qPrintable("only in English: " + describe(onlyInEnglish)));
-        QVERIFY2(onlyHere.isEmpty(), qPrintable("not in English: " + describe(onlyHere)));
+
+        QStringList missing = (agreed - actual).values();
+        QStringList notInEnglish = (actual - english).values();
+        QStringList untranslated = (english - actual).values();
+        missing.sort();
+        notInEnglish.sort();
+        untranslated.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable("missing: " + describe(missing)));
+        QVERIFY2(notInEnglish.isEmpty(), qPrintable("without English: " + describe(notInEnglish)));
+        QVERIFY2(untranslated.isEmpty(), qPrintable("only in English: " + describe(untranslated)));
     }
 
     void everyTextIsNonEmptyTextWithoutStraySpaces()
@@ -251,6 +255,77 @@ private slots:
                 untranslated << it.key();
         }
         QVERIFY2(untranslated.isEmpty(), qPrintable(describe(untranslated)));
+    }
+
+    // The program reads one language at a time from the table's text: each reads the
+    // same texts as the whole table does, and asking for one reads no other.
+    void eachLanguageReadAloneMatchesTheWholeTable()
+    {
+        QFile file(QStringLiteral(":/translations/translations.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const TranslationTable lazy = TranslationTable::fromJsonText(file.readAll());
+        for (const QString &language : languages) {
+            const TranslationTable::LanguageMap *read = lazy.language(language);
+            QVERIFY2(read, qPrintable(language));
+            const QJsonObject whole = texts(language);
+            QCOMPARE(read->size(), whole.size());
+            for (auto it = whole.constBegin(); it != whole.constEnd(); ++it)
+                QCOMPARE(read->value(it.key()), it->toString());
+        }
+        QVERIFY(!lazy.language(QStringLiteral("fr")));
+    }
+
+    void languageSectionsOfUnusualText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("texts"); // "key=text" sorted, joined by '|'; "-" for none
+
+        QTest::newRow("braces and quotes inside texts")
+            << QByteArray("{\"en\": {\"a\": \"} { \\\" ]\", \"b\": \"x\"}, \"ar\": {\"a\": \"ب\"}}") << "ar"
+            << "a=ب";
+        QTest::newRow("first of them") << QByteArray("{\"en\": {\"a\": \"} { \\\" ]\"}, \"ar\": {}}") << "en"
+                                       << "a=} { \" ]";
+        QTest::newRow("spaced and on lines")
+            << QByteArray("\n {\n  \"en\" :\n {\"k\": \"v\"} ,\n \"ckb\"\t: {\"k\": \"w\"}\n}\n") << "ckb"
+            << "k=w";
+        QTest::newRow("a key like a language inside another")
+            << QByteArray("{\"en\": {\"ar\": \"Arabic\"}, \"ar\": {\"k\": \"v\"}}") << "ar"
+            << "k=v";
+        QTest::newRow("escaped name of the language") << QByteArray("{\"\\u0061r\": {\"k\": \"v\"}}") << "ar"
+                                                      << "k=v";
+        QTest::newRow("a value that is no object before it")
+            << QByteArray("{\"version\": 3, \"list\": [1, {\"x\": \"}\"}], \"ar\": {\"k\": \"v\"}}") << "ar"
+            << "k=v";
+        QTest::newRow("a language that is no object") << QByteArray("{\"ar\": \"text\"}") << "ar"
+                                                      << "-";
+        QTest::newRow("missing") << QByteArray("{\"en\": {\"k\": \"v\"}}") << "ar"
+                                 << "-";
+        QTest::newRow("cut short") << QByteArray("{\"en\": {\"k\": \"v\"}, \"ar\": {\"k\": \"v") << "ar"
+                                   << "-";
+        QTest::newRow("not an object") << QByteArray("[\"ar\", {\"k\": \"v\"}]") << "ar"
+                                       << "-";
+        QTest::newRow("texts that are not text are left out")
+            << QByteArray("{\"ar\": {\"k\": \"v\", \"n\": 1, \"o\": {}}}") << "ar"
+            << "k=v";
+    }
+
+    void languageSectionsOfUnusualText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, code);
+        QFETCH(QString, texts);
+        const TranslationTable table = TranslationTable::fromJsonText(text);
+        const TranslationTable::LanguageMap *read = table.language(code);
+        QString found = QStringLiteral("-");
+        if (read) {
+            QStringList pairs;
+            for (auto it = read->constBegin(); it != read->constEnd(); ++it)
+                pairs << it.key() + u'=' + it.value();
+            pairs.sort();
+            found = pairs.join(u'|');
+        }
+        QCOMPARE(found, texts);
     }
 };
 

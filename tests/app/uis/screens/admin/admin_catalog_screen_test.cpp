@@ -85,18 +85,21 @@ class AdminCatalogScreenTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Categories, merchants and brands load one after the other.
-    void loadsInSequence()
+    // Categories, merchants and brands are asked together, each once (they may reach the
+    // server in any order).
+    void loadsTogether()
     {
         Catalog f;
         f.backend().on(u"GET"_s, categoriesPath, Reply::json(tree()));
         QVERIFY(f.open());
-        QStringList order;
+        QStringList asked;
         for (const auto &request : f.backend().requests())
-            order.append(request.path);
-        QCOMPARE(order.filter(u"admin/"_s).filter(QRegularExpression(u"categories|merchants|brands"_s)),
-                 (QStringList { u"/api/v1/admin/categories/"_s, u"/api/v1/admin/merchants/"_s,
-                                u"/api/v1/admin/brands/"_s }));
+            asked.append(request.path);
+        asked = asked.filter(u"admin/"_s).filter(QRegularExpression(u"categories|merchants|brands"_s));
+        asked.sort();
+        QCOMPARE(asked,
+                 (QStringList { u"/api/v1/admin/brands/"_s, u"/api/v1/admin/categories/"_s,
+                                u"/api/v1/admin/merchants/"_s }));
         QWidget *first = f.row(u"adminCategoriesList"_s, 0);
         QCOMPARE(f.text(first, u"adminCategoryCardTitle"_s), u"Section root"_s);
         QCOMPARE(f.text(first, u"adminCategoryCardSubtitle"_s), u"section-root • Sort order: 1"_s);

@@ -33,11 +33,12 @@ inline QString shownMessage(AppHarness &harness)
 using testsupport::setDark;
 using testsupport::setLanguage;
 
-// Grabs the window in Arabic and English, dark and light, as <name>_<lang>_<theme>.png,
-// calling `check` before each grab (for assertions that must hold in every look).
+// Grabs the window in Arabic, Kurdish and English, dark and light, as
+// <name>_<lang>_<theme>.png, calling `check` before each grab (for assertions that must
+// hold in every look).
 template<typename Check> void grabAllLooks(AppHarness &harness, const QString &name, Check check)
 {
-    for (const QString &language : { QStringLiteral("ar"), QStringLiteral("en") }) {
+    for (const QString &language : testsupport::lookLanguages()) {
         for (const bool dark : { true, false }) {
             setLanguage(harness, language);
             setDark(harness, dark);

@@ -169,11 +169,13 @@ private slots:
         ProfileCompletionScreen *screen = start(h, incompleteUser(u"ar"_s));
         QVERIFY(screen);
         grabAllLooks(h, u"profile_completion"_s, [&](const QString &language, bool) {
-            // The table has no text for these keys: the English literals show in every language.
+            const AppLocalizations l10n(language);
             QCOMPARE(testsupport::findChild<QLabel>(screen, u"profileTitle"_s)->text(),
-                     u"Complete Profile"_s);
+                     l10n.t(u"complete_profile"_s));
             QCOMPARE(testsupport::findChild<QLabel>(screen, u"profileDescription"_s)->text(),
-                     u"Tell us a bit about yourself to personalize your experience."_s);
+                     l10n.t(u"complete_profile_desc"_s));
+            if (language == u"en"_s)
+                QCOMPARE(l10n.t(u"complete_profile"_s), u"Complete Profile"_s);
             QCOMPARE(testsupport::findChild<PrimaryButton>(screen, u"profileSave"_s)->label(),
                      AppLocalizations(language).t(u"save_and_continue"_s));
         });

@@ -278,7 +278,8 @@ private slots:
                      l10n.t(u"continue_phone"_s));
             QCOMPARE(testsupport::findChild<QLabel>(screen, u"welcomeGuestText"_s)->text(),
                      l10n.t(u"browse_as_guest"_s));
-            QCOMPARE(screen->layoutDirection(), language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+            QCOMPARE(screen->layoutDirection(),
+                     AppLocalizations::isRtl(language) ? Qt::RightToLeft : Qt::LeftToRight);
         });
     }
 };

@@ -210,7 +210,8 @@ private Q_SLOTS:
         QCOMPARE(f.rowText(1, u"chatRoomTileSubtitle"_s), u"Baghdad Fabrics"_s);
         QVERIFY(!f.rowPartShown(1, u"chatRoomTileBadge"_s));
         QVERIFY(f.rowPartShown(1, u"chatRoomTileStatus"_s));
-        QCOMPARE(f.rowText(1, u"chatRoomTileStatus"_s), u"ARCHIVED"_s);
+        // The status by its label in the interface's language, never the bare code.
+        QCOMPARE(f.rowText(1, u"chatRoomTileStatus"_s), f.t(u"chat_status_archived"_s));
 
         // A tap opens the room.
         click(testsupport::findChild<AppCard>(f.row(1), u"appCard"_s));
@@ -319,14 +320,15 @@ private Q_SLOTS:
         f.harness.settle();
         const QString path = testsupport::grabLook(f.harness.window(), u"chat_inbox"_s, locale, dark);
         QVERIFY(!path.isEmpty());
-        QCOMPARE(f.screen->layoutDirection(), locale == u"ar"_s ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(f.screen->layoutDirection(),
+                 AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight);
         QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"appBarTitle"_s)->text(),
                  f.t(u"admin_chat_rooms"_s));
         // The avatar stands at the start edge of the row.
         QWidget *tile = f.row(0);
         auto *avatar = testsupport::findChild<ChatRoomAvatar>(tile, u"chatRoomAvatar"_s);
         const int avatarCentre = avatar->mapTo(tile, avatar->rect().center()).x();
-        QCOMPARE(avatarCentre < tile->width() / 2, locale != u"ar"_s);
+        QCOMPARE(avatarCentre < tile->width() / 2, !AppLocalizations::isRtl(locale));
     }
 };
 

@@ -126,7 +126,8 @@ private Q_SLOTS:
         Room f(role, locale);
         f.start();
         f.openLoaded();
-        QCOMPARE(f.screen->layoutDirection(), locale == u"ar"_s ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(f.screen->layoutDirection(),
+                 AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight);
         QVERIFY(waitUntil([&] { return f.list()->rowWidget(3) != nullptr; }));
         const int windowWidth = f.harness.window()->width();
         const bool own[] = { false, false, true, true };
@@ -189,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<ElidedTextLabel>(f.screen, u"chatRoomHeaderSubtitle"_s)->text(),
                  subtitle);
         QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"appBarTitle"_s)->text(), u"Baghdad Fabrics"_s);
-        QCOMPARE(testsupport::findChild<Pill>(f.screen, u"chatRoomStatus"_s)->text(), u"OPEN"_s);
+        QCOMPARE(testsupport::findChild<Pill>(f.screen, u"chatRoomStatus"_s)->text(), u"Open"_s);
         // No messages: the invitation to write the first one.
         QVERIFY(f.shows(u"chatRoomEmpty"_s));
         QCOMPARE(testsupport::findChild<EmptyState>(f.screen, u"chatRoomEmpty"_s)->message(),
@@ -233,6 +234,31 @@ private Q_SLOTS:
         f.harness.settle();
         QVERIFY(!f.sendButton()->isEnabled());
         QVERIFY(!f.sendButton()->property("loading").toBool());
+    }
+
+    // As in desktop chat: Shift+Enter breaks the line, Enter sends what is written.
+    void enterSendsShiftEnterBreaksTheLine()
+    {
+        Room f;
+        f.start();
+        f.openLoaded();
+        f.type(u"Two pieces"_s);
+        QTest::keyClick(f.composer()->textEdit(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(f.composer()->textEdit(), u"of silk"_s);
+        f.harness.settle();
+        QCOMPARE(f.backend().requestCount(u"POST"_s, sendPath), 0);
+        QCOMPARE(f.composer()->text(), u"Two pieces\nof silk"_s);
+
+        QTest::keyClick(f.composer()->textEdit(), Qt::Key_Return);
+        QVERIFY(f.backend().waitForRequests(u"POST"_s, sendPath, 1));
+        QCOMPARE(f.backend().lastRequest().jsonObject().value("text").toString(), u"Two pieces\nof silk"_s);
+        QVERIFY(waitUntil([&] { return f.composer()->text().isEmpty(); }));
+
+        // Enter on blanks sends nothing.
+        f.type(u"   "_s);
+        QTest::keyClick(f.composer()->textEdit(), Qt::Key_Enter);
+        f.harness.settle();
+        QCOMPARE(f.backend().requestCount(u"POST"_s, sendPath), 1);
     }
 
     void failedSendKeepsTheText()
@@ -384,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(f.sendButton()->text(), f.t(u"send"_s));
         auto *card = testsupport::findChild<AppCard>(f.screen, u"chatRoomHeader"_s);
         QVERIFY(waitUntil([&] { return card->background() == AppPalette::current().surface; }));
-        f.type(locale == u"ar"_s ? u"مرحباً"_s : u"Hello"_s);
+        f.type(locale == u"ar"_s ? u"مرحباً"_s : locale == u"ckb"_s ? u"سڵاو"_s : u"Hello"_s);
         f.harness.settle();
         const QString path = testsupport::grabLook(f.harness.window(), u"chat_room"_s, locale, dark);
         QVERIFY(!path.isEmpty());

@@ -166,16 +166,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("server refuses") << 400 << u"Current password is incorrect."_s;
-        QTest::newRow("endpoint missing") << 404 << AuthApi::passwordChangeUnavailableMessage;
-        QTest::newRow("not implemented") << 501 << AuthApi::passwordChangeUnavailableMessage;
+        QTest::addColumn<bool>("translated"); // `expected` is a translation key
+        QTest::newRow("server refuses") << 400 << u"Current password is incorrect."_s << false;
+        // The developers' text stays in the log; the user reads that it is not there yet.
+        QTest::newRow("endpoint missing") << 404 << u"feature_not_available_yet"_s << true;
+        QTest::newRow("not implemented") << 501 << u"feature_not_available_yet"_s << true;
     }
 
     void failureKeepsTheFields()
     {
         QFETCH(int, status);
         QFETCH(QString, expected);
+        QFETCH(bool, translated);
         Fixture f;
+        if (translated)
+            expected = AppLocalizations::of(f.screen).t(expected);
         f.harness.backend().on(u"POST"_s, changePath,
                                Reply::error(status, u"Current password is incorrect."_s));
         f.fill(u"oldpass12"_s, u"newpass123"_s, u"newpass123"_s);
@@ -239,7 +244,8 @@ private Q_SLOTS:
         click(f.screen, u"currentPasswordToggle"_s);
         f.harness.settle();
 
-        QCOMPARE(f.screen->layoutDirection(), locale == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(f.screen->layoutDirection(),
+                 AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight);
         QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"changePasswordTitle"_s)->text(),
                  AppLocalizations(locale).t(u"change_password"_s));
         QCOMPARE(testsupport::findChild<PrimaryButton>(f.screen, u"saveButton"_s)->label(),

@@ -275,7 +275,9 @@ private Q_SLOTS:
     void backendWithoutApplications()
     {
         Fixture f(Reply::error(404, u"Not found."_s));
-        QVERIFY(waitUntil([&] { return f.bar().text() == AuthApi::driverApplicationsUnavailableMessage; }));
+        const QString notYet = AppLocalizations::of(f.screen).t(u"feature_not_available_yet"_s);
+        QVERIFY(notYet != u"feature_not_available_yet"_s);
+        QVERIFY(waitUntil([&] { return f.bar().text() == notYet; }));
         QCOMPARE(f.field(u"fullName"_s)->text(), u"Zainab Kareem"_s);
         QVERIFY(testsupport::findChild<QAbstractButton>(f.screen, u"segment_platform"_s)->isChecked());
         QVERIFY(!f.shown(u"statusCard"_s));
@@ -285,7 +287,7 @@ private Q_SLOTS:
         f.fillRequired();
         f.field(u"experienceNotes"_s)->setText(u"Some notes"_s);
         f.submit();
-        QVERIFY(waitUntil([&] { return f.bar().text() == AuthApi::driverApplicationsUnavailableMessage; }));
+        QVERIFY(waitUntil([&] { return f.bar().text() == notYet; }));
         QVERIFY(waitUntil([&] {
             return !testsupport::findChild<PrimaryButton>(f.screen, u"submitButton"_s)->isLoading();
         }));
@@ -329,7 +331,8 @@ private Q_SLOTS:
         f.harness.window()->resize(900, 1900);
         f.harness.settle();
 
-        QCOMPARE(f.screen->layoutDirection(), locale == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(f.screen->layoutDirection(),
+                 AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight);
         // Dates are US English whatever the interface speaks.
         QCOMPARE(f.text(u"submittedAtLineValue"_s), u"Mar 5, 2026 • 5:07 PM"_s);
         QCOMPARE(f.text(u"introTitle"_s), AppLocalizations(locale).t(u"driver_application_intro_title"_s));

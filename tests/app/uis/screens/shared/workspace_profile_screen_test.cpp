@@ -332,6 +332,19 @@ private Q_SLOTS:
         QVERIFY(watch.isNull());
     }
 
+    // The shells that embed the page as their own tab say so; a parent given as the
+    // second argument stays a parent (it must not turn into that flag).
+    void shellTabFlagAndParent()
+    {
+        QWidget holder;
+        WorkspaceProfileScreen plain({}, &holder);
+        QCOMPARE(plain.parentWidget(), &holder);
+        QVERIFY(!plain.isShellTab());
+        auto *tab = new WorkspaceProfileScreen({ new QLabel(u"card"_s) }, true, &holder);
+        QCOMPARE(tab->parentWidget(), &holder);
+        QVERIFY(tab->isShellTab());
+    }
+
     void linksPushTheirRoutes()
     {
         Fixture f;
@@ -387,7 +400,8 @@ private Q_SLOTS:
         harness.settle();
 
         QCOMPARE(testsupport::findChild<QLabel>(screen, u"messagesBadge"_s)->text(), u"99+"_s);
-        QCOMPARE(screen->layoutDirection(), locale == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(screen->layoutDirection(),
+                 AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight);
         QCOMPARE(testsupport::findChild<QAbstractButton>(screen, u"themeSwitch"_s)->isChecked(), dark);
         QCOMPARE(testsupport::findChild<QLabel>(screen, u"logoutText"_s)->text(),
                  AppLocalizations(locale).t(u"logout"_s));

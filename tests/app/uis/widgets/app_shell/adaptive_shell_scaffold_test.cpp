@@ -3,8 +3,11 @@
 #include "toolkit/navigator.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -104,6 +107,43 @@ private Q_SLOTS:
         if (!drawer) {
             for (int i = 0; i < count; ++i)
                 QVERIFY(visible(shell.frame, QStringLiteral("shellDestination%1").arg(i)));
+        }
+    }
+
+    // The navigation theme: icons muted in every state, the selection shown by the pill
+    // and the gold label, on the rail as on the bottom bar.
+    void navigationIconsStayMuted_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("iconTop"); // the pill's top edge
+        QTest::newRow("rail") << 900 << 6;
+        QTest::newRow("bottom bar") << 420 << 12;
+    }
+
+    void navigationIconsStayMuted()
+    {
+        QFETCH(int, width);
+        QFETCH(int, iconTop);
+        QPixmap solid(24, 24);
+        solid.fill(Qt::black);
+        const QIcon icon(solid);
+        auto *frame = new AdaptiveShellScaffold;
+        const std::unique_ptr<AdaptiveShellScaffold> owner(frame);
+        frame->setDestinations(
+            { { QStringLiteral("Home"), icon, icon }, { QStringLiteral("Orders"), icon, icon } });
+        frame->setSelectedIndex(1);
+        frame->setTitle(QStringLiteral("Orders"));
+        frame->setBody(new QLabel);
+        frame->resize(width, 600);
+        frame->show();
+        for (const int index : { 0, 1 }) {
+            QWidget *item = visibleChild(frame, QStringLiteral("shellDestination%1").arg(index));
+            QImage image(item->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            item->render(&image);
+            // The middle of the 24-pixel icon in the middle of the 32-pixel pill.
+            const QColor ink = image.pixelColor(item->width() / 2, iconTop + 16);
+            QCOMPARE(ink.rgb(), AppPalette::current().muted.rgb());
         }
     }
 

@@ -220,6 +220,7 @@ private Q_SLOTS:
         QTest::newRow("en dark") << "en" << true;
         QTest::newRow("en light") << "en" << false;
         QTest::newRow("ckb dark") << "ckb" << true;
+        QTest::newRow("ckb light") << "ckb" << false;
     }
 
     void gallery()

@@ -1,0 +1,310 @@
+// Loads of several requests, through a loopback proxy that adds a 60 ms round trip to
+// the demo backend (its own process): the administration console's refreshAll (the
+// dashboard and fifteen lists) and the customer home page's loads as the home page
+// starts them after its first frame (the catalogue's categories, campaigns and popular
+// products, the recent alerts, the content settings), each against one GET alone: the
+// floor of any load is one round trip.
+//
+// Beside each, the same requests one after another as the providers sent them before
+// (the yardstick), in the same run.
+//
+// Every iteration opens new connections (a new client), as the first load after the
+// start does; each connection costs one more round trip for its handshake.
+//
+//     build/bench/bench/provider_loads_bench
+
+#include "apis/admin_api.h"
+#include "apis/auth_api.h"
+#include "apis/catalog_api.h"
+#include "apis/cms_api.h"
+#include "apis/notifications_api.h"
+#include "providers/admin_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/base/per_user_providers.h"
+#include "providers/catalog_provider.h"
+#include "providers/cms_provider.h"
+#include "providers/notifications_provider.h"
+#include "repositories/admin_repository.h"
+#include "repositories/auth_repository.h"
+#include "repositories/catalog_repository.h"
+#include "repositories/cms_repository.h"
+#include "repositories/notifications_repository.h"
+#include "services/device/device_identity_service.h"
+#include "services/network/api_client.h"
+#include "services/notifications/push_notification_service.h"
+#include "services/storage/local_storage_service.h"
+#include "services/storage/memory_key_value_store.h"
+#include "services/storage/memory_secret_store.h"
+#include "services/storage/secure_storage_service.h"
+#include "support/demo_backend_process.h"
+#include "support/latency_proxy.h"
+#include "support/run_sync.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace std::chrono_literals;
+using testsupport::runSync;
+
+namespace {
+
+constexpr auto kRoundTrip = 60ms;
+
+// One signed-in account: its stores, signed in once over the direct address.
+struct Account
+{
+    LocalStorageService localStorage { std::make_unique<MemoryKeyValueStore>() };
+    MemorySecretStore *secrets = new MemorySecretStore;
+    SecureStorageService secureStorage { std::unique_ptr<SecretStore>(secrets) };
+    DeviceIdentityService deviceIdentity { localStorage };
+
+    bool signIn(const QUrl &baseUrl, const char *phone, const char *password)
+    {
+        ApiClient client(baseUrl, deviceIdentity, localStorage, secureStorage);
+        AuthApi api(client);
+        PushNotificationService push;
+        AuthRepository repository(api, secureStorage, localStorage, deviceIdentity, push);
+        AuthProvider auth(repository, 0ms);
+        try {
+            runSync(auth.login(QString(), QString::fromUtf8(password), QString::fromUtf8(phone)), 20s);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "sign-in failed: %s\n", error.what());
+            return false;
+        }
+        return auth.user().has_value();
+    }
+};
+
+struct Bench
+{
+    bench::DemoBackendProcess backend;
+    std::unique_ptr<bench::LatencyProxy> proxy;
+    QUrl farBaseUrl;
+    Account admin;
+    Account customer;
+    bool ready = false;
+
+    Bench()
+    {
+        if (!backend.baseUrl().isValid()) {
+            std::fprintf(stderr, "%s\n", qPrintable(backend.error()));
+            return;
+        }
+        proxy = std::make_unique<bench::LatencyProxy>(backend.origin(), kRoundTrip);
+        farBaseUrl = proxy->rewrite(backend.baseUrl());
+        ready = admin.signIn(backend.baseUrl(), "+9647701000005", "demo-admin")
+            && customer.signIn(backend.baseUrl(), "+9647701000001", "demo-customer");
+    }
+
+    static Bench &instance()
+    {
+        static Bench bench;
+        return bench;
+    }
+};
+
+// A new client on the far address, for one load.
+std::unique_ptr<ApiClient> farClient(Account &account)
+{
+    Bench &bench = Bench::instance();
+    return std::make_unique<ApiClient>(bench.farBaseUrl, account.deviceIdentity, account.localStorage,
+                                       account.secureStorage);
+}
+
+void BM_OneRequest(benchmark::State &state)
+{
+    Bench &bench = Bench::instance();
+    if (!bench.ready)
+        return state.SkipWithError("the demo backend is not there");
+    for (auto _ : state) {
+        auto client = farClient(bench.customer);
+        benchmark::DoNotOptimize(runSync(client->getList(QStringLiteral("categories/")), 30s));
+    }
+}
+
+void BM_AdminRefreshAll(benchmark::State &state)
+{
+    Bench &bench = Bench::instance();
+    if (!bench.ready)
+        return state.SkipWithError("the demo backend is not there");
+    for (auto _ : state) {
+        auto client = farClient(bench.admin);
+        AdminApi api(*client);
+        AdminRepository repository(api);
+        PerUserProviders perUser;
+        AdminProvider provider(repository, perUser);
+        runSync(provider.refreshAll(), 60s);
+        if (provider.errorMessage() || provider.customers().isEmpty())
+            return state.SkipWithError("refreshAll failed");
+    }
+}
+
+// refreshAll's sixteen GETs awaited in turn, as refreshAll asked them before.
+QCoro::Task<> adminOneAfterAnother(AdminRepository *repository)
+{
+    co_await repository->getDashboard();
+    co_await repository->listCustomers();
+    co_await repository->listMerchants();
+    co_await repository->listOrders();
+    co_await repository->listRefunds();
+    co_await repository->listPayouts();
+    co_await repository->listSupportTickets();
+    co_await repository->listCategories();
+    co_await repository->listBrands();
+    co_await repository->listCoupons();
+    co_await repository->listShipments();
+    co_await repository->listDrivers();
+    co_await repository->listOrderCompanies();
+    co_await repository->listDriverApplications();
+    co_await repository->listDeliveryZones();
+    co_await repository->listAdCampaigns();
+}
+
+void BM_AdminOneAfterAnother(benchmark::State &state)
+{
+    Bench &bench = Bench::instance();
+    if (!bench.ready)
+        return state.SkipWithError("the demo backend is not there");
+    for (auto _ : state) {
+        auto client = farClient(bench.admin);
+        AdminApi api(*client);
+        AdminRepository repository(api);
+        runSync(adminOneAfterAnother(&repository), 60s);
+    }
+}
+
+// The catalogue's home requests in turn, as loadHome asked them before.
+QCoro::Task<> catalogOneAfterAnother(CatalogRepository *repository)
+{
+    co_await repository->fetchCategories();
+    co_await repository->fetchActiveMerchantAds();
+    co_await repository->fetchProducts(QStringLiteral("popular"), { .page = 1 });
+}
+
+QCoro::Task<> homeOneAfterAnother(CatalogRepository *catalog, NotificationsProvider *alerts, CmsProvider *cms)
+{
+    QCoro::Task<> home = catalogOneAfterAnother(catalog);
+    QCoro::Task<> recent = alerts->load();
+    QCoro::Task<> settings = cms->initialize();
+    co_await std::move(home);
+    co_await std::move(recent);
+    co_await std::move(settings);
+}
+
+// What the home page starts after its first frame, without waiting for either: the
+// catalogue's home load and the alerts; the content settings are asked by the root
+// view at the same moment of a fresh start.
+QCoro::Task<> homeLoads(CatalogProvider *catalog, NotificationsProvider *alerts, CmsProvider *cms)
+{
+    QCoro::Task<> home = catalog->loadHome();
+    QCoro::Task<> recent = alerts->load();
+    QCoro::Task<> settings = cms->initialize();
+    co_await std::move(home);
+    co_await std::move(recent);
+    co_await std::move(settings);
+}
+
+void BM_HomeLoads(benchmark::State &state)
+{
+    Bench &bench = Bench::instance();
+    if (!bench.ready)
+        return state.SkipWithError("the demo backend is not there");
+    for (auto _ : state) {
+        auto client = farClient(bench.customer);
+        CatalogApi catalogApi(*client);
+        CatalogRepository catalogRepository(catalogApi);
+        NotificationsApi notificationsApi(*client);
+        NotificationsRepository notificationsRepository(notificationsApi);
+        CmsApi cmsApi(*client);
+        CmsRepository cmsRepository(cmsApi);
+        PushNotificationService push;
+        PerUserProviders perUser;
+        CatalogProvider catalog(catalogRepository, perUser);
+        NotificationsProvider alerts(push, notificationsRepository, perUser);
+        CmsProvider cms(bench.customer.localStorage, cmsRepository);
+        runSync(homeLoads(&catalog, &alerts, &cms), 60s);
+        if (catalog.errorMessage() || catalog.popularProducts().isEmpty() || catalog.categories().isEmpty())
+            return state.SkipWithError("the home load failed");
+        alerts.dispose();
+    }
+}
+
+void BM_HomeOneAfterAnother(benchmark::State &state)
+{
+    Bench &bench = Bench::instance();
+    if (!bench.ready)
+        return state.SkipWithError("the demo backend is not there");
+    for (auto _ : state) {
+        auto client = farClient(bench.customer);
+        CatalogApi catalogApi(*client);
+        CatalogRepository catalogRepository(catalogApi);
+        NotificationsApi notificationsApi(*client);
+        NotificationsRepository notificationsRepository(notificationsApi);
+        CmsApi cmsApi(*client);
+        CmsRepository cmsRepository(cmsApi);
+        PushNotificationService push;
+        PerUserProviders perUser;
+        NotificationsProvider alerts(push, notificationsRepository, perUser);
+        CmsProvider cms(bench.customer.localStorage, cmsRepository);
+        runSync(homeOneAfterAnother(&catalogRepository, &alerts, &cms), 60s);
+        alerts.dispose();
+    }
+}
+
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> seconds; // median real time per iteration
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                seconds[run.run_name.function_name]
+                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_OneRequest)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AdminOneAfterAnother)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AdminRefreshAll)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HomeOneAfterAnother)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HomeLoads)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char *> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=7";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, { repetitions.data(), interleaving.data(), aggregates.data() });
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const double one = reporter.seconds["BM_OneRequest"];
+    std::printf("\nround trip added by the proxy: %lld ms; medians:\n",
+                static_cast<long long>(kRoundTrip.count()));
+    for (const char *name :
+         { "BM_AdminOneAfterAnother", "BM_AdminRefreshAll", "BM_HomeOneAfterAnother", "BM_HomeLoads" }) {
+        const double load = reporter.seconds[name];
+        if (one > 0 && load > 0)
+            std::printf("  %-24s %7.1f ms = %4.1f x one request (%.1f ms)\n", name + 3, load * 1e3,
+                        load / one, one * 1e3);
+    }
+    if (Bench::instance().proxy)
+        std::printf("connections through the proxy in the whole run: %d\n",
+                    Bench::instance().proxy->connectionCount());
+    benchmark::Shutdown();
+    return 0;
+}
