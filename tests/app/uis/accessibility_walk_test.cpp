@@ -100,6 +100,14 @@ std::unique_ptr<AppHarness> showScene(Scene scene, const QString &locale)
                                                                : u"merchant"_s;
         h.signInAs(AppHarness::user(role, scene != Scene::profileCompletion));
     }
+    // The home page's own loads: an empty catalogue, not the fake backend's "Not found.".
+    h.backend().on(u"GET"_s, "categories/", Reply::json(QJsonArray {}));
+    h.backend().on(u"GET"_s, "ads/active/", Reply::json(QJsonArray {}));
+    h.backend().on(u"GET"_s, "products/",
+                   Reply::json(QJsonObject { { "count", 0 },
+                                             { "next", QJsonValue::Null },
+                                             { "previous", QJsonValue::Null },
+                                             { "results", QJsonArray {} } }));
     h.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
     h.backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(QJsonArray { room(u"r-1"_s), room(u"r-2"_s) }));
     h.start();
