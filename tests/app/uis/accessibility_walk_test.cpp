@@ -104,10 +104,8 @@ std::unique_ptr<AppHarness> showScene(Scene scene, const QString &locale)
     h.backend().on(u"GET"_s, "categories/", Reply::json(QJsonArray {}));
     h.backend().on(u"GET"_s, "ads/active/", Reply::json(QJsonArray {}));
     h.backend().on(u"GET"_s, "products/",
-                   Reply::json(QJsonObject { { "count", 0 },
-                                             { "next", QJsonValue::Null },
-                                             { "previous", QJsonValue::Null },
-                                             { "results", QJsonArray {} } }));
+                   Reply::json(QJsonObject { { "data", QJsonArray {} },
+                                             { "meta", QJsonObject { { "next", QJsonValue::Null } } } }));
     h.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
     h.backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(QJsonArray { room(u"r-1"_s), room(u"r-2"_s) }));
     h.start();
