@@ -439,7 +439,7 @@ void AIChatScreen::_handleSendError(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const ApiException &failure) {
-        message = failure.message();
+        message = errorText(failure);
         // The daily limit and a lost session do not pass with another try.
         retry = failure.statusCode() != 429 && failure.statusCode() != 401;
     } catch (const std::exception &failure) {
