@@ -243,6 +243,15 @@ QCoro::Task<> AddressMapPickerScreen::_getCurrentLocation(bool autoResolve)
     }
     if (!self)
         co_return;
+    // The platform's refusals are worded in the user's language; any other failure
+    // keeps the platform's own account.
+    const AppLocalizations l10n = AppLocalizations::of(this);
+    if (failure == QLatin1String(LocationError::servicesDisabled))
+        failure = l10n.t(u"location_services_disabled"_s);
+    else if (failure == QLatin1String(LocationError::denied))
+        failure = l10n.t(u"location_permission_denied"_s);
+    else if (failure == QLatin1String(LocationError::deniedForever))
+        failure = l10n.t(u"location_permission_denied_forever"_s);
     _isLocating = false;
     markNeedsRebuild();
     // The device's position found at start arrives after the user tapped a point: the tap stays.
