@@ -149,6 +149,9 @@ private Q_SLOTS:
         QVERIFY(!shell->scaffold()->hasBottomBar());
 
         // Leaving and coming back gives a new section screen, which loads again.
+        // The last visit's loads end first: a load asked while the same one is on its way
+        // joins it instead of sending a second request.
+        QVERIFY(f.idle());
         QPointer<QWidget> first = shell->scaffold()->body();
         const int loads = f.backend().requestCount(u"GET"_s, "admin/dashboard/");
         click(shell, u"shellDestination10"_s);

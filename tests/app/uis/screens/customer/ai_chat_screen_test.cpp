@@ -354,7 +354,8 @@ private Q_SLOTS:
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("retry");
-        const QString dailyLimit = u"لقد وصلت إلى الحد اليومي من الطلبات (10). يرجى المحاولة غداً."_s;
+        // Without the server's words the limit is told in the interface's language.
+        const QString dailyLimit = u"You have reached the daily limit of requests (10). Please try again tomorrow."_s;
         QTest::newRow("daily limit with the server's words")
             << Reply::jsonText(R"({"data":{"message":"Ten questions a day."}})", 429)
             << u"Ten questions a day."_s << false;
