@@ -51,6 +51,7 @@ QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch p
         if (sort)
             sort(patched);
         this->*list = std::move(patched);
+        _changed(&(this->*list));
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -78,6 +79,7 @@ QCoro::Task<> AdminProvider::_delete(ListOf<T> list, QString id, std::function<Q
         if (operation.stale())
             co_return;
         this->*list = listpatch::removeById(this->*list, id);
+        _changed(&(this->*list));
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -173,19 +175,22 @@ QCoro::Task<> AdminProvider::loadCatalogue()
     }
     const JoinedLoad::Run run = _catalogueLoad.start();
     Operation operation(*this, _flags());
+    const quint64 asked = _asking();
     auto [categories, merchants, brands] = co_await whenEachSettled(
         _repository.listCategories(), _repository.listMerchants(), _repository.listBrands());
     if (operation.stale())
         co_return;
     // Each list is its own load: one that failed keeps its value, the others are taken.
     std::exception_ptr firstFailure;
-    const auto take = [&firstFailure](auto &settled, auto &list) {
+    const auto take = [&firstFailure, asked, this](auto &settled, auto &list) {
         if (settled.failed()) {
             if (!firstFailure)
                 firstFailure = settled.failure();
             return;
         }
-        list = settled.take();
+        auto answer = settled.take();
+        if (_current(&list, asked))
+            list = std::move(answer);
     };
     take(categories, _categories);
     take(merchants, _merchants);
@@ -203,6 +208,7 @@ QCoro::Task<> AdminProvider::refreshAll()
     }
     const JoinedLoad::Run run = _refreshing.start();
     Operation operation(*this, _flags());
+    const quint64 asked = _asking();
     try {
         // Asked together; the answers are taken in this order, so the failure reported
         // is the first in it, and nothing is assigned unless all of them arrived.
@@ -242,22 +248,27 @@ QCoro::Task<> AdminProvider::refreshAll()
         QList<AdminDeliveryZoneModel> newDeliveryZones = deliveryZones.take();
         QList<AdminAdCampaignModel> newAdCampaigns = adCampaigns.take();
 
-        _dashboard = std::move(newDashboard);
-        _customers = std::move(newCustomers);
-        _merchants = std::move(newMerchants);
-        _orders = std::move(newOrders);
-        _refunds = std::move(newRefunds);
-        _payouts = std::move(newPayouts);
-        _supportTickets = std::move(newSupportTickets);
-        _categories = std::move(newCategories);
-        _brands = std::move(newBrands);
-        _coupons = std::move(newCoupons);
-        _shipments = std::move(newShipments);
-        _drivers = std::move(newDrivers);
-        _orderCompanies = std::move(newOrderCompanies);
-        _driverApplications = std::move(newDriverApplications);
-        _deliveryZones = std::move(newDeliveryZones);
-        _adCampaigns = std::move(newAdCampaigns);
+        // A list changed since these were asked keeps its newer records.
+        const auto put = [asked, this](auto &member, auto &&answer) {
+            if (_current(&member, asked))
+                member = std::move(answer);
+        };
+        put(_dashboard, newDashboard);
+        put(_customers, newCustomers);
+        put(_merchants, newMerchants);
+        put(_orders, newOrders);
+        put(_refunds, newRefunds);
+        put(_payouts, newPayouts);
+        put(_supportTickets, newSupportTickets);
+        put(_categories, newCategories);
+        put(_brands, newBrands);
+        put(_coupons, newCoupons);
+        put(_shipments, newShipments);
+        put(_drivers, newDrivers);
+        put(_orderCompanies, newOrderCompanies);
+        put(_driverApplications, newDriverApplications);
+        put(_deliveryZones, newDeliveryZones);
+        put(_adCampaigns, newAdCampaigns);
     } catch (...) {
         operation.fail(OnFailure::record);
     }
@@ -269,16 +280,21 @@ QCoro::Task<> AdminProvider::loadBroadcastAudience()
     // Only the latest load's answer counts: an older one arriving later would bring back
     // lists the newer one already replaced.
     const quint64 generation = ++_audienceGeneration;
+    const quint64 asked = _asking();
     try {
         auto [customers, merchants, drivers, orderCompanies]
             = co_await whenAllSettled(_repository.listCustomers(), _repository.listMerchants(),
                                       _repository.listDrivers(), _repository.listOrderCompanies());
         if (operation.stale() || generation != _audienceGeneration)
             co_return;
-        _customers = std::move(customers);
-        _merchants = std::move(merchants);
-        _drivers = std::move(drivers);
-        _orderCompanies = std::move(orderCompanies);
+        if (_current(&_customers, asked))
+            _customers = std::move(customers);
+        if (_current(&_merchants, asked))
+            _merchants = std::move(merchants);
+        if (_current(&_drivers, asked))
+            _drivers = std::move(drivers);
+        if (_current(&_orderCompanies, asked))
+            _orderCompanies = std::move(orderCompanies);
     } catch (...) {
         // An overtaken load's failure says nothing about the lists now held.
         if (generation == _audienceGeneration)

@@ -212,6 +212,7 @@ QCoro::Task<> LogisticsProvider::createOrderCompanyDriver(QString fullName, QStr
         if (operation.stale())
             co_return;
         _companyDrivers = listpatch::putFirst(_companyDrivers, driver);
+        _changed(&_companyDrivers);
     } catch (...) {
         operation.fail(OnFailure::pass);
     }
@@ -235,12 +236,14 @@ QCoro::Task<> LogisticsProvider::assignOrderCompanyShipmentDriver(QString shipme
 void LogisticsProvider::_replaceShipment(const DriverShipmentModel &shipment)
 {
     _shipments = listpatch::replaceOrPutFirst(_shipments, shipment);
+    _changed(&_shipments);
     notifyListeners();
 }
 
 void LogisticsProvider::_replaceCompanyShipment(const DriverShipmentModel &shipment)
 {
     _companyShipments = listpatch::replaceOrPutFirst(_companyShipments, shipment);
+    _changed(&_companyShipments);
     notifyListeners();
 }
 

@@ -215,6 +215,7 @@ QCoro::Task<OrderModel> MerchantProvider::loadMerchantOrder(QString orderId)
         if (operation.stale())
             co_return order;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, order);
+        _changed(&_orders);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -308,8 +309,10 @@ QCoro::Task<> MerchantProvider::createAdCampaign(QString title, QString body, QS
         if (operation.stale())
             co_return;
         // An answer without the campaign adds no empty one; the dashboard reload follows.
-        if (campaign)
+        if (campaign) {
             _adCampaigns = listpatch::putFirst(_adCampaigns, *campaign);
+            _changed(&_adCampaigns);
+        }
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -349,6 +352,7 @@ QCoro::Task<> MerchantProvider::createProduct(MerchantProductInput input)
         if (operation.stale())
             co_return;
         _products = listpatch::putFirst(_products, product);
+        _changed(&_products);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -362,6 +366,7 @@ QCoro::Task<> MerchantProvider::updateProduct(QString productId, MerchantProduct
         if (operation.stale())
             co_return;
         _products = listpatch::replaceById(_products, productId, product);
+        _changed(&_products);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -437,8 +442,10 @@ QCoro::Task<> MerchantProvider::uploadProductVideo(QString productId, QString vi
         if (operation.stale())
             co_return;
         // An answer without the product keeps the held one rather than an empty record.
-        if (product)
+        if (product) {
             _products = listpatch::replaceById(_products, productId, *product);
+            _changed(&_products);
+        }
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -454,6 +461,7 @@ QCoro::Task<> MerchantProvider::updateMerchantOrderStatus(QString orderId, QStri
         if (operation.stale())
             co_return;
         _orders = listpatch::replaceById(_orders, orderId, order);
+        _changed(&_orders);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -470,6 +478,7 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
         if (operation.stale())
             co_return;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, order);
+        _changed(&_orders);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -483,8 +492,10 @@ QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString no
         if (operation.stale())
             co_return;
         // An answer without the order keeps the held one.
-        if (order)
+        if (order) {
             _orders = listpatch::replaceById(_orders, orderId, *order);
+            _changed(&_orders);
+        }
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -502,6 +513,7 @@ QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
         if (operation.stale())
             co_return;
         _payouts = listpatch::putFirst(_payouts, payout);
+        _changed(&_payouts);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -519,6 +531,7 @@ QCoro::Task<> MerchantProvider::updateMerchantRefundStatus(QString refundId, QSt
         if (operation.stale())
             co_return;
         _refunds = listpatch::replaceById(_refunds, refundId, refund);
+        _changed(&_refunds);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -534,6 +547,7 @@ QCoro::Task<> MerchantProvider::respondToOrderRequest(QString requestId, QString
         if (operation.stale())
             co_return;
         _orderRequests = listpatch::replaceById(_orderRequests, requestId, request);
+        _changed(&_orderRequests);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -549,6 +563,7 @@ QCoro::Task<> MerchantProvider::createManagedDriver(QString fullName, QString ph
         if (operation.stale())
             co_return;
         _managedDrivers = listpatch::putFirst(_managedDrivers, driver);
+        _changed(&_managedDrivers);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -564,6 +579,7 @@ QCoro::Task<> MerchantProvider::reviewDriverApplication(QString applicationId, Q
         if (operation.stale())
             co_return;
         _driverApplications = listpatch::replaceById(_driverApplications, applicationId, application);
+        _changed(&_driverApplications);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }

@@ -30,6 +30,7 @@ QCoro::Task<OrderRequestModel> OrderRequestProvider::submitOrderRequest(QString 
         if (operation.stale())
             co_return *created;
         _requests = listpatch::putFirst(_requests, *created);
+        _changed(&_requests);
     } catch (...) {
         operation.fail(OnFailure::pass);
     }

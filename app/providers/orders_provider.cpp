@@ -23,6 +23,7 @@ QCoro::Task<std::optional<OrderModel>> OrdersProvider::refreshOrder(QString orde
         if (operation.stale())
             co_return order;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, *order);
+        _changed(&_orders);
         operation.markChanged();
     } catch (...) {
         operation.fail(OnFailure::drop);
@@ -41,6 +42,7 @@ QCoro::Task<OrderModel> OrdersProvider::loadOrder(QString orderId)
     }
     if (!operation.stale()) {
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, *order);
+        _changed(&_orders);
         operation.markChanged();
     }
     co_return *order;
@@ -69,6 +71,7 @@ QCoro::Task<QList<OrderModel>> OrdersProvider::createOrder(QString addressId, QS
         if (operation.stale())
             co_return created;
         _orders = listpatch::moveToFront(_orders, created);
+        _changed(&_orders);
         operation.markChanged();
     } catch (...) {
         operation.fail(OnFailure::pass);
@@ -85,6 +88,7 @@ QCoro::Task<> OrdersProvider::confirmReceipt(QString orderId)
             co_return;
         if (order) {
             _orders = listpatch::replaceById(_orders, orderId, *order);
+            _changed(&_orders);
             operation.markChanged();
         }
     } catch (...) {
@@ -101,6 +105,7 @@ QCoro::Task<OrderModel> OrdersProvider::rateDriver(QString orderId, QString comm
         if (operation.stale())
             co_return *order;
         _orders = listpatch::replaceOrPutFirst(_orders, orderId, *order);
+        _changed(&_orders);
         operation.markChanged();
     } catch (...) {
         operation.fail(OnFailure::pass);
@@ -120,6 +125,7 @@ QCoro::Task<RefundRequestModel> OrdersProvider::requestRefund(QString details, Q
         _orders = listpatch::updateById(_orders, orderId, [&refund](const OrderModel &order) {
             return order.copyWith({ .refundRequests = listpatch::putFirst(order.refundRequests, *refund) });
         });
+        _changed(&_orders);
         operation.markChanged();
     } catch (...) {
         operation.fail(OnFailure::pass);
@@ -137,6 +143,7 @@ void OrdersProvider::applyLocalUpdate(const OrderModel &order)
     if (!listpatch::containsId(_orders, order.id))
         return;
     _orders = listpatch::replaceById(_orders, order.id, order);
+    _changed(&_orders);
     notifyListeners();
 }
 

@@ -34,6 +34,7 @@ SupportProvider::createTicket(std::optional<QString> attachmentPath, QString mes
         co_return ticket;
     if (ticket) {
         _tickets = listpatch::putFirst(_tickets, *ticket);
+        _changed(&_tickets);
         _currentTicket = ticket;
     }
     co_return ticket;
@@ -54,6 +55,7 @@ SupportProvider::replyToTicket(QString ticketId, std::optional<QString> attachme
     if (ticket) {
         _currentTicket = ticket;
         _tickets = listpatch::moveToFront(_tickets, ticketId, *ticket);
+        _changed(&_tickets);
     }
     co_return ticket;
 }

@@ -23,6 +23,7 @@ ProviderBase::ProviderBase(PerUserProviders &perUser, QObject *parent)
 void ProviderBase::reset()
 {
     ++_session;
+    _changes.clear();
     {
         const QSignalBlocker quiet(this);
         _clearUserState();

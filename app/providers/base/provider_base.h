@@ -4,6 +4,7 @@
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 #include <exception>
 #include <optional>
@@ -98,9 +99,23 @@ protected:
     template<class Target, class Request>
     QCoro::Task<> _load(Flags flags, Target *target, OnFailure rule, Request request);
 
+    // A change wins over older answers. A change the server made is recorded with
+    // _changed() when written into a member; a load takes _asking() when its request goes
+    // out, and its answer is _current() for a member only when no change was written
+    // there since: one asked before a change may lack it, so it would bring the old
+    // record back. _load() then asks again; a load of several lists keeps the changed
+    // one as it is. _load() and reloadAfterChange() check this themselves.
+    quint64 _asking() { return ++_clock; }
+    bool _current(const void *member, quint64 asked) const { return asked > _changes.value(member, 0); }
+    void _changed(const void *member) { _changes.insert(member, ++_clock); }
+
 private:
     // Advanced by reset(): an operation writes its answer only while its session lasts.
     quint64 _session = 0;
+    // When a change was last written into each member, on the clock that also numbers
+    // the loads asked.
+    quint64 _clock = 0;
+    QHash<const void *, quint64> _changes;
 };
 
 // One operation of a ProviderBase: the frame of its flags (raised now, lowered at the end
@@ -163,11 +178,21 @@ QCoro::Task<> ProviderBase::_load(Flags flags, Target *target, OnFailure rule, R
 {
     Operation operation(*this, flags);
     try {
-        auto answer = co_await request();
-        if (operation.stale())
-            co_return;
-        *target = std::move(answer);
-        operation.markChanged();
+        // An answer asked before a change was written may lack the change: asked again,
+        // a few times at most (then the changed member stays as it is).
+        for (int attempt = 1;; ++attempt) {
+            const quint64 asked = _asking();
+            auto answer = co_await request();
+            if (operation.stale())
+                co_return;
+            if (_current(target, asked)) {
+                *target = std::move(answer);
+                operation.markChanged();
+                break;
+            }
+            if (attempt == 3)
+                break;
+        }
     } catch (...) {
         operation.fail(rule);
     }
@@ -190,9 +215,10 @@ QCoro::Task<> ProviderBase::Operation::reloadAfterChange(Target *target, Request
     static_assert(std::is_trivially_destructible_v<Request>, "capture only this and plain values");
     if (stale())
         co_return;
+    const quint64 asked = _provider._asking();
     try {
         auto reloaded = co_await request();
-        if (stale())
+        if (stale() || !_provider._current(target, asked))
             co_return;
         *target = std::move(reloaded);
         markChanged();

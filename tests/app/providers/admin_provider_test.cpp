@@ -211,6 +211,33 @@ private Q_SLOTS:
         QCOMPARE(f.state(), QStringLiteral("2|new|new|new|new|new|new|new|new|new|new|new|new|new|new|new"));
     }
 
+    // A refund decided while a refresh is out: the refresh's older list does not bring the
+    // pending refund back; every other list is taken.
+    void refreshAnsweredAfterAChangeKeepsTheChange()
+    {
+        Admin f;
+        f.loadOld();
+        f.serveAll(QStringLiteral("new"));
+        f.backend.on("GET", "admin/refunds/",
+                     Reply::json(QJsonArray { withId("old", { { "status", "pending" } }) }));
+        f.backend.on("PATCH", "**",
+                     Reply::json(QJsonObject { { "data", withId("old", { { "status", "approved" } }) } }));
+        f.backend.on("POST", "**",
+                     Reply::json(QJsonObject { { "data", withId("old", { { "status", "approved" } }) } }));
+        f.backend.hold("GET", "admin/coupons/");
+        QCoro::Task<> refresh = f.provider.refreshAll();
+        QVERIFY(f.backend.waitForRequests(int(refreshPaths.size())));
+        runSync(f.provider.updateRefund("old", "approved"));
+        QCOMPARE(f.provider.refunds().constFirst().status, QStringLiteral("approved"));
+
+        f.backend.stopHolding("GET", "admin/coupons/");
+        runSync(std::move(refresh));
+        QCOMPARE(f.provider.refunds().size(), 1);
+        QCOMPARE(f.provider.refunds().constFirst().status, QStringLiteral("approved"));
+        QVERIFY(!f.provider.errorMessage());
+        QCOMPARE(f.state(), QStringLiteral("2|new|new|new|old|new|new|new|new|new|new|new|new|new|new|new"));
+    }
+
     // The catalogue page's three lists go together. Each list that answered is taken,
     // one that failed keeps its value, and the failure recorded is the first in the
     // order categories, merchants, brands (not the first to arrive).

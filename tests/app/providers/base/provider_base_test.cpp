@@ -43,6 +43,7 @@ public:
             if (operation.stale())
                 co_return;
             value = changed;
+            _changed(&value);
         } catch (...) {
             operation.fail(OnFailure::recordAndPass);
         }
@@ -213,6 +214,27 @@ private Q_SLOTS:
         f.backend.stopHolding("GET", "value/");
         runSync(std::move(next));
         QCOMPARE(f.shelf.snapshot(), QStringLiteral("next||-|-"));
+    }
+
+    // A load asked before a change and answered after it would bring the old value back:
+    // it asks again and writes the answer that has the change.
+    void loadAnsweredAfterAChangeAsksAgain()
+    {
+        Fixture f;
+        f.answer("value/", "before the change");
+        f.answer("change/", "changed");
+        f.answer("reload/", "fresh");
+        f.backend.hold("GET", "value/");
+        QCoro::Task<> load = f.shelf.load(OnFailure::record);
+        QVERIFY(f.backend.waitForRequests("GET", "value/", 1));
+        QVERIFY(!failureOf(f.shelf.change(OnFailure::record)));
+        QCOMPARE(f.shelf.value, QStringLiteral("changed"));
+
+        f.answer("value/", "after the change");
+        f.backend.stopHolding("GET", "value/");
+        runSync(std::move(load));
+        QCOMPARE(f.shelf.value, QStringLiteral("after the change"));
+        QCOMPARE(f.backend.requestCount("GET", "value/"), 2);
     }
 
     void chainStoresBothAnswers()
