@@ -108,23 +108,24 @@ std::unique_ptr<AppHarness> showScene(Scene scene, const QString &locale)
                                              { "meta", QJsonObject { { "next", QJsonValue::Null } } } }));
     h.backend().on(u"GET"_s, "chat/rooms/", Reply::json(QJsonArray {}));
     // The merchant's workspace: an approved store with nothing sold yet.
-    h.backend().on(
-        u"GET"_s, "merchant/onboarding/status/",
-        Reply::json(QJsonObject { { "merchant_exists", true },
-                                  { "merchant_status", "approved" },
-                                  { "kyc_submitted", true },
-                                  { "payout_configured", true },
-                                  { "merchant",
-                                    QJsonObject { { "id", "s-01" },
-                                                  { "slug", "baghdad-silk" },
-                                                  { "store_name_ar", "حرير بغداد" },
-                                                  { "store_name_en", "Baghdad Silk" } } } }));
+    h.backend().on(u"GET"_s, "merchant/onboarding/status/",
+                   Reply::json(QJsonObject { { "merchant_exists", true },
+                                             { "merchant_status", "approved" },
+                                             { "kyc_submitted", true },
+                                             { "payout_configured", true },
+                                             { "merchant",
+                                               QJsonObject { { "id", "s-01" },
+                                                             { "slug", "baghdad-silk" },
+                                                             { "store_name_ar", "حرير بغداد" },
+                                                             { "store_name_en", "Baghdad Silk" } } } }));
     h.backend().on(u"GET"_s, "merchant/wallet/",
                    Reply::json(QJsonObject { { "available_balance_minor", 125000 },
                                              { "pending_balance_minor", 40000 } }));
-    for (const char *list : { "merchant/payouts/", "merchant/orders/", "merchant/refunds/", "notifications/" })
+    for (const char *list :
+         { "merchant/payouts/", "merchant/orders/", "merchant/refunds/", "notifications/" })
         h.backend().on(u"GET"_s, list, Reply::json(QJsonArray {}));
-    h.backend().on(u"GET"_s, "notifications/unread-count/", Reply::json(QJsonObject { { "unread_count", 0 } }));
+    h.backend().on(u"GET"_s, "notifications/unread-count/",
+                   Reply::json(QJsonObject { { "unread_count", 0 } }));
     h.backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(QJsonArray { room(u"r-1"_s), room(u"r-2"_s) }));
     h.start();
     if (scene == Scene::guestShell)

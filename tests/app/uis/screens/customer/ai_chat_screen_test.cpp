@@ -355,7 +355,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("retry");
         // Without the server's words the limit is told in the interface's language.
-        const QString dailyLimit = u"You have reached the daily limit of requests (10). Please try again tomorrow."_s;
+        const QString dailyLimit
+            = u"You have reached the daily limit of requests (10). Please try again tomorrow."_s;
         QTest::newRow("daily limit with the server's words")
             << Reply::jsonText(R"({"data":{"message":"Ten questions a day."}})", 429)
             << u"Ten questions a day."_s << false;
