@@ -1,5 +1,6 @@
 #include "services/printing/invoice_document.h"
 
+#include "utils/helpers/bundled_font.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -51,7 +52,7 @@ QString invoiceFamily()
             const QString path = QString::fromLatin1(file);
             if (!QFile::exists(path))
                 continue;
-            const int id = QFontDatabase::addApplicationFont(path);
+            const int id = addBundledFont(path);
             if (id < 0)
                 continue;
             const QStringList families = QFontDatabase::applicationFontFamilies(id);

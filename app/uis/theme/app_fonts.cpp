@@ -1,5 +1,6 @@
 #include "uis/theme/app_fonts.h"
 
+#include "utils/helpers/bundled_font.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QFontDatabase>
@@ -31,7 +32,7 @@ bool registerFamily(const QString &family)
     // ExtraBold: the 800 titles get a face drawn for that weight, not a thickened bold.
     for (const char *weight : { "Regular", "SemiBold", "Bold", "ExtraBold" }) {
         const QString path = QStringLiteral(":/fonts/%1-%2.ttf").arg(family, QLatin1String(weight));
-        if (QFontDatabase::addApplicationFont(path) < 0) {
+        if (addBundledFont(path) < 0) {
             qWarning() << "font not registered:" << path;
             all = false;
         }
