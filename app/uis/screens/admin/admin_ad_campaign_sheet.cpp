@@ -7,6 +7,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
@@ -33,9 +34,7 @@ AdminAdCampaignSheet::AdminAdCampaignSheet(AdminAdCampaignModel campaign, QStrin
 
 void AdminAdCampaignSheet::build()
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::md, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::md);
+    QVBoxLayout *column = adminSheetColumn(this);
 
     auto *head = new QHBoxLayout;
     head->setSpacing(AppSpacing::sm);

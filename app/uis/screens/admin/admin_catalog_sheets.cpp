@@ -6,6 +6,7 @@
 #include "toolkit/modal_overlay.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
@@ -19,14 +20,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QVBoxLayout *sheetColumn(QWidget *sheet)
-{
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::md, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::md);
-    return column;
-}
 
 AppTextField *field(QWidget *sheet, QVBoxLayout *column, const QString &name, bool numeric = false)
 {
@@ -71,7 +64,7 @@ QSet<QString> AdminCategorySheet::selfAndDescendants(const QString &id,
 
 void AdminCategorySheet::build()
 {
-    QVBoxLayout *column = sheetColumn(this);
+    QVBoxLayout *column = adminSheetColumn(this);
     _title = ThemedLabel::create(TextRole::titleLarge, u"adminCategorySheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
     _nameAr = field(this, column, u"adminCategorySheetNameAr"_s);
@@ -175,7 +168,7 @@ AdminBrandSheet::AdminBrandSheet(std::optional<AdminBrandModel> brand, QList<Adm
 
 void AdminBrandSheet::build()
 {
-    QVBoxLayout *column = sheetColumn(this);
+    QVBoxLayout *column = adminSheetColumn(this);
     _title = ThemedLabel::create(TextRole::titleLarge, u"adminBrandSheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
     _name = field(this, column, u"adminBrandSheetName"_s);

@@ -6,6 +6,7 @@
 #include "toolkit/modal_overlay.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
@@ -45,9 +46,7 @@ QString AdminCouponSheet::_type() const
 
 void AdminCouponSheet::build()
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::md, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::md);
+    QVBoxLayout *column = adminSheetColumn(this);
     _title = ThemedLabel::create(TextRole::titleLarge, u"adminCouponSheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
 

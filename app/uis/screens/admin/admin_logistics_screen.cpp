@@ -26,6 +26,7 @@
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/merchant/status_edge.h"
 #include "utils/helpers/date_format.h"
+#include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -74,6 +75,15 @@ QWidget *inCard(QWidget *self, QWidget *content, AppCard::Options options = {})
 QString ltr(const QString &text)
 {
     return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
+}
+
+// Every logistics sheet opens over the whole page under its own object name; the overlay takes the sheet.
+QCoro::Task<std::optional<bool>> presentFullHeight(QWidget *context, QWidget *sheet, QString objectName)
+{
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    options.objectName = std::move(objectName);
+    return BottomSheet::present<bool>(context, sheet, std::move(options));
 }
 
 QString timeText(const std::optional<QDateTime> &time, const AppLocalizations &texts)
@@ -691,15 +701,6 @@ RecordList *tabList(const QString &name, bool withAdd, QPushButton **add, PageSt
     return list;
 }
 
-template<class T> std::optional<T> findById(const QList<T> &records, const QString &id)
-{
-    for (const T &each : records) {
-        if (each.id == id)
-            return each;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 AdminLogisticsScreen::AdminLogisticsScreen(QWidget *parent)
@@ -992,59 +993,47 @@ QCoro::Task<> AdminLogisticsScreen::_retryAll()
 QCoro::Task<> AdminLogisticsScreen::_openShipment(QString shipmentId)
 {
     const AdminProvider &admin = read<AdminProvider>();
-    const std::optional<AdminShipmentModel> shipment = findById(admin.shipments(), shipmentId);
+    const std::optional<AdminShipmentModel> shipment = listpatch::findById(admin.shipments(), shipmentId);
     if (!shipment)
         co_return;
     auto *sheet = new AdminShipmentSheet(*shipment, admin.drivers(), AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminShipmentBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    co_await presentFullHeight(this, sheet, u"adminShipmentBottomSheet"_s);
 }
 
 QCoro::Task<> AdminLogisticsScreen::_openDriver(std::optional<QString> driverId)
 {
     std::optional<AdminDriverModel> driver;
     if (driverId) {
-        driver = findById(read<AdminProvider>().drivers(), *driverId);
+        driver = listpatch::findById(read<AdminProvider>().drivers(), *driverId);
         if (!driver)
             co_return;
     }
     auto *sheet = new AdminDriverSheet(driver, AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminDriverBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    co_await presentFullHeight(this, sheet, u"adminDriverBottomSheet"_s);
 }
 
 QCoro::Task<> AdminLogisticsScreen::_openCompany(std::optional<QString> companyId)
 {
     std::optional<AdminOrderCompanyModel> company;
     if (companyId) {
-        company = findById(read<AdminProvider>().orderCompanies(), *companyId);
+        company = listpatch::findById(read<AdminProvider>().orderCompanies(), *companyId);
         if (!company)
             co_return;
     }
     auto *sheet = new AdminOrderCompanySheet(company, AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminOrderCompanyBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    co_await presentFullHeight(this, sheet, u"adminOrderCompanyBottomSheet"_s);
 }
 
 QCoro::Task<> AdminLogisticsScreen::_openZone(std::optional<QString> zoneId)
 {
     std::optional<AdminDeliveryZoneModel> zone;
     if (zoneId) {
-        zone = findById(read<AdminProvider>().deliveryZones(), *zoneId);
+        zone = listpatch::findById(read<AdminProvider>().deliveryZones(), *zoneId);
         if (!zone)
             co_return;
     }
     auto *sheet = new AdminZoneSheet(zone, AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminZoneBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    co_await presentFullHeight(this, sheet, u"adminZoneBottomSheet"_s);
 }
 
 QCoro::Task<> AdminLogisticsScreen::_driverAction(QString driverId, QString action)

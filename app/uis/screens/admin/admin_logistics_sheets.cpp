@@ -7,6 +7,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/password_field.h"
 #include "uis/widgets/common/primary_button.h"
@@ -68,14 +69,6 @@ PasswordField *passwordField(QWidget *sheet, QVBoxLayout *column, const QString 
     return input;
 }
 
-QVBoxLayout *sheetColumn(QWidget *sheet)
-{
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::md, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::md);
-    return column;
-}
-
 // A phone number to send: in international form when it reads as an Iraqi number,
 // else trimmed as typed.
 QString phoneToSend(const QString &typed)
@@ -123,7 +116,7 @@ void AdminDriverSheet::build()
 {
     const AppLocalizations texts(_locale);
     const QString n = objectName();
-    QVBoxLayout *column = sheetColumn(this);
+    QVBoxLayout *column = adminSheetColumn(this);
     titleRow(this, column, n, texts.t(_driver ? u"admin_edit_driver"_s : u"admin_add_driver"_s), texts);
     _name = field(this, column, n + u"Name"_s, texts.t(u"full_name"_s));
     _loginPhone = field(this, column, n + u"LoginPhone"_s, texts.t(u"phone_number"_s),
@@ -221,7 +214,7 @@ void AdminOrderCompanySheet::build()
 {
     const AppLocalizations texts(_locale);
     const QString n = objectName();
-    QVBoxLayout *column = sheetColumn(this);
+    QVBoxLayout *column = adminSheetColumn(this);
     titleRow(this, column, n,
              texts.t(_company ? u"admin_edit_order_company"_s : u"admin_add_order_company"_s), texts);
     _owner = field(this, column, n + u"Owner"_s, texts.t(u"owner_name"_s));
@@ -345,7 +338,7 @@ void AdminZoneSheet::build()
 {
     const AppLocalizations texts(_locale);
     const QString n = objectName();
-    QVBoxLayout *column = sheetColumn(this);
+    QVBoxLayout *column = adminSheetColumn(this);
     titleRow(this, column, n, texts.t(_zone ? u"admin_edit_zone"_s : u"admin_add_zone"_s), texts);
     _city = field(this, column, n + u"City"_s, texts.t(u"city"_s));
     _district = field(this, column, n + u"District"_s, texts.t(u"district"_s));

@@ -9,6 +9,7 @@
 #include "toolkit/pill.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
@@ -43,9 +44,7 @@ AdminMerchantSheet::AdminMerchantSheet(AdminMerchantModel merchant, QString loca
 
 void AdminMerchantSheet::build()
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::md, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::md);
+    QVBoxLayout *column = adminSheetColumn(this);
 
     _title = ThemedLabel::create(TextRole::titleLarge, u"adminMerchantSheetTitle"_s, this, Tone::text);
     _owner = ThemedLabel::create(TextRole::bodyMedium, u"adminMerchantSheetOwner"_s, this, Tone::muted);

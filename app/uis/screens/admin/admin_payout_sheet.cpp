@@ -6,6 +6,7 @@
 #include "toolkit/modal_overlay.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/admin/payout_chips.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -35,9 +36,7 @@ const QStringList &AdminPayoutSheet::statuses()
 
 void AdminPayoutSheet::build()
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::md, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::md);
+    QVBoxLayout *column = adminSheetColumn(this);
     _title = ThemedLabel::create(TextRole::titleLarge, u"adminPayoutSheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
 

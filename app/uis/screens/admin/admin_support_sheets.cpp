@@ -7,6 +7,7 @@
 #include "uis/screens/admin/admin_support_screen.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
@@ -17,14 +18,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QVBoxLayout *sheetColumn(QWidget *sheet)
-{
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::md, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::md);
-    return column;
-}
 
 QList<DropDown::Item> items(const QStringList &values, const std::function<QString(const QString &)> &label)
 {
@@ -46,7 +39,7 @@ AdminTicketSheet::AdminTicketSheet(AdminSupportTicketModel ticket, QString local
 
 void AdminTicketSheet::build()
 {
-    QVBoxLayout *column = sheetColumn(this);
+    QVBoxLayout *column = adminSheetColumn(this);
     _title = ThemedLabel::create(TextRole::titleLarge, u"adminTicketSheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
     _status = new DropDown(this);
@@ -111,7 +104,7 @@ QString AdminRefundDisputeSheet::parties(const AppLocalizations &texts, const Ad
 
 void AdminRefundDisputeSheet::build()
 {
-    QVBoxLayout *column = sheetColumn(this);
+    QVBoxLayout *column = adminSheetColumn(this);
     _title = ThemedLabel::create(TextRole::titleLarge, u"adminDisputeSheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
     _parties = ThemedLabel::create(TextRole::bodyMedium, u"adminDisputeSheetParties"_s, this, Tone::muted);

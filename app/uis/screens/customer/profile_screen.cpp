@@ -48,31 +48,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int avatarRadius = 28;
-// Set on the texts this screen makes, so their alignment follows the layout.
-constexpr const char *startAlignedProperty = "startAligned";
 
 // The price-quote pages speak Arabic in every language; so does their shortcut.
 const QString quoteRequestsTitle = u"طلبات عروض الأسعار"_s;
 const QString quoteRequestsSubtitle = u"تابع طلبات القماش والبالون پرس والإسفنج"_s;
-
-QLabel *textLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, bool wrap = true)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    label->setWordWrap(wrap);
-    label->setProperty(startAlignedProperty, true);
-    // Clicks go through to the row or card that holds the text.
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-QWidget *column(QWidget *parent, int spacing)
-{
-    auto *widget = new QWidget(parent);
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return widget;
-}
 
 // A hairline between the shortcuts, in the theme's line tone.
 class Divider : public QWidget
@@ -111,11 +90,11 @@ QWidget *addressCard(const AddressModel &address, const AppLocalizations &l10n, 
         home->setObjectName(u"addressDefaultIcon%1"_s.arg(index));
         row->addWidget(home, 0, Qt::AlignTop);
     }
-    QWidget *texts = column(content, 4);
+    QWidget *texts = accountColumn(content, 4);
     texts->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(AppSpacing::sm);
-    QLabel *label = textLabel(TextRole::titleMedium, u"addressLabel%1"_s.arg(index), texts, Tone::text);
+    QLabel *label = accountLabel(TextRole::titleMedium, u"addressLabel%1"_s.arg(index), texts, Tone::text);
     servertext::setLine(label, address.label);
     titleRow->addWidget(label, 0);
     if (address.isDefault) {
@@ -126,17 +105,18 @@ QWidget *addressCard(const AddressModel &address, const AppLocalizations &l10n, 
     }
     titleRow->addStretch(1);
     static_cast<QVBoxLayout *>(texts->layout())->addLayout(titleRow);
-    QLabel *summary = textLabel(TextRole::bodyMedium, u"addressSummary%1"_s.arg(index), texts, Tone::muted);
+    QLabel *summary
+        = accountLabel(TextRole::bodyMedium, u"addressSummary%1"_s.arg(index), texts, Tone::muted);
     servertext::setFull(summary, address.singleLineSummary());
     texts->layout()->addWidget(summary);
     if (!address.landmark.trimmed().isEmpty()) {
         QLabel *landmark
-            = textLabel(TextRole::bodySmall, u"addressLandmark%1"_s.arg(index), texts, Tone::muted);
+            = accountLabel(TextRole::bodySmall, u"addressLandmark%1"_s.arg(index), texts, Tone::muted);
         servertext::setFull(landmark, l10n.t(u"landmark"_s) + u": "_s + address.landmark);
         texts->layout()->addWidget(landmark);
     }
     if (!address.deliveryNotes.isEmpty()) {
-        QLabel *notes = textLabel(TextRole::bodySmall, u"addressNotes%1"_s.arg(index), texts, Tone::muted);
+        QLabel *notes = accountLabel(TextRole::bodySmall, u"addressNotes%1"_s.arg(index), texts, Tone::muted);
         QFont font = notes->font();
         font.setItalic(true);
         notes->setFont(font);
@@ -174,39 +154,19 @@ ProfileScreen::ProfileScreen(QWidget *parent)
 
 void ProfileScreen::build()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    _empty = new QWidget(this);
-    _empty->setObjectName(u"profileEmpty"_s);
-    outer->addWidget(_empty, 1);
-
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(u"profileScroll"_s);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(_scroll, 1);
-
-    auto *page = new QWidget;
-    page->setObjectName(u"profilePage"_s);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
-    pageLayout->setSpacing(AppSpacing::lg);
-
+    const AccountPage frame = accountPage(this, u"profile"_s);
+    _empty = frame.empty;
+    _scroll = frame.scroll;
+    QWidget *page = frame.page;
+    QVBoxLayout *pageLayout = frame.layout;
     const auto card = [pageLayout](QWidget *content, const QString &name, std::function<void()> onTap) {
-        AppCard::Options options;
-        options.onTap = std::move(onTap);
-        auto *made = new AppCard(content, options);
-        made->setObjectName(name);
-        pageLayout->addWidget(made);
-        return made;
+        return accountCard(pageLayout, content, name, std::move(onTap));
     };
 
     // 1. Identity.
     {
         auto *content = new QWidget;
-        QWidget *texts = column(content, 2);
+        QWidget *texts = accountColumn(content, 2);
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(AppSpacing::lg);
@@ -222,8 +182,8 @@ void ProfileScreen::build()
         _avatarPlaceholder->setObjectName(u"profileAvatarPlaceholder"_s);
         avatarStack->addWidget(_avatarPlaceholder);
         row->addWidget(avatarBox, 0, Qt::AlignVCenter);
-        _identityName = textLabel(TextRole::titleLarge, u"profileName"_s, texts, Tone::text);
-        _identityPhone = textLabel(TextRole::bodyMedium, u"profilePhone"_s, texts, Tone::muted);
+        _identityName = accountLabel(TextRole::titleLarge, u"profileName"_s, texts, Tone::text);
+        _identityPhone = accountLabel(TextRole::bodyMedium, u"profilePhone"_s, texts, Tone::muted);
         texts->layout()->addWidget(_identityName);
         texts->layout()->addWidget(_identityPhone);
         row->addWidget(texts, 1, Qt::AlignVCenter);
@@ -231,18 +191,19 @@ void ProfileScreen::build()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(AppSpacing::sm);
         layout->addLayout(row);
-        _identityEmail = textLabel(TextRole::bodyMedium, u"profileEmail"_s, content, Tone::muted);
+        _identityEmail = accountLabel(TextRole::bodyMedium, u"profileEmail"_s, content, Tone::muted);
         layout->addWidget(_identityEmail);
         card(content, u"profileIdentityCard"_s, {});
     }
 
     // 2. Account.
     {
-        QWidget *content = column(nullptr, AppSpacing::sm);
+        QWidget *content = accountColumn(nullptr, AppSpacing::sm);
         auto *layout = static_cast<QVBoxLayout *>(content->layout());
         auto *headerRow = new QHBoxLayout;
         headerRow->setSpacing(AppSpacing::sm);
-        _accountHeading = textLabel(TextRole::titleMedium, u"profileAccountHeading"_s, content, Tone::text);
+        _accountHeading
+            = accountLabel(TextRole::titleMedium, u"profileAccountHeading"_s, content, Tone::text);
         headerRow->addWidget(_accountHeading, 1);
         _edit = new QPushButton(content);
         _edit->setObjectName(u"profileEdit"_s);
@@ -254,12 +215,12 @@ void ProfileScreen::build()
         headerRow->addWidget(_edit, 0);
         layout->addLayout(headerRow);
 
-        _accountName = textLabel(TextRole::titleMedium, u"profileAccountName"_s, content, Tone::text);
+        _accountName = accountLabel(TextRole::titleMedium, u"profileAccountName"_s, content, Tone::text);
         QFont bold = _accountName->font();
         bold.setBold(true);
         _accountName->setFont(bold);
         layout->addWidget(_accountName);
-        _accountEmail = textLabel(TextRole::bodyMedium, u"profileAccountEmail"_s, content, Tone::muted);
+        _accountEmail = accountLabel(TextRole::bodyMedium, u"profileAccountEmail"_s, content, Tone::muted);
         layout->addWidget(_accountEmail);
         layout->addSpacing(AppSpacing::xs);
 
@@ -271,24 +232,20 @@ void ProfileScreen::build()
         layout->addWidget(_changePassword);
 
         layout->addSpacing(AppSpacing::sm);
-        _languageHeading = textLabel(TextRole::titleMedium, u"profileLanguageHeading"_s, content, Tone::text);
+        _languageHeading
+            = accountLabel(TextRole::titleMedium, u"profileLanguageHeading"_s, content, Tone::text);
         layout->addWidget(_languageHeading);
-        _language = new SegmentedControl(content);
-        _language->setObjectName(u"profileLanguage"_s);
-        // Each language is named in its own words, whatever the interface speaks.
-        _language->setSegments({ { .value = u"ar"_s, .label = u"العربية"_s },
-                                 { .value = u"ckb"_s, .label = u"کوردی"_s },
-                                 { .value = u"en"_s, .label = u"English"_s } });
+        _language = languageSelector(content, u"profileLanguage"_s);
         connect(_language, &SegmentedControl::selectionChanged, this, [this] {
             const std::optional<QString> locale = _language->value();
             if (locale && *locale != read<LocaleProvider>().locale())
-                detach(_setLanguage(*locale));
+                detach(switchAccountLanguage(this, *locale));
         });
         layout->addWidget(_language);
 
         layout->addSpacing(AppSpacing::sm);
         _appearanceHeading
-            = textLabel(TextRole::titleMedium, u"profileAppearanceHeading"_s, content, Tone::text);
+            = accountLabel(TextRole::titleMedium, u"profileAppearanceHeading"_s, content, Tone::text);
         layout->addWidget(_appearanceHeading);
         _theme = new SwitchRow(content);
         _theme->setObjectName(u"profileTheme"_s);
@@ -300,7 +257,7 @@ void ProfileScreen::build()
 
     // 3. Shortcuts.
     {
-        QWidget *content = column(nullptr, AppSpacing::xs);
+        QWidget *content = accountColumn(nullptr, AppSpacing::xs);
         auto *layout = static_cast<QVBoxLayout *>(content->layout());
         const auto shortcut = [&](const QString &name, const QString &icon) {
             auto *row = new TapRow(content);
@@ -331,12 +288,12 @@ void ProfileScreen::build()
 
     // 4. The address book.
     {
-        auto *section = column(page, AppSpacing::sm);
+        auto *section = accountColumn(page, AppSpacing::sm);
         section->setObjectName(u"profileAddressBook"_s);
         auto *layout = static_cast<QVBoxLayout *>(section->layout());
         auto *headerRow = new QHBoxLayout;
         _addressesHeading
-            = textLabel(TextRole::titleMedium, u"profileAddressesHeading"_s, section, Tone::text);
+            = accountLabel(TextRole::titleMedium, u"profileAddressesHeading"_s, section, Tone::text);
         headerRow->addWidget(_addressesHeading, 1);
         _addAddress = new QPushButton(section);
         _addAddress->setObjectName(u"profileAddAddress"_s);
@@ -347,18 +304,18 @@ void ProfileScreen::build()
         headerRow->addWidget(_addAddress, 0);
         layout->addLayout(headerRow);
 
-        QWidget *emptyContent = column(nullptr, AppSpacing::xs);
+        QWidget *emptyContent = accountColumn(nullptr, AppSpacing::xs);
         _noAddressesTitle
-            = textLabel(TextRole::titleSmall, u"profileNoAddresses"_s, emptyContent, Tone::text);
+            = accountLabel(TextRole::titleSmall, u"profileNoAddresses"_s, emptyContent, Tone::text);
         _noAddressesPrompt
-            = textLabel(TextRole::bodySmall, u"profileNoAddressesPrompt"_s, emptyContent, Tone::muted);
+            = accountLabel(TextRole::bodySmall, u"profileNoAddressesPrompt"_s, emptyContent, Tone::muted);
         emptyContent->layout()->addWidget(_noAddressesTitle);
         emptyContent->layout()->addWidget(_noAddressesPrompt);
         _noAddresses = new AppCard(emptyContent, section);
         _noAddresses->setObjectName(u"profileNoAddressesCard"_s);
         layout->addWidget(_noAddresses);
 
-        _addressList = column(section, AppSpacing::sm);
+        _addressList = accountColumn(section, AppSpacing::sm);
         _addressList->setObjectName(u"profileAddressList"_s);
         _addressLayout = static_cast<QVBoxLayout *>(_addressList->layout());
         layout->addWidget(_addressList);
@@ -368,23 +325,9 @@ void ProfileScreen::build()
     // 5 to 8. Notifications, support, messages, the assistant.
     const auto linkCard = [&](const QString &name, QWidget *icon, QLabel *&title, QLabel *&subtitle,
                               std::function<void()> onTap) {
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
-        icon->setParent(content);
-        row->addWidget(icon, 0, Qt::AlignVCenter);
-        QWidget *texts = column(content, 2);
-        texts->setAttribute(Qt::WA_TransparentForMouseEvents);
-        title = textLabel(TextRole::titleMedium, name + u"Title"_s, texts, Tone::text);
-        subtitle = textLabel(TextRole::bodySmall, name + u"Subtitle"_s, texts, Tone::muted);
-        texts->layout()->addWidget(title);
-        texts->layout()->addWidget(subtitle);
-        row->addWidget(texts, 1);
-        auto *chevron = new ToneIcon(u"chevron_right"_s, Tone::muted, 24, content);
-        chevron->setMirrored(true);
+        ToneIcon *chevron = nullptr;
+        QWidget *content = linkCardContent(name, icon, &title, &subtitle, &chevron);
         chevron->setObjectName(name + u"Chevron"_s);
-        row->addWidget(chevron, 0, Qt::AlignVCenter);
         return card(content, name + u"Card"_s, std::move(onTap));
     };
     _bell = new BadgedIcon(u"notifications_none"_s, Tone::accent, 28);
@@ -603,28 +546,6 @@ QCoro::Task<> ProfileScreen::_load()
 void ProfileScreen::_open(const QString &route, const QString &titleKey)
 {
     openRouteOrUnavailable(navigator(), route, {}, titleKey);
-}
-
-QCoro::Task<> ProfileScreen::_setLanguage(QString locale)
-{
-    QPointer self(this);
-    AuthProvider &auth = read<AuthProvider>();
-    LocaleProvider &locales = read<LocaleProvider>();
-    if (!auth.user())
-        co_return;
-    // The name and e-mail as the page shows them now.
-    const QString fullName = auth.user()->fullName;
-    const QString email = auth.user()->email;
-    try {
-        co_await locales.setLocale(locale);
-        if (!self)
-            co_return;
-        co_await auth.updateProfile(email, fullName, locale);
-    } catch (const std::exception &error) {
-        // The interface keeps the new language when only the profile update failed.
-        if (self)
-            showMessage(errorText(error), { .error = true });
-    }
 }
 
 QCoro::Task<> ProfileScreen::_showAddressSheet(std::optional<AddressModel> address)

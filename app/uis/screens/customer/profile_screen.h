@@ -39,7 +39,6 @@ protected:
 
 private:
     QCoro::Task<> _load();
-    QCoro::Task<> _setLanguage(QString locale);
     // Opens the address form: a new address without `address`, else that address.
     QCoro::Task<> _showAddressSheet(std::optional<AddressModel> address = std::nullopt);
     QCoro::Task<> _deleteAddress(AddressModel address);

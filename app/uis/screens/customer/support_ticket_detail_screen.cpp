@@ -9,7 +9,6 @@
 #include "toolkit/flow_layout.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/network_image.h"
-#include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/server_text.h"
 #include "uis/theme/app_icons.h"
@@ -23,7 +22,7 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
-#include "uis/widgets/support/ticket_status_tone.h"
+#include "uis/widgets/support/ticket_headline.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/number_format.h"
 #include "utils/localization/app_localizations.h"
@@ -253,15 +252,8 @@ void SupportTicketDetailScreen::build()
     auto *headerColumn = new QVBoxLayout(headerContent);
     headerColumn->setContentsMargins(0, 0, 0, 0);
     headerColumn->setSpacing(AppSpacing::md);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(AppSpacing::sm);
-    _subject = ThemedLabel::create(TextRole::titleLarge, u"ticketSubject"_s, headerContent, Tone::text);
-    _subject->setFont(weighted(_subject->font(), QFont::Bold));
-    top->addWidget(_subject, 1);
-    _status = new Pill({}, headerContent);
-    _status->setObjectName(u"ticketStatus"_s);
-    top->addWidget(_status, 0, Qt::AlignTop);
-    headerColumn->addLayout(top);
+    _headline = new TicketHeadline(u"ticket"_s, TextRole::titleLarge, headerContent);
+    headerColumn->addWidget(_headline);
     _metaBox = new QWidget(headerContent);
     _meta = new FlowLayout(_metaBox, AppSpacing::sm, AppSpacing::sm);
     _meta->addWidget(new MetaPill(u"ticketMetaPriority"_s, u"flag"_s, _metaBox));
@@ -340,11 +332,9 @@ void SupportTicketDetailScreen::rebuild()
     }
     _states->showContent();
     const SupportTicketModel &ticket = *_ticket;
-    servertext::setLine(_subject, ticket.subject);
-    ThemedLabel::alignToStart(_subject, layoutDirection());
+    _headline->setSubject(ticket.subject);
     const QString statusKey = statusLabelKey(ticket.status);
-    _status->setText(statusKey == ticket.status ? ticket.status : texts.t(statusKey));
-    _status->setTone(ticketStatusTone(ticket.status));
+    _headline->setStatus(statusKey == ticket.status ? ticket.status : texts.t(statusKey), ticket.status);
     const QString priorityKey = priorityLabelKey(ticket.priority);
     auto *priority = _metaBox->findChild<MetaPill *>(u"ticketMetaPriority"_s);
     priority->setText(texts.t(u"priority"_s) + u": "_s

@@ -15,12 +15,12 @@ class FlowLayout;
 class GuardedAction;
 class PageStates;
 class PickedFileTile;
-class Pill;
 class PrimaryButton;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
 class RefreshableScrollPage;
+class TicketHeadline;
 
 // One support ticket: a header card (subject, status, priority, linked order, message
 // count, opening time), the conversation, and while the ticket is not closed a composer
@@ -70,8 +70,7 @@ private:
     QWidget *_content = nullptr;
     RefreshableScrollPage *_page = nullptr;
     AppCard *_header = nullptr;
-    QLabel *_subject = nullptr;
-    Pill *_status = nullptr;
+    TicketHeadline *_headline = nullptr;
     QWidget *_metaBox = nullptr;
     FlowLayout *_meta = nullptr;
     QLabel *_conversationTitle = nullptr;

@@ -11,7 +11,6 @@
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
-#include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
 #include "apis/support/upload_file.h"
@@ -27,7 +26,7 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
-#include "uis/widgets/support/ticket_status_tone.h"
+#include "uis/widgets/support/ticket_headline.h"
 #include "utils/constants/route_names.h"
 #include "utils/helpers/number_format.h"
 #include "utils/localization/app_localizations.h"
@@ -137,15 +136,8 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(AppSpacing::sm);
 
-        auto *top = new QHBoxLayout;
-        top->setSpacing(AppSpacing::sm);
-        _subject = ThemedLabel::create(TextRole::titleSmall, u"supportTicketSubject"_s, content, Tone::text);
-        _subject->setFont(weighted(_subject->font(), QFont::Bold));
-        top->addWidget(_subject, 1);
-        _status = new Pill({}, content);
-        _status->setObjectName(u"supportTicketStatus"_s);
-        top->addWidget(_status, 0, Qt::AlignTop);
-        column->addLayout(top);
+        _headline = new TicketHeadline(u"supportTicket"_s, TextRole::titleSmall, content);
+        column->addWidget(_headline);
 
         _order = ThemedLabel::create(TextRole::bodySmall, u"supportTicketOrder"_s, content, Tone::muted);
         column->addWidget(_order);
@@ -177,13 +169,12 @@ public:
     {
         // Subjects and codes may read in another direction than the page: they start at
         // its start edge all the same.
-        for (QLabel *label : { _subject, _order, _priority })
+        for (QLabel *label : { _order, _priority })
             ThemedLabel::alignToStart(label, layoutDirection());
-        servertext::setLine(_subject, ticket.subject);
+        _headline->setSubject(ticket.subject);
         _card->setAccessibleName(ticket.subject);
         // The server's code as it stands: "IN_PROGRESS".
-        _status->setText(ticket.status.toUpper());
-        _status->setTone(ticketStatusTone(ticket.status));
+        _headline->setStatus(ticket.status.toUpper(), ticket.status);
         _order->setVisible(hasOrder(ticket));
         if (hasOrder(ticket))
             _order->setText(texts.t(u"order"_s) + u": "_s + shortOrderNumber(*ticket.relatedOrderId));
@@ -200,8 +191,7 @@ public:
 
 private:
     AppCard *_card = nullptr;
-    QLabel *_subject = nullptr;
-    Pill *_status = nullptr;
+    TicketHeadline *_headline = nullptr;
     QLabel *_order = nullptr;
     QLabel *_priority = nullptr;
     QWidget *_divider = nullptr;

@@ -11,6 +11,7 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/whole_number_input.h"
+#include "uis/widgets/merchant/variant_form.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -28,50 +29,18 @@ AddVariantSheet::AddVariantSheet(QString productId, QWidget *parent)
 
 void AddVariantSheet::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
-    layout->setSpacing(AppSpacing::lg);
+    QVBoxLayout *layout = variantform::column(this, u"addVariantTitle"_s, &_title);
 
-    _title = ThemedLabel::create(TextRole::titleLarge, u"addVariantTitle"_s, this, Tone::text);
-    QFont bold = _title->font();
-    bold.setBold(true);
-    _title->setFont(bold);
-    layout->addWidget(_title);
-
-    const auto field = [this](const QString &name, bool numeric) {
-        AppTextField::Options options;
-        options.inputAction = AppTextField::InputAction::next;
-        if (numeric)
-            options.keyboardType = AppTextField::KeyboardType::number;
-        auto *made = new AppTextField(std::move(options), this);
-        made->setObjectName(name);
-        return made;
-    };
-    const auto pair = [&](AppTextField *first, AppTextField *second) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(AppSpacing::md);
-        row->addWidget(first, 1);
-        row->addWidget(second, 1);
-        layout->addLayout(row);
-    };
-    _barcode = field(u"addVariantBarcode"_s, false);
+    _barcode = variantform::field(this, u"addVariantBarcode"_s, false);
     layout->addWidget(_barcode);
-    _price = field(u"addVariantPrice"_s, true);
-    layout->addWidget(_price);
-    _salePrice = field(u"addVariantSalePrice"_s, true);
-    layout->addWidget(_salePrice);
-    _wholesalePrice = field(u"addVariantWholesalePrice"_s, true);
-    layout->addWidget(_wholesalePrice);
-    _minQuantity = field(u"addVariantMinQuantity"_s, true);
-    _minQuantity->setText(u"0"_s);
-    _unitCount = field(u"addVariantUnitCount"_s, true);
-    _unitCount->setText(u"1"_s);
-    pair(_minQuantity, _unitCount);
-    _stock = field(u"addVariantStock"_s, true);
+    _amounts = variantform::amounts(this, layout, u"addVariant"_s);
+    _amounts.minQuantity->setText(u"0"_s);
+    _amounts.unitCount->setText(u"1"_s);
+    _stock = variantform::field(this, u"addVariantStock"_s, true);
     layout->addWidget(_stock);
-    _size = field(u"addVariantSize"_s, false);
-    _color = field(u"addVariantColor"_s, false);
-    pair(_size, _color);
+    _size = variantform::field(this, u"addVariantSize"_s, false);
+    _color = variantform::field(this, u"addVariantColor"_s, false);
+    variantform::pair(layout, _size, _color);
 
     _saveButton = new PrimaryButton(
         {}, [this] { detach(_save()); }, this);
@@ -89,11 +58,7 @@ void AddVariantSheet::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     _title->setText(texts.t(u"add_product_variant"_s));
     _barcode->setLabel(texts.t(u"barcode"_s));
-    _price->setLabel(texts.t(u"base_price_iqd"_s));
-    _salePrice->setLabel(texts.t(u"sale_price_optional"_s));
-    _wholesalePrice->setLabel(texts.t(u"wholesale_price_optional"_s));
-    _minQuantity->setLabel(texts.t(u"wholesale_min_quantity"_s));
-    _unitCount->setLabel(texts.t(u"unit_count"_s));
+    variantform::setAmountLabels(_amounts, texts);
     _stock->setLabel(texts.t(u"initial_stock"_s));
     _size->setLabel(texts.t(u"size"_s));
     _color->setLabel(texts.t(u"color"_s));
@@ -107,11 +72,12 @@ QCoro::Task<> AddVariantSheet::_save()
         co_return;
     const AppLocalizations texts = AppLocalizations::of(this);
     // Every field is checked, so each shows its own error at once.
-    const WholeNumberInput price = readWholeNumber(_price, { .min = 1 }, true, texts);
-    const WholeNumberInput salePrice = readWholeNumber(_salePrice, { .min = 1 }, false, texts);
-    const WholeNumberInput wholesalePrice = readWholeNumber(_wholesalePrice, { .min = 1 }, false, texts);
-    const WholeNumberInput minQuantity = readWholeNumber(_minQuantity, { .min = 0 }, false, texts);
-    const WholeNumberInput unitCount = readWholeNumber(_unitCount, { .min = 1 }, false, texts);
+    const WholeNumberInput price = readWholeNumber(_amounts.price, { .min = 1 }, true, texts);
+    const WholeNumberInput salePrice = readWholeNumber(_amounts.salePrice, { .min = 1 }, false, texts);
+    const WholeNumberInput wholesalePrice
+        = readWholeNumber(_amounts.wholesalePrice, { .min = 1 }, false, texts);
+    const WholeNumberInput minQuantity = readWholeNumber(_amounts.minQuantity, { .min = 0 }, false, texts);
+    const WholeNumberInput unitCount = readWholeNumber(_amounts.unitCount, { .min = 1 }, false, texts);
     const WholeNumberInput stock = readWholeNumber(_stock, { .min = 0 }, false, texts);
     if (!price.valid || !salePrice.valid || !wholesalePrice.valid || !minQuantity.valid || !unitCount.valid
         || !stock.valid)

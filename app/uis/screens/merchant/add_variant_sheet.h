@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/screen.h"
+#include "uis/widgets/merchant/variant_form.h"
 
 #include <QCoroTask>
 
@@ -39,11 +40,7 @@ private:
     QString _productId;
     QLabel *_title = nullptr;
     AppTextField *_barcode = nullptr;
-    AppTextField *_price = nullptr;
-    AppTextField *_salePrice = nullptr;
-    AppTextField *_wholesalePrice = nullptr;
-    AppTextField *_minQuantity = nullptr;
-    AppTextField *_unitCount = nullptr;
+    variantform::Amounts _amounts;
     AppTextField *_stock = nullptr;
     AppTextField *_size = nullptr;
     AppTextField *_color = nullptr;

@@ -13,6 +13,7 @@
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/whole_number_input.h"
+#include "uis/widgets/merchant/variant_form.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QAbstractButton>
@@ -33,23 +34,10 @@ EditVariantSheet::EditVariantSheet(QString productId, ProductVariantModel varian
 
 void EditVariantSheet::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
-    layout->setSpacing(AppSpacing::lg);
-
-    _title = ThemedLabel::create(TextRole::titleLarge, u"editVariantTitle"_s, this, Tone::text);
-    QFont bold = _title->font();
-    bold.setBold(true);
-    _title->setFont(bold);
-    layout->addWidget(_title);
+    QVBoxLayout *layout = variantform::column(this, u"editVariantTitle"_s, &_title);
 
     const auto field = [this](const QString &name, bool numeric, const QString &text) {
-        AppTextField::Options options;
-        options.inputAction = AppTextField::InputAction::next;
-        if (numeric)
-            options.keyboardType = AppTextField::KeyboardType::number;
-        auto *made = new AppTextField(std::move(options), this);
-        made->setObjectName(name);
+        AppTextField *made = variantform::field(this, name, numeric);
         made->setText(text);
         return made;
     };
@@ -57,20 +45,12 @@ void EditVariantSheet::build()
     layout->addWidget(_barcode);
     _summary = field(u"editVariantSummary"_s, false, _variant.optionSummary);
     layout->addWidget(_summary);
-    _price = field(u"editVariantPrice"_s, true, QString::number(_variant.priceMinor));
-    layout->addWidget(_price);
-    _salePrice = field(u"editVariantSalePrice"_s, true, QString::number(_variant.salePriceMinor));
-    layout->addWidget(_salePrice);
-    _wholesalePrice
-        = field(u"editVariantWholesalePrice"_s, true, QString::number(_variant.wholesalePriceMinor));
-    layout->addWidget(_wholesalePrice);
-    _minQuantity = field(u"editVariantMinQuantity"_s, true, QString::number(_variant.wholesaleMinQuantity));
-    _unitCount = field(u"editVariantUnitCount"_s, true, QString::number(_variant.unitCount));
-    auto *row = new QHBoxLayout;
-    row->setSpacing(AppSpacing::md);
-    row->addWidget(_minQuantity, 1);
-    row->addWidget(_unitCount, 1);
-    layout->addLayout(row);
+    _amounts = variantform::amounts(this, layout, u"editVariant"_s);
+    _amounts.price->setText(QString::number(_variant.priceMinor));
+    _amounts.salePrice->setText(QString::number(_variant.salePriceMinor));
+    _amounts.wholesalePrice->setText(QString::number(_variant.wholesalePriceMinor));
+    _amounts.minQuantity->setText(QString::number(_variant.wholesaleMinQuantity));
+    _amounts.unitCount->setText(QString::number(_variant.unitCount));
     _stock = field(u"editVariantStock"_s, true, QString::number(_variant.stockOnHand));
     layout->addWidget(_stock);
 
@@ -99,11 +79,7 @@ void EditVariantSheet::rebuild()
     _title->setText(texts.t(u"edit_variant_inventory"_s));
     _barcode->setLabel(texts.t(u"barcode"_s));
     _summary->setLabel(texts.t(u"option_summary"_s));
-    _price->setLabel(texts.t(u"base_price_iqd"_s));
-    _salePrice->setLabel(texts.t(u"sale_price_optional"_s));
-    _wholesalePrice->setLabel(texts.t(u"wholesale_price_optional"_s));
-    _minQuantity->setLabel(texts.t(u"wholesale_min_quantity"_s));
-    _unitCount->setLabel(texts.t(u"unit_count"_s));
+    variantform::setAmountLabels(_amounts, texts);
     _stock->setLabel(texts.t(u"stock_on_hand"_s));
     _activeRow->setTitle(texts.t(u"variant_is_active"_s));
     _activeRow->setChecked(_active);
@@ -116,11 +92,12 @@ QCoro::Task<> EditVariantSheet::_save()
     if (_saving->isRunning())
         co_return;
     const AppLocalizations texts = AppLocalizations::of(this);
-    const WholeNumberInput price = readWholeNumber(_price, { .min = 1 }, false, texts);
-    const WholeNumberInput salePrice = readWholeNumber(_salePrice, { .min = 0 }, false, texts);
-    const WholeNumberInput wholesalePrice = readWholeNumber(_wholesalePrice, { .min = 0 }, false, texts);
-    const WholeNumberInput minQuantity = readWholeNumber(_minQuantity, { .min = 0 }, false, texts);
-    const WholeNumberInput unitCount = readWholeNumber(_unitCount, { .min = 1 }, false, texts);
+    const WholeNumberInput price = readWholeNumber(_amounts.price, { .min = 1 }, false, texts);
+    const WholeNumberInput salePrice = readWholeNumber(_amounts.salePrice, { .min = 0 }, false, texts);
+    const WholeNumberInput wholesalePrice
+        = readWholeNumber(_amounts.wholesalePrice, { .min = 0 }, false, texts);
+    const WholeNumberInput minQuantity = readWholeNumber(_amounts.minQuantity, { .min = 0 }, false, texts);
+    const WholeNumberInput unitCount = readWholeNumber(_amounts.unitCount, { .min = 1 }, false, texts);
     const WholeNumberInput stock = readWholeNumber(_stock, { .min = 0 }, false, texts);
     if (!price.valid || !salePrice.valid || !wholesalePrice.valid || !minQuantity.valid || !unitCount.valid
         || !stock.valid)

@@ -2,6 +2,7 @@
 
 #include "classes/models/catalog/product_variant_model.h"
 #include "toolkit/screen.h"
+#include "uis/widgets/merchant/variant_form.h"
 
 #include <QCoroTask>
 
@@ -44,11 +45,7 @@ private:
     QLabel *_title = nullptr;
     AppTextField *_barcode = nullptr;
     AppTextField *_summary = nullptr;
-    AppTextField *_price = nullptr;
-    AppTextField *_salePrice = nullptr;
-    AppTextField *_wholesalePrice = nullptr;
-    AppTextField *_minQuantity = nullptr;
-    AppTextField *_unitCount = nullptr;
+    variantform::Amounts _amounts;
     AppTextField *_stock = nullptr;
     SwitchRow *_activeRow = nullptr;
     PrimaryButton *_saveButton = nullptr;

@@ -7,7 +7,6 @@
 #include "providers/notifications_provider.h"
 #include "providers/theme_provider.h"
 #include "utils/config/app_config.h"
-#include "services/network/error_text.h"
 #include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
@@ -39,27 +38,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int avatarRadius = 30;
-// Set on the texts this screen makes, so their alignment follows the layout.
-constexpr const char *startAlignedProperty = "startAligned";
-
-QLabel *textLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, bool wrap = true)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    label->setWordWrap(wrap);
-    label->setProperty(startAlignedProperty, true);
-    // Clicks go through to the row or card that holds the text.
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-QWidget *column(QWidget *parent, int spacing)
-{
-    auto *widget = new QWidget(parent);
-    auto *layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return widget;
-}
 
 } // namespace
 
@@ -82,33 +60,13 @@ WorkspaceProfileScreen::WorkspaceProfileScreen(QList<QWidget *> extraSections, b
 
 void WorkspaceProfileScreen::build()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    _empty = new QWidget(this);
-    _empty->setObjectName(u"workspaceProfileEmpty"_s);
-    outer->addWidget(_empty, 1);
-
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(u"workspaceProfileScroll"_s);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(_scroll, 1);
-
-    auto *page = new QWidget;
-    page->setObjectName(u"workspaceProfilePage"_s);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
-    pageLayout->setSpacing(AppSpacing::lg);
-
+    const AccountPage frame = accountPage(this, u"workspaceProfile"_s);
+    _empty = frame.empty;
+    _scroll = frame.scroll;
+    QWidget *page = frame.page;
+    QVBoxLayout *pageLayout = frame.layout;
     const auto card = [pageLayout](QWidget *content, const QString &name, std::function<void()> onTap) {
-        AppCard::Options options;
-        options.onTap = std::move(onTap);
-        auto *made = new AppCard(content, options);
-        made->setObjectName(name);
-        pageLayout->addWidget(made);
-        return made;
+        return accountCard(pageLayout, content, name, std::move(onTap));
     };
 
     // 1. The account.
@@ -130,10 +88,10 @@ void WorkspaceProfileScreen::build()
         avatarStack->addWidget(_avatarPlaceholder);
         row->addWidget(avatarBox, 0, Qt::AlignVCenter);
 
-        QWidget *texts = column(content, 2);
-        _accountName = textLabel(TextRole::titleLarge, u"accountName"_s, texts, Tone::text);
-        _accountPhone = textLabel(TextRole::bodyMedium, u"accountPhone"_s, texts, Tone::muted);
-        _accountEmail = textLabel(TextRole::bodyMedium, u"accountEmail"_s, texts, Tone::muted);
+        QWidget *texts = accountColumn(content, 2);
+        _accountName = accountLabel(TextRole::titleLarge, u"accountName"_s, texts, Tone::text);
+        _accountPhone = accountLabel(TextRole::bodyMedium, u"accountPhone"_s, texts, Tone::muted);
+        _accountEmail = accountLabel(TextRole::bodyMedium, u"accountEmail"_s, texts, Tone::muted);
         texts->layout()->addWidget(_accountName);
         texts->layout()->addWidget(_accountPhone);
         texts->layout()->addWidget(_accountEmail);
@@ -143,12 +101,12 @@ void WorkspaceProfileScreen::build()
 
     // 2. The settings.
     {
-        QWidget *content = column(nullptr, AppSpacing::sm);
+        QWidget *content = accountColumn(nullptr, AppSpacing::sm);
         auto *layout = static_cast<QVBoxLayout *>(content->layout());
 
         auto *headerRow = new QHBoxLayout;
         headerRow->setSpacing(AppSpacing::sm);
-        _accountHeading = textLabel(TextRole::titleMedium, u"accountHeading"_s, content, Tone::text);
+        _accountHeading = accountLabel(TextRole::titleMedium, u"accountHeading"_s, content, Tone::text);
         headerRow->addWidget(_accountHeading, 1);
         _edit = new QPushButton(content);
         _edit->setObjectName(u"editProfileButton"_s);
@@ -160,9 +118,9 @@ void WorkspaceProfileScreen::build()
         headerRow->addWidget(_edit, 0);
         layout->addLayout(headerRow);
 
-        _settingsName = textLabel(TextRole::titleMedium, u"settingsName"_s, content, Tone::text);
+        _settingsName = accountLabel(TextRole::titleMedium, u"settingsName"_s, content, Tone::text);
         layout->addWidget(_settingsName);
-        _settingsEmail = textLabel(TextRole::bodyMedium, u"settingsEmail"_s, content, Tone::muted);
+        _settingsEmail = accountLabel(TextRole::bodyMedium, u"settingsEmail"_s, content, Tone::muted);
         layout->addWidget(_settingsEmail);
         layout->addSpacing(AppSpacing::xs);
 
@@ -174,22 +132,17 @@ void WorkspaceProfileScreen::build()
         layout->addWidget(_changePasswordRow);
 
         layout->addSpacing(AppSpacing::sm);
-        _languageHeading = textLabel(TextRole::titleMedium, u"languageHeading"_s, content, Tone::text);
+        _languageHeading = accountLabel(TextRole::titleMedium, u"languageHeading"_s, content, Tone::text);
         layout->addWidget(_languageHeading);
-        _language = new SegmentedControl(content);
-        _language->setObjectName(u"languageSelector"_s);
-        // Each language is named in its own words, whatever the interface speaks.
-        _language->setSegments({ { .value = u"ar"_s, .label = u"العربية"_s },
-                                 { .value = u"ckb"_s, .label = u"کوردی"_s },
-                                 { .value = u"en"_s, .label = u"English"_s } });
+        _language = languageSelector(content, u"languageSelector"_s);
         connect(_language, &SegmentedControl::selectionChanged, this, [this] {
             if (const std::optional<QString> locale = _language->value())
-                detach(_setLanguage(*locale));
+                detach(switchAccountLanguage(this, *locale));
         });
         layout->addWidget(_language);
 
         layout->addSpacing(AppSpacing::sm);
-        _appearanceHeading = textLabel(TextRole::titleMedium, u"appearanceHeading"_s, content, Tone::text);
+        _appearanceHeading = accountLabel(TextRole::titleMedium, u"appearanceHeading"_s, content, Tone::text);
         layout->addWidget(_appearanceHeading);
         _themeRow = new SwitchRow(content);
         _themeRow->setObjectName(u"themeRow"_s);
@@ -210,22 +163,7 @@ void WorkspaceProfileScreen::build()
     // 4. Notifications, 5. messages.
     const auto linkCard = [&](const QString &name, BadgedIcon *icon, QLabel *&title, QLabel *&subtitle,
                               const QString &route) {
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
-        icon->setParent(content);
-        row->addWidget(icon, 0, Qt::AlignVCenter);
-        QWidget *texts = column(content, 2);
-        texts->setAttribute(Qt::WA_TransparentForMouseEvents);
-        title = textLabel(TextRole::titleMedium, name + u"Title"_s, texts, Tone::text);
-        subtitle = textLabel(TextRole::bodySmall, name + u"Subtitle"_s, texts, Tone::muted);
-        texts->layout()->addWidget(title);
-        texts->layout()->addWidget(subtitle);
-        row->addWidget(texts, 1);
-        auto *chevron = new ToneIcon(u"chevron_right"_s, Tone::muted, 24, content);
-        chevron->setMirrored(true);
-        row->addWidget(chevron, 0, Qt::AlignVCenter);
+        QWidget *content = linkCardContent(name, icon, &title, &subtitle);
         return card(content, name + u"Card"_s, [this, route] { _push(route); });
     };
     _bell = new BadgedIcon(u"notifications_none"_s, Tone::accent, 28);
@@ -329,28 +267,6 @@ void WorkspaceProfileScreen::firstFrame()
 void WorkspaceProfileScreen::_push(const QString &route)
 {
     navigator().pushNamed(route);
-}
-
-QCoro::Task<> WorkspaceProfileScreen::_setLanguage(QString locale)
-{
-    QPointer self(this);
-    AuthProvider &auth = read<AuthProvider>();
-    LocaleProvider &locales = read<LocaleProvider>();
-    if (!auth.user())
-        co_return;
-    // The profile keeps the name and email it has now, whatever arrives meanwhile.
-    const QString fullName = auth.user()->fullName;
-    const QString email = auth.user()->email;
-    try {
-        co_await locales.setLocale(locale);
-        if (!self)
-            co_return;
-        co_await auth.updateProfile(email, fullName, locale);
-    } catch (const std::exception &error) {
-        // The interface keeps the new language when only the profile update failed.
-        if (self)
-            showMessage(errorText(error), { .error = true });
-    }
 }
 
 QCoro::Task<> WorkspaceProfileScreen::_handleLogout()

@@ -43,7 +43,6 @@ protected:
     void firstFrame() override;
 
 private:
-    QCoro::Task<> _setLanguage(QString locale);
     QCoro::Task<> _handleLogout();
     void _push(const QString &route);
 

@@ -1,17 +1,104 @@
 #include "uis/widgets/account/account_pieces.h"
 
+#include "providers/auth_provider.h"
+#include "providers/locale_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/screen.h"
+#include "toolkit/segmented_control.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/status_circle.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+QLabel *accountLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, bool wrap)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    label->setWordWrap(wrap);
+    label->setProperty(startAlignedProperty, true);
+    // Clicks go through to the row or card that holds the text.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QWidget *accountColumn(QWidget *parent, int spacing)
+{
+    auto *widget = new QWidget(parent);
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return widget;
+}
+
+AccountPage accountPage(QWidget *screen, const QString &prefix)
+{
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    AccountPage made;
+    made.empty = new QWidget(screen);
+    made.empty->setObjectName(prefix + u"Empty"_s);
+    outer->addWidget(made.empty, 1);
+
+    made.scroll = new QScrollArea(screen);
+    made.scroll->setObjectName(prefix + u"Scroll"_s);
+    made.scroll->setWidgetResizable(true);
+    made.scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(made.scroll, 1);
+
+    made.page = new QWidget;
+    made.page->setObjectName(prefix + u"Page"_s);
+    made.layout = new QVBoxLayout(made.page);
+    made.layout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
+    made.layout->setSpacing(AppSpacing::lg);
+    return made;
+}
+
+AppCard *accountCard(QVBoxLayout *page, QWidget *content, const QString &name, std::function<void()> onTap)
+{
+    AppCard::Options options;
+    options.onTap = std::move(onTap);
+    auto *made = new AppCard(content, options);
+    made->setObjectName(name);
+    page->addWidget(made);
+    return made;
+}
+
+QWidget *linkCardContent(const QString &name, QWidget *icon, QLabel **title, QLabel **subtitle,
+                         ToneIcon **chevron)
+{
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::md);
+    icon->setParent(content);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    QWidget *texts = accountColumn(content, 2);
+    texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+    *title = accountLabel(TextRole::titleMedium, name + u"Title"_s, texts, Tone::text);
+    *subtitle = accountLabel(TextRole::bodySmall, name + u"Subtitle"_s, texts, Tone::muted);
+    texts->layout()->addWidget(*title);
+    texts->layout()->addWidget(*subtitle);
+    row->addWidget(texts, 1);
+    auto *arrow = new ToneIcon(u"chevron_right"_s, Tone::muted, 24, content);
+    arrow->setMirrored(true);
+    row->addWidget(arrow, 0, Qt::AlignVCenter);
+    if (chevron)
+        *chevron = arrow;
+    return content;
+}
 
 StatusCircle *personPlaceholder(int diameter, int iconSize, QWidget *parent)
 {
@@ -43,11 +130,41 @@ QPushButton *signOutButton(QWidget *parent, const QString &name, const QString &
     row->addWidget(icon);
     QLabel *label = ThemedLabel::create(TextRole::labelLarge, textName, button, Tone::danger);
     label->setWordWrap(false);
-    label->setProperty("startAligned", true);
+    label->setProperty(startAlignedProperty, true);
     // Clicks go through to the button.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label);
     row->addStretch(1);
     *text = label;
     return button;
+}
+
+SegmentedControl *languageSelector(QWidget *parent, const QString &name)
+{
+    auto *selector = new SegmentedControl(parent);
+    selector->setObjectName(name);
+    selector->setSegments({ { .value = u"ar"_s, .label = u"العربية"_s },
+                            { .value = u"ckb"_s, .label = u"کوردی"_s },
+                            { .value = u"en"_s, .label = u"English"_s } });
+    return selector;
+}
+
+QCoro::Task<> switchAccountLanguage(Screen *screen, QString locale)
+{
+    QPointer<Screen> self(screen);
+    AuthProvider &auth = screen->read<AuthProvider>();
+    LocaleProvider &locales = screen->read<LocaleProvider>();
+    if (!auth.user())
+        co_return;
+    const QString fullName = auth.user()->fullName;
+    const QString email = auth.user()->email;
+    try {
+        co_await locales.setLocale(locale);
+        if (!self)
+            co_return;
+        co_await auth.updateProfile(email, fullName, locale);
+    } catch (const std::exception &error) {
+        if (self)
+            self->showMessage(errorText(error), { .error = true });
+    }
 }
