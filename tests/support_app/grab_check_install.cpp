@@ -5,6 +5,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool grabCheckInstalled = (testsupport::setGrabCheck(&testsupport::checkShownTexts), true);
+[[maybe_unused]] const bool grabCheckInstalled
+    = (testsupport::setGrabCheck(&testsupport::checkShownTexts), true);
 
 } // namespace

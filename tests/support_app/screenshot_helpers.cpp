@@ -74,8 +74,8 @@ QStringList untranslatedTextsUnder(QWidget *root, const QString &language, const
         else if (isRawCode(text))
             found.append(walk::describe(widget) + u": the raw code \""_s + text + u'"');
         else if (const auto key = englishOnly.constFind(text); key != englishOnly.cend())
-            found.append(walk::describe(widget) + u": \""_s + text + u"\", the English text of \""_s + key.value()
-                         + u'"');
+            found.append(walk::describe(widget) + u": \""_s + text + u"\", the English text of \""_s
+                         + key.value() + u'"');
     });
     return found;
 }

@@ -68,7 +68,8 @@ bool isRawCode(const QString &text);
 
 // What the check finds under `root` in `language` (empty: the language `root` shows),
 // one line each: where, and the text. Nothing in English.
-QStringList untranslatedTextsUnder(QWidget *root, const QString &language = {}, const QStringList &allowed = {});
+QStringList untranslatedTextsUnder(QWidget *root, const QString &language = {},
+                                   const QStringList &allowed = {});
 
 // Reports what untranslatedTextsUnder finds as a failure at `where`; every grab calls it.
 void checkShownTexts(QWidget *root, const QString &language, std::source_location where);

@@ -358,7 +358,8 @@ private Q_SLOTS:
         QVERIFY(AllowShownTexts::all().isEmpty());
         // Every grab hands the page and its language to the check.
         static QString checkedIn;
-        setGrabCheck([](QWidget *, const QString &grabbedIn, std::source_location) { checkedIn = grabbedIn; });
+        setGrabCheck(
+            [](QWidget *, const QString &grabbedIn, std::source_location) { checkedIn = grabbedIn; });
         grabLook(&page, u"grab_check"_s, language, false);
         setGrabCheck(&checkShownTexts);
         QCOMPARE(checkedIn, language);
