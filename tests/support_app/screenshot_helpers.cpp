@@ -18,6 +18,17 @@ QList<QStringList> &allowedStack()
     return stack;
 }
 
+// The language of the nearest localization scope above `widget` (AppLocalizations::provide
+// sets it); empty when there is none, as for a gallery of widgets built in one language.
+QString scopeLanguage(const QWidget *widget)
+{
+    for (const QObject *object = widget; object; object = object->parent()) {
+        if (object->property("kestovaLocale").isValid())
+            return AppLocalizations::of(object).locale();
+    }
+    return {};
+}
+
 } // namespace
 
 AllowShownTexts::AllowShownTexts(QStringList texts)
@@ -47,7 +58,7 @@ bool isRawCode(const QString &text)
 
 QStringList untranslatedTextsUnder(QWidget *root, const QString &language, const QStringList &allowed)
 {
-    QString code = language.isEmpty() ? AppLocalizations::of(root).locale() : language;
+    QString code = language.isEmpty() ? scopeLanguage(root) : language;
     code = code.section(u'_', 0, 0).section(u'-', 0, 0);
     if (!AppLocalizations::isRtl(code))
         return {};
@@ -85,7 +96,7 @@ void checkShownTexts(QWidget *root, const QString &language, std::source_locatio
     const QStringList found = untranslatedTextsUnder(root, language, AllowShownTexts::all());
     if (found.isEmpty())
         return;
-    const QString shownIn = language.isEmpty() ? AppLocalizations::of(root).locale() : language;
+    const QString shownIn = language.isEmpty() ? scopeLanguage(root) : language;
     QTest::qFail(qPrintable(u"Untranslated texts in the %1 grab:\n"_s.arg(shownIn) + found.join(u'\n')),
                  where.file_name(), int(where.line()));
 }

@@ -66,7 +66,8 @@ inline QString grabLook(QWidget *widget, const QString &name, const QString &loc
 // User data (names, addresses, numbers, amounts, dates) matches neither and passes.
 bool isRawCode(const QString &text);
 
-// What the check finds under `root` in `language` (empty: the language `root` shows),
+// What the check finds under `root` in `language` (empty: the language of the localization
+// scope `root` is in; nothing outside a scope),
 // one line each: where, and the text. Nothing in English.
 QStringList untranslatedTextsUnder(QWidget *root, const QString &language = {},
                                    const QStringList &allowed = {});

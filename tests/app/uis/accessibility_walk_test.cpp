@@ -345,8 +345,8 @@ private Q_SLOTS:
         const QStringList expected = checked ? QStringList {
             u"QLabel in \"page\": the raw key \"account_holder_name\""_s,
             u"QLabel in \"page\": the raw code \"order_placed\""_s,
-            u"QPushButton \"holder\": \"Account holder name\", the English text of \"account_holder_name\""_s,
-            u"QLineEdit \"search\": the raw code \"home_delivery\""_s,
+            u"QPushButton \"holder\" in \"page\": \"Account holder name\", the English text of \"account_holder_name\""_s,
+            u"QLineEdit \"search\" in \"page\": the raw code \"home_delivery\""_s,
         } : QStringList();
         QCOMPARE(untranslatedTextsUnder(&page, {}, { u"mystery_code"_s }), expected);
         // The language the grab names wins over the page's own.

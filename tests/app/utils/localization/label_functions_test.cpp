@@ -156,8 +156,8 @@ private Q_SLOTS:
     void activityActionLabel_data()
     {
         addColumns();
-        row("login", "Signed in");
-        row("logout", "Signed out");
+        row("login", "Logged in");
+        row("logout", "Logged out");
         row("order_placed", "Placed an order");
         row("password_changed", "password changed");
     }

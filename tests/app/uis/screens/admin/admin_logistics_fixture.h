@@ -58,7 +58,7 @@ inline QJsonObject codShipment(const QString &id, const QJsonObject &extra = {})
 {
     return shipment(
         id, u"delivered"_s,
-        with({ { "cod_cash_collected", true }, { "cod_collection_status", "completed" } }, extra));
+        with({ { "cod_cash_collected", true }, { "cod_collection_status", "pending_handover" } }, extra));
 }
 
 inline QJsonObject zone(const QString &id, const QJsonObject &extra = {})
