@@ -82,7 +82,27 @@ void typeText(const QObject *root, const QString &objectName, const QString &tex
     typeText(findChild<QWidget>(root, objectName, where), text, replace);
 }
 
-QString grabToPng(QWidget *widget, const QString &name)
+namespace {
+
+GrabCheck &grabCheck()
+{
+    static GrabCheck check = nullptr;
+    return check;
+}
+
+} // namespace
+
+void setGrabCheck(GrabCheck check)
+{
+    grabCheck() = check;
+}
+
+QString grabToPng(QWidget *widget, const QString &name, std::source_location where)
+{
+    return grabToPng(widget, name, QString(), where);
+}
+
+QString grabToPng(QWidget *widget, const QString &name, const QString &language, std::source_location where)
 {
     if (!widget->isVisible())
         widget->show();
@@ -96,6 +116,8 @@ QString grabToPng(QWidget *widget, const QString &name)
         qWarning("grabToPng: cannot write %s", qPrintable(path));
         return {};
     }
+    if (GrabCheck check = grabCheck())
+        check(widget, language, where);
     return path;
 }
 

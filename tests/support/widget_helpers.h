@@ -57,6 +57,17 @@ void typeText(const QObject *root, const QString &objectName, const QString &tex
 
 // Shows the widget when hidden, lets the event loop turn, and saves it as
 // $KESTOVA_TEST_OUTPUT/<name>.png (or under the temporary folder); returns the path.
-QString grabToPng(QWidget *widget, const QString &name);
+// Then runs the grab check, when one is set, on the widget in `language` (empty: the
+// language the widget shows); the check reports what it finds as the caller's failure
+// and the path is returned all the same.
+QString grabToPng(QWidget *widget, const QString &name,
+                  std::source_location where = std::source_location::current());
+QString grabToPng(QWidget *widget, const QString &name, const QString &language,
+                  std::source_location where = std::source_location::current());
+
+// What every grab also looks at. The application's test executables set one that reads the
+// texts on screen (tests/support_app/screenshot_helpers.h).
+using GrabCheck = void (*)(QWidget *widget, const QString &language, std::source_location where);
+void setGrabCheck(GrabCheck check);
 
 } // namespace testsupport

@@ -118,16 +118,22 @@ inline const QStringList keptInLatin { u"Kestova"_s,       u"English"_s,
                                        u"Silk scarf"_s,    u"Is it still available?"_s,
                                        u"Hello"_s,         u"Chat is resting."_s };
 
+// The words a text shows: without rich text's tags, the direction marks and isolates
+// around a name or a number, and the spaces at its ends.
+inline QString plainShownText(const QString &shown)
+{
+    QString text = shown;
+    text.remove(QRegularExpression(u"<[^>]*>"_s));
+    text.remove(QRegularExpression(u"[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"_s));
+    return text.trimmed();
+}
+
 // A text a user of the Arabic or Kurdish interface could meet in English: it has Latin
 // letters and no Arabic-script letter, and it is no kept name, address (e-mail, web)
 // or code (letters run into digits, as in an order number).
 inline bool isLeftInEnglish(const QString &shown, const QStringList &alsoKept = {})
 {
-    QString text = shown;
-    text.remove(QRegularExpression(u"<[^>]*>"_s)); // rich text's tags
-    // Direction marks and isolates around a name or a number.
-    text.remove(QRegularExpression(u"[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"_s));
-    text = text.trimmed();
+    QString text = plainShownText(shown);
     if (text.isEmpty() || hasArabicLetter(text))
         return false;
     // Kept names joined as a row shows them ("Ali Hassan • Baghdad Fabrics").
@@ -166,18 +172,27 @@ inline QString shownText(const QWidget *widget)
     return label.typeId() == QMetaType::QString ? label.toString() : QString();
 }
 
-// Every visible text under `root` left in English, one line each.
-inline QStringList englishUnder(QWidget *root, const QStringList &alsoKept = {})
+// Calls visit(widget, text) for the text of every visible widget under `root` that shows one.
+template<typename Visit> void forEachShownText(QWidget *root, Visit &&visit)
 {
-    QStringList found;
     const auto widgets = root->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
         if (!widget->isVisible())
             continue;
         const QString text = shownText(widget);
+        if (!text.isEmpty())
+            visit(widget, text);
+    }
+}
+
+// Every visible text under `root` left in English, one line each.
+inline QStringList englishUnder(QWidget *root, const QStringList &alsoKept = {})
+{
+    QStringList found;
+    forEachShownText(root, [&](QWidget *widget, const QString &text) {
         if (isLeftInEnglish(text, alsoKept))
             found.append(describe(widget) + u": "_s + text);
-    }
+    });
     return found;
 }
 

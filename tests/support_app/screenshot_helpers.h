@@ -7,7 +7,9 @@
 #include "support_app/app_harness.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTest>
+#include <source_location>
 
 // Helpers for the screen tests that grab a window in every language and look.
 namespace testsupport {
@@ -47,10 +49,47 @@ inline void addLookRows()
     }
 }
 
-// Grabs `widget` as <name>_<locale>_<dark|light>.png; returns the path.
-inline QString grabLook(QWidget *widget, const QString &name, const QString &locale, bool dark)
+// Grabs `widget` as <name>_<locale>_<dark|light>.png and checks its texts in `locale`
+// (see checkShownTexts); returns the path.
+inline QString grabLook(QWidget *widget, const QString &name, const QString &locale, bool dark,
+                        std::source_location where = std::source_location::current())
 {
-    return grabToPng(widget, QStringLiteral("%1_%2_%3").arg(name, locale, dark ? u"dark" : u"light"));
+    return grabToPng(widget, QStringLiteral("%1_%2_%3").arg(name, locale, dark ? u"dark" : u"light"), locale,
+                     where);
 }
+
+// The texts every grab of the application's tests checks. In Arabic and Kurdish no
+// visible text (label, button, title, tab, chip, field placeholder) may show
+// - a key of the translation table that the table translates, or a server code (lower-case
+//   words joined by underscores, as "order_placed"), raw;
+// - the English text of a key whose Arabic or Kurdish text differs.
+// User data (names, addresses, numbers, amounts, dates) matches neither and passes.
+bool isRawCode(const QString &text);
+
+// What the check finds under `root` in `language` (empty: the language of the localization
+// scope `root` is in; nothing outside a scope),
+// one line each: where, and the text. Nothing in English.
+QStringList untranslatedTextsUnder(QWidget *root, const QString &language = {},
+                                   const QStringList &allowed = {});
+
+// Reports what untranslatedTextsUnder finds as a failure at `where`; every grab calls it.
+void checkShownTexts(QWidget *root, const QString &language, std::source_location where);
+
+// Texts the grabs let pass while it lives, for a test that shows one on purpose (an
+// unknown code that a label function returns as it is).
+class AllowShownTexts
+{
+public:
+    explicit AllowShownTexts(QStringList texts);
+    ~AllowShownTexts();
+    AllowShownTexts(const AllowShownTexts &) = delete;
+    AllowShownTexts &operator=(const AllowShownTexts &) = delete;
+
+    // Every text allowed now.
+    static QStringList all();
+
+private:
+    QStringList _texts;
+};
 
 } // namespace testsupport

@@ -522,7 +522,7 @@ Reply driverStatus(DemoServer &server, DemoRequest &request)
             const bool collected = value.isBool() ? value.toBool() : textOf(value) == QLatin1String("true");
             changes.insert(QStringLiteral("cod_cash_collected"), collected);
             if (collected)
-                changes.insert(QStringLiteral("cod_collection_status"), QStringLiteral("collected"));
+                changes.insert(QStringLiteral("cod_collection_status"), QStringLiteral("completed"));
         }
     }
     if (to == QLatin1String("failed")) {

@@ -52,6 +52,8 @@ public:
     QString driverApprovalDecisionLabel(const QString &code) const;
     QString driverApprovalPathLabel(const QString &code) const;
     QString addressFieldLabel(const QString &code) const;
+    // The action of an account's activity entry ("order_placed").
+    QString activityActionLabel(const QString &code) const;
     // These three compare the input trimmed and lower-cased, and return an unlisted
     // input unchanged.
     QString supportSubjectLabel(const QString &input) const;

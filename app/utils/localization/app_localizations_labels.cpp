@@ -110,6 +110,12 @@ constexpr Entry shipmentStatuses[] = {
     { u"canceled", u"status_canceled" },
 };
 
+constexpr Entry activityActions[] = {
+    { u"login", u"activity_login" },
+    { u"logout", u"activity_logout" },
+    { u"order_placed", u"activity_order_placed" },
+};
+
 constexpr Entry cashCollectionStatuses[] = {
     { u"pending_handover", u"status_handover_pending" },
     { u"awaiting_confirmations", u"status_pending" },
@@ -302,6 +308,11 @@ QString AppLocalizations::deliveryStatusLabel(const QString &code) const
 QString AppLocalizations::shipmentStatusLabel(const QString &code) const
 {
     return lookupOrSpaced(*this, shipmentStatuses, code);
+}
+
+QString AppLocalizations::activityActionLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, activityActions, code);
 }
 
 QString AppLocalizations::cashCollectionStatusLabel(const QString &code) const

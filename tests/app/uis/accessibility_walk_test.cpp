@@ -296,6 +296,79 @@ private Q_SLOTS:
                                 u"QPushButton \"home\": Go Home"_s }));
     }
 
+    // The check of every grab: in Arabic and Kurdish a raw key, a raw server code and the
+    // English text of a translated key are found, with the widget that shows them; user data
+    // (names, addresses, numbers, amounts, order numbers, dates), texts in the language and a
+    // text the test allows pass. English shows what it likes.
+    void theGrabCheckFindsUntranslatedTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("ar") << u"ar"_s << true;
+        QTest::newRow("ckb") << u"ckb"_s << true;
+        QTest::newRow("en") << u"en"_s << false;
+    }
+
+    void theGrabCheckFindsUntranslatedTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, checked);
+        QWidget page;
+        page.setObjectName(u"page"_s);
+        AppLocalizations::provide(&page, language);
+        const AppLocalizations texts(language);
+        auto *layout = new QVBoxLayout(&page);
+        const QStringList shown { u"account_holder_name"_s,
+                                  u"order_placed"_s,
+                                  u"mystery_code"_s,
+                                  texts.t(u"account_holder_name"_s),
+                                  u"Baghdad Silk"_s,
+                                  u"zainab@example.iq"_s,
+                                  u"+9647701234567"_s,
+                                  u"25,000 IQD"_s,
+                                  u"KST-00002"_s,
+                                  u"Mar 1, 2026, 9:30 PM"_s,
+                                  u"Ready"_s };
+        for (const QString &text : shown)
+            layout->addWidget(new QLabel(text));
+        auto *button = new QPushButton(u"<b>Account holder name</b>"_s);
+        button->setObjectName(u"holder"_s);
+        layout->addWidget(button);
+        auto *field = new QLineEdit;
+        field->setObjectName(u"search"_s);
+        field->setPlaceholderText(u"\u2068home_delivery\u2069"_s);
+        layout->addWidget(field);
+        auto *hidden = new QLabel(u"order_cancelled"_s);
+        layout->addWidget(hidden);
+        hidden->hide();
+        page.show();
+        const QStringList expected = checked ? QStringList {
+            u"QLabel in \"page\": the raw key \"account_holder_name\""_s,
+            u"QLabel in \"page\": the raw code \"order_placed\""_s,
+            u"QPushButton \"holder\" in \"page\": \"Account holder name\", the English text of \"account_holder_name\""_s,
+            u"QLineEdit \"search\" in \"page\": the raw code \"home_delivery\""_s,
+        } : QStringList();
+        QCOMPARE(untranslatedTextsUnder(&page, {}, { u"mystery_code"_s }), expected);
+        // The language the grab names wins over the page's own.
+        QCOMPARE(untranslatedTextsUnder(&page, u"en"_s, { u"mystery_code"_s }), QStringList());
+        {
+            const AllowShownTexts allowed { { u"mystery_code"_s } };
+            QVERIFY(AllowShownTexts::all().contains(u"mystery_code"_s));
+        }
+        QVERIFY(AllowShownTexts::all().isEmpty());
+        // Every grab hands the page and its language to the check.
+        static QString checkedIn;
+        setGrabCheck(
+            [](QWidget *, const QString &grabbedIn, std::source_location) { checkedIn = grabbedIn; });
+        grabLook(&page, u"grab_check"_s, language, false);
+        setGrabCheck(&checkShownTexts);
+        QCOMPARE(checkedIn, language);
+        QVERIFY(isRawCode(u"cod_collection_status"_s));
+        QVERIFY(!isRawCode(u"pending"_s));
+        QVERIFY(!isRawCode(u"KST_00002"_s));
+        QVERIFY(!isRawCode(u"Order_placed"_s));
+    }
+
     // The walk itself: controls that a screen reader cannot use are reported.
     void theWalkReportsUnusableControls()
     {

@@ -356,7 +356,8 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         column->setSpacing(2);
         QLabel *what = ThemedLabel::create(TextRole::bodyMedium, prefix + u"ActivityText"_s, row, Tone::text);
         what->setWordWrap(true);
-        what->setText(entry.description.isEmpty() ? entry.action : entry.description);
+        what->setText(entry.description.isEmpty() ? texts.activityActionLabel(entry.action)
+                                                  : entry.description);
         QLabel *when = ThemedLabel::create(TextRole::bodySmall, prefix + u"ActivityTime"_s, row, Tone::muted);
         when->setText(entry.createdAt
                           ? DateFormat::format(*entry.createdAt, DateFormat::Pattern::monthDayYearTime)

@@ -252,10 +252,9 @@ void AdminDashboardScreen::build()
     _page = frame.page;
     QVBoxLayout *column = _page->column();
 
-    // 1-2: key metrics. The heading reads the same in every language.
-    QLabel *heading = subheading(u"adminDashboardMetricsHeading"_s);
-    heading->setText(u"Key Metrics"_s);
-    column->addWidget(heading);
+    // 1-2: key metrics.
+    _metricsHeading = subheading(u"adminDashboardMetricsHeading"_s);
+    column->addWidget(_metricsHeading);
     auto *grid = new QGridLayout;
     grid->setSpacing(AppSpacing::md);
     int index = 0;
@@ -395,6 +394,7 @@ void AdminDashboardScreen::rebuild()
         _metrics[i]->setValue(values[i]);
     }
 
+    _metricsHeading->setText(texts.t(u"key_metrics"_s));
     _operationsTitle->setText(texts.t(u"admin_operations_reporting"_s));
     _orderStatusTitle->setText(texts.t(u"admin_order_status_mix"_s));
     _orderStatusMix->setLines(

@@ -48,6 +48,7 @@ private:
     bool _loadStarted = false;
 
     QList<StatTile *> _metrics;
+    QLabel *_metricsHeading = nullptr;
     QLabel *_operationsTitle = nullptr;
     QLabel *_orderStatusTitle = nullptr;
     admindashboard::LineList *_orderStatusMix = nullptr;

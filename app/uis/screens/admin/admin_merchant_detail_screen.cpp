@@ -318,8 +318,9 @@ void AdminMerchantDetailScreen::rebuild()
     label(u"LegalNameLabel"_s)->setText(texts.t(u"legal_name"_s));
     label(u"LegalName"_s)->setText(merchant.kycLegalName);
     label(u"KycLabel"_s)->setText(texts.t(u"kyc_review_status"_s));
-    label(u"Kyc"_s)->setText(merchant.kycReviewStatus.isEmpty() ? texts.t(u"kyc_not_submitted"_s)
-                                                                : merchant.kycReviewStatus);
+    label(u"Kyc"_s)->setText(merchant.kycReviewStatus.isEmpty()
+                                 ? texts.t(u"kyc_not_submitted"_s)
+                                 : texts.merchantStatusLabel(merchant.kycReviewStatus));
     ThemedLabel::setTone(label(u"Kyc"_s),
                          merchant.kycReviewStatus == u"approved"       ? Tone::success
                              : merchant.kycReviewStatus == u"rejected" ? Tone::danger
@@ -345,7 +346,7 @@ void AdminMerchantDetailScreen::rebuild()
     label(u"PayoutMethodLabel"_s)->setText(texts.t(u"payout_method"_s));
     label(u"PayoutMethod"_s)
         ->setText(merchant.payoutMethod.isEmpty() ? texts.t(u"payout_not_configured"_s)
-                                                  : merchant.payoutMethod);
+                                                  : texts.payoutMethodLabel(merchant.payoutMethod));
     label(u"PayoutVerifiedLabel"_s)->setText(texts.t(u"admin_payout_verified"_s));
     label(u"PayoutVerified"_s)->setText(texts.t(merchant.payoutVerified ? u"verified"_s : u"not_verified"_s));
     ThemedLabel::setTone(label(u"PayoutVerified"_s), merchant.payoutVerified ? Tone::success : Tone::danger);

@@ -84,6 +84,8 @@ struct RowContext
     bool busy = false;
     bool dark = false;
     QString storeFallback;
+    // A fabric line's quantity, "@count" for the number of meters.
+    QString metersPattern;
     bool operator==(const RowContext &) const = default;
 };
 
@@ -212,8 +214,9 @@ public:
         ThemedLabel::alignToStart(_title, layoutDirection());
         _lineTotal->setText(MoneyFormatter::format(line.lineTotalMinor, line.currency, context.language));
         ThemedLabel::alignToStart(_lineTotal, layoutDirection());
-        _quantity->setText(fabric ? QString::number(line.quantity) + u" متر"_s
-                                  : QString::number(line.quantity));
+        _quantity->setText(
+            fabric ? QString(context.metersPattern).replace(u"@count"_s, QString::number(line.quantity))
+                   : QString::number(line.quantity));
 
         // The icons follow the look; drawn again only when it changed.
         if (!_iconsDark || *_iconsDark != context.dark) {
@@ -417,7 +420,8 @@ void CartScreen::rebuild()
         return;
     }
     _states->showContent();
-    const RowContext context { language, provider.isBusy(), darkModeActive, texts.t(u"store"_s) };
+    const RowContext context { language, provider.isBusy(), darkModeActive, texts.t(u"store"_s),
+                               texts.t(u"meters_value"_s) };
     _list->setRecords<CartEntryRow>(
         groupByMerchant(cart.items),
         [context](CartEntryRow &row, const Entry &entry) { row.bind(entry, context); }, context);

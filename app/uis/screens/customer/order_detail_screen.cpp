@@ -604,7 +604,7 @@ void OrderDetailScreen::_fillRefunds(const OrderModel &order)
         auto *title = label(TextRole::bodyLarge, u"orderDetailRefundTitle"_s, row, Tone::text, QFont::Bold);
         title->setText(refund.itemTitle.isEmpty() ? texts.t(u"entire_order"_s) : refund.itemTitle);
         auto *reason = label(TextRole::bodyMedium, u"orderDetailRefundReason"_s, row);
-        reason->setText(refund.reason);
+        reason->setText(texts.refundReasonLabel(refund.reason));
         column->addWidget(title);
         column->addWidget(reason);
         if (!refund.details.isEmpty()) {

@@ -481,7 +481,7 @@ void ProductDetailScreen::build()
     connect(_save, &QPushButton::clicked, this, [this] { detach(_saveForLater(true)); });
     shopping->addWidget(_save);
     _quote = new PrimaryButton(
-        u"طلب عرض سعر"_s, [this] { detach(_requestQuote()); }, _shopping);
+        QString(), [this] { detach(_requestQuote()); }, _shopping);
     _quote->setObjectName(u"productQuote"_s);
     shopping->addWidget(_quote);
     _quantityRow = new QWidget(_shopping);
@@ -645,13 +645,14 @@ void ProductDetailScreen::rebuild()
         _swatch->setColorCode(product.fabricDetails->colorCode);
     _pattern->setVisible(balloon);
     if (balloon)
-        _pattern->setText(u"كود الباترن: "_s + product.balloonPressDetails->patternCode);
+        _pattern->setText(
+            texts.t(u"pattern_code_label"_s).replace(u"@code"_s, product.balloonPressDetails->patternCode));
     _sponge->setVisible(sponge);
     if (sponge) {
-        QString line
-            = u"الطول الافتراضي: "_s + QString::number(product.spongeDetails->defaultLengthCm) + u" سم"_s;
+        QString line = texts.t(u"default_length_label"_s)
+                           .replace(u"@length"_s, QString::number(product.spongeDetails->defaultLengthCm));
         if (!product.spongeDetails->grade.isEmpty())
-            line += u" • الدرجة: "_s + product.spongeDetails->grade;
+            line += u" • "_s + texts.t(u"grade_label"_s).replace(u"@grade"_s, product.spongeDetails->grade);
         _sponge->setText(line);
     }
     std::optional<ProductCollection> collection;
@@ -662,7 +663,7 @@ void ProductDetailScreen::rebuild()
     collection = collection && !collection->name.isEmpty() ? collection : std::nullopt;
     _collection->setVisible(collection.has_value());
     if (collection)
-        _collection->setText(u"المجموعة: "_s + collection->name);
+        _collection->setText(texts.t(u"collection_label"_s).replace(u"@name"_s, collection->name));
 
     // The unit price, in the product's own currency.
     _price->setText(
@@ -717,11 +718,13 @@ void ProductDetailScreen::rebuild()
     _save->setIcon(AppIcons::icon(saved ? u"favorite"_s : u"favorite_border"_s, palette.gold));
     const bool byRequest = product.requiresOrderRequest();
     _quote->setVisible(byRequest);
+    _quote->setLabel(texts.t(u"request_quote"_s));
     _quantityRow->setVisible(!byRequest && available);
     _addToCartButton->setVisible(!byRequest);
-    _quantityLabel->setText(product.productType == u"fabric"_s ? u"عدد الأمتار"_s : texts.t(u"quantity"_s));
-    _quantityValue->setText(product.productType == u"fabric"_s ? QString::number(_quantity) + u" متر"_s
-                                                               : QString::number(_quantity));
+    _quantityLabel->setText(texts.t(product.productType == u"fabric"_s ? u"meter_count"_s : u"quantity"_s));
+    _quantityValue->setText(product.productType == u"fabric"_s
+                                ? texts.t(u"meters_value"_s).replace(u"@count"_s, QString::number(_quantity))
+                                : QString::number(_quantity));
     _minus->setEnabled(_quantity > 1);
     _minus->setIcon(AppIcons::icon(u"remove_circle"_s, palette.gold));
     _plus->setIcon(AppIcons::icon(u"add_circle"_s, palette.gold));

@@ -111,7 +111,7 @@ public:
             bold.setWeight(QFont::Bold); // 700
             actor->setFont(bold);
             actor->setTextFormat(Qt::PlainText);
-            actor->setText(event.actorName);
+            actor->setText(AppLocalizations::of(this).actorNameLabel(event.actorName));
             texts->addWidget(actor);
         }
         if (!event.note.isEmpty()) {

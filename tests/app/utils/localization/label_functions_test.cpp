@@ -152,6 +152,17 @@ private Q_SLOTS:
     }
     void cashCollectionStatusLabel() { check(&AppLocalizations::cashCollectionStatusLabel); }
 
+    // An action the list does not know reads as its words.
+    void activityActionLabel_data()
+    {
+        addColumns();
+        row("login", "Logged in");
+        row("logout", "Logged out");
+        row("order_placed", "Placed an order");
+        row("password_changed", "password changed");
+    }
+    void activityActionLabel() { check(&AppLocalizations::activityActionLabel); }
+
     void refundStatusLabel_data()
     {
         addColumns();

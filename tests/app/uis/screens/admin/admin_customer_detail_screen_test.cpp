@@ -124,8 +124,8 @@ private Q_SLOTS:
             icons.append(icon->name());
         QCOMPARE(icons, (QStringList { u"location_on"_s, u"home"_s }));
         QCOMPARE(f.texts(u"OrderNumber"_s), (QStringList { u"#AB12C"_s, u"#K3X9P2QZ"_s }));
-        // An entry without a description shows its action; one without a time says so.
-        QCOMPARE(f.texts(u"ActivityText"_s), (QStringList { u"Signed in"_s, u"order_placed"_s }));
+        // An entry without a description shows its action in words; one without a time says so.
+        QCOMPARE(f.texts(u"ActivityText"_s), (QStringList { u"Signed in"_s, u"Placed an order"_s }));
         const QStringList times = f.texts(u"ActivityTime"_s);
         QCOMPARE(times.size(), 2);
         QVERIFY(times[0].contains(u"2026"_s));

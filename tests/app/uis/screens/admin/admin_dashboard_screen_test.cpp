@@ -118,8 +118,8 @@ private Q_SLOTS:
         QVERIFY(f.showsPage());
         QVERIFY(f.idle());
 
-        // The heading is the same in every language.
-        QCOMPARE(f.text(u"adminDashboardMetricsHeading"_s), u"Key Metrics"_s);
+        // The heading reads in the interface's language.
+        QCOMPARE(f.text(u"adminDashboardMetricsHeading"_s), AppLocalizations(locale).t(u"key_metrics"_s));
         QCOMPARE(f.metric(u"admin_total_gmv"_s), MoneyFormatter::formatIqd(48250000, locale));
         QCOMPARE(f.metric(u"admin_total_orders"_s), u"1284"_s);
         QCOMPARE(f.metric(u"admin_orders_today"_s), u"17"_s);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         const AppLocalizations texts(u"en"_s);
         QCOMPARE(recent.at(1),
                  u"Shop g | Buyer g • "_s + texts.orderStatusLabel(u"processing"_s) + u" • "_s
-                     + texts.paymentStatusLabel(u"unpaid"_s) + u" |  | "_s
+                     + texts.paymentStatusLabel(u"pending"_s) + u" |  | "_s
                      + MoneyFormatter::formatIqd(990000, u"en"_s));
         // The provider's own list keeps the server's order.
         QCOMPARE(f.harness.read<AdminProvider>().orders().first().id, u"a"_s);

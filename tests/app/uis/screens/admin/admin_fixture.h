@@ -48,7 +48,7 @@ inline QJsonObject orderJson(const QString &id, const QJsonValue &createdAt, qin
              { "merchant_name", u"Shop "_s + id },
              { "customer_name", u"Buyer "_s + id },
              { "status", "processing" },
-             { "payment_status", "unpaid" },
+             { "payment_status", "pending" },
              { "payment_method", "cash_on_delivery" },
              { "grand_total_minor", total },
              { "created_at", createdAt } };

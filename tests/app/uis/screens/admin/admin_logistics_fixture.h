@@ -45,7 +45,7 @@ inline QJsonObject shipment(const QString &id, const QString &status, const QJso
                   { "customer_name", u"Buyer "_s + id },
                   { "customer_phone_number", "+9647701000001" },
                   { "payment_method", "cash_on_delivery" },
-                  { "payment_status", "unpaid" },
+                  { "payment_status", "pending" },
                   { "grand_total_minor", 42000 },
                   { "delivery_fee_minor", 3000 },
                   { "commission_minor", 3900 },
@@ -58,7 +58,7 @@ inline QJsonObject codShipment(const QString &id, const QJsonObject &extra = {})
 {
     return shipment(
         id, u"delivered"_s,
-        with({ { "cod_cash_collected", true }, { "cod_collection_status", "collected" } }, extra));
+        with({ { "cod_cash_collected", true }, { "cod_collection_status", "pending_handover" } }, extra));
 }
 
 inline QJsonObject zone(const QString &id, const QJsonObject &extra = {})

@@ -103,9 +103,9 @@ private Q_SLOTS:
         QCOMPARE(f.label(u"Owner"_s), u"Owner m"_s);
         QCOMPARE(f.label(u"Support"_s), u"+9647509998877"_s);
         QCOMPARE(f.label(u"LegalName"_s), u"Baghdad Silk LLC"_s);
-        QCOMPARE(f.label(u"Kyc"_s), u"approved"_s);
+        QCOMPARE(f.label(u"Kyc"_s), u"Approved"_s);
         QCOMPARE(f.label(u"Notes"_s), u"All clear"_s);
-        QCOMPARE(f.label(u"PayoutMethod"_s), u"bank_transfer"_s);
+        QCOMPARE(f.label(u"PayoutMethod"_s), u"Bank transfer"_s);
         QCOMPARE(f.label(u"PayoutVerified"_s), u"verified"_s);
         QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminMerchantDetailAvailable"_s)->value(),
                  u"IQD 185,000"_s);

@@ -31,7 +31,7 @@ QJsonObject listed(const QString &id, const QString &status, const QJsonValue &c
     return with(orderJson(id, createdAt),
                 with({ { "status", status },
                        { "customer_phone_number", "+9647701000001" },
-                       { "delivery_method", "home_delivery" } },
+                       { "delivery_method", "platform_delivery" } },
                      extra));
 }
 
@@ -44,10 +44,10 @@ QJsonObject fullOrder(const QString &id, const QJsonObject &extra = {})
           { "customer_name", "Zainab Ali" },
           { "customer_phone_number", "+9647701000001" },
           { "status", "out_for_delivery" },
-          { "payment_status", "unpaid" },
+          { "payment_status", "pending" },
           { "delivery_status", "in_transit" },
           { "payment_method", "cash_on_delivery" },
-          { "delivery_method", "home_delivery" },
+          { "delivery_method", "platform_delivery" },
           { "notes", "Ring twice" },
           { "subtotal_minor", 54000 },
           { "discount_minor", 4000 },
@@ -168,7 +168,7 @@ private Q_SLOTS:
                  Tone::warning);
         QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"adminOrderCardStatus"_s)->text(), u"Delivered"_s);
         QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"adminOrderCardTotal"_s)->text(), u"IQD 25,000"_s);
-        QCOMPARE(f.cardText(0, u"Payment"_s), u"Cash on delivery (unpaid)"_s);
+        QCOMPARE(f.cardText(0, u"Payment"_s), u"Cash on delivery (Payment pending)"_s);
         QVERIFY(testsupport::findChild<QLabel>(f.card(0), u"adminOrderCardCreated"_s)->isVisible());
         // A phone number keeps reading left to right inside an Arabic line.
         QCOMPARE(f.cardText(1, u"Customer"_s), u"Buyer o-mid2 • \u2066+9647701000001\u2069"_s);

@@ -149,7 +149,8 @@ private Q_SLOTS:
     {
         Cart f(cartJson({ cartLine(u"f1"_s, u"m1"_s, u"Silk"_s, 3, 9000,
                                    { { "product_type", "fabric" },
-                                     { "fabric_details", QJsonObject { { "color_code", "0A0" } } } }) }));
+                                     { "fabric_details", QJsonObject { { "color_code", "0A0" } } } }) }),
+               u"ar"_s);
         f.open();
         QVERIFY(waitUntil([&] { return f.loaded(); }));
         QWidget *line = f.row(1);

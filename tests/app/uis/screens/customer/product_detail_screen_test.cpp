@@ -223,7 +223,8 @@ private Q_SLOTS:
     {
         Product f(productDetail(u"press"_s,
                                 { { "product_type", "balloon_press" },
-                                  { "balloon_press_details", QJsonObject { { "pattern_code", "BP-7" } } } }));
+                                  { "balloon_press_details", QJsonObject { { "pattern_code", "BP-7" } } } }),
+                  u"customer"_s, u"ar"_s);
         f.open(u"press"_s);
         QVERIFY(f.showing(u"productQuote"_s));
         QVERIFY(!f.showing(u"productAddToCart"_s));
