@@ -645,14 +645,14 @@ void ProductDetailScreen::rebuild()
         _swatch->setColorCode(product.fabricDetails->colorCode);
     _pattern->setVisible(balloon);
     if (balloon)
-        _pattern->setText(
-            texts.t(u"pattern_code_label"_s).replace(u"@code"_s, product.balloonPressDetails->patternCode));
+        _pattern->setText(texts.t(u"pattern_code_label"_s) + u": "_s
+                          + product.balloonPressDetails->patternCode);
     _sponge->setVisible(sponge);
     if (sponge) {
         QString line = texts.t(u"default_length_label"_s)
-                           .replace(u"@length"_s, QString::number(product.spongeDetails->defaultLengthCm));
+                           .replace(u"@count"_s, QString::number(product.spongeDetails->defaultLengthCm));
         if (!product.spongeDetails->grade.isEmpty())
-            line += u" • "_s + texts.t(u"grade_label"_s).replace(u"@grade"_s, product.spongeDetails->grade);
+            line += u" • "_s + texts.t(u"grade_label"_s) + u": "_s + product.spongeDetails->grade;
         _sponge->setText(line);
     }
     std::optional<ProductCollection> collection;
@@ -663,7 +663,7 @@ void ProductDetailScreen::rebuild()
     collection = collection && !collection->name.isEmpty() ? collection : std::nullopt;
     _collection->setVisible(collection.has_value());
     if (collection)
-        _collection->setText(texts.t(u"collection_label"_s).replace(u"@name"_s, collection->name));
+        _collection->setText(texts.t(u"collection_label"_s) + u": "_s + collection->name);
 
     // The unit price, in the product's own currency.
     _price->setText(
