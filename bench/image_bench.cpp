@@ -14,6 +14,9 @@
 // per picture and no frame over 16 ms.
 //
 //     build/bench/bench/image_bench
+//
+// With IMAGE_BENCH_LONGEST set it also prints every event over 8 ms and the longest
+// event's type and receiver, to see what a long frame was.
 
 #include "support/demo_backend_process.h"
 #include "toolkit/network_image.h"
@@ -31,6 +34,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -55,6 +59,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // Events of the network's and other threads pass here too: only the UI
+        // thread's count.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (!recording || depth > 0) {
             ++depth;
             const bool handled = QApplication::notify(receiver, event);
@@ -62,6 +70,9 @@ public:
             return handled;
         }
         ++depth;
+        // Taken before: the event may delete its receiver.
+        const char *receiverClass = receiver->metaObject()->className();
+        const int type = int(event->type());
         QElapsedTimer timer;
         timer.start();
         const qint64 cpuBefore = threadCpuNs();
@@ -69,8 +80,14 @@ public:
         const qint64 ns = timer.nsecsElapsed();
         const qint64 cpu = threadCpuNs() - cpuBefore;
         --depth;
+        if (ns > 8000000 && qEnvironmentVariableIsSet("IMAGE_BENCH_LONGEST"))
+            std::fprintf(stderr, "  %lld ms: event %d to %s, %lld ms (cpu %lld)\n", sinceStart.elapsed(),
+                         type, receiverClass, ns / 1000000, cpu / 1000000);
         busyNs += ns;
-        longestNs = std::max(longestNs, ns);
+        if (ns > longestNs) {
+            longestNs = ns;
+            longestWhat = QStringLiteral("%1 to %2").arg(type).arg(QString::fromLatin1(receiverClass));
+        }
         cpuNs += cpu;
         longestCpuNs = std::max(longestCpuNs, cpu);
         return handled;
@@ -91,6 +108,8 @@ public:
         longestNs = 0;
         cpuNs = 0;
         longestCpuNs = 0;
+        longestWhat.clear();
+        sinceStart.start();
         recording = true;
     }
     void stopRecording() { recording = false; }
@@ -101,6 +120,8 @@ public:
     qint64 longestNs = 0;
     qint64 cpuNs = 0;
     qint64 longestCpuNs = 0;
+    QString longestWhat;
+    QElapsedTimer sinceStart;
 };
 
 TimedApplication *timedApp()
@@ -307,7 +328,12 @@ struct Window
             pictures.push_back(picture);
         }
         window.show();
-        QCoreApplication::processEvents();
+        // The window's first paint (placeholders, backing store) is not a picture's:
+        // it is over before the timing starts.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 200)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
 };
 
@@ -338,6 +364,8 @@ void report(benchmark::State &state, const Ticker &ticker)
     state.counters["longest_cpu_ms"] = double(app->longestCpuNs) / 1e6;
     state.counters["longest_gap_ms"] = double(ticker.longestGapNs) / 1e6;
     state.counters["frames"] = ticker.frames;
+    if (qEnvironmentVariableIsSet("IMAGE_BENCH_LONGEST"))
+        std::fprintf(stderr, "longest event: %s\n", qPrintable(app->longestWhat));
 }
 
 void BM_DecodedOnTheUiThread(benchmark::State &state)

@@ -4,6 +4,7 @@
 #include "toolkit/glyphs.h"
 #include "toolkit/network_image_loader.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -51,27 +52,36 @@ void NetworkImage::_load()
     if (_url.isEmpty() || !NetworkImageLoader::isAllowed(_url) || !isVisible() || size().isEmpty())
         return;
     const QSize target = _targetSize();
-    if (target == _imageFor && !_image.isNull())
+    const NetworkImageLoader::Corners corners = _corners();
+    if (target == _imageFor && corners == _imageCorners && !_image.isNull())
         return;
     NetworkImageLoader &loader = NetworkImageLoader::instance();
     const auto scaling
         = _fit == Fit::cover ? NetworkImageLoader::Scaling::cover : NetworkImageLoader::Scaling::contain;
-    const QImage cached = loader.cached(_url, target, scaling);
+    const QImage cached = loader.cached(_url, target, scaling, corners);
     if (!cached.isNull()) {
         loader.cancel(this);
-        _received(cached, target);
+        _received(cached, target, corners);
         return;
     }
-    loader.request(_url, target, scaling, this,
-                   [this, target](const QImage &image) { _received(image, target); });
+    loader.request(_url, target, scaling, corners, this,
+                   [this, target, corners](const QImage &image) { _received(image, target, corners); });
 }
 
-void NetworkImage::_received(const QImage &image, QSize target)
+NetworkImageLoader::Corners NetworkImage::_corners() const
+{
+    if (_round)
+        return { 0, true };
+    return { _radius > 0 ? _radius * devicePixelRatioF() : 0, false };
+}
+
+void NetworkImage::_received(const QImage &image, QSize target, NetworkImageLoader::Corners corners)
 {
     if (image.isNull() && _state == State::loaded)
         return; // a new size failed: the picture already shown stays
     _image = image;
     _imageFor = target;
+    _imageCorners = corners;
     _setState(image.isNull() ? State::failed : State::loaded);
 }
 
@@ -97,13 +107,19 @@ void NetworkImage::setFit(Fit fit)
 
 void NetworkImage::setCornerRadius(qreal radius)
 {
+    if (radius == _radius)
+        return;
     _radius = radius;
+    _load();
     update();
 }
 
 void NetworkImage::setRound(bool round)
 {
+    if (round == _round)
+        return;
     _round = round;
+    _load();
     update();
 }
 
@@ -191,27 +207,63 @@ QPainterPath NetworkImage::_clip() const
     return path;
 }
 
-void NetworkImage::paintEvent(QPaintEvent *)
+QPixmap NetworkImage::_standIn(bool loading) const
 {
+    // Painting through a clip makes the raster engine hand the work to other threads
+    // and wait for them, for every widget: drawn once per look and size instead.
+    static QCache<QString, QPixmap> drawn(4 * 1024 * 1024);
     const DesignTokens &tokens = DesignTokens::current();
-    QPainter painter(this);
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6 %7 %8")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(_round ? -1 : _radius)
+                            .arg(loading)
+                            .arg(tokens.raised.rgba())
+                            .arg(tokens.muted.rgba())
+                            .arg(tokens.dark);
+    if (const QPixmap *pixmap = drawn.object(key))
+        return *pixmap;
+    QPixmap pixmap(_targetSize());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipPath(_clip());
     const QRectF box = rect();
+    painter.fillRect(box, tokens.raised);
+    const qreal side = qBound(12.0, qMin(box.width(), box.height()) * 0.4, 40.0);
+    const QRectF mark(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    QColor color = tokens.muted;
+    color.setAlphaF(loading ? 0.35 : 0.8);
+    Glyphs::paint(painter, loading ? Glyphs::Glyph::image : Glyphs::Glyph::brokenImage, mark, color);
+    painter.end();
+    drawn.insert(key, new QPixmap(pixmap), qMax<qint64>(1, qint64(pixmap.width()) * pixmap.height() * 4));
+    return pixmap;
+}
 
+void NetworkImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF box = rect();
     if (_state == State::loaded && !_image.isNull()) {
         const qreal dpr = devicePixelRatioF();
-        const QSizeF shown = QSizeF(_image.size()) / dpr;
-        if (_imageFor == _targetSize()) {
-            // Decoded at this size: its device pixels land one to one, no scaling.
-            painter.drawImage(
-                QRectF(QPointF(box.center().x() - shown.width() / 2, box.center().y() - shown.height() / 2),
-                       shown),
-                _image);
+        const QSize target = _targetSize();
+        if (_imageFor == target && _imageCorners == _corners()) {
+            // Decoded at this size with its corners cut: its device pixels land one to
+            // one, no scaling and no clip.
+            const QPoint offset((target.width() - _image.width()) / 2,
+                                (target.height() - _image.height()) / 2);
+            painter.drawImage(QRectF(QPointF(offset) / dpr, QSizeF(_image.size()) / dpr), _image);
             return;
         }
-        // Resized since: the picture it has, stretched, until the new size arrives.
+        // Resized or reshaped since: the picture it has, stretched and clipped, until
+        // the new one arrives.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipPath(_clip());
+        const QSizeF shown = QSizeF(_image.size()) / dpr;
         const QSizeF fitted = shown.scaled(
             box.size(), _fit == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
         painter.drawImage(QRectF(box.center().x() - fitted.width() / 2,
@@ -219,13 +271,7 @@ void NetworkImage::paintEvent(QPaintEvent *)
                           _image);
         return;
     }
-    if (_standIns.covers(_state == State::loading, _state == State::failed))
+    if (_standIns.covers(_state == State::loading, _state == State::failed) || box.isEmpty())
         return;
-    painter.fillRect(box, tokens.raised);
-    const qreal side = qBound(12.0, qMin(box.width(), box.height()) * 0.4, 40.0);
-    const QRectF mark(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-    QColor color = tokens.muted;
-    color.setAlphaF(_state == State::loading ? 0.35 : 0.8);
-    Glyphs::paint(painter, _state == State::loading ? Glyphs::Glyph::image : Glyphs::Glyph::brokenImage, mark,
-                  color);
+    painter.drawPixmap(QPointF(0, 0), _standIn(_state == State::loading));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "toolkit/image_stand_ins.h"
+#include "toolkit/network_image_loader.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -57,7 +59,11 @@ private:
     void _load();
     void _scheduleLoad();
     QSize _targetSize() const;
-    void _received(const QImage &image, QSize target);
+    // The corners the loader cuts for the size shown (device pixels).
+    NetworkImageLoader::Corners _corners() const;
+    void _received(const QImage &image, QSize target, NetworkImageLoader::Corners corners);
+    // The painted placeholder or failure view at this size, drawn once and shared.
+    QPixmap _standIn(bool loading) const;
     void _placeViews();
     QPainterPath _clip() const;
 
@@ -70,6 +76,7 @@ private:
     // Decoded and scaled by the loader for _imageFor.
     QImage _image;
     QSize _imageFor;
+    NetworkImageLoader::Corners _imageCorners;
     bool _loadScheduled = false;
     ImageStandIns _standIns;
 };

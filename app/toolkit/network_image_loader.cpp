@@ -9,6 +9,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRunnable>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -58,6 +60,32 @@ QImage decode(const QByteArray &bytes, QSize size, NetworkImageLoader::Scaling s
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// The picture with its corners cut off (transparent), around the box of `box` it is
+// centred in.
+QImage cutCorners(const QImage &image, QSize box, NetworkImageLoader::Corners corners)
+{
+    if (image.isNull() || box.isEmpty() || (!corners.round && corners.radius <= 0))
+        return image;
+    const QRectF frame(QPointF(-(box.width() - image.width()) / 2, -(box.height() - image.height()) / 2),
+                       QSizeF(box));
+    QPainterPath outline;
+    if (corners.round) {
+        const qreal side = qMin(frame.width(), frame.height());
+        outline.addEllipse(QRectF(frame.center().x() - side / 2, frame.center().y() - side / 2, side, side));
+    } else {
+        outline.addRoundedRect(frame, corners.radius, corners.radius);
+    }
+    QImage cut(image.size(), QImage::Format_ARGB32_Premultiplied);
+    cut.fill(Qt::transparent);
+    QPainter painter(&cut);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(image);
+    painter.drawPath(outline);
+    painter.end();
+    return cut;
+}
+
 } // namespace
 
 NetworkImageLoader &NetworkImageLoader::instance()
@@ -102,25 +130,29 @@ bool NetworkImageLoader::isAllowed(const QUrl &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-QString NetworkImageLoader::_keyOf(const QUrl &url, QSize size, Scaling scaling)
+QString NetworkImageLoader::_keyOf(const QUrl &url, QSize size, Scaling scaling, Corners corners)
 {
     if (!size.isValid() || size.isEmpty())
         return QStringLiteral("full ") + url.toString(QUrl::FullyEncoded);
+    const QString cut = corners.round ? QStringLiteral("round ")
+        : corners.radius > 0          ? QStringLiteral("r%1 ").arg(corners.radius)
+                                      : QString();
     return QStringLiteral("%1x%2 %3 ")
                .arg(size.width())
                .arg(size.height())
                .arg(scaling == Scaling::cover ? QLatin1String("cover") : QLatin1String("contain"))
-        + url.toString(QUrl::FullyEncoded);
+        + cut + url.toString(QUrl::FullyEncoded);
 }
 
-QImage NetworkImageLoader::cached(const QUrl &url, QSize size, Scaling scaling)
+QImage NetworkImageLoader::cached(const QUrl &url, QSize size, Scaling scaling, Corners corners)
 {
-    if (QImage *image = _memory.object(_keyOf(url, size, scaling)))
+    if (QImage *image = _memory.object(_keyOf(url, size, scaling, corners)))
         return *image;
     return {};
 }
 
-void NetworkImageLoader::request(const QUrl &url, QSize size, Scaling scaling, QObject *owner, Callback done)
+void NetworkImageLoader::request(const QUrl &url, QSize size, Scaling scaling, Corners corners,
+                                 QObject *owner, Callback done)
 {
     cancel(owner);
     if (!isAllowed(url)) {
@@ -134,7 +166,7 @@ void NetworkImageLoader::request(const QUrl &url, QSize size, Scaling scaling, Q
             Qt::QueuedConnection);
         return;
     }
-    const QString key = _keyOf(url, size, scaling);
+    const QString key = _keyOf(url, size, scaling, corners);
     _ownerJobs.insert(owner, key);
     Job &job = _jobs[key];
     job.waiters.push_back({ owner, std::move(done) });
@@ -144,6 +176,7 @@ void NetworkImageLoader::request(const QUrl &url, QSize size, Scaling scaling, Q
     job.url = url;
     job.size = size;
     job.scaling = scaling;
+    job.corners = corners;
     if (_memory.contains(key)) {
         QMetaObject::invokeMethod(
             this,
@@ -242,8 +275,8 @@ void NetworkImageLoader::_finished(QNetworkReply *reply)
         ++_decoding;
         (_pool ? _pool.data() : QThreadPool::globalInstance())
             ->start([loader = QPointer<NetworkImageLoader>(this), key, bytes, size = job->size,
-                     scaling = job->scaling, generation = _generation] {
-                const QImage image = decode(bytes, size, scaling);
+                     scaling = job->scaling, corners = job->corners, generation = _generation] {
+                const QImage image = cutCorners(decode(bytes, size, scaling), size, corners);
                 if (!loader)
                     return;
                 QMetaObject::invokeMethod(

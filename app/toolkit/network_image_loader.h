@@ -18,6 +18,17 @@ class QNetworkAccessManager;
 class QNetworkDiskCache;
 class QNetworkReply;
 
+// The corners cut off a picture in the loader's worker, so that it is painted as it is,
+// without a clip: rounded by `radius`, or the circle of the box's shorter side. In
+// device pixels, around the box of the size asked for (a fitted picture is centred in
+// it).
+struct ImageCorners
+{
+    qreal radius = 0;
+    bool round = false;
+    bool operator==(const ImageCorners &) const = default;
+};
+
 // The one loader behind every NetworkImage. It downloads a picture once for everyone
 // who waits for it (a disk cache keeps the file), decodes it in a worker thread and
 // scales it there to the size it is shown at, so the UI thread only paints. The scaled
@@ -41,6 +52,7 @@ public:
     using Callback = std::function<void(const QImage &image)>;
     // How a picture meets its size: cropped evenly to fill it, or fitted whole inside.
     enum class Scaling { cover, contain };
+    using Corners = ImageCorners;
 
     static NetworkImageLoader &instance();
     ~NetworkImageLoader() override;
@@ -49,12 +61,17 @@ public:
 
     // The picture at `size` (device pixels; an empty size: as decoded) when it is in
     // the memory cache.
-    QImage cached(const QUrl &url, QSize size, Scaling scaling);
+    QImage cached(const QUrl &url, QSize size, Scaling scaling, Corners corners = {});
     QImage cached(const QUrl &url) { return cached(url, QSize(), Scaling::cover); }
     // Loads `url` for `owner` at `size`; `done` runs later on this thread (never inside
     // this call) unless the owner cancels first. An owner has at most one request: a
     // new one replaces it.
-    void request(const QUrl &url, QSize size, Scaling scaling, QObject *owner, Callback done);
+    void request(const QUrl &url, QSize size, Scaling scaling, Corners corners, QObject *owner,
+                 Callback done);
+    void request(const QUrl &url, QSize size, Scaling scaling, QObject *owner, Callback done)
+    {
+        request(url, size, scaling, Corners(), owner, std::move(done));
+    }
     void request(const QUrl &url, QObject *owner, Callback done)
     {
         request(url, QSize(), Scaling::cover, owner, std::move(done));
@@ -100,6 +117,7 @@ private:
         QUrl url;
         QSize size;
         Scaling scaling = Scaling::cover;
+        Corners corners;
         bool underWay = false; // downloading, decoding or coming from memory
         bool decoding = false;
         std::vector<Waiter> waiters;
@@ -110,7 +128,7 @@ private:
         QSet<QString> jobs;
     };
 
-    static QString _keyOf(const QUrl &url, QSize size, Scaling scaling);
+    static QString _keyOf(const QUrl &url, QSize size, Scaling scaling, Corners corners);
     void _download(const QString &key);
     void _finished(QNetworkReply *reply);
     void _decoded(const QString &key, quint64 generation, const QImage &image);

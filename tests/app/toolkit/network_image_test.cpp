@@ -229,6 +229,71 @@ private Q_SLOTS:
         QCOMPARE(QColor(shot.pixel(60, 40)), QColor(Qt::red));
     }
 
+    // The corners are cut off the picture in the worker, around the widget's box (a
+    // fitted picture is centred in it), so it is painted without a clip; a new corner
+    // asks for a new copy.
+    void cornersAreCutOffInTheWorker_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<bool>("contain");
+        QTest::addColumn<bool>("round");
+        QTest::addColumn<QPoint>("cut"); // a point of the widget outside the shape
+        QTest::addColumn<QPoint>("kept"); // a point of the widget on the picture
+        QTest::addColumn<QPoint>("corner"); // the picture's corner, in the widget
+        QTest::newRow("rounded cover")
+            << QSize(480, 240) << false << false << QPoint(1, 1) << QPoint(60, 40) << QPoint(0, 0);
+        QTest::newRow("round cover") << QSize(480, 240) << false << true << QPoint(25, 5) << QPoint(60, 40)
+                                     << QPoint(0, 0);
+        // 40 x 80 fitted into 120 x 80: the picture stands in the middle third, the
+        // circle (diameter 80) cuts its corners.
+        QTest::newRow("round contain")
+            << QSize(40, 80) << true << true << QPoint(41, 1) << QPoint(60, 40) << QPoint(40, 0);
+        // 240 x 40 fitted: a strip across the middle (rows 30 to 49), below the rounded
+        // corners, so it keeps its ends.
+        QTest::newRow("rounded contain, strip untouched")
+            << QSize(240, 40) << true << false << QPoint(30, 10) << QPoint(0, 31) << QPoint(0, 30);
+    }
+
+    void cornersAreCutOffInTheWorker()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(bool, contain);
+        QFETCH(bool, round);
+        QFETCH(QPoint, cut);
+        QFETCH(QPoint, kept);
+        QFETCH(QPoint, corner);
+        MemoryBudget budget(64ll * 1024 * 1024);
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/shaped.png"_s, Reply::bytes(pngBytes(picture, Qt::red), "image/png"));
+        const QUrl url = backend.url(u"/media/shaped.png"_s);
+        Viewed v;
+        v.image->setFit(contain ? NetworkImage::Fit::contain : NetworkImage::Fit::cover);
+        v.image->setCornerRadius(12);
+        v.image->setRound(round);
+        v.image->setUrl(url);
+        QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::loaded; }));
+        const qreal dpr = v.image->devicePixelRatioF();
+        const QSize shown = (QSizeF(v.image->size()) * dpr).toSize();
+        const auto scaling
+            = contain ? NetworkImageLoader::Scaling::contain : NetworkImageLoader::Scaling::cover;
+        const NetworkImageLoader::Corners corners = round ? NetworkImageLoader::Corners { 0, true }
+                                                          : NetworkImageLoader::Corners { 12 * dpr, false };
+        const QImage copy = NetworkImageLoader::instance().cached(url, shown, scaling, corners);
+        QVERIFY(!copy.isNull());
+        QVERIFY(NetworkImageLoader::instance().cached(url, shown, scaling).isNull()); // no square copy
+        const QImage shot = v.image->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(kept)), QColor(Qt::red));
+        QVERIFY(QColor(shot.pixel(cut)) != QColor(Qt::red));
+
+        // Square corners: a copy of their own, painted to the corner.
+        v.image->setRound(false);
+        v.image->setCornerRadius(0);
+        QVERIFY(
+            waitUntil([&] { return !NetworkImageLoader::instance().cached(url, shown, scaling).isNull(); }));
+        QVERIFY(
+            waitUntil([&] { return QColor(v.image->grab().toImage().pixel(corner)) == QColor(Qt::red); }));
+    }
+
     // A widget that goes while its picture is decoded hears nothing; the picture still
     // reaches the memory cache for the next one.
     void aWidgetThatGoesDuringDecodingIsNotCalled()
