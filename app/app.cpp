@@ -83,8 +83,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -110,6 +114,40 @@ template<class Holder, class Repository> void declareProvider(ProviderScope &sco
     scope.declare<Holder>(
         [&perUser](ProviderScope &p) { return std::make_unique<Holder>(p.read<Repository>(), perUser); });
 }
+
+// Runs `start` once, on the turn after the first paint of a widget of `window` (the
+// paint and its flush to the screen are done by then), and goes.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget *window, std::function<void()> start)
+        : _window(window)
+        , _start(std::move(start))
+    { }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && _window
+            && static_cast<QWidget *>(watched)->window() == _window->window()) {
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, &FirstPaintWatch::fire, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    void fire()
+    {
+        if (!_start)
+            return;
+        qApp->removeEventFilter(this);
+        std::exchange(_start, {})();
+        deleteLater();
+    }
+
+private:
+    QPointer<QWidget> _window;
+    std::function<void()> _start;
+};
 
 } // namespace
 
@@ -286,7 +324,7 @@ void MarketplaceApp::_declareEntries()
     scope.declare<AuthProvider>([this](ProviderScope &p) {
         auto holder = std::make_unique<AuthProvider>(p.read<AuthRepository>(), _minimumSplashDuration);
         connect(holder.get(), &ChangeNotifier::changed, this, &MarketplaceApp::_onSessionChanged);
-        detach(holder->initialize());
+        _restoreOnceOnScreen(holder.get());
         return holder;
     });
     scope.declare<WishlistProvider>([](ProviderScope &p) {
@@ -317,6 +355,21 @@ void MarketplaceApp::_declareEntries()
     declareProvider<ReviewsProvider, ReviewsRepository>(scope);
     declareProvider<SupportProvider, SupportRepository>(scope, perUser);
     declareProvider<PaymentsProvider, PaymentsRepository>(scope);
+}
+
+void MarketplaceApp::_restoreOnceOnScreen(AuthProvider *auth)
+{
+    if (_minimumSplashDuration <= std::chrono::milliseconds(0)) {
+        detach(auth->initialize());
+        return;
+    }
+    // The first read of the protected store loads the system's keyring library: done
+    // once the splash is on screen, within the time the splash is held anyway, or at
+    // the end of that time when nothing of this window has been painted.
+    auto *watch = new FirstPaintWatch(this, [auth] { detach(auth->initialize()); });
+    watch->setParent(auth);
+    qApp->installEventFilter(watch);
+    QTimer::singleShot(_minimumSplashDuration, watch, &FirstPaintWatch::fire);
 }
 
 void MarketplaceApp::_applyFrame()

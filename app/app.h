@@ -12,6 +12,7 @@
 #include <memory>
 
 class ApiClient;
+class AuthProvider;
 class DeviceIdentityService;
 class FilePicker;
 class InvoicePrintService;
@@ -73,6 +74,8 @@ private:
     void _applyFrame();
     void _updateOfflineBanner();
     void _onSessionChanged();
+    // Starts the session restore once the first frame is on screen.
+    void _restoreOnceOnScreen(AuthProvider *auth);
 
     // First made, last gone: the backend address stays in place while anything of the
     // root view may still read it.

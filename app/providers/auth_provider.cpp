@@ -17,6 +17,7 @@ AuthProvider::AuthProvider(AuthRepository &repository, std::chrono::milliseconds
     , _minimumInitializeDuration(minimumInitializeDuration)
 {
     connect(&_repository.api(), &AuthApi::onUnauthorized, this, &AuthProvider::_onUnauthorized);
+    _sinceMade.start();
 }
 
 AppRole AuthProvider::activeShellRole() const
@@ -50,7 +51,9 @@ QCoro::Task<> AuthProvider::initialize()
 
     // The restore and the minimum duration run together.
     QCoro::Task<std::optional<UserProfile>> restore = _restoreUser();
-    co_await QCoro::sleepFor(_minimumInitializeDuration);
+    co_await QCoro::sleepFor(
+        std::max(std::chrono::milliseconds(0),
+                 _minimumInitializeDuration - std::chrono::milliseconds(_sinceMade.elapsed())));
     std::optional<UserProfile> restored = co_await std::move(restore);
 
     // A sign-in or sign-out while restoring decides the session instead.

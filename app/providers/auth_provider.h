@@ -6,6 +6,7 @@
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QList>
 #include <chrono>
 #include <optional>
@@ -27,8 +28,9 @@ class AuthProvider : public ChangeNotifier
 public:
     static constexpr std::chrono::milliseconds defaultMinimumInitializeDuration { 1200 };
 
-    // `minimumInitializeDuration`: initialize() takes at least this long, so that the
-    // splash does not flash.
+    // `minimumInitializeDuration`: initialize() ends this long after the provider was
+    // made at the earliest, so that the splash does not flash (also when the restore
+    // starts a little later).
     explicit AuthProvider(AuthRepository &repository,
                           std::chrono::milliseconds minimumInitializeDuration
                           = defaultMinimumInitializeDuration,
@@ -85,6 +87,7 @@ private:
 
     AuthRepository &_repository;
     std::chrono::milliseconds _minimumInitializeDuration;
+    QElapsedTimer _sinceMade;
     quint64 _generation = 0;
 
     std::optional<UserProfile> _user;

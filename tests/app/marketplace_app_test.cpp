@@ -21,6 +21,7 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QPushButton>
@@ -32,6 +33,7 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using testsupport::AppHarness;
 using testsupport::Reply;
+using testsupport::waitUntil;
 
 namespace {
 
@@ -70,6 +72,43 @@ private slots:
         // picker's geolocation, reverse geocoder and tile loader (made on first use).
         QCOMPARE(harness.provision().declaredTypeNames().size(), 53 + 3 + 3);
         QVERIFY(!harness.provision().isCreated<CartProvider>());
+    }
+
+    // The stored session is read once the splash is on screen (the first read loads the
+    // keyring library), and the splash still holds for its whole time from the start;
+    // a window that paints nothing starts the restore at the end of the hold.
+    void theSessionIsReadOnceTheSplashIsOnScreen_data()
+    {
+        QTest::addColumn<bool>("shownLater");
+        QTest::newRow("shown after a while") << true;
+        QTest::newRow("never shown") << false;
+    }
+
+    void theSessionIsReadOnceTheSplashIsOnScreen()
+    {
+        QFETCH(bool, shownLater);
+        constexpr auto hold = 1500ms;
+        AppHarness harness(
+            AppHarness::Options { .waitForRestore = false, .splashHold = hold, .show = false });
+        harness.signInAs(AppHarness::user());
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        harness.start();
+        auto &auth = harness.provision().read<AuthProvider>();
+        const auto restoreAsked = [&] { return harness.backend().requestCount(u"GET"_s, u"auth/me/"_s) > 0; };
+        QTest::qWait(150);
+        QVERIFY(!restoreAsked()); // nothing painted yet
+        if (shownLater) {
+            harness.app().show();
+            QVERIFY(waitUntil(restoreAsked));
+            QVERIFY(sinceStart.elapsed() < hold.count());
+        } else {
+            QVERIFY(waitUntil(restoreAsked));
+            QVERIFY(sinceStart.elapsed() >= hold.count());
+        }
+        QVERIFY(waitUntil([&] { return !auth.isInitializing(); }));
+        QVERIFY(sinceStart.elapsed() >= hold.count());
+        QVERIFY(auth.user().has_value());
     }
 
     void lookupsGiveOneInstance()

@@ -92,7 +92,7 @@ void AppHarness::start()
     setup.secrets = std::make_unique<ChannelSecretStore>(_channels->messenger);
     setup.preferences = std::move(_ownedPreferences);
     setup.apiBaseUrl = _options.apiBaseUrl.isEmpty() ? _backend->baseUrl() : _options.apiBaseUrl;
-    setup.minimumSplashDuration = std::chrono::milliseconds(0);
+    setup.minimumSplashDuration = _options.splashHold;
     setup.requestLimits = _options.requestLimits;
     // The map's tiles and place names from the backend of the run (the demo backend's
     // stand-ins), never from the public services.
@@ -101,7 +101,8 @@ void AppHarness::start()
                             apiBase.resolved(QUrl(QStringLiteral("demo-geocoder/"))));
     _app = std::make_unique<MarketplaceApp>(std::move(setup));
     _app->resize(_options.windowSize);
-    _app->show();
+    if (_options.show)
+        _app->show();
     settle();
     if (_options.waitForRestore) {
         auto &auth = _app->provision().read<AuthProvider>();

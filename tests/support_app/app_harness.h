@@ -36,6 +36,10 @@ public:
         QUrl apiBaseUrl = {};
         // What a request may cost; tests of slow or hostile answers make it short.
         HttpLimits requestLimits;
+        // How long the splash holds at least (none: the tests do not wait for it).
+        std::chrono::milliseconds splashHold { 0 };
+        // Whether start() shows the window.
+        bool show = true;
     };
 
     AppHarness();

@@ -1,6 +1,7 @@
 #include "uis/theme/app_images.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires; the pictures live in a static library.
 static void initImageResource()
@@ -17,7 +18,11 @@ QPixmap load(const char *path)
         return true;
     }();
     Q_UNUSED(initialised);
-    return QPixmap(QString::fromLatin1(path));
+    // Read as the PNG it is: a reader left to find the format itself asks every image
+    // plugin first, and loads them all (the SVG one with its library) at start.
+    QImageReader reader(QString::fromLatin1(path), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 } // namespace
