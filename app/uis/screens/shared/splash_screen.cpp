@@ -64,6 +64,9 @@ SplashScreen::SplashScreen(QWidget *parent)
     : Screen(parent)
 {
     setObjectName(QStringLiteral("splashScreen"));
+    // The gradient covers every pixel: the window's background under it is not painted
+    // (a whole window's fill on the first frame).
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void SplashScreen::build()
