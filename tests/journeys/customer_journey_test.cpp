@@ -2,6 +2,7 @@
 #include "providers/wishlist_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/chip.h"
+#include "toolkit/network_image.h"
 #include "toolkit/record_grid.h"
 #include "uis/screens/customer/categories_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 
 using namespace journeys;
 using namespace Qt::StringLiterals;
@@ -60,6 +62,18 @@ private Q_SLOTS:
                 return home && home->findChild<RecordGrid *>(u"homeGrid"_s)->count() > 0;
             },
             std::chrono::seconds(15)));
+        // The pictures in sight arrive (decoded, with their corners cut, in a worker).
+        QVERIFY(waitUntil([&] {
+            const auto pictures = shell->findChildren<NetworkImage *>();
+            return std::any_of(pictures.begin(), pictures.end(),
+                               [](NetworkImage *p) {
+                                   return p->isVisible() && p->state() == NetworkImage::State::loaded;
+                               })
+                && std::none_of(pictures.begin(), pictures.end(), [](NetworkImage *p) {
+                       return p->isVisible() && p->state() == NetworkImage::State::loading;
+                   });
+        }));
+        testsupport::grabToPng(window, u"journey-customer-home"_s);
 
         // A category, paged to its end.
         click(shell->findChild<QWidget *>(u"shellDestination1"_s));
