@@ -4,7 +4,6 @@
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "services/network/error_text.h"
-#include "toolkit/bottom_sheet.h"
 #include "toolkit/device_actions.h"
 #include "toolkit/dialog.h"
 #include "toolkit/expandable_tile.h"
@@ -19,6 +18,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/full_height_sheet.h"
 #include "uis/widgets/admin/logistics_status.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
@@ -75,15 +75,6 @@ QWidget *inCard(QWidget *self, QWidget *content, AppCard::Options options = {})
 QString ltr(const QString &text)
 {
     return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
-}
-
-// Every logistics sheet opens over the whole page under its own object name; the overlay takes the sheet.
-QCoro::Task<std::optional<bool>> presentFullHeight(QWidget *context, QWidget *sheet, QString objectName)
-{
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = std::move(objectName);
-    return BottomSheet::present<bool>(context, sheet, std::move(options));
 }
 
 QString timeText(const std::optional<QDateTime> &time, const AppLocalizations &texts)
@@ -1000,40 +991,36 @@ QCoro::Task<> AdminLogisticsScreen::_openShipment(QString shipmentId)
     co_await presentFullHeight(this, sheet, u"adminShipmentBottomSheet"_s);
 }
 
-QCoro::Task<> AdminLogisticsScreen::_openDriver(std::optional<QString> driverId)
+template<class Sheet, class Record>
+QCoro::Task<> AdminLogisticsScreen::_openForm(QList<Record> records, std::optional<QString> id,
+                                              QString objectName)
 {
-    std::optional<AdminDriverModel> driver;
-    if (driverId) {
-        driver = listpatch::findById(read<AdminProvider>().drivers(), *driverId);
-        if (!driver)
+    std::optional<Record> record;
+    if (id) {
+        record = listpatch::findById(records, *id);
+        if (!record)
             co_return;
     }
-    auto *sheet = new AdminDriverSheet(driver, AppLocalizations::of(this).locale());
-    co_await presentFullHeight(this, sheet, u"adminDriverBottomSheet"_s);
+    auto *sheet = new Sheet(std::move(record), AppLocalizations::of(this).locale());
+    co_await presentFullHeight(this, sheet, std::move(objectName));
+}
+
+QCoro::Task<> AdminLogisticsScreen::_openDriver(std::optional<QString> driverId)
+{
+    return _openForm<AdminDriverSheet>(read<AdminProvider>().drivers(), std::move(driverId),
+                                       u"adminDriverBottomSheet"_s);
 }
 
 QCoro::Task<> AdminLogisticsScreen::_openCompany(std::optional<QString> companyId)
 {
-    std::optional<AdminOrderCompanyModel> company;
-    if (companyId) {
-        company = listpatch::findById(read<AdminProvider>().orderCompanies(), *companyId);
-        if (!company)
-            co_return;
-    }
-    auto *sheet = new AdminOrderCompanySheet(company, AppLocalizations::of(this).locale());
-    co_await presentFullHeight(this, sheet, u"adminOrderCompanyBottomSheet"_s);
+    return _openForm<AdminOrderCompanySheet>(read<AdminProvider>().orderCompanies(), std::move(companyId),
+                                             u"adminOrderCompanyBottomSheet"_s);
 }
 
 QCoro::Task<> AdminLogisticsScreen::_openZone(std::optional<QString> zoneId)
 {
-    std::optional<AdminDeliveryZoneModel> zone;
-    if (zoneId) {
-        zone = listpatch::findById(read<AdminProvider>().deliveryZones(), *zoneId);
-        if (!zone)
-            co_return;
-    }
-    auto *sheet = new AdminZoneSheet(zone, AppLocalizations::of(this).locale());
-    co_await presentFullHeight(this, sheet, u"adminZoneBottomSheet"_s);
+    return _openForm<AdminZoneSheet>(read<AdminProvider>().deliveryZones(), std::move(zoneId),
+                                     u"adminZoneBottomSheet"_s);
 }
 
 QCoro::Task<> AdminLogisticsScreen::_driverAction(QString driverId, QString action)

@@ -68,6 +68,10 @@ private:
     QCoro::Task<> _loadTab(int tab, bool quiet = false);
     QCoro::Task<> _retryAll();
     QCoro::Task<> _openShipment(QString shipmentId);
+    // The add form (no id) or the edit form of the record with that id; nothing opens when
+    // the list no longer holds it.
+    template<class Sheet, class Record>
+    QCoro::Task<> _openForm(QList<Record> records, std::optional<QString> id, QString objectName);
     QCoro::Task<> _openDriver(std::optional<QString> driverId);
     QCoro::Task<> _openCompany(std::optional<QString> companyId);
     QCoro::Task<> _openZone(std::optional<QString> zoneId);
