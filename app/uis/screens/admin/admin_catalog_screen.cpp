@@ -3,7 +3,6 @@
 #include "providers/admin_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "toolkit/bottom_sheet.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/tab_bar.h"
@@ -11,9 +10,11 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/full_height_sheet.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/list_patch.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -274,35 +275,23 @@ QCoro::Task<> AdminCatalogScreen::_openCategory(std::optional<QString> categoryI
     const QList<AdminCategoryModel> &categories = read<AdminProvider>().categories();
     std::optional<AdminCategoryModel> category;
     if (categoryId) {
-        for (const AdminCategoryModel &each : categories) {
-            if (each.id == *categoryId)
-                category = each;
-        }
+        category = listpatch::findById(categories, *categoryId);
         if (!category)
             co_return;
     }
     auto *sheet = new AdminCategorySheet(category, categories, AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminCategoryBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    co_await presentFullHeight(this, sheet, u"adminCategoryBottomSheet"_s);
 }
 
 QCoro::Task<> AdminCatalogScreen::_openBrand(std::optional<QString> brandId)
 {
+    const AdminProvider &admin = read<AdminProvider>();
     std::optional<AdminBrandModel> brand;
     if (brandId) {
-        for (const AdminBrandModel &each : read<AdminProvider>().brands()) {
-            if (each.id == *brandId)
-                brand = each;
-        }
+        brand = listpatch::findById(admin.brands(), *brandId);
         if (!brand)
             co_return;
     }
-    auto *sheet
-        = new AdminBrandSheet(brand, read<AdminProvider>().merchants(), AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminBrandBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    auto *sheet = new AdminBrandSheet(brand, admin.merchants(), AppLocalizations::of(this).locale());
+    co_await presentFullHeight(this, sheet, u"adminBrandBottomSheet"_s);
 }

@@ -260,6 +260,38 @@ private Q_SLOTS:
         QCOMPARE(names(), (QStringList { u"Alpha"_s, u"beta"_s, u"Silk Line"_s, u"Zeta"_s }));
     }
 
+    // Two records under one id (a server fault): the edit of either row opens the first
+    // of them, as the logistics lists do.
+    void duplicateIdOpensTheFirst_data()
+    {
+        QTest::addColumn<bool>("brands");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("category") << false << u"adminCategorySheetSlug"_s << u"section-root"_s;
+        QTest::newRow("brand") << true << u"adminBrandSheetName"_s << u"First"_s;
+    }
+    void duplicateIdOpensTheFirst()
+    {
+        QFETCH(bool, brands);
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        Catalog f;
+        f.backend().on(
+            u"GET"_s, categoriesPath,
+            Reply::json(QJsonArray { category(u"root"_s, QJsonValue(), 1),
+                                     category(u"root"_s, QJsonValue(), 2, { { "slug", "copy" } }) }));
+        f.backend().on(u"GET"_s, brandsPath,
+                       Reply::json(QJsonArray { brand(u"b1"_s, u"First"_s), brand(u"b1"_s, u"Second"_s) }));
+        QVERIFY(f.open());
+        if (brands)
+            f.tab(1);
+        const QString list = brands ? u"adminBrandsList"_s : u"adminCategoriesList"_s;
+        QCOMPARE(f.rows(list).size(), 2);
+        QWidget *sheet = brands ? static_cast<QWidget *>(f.editBrand(1)) : f.editCategory(1);
+        QVERIFY(sheet);
+        QCOMPARE(testsupport::findChild<AppTextField>(sheet, field)->text(), shown);
+    }
+
     void refusalKeepsTheSheet()
     {
         Catalog f;
