@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(f.lines(u"adminOrderStatusMix"_s),
                  QStringList({ texts.orderStatusLabel(u"delivered"_s) + u" |  | 900 | "_s
                                    + MoneyFormatter::formatIqd(30000000, locale),
-                               texts.orderStatusLabel(u"processing"_s) + u" |  | 40 | "_s
+                               texts.orderStatusLabel(u"confirmed"_s) + u" |  | 40 | "_s
                                    + MoneyFormatter::formatIqd(1200000, locale) }));
         QCOMPARE(f.lines(u"adminPaymentMethodMix"_s).value(0).section(u" | "_s, 0, 0),
                  texts.paymentMethodLabel(u"cash_on_delivery"_s));
@@ -257,7 +257,7 @@ private Q_SLOTS:
                  QStringList({ u"Shop f"_s, u"Shop g"_s, u"Shop c"_s, u"Shop d"_s, u"Shop a"_s }));
         const AppLocalizations texts(u"en"_s);
         QCOMPARE(recent.at(1),
-                 u"Shop g | Buyer g • "_s + texts.orderStatusLabel(u"processing"_s) + u" • "_s
+                 u"Shop g | Buyer g • "_s + texts.orderStatusLabel(u"confirmed"_s) + u" • "_s
                      + texts.paymentStatusLabel(u"pending"_s) + u" |  | "_s
                      + MoneyFormatter::formatIqd(990000, u"en"_s));
         // The provider's own list keeps the server's order.

@@ -47,7 +47,7 @@ inline QJsonObject orderJson(const QString &id, const QJsonValue &createdAt, qin
     return { { "id", id },
              { "merchant_name", u"Shop "_s + id },
              { "customer_name", u"Buyer "_s + id },
-             { "status", "processing" },
+             { "status", "confirmed" },
              { "payment_status", "pending" },
              { "payment_method", "cash_on_delivery" },
              { "grand_total_minor", total },
@@ -99,7 +99,7 @@ inline QJsonObject dashboard()
         { "order_status_breakdown",
           QJsonArray {
               QJsonObject { { "status", "delivered" }, { "count", 900 }, { "amount_minor", 30000000 } },
-              QJsonObject { { "status", "processing" }, { "count", 40 }, { "amount_minor", 1200000 } } } },
+              QJsonObject { { "status", "confirmed" }, { "count", 40 }, { "amount_minor", 1200000 } } } },
         { "payment_method_breakdown",
           QJsonArray { QJsonObject {
               { "status", "cash_on_delivery" }, { "count", 1000 }, { "amount_minor", 40000000 } } } },
