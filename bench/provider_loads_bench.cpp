@@ -115,32 +115,41 @@ std::unique_ptr<ApiClient> farClient(Account &account)
                                        account.secureStorage);
 }
 
-void BM_OneRequest(benchmark::State &state)
+// Times `load(client, account)` once per iteration, each time on a new client of the
+// account (Bench::admin or Bench::customer). `load` answers why the run stops, or nullptr.
+template<class Load> void timeLoads(benchmark::State &state, Account Bench::*who, Load load)
 {
     Bench &bench = Bench::instance();
     if (!bench.ready)
         return state.SkipWithError("the demo backend is not there");
+    Account &account = bench.*who;
     for (auto _ : state) {
-        auto client = farClient(bench.customer);
-        benchmark::DoNotOptimize(runSync(client->getList(QStringLiteral("categories/")), 30s));
+        const std::unique_ptr<ApiClient> client = farClient(account);
+        if (const char *failure = load(*client, account))
+            return state.SkipWithError(failure);
     }
+}
+
+void BM_OneRequest(benchmark::State &state)
+{
+    timeLoads(state, &Bench::customer, [](ApiClient &client, Account &) -> const char * {
+        benchmark::DoNotOptimize(runSync(client.getList(QStringLiteral("categories/")), 30s));
+        return nullptr;
+    });
 }
 
 void BM_AdminRefreshAll(benchmark::State &state)
 {
-    Bench &bench = Bench::instance();
-    if (!bench.ready)
-        return state.SkipWithError("the demo backend is not there");
-    for (auto _ : state) {
-        auto client = farClient(bench.admin);
-        AdminApi api(*client);
+    timeLoads(state, &Bench::admin, [](ApiClient &client, Account &) -> const char * {
+        AdminApi api(client);
         AdminRepository repository(api);
         PerUserProviders perUser;
         AdminProvider provider(repository, perUser);
         runSync(provider.refreshAll(), 60s);
         if (provider.errorMessage() || provider.customers().isEmpty())
-            return state.SkipWithError("refreshAll failed");
-    }
+            return "refreshAll failed";
+        return nullptr;
+    });
 }
 
 // refreshAll's sixteen GETs awaited in turn, as refreshAll asked them before.
@@ -166,15 +175,12 @@ QCoro::Task<> adminOneAfterAnother(AdminRepository *repository)
 
 void BM_AdminOneAfterAnother(benchmark::State &state)
 {
-    Bench &bench = Bench::instance();
-    if (!bench.ready)
-        return state.SkipWithError("the demo backend is not there");
-    for (auto _ : state) {
-        auto client = farClient(bench.admin);
-        AdminApi api(*client);
+    timeLoads(state, &Bench::admin, [](ApiClient &client, Account &) -> const char * {
+        AdminApi api(client);
         AdminRepository repository(api);
         runSync(adminOneAfterAnother(&repository), 60s);
-    }
+        return nullptr;
+    });
 }
 
 // The catalogue's home requests in turn, as loadHome asked them before.
@@ -210,49 +216,43 @@ QCoro::Task<> homeLoads(CatalogProvider *catalog, NotificationsProvider *alerts,
 
 void BM_HomeLoads(benchmark::State &state)
 {
-    Bench &bench = Bench::instance();
-    if (!bench.ready)
-        return state.SkipWithError("the demo backend is not there");
-    for (auto _ : state) {
-        auto client = farClient(bench.customer);
-        CatalogApi catalogApi(*client);
+    timeLoads(state, &Bench::customer, [](ApiClient &client, Account &account) -> const char * {
+        CatalogApi catalogApi(client);
         CatalogRepository catalogRepository(catalogApi);
-        NotificationsApi notificationsApi(*client);
+        NotificationsApi notificationsApi(client);
         NotificationsRepository notificationsRepository(notificationsApi);
-        CmsApi cmsApi(*client);
+        CmsApi cmsApi(client);
         CmsRepository cmsRepository(cmsApi);
         PushNotificationService push;
         PerUserProviders perUser;
         CatalogProvider catalog(catalogRepository, perUser);
         NotificationsProvider alerts(push, notificationsRepository, perUser);
-        CmsProvider cms(bench.customer.localStorage, cmsRepository);
+        CmsProvider cms(account.localStorage, cmsRepository);
         runSync(homeLoads(&catalog, &alerts, &cms), 60s);
         if (catalog.errorMessage() || catalog.popularProducts().isEmpty() || catalog.categories().isEmpty())
-            return state.SkipWithError("the home load failed");
+            return "the home load failed";
         alerts.dispose();
-    }
+        return nullptr;
+    });
 }
 
 void BM_HomeOneAfterAnother(benchmark::State &state)
 {
-    Bench &bench = Bench::instance();
-    if (!bench.ready)
-        return state.SkipWithError("the demo backend is not there");
-    for (auto _ : state) {
-        auto client = farClient(bench.customer);
-        CatalogApi catalogApi(*client);
+    timeLoads(state, &Bench::customer, [](ApiClient &client, Account &account) -> const char * {
+        CatalogApi catalogApi(client);
         CatalogRepository catalogRepository(catalogApi);
-        NotificationsApi notificationsApi(*client);
+        NotificationsApi notificationsApi(client);
         NotificationsRepository notificationsRepository(notificationsApi);
-        CmsApi cmsApi(*client);
+        CmsApi cmsApi(client);
         CmsRepository cmsRepository(cmsApi);
         PushNotificationService push;
         PerUserProviders perUser;
         NotificationsProvider alerts(push, notificationsRepository, perUser);
-        CmsProvider cms(bench.customer.localStorage, cmsRepository);
+        CmsProvider cms(account.localStorage, cmsRepository);
         runSync(homeOneAfterAnother(&catalogRepository, &alerts, &cms), 60s);
         alerts.dispose();
-    }
+        return nullptr;
+    });
 }
 
 class SummaryReporter : public benchmark::ConsoleReporter
