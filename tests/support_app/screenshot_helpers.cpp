@@ -18,10 +18,6 @@ QList<QStringList> &allowedStack()
     return stack;
 }
 
-// Data of the tests' scenes that a user typed and that happens to equal a table text: an
-// address labelled "Home", an order company's area "Baghdad".
-const QStringList keptUserData { u"Home"_s, u"Baghdad"_s };
-
 // The language of the nearest localization scope above `widget` (AppLocalizations::provide
 // sets it); empty when there is none, as for a gallery of widgets built in one language.
 QString scopeLanguage(const QWidget *widget)
@@ -81,7 +77,7 @@ QStringList untranslatedTextsUnder(QWidget *root, const QString &language, const
     QStringList found;
     walk::forEachShownText(root, [&](QWidget *widget, const QString &shown) {
         const QString text = walk::plainShownText(shown);
-        if (text.isEmpty() || allowed.contains(text) || keptUserData.contains(text))
+        if (text.isEmpty() || allowed.contains(text))
             return;
         const auto translated = own->constFind(text);
         if (translated != own->cend() && translated.value() != text)

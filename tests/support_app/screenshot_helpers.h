@@ -63,7 +63,9 @@ inline QString grabLook(QWidget *widget, const QString &name, const QString &loc
 // - a key of the translation table that the table translates, or a server code (lower-case
 //   words joined by underscores, as "order_placed"), raw;
 // - the English text of a key whose Arabic or Kurdish text differs.
-// User data (names, addresses, numbers, amounts, dates) matches neither and passes.
+// User data (names, addresses, numbers, amounts, dates) matches neither and passes; user
+// data that equals a table text (an address labelled "Home") is let pass by its test with
+// AllowShownTexts.
 bool isRawCode(const QString &text);
 
 // What the check finds under `root` in `language` (empty: the language of the localization
@@ -76,7 +78,7 @@ QStringList untranslatedTextsUnder(QWidget *root, const QString &language = {},
 void checkShownTexts(QWidget *root, const QString &language, std::source_location where);
 
 // Texts the grabs let pass while it lives, for a test that shows one on purpose (an
-// unknown code that a label function returns as it is).
+// unknown code that a label function returns as it is, user data that equals a table text).
 class AllowShownTexts
 {
 public:

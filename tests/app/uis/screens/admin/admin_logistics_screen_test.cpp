@@ -390,6 +390,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
+        // User data that equals a table text: a company's service area as its owner typed it.
+        const testsupport::AllowShownTexts userData { { u"Baghdad"_s } };
         Logistics f(locale, { 1280, 900 });
         QVERIFY(f.open([&] { scriptLooks(f); }));
         testsupport::setDark(f.harness, dark);

@@ -396,6 +396,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
+        // User data that equals a table text: the label the customer gave the address.
+        const testsupport::AllowShownTexts userData { { u"Home"_s } };
         Orders f(locale, { 1280, 900 });
         f.backend().on(u"GET"_s, ordersPath,
                        Reply::json(QJsonArray {

@@ -272,6 +272,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
+        // User data that equals a table text: the label the customer gave the address.
+        const testsupport::AllowShownTexts userData { { u"Home"_s } };
         FormApp f(
             { address(
                 u"a-7"_s, u"Home"_s,

@@ -289,6 +289,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
+        // User data that equals a table text: the label the customer gave the address.
+        const testsupport::AllowShownTexts userData { { u"Home"_s } };
         Checkout f({ address(u"a1"_s, u"Home"_s, true) }, twoStoreCart(), locale);
         f.backend().on(u"POST"_s, u"checkout/summary/"_s,
                        Reply::json(summaryJson(50000, 5000, twoMerchants)));

@@ -374,6 +374,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
+        // User data that equals a table text: the label the customer gave the address.
+        const testsupport::AllowShownTexts userData { { u"Home"_s } };
         AccountApp f(
             u"customer"_s, locale,
             { address(u"a-1"_s, u"Home"_s, { { "is_default", true }, { "delivery_notes", "Ring twice" } }),

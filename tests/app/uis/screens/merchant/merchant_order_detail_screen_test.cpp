@@ -513,6 +513,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
+        // User data that equals a table text: the label the customer gave the address.
+        const testsupport::AllowShownTexts userData { { u"Home"_s } };
         OrderPage app(locale);
         app.setOrders({ storeOrder(
             u"k3x9p2qz-77"_s, u"handover_pending"_s,
