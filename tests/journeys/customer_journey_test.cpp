@@ -63,16 +63,18 @@ private Q_SLOTS:
             },
             std::chrono::seconds(15)));
         // The pictures in sight arrive (decoded, with their corners cut, in a worker).
-        QVERIFY(waitUntil([&] {
-            const auto pictures = shell->findChildren<NetworkImage *>();
-            return std::any_of(pictures.begin(), pictures.end(),
-                               [](NetworkImage *p) {
-                                   return p->isVisible() && p->state() == NetworkImage::State::loaded;
-                               })
-                && std::none_of(pictures.begin(), pictures.end(), [](NetworkImage *p) {
-                       return p->isVisible() && p->state() == NetworkImage::State::loading;
-                   });
-        }));
+        QVERIFY(waitUntil(
+            [&] {
+                const auto pictures = shell->findChildren<NetworkImage *>();
+                return std::any_of(pictures.begin(), pictures.end(),
+                                   [](NetworkImage *p) {
+                                       return p->isVisible() && p->state() == NetworkImage::State::loaded;
+                                   })
+                    && std::none_of(pictures.begin(), pictures.end(), [](NetworkImage *p) {
+                           return p->isVisible() && p->state() == NetworkImage::State::loading;
+                       });
+            },
+            std::chrono::seconds(30))); // the demo backend draws each picture at its first request
         testsupport::grabToPng(window, u"journey-customer-home"_s);
 
         // A category, paged to its end.
