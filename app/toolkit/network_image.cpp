@@ -214,15 +214,14 @@ QPixmap NetworkImage::_standIn(bool loading) const
     static QCache<QString, QPixmap> drawn(4 * 1024 * 1024);
     const DesignTokens &tokens = DesignTokens::current();
     const qreal dpr = devicePixelRatioF();
-    const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6 %7 %8")
+    const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6 %7")
                             .arg(width())
                             .arg(height())
                             .arg(dpr)
                             .arg(_round ? -1 : _radius)
                             .arg(loading)
                             .arg(tokens.raised.rgba())
-                            .arg(tokens.muted.rgba())
-                            .arg(tokens.dark);
+                            .arg(tokens.muted.rgba());
     if (const QPixmap *pixmap = drawn.object(key))
         return *pixmap;
     QPixmap pixmap(_targetSize());
