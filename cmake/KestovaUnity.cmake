@@ -10,7 +10,9 @@
 # SKIP_UNITY_BUILD_INCLUSION in the list below.
 option(KESTOVA_UNITY_BUILD "Build the libraries that allow it in unity batches" OFF)
 
-set(_kestova_unity_targets app_core kestova_engine host_core fake_server test_support)
+set(_kestova_unity_targets app_core kestova_engine host_core fake_server test_support app_ui test_support_app
+  app_core_tests app_ui_tests support_tests tools_demo_backend_tests plugins_tests journey_tests engine_tests
+  host_tests host_windows_tests)
 
 if(KESTOVA_UNITY_BUILD)
   foreach(_target IN LISTS _kestova_unity_targets)

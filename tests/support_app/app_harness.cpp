@@ -45,8 +45,9 @@ AppHarness::~AppHarness()
         clock.start();
         // The platform calls still on their way end first (a slow machine may need more
         // than the usual moment): the work awaiting them would resume in a gone app.
-        while (clock.elapsed() < 300 || (FakeChannel::callsInFlight() > 0 && clock.elapsed() < 10000))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The wait sleeps between events rather than polling for them.
+        waitUntil([&clock] { return clock.elapsed() >= 300 && FakeChannel::callsInFlight() == 0; },
+                  std::chrono::seconds(10));
     }
     _app.reset();
     // Let deferred deletions of the frame run while the backend still exists.
