@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kHeight = 8;
+constexpr int kIndicatorHeight = 8;
 constexpr int kShort = 8;
 constexpr int kLong = 24;
 constexpr int kGap = 8;
@@ -37,8 +37,8 @@ void PageIndicator::setCurrent(int index)
 QSize PageIndicator::sizeHint() const
 {
     if (_count == 0)
-        return QSize(0, kHeight);
-    return QSize(kLong + (_count - 1) * (kShort + kGap), kHeight);
+        return QSize(0, kIndicatorHeight);
+    return QSize(kLong + (_count - 1) * (kShort + kGap), kIndicatorHeight);
 }
 
 void PageIndicator::paintEvent(QPaintEvent *)
@@ -48,11 +48,11 @@ void PageIndicator::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     int x = 0;
-    const int top = (height() - kHeight) / 2;
+    const int top = (height() - kIndicatorHeight) / 2;
     for (int i = 0; i < _count; ++i) {
         const int w = i == _current ? kLong : kShort;
         painter.setBrush(i == _current ? tokens.accent : tokens.line);
-        painter.drawRoundedRect(Bidi::visual(this, QRectF(x, top, w, kHeight)), 4, 4);
+        painter.drawRoundedRect(Bidi::visual(this, QRectF(x, top, w, kIndicatorHeight)), 4, 4);
         x += w + kGap;
     }
 }

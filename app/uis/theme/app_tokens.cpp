@@ -2,7 +2,7 @@
 
 namespace {
 
-QColor rgb(QRgb value)
+QColor tokenRgb(QRgb value)
 {
     return QColor::fromRgb(value);
 }
@@ -12,29 +12,29 @@ QColor rgb(QRgb value)
 const AppPalette &AppPalette::dark()
 {
     static const AppPalette palette {
-        .gold = rgb(0xC9A84C),
-        .lightGold = rgb(0xE8C870),
-        .deepGold = rgb(0x8B6320),
-        .background = rgb(0x0D0D0D),
-        .surface = rgb(0x161614),
-        .text = rgb(0xF2E8D0),
-        .muted = rgb(0xC5BAA5),
-        .raised = rgb(0x1E1C16),
-        .line = rgb(0x2A2418),
-        .selectedTint = rgb(0x1E1A0E),
-        .error = rgb(0xDC5050),
-        .success = rgb(0x4CAF7D),
-        .warning = rgb(0xE8A020),
-        .info = rgb(0x5BB3E4),
-        .onStatus = rgb(0xFFFFFF),
-        .accentStrong = rgb(0xE8C870),
-        .onAccent = rgb(0x0D0D0D),
-        .successTint = rgb(0x0E1A12),
-        .warningTint = rgb(0x211B08),
-        .errorTint = rgb(0x3B1010),
-        .shadow = rgb(0x000000),
-        .swatchRing = rgb(0xE0E0E0),
-        .swatchFallback = rgb(0x9E9E9E),
+        .gold = tokenRgb(0xC9A84C),
+        .lightGold = tokenRgb(0xE8C870),
+        .deepGold = tokenRgb(0x8B6320),
+        .background = tokenRgb(0x0D0D0D),
+        .surface = tokenRgb(0x161614),
+        .text = tokenRgb(0xF2E8D0),
+        .muted = tokenRgb(0xC5BAA5),
+        .raised = tokenRgb(0x1E1C16),
+        .line = tokenRgb(0x2A2418),
+        .selectedTint = tokenRgb(0x1E1A0E),
+        .error = tokenRgb(0xDC5050),
+        .success = tokenRgb(0x4CAF7D),
+        .warning = tokenRgb(0xE8A020),
+        .info = tokenRgb(0x5BB3E4),
+        .onStatus = tokenRgb(0xFFFFFF),
+        .accentStrong = tokenRgb(0xE8C870),
+        .onAccent = tokenRgb(0x0D0D0D),
+        .successTint = tokenRgb(0x0E1A12),
+        .warningTint = tokenRgb(0x211B08),
+        .errorTint = tokenRgb(0x3B1010),
+        .shadow = tokenRgb(0x000000),
+        .swatchRing = tokenRgb(0xE0E0E0),
+        .swatchFallback = tokenRgb(0x9E9E9E),
     };
     return palette;
 }
@@ -42,29 +42,29 @@ const AppPalette &AppPalette::dark()
 const AppPalette &AppPalette::light()
 {
     static const AppPalette palette {
-        .gold = rgb(0xC9A84C),
-        .lightGold = rgb(0xE8C870),
-        .deepGold = rgb(0x8B6320),
-        .background = rgb(0xF8FAFC),
-        .surface = rgb(0xFFFFFF),
-        .text = rgb(0x0F172A),
-        .muted = rgb(0x475569),
-        .raised = rgb(0xF1F5F9),
-        .line = rgb(0xCBD5E1),
-        .selectedTint = rgb(0xFFF7ED),
-        .error = rgb(0xDC5050),
-        .success = rgb(0x4CAF7D),
-        .warning = rgb(0xE8A020),
-        .info = rgb(0x5BB3E4),
-        .onStatus = rgb(0xFFFFFF),
-        .accentStrong = rgb(0x8B6320),
-        .onAccent = rgb(0xF8FAFC),
-        .successTint = rgb(0xF1F5F9),
-        .warningTint = rgb(0xFFF3D6),
-        .errorTint = rgb(0xFFDAD6),
-        .shadow = rgb(0x000000),
-        .swatchRing = rgb(0xE0E0E0),
-        .swatchFallback = rgb(0x9E9E9E),
+        .gold = tokenRgb(0xC9A84C),
+        .lightGold = tokenRgb(0xE8C870),
+        .deepGold = tokenRgb(0x8B6320),
+        .background = tokenRgb(0xF8FAFC),
+        .surface = tokenRgb(0xFFFFFF),
+        .text = tokenRgb(0x0F172A),
+        .muted = tokenRgb(0x475569),
+        .raised = tokenRgb(0xF1F5F9),
+        .line = tokenRgb(0xCBD5E1),
+        .selectedTint = tokenRgb(0xFFF7ED),
+        .error = tokenRgb(0xDC5050),
+        .success = tokenRgb(0x4CAF7D),
+        .warning = tokenRgb(0xE8A020),
+        .info = tokenRgb(0x5BB3E4),
+        .onStatus = tokenRgb(0xFFFFFF),
+        .accentStrong = tokenRgb(0x8B6320),
+        .onAccent = tokenRgb(0xF8FAFC),
+        .successTint = tokenRgb(0xF1F5F9),
+        .warningTint = tokenRgb(0xFFF3D6),
+        .errorTint = tokenRgb(0xFFDAD6),
+        .shadow = tokenRgb(0x000000),
+        .swatchRing = tokenRgb(0xE0E0E0),
+        .swatchFallback = tokenRgb(0x9E9E9E),
     };
     return palette;
 }

@@ -35,15 +35,6 @@ namespace {
 constexpr int titleLimit = 255;
 const QStringList targetRoles { u"all"_s, u"customer"_s, u"merchant"_s, u"driver"_s, u"order_company"_s };
 
-QLabel *subheading(const QString &name)
-{
-    QLabel *label = ThemedLabel::create(TextRole::titleSmall, name, nullptr, Tone::text);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
 QLabel *errorLine(const QString &name)
 {
     QLabel *label = ThemedLabel::create(TextRole::bodySmall, name, nullptr, Tone::danger);
@@ -73,7 +64,7 @@ QLabel *infoChip(const QString &name, const QString &icon, QLayout *flow)
     return text;
 }
 
-QVBoxLayout *card(QVBoxLayout *page, const QString &name)
+QVBoxLayout *formCard(QVBoxLayout *page, const QString &name)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -109,11 +100,12 @@ void AdminBroadcastNotificationsScreen::build()
     QVBoxLayout *column = _page->column();
 
     // The header: what this is and how many accounts each group holds.
-    QVBoxLayout *header = card(column, u"adminBroadcastHeader"_s);
+    QVBoxLayout *header = formCard(column, u"adminBroadcastHeader"_s);
     auto *headerRow = new QHBoxLayout;
     headerRow->setSpacing(AppSpacing::md);
     headerRow->addWidget(new ToneIcon(u"campaign"_s, Tone::accent, 28));
-    _headerTitle = subheading(u"adminBroadcastTitle"_s);
+    _headerTitle = ThemedLabel::create(TextRole::titleSmall, u"adminBroadcastTitle"_s, nullptr, Tone::text,
+                                       QFont::Bold);
     headerRow->addWidget(_headerTitle, 1);
     header->addLayout(headerRow);
     _headerHint = ThemedLabel::create(TextRole::bodyMedium, u"adminBroadcastHint"_s, nullptr, Tone::muted);
@@ -127,8 +119,9 @@ void AdminBroadcastNotificationsScreen::build()
     header->addWidget(chips);
 
     // The form.
-    QVBoxLayout *form = card(column, u"adminBroadcastForm"_s);
-    _contentHeading = subheading(u"adminBroadcastContentHeading"_s);
+    QVBoxLayout *form = formCard(column, u"adminBroadcastForm"_s);
+    _contentHeading = ThemedLabel::create(TextRole::titleSmall, u"adminBroadcastContentHeading"_s, nullptr,
+                                          Tone::text, QFont::Bold);
     form->addWidget(_contentHeading);
 
     AppTextField::Options titleOptions;
@@ -161,7 +154,8 @@ void AdminBroadcastNotificationsScreen::build()
     // The title's "next" moves on to the body.
     connect(_title->lineEdit(), &QLineEdit::returnPressed, this, [this] { _body->editor()->setFocus(); });
 
-    _targetHeading = subheading(u"adminBroadcastTargetHeading"_s);
+    _targetHeading = ThemedLabel::create(TextRole::titleSmall, u"adminBroadcastTargetHeading"_s, nullptr,
+                                         Tone::text, QFont::Bold);
     form->addWidget(_targetHeading);
     _modeControl = new SegmentedControl;
     _modeControl->setObjectName(u"adminBroadcastMode"_s);

@@ -32,11 +32,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString prefix = QStringLiteral("adminCustomerDetail");
+const QString customerPrefix = QStringLiteral("adminCustomerDetail");
 
 QLabel *boldTitle(QWidget *parent, const QString &name)
 {
-    QLabel *title = ThemedLabel::create(TextRole::titleMedium, prefix + name, parent, Tone::text);
+    QLabel *title = ThemedLabel::create(TextRole::titleMedium, customerPrefix + name, parent, Tone::text);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -57,7 +57,7 @@ void clear(QWidget *container)
 QWidget *rows(QWidget *parent, const QString &name, int spacing)
 {
     auto *widget = new QWidget(parent);
-    widget->setObjectName(prefix + name);
+    widget->setObjectName(customerPrefix + name);
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
@@ -75,20 +75,20 @@ AdminCustomerDetailScreen::AdminCustomerDetailScreen(QString customerId, QWidget
     : Screen(parent)
     , _id(std::move(customerId))
 {
-    setObjectName(prefix);
+    setObjectName(customerPrefix);
 }
 
 void AdminCustomerDetailScreen::build()
 {
     const ScrollPageFrame frame = buildScrollPage(
         this,
-        { .parts = prefix,
-          .page = prefix + u"Page"_s,
+        { .parts = customerPrefix,
+          .page = customerPrefix + u"Page"_s,
           .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
           .spacing = AppSpacing::lg,
           .appBar = true,
-          .appBarName = prefix + u"AppBar"_s,
-          .statesName = prefix + u"States"_s },
+          .appBarName = customerPrefix + u"AppBar"_s,
+          .statesName = customerPrefix + u"States"_s },
         [this] { return _load(); }, [this] { detach(_load()); });
     _appBar = frame.appBar;
     _states = frame.states;
@@ -114,7 +114,7 @@ void AdminCustomerDetailScreen::build()
                                        avatarBox);
         avatarGrid->addWidget(avatarFill, 0, 0);
         _avatar = new NetworkImage(avatarBox);
-        _avatar->setObjectName(prefix + u"Avatar"_s);
+        _avatar->setObjectName(customerPrefix + u"Avatar"_s);
         _avatar->setRound(true);
         // A picture that cannot be loaded leaves the fill with the person mark.
         _avatar->setFailureView(new QWidget);
@@ -123,19 +123,19 @@ void AdminCustomerDetailScreen::build()
         row->addWidget(avatarBox, 0, Qt::AlignTop);
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
-        _name = ThemedLabel::create(TextRole::titleLarge, prefix + u"Name"_s, content, Tone::text);
+        _name = ThemedLabel::create(TextRole::titleLarge, customerPrefix + u"Name"_s, content, Tone::text);
         QFont heavy = _name->font();
         heavy.setWeight(QFont::ExtraBold);
         _name->setFont(heavy);
         _name->setWordWrap(true);
-        _phone = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Phone"_s, content, Tone::text);
-        _email = ThemedLabel::create(TextRole::bodySmall, prefix + u"Email"_s, content, Tone::muted);
+        _phone = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"Phone"_s, content, Tone::text);
+        _email = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"Email"_s, content, Tone::muted);
         names->addWidget(_name);
         names->addWidget(_phone);
         names->addWidget(_email);
         row->addLayout(names, 1);
         _state = new Pill({}, content);
-        _state->setObjectName(prefix + u"State"_s);
+        _state->setObjectName(customerPrefix + u"State"_s);
         _state->setBold(true);
         row->addWidget(_state, 0, Qt::AlignTop);
         page->addWidget(new AppCard(content, host));
@@ -145,11 +145,11 @@ void AdminCustomerDetailScreen::build()
         auto *row = new QHBoxLayout;
         row->setSpacing(AppSpacing::md);
         _orders = new StatTile(u"shopping_bag"_s, Tone::accent, host);
-        _orders->setObjectName(prefix + u"Orders"_s);
+        _orders->setObjectName(customerPrefix + u"Orders"_s);
         _spent = new StatTile(u"payments"_s, Tone::accent, host);
-        _spent->setObjectName(prefix + u"Spent"_s);
+        _spent->setObjectName(customerPrefix + u"Spent"_s);
         _reviews = new StatTile(u"star"_s, Tone::accent, host);
-        _reviews->setObjectName(prefix + u"Reviews"_s);
+        _reviews->setObjectName(customerPrefix + u"Reviews"_s);
         for (StatTile *tile : { _orders, _spent, _reviews }) {
             tile->setTint(0);
             row->addWidget(tile, 1);
@@ -177,16 +177,16 @@ void AdminCustomerDetailScreen::build()
     auto *activityContent = new QWidget;
     auto *activityColumn = new QVBoxLayout(activityContent);
     activityColumn->setContentsMargins(0, 0, 0, 0);
-    _noActivity
-        = ThemedLabel::create(TextRole::bodyMedium, prefix + u"NoActivity"_s, activityContent, Tone::muted);
+    _noActivity = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"NoActivity"_s, activityContent,
+                                      Tone::muted);
     activityColumn->addWidget(_noActivity);
     _activityRows = rows(activityContent, u"Activity"_s, 0);
     activityColumn->addWidget(_activityRows);
     _activityCard = new AppCard(activityContent, host);
     page->addWidget(_activityCard);
     page->addStretch(1);
-    debtsCard->setObjectName(prefix + u"DebtsCard"_s);
-    addressesCard->setObjectName(prefix + u"AddressesCard"_s);
+    debtsCard->setObjectName(customerPrefix + u"DebtsCard"_s);
+    addressesCard->setObjectName(customerPrefix + u"AddressesCard"_s);
     _debtsCard = debtsCard;
     _addressesCard = addressesCard;
 }
@@ -271,13 +271,14 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
 
     for (const AdminCustomerDebtModel &debt : detail.debts) {
         auto *row = new QWidget;
-        row->setObjectName(prefix + u"Debt"_s);
+        row->setObjectName(customerPrefix + u"Debt"_s);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        QLabel *store = ThemedLabel::create(TextRole::bodyMedium, prefix + u"DebtStore"_s, row, Tone::text);
+        QLabel *store
+            = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"DebtStore"_s, row, Tone::text);
         store->setText(debt.merchantName);
         QLabel *amount
-            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"DebtAmount"_s, row, Tone::danger);
+            = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"DebtAmount"_s, row, Tone::danger);
         QFont bold = amount->font();
         bold.setBold(true);
         amount->setFont(bold);
@@ -288,14 +289,15 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
     }
     for (const AdminCustomerAddressModel &address : detail.addresses) {
         auto *row = new QWidget;
-        row->setObjectName(prefix + u"Address"_s);
+        row->setObjectName(customerPrefix + u"Address"_s);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(AppSpacing::sm);
         auto *icon = new ToneIcon(address.isDefault ? u"home"_s : u"location_on"_s, Tone::accent, 18, row);
-        icon->setObjectName(prefix + u"AddressIcon"_s);
+        icon->setObjectName(customerPrefix + u"AddressIcon"_s);
         line->addWidget(icon);
-        QLabel *text = ThemedLabel::create(TextRole::bodyMedium, prefix + u"AddressText"_s, row, Tone::text);
+        QLabel *text
+            = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"AddressText"_s, row, Tone::text);
         text->setWordWrap(true);
         text->setText(address.label + u" — "_s + address.city);
         line->addWidget(text, 1);
@@ -307,17 +309,17 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         line->setContentsMargins(0, 0, 0, 0);
         auto *column = new QVBoxLayout;
         column->setSpacing(2);
-        QLabel *number
-            = ThemedLabel::create(TextRole::titleSmall, prefix + u"OrderNumber"_s, content, Tone::text);
+        QLabel *number = ThemedLabel::create(TextRole::titleSmall, customerPrefix + u"OrderNumber"_s, content,
+                                             Tone::text);
         QFont bold = number->font();
         bold.setBold(true);
         number->setFont(bold);
         number->setText(u"#"_s + shortId(order.id));
-        QLabel *store
-            = ThemedLabel::create(TextRole::bodySmall, prefix + u"OrderStore"_s, content, Tone::muted);
+        QLabel *store = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"OrderStore"_s, content,
+                                            Tone::muted);
         store->setText(order.merchantName);
-        QLabel *total
-            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"OrderTotal"_s, content, Tone::accent);
+        QLabel *total = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"OrderTotal"_s, content,
+                                            Tone::accent);
         total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, language));
         column->addWidget(number);
         column->addWidget(store);
@@ -326,7 +328,7 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         auto *chip = new OrderStatusChip(order.status, content);
         line->addWidget(chip, 0, Qt::AlignTop);
         auto *card = new AppCard(content);
-        card->setObjectName(prefix + u"Order"_s);
+        card->setObjectName(customerPrefix + u"Order"_s);
         _orderList->layout()->addWidget(card);
     }
     bool first = true;
@@ -340,7 +342,7 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         }
         first = false;
         auto *row = new QWidget;
-        row->setObjectName(prefix + u"ActivityEntry"_s);
+        row->setObjectName(customerPrefix + u"ActivityEntry"_s);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, AppSpacing::sm, 0, AppSpacing::sm);
         line->setSpacing(AppSpacing::md);
@@ -354,16 +356,18 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         line->addWidget(circle, 0, Qt::AlignTop);
         auto *column = new QVBoxLayout;
         column->setSpacing(2);
-        QLabel *what = ThemedLabel::create(TextRole::bodyMedium, prefix + u"ActivityText"_s, row, Tone::text);
+        QLabel *what
+            = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"ActivityText"_s, row, Tone::text);
         what->setWordWrap(true);
         what->setText(entry.description.isEmpty() ? texts.activityActionLabel(entry.action)
                                                   : entry.description);
-        QLabel *when = ThemedLabel::create(TextRole::bodySmall, prefix + u"ActivityTime"_s, row, Tone::muted);
+        QLabel *when
+            = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"ActivityTime"_s, row, Tone::muted);
         when->setText(entry.createdAt
                           ? DateFormat::format(*entry.createdAt, DateFormat::Pattern::monthDayYearTime)
                           : texts.t(u"not_available"_s));
-        QLabel *actor
-            = ThemedLabel::create(TextRole::labelSmall, prefix + u"ActivityActor"_s, row, Tone::muted);
+        QLabel *actor = ThemedLabel::create(TextRole::labelSmall, customerPrefix + u"ActivityActor"_s, row,
+                                            Tone::muted);
         actor->setVisible(!entry.actorName.isEmpty());
         actor->setText(entry.actorName);
         column->addWidget(what);

@@ -195,15 +195,6 @@ QLabel *addHeader(QVBoxLayout *column, QWidget *badge, const QString &name)
     return title;
 }
 
-QLabel *subheading(const QString &name)
-{
-    QLabel *label = ThemedLabel::create(TextRole::titleSmall, name, nullptr, Tone::text);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
 // A card around a column; returns the column.
 QVBoxLayout *card(QVBoxLayout *page, const QString &name)
 {
@@ -253,7 +244,8 @@ void AdminDashboardScreen::build()
     QVBoxLayout *column = _page->column();
 
     // 1-2: key metrics.
-    _metricsHeading = subheading(u"adminDashboardMetricsHeading"_s);
+    _metricsHeading = ThemedLabel::create(TextRole::titleSmall, u"adminDashboardMetricsHeading"_s, nullptr,
+                                          Tone::text, QFont::Bold);
     column->addWidget(_metricsHeading);
     auto *grid = new QGridLayout;
     grid->setSpacing(AppSpacing::md);
@@ -272,15 +264,18 @@ void AdminDashboardScreen::build()
     QVBoxLayout *operations = card(column, u"adminDashboardOperations"_s);
     _operationsTitle
         = addHeader(operations, iconBadge(u"bar_chart"_s, Tone::info), u"adminOperationsTitle"_s);
-    _orderStatusTitle = subheading(u"adminOrderStatusTitle"_s);
+    _orderStatusTitle = ThemedLabel::create(TextRole::titleSmall, u"adminOrderStatusTitle"_s, nullptr,
+                                            Tone::text, QFont::Bold);
     operations->addWidget(_orderStatusTitle);
     _orderStatusMix = new LineList(u"adminOrderStatusMix"_s, true);
     operations->addWidget(_orderStatusMix);
-    _paymentMethodTitle = subheading(u"adminPaymentMethodTitle"_s);
+    _paymentMethodTitle = ThemedLabel::create(TextRole::titleSmall, u"adminPaymentMethodTitle"_s, nullptr,
+                                              Tone::text, QFont::Bold);
     operations->addWidget(_paymentMethodTitle);
     _paymentMethodMix = new LineList(u"adminPaymentMethodMix"_s, true);
     operations->addWidget(_paymentMethodMix);
-    _sevenDaysTitle = subheading(u"adminSevenDaysTitle"_s);
+    _sevenDaysTitle = ThemedLabel::create(TextRole::titleSmall, u"adminSevenDaysTitle"_s, nullptr, Tone::text,
+                                          QFont::Bold);
     operations->addWidget(_sevenDaysTitle);
     _sevenDays = new LineList(u"adminSevenDays"_s, false);
     operations->addWidget(_sevenDays);
@@ -289,7 +284,8 @@ void AdminDashboardScreen::build()
     QVBoxLayout *settlement = card(column, u"adminDashboardSettlement"_s);
     _settlementTitle = addHeader(settlement, iconBadge(u"account_balance"_s, Tone::accentStrong),
                                  u"adminSettlementTitle"_s);
-    _payoutStatusTitle = subheading(u"adminPayoutStatusTitle"_s);
+    _payoutStatusTitle = ThemedLabel::create(TextRole::titleSmall, u"adminPayoutStatusTitle"_s, nullptr,
+                                             Tone::text, QFont::Bold);
     settlement->addWidget(_payoutStatusTitle);
     _payoutStatusMix = new LineList(u"adminPayoutStatusMix"_s, true);
     settlement->addWidget(_payoutStatusMix);
@@ -311,7 +307,8 @@ void AdminDashboardScreen::build()
     _chatIcon->setObjectName(u"adminChatBadge"_s);
     chatRow->addWidget(_chatIcon);
     auto *chatTexts = new QVBoxLayout;
-    _chatTitle = subheading(u"adminChatTitle"_s);
+    _chatTitle
+        = ThemedLabel::create(TextRole::titleSmall, u"adminChatTitle"_s, nullptr, Tone::text, QFont::Bold);
     _chatText = ThemedLabel::create(TextRole::bodySmall, u"adminChatText"_s, chatContent, Tone::muted);
     chatTexts->addWidget(_chatTitle);
     chatTexts->addWidget(_chatText);
@@ -338,7 +335,8 @@ void AdminDashboardScreen::build()
     // 9: the content banner.
     QVBoxLayout *banner = card(column, u"adminDashboardBanner"_s);
     auto *bannerHeader = new QHBoxLayout;
-    _bannerHeading = subheading(u"adminBannerHeading"_s);
+    _bannerHeading = ThemedLabel::create(TextRole::titleSmall, u"adminBannerHeading"_s, nullptr, Tone::text,
+                                         QFont::Bold);
     bannerHeader->addWidget(_bannerHeading, 1);
     _editBannerButton = new QPushButton;
     _editBannerButton->setObjectName(u"adminBannerEdit"_s);

@@ -31,7 +31,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Tone decisionTone(const QString &value)
+Tone applicationDecisionTone(const QString &value)
 {
     if (value == u"approved")
         return Tone::success;
@@ -44,7 +44,7 @@ Tone decisionTone(const QString &value)
 void decisionChip(Pill *chip, const QString &text, const QString &value)
 {
     chip->setText(text);
-    chip->setTone(decisionTone(value));
+    chip->setTone(applicationDecisionTone(value));
     if (value == u"approved")
         chip->setBackgroundTone(Tone::successTint);
     else if (value == u"rejected")
@@ -55,13 +55,7 @@ void decisionChip(Pill *chip, const QString &text, const QString &value)
         chip->setBackgroundTone(Tone::warningTint);
 }
 
-// A phone number kept left to right inside right-to-left text.
-QString ltr(const QString &text)
-{
-    return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
-}
-
-struct CardContext
+struct ApplicationCardContext
 {
     AppLocalizations texts;
     QString locale;
@@ -140,14 +134,15 @@ public:
         layout->addWidget(new AppCard(content, this));
     }
 
-    void setApplication(const DriverApplicationSummary &application, const CardContext &context)
+    void setApplication(const DriverApplicationSummary &application, const ApplicationCardContext &context)
     {
         const AppLocalizations &texts = context.texts;
         _id = application.id;
         _onReview = context.onReview;
         _name->setText(application.applicantName);
         decisionChip(_status, texts.driverApplicationStatusLabel(application.status), application.status);
-        _contact->setText(ltr(application.applicantPhoneNumber) + u" • "_s + application.vehicleType);
+        _contact->setText(ThemedLabel::isolatedLtr(application.applicantPhoneNumber) + u" • "_s
+                          + application.vehicleType);
         _place->setText(texts.t(u"city"_s) + u": "_s + application.city + u" • "_s
                         + texts.t(u"admin_service_area"_s) + u": "_s + application.serviceArea);
         decisionChip(_chips[0],
@@ -166,7 +161,8 @@ public:
             label->setText(prefix + u": "_s + value);
         };
         optionalLine(_merchant, texts.t(u"merchant"_s), application.preferredMerchantName);
-        optionalLine(_merchantPhone, texts.t(u"phone_number"_s), ltr(application.preferredMerchantPhone));
+        optionalLine(_merchantPhone, texts.t(u"phone_number"_s),
+                     ThemedLabel::isolatedLtr(application.preferredMerchantPhone));
         optionalLine(_experience, texts.t(u"driver_application_experience_notes"_s),
                      application.experienceNotes);
         _submitted->setText(
@@ -345,10 +341,11 @@ void AdminDriverApplicationsTab::rebuild()
     _states->showContent();
     _empty->setVisible(applications.isEmpty());
     QPointer<AdminDriverApplicationsTab> self(this);
-    const CardContext context { AppLocalizations(locale), locale, [self](QString id, QString decision) {
-                                   if (self)
-                                       detach(self->_review(id, decision));
-                               } };
+    const ApplicationCardContext context { AppLocalizations(locale), locale,
+                                           [self](QString id, QString decision) {
+                                               if (self)
+                                                   detach(self->_review(id, decision));
+                                           } };
     _list->setRecords<ApplicationCard>(
         applications, [context](ApplicationCard &card, const DriverApplicationSummary &application) {
             card.setApplication(application, context);

@@ -49,17 +49,12 @@ const std::array<QString, AdminLogisticsScreen::tabCount> tabNames {
     u"adminDriverApplications"_s, u"adminZones"_s,
 };
 
-QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text, bool wrap = true)
+QLabel *logisticsLabel(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text,
+                       bool wrap = true)
 {
     QLabel *shown = ThemedLabel::create(role, name, parent, tone);
     shown->setWordWrap(wrap);
     return shown;
-}
-
-void alignLabels(QWidget *root)
-{
-    for (QLabel *each : root->findChildren<QLabel *>())
-        ThemedLabel::alignToStart(each, root->layoutDirection());
 }
 
 QWidget *inCard(QWidget *self, QWidget *content, AppCard::Options options = {})
@@ -69,12 +64,6 @@ QWidget *inCard(QWidget *self, QWidget *content, AppCard::Options options = {})
     auto *card = new AppCard(content, options, self);
     layout->addWidget(card);
     return card;
-}
-
-// A phone number or code kept left to right inside right-to-left text.
-QString ltr(const QString &text)
-{
-    return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
 }
 
 QString timeText(const std::optional<QDateTime> &time, const AppLocalizations &texts)
@@ -136,11 +125,11 @@ public:
         top->addWidget(_status);
         column->addLayout(top);
 
-        _merchant = label(TextRole::titleSmall, n + u"Merchant"_s, content);
-        _merchantPhone = label(TextRole::bodySmall, n + u"MerchantPhone"_s, content, Tone::muted);
+        _merchant = logisticsLabel(TextRole::titleSmall, n + u"Merchant"_s, content);
+        _merchantPhone = logisticsLabel(TextRole::bodySmall, n + u"MerchantPhone"_s, content, Tone::muted);
         auto *connector = new ToneIcon(u"south"_s, Tone::muted, 16, content);
-        _customer = label(TextRole::titleSmall, n + u"Customer"_s, content);
-        _customerPhone = label(TextRole::bodySmall, n + u"CustomerPhone"_s, content, Tone::muted);
+        _customer = logisticsLabel(TextRole::titleSmall, n + u"Customer"_s, content);
+        _customerPhone = logisticsLabel(TextRole::bodySmall, n + u"CustomerPhone"_s, content, Tone::muted);
         column->addWidget(_merchant);
         column->addWidget(_merchantPhone);
         column->addWidget(connector);
@@ -150,7 +139,7 @@ public:
         auto *assignment = new QHBoxLayout;
         assignment->setSpacing(AppSpacing::sm);
         _assignmentIcon = new ToneIcon(u"local_shipping"_s, Tone::accent, 18, content);
-        _assignment = label(TextRole::bodyMedium, n + u"Assignment"_s, content);
+        _assignment = logisticsLabel(TextRole::bodyMedium, n + u"Assignment"_s, content);
         assignment->addWidget(_assignmentIcon);
         assignment->addWidget(_assignment, 1);
         column->addLayout(assignment);
@@ -160,10 +149,10 @@ public:
         auto *alert = new QVBoxLayout(_alert);
         alert->setContentsMargins(0, 0, 0, 0);
         alert->setSpacing(2);
-        _failedReason = label(TextRole::bodySmall, n + u"FailedReason"_s, _alert, Tone::danger);
-        _exceptionCode = label(TextRole::bodySmall, n + u"ExceptionCode"_s, _alert, Tone::danger);
-        _needsRecovery = label(TextRole::labelLarge, n + u"NeedsRecovery"_s, _alert, Tone::danger);
-        _needsCod = label(TextRole::labelLarge, n + u"NeedsCod"_s, _alert, Tone::warning);
+        _failedReason = logisticsLabel(TextRole::bodySmall, n + u"FailedReason"_s, _alert, Tone::danger);
+        _exceptionCode = logisticsLabel(TextRole::bodySmall, n + u"ExceptionCode"_s, _alert, Tone::danger);
+        _needsRecovery = logisticsLabel(TextRole::labelLarge, n + u"NeedsRecovery"_s, _alert, Tone::danger);
+        _needsCod = logisticsLabel(TextRole::labelLarge, n + u"NeedsCod"_s, _alert, Tone::warning);
         for (QLabel *line : { _failedReason, _exceptionCode, _needsRecovery, _needsCod })
             alert->addWidget(line);
         _alertCard = new AppCard(_alert,
@@ -187,7 +176,7 @@ public:
         _method->setTone(Tone::accent);
         _paymentStatus = new Pill({}, content);
         _paymentStatus->setObjectName(n + u"PaymentStatus"_s);
-        _total = label(TextRole::titleLarge, n + u"Total"_s, content, Tone::accent, false);
+        _total = logisticsLabel(TextRole::titleLarge, n + u"Total"_s, content, Tone::accent, false);
         money->addWidget(_method);
         money->addWidget(_paymentStatus);
         money->addStretch(1);
@@ -195,7 +184,7 @@ public:
         column->addLayout(money);
 
         auto *bottom = new QHBoxLayout;
-        _created = label(TextRole::bodySmall, n + u"Created"_s, content, Tone::muted);
+        _created = logisticsLabel(TextRole::bodySmall, n + u"Created"_s, content, Tone::muted);
         _manage = new QPushButton(content);
         _manage->setObjectName(n + u"Manage"_s);
         _manage->setProperty("buttonStyle", u"tonal"_s);
@@ -221,10 +210,10 @@ public:
         _code->setToolTip(texts.t(u"copied_to_clipboard"_s));
         toneChip(_status, texts.shipmentStatusLabel(shipment.currentStatus), tone);
         _merchant->setText(shipment.merchantName);
-        _merchantPhone->setText(ltr(shipment.merchantPhoneNumber));
+        _merchantPhone->setText(ThemedLabel::isolatedLtr(shipment.merchantPhoneNumber));
         _merchantPhone->setVisible(!shipment.merchantPhoneNumber.isEmpty());
         _customer->setText(shipment.customerName);
-        _customerPhone->setText(ltr(shipment.customerPhoneNumber));
+        _customerPhone->setText(ThemedLabel::isolatedLtr(shipment.customerPhoneNumber));
         _customerPhone->setVisible(!shipment.customerPhoneNumber.isEmpty());
 
         if (!shipment.driverName.isEmpty() || !shipment.orderCompanyName.isEmpty()) {
@@ -270,7 +259,7 @@ public:
             _created->setText(DateFormat::format(*shipment.createdAt, DateFormat::Pattern::monthDayYearTime));
         _manage->setText(texts.t(u"admin_manage_shipment"_s));
         _manage->setIcon(AppIcons::icon(u"settings"_s, toneColor(Tone::accent)));
-        alignLabels(this);
+        ThemedLabel::alignAllToStart(this);
     }
 
 private:
@@ -367,8 +356,8 @@ public:
         top->addWidget(avatar, 0, Qt::AlignTop);
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
-        _name = label(TextRole::titleMedium, n + u"Name"_s, content);
-        _vehicle = label(TextRole::bodySmall, n + u"Vehicle"_s, content, Tone::muted);
+        _name = logisticsLabel(TextRole::titleMedium, n + u"Name"_s, content);
+        _vehicle = logisticsLabel(TextRole::bodySmall, n + u"Vehicle"_s, content, Tone::muted);
         names->addWidget(_name);
         names->addWidget(_vehicle);
         top->addLayout(names, 1);
@@ -383,15 +372,15 @@ public:
         rating->setContentsMargins(0, 0, 0, 0);
         rating->setSpacing(AppSpacing::xs);
         rating->addWidget(new ToneIcon(u"star"_s, Tone::warning, 18, _ratingRow));
-        _rating = label(TextRole::bodyMedium, n + u"Rating"_s, _ratingRow);
+        _rating = logisticsLabel(TextRole::bodyMedium, n + u"Rating"_s, _ratingRow);
         rating->addWidget(_rating, 1);
         column->addWidget(_ratingRow);
 
         auto *facts = new QWidget(content);
         auto *factsFlow = new FlowLayout(facts, AppSpacing::lg, AppSpacing::xs);
         factsFlow->setContentsMargins(0, 0, 0, 0);
-        _phone = label(TextRole::bodyMedium, n + u"Phone"_s, facts, Tone::text, false);
-        _active = label(TextRole::bodyMedium, n + u"ActiveShipments"_s, facts, Tone::text, false);
+        _phone = logisticsLabel(TextRole::bodyMedium, n + u"Phone"_s, facts, Tone::text, false);
+        _active = logisticsLabel(TextRole::bodyMedium, n + u"ActiveShipments"_s, facts, Tone::text, false);
         factsFlow->addWidget(_phone);
         factsFlow->addWidget(_active);
         column->addWidget(facts);
@@ -441,7 +430,7 @@ public:
             _rating->setText(QString::number(driver.ratingAvg.value_or(0.0), 'f', 1) + u" ("_s
                              + QString::number(*driver.ratingCount) + u" "_s + texts.t(u"reviews"_s)
                              + u")"_s);
-        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + ltr(driver.phone));
+        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + ThemedLabel::isolatedLtr(driver.phone));
         _active->setText(texts.t(u"admin_active_shipments"_s) + u": "_s
                          + QString::number(driver.activeShipmentCount));
 
@@ -464,7 +453,7 @@ public:
         _delete->setIcon(AppIcons::icon(u"delete_outline"_s, toneColor(Tone::danger)));
         for (QPushButton *each : { _edit, _ban, _unban, _delete })
             each->setEnabled(!context.busy);
-        alignLabels(this);
+        ThemedLabel::alignAllToStart(this);
     }
 
 private:
@@ -482,11 +471,12 @@ private:
         auto *words = new QVBoxLayout;
         words->setSpacing(0);
         if (rating.comment) {
-            QLabel *title = label(TextRole::bodyMedium, objectName() + u"RatingComment"_s, row);
+            QLabel *title = logisticsLabel(TextRole::bodyMedium, objectName() + u"RatingComment"_s, row);
             title->setText(*rating.comment);
             words->addWidget(title);
         }
-        QLabel *subtitle = label(TextRole::bodySmall, objectName() + u"RatingSubtitle"_s, row, Tone::muted);
+        QLabel *subtitle
+            = logisticsLabel(TextRole::bodySmall, objectName() + u"RatingSubtitle"_s, row, Tone::muted);
         const QString when = timeText(rating.createdAt, texts);
         subtitle->setText(rating.customerName ? *rating.customerName + u" • "_s + when : when);
         words->addWidget(subtitle);
@@ -532,8 +522,8 @@ public:
         top->addWidget(_avatar, 0, Qt::AlignTop);
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
-        _name = label(TextRole::titleMedium, n + u"Name"_s, content);
-        _owner = label(TextRole::bodySmall, n + u"Owner"_s, content, Tone::muted);
+        _name = logisticsLabel(TextRole::titleMedium, n + u"Name"_s, content);
+        _owner = logisticsLabel(TextRole::bodySmall, n + u"Owner"_s, content, Tone::muted);
         names->addWidget(_name);
         names->addWidget(_owner);
         top->addLayout(names, 1);
@@ -551,8 +541,8 @@ public:
         auto *facts = new QWidget(content);
         auto *factsFlow = new FlowLayout(facts, AppSpacing::md, AppSpacing::sm);
         factsFlow->setContentsMargins(0, 0, 0, 0);
-        _phone = label(TextRole::bodyMedium, n + u"Phone"_s, facts, Tone::text, false);
-        _area = label(TextRole::bodyMedium, n + u"Area"_s, facts, Tone::text, false);
+        _phone = logisticsLabel(TextRole::bodyMedium, n + u"Phone"_s, facts, Tone::text, false);
+        _area = logisticsLabel(TextRole::bodyMedium, n + u"Area"_s, facts, Tone::text, false);
         factsFlow->addWidget(_phone);
         factsFlow->addWidget(_area);
         column->addWidget(facts);
@@ -579,7 +569,7 @@ public:
         _name->setText(company.name);
         _owner->setText(company.ownerName);
         _avatar->setFill(company.isActive ? Tone::successTint : Tone::line);
-        _phone->setText(ltr(company.phone.trimmed()));
+        _phone->setText(ThemedLabel::isolatedLtr(company.phone.trimmed()));
         _phone->setVisible(!company.phone.trimmed().isEmpty());
         _area->setText(company.serviceArea.trimmed());
         _area->setVisible(!company.serviceArea.trimmed().isEmpty());
@@ -591,7 +581,7 @@ public:
         _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
         _edit->setToolTip(texts.t(u"edit"_s));
         _edit->setAccessibleName(_edit->toolTip());
-        alignLabels(this);
+        ThemedLabel::alignAllToStart(this);
     }
 
 private:
@@ -621,8 +611,8 @@ public:
         row->setSpacing(AppSpacing::md);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        _title = label(TextRole::titleMedium, n + u"Title"_s, content);
-        _subtitle = label(TextRole::bodySmall, n + u"Subtitle"_s, content, Tone::muted);
+        _title = logisticsLabel(TextRole::titleMedium, n + u"Title"_s, content);
+        _subtitle = logisticsLabel(TextRole::bodySmall, n + u"Subtitle"_s, content, Tone::muted);
         texts->addWidget(_title);
         texts->addWidget(_subtitle);
         row->addLayout(texts, 1);
@@ -656,7 +646,7 @@ public:
         _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
         _edit->setToolTip(texts.t(u"edit"_s));
         _edit->setAccessibleName(_edit->toolTip());
-        alignLabels(this);
+        ThemedLabel::alignAllToStart(this);
     }
 
 private:

@@ -87,12 +87,6 @@ std::optional<QString> loginPhone(const QString &typed)
     return normalized;
 }
 
-void alignLabels(QWidget *root)
-{
-    for (QLabel *label : root->findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, root->layoutDirection());
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- driver
@@ -153,7 +147,7 @@ void AdminDriverSheet::build()
     column->addWidget(_saveButton);
     _saving = new GuardedAction(this, _saveButton);
     connect(_saving, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
-    alignLabels(this);
+    ThemedLabel::alignAllToStart(this);
 }
 
 void AdminDriverSheet::rebuild()
@@ -254,7 +248,7 @@ void AdminOrderCompanySheet::build()
         _deleting = new GuardedAction(this, _deleteButton);
         connect(_deleting, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
     }
-    alignLabels(this);
+    ThemedLabel::alignAllToStart(this);
 }
 
 void AdminOrderCompanySheet::rebuild()
@@ -370,7 +364,7 @@ void AdminZoneSheet::build()
     column->addWidget(_saveButton);
     _saving = new GuardedAction(this, _saveButton);
     connect(_saving, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
-    alignLabels(this);
+    ThemedLabel::alignAllToStart(this);
 }
 
 void AdminZoneSheet::rebuild()

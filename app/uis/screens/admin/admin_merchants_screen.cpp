@@ -32,7 +32,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const std::array<FilteredListHeader::Filter, 4> filters { {
+const std::array<FilteredListHeader::Filter, 4> merchantFilters { {
     { u"pending", u"queue" },
     { u"approved", u"approved" },
     { u"flagged", u"flagged" },
@@ -49,8 +49,8 @@ struct MerchantCardContext
     std::function<void()> onApprove;
 };
 
-QLabel *line(QWidget *parent, const QString &name, TextRole role = TextRole::bodySmall,
-             Tone tone = Tone::muted)
+QLabel *merchantLine(QWidget *parent, const QString &name, TextRole role = TextRole::bodySmall,
+                     Tone tone = Tone::muted)
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setWordWrap(true);
@@ -71,7 +71,7 @@ public:
         column->setSpacing(AppSpacing::sm);
 
         auto *top = new QHBoxLayout;
-        _name = line(content, u"adminMerchantCardName"_s, TextRole::titleMedium, Tone::text);
+        _name = merchantLine(content, u"adminMerchantCardName"_s, TextRole::titleMedium, Tone::text);
         QFont bold = _name->font();
         bold.setBold(true);
         _name->setFont(bold);
@@ -81,9 +81,9 @@ public:
         top->addWidget(_status, 0, Qt::AlignTop);
         column->addLayout(top);
 
-        _owner = line(content, u"adminMerchantCardOwner"_s);
-        _support = line(content, u"adminMerchantCardSupport"_s);
-        _phone = line(content, u"adminMerchantCardPhone"_s);
+        _owner = merchantLine(content, u"adminMerchantCardOwner"_s);
+        _support = merchantLine(content, u"adminMerchantCardSupport"_s);
+        _phone = merchantLine(content, u"adminMerchantCardPhone"_s);
         column->addWidget(_owner);
         column->addWidget(_support);
         column->addWidget(_phone);
@@ -91,9 +91,9 @@ public:
         auto *facts = new QWidget(content);
         auto *factsFlow = new FlowLayout(facts, AppSpacing::lg, AppSpacing::xs);
         factsFlow->setContentsMargins(0, 0, 0, 0);
-        _kyc = line(facts, u"adminMerchantCardKyc"_s, TextRole::bodySmall, Tone::text);
-        _payout = line(facts, u"adminMerchantCardPayout"_s, TextRole::bodySmall, Tone::text);
-        _balance = line(facts, u"adminMerchantCardBalance"_s, TextRole::bodySmall, Tone::text);
+        _kyc = merchantLine(facts, u"adminMerchantCardKyc"_s, TextRole::bodySmall, Tone::text);
+        _payout = merchantLine(facts, u"adminMerchantCardPayout"_s, TextRole::bodySmall, Tone::text);
+        _balance = merchantLine(facts, u"adminMerchantCardBalance"_s, TextRole::bodySmall, Tone::text);
         for (QLabel *label : { _kyc, _payout, _balance }) {
             label->setWordWrap(false);
             factsFlow->addWidget(label);
@@ -117,7 +117,7 @@ public:
         }
         column->addWidget(chips);
 
-        _notes = line(content, u"adminMerchantCardNotes"_s, TextRole::bodySmall, Tone::text);
+        _notes = merchantLine(content, u"adminMerchantCardNotes"_s, TextRole::bodySmall, Tone::text);
         column->addWidget(_notes);
 
         auto *actions = new QHBoxLayout;
@@ -288,7 +288,7 @@ void AdminMerchantsScreen::rebuild()
     _header->setTexts(
         texts.t(u"merchant_moderation_queue"_s),
         texts.t(u"merchants_require_review_count"_s).replace(u"@count"_s, QString::number(queued)));
-    _header->setFilters(filters, texts, _filter);
+    _header->setFilters(merchantFilters, texts, _filter);
     _header->setNothingShown(shown.isEmpty());
 
     QPointer<AdminMerchantsScreen> self(this);

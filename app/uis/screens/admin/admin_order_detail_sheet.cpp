@@ -8,6 +8,7 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/divider.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/order/order_event_timeline.h"
@@ -26,17 +27,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QFont monospaced(TextRole role)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const QFont style = AppTheme::textStyle(role).font;
-    if (style.pixelSize() > 0)
-        font.setPixelSize(style.pixelSize());
-    else if (style.pointSizeF() > 0)
-        font.setPointSizeF(style.pointSizeF());
-    return font;
-}
-
 QLabel *text(QWidget *parent, const QString &name, const QString &value, TextRole role = TextRole::bodyMedium,
              Tone tone = Tone::text, bool bold = false)
 {
@@ -49,15 +39,6 @@ QLabel *text(QWidget *parent, const QString &name, const QString &value, TextRol
     }
     ThemedLabel::alignToStart(label, parent->layoutDirection());
     return label;
-}
-
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    line->setBackgroundRole(QPalette::Mid);
-    return line;
 }
 
 // A section: a card with a gold icon and a bold title, and its content 16 below.
@@ -82,8 +63,8 @@ QVBoxLayout *section(QVBoxLayout *page, QWidget *parent, const QString &name, co
 
 // A label at the start and a value at the end of one row; the emphasised form shows the
 // value in red.
-void summaryRow(QVBoxLayout *column, QWidget *parent, const QString &name, const QString &label,
-                const QString &value, Tone valueTone = Tone::text, TextRole role = TextRole::bodyMedium)
+void addSummaryRow(QVBoxLayout *column, QWidget *parent, const QString &name, const QString &label,
+                   const QString &value, Tone valueTone = Tone::text, TextRole role = TextRole::bodyMedium)
 {
     auto *row = new QHBoxLayout;
     row->addWidget(text(parent, name + u"Label"_s, label, TextRole::bodyMedium, Tone::muted), 1);
@@ -176,7 +157,7 @@ void AdminOrderDetailSheet::build()
     names->addWidget(merchant);
     QLabel *number = text(this, u"adminOrderSheetNumber"_s, u"#"_s + _order.id.toUpper(),
                           TextRole::bodyMedium, Tone::muted);
-    number->setFont(monospaced(TextRole::bodyMedium));
+    number->setFont(ThemedLabel::monospaced(TextRole::bodyMedium));
     names->addWidget(number);
     header->addLayout(names, 1);
     _printButton = new QToolButton(this);
@@ -251,10 +232,10 @@ void AdminOrderDetailSheet::build()
     const std::optional<QString> latitude = coordinateText(address.value(u"latitude"_s));
     const std::optional<QString> longitude = coordinateText(address.value(u"longitude"_s));
     if (latitude && longitude) {
-        where->addWidget(divider(whereCard));
+        where->addWidget(paletteDivider(whereCard));
         QLabel *coordinates
             = text(whereCard, u"adminOrderSheetAddressCoordinates"_s, *latitude + u", "_s + *longitude);
-        coordinates->setFont(monospaced(TextRole::bodyMedium));
+        coordinates->setFont(ThemedLabel::monospaced(TextRole::bodyMedium));
         where->addLayout(iconLine(whereCard, u"map"_s, coordinates));
     }
 
@@ -289,27 +270,28 @@ void AdminOrderDetailSheet::build()
     QVBoxLayout *summary
         = section(page, this, u"adminOrderSheetSummary"_s, u"receipt_long"_s, texts.t(u"order_summary"_s));
     QWidget *summaryCard = summary->parentWidget();
-    summaryRow(summary, summaryCard, u"adminOrderSheetSubtotal"_s, texts.t(u"subtotal"_s),
-               money(_order.subtotalMinor));
-    summaryRow(summary, summaryCard, u"adminOrderSheetDiscount"_s, texts.t(u"discount"_s),
-               money(_order.discountMinor), Tone::danger);
-    summaryRow(summary, summaryCard, u"adminOrderSheetDeliveryFee"_s, texts.t(u"delivery_fee"_s),
-               money(_order.deliveryFeeMinor));
-    summary->addWidget(divider(summaryCard));
-    summaryRow(summary, summaryCard, u"adminOrderSheetGrandTotal"_s, texts.t(u"grand_total"_s),
-               money(_order.grandTotalMinor), Tone::accent, TextRole::headlineSmall);
+    addSummaryRow(summary, summaryCard, u"adminOrderSheetSubtotal"_s, texts.t(u"subtotal"_s),
+                  money(_order.subtotalMinor));
+    addSummaryRow(summary, summaryCard, u"adminOrderSheetDiscount"_s, texts.t(u"discount"_s),
+                  money(_order.discountMinor), Tone::danger);
+    addSummaryRow(summary, summaryCard, u"adminOrderSheetDeliveryFee"_s, texts.t(u"delivery_fee"_s),
+                  money(_order.deliveryFeeMinor));
+    summary->addWidget(paletteDivider(summaryCard));
+    addSummaryRow(summary, summaryCard, u"adminOrderSheetGrandTotal"_s, texts.t(u"grand_total"_s),
+                  money(_order.grandTotalMinor), Tone::accent, TextRole::headlineSmall);
 
     if (_order.shipment) {
         const ShipmentModel &shipment = *_order.shipment;
         QVBoxLayout *column
             = section(page, this, u"adminOrderSheetShipment"_s, u"local_shipping"_s, texts.t(u"shipment"_s));
         QWidget *card = column->parentWidget();
-        summaryRow(column, card, u"adminOrderSheetTracking"_s, texts.t(u"tracking_number"_s),
-                   shipment.trackingCode);
-        summaryRow(column, card, u"adminOrderSheetShipmentStatus"_s, texts.t(u"status"_s),
-                   texts.shipmentStatusLabel(shipment.currentStatus));
+        addSummaryRow(column, card, u"adminOrderSheetTracking"_s, texts.t(u"tracking_number"_s),
+                      shipment.trackingCode);
+        addSummaryRow(column, card, u"adminOrderSheetShipmentStatus"_s, texts.t(u"status"_s),
+                      texts.shipmentStatusLabel(shipment.currentStatus));
         if (!shipment.driverName.isEmpty())
-            summaryRow(column, card, u"adminOrderSheetDriver"_s, texts.t(u"driver"_s), shipment.driverName);
+            addSummaryRow(column, card, u"adminOrderSheetDriver"_s, texts.t(u"driver"_s),
+                          shipment.driverName);
     }
 
     if (_order.cashCollection) {
@@ -317,8 +299,8 @@ void AdminOrderDetailSheet::build()
         QVBoxLayout *column
             = section(page, this, u"adminOrderSheetCash"_s, u"payments"_s, texts.t(u"cash_on_delivery"_s));
         QWidget *card = column->parentWidget();
-        summaryRow(column, card, u"adminOrderSheetCashStatus"_s, texts.t(u"status"_s),
-                   texts.cashCollectionStatusLabel(cash.status));
+        addSummaryRow(column, card, u"adminOrderSheetCashStatus"_s, texts.t(u"status"_s),
+                      texts.cashCollectionStatusLabel(cash.status));
         if (!cash.adminNote.isEmpty())
             column->addWidget(
                 text(card, u"adminOrderSheetCashNote"_s, cash.adminNote, TextRole::bodyMedium, Tone::muted));

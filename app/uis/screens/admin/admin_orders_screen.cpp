@@ -38,7 +38,7 @@ struct OrderCardContext
     std::function<void(QString)> onOpen;
 };
 
-Tone statusTone(const QString &status)
+Tone orderStatusTone(const QString &status)
 {
     if (status == u"completed")
         return Tone::success;
@@ -49,23 +49,12 @@ Tone statusTone(const QString &status)
     return Tone::warning;
 }
 
-QFont monospaced(TextRole role)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const QFont style = AppTheme::textStyle(role).font;
-    if (style.pixelSize() > 0)
-        font.setPixelSize(style.pixelSize());
-    else if (style.pointSizeF() > 0)
-        font.setPointSizeF(style.pointSizeF());
-    return font;
-}
-
 // One order: the store and the total, the number and status, who bought, how it is paid
 // and delivered, when it was placed, and the way to its detail sheet.
-class OrderCard : public QWidget
+class AdminOrderCard : public QWidget
 {
 public:
-    OrderCard()
+    AdminOrderCard()
     {
         setObjectName(u"adminOrderCard"_s);
         auto *content = new QWidget;
@@ -96,7 +85,7 @@ public:
         number->setSpacing(AppSpacing::sm);
         _number = ThemedLabel::create(TextRole::bodyMedium, u"adminOrderCardNumber"_s, content, Tone::muted);
         _number->setWordWrap(false);
-        _number->setFont(monospaced(TextRole::bodyMedium));
+        _number->setFont(ThemedLabel::monospaced(TextRole::bodyMedium));
         _status = new Pill({}, content);
         _status->setObjectName(u"adminOrderCardStatus"_s);
         number->addWidget(_number);
@@ -139,7 +128,7 @@ public:
         const AppLocalizations &texts = context.texts;
         _id = order.id;
         _onOpen = context.onOpen;
-        const Tone tone = statusTone(order.status);
+        const Tone tone = orderStatusTone(order.status);
         _edge->setTone(tone);
         _merchant->setText(order.merchantName);
         _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
@@ -279,8 +268,9 @@ void AdminOrdersScreen::rebuild()
                                   if (self)
                                       detach(self->_showOrderSheet(id));
                               } };
-    _list->setRecords<OrderCard>(
-        orders, [context](OrderCard &card, const AdminOrderModel &order) { card.setOrder(order, context); });
+    _list->setRecords<AdminOrderCard>(orders, [context](AdminOrderCard &card, const AdminOrderModel &order) {
+        card.setOrder(order, context);
+    });
 }
 
 void AdminOrdersScreen::firstFrame()

@@ -59,7 +59,7 @@ constexpr std::array<Section, AdminShellScreen::sectionCount> sections { {
     { u"profile", u"person_outline", u"person" },
 } };
 
-QToolButton *actionButton(const QString &name)
+QToolButton *adminActionButton(const QString &name)
 {
     auto *button = new QToolButton;
     button->setObjectName(name);
@@ -100,9 +100,9 @@ void AdminShellScreen::build()
     layout->addWidget(_scaffold);
     _scaffold->setOnDestinationSelected([this](int index) { selectSection(index); });
 
-    _browse = actionButton(u"adminShellBrowse"_s);
-    _changePassword = actionButton(u"adminShellChangePassword"_s);
-    _logout = actionButton(u"adminShellLogout"_s);
+    _browse = adminActionButton(u"adminShellBrowse"_s);
+    _changePassword = adminActionButton(u"adminShellChangePassword"_s);
+    _logout = adminActionButton(u"adminShellLogout"_s);
     connect(_browse, &QToolButton::clicked, this, [this] { read<AuthProvider>().openCustomerMarketplace(); });
     connect(_changePassword, &QToolButton::clicked, this,
             [this] { navigator().pushNamed(routenames::changePassword); });

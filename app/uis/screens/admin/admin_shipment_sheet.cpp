@@ -37,14 +37,15 @@ namespace {
 
 const QString sheetName = u"adminShipmentSheet"_s;
 
-QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text, bool wrap = true)
+QLabel *sheetLabel(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text,
+                   bool wrap = true)
 {
     QLabel *shown = ThemedLabel::create(role, name, parent, tone);
     shown->setWordWrap(wrap);
     return shown;
 }
 
-QToolButton *iconButton(const QString &name, const QString &icon, const QString &tip, QWidget *parent)
+QToolButton *sheetIconButton(const QString &name, const QString &icon, const QString &tip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -67,7 +68,7 @@ Pill *chip(const QString &name, const QString &text, Tone tone, QWidget *parent)
     return made;
 }
 
-QString timeText(const std::optional<QDateTime> &time, const AppLocalizations &texts)
+QString shipmentTimeText(const std::optional<QDateTime> &time, const AppLocalizations &texts)
 {
     return time ? DateFormat::format(*time, DateFormat::Pattern::monthDayYearTime)
                 : texts.t(u"not_available"_s);
@@ -103,9 +104,9 @@ QWidget *detailLine(const QString &name, const QString &title, const QString &va
         line->addSpacing(26);
     else
         line->addWidget(new ToneIcon(icon, Tone::accent, 18, row));
-    line->addWidget(label(TextRole::bodyMedium, name + u"Label"_s, row, Tone::muted), 1);
+    line->addWidget(sheetLabel(TextRole::bodyMedium, name + u"Label"_s, row, Tone::muted), 1);
     row->findChild<QLabel *>(name + u"Label"_s)->setText(title);
-    QLabel *shown = label(valueRole, name + u"Value"_s, row, valueTone);
+    QLabel *shown = sheetLabel(valueRole, name + u"Value"_s, row, valueTone);
     shown->setText(value);
     shown->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
     line->addWidget(shown, 1);
@@ -124,9 +125,10 @@ QWidget *gridItem(const QString &key, const QString &title, const QString &value
     row->addWidget(new ToneIcon(icon, Tone::accent, 18, content), 0, Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(2);
-    QLabel *caption = label(TextRole::labelSmall, sheetName + u"ItemLabel"_s, content, Tone::muted, false);
+    QLabel *caption
+        = sheetLabel(TextRole::labelSmall, sheetName + u"ItemLabel"_s, content, Tone::muted, false);
     caption->setText(title);
-    QLabel *shown = label(TextRole::titleSmall, sheetName + u"ItemText"_s, content, Tone::text, false);
+    QLabel *shown = sheetLabel(TextRole::titleSmall, sheetName + u"ItemText"_s, content, Tone::text, false);
     shown->setText(value);
     shown->setToolTip(value);
     words->addWidget(caption);
@@ -168,7 +170,7 @@ QWidget *AdminShipmentSheet::_section(const QString &title, QWidget *body, const
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::md);
     QLabel *heading
-        = label(TextRole::titleMedium, (name.isEmpty() ? sheetName : name) + u"Heading"_s, content);
+        = sheetLabel(TextRole::titleMedium, (name.isEmpty() ? sheetName : name) + u"Heading"_s, content);
     heading->setText(title);
     column->addWidget(heading);
     column->addWidget(body);
@@ -189,14 +191,14 @@ void AdminShipmentSheet::build()
 
     // Header: the tracking code, copy and close.
     auto *header = new QHBoxLayout;
-    QLabel *code = label(TextRole::headlineSmall, sheetName + u"Code"_s, this);
+    QLabel *code = sheetLabel(TextRole::headlineSmall, sheetName + u"Code"_s, this);
     code->setText(s.trackingCode);
     header->addWidget(code, 1);
     QToolButton *copy
-        = iconButton(sheetName + u"Copy"_s, u"content_copy"_s, texts.t(u"copied_to_clipboard"_s), this);
+        = sheetIconButton(sheetName + u"Copy"_s, u"content_copy"_s, texts.t(u"copied_to_clipboard"_s), this);
     connect(copy, &QToolButton::clicked, this,
             [this] { DeviceActions::copyToClipboard(this, _shipment.trackingCode); });
-    QToolButton *close = iconButton(sheetName + u"Close"_s, u"close"_s, texts.t(u"close"_s), this);
+    QToolButton *close = sheetIconButton(sheetName + u"Close"_s, u"close"_s, texts.t(u"close"_s), this);
     connect(close, &QToolButton::clicked, this, [this] {
         if (ModalOverlay *sheet = ModalOverlay::of(this))
             sheet->dismiss();
@@ -245,22 +247,23 @@ void AdminShipmentSheet::build()
         row->setContentsMargins(0, 0, 0, 0);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        QLabel *role = label(TextRole::labelSmall, sheetName + part + u"Role"_s, block, Tone::muted);
+        QLabel *role = sheetLabel(TextRole::labelSmall, sheetName + part + u"Role"_s, block, Tone::muted);
         role->setText(texts.t(roleKey));
-        QLabel *who = label(TextRole::titleSmall, sheetName + part, block);
+        QLabel *who = sheetLabel(TextRole::titleSmall, sheetName + part, block);
         who->setText(name);
         words->addWidget(role);
         words->addWidget(who);
         if (!phone.isEmpty()) {
-            QLabel *number = label(TextRole::bodySmall, sheetName + part + u"Phone"_s, block, Tone::muted);
+            QLabel *number
+                = sheetLabel(TextRole::bodySmall, sheetName + part + u"Phone"_s, block, Tone::muted);
             number->setText(QChar(0x2066) + phone + QChar(0x2069));
             words->addWidget(number);
         }
         row->addLayout(words, 1);
         if (!phone.isEmpty()) {
-            QToolButton *call = iconButton(sheetName + part + u"Call"_s, u"call"_s, phone, block);
+            QToolButton *call = sheetIconButton(sheetName + part + u"Call"_s, u"call"_s, phone, block);
             QToolButton *copyPhone
-                = iconButton(sheetName + part + u"Copy"_s, u"content_copy"_s, phone, block);
+                = sheetIconButton(sheetName + part + u"Copy"_s, u"content_copy"_s, phone, block);
             connect(call, &QToolButton::clicked, this,
                     [this, phone] { detach(DeviceActions::dialOrCopy(this, phone)); });
             connect(copyPhone, &QToolButton::clicked, this,
@@ -312,8 +315,9 @@ void AdminShipmentSheet::build()
                  u"account_balance_wallet"_s),
         gridItem(u"admin_cod_collected"_s, texts.t(u"admin_cod_collected"_s),
                  texts.t(s.codCashCollected ? u"yes"_s : u"no"_s), u"payments"_s),
-        gridItem(u"created_at"_s, texts.t(u"created_at"_s), timeText(s.createdAt, texts), u"schedule"_s),
-        gridItem(u"updated_at"_s, texts.t(u"updated_at"_s), timeText(s.codAdminReconciledAt, texts),
+        gridItem(u"created_at"_s, texts.t(u"created_at"_s), shipmentTimeText(s.createdAt, texts),
+                 u"schedule"_s),
+        gridItem(u"updated_at"_s, texts.t(u"updated_at"_s), shipmentTimeText(s.codAdminReconciledAt, texts),
                  u"update"_s),
     };
     auto *details = new QWidget;
@@ -441,7 +445,7 @@ void AdminShipmentSheet::build()
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(AppSpacing::sm);
         if (!s.codAdminNote.isEmpty()) {
-            QLabel *note = label(TextRole::titleSmall, sheetName + u"CodNote"_s, cod);
+            QLabel *note = sheetLabel(TextRole::titleSmall, sheetName + u"CodNote"_s, cod);
             note->setText(s.codAdminNote);
             buttons->addWidget(note);
         }
@@ -459,7 +463,7 @@ void AdminShipmentSheet::build()
     }
 
     if (s.currentStatus != u"failed" && !s.needsCodReconciliation()) {
-        QLabel *none = label(TextRole::bodyMedium, sheetName + u"NoAction"_s, this, Tone::muted);
+        QLabel *none = sheetLabel(TextRole::bodyMedium, sheetName + u"NoAction"_s, this, Tone::muted);
         none->setText(texts.t(u"admin_no_reconciliation_required"_s));
         column->addWidget(none);
     }

@@ -27,7 +27,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct CardContext
+struct TicketCardContext
 {
     AppLocalizations texts;
     QString language;
@@ -90,10 +90,10 @@ struct CardFrame
 
 // One support ticket: subject and priority, who and its status, the order, the time and
 // the way to the moderation sheet.
-class TicketCard : public QWidget
+class AdminTicketCard : public QWidget
 {
 public:
-    TicketCard()
+    AdminTicketCard()
         : _frame(this, u"adminTicketCard"_s)
     {
         setObjectName(u"adminTicketCard"_s);
@@ -110,7 +110,7 @@ public:
         });
     }
 
-    void setTicket(const AdminSupportTicketModel &ticket, const CardContext &context)
+    void setTicket(const AdminSupportTicketModel &ticket, const TicketCardContext &context)
     {
         const AppLocalizations &texts = context.texts;
         _id = ticket.id;
@@ -164,7 +164,7 @@ public:
         });
     }
 
-    void setRefund(const AdminRefundModel &refund, const CardContext &context)
+    void setRefund(const AdminRefundModel &refund, const TicketCardContext &context)
     {
         const AppLocalizations &texts = context.texts;
         _id = refund.id;
@@ -293,14 +293,14 @@ void AdminSupportScreen::rebuild()
     QPointer<AdminSupportScreen> self(this);
     if (!tickets.isEmpty()) {
         _ticketStates->showContent();
-        CardContext context { texts, language, [self](const QString &id) {
-                                 if (self)
-                                     detach(self->_openTicket(id));
-                             } };
-        _tickets->setRecords<TicketCard>(tickets,
-                                         [context](TicketCard &card, const AdminSupportTicketModel &ticket) {
-                                             card.setTicket(ticket, context);
-                                         });
+        TicketCardContext context { texts, language, [self](const QString &id) {
+                                       if (self)
+                                           detach(self->_openTicket(id));
+                                   } };
+        _tickets->setRecords<AdminTicketCard>(
+            tickets, [context](AdminTicketCard &card, const AdminSupportTicketModel &ticket) {
+                card.setTicket(ticket, context);
+            });
     } else if (_ticketsFailure) {
         _ticketStates->showFailed(*_ticketsFailure);
     } else if (_ticketsLoading) {
@@ -313,10 +313,10 @@ void AdminSupportScreen::rebuild()
 
     if (!refunds.isEmpty()) {
         _refundStates->showContent();
-        CardContext context { texts, language, [self](const QString &id) {
-                                 if (self)
-                                     detach(self->_openRefund(id));
-                             } };
+        TicketCardContext context { texts, language, [self](const QString &id) {
+                                       if (self)
+                                           detach(self->_openRefund(id));
+                                   } };
         _refunds->setRecords<DisputeCard>(refunds,
                                           [context](DisputeCard &card, const AdminRefundModel &refund) {
                                               card.setRefund(refund, context);

@@ -401,7 +401,7 @@ private:
     bool _loading = false;
 };
 
-ElidedTextLabel *textLine(const QString &name, int lines, QWidget *parent)
+ElidedTextLabel *elidedLine(const QString &name, int lines, QWidget *parent)
 {
     auto *label = new ElidedTextLabel(parent);
     label->setObjectName(name);
@@ -475,9 +475,9 @@ void ChatRoomScreen::build()
     headerRow->addWidget(_avatar, 0, Qt::AlignTop);
     auto *headerTexts = new QVBoxLayout;
     headerTexts->setSpacing(AppSpacing::xs);
-    _headerTitle = textLine(u"chatRoomHeaderTitle"_s, 1, headerContent);
-    _headerSubtitle = textLine(u"chatRoomHeaderSubtitle"_s, 2, headerContent);
-    _headerProduct = textLine(u"chatRoomHeaderProduct"_s, 1, headerContent);
+    _headerTitle = elidedLine(u"chatRoomHeaderTitle"_s, 1, headerContent);
+    _headerSubtitle = elidedLine(u"chatRoomHeaderSubtitle"_s, 2, headerContent);
+    _headerProduct = elidedLine(u"chatRoomHeaderProduct"_s, 1, headerContent);
     QFont titleFont = AppTheme::textStyle(TextRole::titleMedium).font;
     titleFont.setBold(true);
     _headerTitle->setFont(titleFont);

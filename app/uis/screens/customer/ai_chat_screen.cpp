@@ -43,14 +43,14 @@ namespace {
 
 constexpr int sendSize = 48;
 constexpr int scrollMs = 350;
-constexpr int thumbnailSize = 48;
+constexpr int attachmentThumbnailSize = 48;
 
 // The round send button: gold with the send icon while a message can go, muted and
 // without action otherwise.
-class SendButton : public TapWidget
+class AssistantSendButton : public TapWidget
 {
 public:
-    explicit SendButton(QWidget *parent)
+    explicit AssistantSendButton(QWidget *parent)
         : TapWidget(parent)
     {
         setObjectName(u"aiChatSend"_s);
@@ -221,7 +221,7 @@ QWidget *AIChatScreen::_buildImagePreviewCard()
     row->setSpacing(AppSpacing::md);
     _thumbnail = new QLabel(content);
     _thumbnail->setObjectName(u"aiChatImageThumbnail"_s);
-    _thumbnail->setFixedSize(thumbnailSize, thumbnailSize);
+    _thumbnail->setFixedSize(attachmentThumbnailSize, attachmentThumbnailSize);
     _thumbnail->setAlignment(Qt::AlignCenter);
     row->addWidget(_thumbnail);
     _imageName = ThemedLabel::create(TextRole::bodyMedium, u"aiChatImageName"_s, content, Tone::text);
@@ -287,7 +287,7 @@ QWidget *AIChatScreen::_buildInputRow()
     _inputFrame->setObjectName(u"aiChatInputFrame"_s);
     rowLayout->addWidget(_inputFrame, 1);
 
-    auto *send = new SendButton(row);
+    auto *send = new AssistantSendButton(row);
     _sendButton = send;
     connect(_sendButton, &TapWidget::clicked, this, [this] {
         if (_isSendable())
@@ -352,8 +352,8 @@ void AIChatScreen::rebuild()
         reader.setAutoTransform(true);
         const QSize size = reader.size();
         if (size.isValid())
-            reader.setScaledSize(
-                size.scaled(thumbnailSize * 2, thumbnailSize * 2, Qt::KeepAspectRatioByExpanding));
+            reader.setScaledSize(size.scaled(attachmentThumbnailSize * 2, attachmentThumbnailSize * 2,
+                                             Qt::KeepAspectRatioByExpanding));
         const QImage image = reader.read();
         if (image.isNull())
             _thumbnail->setPixmap(
@@ -376,7 +376,7 @@ void AIChatScreen::rebuild()
     _imageButton->setIcon(AppIcons::icon(u"image"_s, toneColor(Tone::accent)));
     _imageButton->setToolTip(texts.t(u"pick_from_library"_s));
     _imageButton->setEnabled(!busy);
-    static_cast<SendButton *>(_sendButton)->setSendable(_isSendable());
+    static_cast<AssistantSendButton *>(_sendButton)->setSendable(_isSendable());
     _sendButton->setAccessibleName(texts.t(u"send"_s));
     _sendButton->setToolTip(texts.t(u"send"_s));
 }

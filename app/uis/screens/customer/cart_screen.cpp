@@ -78,7 +78,7 @@ QToolButton *iconButton(const QString &name, QWidget *parent)
     return button;
 }
 
-struct RowContext
+struct CartRowContext
 {
     QString language;
     bool busy = false;
@@ -86,7 +86,7 @@ struct RowContext
     QString storeFallback;
     // A fabric line's quantity, "@count" for the number of meters.
     QString metersPattern;
-    bool operator==(const RowContext &) const = default;
+    bool operator==(const CartRowContext &) const = default;
 };
 
 // One row of the cart's list: a store's heading, or a line card with its buttons.
@@ -182,7 +182,7 @@ public:
         });
     }
 
-    void bind(const CartScreen::Entry &entry, const RowContext &context)
+    void bind(const CartScreen::Entry &entry, const CartRowContext &context)
     {
         const bool isLine = entry.line.has_value();
         _header->setVisible(!isLine);
@@ -420,8 +420,8 @@ void CartScreen::rebuild()
         return;
     }
     _states->showContent();
-    const RowContext context { language, provider.isBusy(), darkModeActive, texts.t(u"store"_s),
-                               texts.t(u"meters_value"_s) };
+    const CartRowContext context { language, provider.isBusy(), darkModeActive, texts.t(u"store"_s),
+                                   texts.t(u"meters_value"_s) };
     _list->setRecords<CartEntryRow>(
         groupByMerchant(cart.items),
         [context](CartEntryRow &row, const Entry &entry) { row.bind(entry, context); }, context);

@@ -19,6 +19,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/divider.h"
 #include "uis/widgets/common/form_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
@@ -44,28 +45,6 @@ QString addressLine(const AddressModel &address)
     return QStringList { address.city, address.district, address.street }.join(u", "_s);
 }
 
-QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, QFont::Weight weight)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    QFont font = label->font();
-    font.setWeight(weight);
-    label->setFont(font);
-    return label;
-}
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), toneColor(Tone::line)); }
-};
-
 // A label and a value at the two ends of one row, 4 above and below; the emphasised
 // form in the title style at extra-bold weight.
 QWidget *summaryRow(const QString &name, const QString &label, const QString &value, bool emphasised,
@@ -77,8 +56,8 @@ QWidget *summaryRow(const QString &name, const QString &label, const QString &va
     layout->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
     const TextRole role = emphasised ? TextRole::titleMedium : TextRole::bodyMedium;
     const QFont::Weight shown = emphasised ? QFont::ExtraBold : weight;
-    QLabel *left = boldLabel(role, name + u"Label"_s, row, Tone::text, shown);
-    QLabel *right = boldLabel(role, name + u"Value"_s, row, Tone::text, shown);
+    QLabel *left = ThemedLabel::create(role, name + u"Label"_s, row, Tone::text, shown);
+    QLabel *right = ThemedLabel::create(role, name + u"Value"_s, row, Tone::text, shown);
     right->setWordWrap(false);
     left->setText(label);
     right->setText(value);
@@ -130,8 +109,8 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(AppSpacing::xl, AppSpacing::sm, AppSpacing::xl, AppSpacing::xl);
         column->setSpacing(AppSpacing::sm);
-        QLabel *heading = boldLabel(TextRole::titleLarge, u"checkoutAddressPickerTitle"_s, this, Tone::text,
-                                    QFont::ExtraBold);
+        QLabel *heading = ThemedLabel::create(TextRole::titleLarge, u"checkoutAddressPickerTitle"_s, this,
+                                              Tone::text, QFont::ExtraBold);
         heading->setText(title);
         column->addWidget(heading);
         for (const AddressModel &address : addresses) {
@@ -222,7 +201,8 @@ void CheckoutScreen::build()
         auto *contentColumn = new QVBoxLayout(content);
         contentColumn->setContentsMargins(0, 0, 0, 0);
         contentColumn->setSpacing(AppSpacing::md);
-        heading = boldLabel(TextRole::titleSmall, name + u"Heading"_s, content, Tone::text, QFont::Bold);
+        heading = ThemedLabel::create(TextRole::titleSmall, name + u"Heading"_s, content, Tone::text,
+                                      QFont::Bold);
         contentColumn->addWidget(heading);
         auto *choices = new SegmentedControl(content);
         choices->setObjectName(name);
@@ -250,8 +230,8 @@ void CheckoutScreen::build()
     auto *couponColumn = new QVBoxLayout(coupon);
     couponColumn->setContentsMargins(0, 0, 0, 0);
     couponColumn->setSpacing(AppSpacing::md);
-    _couponHeading
-        = boldLabel(TextRole::titleSmall, u"checkoutCouponHeading"_s, coupon, Tone::text, QFont::Bold);
+    _couponHeading = ThemedLabel::create(TextRole::titleSmall, u"checkoutCouponHeading"_s, coupon, Tone::text,
+                                         QFont::Bold);
     couponColumn->addWidget(_couponHeading);
     auto *couponRow = new QHBoxLayout;
     couponRow->setSpacing(AppSpacing::md);
@@ -444,8 +424,8 @@ void CheckoutScreen::_rebuildSummary(const QString &language)
         return;
     }
     const CheckoutSummaryModel &summary = *_shownSummary;
-    QLabel *heading
-        = boldLabel(TextRole::titleSmall, u"checkoutSummaryHeading"_s, nullptr, Tone::text, QFont::Bold);
+    QLabel *heading = ThemedLabel::create(TextRole::titleSmall, u"checkoutSummaryHeading"_s, nullptr,
+                                          Tone::text, QFont::Bold);
     heading->setText(texts.t(u"order_summary"_s));
     _summaryLayout->addWidget(heading);
     _summaryLayout->addSpacing(AppSpacing::sm);
@@ -457,8 +437,8 @@ void CheckoutScreen::_rebuildSummary(const QString &language)
             blockColumn->setContentsMargins(0, 0, 0, AppSpacing::sm);
             blockColumn->setSpacing(0);
             auto *nameRow = new QHBoxLayout;
-            QLabel *name
-                = boldLabel(TextRole::bodyLarge, u"checkoutMerchantName"_s, block, Tone::text, QFont::Bold);
+            QLabel *name = ThemedLabel::create(TextRole::bodyLarge, u"checkoutMerchantName"_s, block,
+                                               Tone::text, QFont::Bold);
             name->setText(part.merchantName);
             ThemedLabel::alignToStart(name, layoutDirection());
             nameRow->addWidget(name, 1);

@@ -49,7 +49,7 @@ bool isGuestLayout(const AuthProvider &auth)
     return auth.isGuest() && !auth.user();
 }
 
-QToolButton *actionButton(const QString &name, const QString &icon, const QString &tooltip)
+QToolButton *customerActionButton(const QString &name, const QString &icon, const QString &tooltip)
 {
     auto *button = new QToolButton;
     button->setObjectName(name);
@@ -198,19 +198,19 @@ void CustomerShellScreen::_placeActions(bool guest, bool showWorkspace)
         actions.append(login);
     } else {
         if (showWorkspace) {
-            auto *back = actionButton(u"customerShellWorkspace"_s, u"work_outline"_s,
-                                      texts.t(u"return_to_workspace"_s));
+            auto *back = customerActionButton(u"customerShellWorkspace"_s, u"work_outline"_s,
+                                              texts.t(u"return_to_workspace"_s));
             connect(back, &QToolButton::clicked, this,
                     [this] { read<AuthProvider>().openPrimaryWorkspace(); });
             actions.append(back);
         }
         auto *assistant
-            = actionButton(u"customerShellAssistant"_s, u"smart_toy"_s, texts.t(u"ai_assistant"_s));
+            = customerActionButton(u"customerShellAssistant"_s, u"smart_toy"_s, texts.t(u"ai_assistant"_s));
         connect(assistant, &QToolButton::clicked, this,
                 [this] { openRouteOrUnavailable(navigator(), routenames::aiChat, {}, u"ai_assistant"_s); });
         actions.append(assistant);
-        auto *bell = actionButton(u"customerShellNotifications"_s, u"notifications_none"_s,
-                                  texts.t(u"notifications"_s));
+        auto *bell = customerActionButton(u"customerShellNotifications"_s, u"notifications_none"_s,
+                                          texts.t(u"notifications"_s));
         connect(bell, &QToolButton::clicked, this, [this] {
             openRouteOrUnavailable(navigator(), routenames::notifications, {}, u"notifications"_s);
         });

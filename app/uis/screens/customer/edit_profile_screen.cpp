@@ -30,7 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int avatarRadius = 44;
+constexpr int editAvatarRadius = 44;
 
 // The picture picked on this device, cut to a circle.
 class PickedPicture : public QWidget
@@ -151,7 +151,7 @@ void EditProfileScreen::build()
 
     // The avatar with its camera button at the bottom-right corner.
     auto *avatarBox = new QWidget(page);
-    avatarBox->setFixedSize(avatarRadius * 2, avatarRadius * 2);
+    avatarBox->setFixedSize(editAvatarRadius * 2, editAvatarRadius * 2);
     auto *stack = new QStackedLayout(avatarBox);
     stack->setStackingMode(QStackedLayout::StackAll);
     _pickedPicture = new PickedPicture(avatarBox);
@@ -161,7 +161,7 @@ void EditProfileScreen::build()
     _avatar->setObjectName(u"editProfileAvatar"_s);
     _avatar->setRound(true);
     stack->addWidget(_avatar);
-    _avatarPlaceholder = personPlaceholder(avatarRadius * 2, 44, avatarBox);
+    _avatarPlaceholder = personPlaceholder(editAvatarRadius * 2, 44, avatarBox);
     _avatarPlaceholder->setObjectName(u"editProfileAvatarPlaceholder"_s);
     stack->addWidget(_avatarPlaceholder);
     _camera = new CameraButton(avatarBox);
@@ -212,7 +212,7 @@ void EditProfileScreen::rebuild()
     _appBar->setTitle(l10n.t(u"edit_profile"_s));
 
     // The camera button sits at the avatar's bottom-right corner in either direction.
-    _camera->move(avatarRadius * 2 - _camera->width(), avatarRadius * 2 - _camera->height());
+    _camera->move(editAvatarRadius * 2 - _camera->width(), editAvatarRadius * 2 - _camera->height());
     _camera->raise();
     _camera->setToolTip(l10n.t(u"change_photo"_s));
     _camera->setAccessibleName(l10n.t(u"change_photo"_s));

@@ -70,10 +70,10 @@ private:
 
 // One running campaign: its picture over the gold gradient, and a panel with the
 // store's name, the title and the text.
-class CampaignCard : public QWidget
+class HomeCampaignCard : public QWidget
 {
 public:
-    CampaignCard()
+    HomeCampaignCard()
     {
         setObjectName(u"homeCampaign"_s);
         setFixedSize(300, 168);
@@ -460,9 +460,10 @@ void HomeScreen::rebuild()
 
     _campaigns->setVisible(!campaigns.isEmpty());
     _campaignsGap->setVisible(!campaigns.isEmpty());
-    _campaigns->setRecords<CampaignCard>(
-        campaigns,
-        [](CampaignCard &card, const MerchantAdCampaignSummary &campaign) { card.setCampaign(campaign); });
+    _campaigns->setRecords<HomeCampaignCard>(
+        campaigns, [](HomeCampaignCard &card, const MerchantAdCampaignSummary &campaign) {
+            card.setCampaign(campaign);
+        });
 
     const QList<CategoryModel> &categories = catalog.categories();
     const bool categoriesLoading = busy && categories.isEmpty();

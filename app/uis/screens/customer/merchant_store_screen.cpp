@@ -21,6 +21,7 @@
 #include "uis/theme/app_images.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/divider.h"
 #include "uis/widgets/common/load_more_footer.h"
 #include "uis/widgets/common/loading_block.h"
 #include "uis/widgets/common/themed_label.h"
@@ -137,19 +138,6 @@ protected:
         painter.setBrush(toneColor(Tone::surface));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
-};
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), toneColor(Tone::line)); }
 };
 
 } // namespace

@@ -46,12 +46,6 @@ QCoro::Task<bool> springBack()
     co_return false;
 }
 
-QFont weighted(QFont font, QFont::Weight weight)
-{
-    font.setWeight(weight);
-    return font;
-}
-
 // The round badge behind the bell.
 class BellBadge : public QWidget
 {
@@ -119,7 +113,7 @@ public:
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(AppSpacing::sm);
         _title = ThemedLabel::create(TextRole::titleSmall, u"notificationCardTitle"_s, content, Tone::text);
-        _title->setFont(weighted(_title->font(), QFont::Bold));
+        _title->setFont(ThemedLabel::weighted(_title->font(), QFont::Bold));
         titleRow->addWidget(_title, 1);
         _new = new Pill({}, content);
         _new->setObjectName(u"notificationCardNew"_s);
@@ -142,7 +136,7 @@ public:
         bottom->addWidget(_spinner, 0, Qt::AlignVCenter);
         _read = ThemedLabel::create(TextRole::labelMedium, u"notificationCardRead"_s, content, Tone::success);
         _read->setWordWrap(false);
-        _read->setFont(weighted(_read->font(), QFont::Bold));
+        _read->setFont(ThemedLabel::weighted(_read->font(), QFont::Bold));
         bottom->addWidget(_read, 0, Qt::AlignVCenter);
         _markRead = new QPushButton(content);
         _markRead->setObjectName(u"notificationCardMarkRead"_s);
@@ -314,7 +308,7 @@ void NotificationsScreen::build()
     column->setSpacing(AppSpacing::sm);
     _headerTitle
         = ThemedLabel::create(TextRole::headlineSmall, u"notificationsHeaderTitle"_s, header, Tone::text);
-    _headerTitle->setFont(weighted(_headerTitle->font(), QFont::ExtraBold));
+    _headerTitle->setFont(ThemedLabel::weighted(_headerTitle->font(), QFont::ExtraBold));
     column->addWidget(_headerTitle);
     _headerBody
         = ThemedLabel::create(TextRole::bodyMedium, u"notificationsHeaderBody"_s, header, Tone::muted);

@@ -23,6 +23,7 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/divider.h"
 #include "uis/widgets/common/error_box.h"
 #include "uis/widgets/common/gold_gradient_card.h"
 #include "uis/widgets/common/page_states.h"
@@ -99,15 +100,6 @@ QWidget *headedSection(const QString &name, QLabel *&heading, QVBoxLayout *&card
     layout->addWidget(heading);
     layout->addWidget(columnCard(name, cardColumn, section));
     return section;
-}
-
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    line->setBackgroundRole(QPalette::Mid);
-    return line;
 }
 
 // An icon and a text on a translucent, fully rounded pill of the gold header.
@@ -300,7 +292,7 @@ void OrderDetailScreen::build()
     _discountRow = amountRow(_discountLabel, _discount, u"orderDetailDiscount"_s, TextRole::bodyLarge);
     ThemedLabel::setTone(_discount, Tone::danger);
     amountRow(_feeLabel, _fee, u"orderDetailFee"_s, TextRole::bodyLarge);
-    summary->addWidget(divider(content));
+    summary->addWidget(paletteDivider(content));
     amountRow(_grandTotalLabel, _grandTotal, u"orderDetailGrandTotal"_s, TextRole::titleLarge);
     QFont heavy = _grandTotal->font();
     heavy.setWeight(QFont::ExtraBold);
@@ -503,7 +495,7 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
     for (int i = 0; i < order.items.size(); ++i) {
         const OrderItemModel &item = order.items.at(i);
         if (i > 0)
-            _lines->addWidget(divider(parent));
+            _lines->addWidget(paletteDivider(parent));
         auto *row = new QWidget(parent);
         row->setObjectName(u"orderDetailLine"_s);
         auto *line = new QHBoxLayout(row);
@@ -594,7 +586,7 @@ void OrderDetailScreen::_fillRefunds(const OrderModel &order)
     for (int i = 0; i < order.refundRequests.size(); ++i) {
         const RefundRequestModel &refund = order.refundRequests.at(i);
         if (i > 0)
-            _refunds->addWidget(divider(parent));
+            _refunds->addWidget(paletteDivider(parent));
         auto *row = new QWidget(parent);
         row->setObjectName(u"orderDetailRefundRow"_s);
         auto *line = new QHBoxLayout(row);

@@ -57,15 +57,6 @@ QString placeLine(const OrderModel &order)
     return parts.join(u" • "_s);
 }
 
-QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, QFont::Weight weight)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    QFont font = label->font();
-    font.setWeight(weight);
-    label->setFont(font);
-    return label;
-}
-
 // A value large above its label, on a translucent rounded tile of the header.
 QWidget *statTile(QLabel *&value, QLabel *&label, const QString &name, QWidget *parent)
 {
@@ -73,7 +64,8 @@ QWidget *statTile(QLabel *&value, QLabel *&label, const QString &name, QWidget *
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::xs);
-    value = boldLabel(TextRole::headlineSmall, name, content, GoldGradientCard::inkTone(), QFont::ExtraBold);
+    value = ThemedLabel::create(TextRole::headlineSmall, name, content, GoldGradientCard::inkTone(),
+                                QFont::ExtraBold);
     label
         = ThemedLabel::create(TextRole::labelMedium, name + u"Label"_s, content, GoldGradientCard::inkTone());
     column->addWidget(value);
@@ -154,7 +146,8 @@ public:
         top->setSpacing(AppSpacing::md);
         auto *heading = new QVBoxLayout;
         heading->setSpacing(AppSpacing::xs);
-        _number = boldLabel(TextRole::titleLarge, u"ordersCardNumber"_s, content, Tone::text, QFont::Bold);
+        _number = ThemedLabel::create(TextRole::titleLarge, u"ordersCardNumber"_s, content, Tone::text,
+                                      QFont::Bold);
         _summary = ThemedLabel::create(TextRole::bodySmall, u"ordersCardSummary"_s, content, Tone::muted);
         heading->addWidget(_number);
         heading->addWidget(_summary);
@@ -185,8 +178,8 @@ public:
 
         column->addSpacing(AppSpacing::xl);
         auto *bottom = new QHBoxLayout;
-        _total
-            = boldLabel(TextRole::titleLarge, u"ordersCardTotal"_s, content, Tone::accent, QFont::ExtraBold);
+        _total = ThemedLabel::create(TextRole::titleLarge, u"ordersCardTotal"_s, content, Tone::accent,
+                                     QFont::ExtraBold);
         _details = new QPushButton(content);
         _details->setObjectName(u"ordersCardDetails"_s);
         _details->setProperty("buttonStyle", u"text"_s);
@@ -295,8 +288,8 @@ void OrdersScreen::build()
 
     _header = new GoldGradientCard;
     _header->setObjectName(u"ordersHeader"_s);
-    _title = boldLabel(TextRole::headlineSmall, u"ordersTitle"_s, _header, GoldGradientCard::inkTone(),
-                       QFont::ExtraBold);
+    _title = ThemedLabel::create(TextRole::headlineSmall, u"ordersTitle"_s, _header,
+                                 GoldGradientCard::inkTone(), QFont::ExtraBold);
     _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"ordersSubtitle"_s, _header,
                                     GoldGradientCard::inkTone());
     _header->addWidget(_title);

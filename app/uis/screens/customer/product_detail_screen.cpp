@@ -52,12 +52,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont weighted(QFont font, QFont::Weight weight)
-{
-    font.setWeight(weight);
-    return font;
-}
-
 // A rounded area in the warm tint: the frame of the main picture.
 class PictureFrame : public QWidget
 {
@@ -151,12 +145,12 @@ public:
         column->addWidget(_image, 0, Qt::AlignHCenter);
         column->addSpacing(AppSpacing::md);
         _title = ThemedLabel::create(TextRole::bodyMedium, u"productStoreTileTitle"_s, content, Tone::text);
-        _title->setFont(weighted(_title->font(), QFont::DemiBold));
+        _title->setFont(ThemedLabel::weighted(_title->font(), QFont::DemiBold));
         _title->setMaximumHeight(_title->fontMetrics().lineSpacing() * 2 + 2);
         column->addWidget(_title);
         column->addSpacing(AppSpacing::sm);
         _price = ThemedLabel::create(TextRole::bodyMedium, u"productStoreTilePrice"_s, content, Tone::accent);
-        _price->setFont(weighted(_price->font(), QFont::ExtraBold));
+        _price->setFont(ThemedLabel::weighted(_price->font(), QFont::ExtraBold));
         column->addWidget(_price);
         column->addStretch(1);
         _card = new AppCard(content, this);
@@ -322,17 +316,17 @@ void ProductDetailScreen::build()
     column->addSpacing(12);
     column->addWidget(_swatch, 0, Qt::AlignLeading);
     _pattern = ThemedLabel::create(TextRole::bodyMedium, u"productPattern"_s, page, Tone::accent);
-    _pattern->setFont(weighted(_pattern->font(), QFont::Bold));
+    _pattern->setFont(ThemedLabel::weighted(_pattern->font(), QFont::Bold));
     column->addWidget(_pattern);
     _sponge = ThemedLabel::create(TextRole::bodyMedium, u"productSponge"_s, page, Tone::accent);
-    _sponge->setFont(weighted(_sponge->font(), QFont::Bold));
+    _sponge->setFont(ThemedLabel::weighted(_sponge->font(), QFont::Bold));
     column->addWidget(_sponge);
     _collection = ThemedLabel::create(TextRole::bodySmall, u"productCollection"_s, page, Tone::muted);
     _collection->setContentsMargins(0, 8, 0, 0);
     column->addWidget(_collection);
     column->addSpacing(12);
     _price = ThemedLabel::create(TextRole::headlineSmall, u"productPrice"_s, page, Tone::accent);
-    _price->setFont(weighted(_price->font(), QFont::ExtraBold));
+    _price->setFont(ThemedLabel::weighted(_price->font(), QFont::ExtraBold));
     column->addWidget(_price);
     _debt = new Pill({}, page);
     _debt->setObjectName(u"productDebt"_s);
@@ -392,7 +386,7 @@ void ProductDetailScreen::build()
     auto *storeTexts = new QVBoxLayout;
     storeTexts->setSpacing(2);
     _storeName = ThemedLabel::create(TextRole::bodyLarge, u"productStoreName"_s, store, Tone::text);
-    _storeName->setFont(weighted(_storeName->font(), QFont::Bold));
+    _storeName->setFont(ThemedLabel::weighted(_storeName->font(), QFont::Bold));
     storeTexts->addWidget(_storeName);
     auto *profileRow = new QHBoxLayout;
     profileRow->setSpacing(4);
@@ -402,7 +396,7 @@ void ProductDetailScreen::build()
     storeTexts->addLayout(profileRow);
     storeRow->addLayout(storeTexts, 1);
     _visitStore = ThemedLabel::create(TextRole::bodyMedium, u"productVisitStore"_s, store, Tone::accent);
-    _visitStore->setFont(weighted(_visitStore->font(), QFont::Bold));
+    _visitStore->setFont(ThemedLabel::weighted(_visitStore->font(), QFont::Bold));
     _visitStore->setWordWrap(false);
     storeRow->addWidget(_visitStore);
     auto *chevron = new ToneIcon(u"chevron_right"_s, Tone::accent, 20, store);
@@ -436,14 +430,14 @@ void ProductDetailScreen::build()
     variants->setSpacing(12);
     _variantsHeading = ThemedLabel::create(TextRole::titleMedium, u"productVariantsHeading"_s,
                                            _variantsSection, Tone::text);
-    _variantsHeading->setFont(weighted(_variantsHeading->font(), QFont::Bold));
+    _variantsHeading->setFont(ThemedLabel::weighted(_variantsHeading->font(), QFont::Bold));
     variants->addWidget(_variantsHeading);
     _variantChips = new QWidget(_variantsSection);
     _variantFlow = new FlowLayout(_variantChips, 12, 12);
     _variantFlow->setContentsMargins(0, 0, 0, 0);
     variants->addWidget(_variantChips);
     _stock = ThemedLabel::create(TextRole::bodyMedium, u"productStock"_s, _variantsSection, Tone::success);
-    _stock->setFont(weighted(_stock->font(), QFont::Bold));
+    _stock->setFont(ThemedLabel::weighted(_stock->font(), QFont::Bold));
     variants->addWidget(_stock);
     column->addWidget(_variantsSection);
 
@@ -469,7 +463,7 @@ void ProductDetailScreen::build()
     restricted->addWidget(new ToneIcon(u"info_outline"_s, Tone::accent, 22, _restricted), 0, Qt::AlignTop);
     _restrictedText
         = ThemedLabel::create(TextRole::bodyMedium, u"productRestrictedText"_s, _restricted, Tone::accent);
-    _restrictedText->setFont(weighted(_restrictedText->font(), QFont::DemiBold));
+    _restrictedText->setFont(ThemedLabel::weighted(_restrictedText->font(), QFont::DemiBold));
     restricted->addWidget(_restrictedText, 1);
     column->addWidget(_restricted);
 
@@ -490,7 +484,7 @@ void ProductDetailScreen::build()
     quantityRow->setContentsMargins(0, 0, 0, 0);
     _quantityLabel
         = ThemedLabel::create(TextRole::bodyLarge, u"productQuantityLabel"_s, _quantityRow, Tone::text);
-    _quantityLabel->setFont(weighted(_quantityLabel->font(), QFont::ExtraBold));
+    _quantityLabel->setFont(ThemedLabel::weighted(_quantityLabel->font(), QFont::ExtraBold));
     quantityRow->addWidget(_quantityLabel, 1);
     auto *box = new QuantityBox(_quantityRow);
     auto *boxRow = new QHBoxLayout(box);
@@ -534,7 +528,7 @@ void ProductDetailScreen::build()
     storeHeadingRow->addWidget(new ToneIcon(u"storefront"_s, Tone::accent, 22, _storeSection));
     _storeHeading
         = ThemedLabel::create(TextRole::titleMedium, u"productStoreHeading"_s, _storeSection, Tone::text);
-    _storeHeading->setFont(weighted(_storeHeading->font(), QFont::ExtraBold));
+    _storeHeading->setFont(ThemedLabel::weighted(_storeHeading->font(), QFont::ExtraBold));
     storeHeadingRow->addWidget(_storeHeading, 1);
     storeSection->addLayout(storeHeadingRow);
     _storeStrip = new CardStrip(_storeSection);
@@ -550,7 +544,7 @@ void ProductDetailScreen::build()
     relatedSection->setSpacing(12);
     _relatedHeading
         = ThemedLabel::create(TextRole::titleMedium, u"productRelatedHeading"_s, _relatedSection, Tone::text);
-    _relatedHeading->setFont(weighted(_relatedHeading->font(), QFont::ExtraBold));
+    _relatedHeading->setFont(ThemedLabel::weighted(_relatedHeading->font(), QFont::ExtraBold));
     relatedSection->addWidget(_relatedHeading);
     _related = new CardStrip(_relatedSection);
     _related->setObjectName(u"productRelated"_s);

@@ -32,12 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont weighted(QFont font, QFont::Weight weight)
-{
-    font.setWeight(weight);
-    return font;
-}
-
 // A round avatar with the reviewer's initial.
 class InitialAvatar : public QWidget
 {
@@ -111,7 +105,7 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(AppSpacing::xs);
         _name = ThemedLabel::create(TextRole::bodyLarge, u"reviewName"_s, content, Tone::text);
-        _name->setFont(weighted(_name->font(), QFont::ExtraBold));
+        _name->setFont(ThemedLabel::weighted(_name->font(), QFont::ExtraBold));
         texts->addWidget(_name);
         _stars = new StarRow(content);
         _stars->setObjectName(u"reviewStars"_s);
@@ -159,7 +153,7 @@ QWidget *reviewStat(const QString &name, QLabel **value, QLabel **label)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(AppSpacing::xs);
     *value = ThemedLabel::create(TextRole::headlineSmall, name, box, GoldGradientCard::inkTone());
-    (*value)->setFont(weighted((*value)->font(), QFont::ExtraBold));
+    (*value)->setFont(ThemedLabel::weighted((*value)->font(), QFont::ExtraBold));
     *label = ThemedLabel::create(TextRole::bodySmall, name + u"Label"_s, box, GoldGradientCard::inkTone());
     ThemedLabel::setTone(*label, GoldGradientCard::inkTone(), 0.9);
     column->addWidget(*value);
@@ -238,7 +232,7 @@ void ProductReviewsScreen::build()
     card->setObjectName(u"reviewsSummary"_s);
     _title
         = ThemedLabel::create(TextRole::headlineSmall, u"reviewsTitle"_s, card, GoldGradientCard::inkTone());
-    _title->setFont(weighted(_title->font(), QFont::ExtraBold));
+    _title->setFont(ThemedLabel::weighted(_title->font(), QFont::ExtraBold));
     card->addWidget(_title);
     card->column()->addSpacing(AppSpacing::sm);
     _subtitle
@@ -331,7 +325,7 @@ void ReviewFormSheet::build()
     column->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
     column->setSpacing(0);
     _heading = ThemedLabel::create(TextRole::titleLarge, u"reviewFormHeading"_s, this, Tone::text);
-    _heading->setFont(weighted(_heading->font(), QFont::ExtraBold));
+    _heading->setFont(ThemedLabel::weighted(_heading->font(), QFont::ExtraBold));
     column->addWidget(_heading);
     column->addSpacing(AppSpacing::sm);
     _product = ThemedLabel::create(TextRole::bodyMedium, u"reviewFormProduct"_s, this, Tone::muted);

@@ -23,6 +23,7 @@
 #include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
+#include "uis/widgets/common/divider.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/status_circle.h"
 #include "uis/widgets/common/tap_row.h"
@@ -52,29 +53,6 @@ constexpr int avatarRadius = 28;
 // The price-quote pages speak Arabic in every language; so does their shortcut.
 const QString quoteRequestsTitle = u"طلبات عروض الأسعار"_s;
 const QString quoteRequestsSubtitle = u"تابع طلبات القماش والبالون پرس والإسفنج"_s;
-
-// A hairline between the shortcuts, in the theme's line tone.
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), toneColor(Tone::line));
-    }
-};
-
-QWidget *divider(QWidget *parent)
-{
-    return new Divider(parent);
-}
 
 // One saved address: the default's home icon, the label with the default pill, the
 // summary, the landmark and the notes, and the delete button at the trailing end.
@@ -269,12 +247,12 @@ void ProfileScreen::build()
         connect(_wishlist, &QAbstractButton::clicked, this,
                 [this] { _open(routenames::wishlist, u"wishlist"_s); });
         layout->addWidget(_wishlist);
-        layout->addWidget(divider(content));
+        layout->addWidget(new Divider(content));
         _categories = shortcut(u"profileCategories"_s, u"grid_view"_s);
         connect(_categories, &QAbstractButton::clicked, this,
                 [this] { _open(routenames::allCategories, u"all_categories"_s); });
         layout->addWidget(_categories);
-        layout->addWidget(divider(content));
+        layout->addWidget(new Divider(content));
         _quoteRequests = shortcut(u"profileQuoteRequests"_s, u"request_quote"_s);
         connect(_quoteRequests, &QAbstractButton::clicked, this,
                 [this] { _open(routenames::myOrderRequests, {}); });

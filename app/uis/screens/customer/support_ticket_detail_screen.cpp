@@ -44,12 +44,6 @@ namespace {
 constexpr int bubbleMaxWidth = 360;
 constexpr int imageHeight = 180;
 
-QFont weighted(QFont font, QFont::Weight weight)
-{
-    font.setWeight(weight);
-    return font;
-}
-
 bool sameConversation(const SupportTicketModel &a, const SupportTicketModel &b)
 {
     if (a.messages.size() != b.messages.size())
@@ -79,7 +73,7 @@ public:
         row->addWidget(new ToneIcon(icon, Tone::accent, 14, content), 0, Qt::AlignVCenter);
         _label = ThemedLabel::create(TextRole::labelMedium, name + u"Label"_s, content, Tone::accent);
         _label->setWordWrap(false);
-        _label->setFont(weighted(_label->font(), QFont::DemiBold));
+        _label->setFont(ThemedLabel::weighted(_label->font(), QFont::DemiBold));
         row->addWidget(_label, 0, Qt::AlignVCenter);
         auto *card = new AppCard(content,
                                  { .padding = QMargins(10, 6, 10, 6),
@@ -105,13 +99,13 @@ private:
 // the support team's at the leading side on the card colour; the picture under the
 // text when there is one, and the time under the bubble on the same side. The bubble is
 // as wide as its longest line needs, at most 360 pixels and the row's width.
-class MessageBubble : public QWidget
+class TicketMessageBubble : public QWidget
 {
 public:
     static constexpr int padX = 14;
     static constexpr int padY = 10;
 
-    MessageBubble(const SupportTicketMessageModel &message, QWidget *parent)
+    TicketMessageBubble(const SupportTicketMessageModel &message, QWidget *parent)
         : QWidget(parent)
         , _hasImage(!message.attachment.isEmpty())
     {
@@ -124,7 +118,7 @@ public:
         const Tone ink = message.isMine ? Tone::surface : Tone::text;
         _sender = ThemedLabel::create(TextRole::labelMedium, u"ticketMessageSender"_s, content,
                                       message.isMine ? ink : Tone::accent);
-        _sender->setFont(weighted(_sender->font(), QFont::Bold));
+        _sender->setFont(ThemedLabel::weighted(_sender->font(), QFont::Bold));
         servertext::setLine(_sender, message.senderName);
         _sender->setVisible(!message.senderName.isEmpty());
         column->addWidget(_sender);
@@ -267,7 +261,7 @@ void SupportTicketDetailScreen::build()
 
     _conversationTitle = ThemedLabel::create(TextRole::titleMedium, u"ticketConversationTitle"_s,
                                              _page->content(), Tone::text);
-    _conversationTitle->setFont(weighted(_conversationTitle->font(), QFont::Bold));
+    _conversationTitle->setFont(ThemedLabel::weighted(_conversationTitle->font(), QFont::Bold));
     _page->column()->addWidget(_conversationTitle);
     _bubbles = new QVBoxLayout;
     _bubbles->setSpacing(12);
@@ -378,7 +372,7 @@ void SupportTicketDetailScreen::_showTicket(const SupportTicketModel &ticket)
         delete item;
     }
     for (const SupportTicketMessageModel &message : ticket.messages)
-        _bubbles->addWidget(new MessageBubble(message, _page->content()));
+        _bubbles->addWidget(new TicketMessageBubble(message, _page->content()));
 }
 
 QCoro::Task<> SupportTicketDetailScreen::_loadTicket()

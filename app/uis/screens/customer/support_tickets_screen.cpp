@@ -20,6 +20,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/count_tile.h"
+#include "uis/widgets/common/divider.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/loading_block.h"
 #include "uis/widgets/common/page_states.h"
@@ -45,34 +46,10 @@ namespace {
 
 constexpr int shownMessages = 2;
 
-QFont weighted(QFont font, QFont::Weight weight)
-{
-    font.setWeight(weight);
-    return font;
-}
-
 bool hasOrder(const SupportTicketModel &ticket)
 {
     return ticket.relatedOrderId && !ticket.relatedOrderId->isEmpty();
 }
-
-// A thin line in the divider tone.
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), toneColor(Tone::line));
-    }
-};
 
 // One of the first messages on a ticket's card: the sender in gold above two lines of
 // the text.
@@ -89,7 +66,7 @@ public:
         column->setSpacing(2);
         _sender = ThemedLabel::create(TextRole::labelMedium, u"supportTicketMessageSender"_s, content,
                                       Tone::accent);
-        _sender->setFont(weighted(_sender->font(), QFont::Bold));
+        _sender->setFont(ThemedLabel::weighted(_sender->font(), QFont::Bold));
         column->addWidget(_sender);
         _text = new ElidedTextLabel(content);
         _text->setObjectName(u"supportTicketMessageText"_s);
@@ -246,7 +223,7 @@ void SupportTicketsScreen::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::sm);
     _headerTitle = ThemedLabel::create(TextRole::headlineSmall, u"supportHeaderTitle"_s, header, Tone::text);
-    _headerTitle->setFont(weighted(_headerTitle->font(), QFont::ExtraBold));
+    _headerTitle->setFont(ThemedLabel::weighted(_headerTitle->font(), QFont::ExtraBold));
     column->addWidget(_headerTitle);
     _headerSubtitle
         = ThemedLabel::create(TextRole::bodyMedium, u"supportHeaderSubtitle"_s, header, Tone::muted);
@@ -392,7 +369,7 @@ void SupportTicketSheet::build()
     column->setContentsMargins(AppSpacing::xl, AppSpacing::lg, AppSpacing::xl, AppSpacing::xl);
     column->setSpacing(AppSpacing::lg);
     _title = ThemedLabel::create(TextRole::titleLarge, u"supportSheetTitle"_s, this, Tone::text);
-    _title->setFont(weighted(_title->font(), QFont::ExtraBold));
+    _title->setFont(ThemedLabel::weighted(_title->font(), QFont::ExtraBold));
     column->addWidget(_title);
 
     _categoryField = new DropDown(this);
@@ -407,7 +384,7 @@ void SupportTicketSheet::build()
     if (_linkedOrderId) {
         _linkedText
             = ThemedLabel::create(TextRole::bodyMedium, u"supportSheetLinkedOrderText"_s, this, Tone::accent);
-        _linkedText->setFont(weighted(_linkedText->font(), QFont::DemiBold));
+        _linkedText->setFont(ThemedLabel::weighted(_linkedText->font(), QFont::DemiBold));
         _linkedBox = new AppCard(_linkedText,
                                  { .padding = QMargins(14, 12, 14, 12),
                                    .radius = 16,

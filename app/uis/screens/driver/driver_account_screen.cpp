@@ -19,18 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
+namespace { } // namespace
 
 DriverAccountScreen::DriverAccountScreen(QWidget *parent)
     : Screen(parent)
@@ -44,7 +33,7 @@ QWidget *DriverAccountScreen::_card(const QString &name, QLabel **title, const Q
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::sm);
-    *title = boldLabel(TextRole::titleMedium, name + u"Title"_s, content, Tone::text);
+    *title = ThemedLabel::create(TextRole::titleMedium, name + u"Title"_s, content, Tone::text, QFont::Bold);
     column->addWidget(*title);
     for (const QString &key : lineKeys) {
         QLabel *line = ThemedLabel::create(TextRole::bodyMedium, u"driverLine_"_s + key, content, Tone::text);
@@ -64,7 +53,8 @@ void DriverAccountScreen::build()
         auto *column = new QVBoxLayout(identity);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(AppSpacing::sm);
-        _name = boldLabel(TextRole::headlineSmall, u"driverIdentityName"_s, identity, Tone::text);
+        _name = ThemedLabel::create(TextRole::headlineSmall, u"driverIdentityName"_s, identity, Tone::text,
+                                    QFont::Bold);
         column->addWidget(_name);
         _phone = ThemedLabel::create(TextRole::bodyMedium, u"driverIdentityPhone"_s, identity, Tone::muted);
         column->addWidget(_phone);

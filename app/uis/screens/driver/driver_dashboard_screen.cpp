@@ -30,15 +30,6 @@ namespace {
 
 constexpr int queueRowsShown = 3;
 
-QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 // A card titled in bold over its content.
 AppCard *titledCard(QLabel *&title, const QString &titleName, QWidget *body)
 {
@@ -46,7 +37,7 @@ AppCard *titledCard(QLabel *&title, const QString &titleName, QWidget *body)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::md);
-    title = boldLabel(TextRole::titleMedium, titleName, content, Tone::text);
+    title = ThemedLabel::create(TextRole::titleMedium, titleName, content, Tone::text, QFont::Bold);
     column->addWidget(title);
     column->addWidget(body);
     return new AppCard(content);
@@ -73,14 +64,15 @@ QWidget *DriverDashboardScreen::_buildHeader()
 {
     auto *header = new GoldGradientCard;
     header->setObjectName(u"driverDashboardHeader"_s);
-    _title = boldLabel(TextRole::headlineSmall, u"driverConsoleTitle"_s, header, GoldGradientCard::inkTone());
+    _title = ThemedLabel::create(TextRole::headlineSmall, u"driverConsoleTitle"_s, header,
+                                 GoldGradientCard::inkTone(), QFont::Bold);
     header->addWidget(_title);
 
     auto *row = new QWidget(header);
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, AppSpacing::sm, 0, 0);
-    _availability
-        = boldLabel(TextRole::titleMedium, u"driverAvailabilityText"_s, row, GoldGradientCard::inkTone());
+    _availability = ThemedLabel::create(TextRole::titleMedium, u"driverAvailabilityText"_s, row,
+                                        GoldGradientCard::inkTone(), QFont::Bold);
     rowLayout->addWidget(_availability, 1);
     _switch = new ToggleSwitch(row);
     _switch->setObjectName(u"driverAvailabilitySwitch"_s);
@@ -120,7 +112,8 @@ QWidget *DriverDashboardScreen::_buildMetrics()
         column->setSpacing(AppSpacing::xs);
         Metric metric;
         metric.key = key;
-        metric.value = boldLabel(TextRole::headlineSmall, u"metricValue"_s, content, spec.accent);
+        metric.value = ThemedLabel::create(TextRole::headlineSmall, u"metricValue"_s, content, spec.accent,
+                                           QFont::Bold);
         metric.label = ThemedLabel::create(TextRole::bodySmall, u"metricLabel"_s, content, Tone::muted);
         column->addWidget(metric.value);
         column->addWidget(metric.label);
@@ -152,7 +145,8 @@ QWidget *DriverDashboardScreen::_buildQueue()
         line->addWidget(new ToneIcon(u"route"_s, Tone::accent, 22, row.row), 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        row.code = boldLabel(TextRole::bodyLarge, u"queueRowCode"_s, row.row, Tone::text);
+        row.code
+            = ThemedLabel::create(TextRole::bodyLarge, u"queueRowCode"_s, row.row, Tone::text, QFont::Bold);
         row.address = ThemedLabel::create(TextRole::bodySmall, u"queueRowAddress"_s, row.row, Tone::muted);
         texts->addWidget(row.code);
         texts->addWidget(row.address);
@@ -179,12 +173,14 @@ DriverDashboardScreen::EarningRow DriverDashboardScreen::_makeEarningRow(int ind
     line->setSpacing(AppSpacing::md);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    row.code = boldLabel(TextRole::bodyLarge, u"earningRowCode"_s, row.row, Tone::text);
+    row.code
+        = ThemedLabel::create(TextRole::bodyLarge, u"earningRowCode"_s, row.row, Tone::text, QFont::Bold);
     row.line = ThemedLabel::create(TextRole::bodySmall, u"earningRowLine"_s, row.row, Tone::muted);
     texts->addWidget(row.code);
     texts->addWidget(row.line);
     line->addLayout(texts, 1);
-    row.fee = boldLabel(TextRole::bodyLarge, u"earningRowFee"_s, row.row, Tone::accent);
+    row.fee
+        = ThemedLabel::create(TextRole::bodyLarge, u"earningRowFee"_s, row.row, Tone::accent, QFont::Bold);
     row.fee->setWordWrap(false);
     line->addWidget(row.fee, 0, Qt::AlignVCenter);
     return row;

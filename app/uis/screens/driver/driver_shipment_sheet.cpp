@@ -39,15 +39,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 std::optional<double> finite(std::optional<double> value)
 {
     if (value && std::isfinite(*value))
@@ -82,7 +73,7 @@ QWidget *DriverShipmentSheet::_section(QLabel *&title, const QString &name, QWid
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::lg);
-    title = boldLabel(TextRole::titleMedium, name + u"Title"_s, content, Tone::text);
+    title = ThemedLabel::create(TextRole::titleMedium, name + u"Title"_s, content, Tone::text, QFont::Bold);
     column->addWidget(title);
     column->addWidget(body);
     auto *card = new AppCard(content);
@@ -104,7 +95,8 @@ DriverShipmentSheet::Detail &DriverShipmentSheet::_detail(QLayout *layout, const
         = ThemedLabel::create(TextRole::bodyMedium, u"detailLabel_"_s + key, detail.row, Tone::muted);
     detail.label->setFixedWidth(140);
     row->addWidget(detail.label, 0, Qt::AlignTop);
-    detail.value = boldLabel(TextRole::bodyMedium, u"detail_"_s + key, detail.row, Tone::text);
+    detail.value
+        = ThemedLabel::create(TextRole::bodyMedium, u"detail_"_s + key, detail.row, Tone::text, QFont::Bold);
     detail.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(detail.value, 1);
     layout->addWidget(detail.row);
@@ -137,7 +129,8 @@ void DriverShipmentSheet::build()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(AppSpacing::sm);
         auto *top = new QHBoxLayout;
-        _code = boldLabel(TextRole::headlineSmall, u"shipmentSheetCode"_s, content, Tone::text);
+        _code = ThemedLabel::create(TextRole::headlineSmall, u"shipmentSheetCode"_s, content, Tone::text,
+                                    QFont::Bold);
         top->addWidget(_code, 1);
         _badge = new Pill({}, content);
         _badge->setObjectName(u"shipmentSheetBadge"_s);
@@ -147,7 +140,8 @@ void DriverShipmentSheet::build()
         column->addLayout(top);
         _order = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetOrder"_s, content, Tone::muted);
         column->addWidget(_order);
-        _fee = boldLabel(TextRole::headlineSmall, u"shipmentSheetFee"_s, content, Tone::accent);
+        _fee = ThemedLabel::create(TextRole::headlineSmall, u"shipmentSheetFee"_s, content, Tone::accent,
+                                   QFont::Bold);
         column->addWidget(_fee);
         layout->addWidget(new AppCard(content));
     }

@@ -33,6 +33,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+QFont shipmentNumberFont(TextRole role, bool bold)
+{
+    QFont font = ThemedLabel::monospaced(role);
+    font.setBold(bold);
+    return font;
+}
+
 // A bar in a tone of the theme: the coloured strip down the leading edge of a card
 // (6 wide, rounded), or a divider (1 high).
 class StatusStrip : public QWidget
@@ -74,19 +81,7 @@ private:
     Tone _tone = Tone::warning;
 };
 
-QFont monospaced(TextRole role, bool bold)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const QFont style = AppTheme::textStyle(role).font;
-    if (style.pixelSize() > 0)
-        font.setPixelSize(style.pixelSize());
-    else if (style.pointSizeF() > 0)
-        font.setPointSizeF(style.pointSizeF());
-    font.setBold(bold);
-    return font;
-}
-
-QHBoxLayout *iconLine(QWidget *parent, const QString &icon, QLabel *label)
+QHBoxLayout *shipmentIconLine(QWidget *parent, const QString &icon, QLabel *label)
 {
     auto *line = new QHBoxLayout;
     line->setSpacing(AppSpacing::sm);
@@ -97,10 +92,10 @@ QHBoxLayout *iconLine(QWidget *parent, const QString &icon, QLabel *label)
 
 // One shipment: its code, status, order, address, items and fee, when it was made, and
 // a button naming its next step. The whole card and the button open the sheet.
-class ShipmentCard : public QWidget
+class DriverShipmentCard : public QWidget
 {
 public:
-    ShipmentCard()
+    DriverShipmentCard()
     {
         setObjectName(u"shipmentCard"_s);
         auto *content = new QWidget;
@@ -114,7 +109,7 @@ public:
         column->setSpacing(AppSpacing::sm);
         auto *top = new QHBoxLayout;
         _code = ThemedLabel::create(TextRole::titleMedium, u"shipmentCardCode"_s, content, Tone::text);
-        _code->setFont(monospaced(TextRole::titleMedium, true));
+        _code->setFont(shipmentNumberFont(TextRole::titleMedium, true));
         top->addWidget(_code, 1);
         _status = new Pill({}, content);
         _status->setObjectName(u"shipmentCardStatus"_s);
@@ -123,7 +118,7 @@ public:
         column->addLayout(top);
 
         _order = ThemedLabel::create(TextRole::bodyMedium, u"shipmentCardOrder"_s, content, Tone::muted);
-        _order->setFont(monospaced(TextRole::bodyMedium, false));
+        _order->setFont(shipmentNumberFont(TextRole::bodyMedium, false));
         column->addWidget(_order);
 
         auto *divider = new StatusStrip(content, true);
@@ -131,11 +126,11 @@ public:
         column->addWidget(divider);
 
         _address = ThemedLabel::create(TextRole::bodyMedium, u"shipmentCardAddress"_s, content, Tone::text);
-        column->addLayout(iconLine(content, u"location_on"_s, _address));
+        column->addLayout(shipmentIconLine(content, u"location_on"_s, _address));
 
         auto *items = new QHBoxLayout;
         _items = ThemedLabel::create(TextRole::bodyMedium, u"shipmentCardItems"_s, content, Tone::text);
-        items->addLayout(iconLine(content, u"inventory_2"_s, _items), 1);
+        items->addLayout(shipmentIconLine(content, u"inventory_2"_s, _items), 1);
         _fee = new Pill({}, content);
         _fee->setObjectName(u"shipmentCardFee"_s);
         _fee->setTone(Tone::accent);
@@ -149,7 +144,7 @@ public:
         createdLayout->setContentsMargins(0, 0, 0, 0);
         _created
             = ThemedLabel::create(TextRole::bodySmall, u"shipmentCardCreated"_s, _createdRow, Tone::muted);
-        createdLayout->addLayout(iconLine(_createdRow, u"calendar_today"_s, _created));
+        createdLayout->addLayout(shipmentIconLine(_createdRow, u"calendar_today"_s, _created));
         column->addWidget(_createdRow);
 
         _action = new QPushButton(content);
@@ -291,13 +286,13 @@ void DriverShipmentsScreen::rebuild()
     }
     _states->showContent();
     QPointer<DriverShipmentsScreen> self(this);
-    _list->setRecords<ShipmentCard>(shown,
-                                    [self, texts](ShipmentCard &card, const DriverShipmentModel &shipment) {
-                                        card.setShipment(shipment, texts, [self, shipment] {
-                                            if (self)
-                                                self->detach(self->_showShipmentSheet(shipment));
-                                        });
-                                    });
+    _list->setRecords<DriverShipmentCard>(
+        shown, [self, texts](DriverShipmentCard &card, const DriverShipmentModel &shipment) {
+            card.setShipment(shipment, texts, [self, shipment] {
+                if (self)
+                    self->detach(self->_showShipmentSheet(shipment));
+            });
+        });
 }
 
 void DriverShipmentsScreen::firstFrame()

@@ -25,10 +25,10 @@ namespace {
 
 // One category: a square tile with the gold category icon, the name in bold and the
 // slug below it, muted. Not tappable.
-class CategoryRow : public QWidget
+class MerchantCategoryRow : public QWidget
 {
 public:
-    CategoryRow()
+    MerchantCategoryRow()
     {
         setObjectName(u"merchantCategoryRow"_s);
         auto *content = new QWidget;
@@ -120,9 +120,11 @@ void MerchantCategoriesScreen::rebuild()
     else
         _states->showContent();
 
-    _list->setRecords<CategoryRow>(
+    _list->setRecords<MerchantCategoryRow>(
         categories,
-        [language](CategoryRow &row, const CategoryModel &category) { row.setCategory(category, language); },
+        [language](MerchantCategoryRow &row, const CategoryModel &category) {
+            row.setCategory(category, language);
+        },
         std::tuple(language));
 }
 

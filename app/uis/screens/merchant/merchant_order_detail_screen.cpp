@@ -18,6 +18,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/divider.h"
 #include "uis/widgets/common/notes_sheet.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
@@ -44,16 +45,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QLabel *textLine(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    label->setWordWrap(true);
-    return label;
-}
-
 QLabel *heading(const QString &name, QWidget *parent)
 {
-    QLabel *label = textLine(TextRole::titleMedium, name, parent);
+    QLabel *label = ThemedLabel::create(TextRole::titleMedium, name, parent, Tone::text);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -61,7 +55,7 @@ QLabel *heading(const QString &name, QWidget *parent)
 }
 
 // A card around a column; the column is given back to fill.
-AppCard *columnCard(const QString &name, QVBoxLayout **column, QWidget *parent)
+AppCard *orderColumnCard(const QString &name, QVBoxLayout **column, QWidget *parent)
 {
     auto *content = new QWidget;
     *column = new QVBoxLayout(content);
@@ -72,7 +66,7 @@ AppCard *columnCard(const QString &name, QVBoxLayout **column, QWidget *parent)
     return card;
 }
 
-QString snapshotText(const QJsonObject &snapshot, const QString &key)
+QString itemSnapshotText(const QJsonObject &snapshot, const QString &key)
 {
     const QJsonValue value = snapshot.value(key);
     if (value.isString())
@@ -103,15 +97,16 @@ QWidget *itemRow(const OrderItemModel &item, const QString &currency, const QStr
     layout->addWidget(quantity, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *title = textLine(TextRole::bodyLarge, u"merchantOrderItemTitle"_s, row);
+    QLabel *title = ThemedLabel::create(TextRole::bodyLarge, u"merchantOrderItemTitle"_s, row, Tone::text);
     title->setText(item.titleSnapshot);
     texts->addWidget(title);
-    QLabel *price = textLine(TextRole::bodySmall, u"merchantOrderItemPrice"_s, row, Tone::muted);
+    QLabel *price = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderItemPrice"_s, row, Tone::muted);
     price->setText(MoneyFormatter::format(item.unitPriceMinor, currency, language));
     texts->addWidget(price);
     const QString option = item.variantSnapshot.value(u"option_summary"_s).toString();
     if (!option.isEmpty()) {
-        QLabel *variant = textLine(TextRole::bodySmall, u"merchantOrderItemVariant"_s, row, Tone::muted);
+        QLabel *variant
+            = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderItemVariant"_s, row, Tone::muted);
         variant->setText(option);
         texts->addWidget(variant);
     }
@@ -120,15 +115,6 @@ QWidget *itemRow(const OrderItemModel &item, const QString &currency, const QStr
     total->setText(MoneyFormatter::format(item.lineTotalMinor, currency, language));
     layout->addWidget(total, 0, Qt::AlignTop);
     return row;
-}
-
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    line->setBackgroundRole(QPalette::Mid);
-    return line;
 }
 
 void clearColumn(QVBoxLayout *column, int keep)
@@ -168,13 +154,15 @@ public:
         _fee->setObjectName(u"merchantAssignSheetFee"_s);
         _fee->setText(QString::number(prefill));
         column->addWidget(_fee);
-        QLabel *hint = textLine(TextRole::bodySmall, u"merchantAssignSheetHint"_s, this, Tone::muted);
+        QLabel *hint
+            = ThemedLabel::create(TextRole::bodySmall, u"merchantAssignSheetHint"_s, this, Tone::muted);
         hint->setText(texts.t(u"delivery_fee"_s) + u": "_s
                       + MoneyFormatter::format(order.deliveryFeeMinor, order.currency, language));
         column->addWidget(hint);
 
         if (drivers.isEmpty() && companies.isEmpty()) {
-            QLabel *none = textLine(TextRole::bodyMedium, u"merchantAssignSheetNone"_s, this, Tone::muted);
+            QLabel *none
+                = ThemedLabel::create(TextRole::bodyMedium, u"merchantAssignSheetNone"_s, this, Tone::muted);
             none->setText(texts.t(u"no_delivery_assignees"_s));
             column->addWidget(none);
         }
@@ -286,7 +274,8 @@ void MerchantOrderDetailScreen::build()
     // The page for an order the store does not have.
     _notFoundPage = new QWidget(host);
     auto *notFound = new QVBoxLayout(_notFoundPage);
-    _notFound = textLine(TextRole::titleMedium, u"merchantOrderNotFound"_s, _notFoundPage, Tone::muted);
+    _notFound
+        = ThemedLabel::create(TextRole::titleMedium, u"merchantOrderNotFound"_s, _notFoundPage, Tone::muted);
     _notFound->setAlignment(Qt::AlignCenter);
     notFound->addStretch(1);
     notFound->addWidget(_notFound);
@@ -296,9 +285,10 @@ void MerchantOrderDetailScreen::build()
     QVBoxLayout *column = nullptr;
     // 3. Header.
     {
-        AppCard *card = columnCard(u"merchantOrderHeaderCard"_s, &column, host);
+        AppCard *card = orderColumnCard(u"merchantOrderHeaderCard"_s, &column, host);
         auto *top = new QHBoxLayout;
-        _number = textLine(TextRole::titleLarge, u"merchantOrderNumber"_s, card->content());
+        _number = ThemedLabel::create(TextRole::titleLarge, u"merchantOrderNumber"_s, card->content(),
+                                      Tone::text);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setBold(true);
         const QFont base = AppTheme::textStyle(TextRole::titleLarge).font;
@@ -318,17 +308,19 @@ void MerchantOrderDetailScreen::build()
         heavy.setWeight(QFont::ExtraBold);
         _total->setFont(heavy);
         column->addWidget(_total);
-        _created = textLine(TextRole::bodySmall, u"merchantOrderCreated"_s, card->content(), Tone::muted);
+        _created = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCreated"_s, card->content(),
+                                       Tone::muted);
         column->addWidget(_created);
         page->addWidget(card);
     }
     // 4. Customer.
     {
-        AppCard *card = columnCard(u"merchantOrderCustomerCard"_s, &column, host);
+        AppCard *card = orderColumnCard(u"merchantOrderCustomerCard"_s, &column, host);
         _customerHeading = heading(u"merchantOrderCustomerHeading"_s, card->content());
-        _customerName = textLine(TextRole::bodyLarge, u"merchantOrderCustomerName"_s, card->content());
-        _customerPhone
-            = textLine(TextRole::bodyMedium, u"merchantOrderCustomerPhone"_s, card->content(), Tone::muted);
+        _customerName = ThemedLabel::create(TextRole::bodyLarge, u"merchantOrderCustomerName"_s,
+                                            card->content(), Tone::text);
+        _customerPhone = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCustomerPhone"_s,
+                                             card->content(), Tone::muted);
         column->addWidget(_customerHeading);
         column->addWidget(_customerName);
         column->addWidget(_customerPhone);
@@ -347,7 +339,8 @@ void MerchantOrderDetailScreen::build()
                                                 row, Tone::muted);
             label->setProperty("labelKey", key);
             line->addWidget(label);
-            QLabel *value = textLine(TextRole::bodyMedium, u"merchantOrderDetail_"_s + key, row);
+            QLabel *value
+                = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderDetail_"_s + key, row, Tone::text);
             QFont bold = value->font();
             bold.setBold(true);
             value->setFont(bold);
@@ -360,16 +353,16 @@ void MerchantOrderDetailScreen::build()
     }
     // 5. Pickup hand-off.
     {
-        _pickupCard = columnCard(u"merchantOrderPickupCard"_s, &column, host);
+        _pickupCard = orderColumnCard(u"merchantOrderPickupCard"_s, &column, host);
         _pickupHeading = heading(u"merchantOrderPickupHeading"_s, _pickupCard->content());
-        _pickupText = textLine(TextRole::bodySmall, u"merchantOrderPickupText"_s, _pickupCard->content(),
-                               Tone::muted);
+        _pickupText = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderPickupText"_s,
+                                          _pickupCard->content(), Tone::muted);
         column->addWidget(_pickupHeading);
         column->addWidget(_pickupText);
         for (const QString &key : { u"tracking_number"_s, u"assigned_driver"_s, u"order_company"_s,
                                     u"driver_payout"_s, u"shipment_status"_s }) {
-            QLabel *line
-                = textLine(TextRole::bodyMedium, u"merchantOrderPickup_"_s + key, _pickupCard->content());
+            QLabel *line = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderPickup_"_s + key,
+                                               _pickupCard->content(), Tone::text);
             _pickupLines.insert(key, line);
             column->addWidget(line);
         }
@@ -382,18 +375,21 @@ void MerchantOrderDetailScreen::build()
     }
     // 6. Address.
     {
-        AppCard *card = columnCard(u"merchantOrderAddressCard"_s, &column, host);
+        AppCard *card = orderColumnCard(u"merchantOrderAddressCard"_s, &column, host);
         _addressHeading = heading(u"merchantOrderAddressHeading"_s, card->content());
-        _addressLabel = textLine(TextRole::bodyLarge, u"merchantOrderAddressLabel"_s, card->content());
-        _addressPlace = textLine(TextRole::bodyMedium, u"merchantOrderAddressPlace"_s, card->content());
-        _addressStreet = textLine(TextRole::bodyMedium, u"merchantOrderAddressStreet"_s, card->content());
-        _addressLandmark
-            = textLine(TextRole::bodySmall, u"merchantOrderAddressLandmark"_s, card->content(), Tone::muted);
-        _addressNotes
-            = textLine(TextRole::bodySmall, u"merchantOrderAddressNotes"_s, card->content(), Tone::muted);
-        _addressSeparator = divider(card->content());
-        _addressCoordinates = textLine(TextRole::bodySmall, u"merchantOrderAddressCoordinates"_s,
-                                       card->content(), Tone::muted);
+        _addressLabel = ThemedLabel::create(TextRole::bodyLarge, u"merchantOrderAddressLabel"_s,
+                                            card->content(), Tone::text);
+        _addressPlace = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderAddressPlace"_s,
+                                            card->content(), Tone::text);
+        _addressStreet = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderAddressStreet"_s,
+                                             card->content(), Tone::text);
+        _addressLandmark = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressLandmark"_s,
+                                               card->content(), Tone::muted);
+        _addressNotes = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressNotes"_s,
+                                            card->content(), Tone::muted);
+        _addressSeparator = paletteDivider(card->content());
+        _addressCoordinates = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressCoordinates"_s,
+                                                  card->content(), Tone::muted);
         _addressCoordinates->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         _addressCoordinates->setTextInteractionFlags(Qt::TextSelectableByMouse);
         for (QWidget *widget : std::initializer_list<QWidget *> {
@@ -404,16 +400,17 @@ void MerchantOrderDetailScreen::build()
     }
     // 7. Notes.
     {
-        _notesCard = columnCard(u"merchantOrderNotesCard"_s, &column, host);
+        _notesCard = orderColumnCard(u"merchantOrderNotesCard"_s, &column, host);
         _notesHeading = heading(u"merchantOrderNotesHeading"_s, _notesCard->content());
-        _notes = textLine(TextRole::bodyMedium, u"merchantOrderNotes"_s, _notesCard->content());
+        _notes = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderNotes"_s, _notesCard->content(),
+                                     Tone::text);
         column->addWidget(_notesHeading);
         column->addWidget(_notes);
         page->addWidget(_notesCard);
     }
     // 8. Items.
     {
-        AppCard *card = columnCard(u"merchantOrderItemsCard"_s, &_itemsColumn, host);
+        AppCard *card = orderColumnCard(u"merchantOrderItemsCard"_s, &_itemsColumn, host);
         _itemsColumn->setSpacing(AppSpacing::xs);
         page->addWidget(card);
     }
@@ -421,7 +418,7 @@ void MerchantOrderDetailScreen::build()
     _step = new PrimaryButton({}, {}, host);
     _step->setObjectName(u"merchantOrderStep"_s);
     page->addWidget(_step);
-    _lockText = textLine(TextRole::bodyMedium, u"merchantOrderLockText"_s, nullptr, Tone::info);
+    _lockText = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderLockText"_s, nullptr, Tone::info);
     _lockText->setAlignment(Qt::AlignCenter);
     _lock = new AppCard(_lockText,
                         { .padding = QMargins(16, 16, 16, 16),
@@ -439,14 +436,14 @@ void MerchantOrderDetailScreen::build()
     page->addWidget(_cash);
     // 12. Returns.
     {
-        _returnsCard = columnCard(u"merchantOrderReturnsCard"_s, &_returnsColumn, host);
+        _returnsCard = orderColumnCard(u"merchantOrderReturnsCard"_s, &_returnsColumn, host);
         _returnsHeading = heading(u"merchantOrderReturnsHeading"_s, _returnsCard->content());
         _returnsColumn->addWidget(_returnsHeading);
         page->addWidget(_returnsCard);
     }
     // 13. History.
     {
-        _historyCard = columnCard(u"merchantOrderHistoryCard"_s, &column, host);
+        _historyCard = orderColumnCard(u"merchantOrderHistoryCard"_s, &column, host);
         _historyHeading = heading(u"merchantOrderHistoryHeading"_s, _historyCard->content());
         _timeline = new OrderEventTimeline(_historyCard->content());
         column->addWidget(_historyHeading);
@@ -554,23 +551,24 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
     // Address.
     const QJsonObject &address = order.deliveryAddressSnapshot;
     _addressHeading->setText(texts.t(u"customer_address"_s));
-    const QString label = snapshotText(address, u"label"_s);
+    const QString label = itemSnapshotText(address, u"label"_s);
     _addressLabel->setVisible(!label.isEmpty());
     _addressLabel->setText(label);
-    _addressPlace->setText(snapshotText(address, u"city"_s) + u", "_s + snapshotText(address, u"district"_s));
-    _addressStreet->setText(snapshotText(address, u"street"_s) + u" "_s
-                            + snapshotText(address, u"building"_s));
-    const QString landmark = snapshotText(address, u"landmark"_s);
+    _addressPlace->setText(itemSnapshotText(address, u"city"_s) + u", "_s
+                           + itemSnapshotText(address, u"district"_s));
+    _addressStreet->setText(itemSnapshotText(address, u"street"_s) + u" "_s
+                            + itemSnapshotText(address, u"building"_s));
+    const QString landmark = itemSnapshotText(address, u"landmark"_s);
     _addressLandmark->setVisible(!landmark.isEmpty());
     _addressLandmark->setText(texts.t(u"landmark"_s) + u": "_s + landmark);
-    const QString deliveryNotes = snapshotText(address, u"delivery_notes"_s);
+    const QString deliveryNotes = itemSnapshotText(address, u"delivery_notes"_s);
     _addressNotes->setVisible(!deliveryNotes.isEmpty());
     _addressNotes->setText(texts.t(u"delivery_notes"_s) + u": "_s + deliveryNotes);
     const bool located = hasValue(address, u"latitude"_s) && hasValue(address, u"longitude"_s);
     _addressSeparator->setVisible(located);
     _addressCoordinates->setVisible(located);
-    _addressCoordinates->setText(snapshotText(address, u"latitude"_s) + u", "_s
-                                 + snapshotText(address, u"longitude"_s));
+    _addressCoordinates->setText(itemSnapshotText(address, u"latitude"_s) + u", "_s
+                                 + itemSnapshotText(address, u"longitude"_s));
 
     // Notes.
     _notesCard->setVisible(!order.notes.trimmed().isEmpty());
@@ -581,7 +579,7 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
     clearColumn(_itemsColumn, 0);
     for (int i = 0; i < order.items.size(); ++i) {
         if (i > 0)
-            _itemsColumn->addWidget(divider(nullptr));
+            _itemsColumn->addWidget(paletteDivider(nullptr));
         _itemsColumn->addWidget(itemRow(order.items.at(i), order.currency, language));
     }
     _itemsColumn->parentWidget()->parentWidget()->setVisible(!order.items.isEmpty());

@@ -53,15 +53,8 @@ Tone edgeTone(const QString &status)
     return Tone::warning;
 }
 
-QLabel *textLine(TextRole role, const QString &name, QWidget *parent, Tone tone)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    label->setWordWrap(true);
-    return label;
-}
-
 // What an order card shows beyond the order itself, and what its buttons do.
-struct OrderCardContext
+struct MerchantOrderCardContext
 {
     AppLocalizations texts;
     QString language;
@@ -126,10 +119,13 @@ public:
         divider->setBackgroundRole(QPalette::Mid);
         column->addWidget(divider);
 
-        _customer = textLine(TextRole::bodyMedium, u"merchantOrderCardCustomer"_s, content, Tone::text);
-        _payment = textLine(TextRole::bodySmall, u"merchantOrderCardPayment"_s, content, Tone::muted);
-        _place = textLine(TextRole::bodySmall, u"merchantOrderCardPlace"_s, content, Tone::muted);
-        _created = textLine(TextRole::bodySmall, u"merchantOrderCardCreated"_s, content, Tone::muted);
+        _customer
+            = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCardCustomer"_s, content, Tone::text);
+        _payment
+            = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCardPayment"_s, content, Tone::muted);
+        _place = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCardPlace"_s, content, Tone::muted);
+        _created
+            = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCardCreated"_s, content, Tone::muted);
         column->addWidget(_customer);
         column->addWidget(_payment);
         column->addWidget(_place);
@@ -144,7 +140,8 @@ public:
         _step->setObjectName(u"merchantOrderCardStep"_s);
         column->addWidget(_step);
 
-        auto *lockText = textLine(TextRole::bodyMedium, u"merchantOrderCardLockText"_s, nullptr, Tone::info);
+        auto *lockText
+            = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCardLockText"_s, nullptr, Tone::info);
         lockText->setAlignment(Qt::AlignCenter);
         _lockText = lockText;
         _lock = new AppCard(lockText,
@@ -174,7 +171,7 @@ public:
         });
     }
 
-    void setOrder(const OrderModel &order, const OrderCardContext &context)
+    void setOrder(const OrderModel &order, const MerchantOrderCardContext &context)
     {
         const AppLocalizations &texts = context.texts;
         _card->setOnTap(context.onOpen);
@@ -410,26 +407,26 @@ void MerchantOrdersScreen::rebuild()
     for (const RefundRequestModel &refund : merchant.refunds())
         refundCounts[refund.orderId] += 1;
     const QSet<QString> running = _running;
-    _orders->setRecords<MerchantOrderCard>(shown,
-                                           [self, texts, language, busy, refundCounts,
-                                            running](MerchantOrderCard &card, const OrderModel &order) {
-                                               OrderCardContext context { texts, language,
-                                                                          refundCounts.value(order.id), busy,
-                                                                          running.contains(order.id) };
-                                               context.onOpen = [self, id = order.id] {
-                                                   if (self)
-                                                       self->_openOrder(id);
-                                               };
-                                               context.onStep = [self, id = order.id](const QString &step) {
-                                                   if (self)
-                                                       detach(self->_updateOrderStatus(id, step));
-                                               };
-                                               context.onCash = [self, id = order.id] {
-                                                   if (self)
-                                                       detach(self->_confirmCash(id));
-                                               };
-                                               card.setOrder(order, context);
-                                           });
+    _orders->setRecords<MerchantOrderCard>(
+        shown,
+        [self, texts, language, busy, refundCounts, running](MerchantOrderCard &card,
+                                                             const OrderModel &order) {
+            MerchantOrderCardContext context { texts, language, refundCounts.value(order.id), busy,
+                                               running.contains(order.id) };
+            context.onOpen = [self, id = order.id] {
+                if (self)
+                    self->_openOrder(id);
+            };
+            context.onStep = [self, id = order.id](const QString &step) {
+                if (self)
+                    detach(self->_updateOrderStatus(id, step));
+            };
+            context.onCash = [self, id = order.id] {
+                if (self)
+                    detach(self->_confirmCash(id));
+            };
+            card.setOrder(order, context);
+        });
 }
 
 void MerchantOrdersScreen::firstFrame()

@@ -24,14 +24,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Tab
+struct MerchantTab
 {
     const char16_t *labelKey;
     const char16_t *icon;
     const char16_t *selectedIcon;
 };
 
-constexpr std::array<Tab, MerchantShellScreen::tabCount> tabs { {
+constexpr std::array<MerchantTab, MerchantShellScreen::tabCount> merchantTabs { {
     { u"dashboard", u"pie_chart_outline", u"pie_chart" },
     { u"products", u"inventory_2", u"inventory_2" },
     { u"merchant_orders", u"local_shipping", u"local_shipping" },
@@ -39,7 +39,7 @@ constexpr std::array<Tab, MerchantShellScreen::tabCount> tabs { {
     { u"profile", u"person_outline", u"person" },
 } };
 
-QToolButton *actionButton(const QString &name, QWidget *parent)
+QToolButton *merchantActionButton(const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -64,10 +64,10 @@ void MerchantShellScreen::build()
     _scaffold = new AdaptiveShellScaffold(this);
     layout->addWidget(_scaffold);
 
-    _browse = actionButton(u"merchantShellBrowse"_s, this);
-    _notifications = actionButton(u"merchantShellNotifications"_s, this);
-    _password = actionButton(u"merchantShellPassword"_s, this);
-    _logoutButton = actionButton(u"merchantShellLogout"_s, this);
+    _browse = merchantActionButton(u"merchantShellBrowse"_s, this);
+    _notifications = merchantActionButton(u"merchantShellNotifications"_s, this);
+    _password = merchantActionButton(u"merchantShellPassword"_s, this);
+    _logoutButton = merchantActionButton(u"merchantShellLogout"_s, this);
     _scaffold->setActions({ _browse, _notifications, _password, _logoutButton });
 
     connect(_browse, &QToolButton::clicked, this, [this] { read<AuthProvider>().openCustomerMarketplace(); });
@@ -93,7 +93,7 @@ void MerchantShellScreen::rebuild()
         _builtLanguage = language;
         _builtDark = int(dark);
         QList<ShellDestination> destinations;
-        for (const Tab &tab : tabs) {
+        for (const MerchantTab &tab : merchantTabs) {
             destinations.append({ texts.t(QString::fromUtf16(tab.labelKey)),
                                   AppIcons::icon(QString::fromUtf16(tab.icon), palette.muted),
                                   AppIcons::icon(QString::fromUtf16(tab.selectedIcon), palette.gold) });
@@ -101,7 +101,7 @@ void MerchantShellScreen::rebuild()
         _scaffold->setDestinations(destinations);
         _scaffold->setSelectedIndex(_selected);
     }
-    _scaffold->setTitle(texts.t(QString::fromUtf16(tabs.at(_selected).labelKey)));
+    _scaffold->setTitle(texts.t(QString::fromUtf16(merchantTabs.at(_selected).labelKey)));
 
     const std::optional<UserProfile> &user = auth.user();
     _browse->setVisible(user && user->role != AppRole::customer && !auth.isBrowsingCustomerMarketplace());

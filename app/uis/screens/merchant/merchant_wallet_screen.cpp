@@ -37,7 +37,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 namespace walletscreen {
 
-QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone, bool bold = false)
+QLabel *walletLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, bool bold = false)
 {
     QLabel *text = ThemedLabel::create(role, name, parent, tone);
     text->setWordWrap(true);
@@ -62,8 +62,8 @@ AppCard *heroStat(const QString &name, QLabel **value, QLabel **caption, QWidget
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::xs);
-    *value = label(TextRole::titleMedium, name, content, GoldGradientCard::inkTone(), true);
-    *caption = label(TextRole::bodySmall, name + u"Label"_s, content, GoldGradientCard::inkTone());
+    *value = walletLabel(TextRole::titleMedium, name, content, GoldGradientCard::inkTone(), true);
+    *caption = walletLabel(TextRole::bodySmall, name + u"Label"_s, content, GoldGradientCard::inkTone());
     column->addWidget(*value);
     column->addWidget(*caption);
     AppCard::Options look;
@@ -90,10 +90,10 @@ AppCard *payoutRow(const PayoutItemModel &payout, const AppLocalizations &texts,
 
     auto *middle = new QVBoxLayout;
     middle->setSpacing(AppSpacing::xs);
-    QLabel *amount = label(TextRole::titleMedium, u"payoutAmount"_s, content, Tone::text, true);
+    QLabel *amount = walletLabel(TextRole::titleMedium, u"payoutAmount"_s, content, Tone::text, true);
     amount->setText(MoneyFormatter::formatIqd(payout.amountMinor, language));
     QLabel *status
-        = label(TextRole::bodySmall, u"payoutStatus"_s, content, paid ? Tone::success : Tone::warning);
+        = walletLabel(TextRole::bodySmall, u"payoutStatus"_s, content, paid ? Tone::success : Tone::warning);
     status->setText(texts.payoutStatusLabel(payout.status));
     ThemedLabel::alignToStart(amount, QGuiApplication::layoutDirection());
     ThemedLabel::alignToStart(status, QGuiApplication::layoutDirection());
@@ -104,12 +104,12 @@ AppCard *payoutRow(const PayoutItemModel &payout, const AppLocalizations &texts,
     if (payout.createdAt) {
         auto *end = new QVBoxLayout;
         end->setSpacing(AppSpacing::xs);
-        QLabel *date = label(TextRole::bodySmall, u"payoutDate"_s, content, Tone::muted);
+        QLabel *date = walletLabel(TextRole::bodySmall, u"payoutDate"_s, content, Tone::muted);
         date->setText(DateFormat::dateOnly(*payout.createdAt));
         date->setAlignment(endEdge());
         end->addWidget(date);
         if (!payout.bankReference.isEmpty()) {
-            QLabel *reference = label(TextRole::bodySmall, u"payoutReference"_s, content, Tone::muted);
+            QLabel *reference = walletLabel(TextRole::bodySmall, u"payoutReference"_s, content, Tone::muted);
             reference->setText(texts.t(u"reference"_s) + u": "_s + payout.bankReference);
             reference->setAlignment(endEdge());
             end->addWidget(reference);
@@ -206,10 +206,10 @@ void MerchantWalletScreen::build()
     // 1. The gold header.
     auto *header = new GoldGradientCard(page);
     header->setObjectName(u"merchantWalletHeader"_s);
-    _title = walletscreen::label(TextRole::headlineSmall, u"merchantWalletTitle"_s, header,
-                                 GoldGradientCard::inkTone(), true);
-    _subtitle = walletscreen::label(TextRole::bodyMedium, u"merchantWalletSubtitle"_s, header,
-                                    GoldGradientCard::inkTone());
+    _title = walletscreen::walletLabel(TextRole::headlineSmall, u"merchantWalletTitle"_s, header,
+                                       GoldGradientCard::inkTone(), true);
+    _subtitle = walletscreen::walletLabel(TextRole::bodyMedium, u"merchantWalletSubtitle"_s, header,
+                                          GoldGradientCard::inkTone());
     header->addWidget(_title);
     header->addWidget(_subtitle);
     auto *heroes = new QWidget(header);
@@ -241,10 +241,10 @@ void MerchantWalletScreen::build()
         auto *inner = new QVBoxLayout(content);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(AppSpacing::sm);
-        _settingsTitle = walletscreen::label(TextRole::titleMedium, u"merchantWalletSettingsTitle"_s, content,
-                                             Tone::text, true);
-        _settingsText = walletscreen::label(TextRole::bodyMedium, u"merchantWalletSettingsText"_s, content,
-                                            Tone::muted);
+        _settingsTitle = walletscreen::walletLabel(TextRole::titleMedium, u"merchantWalletSettingsTitle"_s,
+                                                   content, Tone::text, true);
+        _settingsText = walletscreen::walletLabel(TextRole::bodyMedium, u"merchantWalletSettingsText"_s,
+                                                  content, Tone::muted);
         _configure = new QPushButton(content);
         _configure->setObjectName(u"merchantWalletConfigure"_s);
         connect(_configure, &QPushButton::clicked, this,
@@ -267,10 +267,11 @@ void MerchantWalletScreen::build()
     column->addWidget(_reloadError);
 
     // 5. The history.
-    _historyTitle
-        = walletscreen::label(TextRole::titleMedium, u"merchantWalletHistoryTitle"_s, page, Tone::text, true);
+    _historyTitle = walletscreen::walletLabel(TextRole::titleMedium, u"merchantWalletHistoryTitle"_s, page,
+                                              Tone::text, true);
     column->addWidget(_historyTitle);
-    _noPayouts = walletscreen::label(TextRole::bodyMedium, u"merchantWalletNoPayouts"_s, page, Tone::muted);
+    _noPayouts
+        = walletscreen::walletLabel(TextRole::bodyMedium, u"merchantWalletNoPayouts"_s, page, Tone::muted);
     _noPayouts->setAlignment(Qt::AlignCenter);
     column->addWidget(_noPayouts);
     _history = new QVBoxLayout;

@@ -33,21 +33,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *boldLabel(TextRole role, const QString &name, QWidget *parent, Tone tone)
-{
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-bool isFinished(const QString &status)
+bool isShipmentFinished(const QString &status)
 {
     return status == u"delivered" || status == u"failed" || status == u"canceled" || status == u"completed";
 }
 
-Pill *chip(const QString &name, QWidget *parent)
+Pill *companyChip(const QString &name, QWidget *parent)
 {
     auto *made = new Pill({}, parent);
     made->setObjectName(name);
@@ -67,9 +58,10 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(AppSpacing::sm);
         auto *top = new QHBoxLayout;
-        _code = boldLabel(TextRole::titleMedium, u"companyShipmentCode"_s, content, Tone::text);
+        _code = ThemedLabel::create(TextRole::titleMedium, u"companyShipmentCode"_s, content, Tone::text,
+                                    QFont::Bold);
         top->addWidget(_code, 1);
-        _status = chip(u"companyShipmentStatus"_s, content);
+        _status = companyChip(u"companyShipmentStatus"_s, content);
         top->addWidget(_status, 0, Qt::AlignVCenter);
         column->addLayout(top);
         _order = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentOrder"_s, content, Tone::muted);
@@ -81,9 +73,9 @@ public:
         column->addWidget(_address);
         auto *chips = new QHBoxLayout;
         chips->setSpacing(AppSpacing::sm);
-        _payment = chip(u"companyShipmentPayment"_s, content);
-        _items = chip(u"companyShipmentItems"_s, content);
-        _fee = chip(u"companyShipmentFee"_s, content);
+        _payment = companyChip(u"companyShipmentPayment"_s, content);
+        _items = companyChip(u"companyShipmentItems"_s, content);
+        _fee = companyChip(u"companyShipmentFee"_s, content);
         _fee->setBold(true);
         chips->addWidget(_payment);
         chips->addWidget(_items);
@@ -129,7 +121,7 @@ public:
         _assign->setText(texts.t(hasDriver ? u"reassign_driver"_s : u"assign_driver"_s));
         _assign->setIcon(AppIcons::icon(u"person_add"_s, toneColor(Tone::accent)));
         // A finished shipment takes no driver any more.
-        _assign->setVisible(!isFinished(shipment.currentStatus));
+        _assign->setVisible(!isShipmentFinished(shipment.currentStatus));
         _assign->setEnabled(!assigning);
     }
 
@@ -174,12 +166,13 @@ public:
         row->addWidget(tile, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        _name = boldLabel(TextRole::bodyLarge, u"companyDriverName"_s, content, Tone::text);
+        _name = ThemedLabel::create(TextRole::bodyLarge, u"companyDriverName"_s, content, Tone::text,
+                                    QFont::Bold);
         _details = ThemedLabel::create(TextRole::bodySmall, u"companyDriverDetails"_s, content, Tone::muted);
         texts->addWidget(_name);
         texts->addWidget(_details);
         row->addLayout(texts, 1);
-        _status = chip(u"companyDriverStatus"_s, content);
+        _status = companyChip(u"companyDriverStatus"_s, content);
         row->addWidget(_status, 0, Qt::AlignVCenter);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -375,7 +368,7 @@ QCoro::Task<> OrderCompanyShellScreen::_reloadDrivers()
 QCoro::Task<> OrderCompanyShellScreen::_showAssignDriverSheet(DriverShipmentModel shipment)
 {
     QPointer self(this);
-    if (_assigning || isFinished(shipment.currentStatus))
+    if (_assigning || isShipmentFinished(shipment.currentStatus))
         co_return;
     // One assignment at a time, from the tap until the server answered.
     _assigning = true;

@@ -37,7 +37,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int avatarRadius = 30;
+constexpr int profileAvatarRadius = 30;
 
 } // namespace
 
@@ -76,14 +76,14 @@ void WorkspaceProfileScreen::build()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(AppSpacing::lg);
         auto *avatarBox = new QWidget(content);
-        avatarBox->setFixedSize(avatarRadius * 2, avatarRadius * 2);
+        avatarBox->setFixedSize(profileAvatarRadius * 2, profileAvatarRadius * 2);
         auto *avatarStack = new QVBoxLayout(avatarBox);
         avatarStack->setContentsMargins(0, 0, 0, 0);
         _avatar = new NetworkImage(avatarBox);
         _avatar->setObjectName(u"accountAvatar"_s);
         _avatar->setRound(true);
         avatarStack->addWidget(_avatar);
-        _avatarPlaceholder = personPlaceholder(avatarRadius * 2, 32, avatarBox);
+        _avatarPlaceholder = personPlaceholder(profileAvatarRadius * 2, 32, avatarBox);
         _avatarPlaceholder->setObjectName(u"accountAvatarPlaceholder"_s);
         avatarStack->addWidget(_avatarPlaceholder);
         row->addWidget(avatarBox, 0, Qt::AlignVCenter);

@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QLabel *line(QWidget *parent, const QString &name, TextRole role, Tone tone)
+QLabel *headerLine(QWidget *parent, const QString &name, TextRole role, Tone tone)
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setWordWrap(true);
@@ -35,8 +35,8 @@ FilteredListHeader::FilteredListHeader(const Options &options, QWidget *parent)
     auto *headerLines = new QVBoxLayout(headerContent);
     headerLines->setContentsMargins(0, 0, 0, 0);
     headerLines->setSpacing(AppSpacing::sm);
-    _title = line(headerContent, options.prefix + u"Title"_s, TextRole::titleLarge, Tone::text);
-    _count = line(headerContent, options.prefix + u"Count"_s, TextRole::bodyMedium, Tone::muted);
+    _title = headerLine(headerContent, options.prefix + u"Title"_s, TextRole::titleLarge, Tone::text);
+    _count = headerLine(headerContent, options.prefix + u"Count"_s, TextRole::bodyMedium, Tone::muted);
     _filters = new SegmentedControl(headerContent);
     _filters->setObjectName(options.prefix + u"Filter"_s);
     connect(_filters, &SegmentedControl::selectionChanged, this, [this] {

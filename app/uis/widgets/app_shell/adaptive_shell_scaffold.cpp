@@ -189,7 +189,7 @@ private:
     std::function<QColor()> _color;
 };
 
-QToolButton *iconButton(const QString &name)
+QToolButton *shellIconButton(const QString &name)
 {
     auto *button = new QToolButton;
     button->setObjectName(name);
@@ -204,7 +204,7 @@ QToolButton *iconButton(const QString &name)
     return button;
 }
 
-void clearLayout(QLayout *layout)
+void clearShellLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget())
@@ -247,7 +247,7 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _headerRow = new QHBoxLayout(header);
     _headerRow->setContentsMargins(24, 24, 24, 0);
     _headerRow->setSpacing(0);
-    _back = iconButton(QStringLiteral("shellBack"));
+    _back = shellIconButton(QStringLiteral("shellBack"));
     connect(_back, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
     _headerRow->addWidget(_back);
     _headerRow->addSpacing(12);
@@ -271,10 +271,10 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _appBarRow = new QHBoxLayout(appBar);
     _appBarRow->setContentsMargins(8, 0, 8, 0);
     _appBarRow->setSpacing(8);
-    _menu = iconButton(QStringLiteral("shellMenuButton"));
+    _menu = shellIconButton(QStringLiteral("shellMenuButton"));
     connect(_menu, &QToolButton::clicked, this, &AdaptiveShellScaffold::openDrawer);
     _appBarRow->addWidget(_menu);
-    _narrowBack = iconButton(QStringLiteral("shellBack"));
+    _narrowBack = shellIconButton(QStringLiteral("shellBack"));
     connect(_narrowBack, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
     _appBarRow->addWidget(_narrowBack);
     _narrowTitle = new QLabel;
@@ -506,8 +506,8 @@ void AdaptiveShellScaffold::_applyLayout()
 
 void AdaptiveShellScaffold::_rebuildSwitchers()
 {
-    clearLayout(_railItems);
-    clearLayout(_bottomItems);
+    clearShellLayout(_railItems);
+    clearShellLayout(_bottomItems);
     for (const QPointer<QWidget> &item : std::as_const(_footer)) {
         if (item) {
             _drawerItems->removeWidget(item);
@@ -515,7 +515,7 @@ void AdaptiveShellScaffold::_rebuildSwitchers()
             item->hide();
         }
     }
-    clearLayout(_drawerItems);
+    clearShellLayout(_drawerItems);
 
     const auto tapper = [this](int index, bool fromDrawer) {
         return [this, index, fromDrawer] {

@@ -1,6 +1,7 @@
 #include "uis/widgets/common/themed_label.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <optional>
 
@@ -79,6 +80,30 @@ QLabel *create(TextRole role, const QString &objectName, QWidget *parent, Tone t
     return label;
 }
 
+QLabel *create(TextRole role, const QString &objectName, QWidget *parent, Tone tone, QFont::Weight weight)
+{
+    QLabel *label = create(role, objectName, parent, tone);
+    label->setFont(weighted(label->font(), weight));
+    return label;
+}
+
+QFont weighted(QFont font, QFont::Weight weight)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+QFont monospaced(TextRole role)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont style = AppTheme::textStyle(role).font;
+    if (style.pixelSize() > 0)
+        font.setPixelSize(style.pixelSize());
+    else if (style.pointSizeF() > 0)
+        font.setPointSizeF(style.pointSizeF());
+    return font;
+}
+
 void setTone(QLabel *label, Tone tone, qreal opacity)
 {
     // A colour set before through the style sheet would cover the tone.
@@ -97,6 +122,17 @@ void alignToStart(QLabel *label, Qt::LayoutDirection direction)
     const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
     label->setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
                         | vertical);
+}
+
+void alignAllToStart(QWidget *root)
+{
+    for (QLabel *label : root->findChildren<QLabel *>())
+        alignToStart(label, root->layoutDirection());
+}
+
+QString isolatedLtr(const QString &text)
+{
+    return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
 }
 
 } // namespace ThemedLabel

@@ -4,6 +4,7 @@
 #include "uis/theme/app_theme.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <Qt>
 
@@ -21,6 +22,16 @@ QLabel *create(TextRole role, const QString &objectName, QWidget *parent);
 //   _total = ThemedLabel::create(TextRole::titleMedium, u"orderTotal"_s, this, Tone::accent);
 QLabel *create(TextRole role, const QString &objectName, QWidget *parent, Tone tone);
 
+// The same label in the weight `weight` (a bold name, a semi-bold amount).
+QLabel *create(TextRole role, const QString &objectName, QWidget *parent, Tone tone, QFont::Weight weight);
+
+// `font` in the weight `weight`.
+QFont weighted(QFont font, QFont::Weight weight);
+
+// The system's fixed-width font at the size of the text style `role`: order and
+// shipment numbers whose digits line up.
+QFont monospaced(TextRole role);
+
 // Gives the label's text the tone `tone` (at `opacity`) for good; the same tone again
 // costs nothing, so rebuild() may set a tone that follows the data (a status).
 void setTone(QLabel *label, Tone tone, qreal opacity = 1.0);
@@ -32,5 +43,12 @@ void setColor(QLabel *label, const QColor &color);
 // Arabic page still belongs at the start edge of the layout, which runs in `direction`.
 // The vertical alignment is kept.
 void alignToStart(QLabel *label, Qt::LayoutDirection direction);
+
+// alignToStart() for every label under `root`, in the direction of `root`.
+void alignAllToStart(QWidget *root);
+
+// `text` (a phone number, a code) kept left to right inside a right-to-left line; an
+// empty text stays empty.
+QString isolatedLtr(const QString &text);
 
 } // namespace ThemedLabel

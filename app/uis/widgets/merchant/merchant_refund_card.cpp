@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone)
+QLabel *refundLine(TextRole role, const QString &name, QWidget *parent, Tone tone)
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setWordWrap(true);
@@ -38,11 +38,11 @@ MerchantRefundCard::MerchantRefundCard(QWidget *parent)
     column->setSpacing(AppSpacing::sm);
 
     auto *top = new QHBoxLayout;
-    _number = line(TextRole::titleMedium, u"merchantReturnCardNumber"_s, content, Tone::text);
+    _number = refundLine(TextRole::titleMedium, u"merchantReturnCardNumber"_s, content, Tone::text);
     QFont bold = _number->font();
     bold.setBold(true);
     _number->setFont(bold);
-    _item = line(TextRole::titleMedium, u"merchantReturnCardItem"_s, content, Tone::text);
+    _item = refundLine(TextRole::titleMedium, u"merchantReturnCardItem"_s, content, Tone::text);
     _item->setFont(bold);
     _status = new RefundStatusChip({}, content);
     _status->setObjectName(u"merchantReturnCardStatus"_s);
@@ -51,13 +51,13 @@ MerchantRefundCard::MerchantRefundCard(QWidget *parent)
     column->addLayout(top);
     column->addWidget(_item);
 
-    _customer = line(TextRole::bodyMedium, u"merchantReturnCardCustomer"_s, content, Tone::text);
-    _phone = line(TextRole::bodyMedium, u"merchantReturnCardPhone"_s, content, Tone::text);
-    _reason = line(TextRole::bodyMedium, u"merchantReturnCardReason"_s, content, Tone::text);
-    _details = line(TextRole::bodySmall, u"merchantReturnCardDetails"_s, content, Tone::muted);
-    _amount = line(TextRole::bodyMedium, u"merchantReturnCardAmount"_s, content, Tone::accent);
+    _customer = refundLine(TextRole::bodyMedium, u"merchantReturnCardCustomer"_s, content, Tone::text);
+    _phone = refundLine(TextRole::bodyMedium, u"merchantReturnCardPhone"_s, content, Tone::text);
+    _reason = refundLine(TextRole::bodyMedium, u"merchantReturnCardReason"_s, content, Tone::text);
+    _details = refundLine(TextRole::bodySmall, u"merchantReturnCardDetails"_s, content, Tone::muted);
+    _amount = refundLine(TextRole::bodyMedium, u"merchantReturnCardAmount"_s, content, Tone::accent);
     _amount->setFont(bold);
-    _created = line(TextRole::bodySmall, u"merchantReturnCardCreated"_s, content, Tone::muted);
+    _created = refundLine(TextRole::bodySmall, u"merchantReturnCardCreated"_s, content, Tone::muted);
     for (QLabel *label : { _customer, _phone, _reason, _details, _amount, _created })
         column->addWidget(label);
 
