@@ -194,7 +194,11 @@ private Q_SLOTS:
         QCOMPARE(empty->message(), u"You have no notifications right now."_s);
         QVERIFY(!MessageBar::of(f.harness.window()).isShowing());
 
-        // F5 on the empty state loads again.
+        // F5 on the empty state loads again. The home page underneath asked for the same list
+        // and was held too: its failed answer may still be on its way, and a key press while a
+        // load runs starts none.
+        QVERIFY(waitUntil([&] { return !f.provider().isLoading(); }));
+        f.harness.settle();
         f.serve(QJsonArray { notification(u"n1"_s, false) });
         QTest::keyClick(empty, Qt::Key_F5);
         QVERIFY(waitUntil([&] { return f.shows(u"notificationsList"_s) && f.card(0); }));
