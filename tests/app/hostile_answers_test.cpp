@@ -23,8 +23,6 @@ using namespace std::chrono_literals;
 using testsupport::AppHarness;
 using testsupport::Reply;
 
-Q_DECLARE_METATYPE(testsupport::Reply)
-
 namespace {
 
 QByteArray profileBody(const QString &fullName = u"Zainab Kareem"_s)

@@ -20,6 +20,7 @@
 
 using namespace Qt::StringLiterals;
 using journeys::JourneyApp;
+using journeys::typeInto;
 using testsupport::click;
 using testsupport::waitUntil;
 
@@ -53,11 +54,6 @@ AddressFormSheet *openSheet(QWidget *window)
         return found != nullptr;
     });
     return found;
-}
-
-void typeInto(QWidget *root, const QString &name, const QString &text)
-{
-    testsupport::typeText(testsupport::findChild<AppTextField>(root, name)->lineEdit(), text);
 }
 
 } // namespace

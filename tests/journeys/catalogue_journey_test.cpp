@@ -30,11 +30,6 @@ using testsupport::waitUntil;
 
 namespace {
 
-void typeInto(QWidget *root, const QString &name, const QString &text)
-{
-    testsupport::typeText(testsupport::findChild<AppTextField>(root, name)->editor(), text);
-}
-
 QString picture(const QTemporaryDir &folder, const QString &name, Qt::GlobalColor color)
 {
     const QString path = folder.filePath(name);

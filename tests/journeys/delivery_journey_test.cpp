@@ -50,11 +50,6 @@ QWidget *rowWithCode(testsupport::AppHarness &harness, RecordList *list, const Q
     return nullptr;
 }
 
-void typeInto(QWidget *root, const QString &field, const QString &text)
-{
-    testsupport::typeText(testsupport::findChild<AppTextField>(root, field)->editor(), text);
-}
-
 // The customer's order socket, as the order page holds it: the events it received.
 struct CustomerOrderSocket
 {

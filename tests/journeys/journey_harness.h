@@ -19,6 +19,7 @@
 #include "support_app/screenshot_helpers.h"
 #include "toolkit/drop_down.h"
 #include "tools/demo_backend/demo_backend_process.h"
+#include "uis/widgets/common/app_text_field.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -167,6 +168,12 @@ inline QString backendToken(const QUrl &base, const demoaccounts::Account &accou
         .toObject()
         .value(QStringLiteral("access_token"))
         .toString();
+}
+
+// Types the text, key by key, into the text field of that name below the root.
+inline void typeInto(QWidget *root, const QString &name, const QString &text)
+{
+    testsupport::typeText(testsupport::findChild<AppTextField>(root, name)->editor(), text);
 }
 
 // Chooses an item of a drop-down with the keyboard, as a user would.

@@ -31,11 +31,6 @@ using testsupport::waitUntil;
 
 namespace {
 
-void typeInto(QWidget *root, const QString &field, const QString &text)
-{
-    testsupport::typeText(testsupport::findChild<AppTextField>(root, field)->editor(), text);
-}
-
 QString picture(QTemporaryDir &folder, const QString &name)
 {
     const QString path = folder.filePath(name);

@@ -37,7 +37,7 @@ using testsupport::waitUntil;
 namespace {
 
 // The record of `id` in an administration list, read beside the application.
-QJsonObject recordOf(const QUrl &base, const QString &token, const QString &list, const QString &id)
+QJsonObject adminRecordOf(const QUrl &base, const QString &token, const QString &list, const QString &id)
 {
     const QJsonValue answer = backendCall(base, "GET", u"admin/"_s + list + u"/"_s, token);
     const QJsonArray records
@@ -49,8 +49,8 @@ QJsonObject recordOf(const QUrl &base, const QString &token, const QString &list
     return {};
 }
 
-// The row of `list` whose label `label` reads `text`.
-QWidget *rowWith(QWidget *window, const QString &list, const QString &label, const QString &text)
+// The row of `list` whose label `label` reads `text`, among the rows already built.
+QWidget *builtRowWith(QWidget *window, const QString &list, const QString &label, const QString &text)
 {
     auto *records = window->findChild<RecordList *>(list);
     if (!records)
@@ -99,14 +99,14 @@ private Q_SLOTS:
         QWidget *store = nullptr;
         QVERIFY(waitUntil(
             [&] {
-                return (store = rowWith(window, u"adminMerchantsList"_s, u"adminMerchantCardName"_s,
-                                        u"حرف حلبجة"_s));
+                return (store = builtRowWith(window, u"adminMerchantsList"_s, u"adminMerchantCardName"_s,
+                                             u"حرف حلبجة"_s));
             },
             std::chrono::seconds(15)));
         click(testsupport::findChild<QPushButton>(store, u"adminMerchantCardApprove"_s));
         QVERIFY(waitUntil(
             [&] {
-                const QJsonObject record = recordOf(base, adminToken, u"merchants"_s, u"s-13"_s);
+                const QJsonObject record = adminRecordOf(base, adminToken, u"merchants"_s, u"s-13"_s);
                 return record.value(u"status"_s) == u"approved"_s
                     && record.value(u"kyc_review_status"_s) == u"approved"_s;
             },
@@ -138,11 +138,11 @@ private Q_SLOTS:
         QVERIFY(
             waitUntil([&] { return !window->findChild<AdminCouponSheet *>(); }, std::chrono::seconds(10)));
         QVERIFY(waitUntil([&] {
-            return rowWith(window, u"adminCouponsList"_s, u"adminCouponCardCode"_s, u"JOURNEY10"_s)
+            return builtRowWith(window, u"adminCouponsList"_s, u"adminCouponCardCode"_s, u"JOURNEY10"_s)
                 != nullptr;
         }));
         QCOMPARE(testsupport::findChild<QLabel>(
-                     rowWith(window, u"adminCouponsList"_s, u"adminCouponCardCode"_s, u"JOURNEY10"_s),
+                     builtRowWith(window, u"adminCouponsList"_s, u"adminCouponCardCode"_s, u"JOURNEY10"_s),
                      u"adminCouponCardDiscount"_s)
                      ->text(),
                  u"10.00%"_s);

@@ -28,15 +28,7 @@ using namespace Qt::StringLiterals;
 using testsupport::click;
 using testsupport::waitUntil;
 
-namespace {
-
-void typeInto(QWidget *root, const QString &name, const QString &text)
-{
-    auto *field = testsupport::findChild<AppTextField>(root, name);
-    testsupport::typeText(field->editor(), text);
-}
-
-} // namespace
+namespace { } // namespace
 
 class QuotesAssistantJourneyTest : public QObject
 {

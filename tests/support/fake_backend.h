@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -331,3 +332,6 @@ private:
 };
 
 } // namespace testsupport
+
+// Declared once here, so that test files in one unity batch can all use it as test data.
+Q_DECLARE_METATYPE(testsupport::Reply)

@@ -25,7 +25,7 @@ public:
     { }
 };
 
-namespace detail {
+namespace runsync {
 
 // What the waiting side and the running coroutine share. It lives on the heap
 // because a timed-out coroutine may finish after runSync has returned.
@@ -84,13 +84,13 @@ std::shared_ptr<SyncState<T>> runUntilDone(QCoro::Task<T> task,
     return state;
 }
 
-} // namespace detail
+} // namespace runsync
 
 // Runs a coroutine to its end on the test thread's event loop and returns its
 // result, rethrowing what it threw (QCoro::waitFor hangs on a throwing task).
 template<typename T> T runSync(QCoro::Task<T> task)
 {
-    auto state = detail::runUntilDone<T>(std::move(task), std::nullopt);
+    auto state = runsync::runUntilDone<T>(std::move(task), std::nullopt);
     if constexpr (!std::is_void_v<T>)
         return std::move(*state->result);
 }
@@ -99,7 +99,7 @@ template<typename T> T runSync(QCoro::Task<T> task)
 // finished within `limit`: for code that could deadlock.
 template<typename T> T runSync(QCoro::Task<T> task, std::chrono::milliseconds limit)
 {
-    auto state = detail::runUntilDone<T>(std::move(task), limit);
+    auto state = runsync::runUntilDone<T>(std::move(task), limit);
     if constexpr (!std::is_void_v<T>)
         return std::move(*state->result);
 }

@@ -372,7 +372,7 @@ const QList<Case> &cases()
     return all;
 }
 
-struct Admin : ServiceBackend
+struct AdminRepositoryBackend : ServiceBackend
 {
     AdminApi api { client };
     AdminRepository repository { api };
@@ -396,7 +396,7 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         const Case &expected = cases().at(index);
-        Admin f;
+        AdminRepositoryBackend f;
         f.backend.on("*", "**", Reply::json(QJsonObject { { "data", withId("x") } }));
         f.backend.on("GET", "**", Reply::json(QJsonArray { withId("x") }));
         QVERIFY(!failureOf(expected.call(f.repository)));
@@ -414,7 +414,7 @@ private Q_SLOTS:
     // Lists keep the server's order; a bad element fails the whole list.
     void listsReadEveryElement()
     {
-        Admin f;
+        AdminRepositoryBackend f;
         f.backend.on("GET", "admin/refunds/",
                      Reply::json(QJsonObject { { "data", QJsonArray { withId("r2"), withId("r1") } } }));
         QCOMPARE(idsOf(runSync(f.repository.listRefunds())), QStringLiteral("r2 r1"));
@@ -447,7 +447,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(int, raised);
         QFETCH(bool, constant);
-        Admin f;
+        AdminRepositoryBackend f;
         f.backend.setDefaultReply(Reply::error(status, QStringLiteral("server says %1").arg(status)));
         std::exception_ptr failure;
         if (operation == u"listDriverApplications")
@@ -483,7 +483,7 @@ private Q_SLOTS:
 
     void broadcastReadsTheWholeEnvelope()
     {
-        Admin f;
+        AdminRepositoryBackend f;
         f.backend.on("POST", "admin/notifications/broadcast/",
                      Reply::json(QJsonObject { { "message", "Sent" },
                                                { "data", QJsonObject { { "sent_count", 12 } } } }));
@@ -499,7 +499,7 @@ private Q_SLOTS:
 
     void emptyIdIsRefusedBeforeSending()
     {
-        Admin f;
+        AdminRepositoryBackend f;
         QVERIFY(failureOf(f.repository.deleteDriver(QString())));
         QVERIFY(failureOf(f.repository.banMerchant(QString())));
         QCOMPARE(f.backend.requestCount(), 0);

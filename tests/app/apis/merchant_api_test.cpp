@@ -1,8 +1,10 @@
 #include "apis/merchant_api.h"
 #include "apis/support/merchant_error.h"
 #include "fixtures/customer_services_fixture.h"
+#include "fixtures/json_fixture.h"
 #include "services/network/api_exception.h"
 #include "services/network/http_error.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
 
@@ -12,8 +14,6 @@
 #include <algorithm>
 
 using namespace testsupport;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -31,11 +31,6 @@ struct Merchant : ServiceBackend
         return out.fileName();
     }
 };
-
-QJsonObject parse(const QByteArray &text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
 
 QStringList sortedKeys(const QJsonObject &object)
 {

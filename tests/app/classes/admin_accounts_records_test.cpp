@@ -4,6 +4,7 @@
 #include "classes/models/admin/admin_customer_model.h"
 #include "classes/models/admin/admin_dashboard_model.h"
 #include "classes/models/admin/admin_merchant_model.h"
+#include "fixtures/json_fixture.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
 
@@ -14,20 +15,9 @@
 
 namespace {
 
-QJsonObject parse(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad fixture: %s", text.constData());
-    return document.object();
-}
-
 using AccountReader = std::function<void(const QJsonObject &)>;
 
 } // namespace
-
-Q_DECLARE_METATYPE(AccountReader)
 
 // The administration's dashboard, reports and account records.
 class AdminAccountsRecordsTest : public QObject

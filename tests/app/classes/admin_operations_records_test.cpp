@@ -10,6 +10,8 @@
 #include "classes/models/admin/admin_refund_model.h"
 #include "classes/models/admin/admin_shipment_model.h"
 #include "classes/models/admin/admin_support_ticket_model.h"
+#include "fixtures/json_fixture.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
 
@@ -20,22 +22,9 @@
 
 namespace {
 
-QJsonObject parse(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad fixture: %s", text.constData());
-    return document.object();
-}
-
 using OperationsReader = std::function<void(const QJsonObject &)>;
 
 } // namespace
-
-Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(OperationsReader)
 
 // The administration's catalogue, logistics and operations records.
 class AdminOperationsRecordsTest : public QObject

@@ -1,26 +1,13 @@
 #include "classes/models/cart/cart_model.h"
 #include "classes/models/cart/checkout_summary_model.h"
+#include "fixtures/json_fixture.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
 
 #include <QJsonDocument>
 #include <QTest>
 #include <optional>
-
-namespace {
-
-QJsonObject parse(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad fixture: %s", text.constData());
-    return document.object();
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class CartRecordsTest : public QObject
 {

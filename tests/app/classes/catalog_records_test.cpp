@@ -3,6 +3,7 @@
 #include "classes/models/catalog/product_detail.h"
 #include "classes/models/catalog/product_summary.h"
 #include "classes/models/catalog/sponge_details.h"
+#include "fixtures/json_fixture.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
 
@@ -11,15 +12,6 @@
 #include <QUrl>
 
 namespace {
-
-QJsonObject parse(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad fixture: %s", text.constData());
-    return document.object();
-}
 
 QString origin()
 {

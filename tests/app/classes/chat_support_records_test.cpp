@@ -2,6 +2,8 @@
 #include "classes/models/notification/in_app_notification_model.h"
 #include "classes/models/review/review_model.h"
 #include "classes/models/support/support_ticket_model.h"
+#include "fixtures/json_fixture.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
 
@@ -13,23 +15,11 @@
 
 namespace {
 
-QJsonObject parse(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad fixture: %s", text.constData());
-    return document.object();
-}
-
 using ChatReader = std::function<void(const QJsonObject &)>;
 
 const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0);
 
 } // namespace
-
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(ChatReader)
 
 class ChatSupportRecordsTest : public QObject
 {

@@ -2,6 +2,8 @@
 #include "classes/models/delivery/driver_application_summary.h"
 #include "classes/models/delivery/driver_overview_model.h"
 #include "classes/models/delivery/driver_shipment_model.h"
+#include "fixtures/json_fixture.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
 
@@ -12,22 +14,9 @@
 
 namespace {
 
-QJsonObject parse(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad fixture: %s", text.constData());
-    return document.object();
-}
-
 using Reader = std::function<void(const QJsonObject &)>;
 
 } // namespace
-
-Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(Reader)
 
 class DeliveryRecordsTest : public QObject
 {

@@ -6,24 +6,12 @@
 #include "classes/models/merchant/merchant_summary.h"
 #include "classes/models/merchant/merchant_wallet_summary.h"
 #include "classes/models/merchant/payout_item_model.h"
+#include "fixtures/json_fixture.h"
 #include "support/test_registry.h"
 
 #include <QJsonDocument>
 #include <QTest>
 #include <QUrl>
-
-namespace {
-
-QJsonObject parse(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad fixture: %s", text.constData());
-    return document.object();
-}
-
-} // namespace
 
 class MerchantRecordsTest : public QObject
 {

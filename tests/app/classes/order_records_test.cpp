@@ -2,6 +2,8 @@
 #include "classes/models/order/order_model.h"
 #include "classes/models/order/order_request_model.h"
 #include "classes/models/order/payment_initiation_result.h"
+#include "fixtures/json_fixture.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
 
@@ -11,15 +13,6 @@
 #include <optional>
 
 namespace {
-
-QJsonObject parse(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad fixture: %s", text.constData());
-    return document.object();
-}
 
 RefundRequestModel refund(const QString &status, const QString &orderItemId)
 {
@@ -31,8 +24,6 @@ RefundRequestModel refund(const QString &status, const QString &orderItemId)
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(QList<RefundRequestModel>)
 
 class OrderRecordsTest : public QObject

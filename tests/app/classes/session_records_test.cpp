@@ -1,7 +1,7 @@
 #include "classes/models/auth/address_model.h"
 #include "classes/models/auth/auth_session.h"
 #include "classes/models/auth/user_profile.h"
-#include "fixtures/session_metatypes.h"
+#include "fixtures/app_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
 

@@ -73,9 +73,9 @@ template<typename T> QCoro::Task<> ended(QCoro::Task<T> task)
 
 // ---- the provider families: each serves "old" data, loads it, and names its operations.
 
-struct Cart : ServiceBackend
+struct CartFamily : ServiceBackend
 {
-    explicit Cart(PerUserProviders &perUser)
+    explicit CartFamily(PerUserProviders &perUser)
         : perUser(perUser)
     { }
 
@@ -105,9 +105,9 @@ struct Cart : ServiceBackend
     }
 };
 
-struct Orders : ServiceBackend
+struct OrdersFamily : ServiceBackend
 {
-    explicit Orders(PerUserProviders &perUser)
+    explicit OrdersFamily(PerUserProviders &perUser)
         : perUser(perUser)
     { }
 
@@ -144,9 +144,9 @@ struct Orders : ServiceBackend
     }
 };
 
-struct OrderRequests : ServiceBackend
+struct OrderRequestsFamily : ServiceBackend
 {
-    explicit OrderRequests(PerUserProviders &perUser)
+    explicit OrderRequestsFamily(PerUserProviders &perUser)
         : perUser(perUser)
     { }
 
@@ -170,9 +170,9 @@ struct OrderRequests : ServiceBackend
     }
 };
 
-struct Support : ServiceBackend
+struct SupportFamily : ServiceBackend
 {
-    explicit Support(PerUserProviders &perUser)
+    explicit SupportFamily(PerUserProviders &perUser)
         : perUser(perUser)
     { }
 
@@ -209,9 +209,9 @@ struct Support : ServiceBackend
     }
 };
 
-struct Chat : ServiceBackend
+struct ChatFamily : ServiceBackend
 {
-    explicit Chat(PerUserProviders &perUser)
+    explicit ChatFamily(PerUserProviders &perUser)
         : perUser(perUser)
     { }
 
@@ -250,9 +250,9 @@ struct Chat : ServiceBackend
     }
 };
 
-struct Notifications : ServiceBackend
+struct NotificationsFamily : ServiceBackend
 {
-    explicit Notifications(PerUserProviders &perUser)
+    explicit NotificationsFamily(PerUserProviders &perUser)
         : perUser(perUser)
     { }
 
@@ -286,9 +286,9 @@ struct Notifications : ServiceBackend
     }
 };
 
-struct Logistics : ServiceBackend
+struct LogisticsFamily : ServiceBackend
 {
-    explicit Logistics(PerUserProviders &perUser)
+    explicit LogisticsFamily(PerUserProviders &perUser)
         : perUser(perUser)
     { }
 
@@ -332,9 +332,9 @@ struct Logistics : ServiceBackend
     }
 };
 
-struct Merchant : ServiceBackend
+struct MerchantFamily : ServiceBackend
 {
-    explicit Merchant(PerUserProviders &perUser)
+    explicit MerchantFamily(PerUserProviders &perUser)
         : perUser(perUser)
     { }
 
@@ -378,9 +378,9 @@ struct Merchant : ServiceBackend
     }
 };
 
-struct Admin : ServiceBackend
+struct AdminFamily : ServiceBackend
 {
-    explicit Admin(PerUserProviders &perUser)
+    explicit AdminFamily(PerUserProviders &perUser)
         : perUser(perUser)
     { }
 
@@ -416,9 +416,9 @@ struct Admin : ServiceBackend
     }
 };
 
-struct Catalog : ServiceBackend
+struct CatalogFamily : ServiceBackend
 {
-    explicit Catalog(PerUserProviders &perUser)
+    explicit CatalogFamily(PerUserProviders &perUser)
         : perUser(perUser)
     { }
 
@@ -575,8 +575,9 @@ class ProviderResetTest : public QObject
 private slots:
     void userChangeEmptiesEveryProvider()
     {
-        checkUserChangeEmptiesEveryProvider<Cart, Orders, OrderRequests, Support, Chat, Notifications,
-                                            Logistics, Merchant, Admin, Catalog>();
+        checkUserChangeEmptiesEveryProvider<CartFamily, OrdersFamily, OrderRequestsFamily, SupportFamily,
+                                            ChatFamily, NotificationsFamily, LogisticsFamily, MerchantFamily,
+                                            AdminFamily, CatalogFamily>();
     }
 
     // A provider destroyed before the list leaves it: the next change of user reaches only
@@ -584,9 +585,9 @@ private slots:
     void destroyedProviderLeavesTheList()
     {
         PerUserProviders perUser;
-        Cart cart(perUser);
+        CartFamily cart(perUser);
         {
-            Orders orders(perUser);
+            OrdersFamily orders(perUser);
             QCOMPARE(perUser.names(), (QStringList { "CartProvider", "OrdersProvider" }));
         }
         QCOMPARE(perUser.names(), QStringList { "CartProvider" });
@@ -596,7 +597,7 @@ private slots:
         QCOMPARE(cart.snapshot(), QStringLiteral("|-"));
     }
 
-    void cart() { checkResetClearsLoadedData<Cart>(); }
+    void cart() { checkResetClearsLoadedData<CartFamily>(); }
     void cartLateAnswer_data()
     {
         lateAnswerColumns();
@@ -606,14 +607,14 @@ private slots:
         lateAnswerRow("addItem", true, true);
         lateAnswerRow("applyCoupon");
     }
-    void cartLateAnswer() { checkLateAnswerIsDropped<Cart>(); }
+    void cartLateAnswer() { checkLateAnswerIsDropped<CartFamily>(); }
 
     // The earlier user's answer leaves the flag of the next user's operation raised, and
     // that operation's answer is taken.
     void cartLateAnswerLeavesTheNewOperationRunning()
     {
         PerUserProviders perUser;
-        Cart f(perUser);
+        CartFamily f(perUser);
         f.serve();
         f.backend.hold("*", "**");
         QCoro::Task<> earlier = f.provider.loadCart();
@@ -631,7 +632,7 @@ private slots:
         QCOMPARE(f.snapshot(), QStringLiteral("old|-"));
     }
 
-    void orders() { checkResetClearsLoadedData<Orders>(); }
+    void orders() { checkResetClearsLoadedData<OrdersFamily>(); }
     void ordersLateAnswer_data()
     {
         lateAnswerColumns();
@@ -640,9 +641,9 @@ private slots:
         lateAnswerRow("buildCheckoutSummary");
         lateAnswerRow("buildCheckoutSummary", true, true);
     }
-    void ordersLateAnswer() { checkLateAnswerIsDropped<Orders>(); }
+    void ordersLateAnswer() { checkLateAnswerIsDropped<OrdersFamily>(); }
 
-    void orderRequests() { checkResetClearsLoadedData<OrderRequests>(); }
+    void orderRequests() { checkResetClearsLoadedData<OrderRequestsFamily>(); }
     void orderRequestsLateAnswer_data()
     {
         lateAnswerColumns();
@@ -650,9 +651,9 @@ private slots:
         lateAnswerRow("submitOrderRequest");
         lateAnswerRow("submitOrderRequest", true, true);
     }
-    void orderRequestsLateAnswer() { checkLateAnswerIsDropped<OrderRequests>(); }
+    void orderRequestsLateAnswer() { checkLateAnswerIsDropped<OrderRequestsFamily>(); }
 
-    void support() { checkResetClearsLoadedData<Support>(); }
+    void support() { checkResetClearsLoadedData<SupportFamily>(); }
     void supportLateAnswer_data()
     {
         lateAnswerColumns();
@@ -661,9 +662,9 @@ private slots:
         lateAnswerRow("createTicket");
         lateAnswerRow("createTicket", true, true);
     }
-    void supportLateAnswer() { checkLateAnswerIsDropped<Support>(); }
+    void supportLateAnswer() { checkLateAnswerIsDropped<SupportFamily>(); }
 
-    void chat() { checkResetClearsLoadedData<Chat>(); }
+    void chat() { checkResetClearsLoadedData<ChatFamily>(); }
     void chatLateAnswer_data()
     {
         lateAnswerColumns();
@@ -675,9 +676,9 @@ private slots:
         lateAnswerRow("sendMessage");
         lateAnswerRow("sendMessage", true, true);
     }
-    void chatLateAnswer() { checkLateAnswerIsDropped<Chat>(); }
+    void chatLateAnswer() { checkLateAnswerIsDropped<ChatFamily>(); }
 
-    void notifications() { checkResetClearsLoadedData<Notifications>(); }
+    void notifications() { checkResetClearsLoadedData<NotificationsFamily>(); }
     void notificationsLateAnswer_data()
     {
         lateAnswerColumns();
@@ -688,9 +689,9 @@ private slots:
         // A refusal puts nothing back into the next user's list or count.
         lateAnswerRow("markRead", true, true);
     }
-    void notificationsLateAnswer() { checkLateAnswerIsDropped<Notifications>(); }
+    void notificationsLateAnswer() { checkLateAnswerIsDropped<NotificationsFamily>(); }
 
-    void logistics() { checkResetClearsLoadedData<Logistics>(); }
+    void logistics() { checkResetClearsLoadedData<LogisticsFamily>(); }
     void logisticsLateAnswer_data()
     {
         lateAnswerColumns();
@@ -702,9 +703,9 @@ private slots:
         lateAnswerRow("loadOrderCompanyWorkspace");
         lateAnswerRow("loadOrderCompanyWorkspace", true, true);
     }
-    void logisticsLateAnswer() { checkLateAnswerIsDropped<Logistics>(); }
+    void logisticsLateAnswer() { checkLateAnswerIsDropped<LogisticsFamily>(); }
 
-    void merchant() { checkResetClearsLoadedData<Merchant>(); }
+    void merchant() { checkResetClearsLoadedData<MerchantFamily>(); }
     void merchantLateAnswer_data()
     {
         lateAnswerColumns();
@@ -715,9 +716,9 @@ private slots:
         lateAnswerRow("requestPayout");
         lateAnswerRow("loadMerchantCategories", true, true);
     }
-    void merchantLateAnswer() { checkLateAnswerIsDropped<Merchant>(); }
+    void merchantLateAnswer() { checkLateAnswerIsDropped<MerchantFamily>(); }
 
-    void admin() { checkResetClearsLoadedData<Admin>(); }
+    void admin() { checkResetClearsLoadedData<AdminFamily>(); }
     void adminLateAnswer_data()
     {
         lateAnswerColumns();
@@ -729,13 +730,13 @@ private slots:
         lateAnswerRow("updateMerchant", true, true);
         lateAnswerRow("getCustomerActivity", true, false);
     }
-    void adminLateAnswer() { checkLateAnswerIsDropped<Admin>(); }
+    void adminLateAnswer() { checkLateAnswerIsDropped<AdminFamily>(); }
 
-    void catalog() { checkResetClearsLoadedData<Catalog>(); }
+    void catalog() { checkResetClearsLoadedData<CatalogFamily>(); }
     void catalogKeepsThePublicCatalogue()
     {
         PerUserProviders perUser;
-        Catalog f(perUser);
+        CatalogFamily f(perUser);
         f.serve();
         runSync(f.loadAll());
         perUser.resetAll();
@@ -751,7 +752,7 @@ private slots:
         lateAnswerRow("loadWishlistProducts");
         lateAnswerRow("loadProductDetail", true, true);
     }
-    void catalogLateAnswer() { checkLateAnswerIsDropped<Catalog>(); }
+    void catalogLateAnswer() { checkLateAnswerIsDropped<CatalogFamily>(); }
 };
 
 KESTOVA_TEST(ProviderResetTest)

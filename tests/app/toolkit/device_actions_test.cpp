@@ -23,7 +23,7 @@ using testsupport::runSync;
 namespace {
 
 // A window of the language given whose scope holds the platform services on channel fakes.
-struct Fixture
+struct DeviceActionsFixture
 {
     QTemporaryDir folder;
     testsupport::ChannelFakes fakes;
@@ -33,7 +33,7 @@ struct Fixture
     QWidget window;
     QWidget *page = new QWidget(&window);
 
-    explicit Fixture(const QString &language = u"en"_s)
+    explicit DeviceActionsFixture(const QString &language = u"en"_s)
     {
         scope.provide(picker);
         scope.provide(launcher);
@@ -78,7 +78,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(QString, message);
-        Fixture f(language);
+        DeviceActionsFixture f(language);
         // Bytes no decoder reads are handed on as they are: the limit applies to them.
         f.fakes.fileSelector.queuePath(f.file(u"huge.png"_s, FilePicker::fiveMegabytes + 1));
         const auto picked
@@ -91,7 +91,7 @@ private Q_SLOTS:
 
     void aPictureWithinTheLimitComesBackAsJpeg()
     {
-        Fixture f;
+        DeviceActionsFixture f;
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         const QString original = f.folder.filePath(u"receipt.png"_s);
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
     void aFileAtTheLimitIsTakenAndCancelSaysNothing()
     {
-        Fixture f;
+        DeviceActionsFixture f;
         const QString exact = f.file(u"contract.pdf"_s, FilePicker::fiveMegabytes);
         f.fakes.fileSelector.queuePath(exact);
         QCOMPARE(runSync(DeviceActions::pickFile(f.page, u"PDF (*.pdf)"_s,
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
     void aFailingPickerIsReportedNotThrown()
     {
-        Fixture f;
+        DeviceActionsFixture f;
         f.fakes.fileSelector.failNext(u"unavailable"_s, u"no file dialog"_s);
         QCOMPARE(runSync(DeviceActions::pickImage(f.page, 80)), std::nullopt);
         QVERIFY(f.bar().isShowing());
@@ -128,7 +128,7 @@ private Q_SLOTS:
 
     void aPageClosedWhileThePickerIsOpenHearsNothing()
     {
-        Fixture f;
+        DeviceActionsFixture f;
         f.fakes.fileSelector.setLatency(std::chrono::milliseconds(20));
         f.fakes.fileSelector.queuePath(f.file(u"huge.png"_s, FilePicker::fiveMegabytes + 1));
         QPointer<QWidget> page = f.page;
@@ -152,7 +152,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(QString, message);
-        Fixture f(language);
+        DeviceActionsFixture f(language);
         DeviceActions::copyToClipboard(f.page, u"KST-2024-0042"_s);
         QCOMPARE(QGuiApplication::clipboard()->text(), u"KST-2024-0042"_s);
         QCOMPARE(f.bar().text(), message);
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         QFETCH(QString, dialled);
         QFETCH(QString, copied);
-        Fixture f;
+        DeviceActionsFixture f;
         if (failure == u"refused"_s)
             f.fakes.urlLauncher.setLaunchResult(false);
         else if (failure == u"error"_s)

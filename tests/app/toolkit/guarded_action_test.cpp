@@ -143,13 +143,13 @@ private:
 };
 
 // A navigator in a shown window with the screen on a page above the first one.
-struct Fixture
+struct GuardedActionFixture
 {
     QWidget window;
     Navigator *navigator = nullptr;
     SaveScreen *screen = new SaveScreen;
 
-    Fixture()
+    GuardedActionFixture()
     {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -192,7 +192,7 @@ private Q_SLOTS:
     {
         QFETCH(Thrower, failure);
         QFETCH(QString, message);
-        Fixture f;
+        GuardedActionFixture f;
         auto held = std::make_shared<Held>();
         int runningChanges = 0;
         QObject::connect(f.screen->saving, &GuardedAction::runningChanged,
@@ -219,7 +219,7 @@ private Q_SLOTS:
 
     void anActionWithAValueGivesItOrNone()
     {
-        Fixture f;
+        GuardedActionFixture f;
         auto held = std::make_shared<Held>();
         auto run = f.screen->saving->run([held] { return createCoupon(held, u"EID"_s); });
         held->succeed();
@@ -234,7 +234,7 @@ private Q_SLOTS:
 
     void aSecondRunWhileOneRunsStartsNothing()
     {
-        Fixture f;
+        GuardedActionFixture f;
         auto held = std::make_shared<Held>();
         QCoro::Task<bool> first = f.screen->saving->run([held] { return saveRecord(held); });
         QCoro::Task<bool> second = f.screen->saving->run([held] { return saveRecord(held); });
@@ -254,7 +254,7 @@ private Q_SLOTS:
 
     void anActionThatFailsBeforeItStartsIsReportedToo()
     {
-        Fixture f;
+        GuardedActionFixture f;
         const auto broken = []() -> QCoro::Task<> { throw ApiException(u"Not signed in"_s, 401); };
         QVERIFY(!runSync(f.screen->saving->run(broken)));
         QCOMPARE(f.bar().text(), u"Not signed in"_s);
@@ -272,7 +272,7 @@ private Q_SLOTS:
     void aScreenClosedWhileTheActionWaitsIsNotTouched()
     {
         QFETCH(bool, fails);
-        Fixture f;
+        GuardedActionFixture f;
         auto held = std::make_shared<Held>();
         SaveScreen::Outcome outcome;
         QPointer<SaveScreen> watcher(f.screen);
@@ -293,7 +293,7 @@ private Q_SLOTS:
 
     void aOneOffActionNeedsNoGuardObject()
     {
-        Fixture f;
+        GuardedActionFixture f;
         auto held = std::make_shared<Held>();
         QCoro::Task<bool> done = GuardedAction::once(f.screen, saveRecord(held));
         held->fail([] { throw ApiException(u"Ticket is closed"_s); });
@@ -311,7 +311,7 @@ private Q_SLOTS:
 
     void aFormSheetClosesOnSuccessAndKeepsItsEntriesOnFailure()
     {
-        Fixture f;
+        GuardedActionFixture f;
         auto server = std::make_shared<Held>();
         auto *sheet = new CouponSheet(server);
         QCoro::Task<std::optional<QString>> result = BottomSheet::present<QString>(f.screen, sheet);

@@ -66,13 +66,13 @@ private:
 };
 
 // The navigator in a shown window, with a first page and a small route table.
-struct Fixture
+struct NavigatorFixture
 {
     QWidget window;
     Navigator *navigator = nullptr;
     NamedPage *first = nullptr;
 
-    Fixture()
+    NavigatorFixture()
     {
         auto *layout = new QVBoxLayout(&window);
         navigator = new Navigator(&window);
@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         QFETCH(std::function<void(Navigator &)>, close);
         QFETCH(QVariant, expected);
-        Fixture f;
+        NavigatorFixture f;
         auto *page = new NamedPage(u"picker"_s);
         QCoro::Task<std::optional<QString>> result = f.navigator->push<QString>(page);
         QCOMPARE(f.navigator->currentPage(), page); // pushed at once, before any await
@@ -148,7 +148,7 @@ private Q_SLOTS:
 
     void popUntilFirstClosesEveryPageAboveTheFirst()
     {
-        Fixture f;
+        NavigatorFixture f;
         QPointer<QWidget> a = new NamedPage(u"a"_s);
         QPointer<QWidget> b = new NamedPage(u"b"_s);
         auto resultA = f.navigator->push<int>(a);
@@ -173,7 +173,7 @@ private Q_SLOTS:
 
     void aCoveredPageKeepsItsStateAndGetsItsFocusBack()
     {
-        Fixture f;
+        NavigatorFixture f;
         f.first->field->setFocus();
         QTest::keyClicks(f.first->field, u"kept"_s);
         QVERIFY(f.first->field->hasFocus());
@@ -192,7 +192,7 @@ private Q_SLOTS:
 
     void aPageThatDeletesItselfLeavesTheStack()
     {
-        Fixture f;
+        NavigatorFixture f;
         auto *page = new NamedPage(u"gone"_s);
         auto result = f.navigator->push<int>(page);
         page->deleteLater();
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QFETCH(QString, route);
         QFETCH(QVariant, argument);
         QFETCH(QString, expected);
-        Fixture f;
+        NavigatorFixture f;
         if (expected == u"not found"_s)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^showing the not-found page"_s));
         f.navigator->pushNamed(route, argument);
@@ -265,7 +265,7 @@ private Q_SLOTS:
 
     void goHomeOnTheNotFoundPageReturnsToTheFirstPage()
     {
-        Fixture f;
+        NavigatorFixture f;
         f.navigator->pushNamed(u"/cart"_s);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^showing the not-found page"_s));
         auto result = f.navigator->pushNamed<QString>(u"/product"_s, 12);
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QFETCH(std::function<void(Navigator &, QWidget *)>, replace);
         QFETCH(QVariant, expected);
         QFETCH(QString, shown);
-        Fixture f;
+        NavigatorFixture f;
         auto *below = new NamedPage(u"cart"_s);
         f.navigator->push(below);
         QPointer<QWidget> replaced = new NamedPage(u"checkout"_s);
@@ -333,7 +333,7 @@ private Q_SLOTS:
 
     void aReplacementGivesItsOwnResultAndNeverClosesTheFirstPage()
     {
-        Fixture f;
+        NavigatorFixture f;
         auto *product = new NamedPage(u"product a"_s);
         f.navigator->push(product);
         auto *other = new NamedPage(u"product b"_s);
@@ -352,7 +352,7 @@ private Q_SLOTS:
 
     void pushAboveFirstClosesEveryPageAboveTheFirstAndNeverShowsIt()
     {
-        Fixture f;
+        NavigatorFixture f;
         f.first->field->setFocus();
         QPointer<QWidget> checkout = new NamedPage(u"checkout"_s);
         QPointer<QWidget> handoff = new NamedPage(u"payment"_s);
@@ -385,7 +385,7 @@ private Q_SLOTS:
 
     void aTypedRoutePushGivesTheResult()
     {
-        Fixture f;
+        NavigatorFixture f;
         auto result = f.navigator->pushNamed<bool>(u"/merchant-store"_s, Store { u"s1"_s });
         QCOMPARE(f.top(), u"store s1"_s);
         f.navigator->pop(true);

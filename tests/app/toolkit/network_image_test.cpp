@@ -20,7 +20,6 @@ using testsupport::Reply;
 using testsupport::waitUntil;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(testsupport::Reply)
 Q_DECLARE_METATYPE(std::chrono::milliseconds)
 
 namespace {

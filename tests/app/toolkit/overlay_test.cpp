@@ -19,13 +19,13 @@ namespace {
 enum class Close { complete, escape, scrim, buttonNo, buttonYes, pagePopped };
 
 // A window with a navigator and a page to open overlays from.
-struct Fixture
+struct OverlayFixture
 {
     QWidget window;
     Navigator *navigator = nullptr;
     QWidget *page = nullptr;
 
-    Fixture()
+    OverlayFixture()
     {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QFETCH(bool, dismissible);
         QFETCH(QString, expected);
         QFETCH(bool, stillOpen);
-        Fixture f;
+        OverlayFixture f;
         auto *field = new QLineEdit;
         BottomSheet::Options options;
         options.dismissible = dismissible;
@@ -127,7 +127,7 @@ private Q_SLOTS:
     // sheet, not chasing round the page below.
     void focusStaysWithASheetWhoseOnlyButtonRests()
     {
-        Fixture f;
+        OverlayFixture f;
         auto *below = new QPushButton(u"below"_s, f.page);
         below->show();
         auto *button = new QPushButton(u"print"_s);
@@ -160,7 +160,7 @@ private Q_SLOTS:
     {
         QFETCH(Close, how);
         QFETCH(Confirmation, expected);
-        Fixture f;
+        OverlayFixture f;
         auto answer = Dialog::confirm(f.page,
                                       { .title = u"Logout"_s,
                                         .message = u"Are you sure you want to log out?"_s,
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void aDialogOverASheetClosesFirst()
     {
-        Fixture f;
+        OverlayFixture f;
         auto sheetResult = BottomSheet::present<int>(f.page, new QLabel(u"sheet"_s));
         ModalOverlay *sheet = ModalOverlay::topmost(f.page);
         auto answer = Dialog::confirm(sheet->content(),
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QFETCH(bool, fullHeight);
         QFETCH(int, contentHeight);
         QFETCH(int, expectedHeight);
-        Fixture f;
+        OverlayFixture f;
         f.window.resize(480, 640);
         QVERIFY(f.window.layout());
         f.window.layout()->activate();
@@ -222,7 +222,7 @@ private Q_SLOTS:
 
     void aDraggableSheetKeepsWithinItsSizes()
     {
-        Fixture f;
+        OverlayFixture f;
         BottomSheet::Options options;
         options.draggable = BottomSheet::Sizes { 0.82, 0.55, 0.95 };
         BottomSheet *sheet = BottomSheet::open(f.page, tallContent(2000), options);
@@ -247,7 +247,7 @@ private Q_SLOTS:
 
     void theMessageBarShowsActsAndOutlivesPages()
     {
-        Fixture f;
+        OverlayFixture f;
         int actions = 0;
         MessageBar &bar = MessageBar::of(f.page);
         QCOMPARE(&MessageBar::of(f.navigator), &bar); // one bar per window
@@ -280,7 +280,7 @@ private Q_SLOTS:
 
     void theMessageBarStaysAboveSheets()
     {
-        Fixture f;
+        OverlayFixture f;
         BottomSheet *sheet = BottomSheet::open(f.page, tallContent(300));
         MessageBar::of(f.page).showMessage(u"Failed"_s, { .error = true });
         const QPoint centre = MessageBar::of(f.page).geometry().center();

@@ -67,12 +67,12 @@ void bind(Row &row, const Item &item)
 }
 
 // The list in a shown window of 400 x 600.
-struct Fixture
+struct RecyclingViewFixture
 {
     QWidget window;
     RecordList *list = new RecordList(&window);
 
-    Fixture()
+    RecyclingViewFixture()
     {
         Row::made = 0;
         Row::binds = 0;
@@ -135,7 +135,7 @@ class RecyclingViewTest : public QObject
 private Q_SLOTS:
     void aLongListMakesWidgetsOnlyForTheRowsInSight()
     {
-        Fixture f;
+        RecyclingViewFixture f;
         f.list->setRecords<Row>(items(1000), bind);
         const int visible = f.visibleRows();
         QVERIFY(visible > 3 && visible < 30);
@@ -159,7 +159,7 @@ private Q_SLOTS:
 
     void rowsInSightNeverOverlapWhateverTheirHeights()
     {
-        Fixture f;
+        RecyclingViewFixture f;
         f.list->setSpacing(10);
         f.list->setRecords<Row>(items(200), bind);
         QScrollBar *bar = f.list->verticalScrollBar();
@@ -177,7 +177,7 @@ private Q_SLOTS:
 
     void newRecordsRebindOnlyTheRowsInSightAndKeepTheScrollPosition()
     {
-        Fixture f;
+        RecyclingViewFixture f;
         f.list->setRecords<Row>(items(1000), bind);
         f.list->verticalScrollBar()->setValue(3000);
         const auto before = f.list->visibleRange();
@@ -199,7 +199,7 @@ private Q_SLOTS:
 
     void theHeaderScrollsWithTheRows()
     {
-        Fixture f;
+        RecyclingViewFixture f;
         auto *header = new QLabel(u"summary"_s);
         header->setMinimumHeight(100);
         f.list->setHeader(header);
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QFETCH(std::function<QList<Item>(QList<Item>)>, change);
         QFETCH(QString, context);
         QFETCH(QString, rebound);
-        Fixture f;
+        RecyclingViewFixture f;
         const QList<Item> records = items(1000);
         const auto bindIn = [](QString language) {
             return [language](Row &row, const Item &item) {
@@ -277,7 +277,7 @@ private Q_SLOTS:
 
     void withoutAContextEveryRowInSightIsBoundAgain()
     {
-        Fixture f;
+        RecyclingViewFixture f;
         f.list->setRecords<Row>(items(100), bind, std::tuple());
         Row::binds = 0;
         f.list->setRecords<Row>(items(100), bind);
@@ -295,7 +295,7 @@ private Q_SLOTS:
     {
         // Records handed over twice before the list lays out: the rows changed the first
         // time must not count as bound when the second call sees them unchanged.
-        Fixture f;
+        RecyclingViewFixture f;
         f.list->setRecords<Row>(items(50), bind, std::tuple());
         f.window.hide();
         QList<Item> changed = items(50);
@@ -371,7 +371,7 @@ private Q_SLOTS:
 
     void theEndComingIntoSightAsksForMore()
     {
-        Fixture f;
+        RecyclingViewFixture f;
         int asked = 0;
         QObject::connect(f.list, &RecyclingView::nearEnd, [&asked] { ++asked; });
         f.list->setRecords<Row>(items(100), bind);
@@ -386,7 +386,7 @@ private Q_SLOTS:
 
     void refreshRunsTheHandlerOnceAtATime()
     {
-        Fixture f;
+        RecyclingViewFixture f;
         int runs = 0;
         PendingResult gate;
         f.list->setRefreshHandler([&runs, gate]() -> QCoro::Task<> {

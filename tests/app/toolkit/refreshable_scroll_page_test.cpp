@@ -16,7 +16,7 @@ using testsupport::runSync;
 namespace {
 
 // A page of a field and ten tall sections in a shown window of 400 x 500.
-struct Fixture
+struct RefreshablePageFixture
 {
     QWidget window;
     RefreshableScrollPage *page = new RefreshableScrollPage(&window);
@@ -24,7 +24,7 @@ struct Fixture
     int runs = 0;
     PendingResult gate;
 
-    Fixture()
+    RefreshablePageFixture()
     {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +70,7 @@ class RefreshableScrollPageTest : public QObject
 private Q_SLOTS:
     void f5RunsTheRefreshOnceAtATimeWithALineAlongTheTop()
     {
-        Fixture f;
+        RefreshablePageFixture f;
         QVERIFY(!f.page->refreshAction()->isEnabled()); // nothing to run yet
         f.holdRefreshes();
         QVERIFY(f.page->refreshAction()->isEnabled());
@@ -95,7 +95,7 @@ private Q_SLOTS:
 
     void aRefreshKeepsTheScrollPositionAndTypedText()
     {
-        Fixture f;
+        RefreshablePageFixture f;
         f.holdRefreshes();
         QTest::keyClicks(f.field, u"typed"_s);
         QScrollBar *bar = f.page->verticalScrollBar();
@@ -112,7 +112,7 @@ private Q_SLOTS:
 
     void aFailedRefreshEndsAndCanRunAgain()
     {
-        Fixture f;
+        RefreshablePageFixture f;
         int runs = 0;
         f.page->setRefreshHandler([&runs]() -> QCoro::Task<> {
             ++runs;

@@ -39,6 +39,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace accessibility_walk_test {
+
 using namespace Qt::StringLiterals;
 using namespace testsupport;
 using namespace testsupport::walk;
@@ -80,7 +83,11 @@ QJsonObject room(const QString &id, const QJsonArray &messages = {})
 
 } // namespace
 
-Q_DECLARE_METATYPE(Scene)
+} // namespace accessibility_walk_test
+
+Q_DECLARE_METATYPE(accessibility_walk_test::Scene)
+
+namespace accessibility_walk_test {
 
 namespace {
 
@@ -460,4 +467,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AccessibilityWalkTest)
+
+} // namespace accessibility_walk_test
 #include "accessibility_walk_test.moc"

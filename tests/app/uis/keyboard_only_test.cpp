@@ -1,6 +1,7 @@
 // The sign-in and the account page used without a mouse, as a keyboard user and a
 // screen reader use them: focus moves with Tab in reading order, keys act, and every
 // control is found and pressed by its accessible name and action.
+#include "fixtures/english_text.h"
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
@@ -29,11 +30,6 @@ using namespace Qt::StringLiterals;
 using namespace testsupport;
 
 namespace {
-
-QString english(const QString &key)
-{
-    return AppLocalizations(u"en"_s).t(key);
-}
 
 QLineEdit *editorOf(QWidget *screen, const QString &field)
 {

@@ -4,6 +4,7 @@
 #include "services/location/map_tile_loader.h"
 #include "services/location/reverse_geocoder.h"
 #include "support/run_sync.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "tools/demo_backend/demo_backend_process.h"
@@ -15,8 +16,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using testsupport::runSync;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class MapServicesTest : public QObject
 {

@@ -1,9 +1,8 @@
 #include "classes/enums/app_role.h"
+#include "fixtures/app_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
-
-Q_DECLARE_METATYPE(AppRole)
 
 class AppRoleTest : public QObject
 {

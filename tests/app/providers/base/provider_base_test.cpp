@@ -2,6 +2,7 @@
 // the reload after a change, a chain of requests cut short by a change of user, and an
 // operation that outlives its session.
 
+#include "fixtures/app_metatypes.h"
 #include "fixtures/customer_services_fixture.h"
 #include "providers/base/busy_flag.h"
 #include "providers/base/per_user_providers.h"
@@ -9,8 +10,6 @@
 #include "support/test_registry.h"
 
 using namespace testsupport;
-
-Q_DECLARE_METATYPE(OnFailure)
 
 namespace {
 
@@ -101,7 +100,7 @@ private:
     ApiClient &_client;
 };
 
-struct Fixture : ServiceBackend
+struct ShelfFixture : ServiceBackend
 {
     PerUserProviders perUser;
     Shelf shelf { client, perUser };
@@ -146,7 +145,7 @@ private Q_SLOTS:
         QFETCH(OnFailure, rule);
         QFETCH(bool, reloadFails);
         QFETCH(QString, after);
-        Fixture f;
+        ShelfFixture f;
         f.answer("change/", "changed");
         if (reloadFails)
             f.backend.on("GET", "reload/", Reply::error(500, QStringLiteral("Reload refused")));
@@ -160,7 +159,7 @@ private Q_SLOTS:
     // A refused change raises and makes no reload.
     void refusedChangeMakesNoReload()
     {
-        Fixture f;
+        ShelfFixture f;
         f.backend.on("GET", "change/", Reply::error(409, QStringLiteral("Taken")));
         f.answer("reload/", "fresh");
         QVERIFY(failureOf(f.shelf.change(OnFailure::record)));
@@ -188,7 +187,7 @@ private Q_SLOTS:
         QFETCH(bool, lookup);
         QFETCH(bool, refused);
         QFETCH(QString, outcome);
-        Fixture f;
+        ShelfFixture f;
         if (refused)
             f.backend.on("GET", "first/", Reply::error(500, QStringLiteral("Old failure")));
         else
@@ -220,7 +219,7 @@ private Q_SLOTS:
     // it asks again and writes the answer that has the change.
     void loadAnsweredAfterAChangeAsksAgain()
     {
-        Fixture f;
+        ShelfFixture f;
         f.answer("value/", "before the change");
         f.answer("change/", "changed");
         f.answer("reload/", "fresh");
@@ -239,7 +238,7 @@ private Q_SLOTS:
 
     void chainStoresBothAnswers()
     {
-        Fixture f;
+        ShelfFixture f;
         f.answer("first/", "a");
         f.answer("second/", "b");
         runSync(f.shelf.chain());

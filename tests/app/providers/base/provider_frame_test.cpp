@@ -1,16 +1,16 @@
+#include "fixtures/app_metatypes.h"
+#include "providers/base/busy_flag.h"
+#include "providers/base/provider_frame.h"
 #include "services/network/api_exception.h"
 #include "support/signal_counter.h"
 #include "support/test_registry.h"
-#include "providers/base/busy_flag.h"
 #include "utils/helpers/change_notifier.h"
-#include "providers/base/provider_frame.h"
 
 #include <QTest>
 #include <stdexcept>
 
 using testsupport::SignalCounter;
 
-Q_DECLARE_METATYPE(OnFailure)
 Q_DECLARE_METATYPE(BusyFlag::Notify)
 
 namespace {

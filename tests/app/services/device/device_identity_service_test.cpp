@@ -3,6 +3,7 @@
 #include "services/storage/memory_key_value_store.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "fixtures/uuid_pattern.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -10,9 +11,6 @@
 #include <QTest>
 
 namespace {
-
-const QRegularExpression
-    uuidV4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
 
 QCoro::Task<QStringList> concurrentIds(DeviceIdentityService *service)
 {

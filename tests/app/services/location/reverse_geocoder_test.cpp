@@ -1,6 +1,7 @@
 #include "services/location/reverse_geocoder.h"
 #include "support/fake_backend.h"
 #include "support/run_sync.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "utils/config/map_config.h"
@@ -15,8 +16,6 @@ using namespace std::chrono_literals;
 using testsupport::FakeBackend;
 using testsupport::Reply;
 using testsupport::runSync;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 

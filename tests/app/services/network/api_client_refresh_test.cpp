@@ -42,7 +42,7 @@ private slots:
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
         f.preferences->setValue(QStringLiteral("selected_locale"), QStringLiteral("en"));
-        f.backend.once("GET", "auth/me/", unauthorizedReply());
+        f.backend.once("GET", "auth/me/", challengedReply());
         f.backend.on("GET", "auth/me/",
                      Reply::json(QJsonObject { { "data", QJsonObject { { "name", "Sara" } } } }));
         f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("A1"), QStringLiteral("R1")));
@@ -73,7 +73,7 @@ private slots:
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
         for (const char *path : { "first/", "second/" }) {
-            f.backend.once("GET", path, unauthorizedReply());
+            f.backend.once("GET", path, challengedReply());
             f.backend.on("GET", path, [](const RecordedRequest &request) {
                 return Reply::json(
                     QJsonObject { { "name", QString::fromLatin1(request.header("Authorization")) } });
@@ -119,7 +119,7 @@ private slots:
         QFETCH(int, unauthorizedEvents);
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
-        f.backend.once("GET", "orders/", unauthorizedReply());
+        f.backend.once("GET", "orders/", challengedReply());
         f.backend.on("GET", "orders/", Reply::error(repeatStatus, QStringLiteral("repeat failed")));
         f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("A1")));
 
@@ -138,7 +138,7 @@ private slots:
     {
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
-        f.backend.on("POST", "auth/logout/", unauthorizedReply());
+        f.backend.on("POST", "auth/logout/", challengedReply());
         f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("A1")));
         const std::optional<ApiException> failure = apiFailure(
             f.client.postMap(QStringLiteral("auth/logout/"), QJsonObject { { "refresh_token", "R0" } }));
@@ -212,7 +212,7 @@ private slots:
 
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
-        f.backend.once("GET", "orders/", unauthorizedReply());
+        f.backend.once("GET", "orders/", challengedReply());
         f.backend.on("GET", "orders/", Reply::json(QJsonArray {}));
         f.backend.on("POST", "auth/refresh/",
                      refreshStatus == 0 ? Reply::drop() : Reply::jsonText(refreshBody, refreshStatus));
@@ -243,7 +243,7 @@ private slots:
         ApiClientFixture f;
         f.client.setTimeout(300ms);
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
-        f.backend.on("GET", "orders/", unauthorizedReply());
+        f.backend.on("GET", "orders/", challengedReply());
         f.backend.hold("POST", "auth/refresh/");
         f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("late")));
 
@@ -281,7 +281,7 @@ private slots:
         QFETCH(bool, skipAuth);
         QFETCH(int, unauthorizedEvents);
         ApiClientFixture f; // a guest: nothing stored
-        f.backend.on("*", "**", unauthorizedReply());
+        f.backend.on("*", "**", challengedReply());
 
         const std::optional<ApiException> failure = method == QLatin1String("GET")
             ? apiFailure(f.client.getMap(path))
@@ -300,8 +300,8 @@ private slots:
     {
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
-        f.backend.once("GET", "first/", unauthorizedReply());
-        f.backend.once("GET", "second/", unauthorizedReply());
+        f.backend.once("GET", "first/", challengedReply());
+        f.backend.once("GET", "second/", challengedReply());
         f.backend.on("GET", "**", [](const RecordedRequest &request) {
             return Reply::json(
                 QJsonObject { { "name", QString::fromLatin1(request.header("Authorization")) } });
@@ -336,7 +336,7 @@ private slots:
     {
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
-        f.backend.on("GET", "**", unauthorizedReply());
+        f.backend.on("GET", "**", challengedReply());
         f.backend.on("POST", "auth/refresh/", Reply::error(401, QStringLiteral("Token is blacklisted")));
         f.backend.hold("POST", "auth/refresh/");
 
@@ -358,7 +358,7 @@ private slots:
     {
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
-        f.backend.once("POST", "merchant/kyc/", unauthorizedReply());
+        f.backend.once("POST", "merchant/kyc/", challengedReply());
         f.backend.on("POST", "merchant/kyc/", Reply::json(QJsonObject { { "status", "pending" } }));
         f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("A1")));
 

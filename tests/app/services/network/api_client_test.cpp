@@ -1,5 +1,6 @@
 #include "fixtures/api_client_fixture.h"
 #include "support/test_registry.h"
+#include "fixtures/uuid_pattern.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -7,9 +8,6 @@
 #include <QTest>
 
 namespace {
-
-const QRegularExpression
-    uuidV4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
 
 // An address on which nothing listens: a fake server's, after it has closed.
 QUrl closedBaseUrl()
@@ -88,7 +86,7 @@ private slots:
         f.storeTokens(QStringLiteral("secret-access"), QStringLiteral("secret-refresh"));
         FakeBackend other;
         other.on("GET", "/file.json", Reply::json(QJsonObject { { "a", 1 } }));
-        other.on("GET", "/private.json", unauthorizedReply());
+        other.on("GET", "/private.json", challengedReply());
 
         HttpRequest request;
         request.path = other.url(QStringLiteral("/file.json")).toString();

@@ -44,8 +44,6 @@ QCoro::Task<> track(QCoro::Task<QJsonObject> request, bool *ended, std::optional
 
 } // namespace
 
-Q_DECLARE_METATYPE(testsupport::Reply)
-
 class RequestLimitsTest : public QObject
 {
     Q_OBJECT
@@ -117,7 +115,7 @@ private slots:
         ApiClientFixture f;
         f.client.setLimits(limits(10s, 1500ms));
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
-        f.backend.on("GET", "orders/", unauthorizedReply());
+        f.backend.on("GET", "orders/", challengedReply());
         f.backend.on("GET", "broken/", Reply::error(500, QStringLiteral("boom")));
         f.backend.on("POST", "auth/refresh/", Reply::drip(jsonOfSize(4096), "application/json", 50ms));
 

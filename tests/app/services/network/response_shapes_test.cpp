@@ -11,7 +11,7 @@ using namespace responseextraction;
 
 namespace {
 
-QJsonValue parse(const QByteArray &text)
+QJsonValue decodedBody(const QByteArray &text)
 {
     const QJsonDocument document = QJsonDocument::fromJson(text);
     if (document.isArray())
@@ -60,7 +60,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, expected);
         QJsonArray result;
-        const QString message = raisedMessage([&] { result = extractList(parse(body)); });
+        const QString message = raisedMessage([&] { result = extractList(decodedBody(body)); });
         if (expected.isEmpty()) {
             QCOMPARE(message, QStringLiteral("Unexpected list response format"));
         } else {
@@ -89,7 +89,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, expected);
         QJsonObject result;
-        const QString message = raisedMessage([&] { result = extractMap(parse(body)); });
+        const QString message = raisedMessage([&] { result = extractMap(decodedBody(body)); });
         if (expected.isEmpty()) {
             QCOMPARE(message, QStringLiteral("Unexpected map response format"));
         } else {
@@ -128,7 +128,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QStringList, ids);
         QFETCH(QString, next);
-        const ApiListResult<QJsonObject> page = extractPage(parse(body));
+        const ApiListResult<QJsonObject> page = extractPage(decodedBody(body));
         QStringList read;
         for (const QJsonObject &entry : page.items)
             read.append(entry.value("id").toString());
@@ -152,10 +152,10 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, apiException);
         if (apiException) {
-            QCOMPARE(raisedMessage([&] { extractPage(parse(body)); }),
+            QCOMPARE(raisedMessage([&] { extractPage(decodedBody(body)); }),
                      QStringLiteral("Unexpected paginated response format"));
         } else {
-            QVERIFY_THROWS_EXCEPTION(JsonReadError, extractPage(parse(body)));
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, extractPage(decodedBody(body)));
         }
     }
 

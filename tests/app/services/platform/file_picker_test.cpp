@@ -67,7 +67,7 @@ QString writeFile(const QTemporaryDir &folder, const QString &name, qint64 size)
     return path;
 }
 
-struct Fixture
+struct PickerFixture
 {
     QTemporaryDir folder;
     testsupport::ChannelFakes fakes;
@@ -104,7 +104,7 @@ private slots:
         QFETCH(int, quality);
         QFETCH(QString, name);
         QFETCH(QByteArray, format);
-        Fixture f;
+        PickerFixture f;
         const QImage picture = samplePicture();
         const QString original = f.savePicture(name, picture, format.constData());
         // What the picker decodes from the original (a JPEG original has lost its alpha and some detail).
@@ -124,7 +124,7 @@ private slots:
 
     void transparentPartsTurnWhiteNotBlack()
     {
-        Fixture f;
+        PickerFixture f;
         f.fakes.fileSelector.queuePath(f.savePicture(u"logo.png"_s, samplePicture(), "png"));
         const QImage result(*runSync(f.picker.pickImage(88)));
         QCOMPARE(result.size(), QSize(96, 64));
@@ -135,7 +135,7 @@ private slots:
 
     void aPictureIsTurnedUprightByItsOrientationTag()
     {
-        Fixture f;
+        PickerFixture f;
         // Stored 96 wide and 64 high, tagged to be shown turned a quarter: 64 wide, 96 high.
         QImageWriter writer(f.folder.filePath(u"phone.jpg"_s), "jpeg");
         if (!writer.supportsOption(QImageIOHandler::ImageTransformation))
@@ -164,7 +164,7 @@ private slots:
         QFETCH(bool, picture);
         QFETCH(qint64, overLimit);
         QFETCH(bool, taken);
-        Fixture f;
+        PickerFixture f;
         qint64 limit = FilePicker::fiveMegabytes;
         QString path;
         if (picture) {
@@ -193,7 +193,7 @@ private slots:
 
     void aPictureThatCannotBeDecodedIsHandedOnAsChosen()
     {
-        Fixture f;
+        PickerFixture f;
         const QString path = writeFile(f.folder, u"scan.webp"_s, 300);
         f.fakes.fileSelector.queuePath(path);
         QCOMPARE(runSync(f.picker.pickImage(80, FilePicker::fiveMegabytes)), std::optional<QString>(path));
@@ -201,7 +201,7 @@ private slots:
 
     void twoPicturesOfOneNameKeepApart()
     {
-        Fixture f;
+        PickerFixture f;
         const QString path = f.savePicture(u"photo.png"_s, samplePicture(), "png");
         f.fakes.fileSelector.queuePath(path);
         f.fakes.fileSelector.queuePath(path);
@@ -214,7 +214,7 @@ private slots:
 
     void cancelAndChannelFailures()
     {
-        Fixture f;
+        PickerFixture f;
         f.fakes.fileSelector.queueCancel();
         QCOMPARE(runSync(f.picker.pickImage(80)), std::nullopt);
         QCOMPARE(runSync(f.picker.pickFile(QString())), std::nullopt); // nothing queued: cancelled

@@ -3,30 +3,13 @@
 #include "utils/constants/dark_mode.h"
 #include "uis/theme/app_fonts.h"
 #include "uis/theme/app_theme.h"
+#include "fixtures/pixel_checks.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
-
-namespace {
-
-// Whether any pixel of the image has the colour, give or take the antialiasing.
-bool hasPixelNear(const QImage &image, const QColor &color)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - color.red()) < 6 && qAbs(pixel.green() - color.green()) < 6
-                && qAbs(pixel.blue() - color.blue()) < 6)
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 class AppThemeTest : public QObject
 {
@@ -127,9 +110,9 @@ private Q_SLOTS:
         button.resize(240, 54);
         // Inside the rounded corners, where only the gold and the label are.
         const QImage image = button.grab().toImage().copy(24, 8, 240 - 48, 54 - 16);
-        QVERIFY(hasPixelNear(image, QColor(0xC9A84C)));
-        QVERIFY(hasPixelNear(image, ink));
-        QVERIFY(!hasPixelNear(image, other));
+        QVERIFY(hasPixelNear(image, QColor(0xC9A84C), 6));
+        QVERIFY(hasPixelNear(image, ink, 6));
+        QVERIFY(!hasPixelNear(image, other, 6));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "support/test_registry.h"
 #include "utils/helpers/date_format.h"
+#include "fixtures/language_fixture.h"
 
 #include <QLocale>
 #include <QTest>
@@ -8,30 +9,6 @@ using namespace Qt::StringLiterals;
 using Pattern = DateFormat::Pattern;
 
 Q_DECLARE_METATYPE(DateFormat::Pattern)
-
-namespace {
-
-// The interface language as the application sets it: the default locale follows it.
-class DefaultLocale
-{
-public:
-    explicit DefaultLocale(const QString &language)
-        : _before(QLocale())
-    {
-        const QString name = language == u"en"_s ? u"en_US"_s
-            : language == u"ar"_s                ? u"ar_IQ"_s
-                                                 : u"ckb_IQ"_s;
-        QLocale::setDefault(QLocale(name));
-    }
-    ~DefaultLocale() { QLocale::setDefault(_before); }
-
-private:
-    QLocale _before;
-};
-
-const QStringList languages { u"en"_s, u"ar"_s, u"ckb"_s };
-
-} // namespace
 
 // The tests run with TZ=Asia/Baghdad (UTC+3, no summer time).
 class DateFormatTest : public QObject
@@ -52,7 +29,7 @@ private slots:
         const QDateTime morning(QDate(2024, 1, 5), QTime(6, 7), Qt::UTC); // 09:07
         const QDateTime local(QDate(2024, 6, 20), QTime(23, 59, 59), Qt::LocalTime);
 
-        for (const QString &language : languages) {
+        for (const QString &language : interfaceLanguages) {
             const auto row
                 = [&](const char *what, const QDateTime &time, Pattern pattern, const QString &expected) {
                       QTest::addRow("%s, %s", qPrintable(language), what)
@@ -89,7 +66,7 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QDateTime>("time");
         QTest::addColumn<QString>("expected");
-        for (const QString &language : languages) {
+        for (const QString &language : interfaceLanguages) {
             // Already the next day in Baghdad, still the 7th as sent.
             QTest::addRow("%s, late in UTC", qPrintable(language))
                 << language << QDateTime(QDate(2024, 3, 7), QTime(22, 0), Qt::UTC) << u"2024-03-07"_s;

@@ -1,4 +1,6 @@
 #include "build_config.h"
+#include "fixtures/json_fixture.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/config/app_config.h"
 #include "utils/helpers/json_read.h"
@@ -10,22 +12,13 @@
 
 namespace {
 
-QJsonObject parse(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad fixture: %s", text.constData());
-    return document.object();
-}
-
 // {"v": <literal>}, or {} when the literal is empty (the key absent).
 QJsonObject withValue(const QByteArray &literal)
 {
     return literal.isEmpty() ? QJsonObject() : parse("{\"v\": " + literal + "}");
 }
 
-QString origin()
+QString apiOrigin()
 {
     return AppConfig::apiOriginUri().toString();
 }
@@ -87,9 +80,6 @@ struct Root
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<QDateTime>)
 
 class JsonReadTest : public QObject
@@ -278,8 +268,9 @@ private slots:
         QTest::newRow("absent") << QByteArray() << QString();
         QTest::newRow("null") << QByteArray("null") << QString();
         QTest::newRow("blanks") << QByteArray("\"   \"") << QString();
-        QTest::newRow("path") << QByteArray("\"/media/p/1.jpg\"") << origin() + "/media/p/1.jpg";
-        QTest::newRow("path without slash") << QByteArray("\"media/p/1.jpg\"") << origin() + "/media/p/1.jpg";
+        QTest::newRow("path") << QByteArray("\"/media/p/1.jpg\"") << apiOrigin() + "/media/p/1.jpg";
+        QTest::newRow("path without slash")
+            << QByteArray("\"media/p/1.jpg\"") << apiOrigin() + "/media/p/1.jpg";
         QTest::newRow("absolute https")
             << QByteArray("\"https://cdn.example.com/a.png\"") << "https://cdn.example.com/a.png";
         QTest::newRow("absolute http")
@@ -401,7 +392,7 @@ private slots:
         const Store a = JsonRead::sharedRecord<Store>(first, "store");
         const Store b = JsonRead::sharedRecord<Store>(again, "store");
         QCOMPARE(a.name, QStringLiteral("Silk"));
-        QCOMPARE(a.logo, origin() + "/l.png");
+        QCOMPARE(a.logo, apiOrigin() + "/l.png");
         QVERIFY(b.name.isSharedWith(a.name));
         // Same id, other content: read afresh, never an earlier store's texts.
         QCOMPARE(JsonRead::sharedRecord<Store>(renamed, "store").name, QStringLiteral("Silk House"));
@@ -413,7 +404,7 @@ private slots:
             QCOMPARE(JsonRead::sharedRecord<Store>(again, "store").logo,
                      QStringLiteral("https://m.test/l.png"));
         }
-        QCOMPARE(JsonRead::sharedRecord<Store>(again, "store").logo, origin() + "/l.png");
+        QCOMPARE(JsonRead::sharedRecord<Store>(again, "store").logo, apiOrigin() + "/l.png");
 
         // The record rules hold: absent gives defaults, a wrong kind fails, paths are kept.
         QVERIFY(JsonRead::sharedRecord<Store>({}, "store").id.isEmpty());

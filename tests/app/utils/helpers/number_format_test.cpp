@@ -1,35 +1,12 @@
 #include "support/test_registry.h"
 #include "utils/helpers/number_format.h"
+#include "fixtures/language_fixture.h"
 
 #include <QLocale>
 #include <QTest>
 #include <limits>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QStringList languages { u"en"_s, u"ar"_s, u"ckb"_s };
-
-// The interface language as the application sets it: the default locale follows it.
-class DefaultLocale
-{
-public:
-    explicit DefaultLocale(const QString &language)
-        : _before(QLocale())
-    {
-        const QString name = language == u"en"_s ? u"en_US"_s
-            : language == u"ar"_s                ? u"ar_IQ"_s
-                                                 : u"ckb_IQ"_s;
-        QLocale::setDefault(QLocale(name));
-    }
-    ~DefaultLocale() { QLocale::setDefault(_before); }
-
-private:
-    QLocale _before;
-};
-
-} // namespace
 
 class NumberFormatTest : public QObject
 {
@@ -41,7 +18,7 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("expected");
-        for (const QString &language : languages) {
+        for (const QString &language : interfaceLanguages) {
             QTest::addRow("%s, uuid", qPrintable(language))
                 << language << u"3f2a9c1b-77de-4c1e-9a51-0c2d4e6f8a10"_s << u"#3F2A9C1B"_s;
             QTest::addRow("%s, exactly eight", qPrintable(language))
@@ -66,7 +43,7 @@ private slots:
         QTest::addColumn<qint64>("basisPoints");
         QTest::addColumn<int>("decimals");
         QTest::addColumn<QString>("expected");
-        for (const QString &language : languages) {
+        for (const QString &language : interfaceLanguages) {
             const auto row = [&](const char *what, qint64 bps, int decimals, const QString &expected) {
                 QTest::addRow("%s, %s", qPrintable(language), what)
                     << language << bps << decimals << expected;

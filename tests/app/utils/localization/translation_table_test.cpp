@@ -1,5 +1,6 @@
 #include "support/test_registry.h"
 #include "utils/localization/translation_table.h"
+#include "fixtures/language_fixture.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -17,8 +18,6 @@ static void initTranslationResource()
 }
 
 namespace {
-
-const QStringList languages { QStringLiteral("en"), QStringLiteral("ar"), QStringLiteral("ckb") };
 
 QJsonObject readJsonObject(const QString &path)
 {
@@ -139,7 +138,7 @@ private slots:
         const QSet<QString> joinedTexts { QStringLiteral("accept_terms_prefix"),
                                           QStringLiteral("optional_suffix") };
         QStringList faults;
-        for (const QString &language : languages) {
+        for (const QString &language : interfaceLanguages) {
             const QJsonObject map = texts(language);
             for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
                 const QString where = language + '/' + it.key();
@@ -161,7 +160,7 @@ private slots:
         const QSet<QString> knownMarkers { "@count", "@order", "@status", "@target", "@payment" };
         const QJsonObject english = texts(QStringLiteral("en"));
         QStringList faults;
-        for (const QString &language : languages) {
+        for (const QString &language : interfaceLanguages) {
             const QJsonObject map = texts(language);
             for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
                 const QStringList markers = markersOf(it->toString());
@@ -208,7 +207,7 @@ private slots:
     void joiningSpacesAreKept_data()
     {
         QTest::addColumn<QString>("language");
-        for (const QString &language : languages)
+        for (const QString &language : interfaceLanguages)
             QTest::newRow(qPrintable(language)) << language;
     }
 
@@ -264,7 +263,7 @@ private slots:
         QFile file(QStringLiteral(":/translations/translations.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const TranslationTable lazy = TranslationTable::fromJsonText(file.readAll());
-        for (const QString &language : languages) {
+        for (const QString &language : interfaceLanguages) {
             const TranslationTable::LanguageMap *read = lazy.language(language);
             QVERIFY2(read, qPrintable(language));
             const QJsonObject whole = texts(language);

@@ -9,6 +9,9 @@
 
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_ad_campaigns_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -310,4 +313,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminAdCampaignsScreenTest)
+
+} // namespace admin_ad_campaigns_screen_test
 #include "admin_ad_campaigns_screen_test.moc"

@@ -16,9 +16,13 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_broadcast_notifications_screen_test {
 
 using namespace admintest;
 using testsupport::click;
@@ -501,4 +505,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminBroadcastNotificationsScreenTest)
+
+} // namespace admin_broadcast_notifications_screen_test
 #include "admin_broadcast_notifications_screen_test.moc"

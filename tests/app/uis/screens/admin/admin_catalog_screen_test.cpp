@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_catalog_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -341,4 +344,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminCatalogScreenTest)
+
+} // namespace admin_catalog_screen_test
 #include "admin_catalog_screen_test.moc"

@@ -9,6 +9,9 @@
 
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_coupons_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -279,4 +282,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminCouponsScreenTest)
+
+} // namespace admin_coupons_screen_test
 #include "admin_coupons_screen_test.moc"

@@ -10,6 +10,9 @@
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/tone_icon.h"
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_customer_detail_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -213,4 +216,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminCustomerDetailScreenTest)
+
+} // namespace admin_customer_detail_screen_test
 #include "admin_customer_detail_screen_test.moc"

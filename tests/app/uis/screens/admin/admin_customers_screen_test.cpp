@@ -6,6 +6,9 @@
 #include "uis/screens/admin/admin_customers_screen.h"
 #include "uis/widgets/common/network_error_widget.h"
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_customers_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -155,4 +158,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminCustomersScreenTest)
+
+} // namespace admin_customers_screen_test
 #include "admin_customers_screen_test.moc"

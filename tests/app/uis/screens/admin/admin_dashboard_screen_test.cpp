@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_dashboard_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -457,4 +460,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminDashboardScreenTest)
+
+} // namespace admin_dashboard_screen_test
 #include "admin_dashboard_screen_test.moc"

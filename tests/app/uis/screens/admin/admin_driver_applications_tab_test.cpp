@@ -2,6 +2,9 @@
 
 #include "support/test_registry.h"
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_driver_applications_tab_test {
+
 using namespace logisticstest;
 
 class AdminDriverApplicationsTabTest : public QObject
@@ -128,4 +131,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminDriverApplicationsTabTest)
+
+} // namespace admin_driver_applications_tab_test
 #include "admin_driver_applications_tab_test.moc"

@@ -2,6 +2,9 @@
 
 #include "support/test_registry.h"
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_logistics_screen_test {
+
 using namespace logisticstest;
 
 class AdminLogisticsScreenTest : public QObject
@@ -408,4 +411,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminLogisticsScreenTest)
+
+} // namespace admin_logistics_screen_test
 #include "admin_logistics_screen_test.moc"

@@ -2,6 +2,9 @@
 
 #include "support/test_registry.h"
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_logistics_sheets_test {
+
 using namespace logisticstest;
 
 class AdminLogisticsSheetsTest : public QObject
@@ -368,4 +371,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminLogisticsSheetsTest)
+
+} // namespace admin_logistics_sheets_test
 #include "admin_logistics_sheets_test.moc"

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_merchant_detail_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -294,4 +297,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminMerchantDetailScreenTest)
+
+} // namespace admin_merchant_detail_screen_test
 #include "admin_merchant_detail_screen_test.moc"

@@ -11,6 +11,9 @@
 
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_merchants_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -352,4 +355,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminMerchantsScreenTest)
+
+} // namespace admin_merchants_screen_test
 #include "admin_merchants_screen_test.moc"

@@ -17,6 +17,9 @@
 #include <QTimeZone>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_orders_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -415,4 +418,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminOrdersScreenTest)
+
+} // namespace admin_orders_screen_test
 #include "admin_orders_screen_test.moc"

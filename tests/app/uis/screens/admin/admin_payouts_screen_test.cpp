@@ -8,6 +8,9 @@
 
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_payouts_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -315,4 +318,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminPayoutsScreenTest)
+
+} // namespace admin_payouts_screen_test
 #include "admin_payouts_screen_test.moc"

@@ -6,6 +6,9 @@
 
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_refunds_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -182,4 +185,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminRefundsScreenTest)
+
+} // namespace admin_refunds_screen_test
 #include "admin_refunds_screen_test.moc"

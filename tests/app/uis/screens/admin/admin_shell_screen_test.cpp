@@ -26,6 +26,9 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_shell_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -352,4 +355,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminShellScreenTest)
+
+} // namespace admin_shell_screen_test
 #include "admin_shell_screen_test.moc"

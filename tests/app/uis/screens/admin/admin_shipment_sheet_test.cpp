@@ -2,6 +2,9 @@
 
 #include "support/test_registry.h"
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_shipment_sheet_test {
+
 using namespace logisticstest;
 
 class AdminShipmentSheetTest : public QObject
@@ -321,4 +324,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminShipmentSheetTest)
+
+} // namespace admin_shipment_sheet_test
 #include "admin_shipment_sheet_test.moc"

@@ -10,6 +10,9 @@
 
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace admin_support_screen_test {
+
 using namespace admintest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -357,4 +360,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AdminSupportScreenTest)
+
+} // namespace admin_support_screen_test
 #include "admin_support_screen_test.moc"

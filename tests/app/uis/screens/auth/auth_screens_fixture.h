@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixtures/english_text.h"
 #include "support/run_sync.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
@@ -16,12 +17,6 @@
 namespace authtests {
 
 using testsupport::AppHarness;
-
-// The English text of a key.
-inline QString english(const QString &key)
-{
-    return AppLocalizations(QStringLiteral("en")).t(key);
-}
 
 // The text of the transient message bar, empty when none is showing.
 inline QString shownMessage(AppHarness &harness)

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace language_selection_screen_test {
+
 using namespace Qt::StringLiterals;
 using namespace authtests;
 using namespace testsupport;
@@ -101,4 +104,6 @@ private slots:
 };
 
 KESTOVA_TEST(LanguageSelectionScreenTest)
+
+} // namespace language_selection_screen_test
 #include "language_selection_screen_test.moc"

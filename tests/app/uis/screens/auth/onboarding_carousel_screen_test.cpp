@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace onboarding_carousel_screen_test {
+
 using namespace Qt::StringLiterals;
 using namespace authtests;
 using namespace testsupport;
@@ -146,4 +149,6 @@ private slots:
 };
 
 KESTOVA_TEST(OnboardingCarouselScreenTest)
+
+} // namespace onboarding_carousel_screen_test
 #include "onboarding_carousel_screen_test.moc"

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QTest>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace profile_completion_screen_test {
+
 using namespace Qt::StringLiterals;
 using namespace authtests;
 using namespace testsupport;
@@ -183,4 +186,6 @@ private slots:
 };
 
 KESTOVA_TEST(ProfileCompletionScreenTest)
+
+} // namespace profile_completion_screen_test
 #include "profile_completion_screen_test.moc"

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTest>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace welcome_screen_test {
+
 using namespace Qt::StringLiterals;
 using namespace authtests;
 using namespace testsupport;
@@ -285,4 +288,6 @@ private slots:
 };
 
 KESTOVA_TEST(WelcomeScreenTest)
+
+} // namespace welcome_screen_test
 #include "welcome_screen_test.moc"

@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace chat_inbox_screen_test {
+
 using namespace chattest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -333,4 +336,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(ChatInboxScreenTest)
+
+} // namespace chat_inbox_screen_test
 #include "chat_inbox_screen_test.moc"

@@ -22,6 +22,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace chat_room_screen_test {
+
 using namespace chattest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -424,4 +427,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(ChatRoomScreenTest)
+
+} // namespace chat_room_screen_test
 #include "chat_room_screen_test.moc"

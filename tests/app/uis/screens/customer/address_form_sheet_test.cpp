@@ -7,6 +7,9 @@
 #include "uis/widgets/common/error_box.h"
 #include "uis/widgets/common/primary_button.h"
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace address_form_sheet_test {
+
 using namespace accounttest;
 using testsupport::click;
 using testsupport::runSync;
@@ -292,4 +295,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AddressFormSheetTest)
+
+} // namespace address_form_sheet_test
 #include "address_form_sheet_test.moc"

@@ -1,6 +1,7 @@
 #include "account_fixture.h"
 #include "services/location/map_tile_loader.h"
 #include "services/location/reverse_geocoder.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
 #include "uis/screens/customer/address_map_picker_screen.h"
@@ -12,13 +13,14 @@
 #include <QTest>
 #include <limits>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace address_map_picker_screen_test {
+
 using namespace accounttest;
 using namespace std::chrono_literals;
 using testsupport::click;
 using testsupport::runSync;
 using testsupport::waitUntil;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -353,4 +355,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AddressMapPickerScreenTest)
+
+} // namespace address_map_picker_screen_test
 #include "address_map_picker_screen_test.moc"

@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace ai_chat_screen_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -529,4 +532,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(AIChatScreenTest)
+
+} // namespace ai_chat_screen_test
 #include "ai_chat_screen_test.moc"

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace cart_screen_test {
+
 using namespace customertest;
 using namespace buyingtest;
 using testsupport::click;
@@ -303,4 +306,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(CartScreenTest)
+
+} // namespace cart_screen_test
 #include "cart_screen_test.moc"

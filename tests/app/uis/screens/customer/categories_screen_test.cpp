@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace categories_screen_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -331,4 +334,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(CategoriesScreenTest)
+
+} // namespace categories_screen_test
 #include "categories_screen_test.moc"

@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace checkout_screen_test {
+
 using namespace customertest;
 using namespace buyingtest;
 using testsupport::click;
@@ -304,4 +307,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(CheckoutScreenTest)
+
+} // namespace checkout_screen_test
 #include "checkout_screen_test.moc"

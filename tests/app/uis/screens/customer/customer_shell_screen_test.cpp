@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace customer_shell_screen_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -292,4 +295,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(CustomerShellScreenTest)
+
+} // namespace customer_shell_screen_test
 #include "customer_shell_screen_test.moc"

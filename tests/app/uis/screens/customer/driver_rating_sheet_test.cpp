@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTextEdit>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace driver_rating_sheet_test {
+
 using namespace orderstest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -167,4 +170,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(DriverRatingSheetTest)
+
+} // namespace driver_rating_sheet_test
 #include "driver_rating_sheet_test.moc"

@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace edit_profile_screen_test {
+
 using namespace accounttest;
 using testsupport::click;
 using testsupport::runSync;
@@ -268,4 +271,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(EditProfileScreenTest)
+
+} // namespace edit_profile_screen_test
 #include "edit_profile_screen_test.moc"

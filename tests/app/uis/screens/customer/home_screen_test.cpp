@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace home_screen_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -346,4 +349,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(HomeScreenTest)
+
+} // namespace home_screen_test
 #include "home_screen_test.moc"

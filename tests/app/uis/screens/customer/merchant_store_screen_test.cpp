@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_store_screen_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -386,4 +389,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantStoreScreenTest)
+
+} // namespace merchant_store_screen_test
 #include "merchant_store_screen_test.moc"

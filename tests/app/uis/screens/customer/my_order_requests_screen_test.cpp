@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace my_order_requests_screen_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -313,4 +316,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MyOrderRequestsScreenTest)
+
+} // namespace my_order_requests_screen_test
 #include "my_order_requests_screen_test.moc"

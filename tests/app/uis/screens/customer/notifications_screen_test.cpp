@@ -23,6 +23,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace notifications_screen_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -467,4 +470,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(NotificationsScreenTest)
+
+} // namespace notifications_screen_test
 #include "notifications_screen_test.moc"

@@ -25,6 +25,9 @@
 #include <QPushButton>
 #include <QTest>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace order_detail_screen_test {
+
 using namespace orderstest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -514,4 +517,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(OrderDetailScreenTest)
+
+} // namespace order_detail_screen_test
 #include "order_detail_screen_test.moc"

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace orders_placed_screen_test {
+
 using namespace customertest;
 using namespace buyingtest;
 using testsupport::click;
@@ -120,4 +123,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(OrdersPlacedScreenTest)
+
+} // namespace orders_placed_screen_test
 #include "orders_placed_screen_test.moc"

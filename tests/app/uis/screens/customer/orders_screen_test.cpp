@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QTest>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace orders_screen_test {
+
 using namespace orderstest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -328,4 +331,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(OrdersScreenTest)
+
+} // namespace orders_screen_test
 #include "orders_screen_test.moc"

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace payment_handoff_screen_test {
+
 using namespace customertest;
 using namespace buyingtest;
 using testsupport::click;
@@ -211,4 +214,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(PaymentHandoffScreenTest)
+
+} // namespace payment_handoff_screen_test
 #include "payment_handoff_screen_test.moc"

@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace product_detail_screen_test {
+
 using namespace customertest;
 using namespace buyingtest;
 using testsupport::click;
@@ -340,4 +343,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(ProductDetailScreenTest)
+
+} // namespace product_detail_screen_test
 #include "product_detail_screen_test.moc"

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace product_reviews_screen_test {
+
 using namespace customertest;
 using namespace buyingtest;
 using testsupport::click;
@@ -187,4 +190,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(ProductReviewsScreenTest)
+
+} // namespace product_reviews_screen_test
 #include "product_reviews_screen_test.moc"

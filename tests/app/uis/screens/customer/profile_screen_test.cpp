@@ -13,6 +13,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace profile_screen_test {
+
 using namespace accounttest;
 using testsupport::click;
 using testsupport::runSync;
@@ -404,4 +407,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(ProfileScreenTest)
+
+} // namespace profile_screen_test
 #include "profile_screen_test.moc"

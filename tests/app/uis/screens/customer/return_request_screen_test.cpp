@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QTest>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace return_request_screen_test {
+
 using namespace orderstest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -245,4 +248,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(ReturnRequestScreenTest)
+
+} // namespace return_request_screen_test
 #include "return_request_screen_test.moc"

@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace search_screen_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -223,4 +226,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(SearchScreenTest)
+
+} // namespace search_screen_test
 #include "search_screen_test.moc"

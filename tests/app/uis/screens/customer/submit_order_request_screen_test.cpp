@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QTest>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace submit_order_request_screen_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -315,4 +318,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(SubmitOrderRequestScreenTest)
+
+} // namespace submit_order_request_screen_test
 #include "submit_order_request_screen_test.moc"

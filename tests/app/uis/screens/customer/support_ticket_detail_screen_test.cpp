@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace support_ticket_detail_screen_test {
+
 using namespace supporttest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -358,4 +361,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(SupportTicketDetailScreenTest)
+
+} // namespace support_ticket_detail_screen_test
 #include "support_ticket_detail_screen_test.moc"

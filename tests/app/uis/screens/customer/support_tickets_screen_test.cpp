@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace support_tickets_screen_test {
+
 using namespace supporttest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -426,4 +429,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(SupportTicketsScreenTest)
+
+} // namespace support_tickets_screen_test
 #include "support_tickets_screen_test.moc"

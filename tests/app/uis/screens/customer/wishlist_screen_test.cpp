@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace wishlist_screen_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -148,4 +151,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(WishlistScreenTest)
+
+} // namespace wishlist_screen_test
 #include "wishlist_screen_test.moc"

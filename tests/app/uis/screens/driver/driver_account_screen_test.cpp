@@ -8,6 +8,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace driver_account_screen_test {
+
 using namespace drivertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -127,4 +130,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(DriverAccountScreenTest)
+
+} // namespace driver_account_screen_test
 #include "driver_account_screen_test.moc"

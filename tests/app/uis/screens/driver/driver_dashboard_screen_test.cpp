@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace driver_dashboard_screen_test {
+
 using namespace drivertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -275,4 +278,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(DriverDashboardScreenTest)
+
+} // namespace driver_dashboard_screen_test
 #include "driver_dashboard_screen_test.moc"

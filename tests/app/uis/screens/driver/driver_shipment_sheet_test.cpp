@@ -20,6 +20,9 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace driver_shipment_sheet_test {
+
 using namespace drivertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -516,4 +519,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(DriverShipmentSheetTest)
+
+} // namespace driver_shipment_sheet_test
 #include "driver_shipment_sheet_test.moc"

@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace driver_shipments_screen_test {
+
 using namespace drivertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -307,4 +310,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(DriverShipmentsScreenTest)
+
+} // namespace driver_shipments_screen_test
 #include "driver_shipments_screen_test.moc"

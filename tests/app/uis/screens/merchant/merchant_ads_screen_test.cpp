@@ -10,6 +10,9 @@
 
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_ads_screen_test {
+
 using namespace merchantstore;
 
 namespace {
@@ -217,4 +220,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantAdsScreenTest)
+
+} // namespace merchant_ads_screen_test
 #include "merchant_ads_screen_test.moc"

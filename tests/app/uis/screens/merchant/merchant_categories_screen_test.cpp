@@ -12,6 +12,9 @@
 
 #include <QLabel>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_categories_screen_test {
+
 using namespace merchanttest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -158,4 +161,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantCategoriesScreenTest)
+
+} // namespace merchant_categories_screen_test
 #include "merchant_categories_screen_test.moc"

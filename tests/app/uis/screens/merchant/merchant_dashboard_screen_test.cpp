@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_dashboard_screen_test {
+
 using namespace merchanttest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -263,4 +266,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantDashboardScreenTest)
+
+} // namespace merchant_dashboard_screen_test
 #include "merchant_dashboard_screen_test.moc"

@@ -11,6 +11,9 @@
 
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_drivers_screen_test {
+
 using namespace merchantstore;
 
 namespace {
@@ -380,4 +383,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantDriversScreenTest)
+
+} // namespace merchant_drivers_screen_test
 #include "merchant_drivers_screen_test.moc"

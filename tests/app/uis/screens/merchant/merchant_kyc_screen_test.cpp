@@ -5,6 +5,9 @@
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/merchant/document_tile.h"
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_kyc_screen_test {
+
 using namespace merchantstore;
 
 namespace {
@@ -181,4 +184,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantKycScreenTest)
+
+} // namespace merchant_kyc_screen_test
 #include "merchant_kyc_screen_test.moc"

@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_order_detail_screen_test {
+
 using namespace merchanttest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -542,4 +545,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantOrderDetailScreenTest)
+
+} // namespace merchant_order_detail_screen_test
 #include "merchant_order_detail_screen_test.moc"

@@ -6,6 +6,9 @@
 
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_order_requests_screen_test {
+
 using namespace merchantstore;
 
 namespace {
@@ -219,4 +222,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantOrderRequestsScreenTest)
+
+} // namespace merchant_order_requests_screen_test
 #include "merchant_order_requests_screen_test.moc"

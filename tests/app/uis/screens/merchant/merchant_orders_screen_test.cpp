@@ -17,6 +17,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_orders_screen_test {
+
 using namespace merchanttest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -447,4 +450,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantOrdersScreenTest)
+
+} // namespace merchant_orders_screen_test
 #include "merchant_orders_screen_test.moc"

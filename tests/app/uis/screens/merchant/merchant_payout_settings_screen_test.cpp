@@ -6,6 +6,9 @@
 
 #include <QComboBox>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_payout_settings_screen_test {
+
 using namespace merchantstore;
 
 namespace {
@@ -219,4 +222,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantPayoutSettingsScreenTest)
+
+} // namespace merchant_payout_settings_screen_test
 #include "merchant_payout_settings_screen_test.moc"

@@ -17,6 +17,9 @@
 #include <QComboBox>
 #include <QLabel>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_product_form_screen_test {
+
 using namespace merchanttest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -646,4 +649,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantProductFormScreenTest)
+
+} // namespace merchant_product_form_screen_test
 #include "merchant_product_form_screen_test.moc"

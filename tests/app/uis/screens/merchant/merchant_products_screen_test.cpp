@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_products_screen_test {
+
 using namespace merchanttest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -750,4 +753,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantProductsScreenTest)
+
+} // namespace merchant_products_screen_test
 #include "merchant_products_screen_test.moc"

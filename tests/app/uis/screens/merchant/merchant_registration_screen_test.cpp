@@ -4,6 +4,9 @@
 #include "uis/screens/merchant/merchant_registration_screen.h"
 #include "uis/widgets/common/tap_row.h"
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_registration_screen_test {
+
 using namespace merchantstore;
 
 namespace {
@@ -265,4 +268,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantRegistrationScreenTest)
+
+} // namespace merchant_registration_screen_test
 #include "merchant_registration_screen_test.moc"

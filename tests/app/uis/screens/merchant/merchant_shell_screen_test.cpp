@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_shell_screen_test {
+
 using namespace merchanttest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -79,7 +82,7 @@ private Q_SLOTS:
         click(shell, u"shellDestination%1"_s.arg(index));
         app.harness.settle();
         QCOMPARE(shell->selectedIndex(), index);
-        QCOMPARE(::title(shell), title);
+        QCOMPARE(merchant_shell_screen_test::title(shell), title);
         auto *scaffold = shell->findChild<AdaptiveShellScaffold *>();
         if (screen.isEmpty()) {
             QVERIFY(qobject_cast<WorkspaceProfileScreen *>(scaffold->body()));
@@ -212,4 +215,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantShellScreenTest)
+
+} // namespace merchant_shell_screen_test
 #include "merchant_shell_screen_test.moc"

@@ -8,6 +8,9 @@
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/themed_label.h"
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace merchant_wallet_screen_test {
+
 using namespace merchantstore;
 
 namespace {
@@ -283,4 +286,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(MerchantWalletScreenTest)
+
+} // namespace merchant_wallet_screen_test
 #include "merchant_wallet_screen_test.moc"

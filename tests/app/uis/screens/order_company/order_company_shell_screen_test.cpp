@@ -20,6 +20,9 @@
 #include <QPointer>
 #include <QPushButton>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace order_company_shell_screen_test {
+
 using namespace drivertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -472,4 +475,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(OrderCompanyShellScreenTest)
+
+} // namespace order_company_shell_screen_test
 #include "order_company_shell_screen_test.moc"

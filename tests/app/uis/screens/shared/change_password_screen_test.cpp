@@ -28,12 +28,12 @@ namespace {
 
 const QString changePath = u"auth/change-password/"_s;
 
-struct Fixture
+struct ChangePasswordFixture
 {
     AppHarness harness;
     ChangePasswordScreen *screen = nullptr;
 
-    explicit Fixture(const QString &locale = u"en"_s)
+    explicit ChangePasswordFixture(const QString &locale = u"en"_s)
     {
         harness.preferences().setValue(u"selected_locale"_s, locale);
         harness.signInAs(AppHarness::user(u"merchant"_s));
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QFETCH(QString, newPassword);
         QFETCH(QString, confirmation);
         QFETCH(QString, expectedKey);
-        Fixture f;
+        ChangePasswordFixture f;
         f.fill(current, newPassword, confirmation);
         f.save();
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
 
     void successSendsTrimmedPasswordsAndClearsTheFields()
     {
-        Fixture f;
+        ChangePasswordFixture f;
         click(f.screen, u"newPasswordToggle"_s);
         QCOMPARE(f.edit(u"newPassword"_s)->echoMode(), QLineEdit::Normal);
         f.fill(u" oldpass12 "_s, u"  newpass123"_s, u"newpass123  "_s);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, expected);
         QFETCH(bool, translated);
-        Fixture f;
+        ChangePasswordFixture f;
         if (translated)
             expected = AppLocalizations::of(f.screen).t(expected);
         f.harness.backend().on(u"POST"_s, changePath,
@@ -198,7 +198,7 @@ private Q_SLOTS:
 
     void secondSubmitWhileBusyIsIgnored()
     {
-        Fixture f;
+        ChangePasswordFixture f;
         f.harness.backend().hold(u"POST"_s, changePath);
         f.fill(u"oldpass12"_s, u"newpass123"_s, u"newpass123"_s);
         f.save();
@@ -224,7 +224,7 @@ private Q_SLOTS:
 
     void enterInTheConfirmationSubmits()
     {
-        Fixture f;
+        ChangePasswordFixture f;
         f.fill(u"oldpass12"_s, u"newpass123"_s, u"newpass123"_s);
         QTest::keyClick(f.edit(u"confirmPassword"_s), Qt::Key_Return);
         QVERIFY(f.harness.backend().waitForRequests(u"POST"_s, changePath, 1));
@@ -236,7 +236,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
-        Fixture f(locale);
+        ChangePasswordFixture f(locale);
         ThemeProvider &theme = f.harness.read<ThemeProvider>();
         if (theme.isDark() != dark)
             theme.toggle();

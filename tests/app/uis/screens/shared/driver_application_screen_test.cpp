@@ -55,12 +55,12 @@ QJsonObject application()
     };
 }
 
-struct Fixture
+struct DriverApplicationFixture
 {
     AppHarness harness;
     DriverApplicationScreen *screen = nullptr;
 
-    explicit Fixture(const Reply &load, const QString &locale = u"en"_s)
+    explicit DriverApplicationFixture(const Reply &load, const QString &locale = u"en"_s)
     {
         harness.preferences().setValue(u"selected_locale"_s, locale);
         harness.signInAs(AppHarness::user(u"customer"_s));
@@ -114,7 +114,7 @@ class DriverApplicationScreenTest : public QObject
 private Q_SLOTS:
     void withoutApplicationStartsFromTheUser()
     {
-        Fixture f(noApplication);
+        DriverApplicationFixture f(noApplication);
         QCOMPARE(f.field(u"fullName"_s)->text(), u"Zainab Kareem"_s);
         for (const QString &name : requiredNames.mid(1))
             QCOMPARE(f.field(name)->text(), QString());
@@ -131,7 +131,7 @@ private Q_SLOTS:
 
     void merchantPathShowsItsFieldsAndTheirTextsAreAlwaysSent()
     {
-        Fixture f(noApplication);
+        DriverApplicationFixture f(noApplication);
         f.harness.backend().on(u"POST"_s, applicationPath, Reply::json(application()));
         click(f.screen, u"segment_merchant"_s);
         f.harness.settle();
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QFETCH(QString, merchantName);
         QFETCH(QString, merchantPhone);
         QFETCH(QString, expectedKey);
-        Fixture f(noApplication);
+        DriverApplicationFixture f(noApplication);
         f.harness.backend().on(u"POST"_s, applicationPath, Reply::json(application()));
         f.fillRequired();
         if (!blank.isEmpty())
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
     void loadedApplicationFillsTheFormOnce()
     {
-        Fixture f(Reply::json(QJsonObject { { "application", application() } }));
+        DriverApplicationFixture f(Reply::json(QJsonObject { { "application", application() } }));
         // An empty applicant name falls back to the profile's name.
         QCOMPARE(f.field(u"fullName"_s)->text(), u"Zainab Kareem"_s);
         QCOMPARE(f.field(u"vehicleType"_s)->text(), u"Motorbike"_s);
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QJsonObject named = application();
         named["applicant_name"] = "Zainab K.";
         named["approval_path"] = "platform";
-        Fixture f(Reply::json(named));
+        DriverApplicationFixture f(Reply::json(named));
         QCOMPARE(f.field(u"fullName"_s)->text(), u"Zainab K."_s);
         QVERIFY(testsupport::findChild<QAbstractButton>(f.screen, u"segment_platform"_s)->isChecked());
         QVERIFY(!f.shown(u"merchantNameField"_s));
@@ -274,7 +274,7 @@ private Q_SLOTS:
 
     void backendWithoutApplications()
     {
-        Fixture f(Reply::error(404, u"Not found."_s));
+        DriverApplicationFixture f(Reply::error(404, u"Not found."_s));
         const QString notYet = AppLocalizations::of(f.screen).t(u"feature_not_available_yet"_s);
         QVERIFY(notYet != u"feature_not_available_yet"_s);
         QVERIFY(waitUntil([&] { return f.bar().text() == notYet; }));
@@ -298,7 +298,7 @@ private Q_SLOTS:
 
     void submissionShowsTheNewApplication()
     {
-        Fixture f(noApplication);
+        DriverApplicationFixture f(noApplication);
         f.harness.backend().on(u"POST"_s, applicationPath,
                                Reply::json(QJsonObject { { "application", application() } }));
         f.fillRequired();
@@ -324,7 +324,7 @@ private Q_SLOTS:
         shown["status"] = "rejected";
         shown["admin_decision_status"] = "rejected";
         shown["admin_decision_notes"] = "Licence photo unreadable.";
-        Fixture f(Reply::json(shown), locale);
+        DriverApplicationFixture f(Reply::json(shown), locale);
         ThemeProvider &theme = f.harness.read<ThemeProvider>();
         if (theme.isDark() != dark)
             theme.toggle();

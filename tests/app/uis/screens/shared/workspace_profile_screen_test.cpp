@@ -41,13 +41,13 @@ QJsonArray rooms(const QList<int> &unreadCounts)
     return list;
 }
 
-struct Fixture
+struct WorkspaceProfileFixture
 {
     AppHarness harness;
     WorkspaceProfileScreen *screen = nullptr;
 
-    explicit Fixture(QJsonObject user = AppHarness::user(u"merchant"_s), const QString &locale = u"en"_s,
-                     QList<QWidget *> extraSections = {})
+    explicit WorkspaceProfileFixture(QJsonObject user = AppHarness::user(u"merchant"_s),
+                                     const QString &locale = u"en"_s, QList<QWidget *> extraSections = {})
     {
         harness.preferences().setValue(u"selected_locale"_s, locale);
         harness.signInAs(user);
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, unreadCounts);
         QFETCH(QString, badge);
         AppHarness::Options options;
-        Fixture f(AppHarness::user(role));
+        WorkspaceProfileFixture f(AppHarness::user(role));
         const char *path = role == u"admin" ? "admin/chat/rooms/" : "chat/rooms/";
         // The first frame asked for the rooms already; answer a second load with the counts.
         QVERIFY(f.harness.backend().waitForRequests(u"GET"_s, path, 1));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QJsonObject user = AppHarness::user(u"driver"_s);
         user["full_name"] = "";
         user["email"] = "";
-        Fixture f(user);
+        WorkspaceProfileFixture f(user);
         const QString phone = user.value("phone_number").toString();
         QCOMPARE(f.label(u"accountName"_s)->text(), phone);
         QCOMPARE(f.label(u"settingsName"_s)->text(), phone);
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
     void accountShowsNameAndEmail()
     {
-        Fixture f;
+        WorkspaceProfileFixture f;
         QCOMPARE(f.label(u"accountName"_s)->text(), u"Zainab Kareem"_s);
         QCOMPARE(f.label(u"accountEmail"_s)->text(), u"zainab@example.iq"_s);
         QCOMPARE(f.label(u"settingsEmail"_s)->text(), u"zainab@example.iq"_s);
@@ -154,7 +154,7 @@ private Q_SLOTS:
 
     void notificationsSubtitle()
     {
-        Fixture f;
+        WorkspaceProfileFixture f;
         QVERIFY(!f.shown(u"notificationsDot"_s));
         QCOMPARE(f.label(u"notificationsSubtitle"_s)->text(), f.t(u"all_caught_up"_s));
 
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QFETCH(QString, role);
         QFETCH(bool, browsing);
         QFETCH(bool, shown);
-        Fixture f(AppHarness::user(role));
+        WorkspaceProfileFixture f(AppHarness::user(role));
         AuthProvider &auth = f.harness.read<AuthProvider>();
         if (browsing)
             auth.openCustomerMarketplace();
@@ -211,7 +211,7 @@ private Q_SLOTS:
     void languageSwitchesBeforeTheProfileUpdate()
     {
         QFETCH(bool, updateFails);
-        Fixture f(AppHarness::user(u"merchant"_s), u"ar"_s);
+        WorkspaceProfileFixture f(AppHarness::user(u"merchant"_s), u"ar"_s);
         LocaleProvider &locale = f.harness.read<LocaleProvider>();
         QCOMPARE(locale.locale(), u"ar"_s);
         QVERIFY(testsupport::findChild<QAbstractButton>(f.screen, u"segment_ar"_s)->isChecked());
@@ -250,7 +250,7 @@ private Q_SLOTS:
 
     void themeSwitchToggles()
     {
-        Fixture f;
+        WorkspaceProfileFixture f;
         ThemeProvider &theme = f.harness.read<ThemeProvider>();
         const bool wasDark = theme.isDark();
         auto *toggle = testsupport::findChild<QAbstractButton>(f.screen, u"themeSwitch"_s);
@@ -276,7 +276,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, answer);
         QFETCH(bool, signedOut);
-        Fixture f;
+        WorkspaceProfileFixture f;
         f.harness.backend().on(u"POST"_s, "auth/logout/", Reply::empty());
         click(f.screen, u"logoutButton"_s);
         f.harness.settle();
@@ -316,7 +316,7 @@ private Q_SLOTS:
         second->setObjectName(u"extraTwo"_s);
         QPointer<QLabel> watch(first);
         {
-            Fixture f(AppHarness::user(u"driver"_s), u"en"_s, { first, second });
+            WorkspaceProfileFixture f(AppHarness::user(u"driver"_s), u"en"_s, { first, second });
             f.harness.settle();
             const auto top = [&](const QString &name) {
                 QWidget *widget = testsupport::findChild<QWidget>(f.screen, name);
@@ -347,7 +347,7 @@ private Q_SLOTS:
 
     void linksPushTheirRoutes()
     {
-        Fixture f;
+        WorkspaceProfileFixture f;
         Navigator &navigator = f.harness.navigator();
         const int depth = navigator.depth();
         click(f.screen, u"changePasswordRow"_s);

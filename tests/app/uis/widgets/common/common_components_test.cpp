@@ -16,6 +16,7 @@
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/translation_table.h"
 #include "uis/theme/app_theme.h"
+#include "fixtures/pixel_checks.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -34,19 +35,6 @@ const QString longText = QStringLiteral(
     "was on its way, so nothing was changed and the same request may be sent again once the network is back "
     "and stable; if this goes on for long, please check the cable, the Wi-Fi and the mobile data settings of "
     "this device before trying again, or ask for help.");
-
-bool hasPixelNear(const QImage &image, const QColor &color)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - color.red()) < 8 && qAbs(pixel.green() - color.green()) < 8
-                && qAbs(pixel.blue() - color.blue()) < 8)
-                return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -83,8 +71,8 @@ private Q_SLOTS:
         QCOMPARE(taps, 1);
         // The dark indicator takes the label's place (the light look's label is F8FAFC).
         const QImage middle = button.grab().toImage().copy(24, 8, 300 - 48, 54 - 16);
-        QVERIFY(hasPixelNear(middle, QColor(0x0D0D0D)));
-        QVERIFY(!hasPixelNear(middle, QColor(0xF8FAFC)));
+        QVERIFY(hasPixelNear(middle, QColor(0x0D0D0D), 8));
+        QVERIFY(!hasPixelNear(middle, QColor(0xF8FAFC), 8));
 
         button.setLoading(false);
         click(&button);

@@ -31,7 +31,7 @@
 namespace {
 
 // A page in the window's colours, as the navigator shows pages.
-class Page : public QWidget
+class GalleryPage : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -60,7 +60,7 @@ QLabel *text(const QString &value, TextRole role)
 
 QWidget *components(const AppLocalizations &l)
 {
-    auto *page = new Page;
+    auto *page = new GalleryPage;
     AppLocalizations::provide(page, l.locale());
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(16, 16, 16, 16);

@@ -24,12 +24,12 @@ using testsupport::runSync;
 namespace {
 
 // The footer under a stand-in list, in a window of the language given.
-struct Fixture
+struct LoadMoreFooterFixture
 {
     QWidget window;
     LoadMoreFooter *footer = new LoadMoreFooter;
 
-    explicit Fixture(const QString &language)
+    explicit LoadMoreFooterFixture(const QString &language)
     {
         AppLocalizations::provide(&window, language);
         auto *layout = new QVBoxLayout(&window);
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QString, shown);
         QFETCH(QString, buttonText);
-        Fixture f(language);
+        LoadMoreFooterFixture f(language);
         f.footer->setState(hasMore, loadingMore,
                            error.isEmpty() ? std::nullopt : std::optional<QString>(error));
         QStringList parts;
@@ -116,7 +116,7 @@ private Q_SLOTS:
         };
         Server server;
         PagedList<QString> list;
-        Fixture f(u"en"_s);
+        LoadMoreFooterFixture f(u"en"_s);
         QObject::connect(&list, &ChangeNotifier::changed, f.footer, [&] { f.footer->follow(list); });
         QObject::connect(f.footer, &LoadMoreFooter::loadMoreRequested, &list, [&list] { list.loadMore(); });
 

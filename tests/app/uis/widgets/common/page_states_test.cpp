@@ -32,7 +32,7 @@ namespace {
 const QList<State> allStates { State::blank, State::loading,     State::failed,
                                State::empty, State::unavailable, State::content };
 
-struct Page
+struct StatesPage
 {
     QWidget window;
     PageStates *states = new PageStates;
@@ -40,7 +40,7 @@ struct Page
     int loads = 0;
     int actions = 0;
 
-    explicit Page(const QString &locale = u"en"_s)
+    explicit StatesPage(const QString &locale = u"en"_s)
     {
         AppLocalizations::provide(&window, locale);
         auto *layout = new QVBoxLayout(&window);
@@ -150,7 +150,7 @@ private Q_SLOTS:
     {
         QFETCH(State, from);
         QFETCH(State, to);
-        Page page;
+        StatesPage page;
         page.show(from);
         QSignalSpy changes(page.states, &PageStates::stateChanged);
         page.show(to);
@@ -162,7 +162,7 @@ private Q_SLOTS:
 
     void theFailureRetriesThePagesLoad()
     {
-        Page page;
+        StatesPage page;
         page.states->showFailed(u"Timed out."_s);
         QCOMPARE(page.states->errorView()->message(), u"Timed out."_s);
         testsupport::click(page.states->errorView()->retryButton());
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void theEmptyStateActionIsOptional()
     {
-        Page page;
+        StatesPage page;
         page.show(State::empty);
         QPushButton *action = page.states->emptyAction();
         QVERIFY(action && action->isVisible());
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QFETCH(State, state);
         darkModeActive = true;
         AppTheme::apply(u"ar"_s);
-        Page page(u"ar"_s);
+        StatesPage page(u"ar"_s);
         page.show(state);
         const AppLocalizations ar(u"ar"_s);
         const AppLocalizations en(u"en"_s);

@@ -50,10 +50,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A page in the window's colours, as the navigator shows pages.
-class Page : public QWidget
+class KitGalleryPage : public QWidget
 {
 public:
-    explicit Page(const QString &locale)
+    explicit KitGalleryPage(const QString &locale)
     {
         AppLocalizations::provide(this, locale);
         auto *column = new QVBoxLayout(this);
@@ -73,7 +73,7 @@ protected:
 QWidget *controls(const QString &locale)
 {
     const AppLocalizations l(locale);
-    auto *page = new Page(locale);
+    auto *page = new KitGalleryPage(locale);
     QVBoxLayout *column = page->column();
 
     auto *settings = new QWidget;
@@ -164,7 +164,7 @@ QWidget *controls(const QString &locale)
 QWidget *figures(const QString &locale)
 {
     const AppLocalizations l(locale);
-    auto *page = new Page(locale);
+    auto *page = new KitGalleryPage(locale);
     QVBoxLayout *column = page->column();
 
     auto *header = new GoldGradientCard;
@@ -244,7 +244,7 @@ QWidget *figures(const QString &locale)
 
 QWidget *states(const QString &locale)
 {
-    auto *page = new Page(locale);
+    auto *page = new KitGalleryPage(locale);
     auto *grid = new QGridLayout;
     page->column()->addLayout(grid);
     const auto cell = [&](int index, const std::function<void(PageStates &)> &set) {
@@ -332,7 +332,7 @@ private Q_SLOTS:
         layout->setContentsMargins(0, 0, 0, 0);
         auto *navigator = new Navigator(&window);
         layout->addWidget(navigator);
-        auto *page = new Page(locale);
+        auto *page = new KitGalleryPage(locale);
         navigator->setFirstPage(page);
         window.resize(460, 720);
         window.show();

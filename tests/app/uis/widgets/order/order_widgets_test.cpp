@@ -23,12 +23,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A page in `locale`, as the application window provides it.
-struct Page
+struct OrderWidgetsPage
 {
     QWidget widget;
     QVBoxLayout *layout = new QVBoxLayout(&widget);
 
-    explicit Page(const QString &locale) { AppLocalizations::provide(&widget, locale); }
+    explicit OrderWidgetsPage(const QString &locale) { AppLocalizations::provide(&widget, locale); }
 
     void switchLanguage(const QString &locale)
     {
@@ -118,7 +118,7 @@ private Q_SLOTS:
         for (const bool dark : { true, false }) {
             darkModeActive = dark;
             AppTheme::apply(u"en"_s);
-            Page page(u"en"_s);
+            OrderWidgetsPage page(u"en"_s);
             StatusChip *chip = refund ? static_cast<StatusChip *>(new RefundStatusChip(status))
                                       : new OrderStatusChip(status);
             page.layout->addWidget(chip);
@@ -135,7 +135,7 @@ private Q_SLOTS:
     // without being set again.
     void labelsFollowTheLanguage()
     {
-        Page page(u"ar"_s);
+        OrderWidgetsPage page(u"ar"_s);
         auto *chip = new OrderStatusChip(u"delivered"_s);
         auto *refund = new RefundStatusChip(u"rejected"_s);
         auto *timeline = new OrderEventTimeline({ statusEvent(u"placed"_s, u"2026-03-05T09:07:00Z"_s) }, {});
@@ -157,7 +157,7 @@ private Q_SLOTS:
     // actor and note show only when present.
     void timelineRowsInTheOrderGiven()
     {
-        Page page(u"en"_s);
+        OrderWidgetsPage page(u"en"_s);
         auto *timeline = new OrderEventTimeline;
         page.layout->addWidget(timeline);
         timeline->setEvents(
@@ -184,7 +184,7 @@ private Q_SLOTS:
     // No events: one row for the present status at the present time, nothing else.
     void timelineWithoutEventsShowsThePresentStatus()
     {
-        Page page(u"en"_s);
+        OrderWidgetsPage page(u"en"_s);
         const QDateTime before = QDateTime::currentDateTime();
         auto *timeline = new OrderEventTimeline({}, u"confirmed"_s);
         const QDateTime after = QDateTime::currentDateTime();
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, at);
         QFETCH(QString, shown);
-        Page page(locale);
+        OrderWidgetsPage page(locale);
         auto *timeline = new OrderEventTimeline({ statusEvent(u"placed"_s, at) }, {});
         page.layout->addWidget(timeline);
         page.widget.show();

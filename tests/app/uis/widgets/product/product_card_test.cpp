@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+// The fixtures' helpers are seen in this file only, also where it shares a unity batch.
+namespace product_card_test {
+
 using namespace customertest;
 using testsupport::click;
 using testsupport::waitUntil;
@@ -330,4 +333,6 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(ProductCardTest)
+
+} // namespace product_card_test
 #include "product_card_test.moc"
