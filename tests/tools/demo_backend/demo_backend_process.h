@@ -1,8 +1,8 @@
 #pragma once
 
 // The demo_backend executable on a free port, and the accounts its seed holds. A test
-// target that includes this defines DEMO_BACKEND_EXECUTABLE (the executable's path) and
-// depends on the demo_backend target.
+// target that includes this depends on the demo_backend target, and its tests find the
+// executable's path in the environment variable KESTOVA_DEMO_BACKEND.
 
 #include "support/wait_until.h"
 
@@ -39,7 +39,12 @@ class DemoBackendProcess
 public:
     explicit DemoBackendProcess(const QStringList &extraArguments = {})
     {
-        _process.setProgram(QStringLiteral(DEMO_BACKEND_EXECUTABLE));
+        const QString program = qEnvironmentVariable("KESTOVA_DEMO_BACKEND");
+        if (program.isEmpty()) {
+            _error = QStringLiteral("KESTOVA_DEMO_BACKEND does not name the demo_backend executable");
+            return;
+        }
+        _process.setProgram(program);
         _process.setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + extraArguments);
         _process.setProcessChannelMode(QProcess::SeparateChannels);
         // The backend goes with the test process, also when the test crashes.

@@ -4,6 +4,7 @@
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "support/run_sync.h"
+#include "support/widget_helpers.h"
 #include "support/wait_until.h"
 #include "support_app/app_harness.h"
 #include "support_app/screenshot_helpers.h"
@@ -58,8 +59,10 @@ inline QJsonObject message(const QString &senderId, const QString &senderName, c
 struct ChatApp
 {
     AppHarness harness;
+    QString role;
 
     explicit ChatApp(const QString &role = u"customer"_s, const QString &locale = u"en"_s)
+        : role(role)
     {
         harness.preferences().setValue(u"selected_locale"_s, locale);
         harness.signInAs(AppHarness::user(role));
@@ -67,15 +70,19 @@ struct ChatApp
 
     testsupport::FakeBackend &backend() { return harness.backend(); }
 
-    // The role's shell reads the inbox for its unread count when it starts; waiting for
-    // that read keeps its answer (and the provider's shared failure text) out of the test.
+    // The administrator's and the merchant's dashboards read the inbox for its unread count
+    // when they start; waiting for that read keeps its answer (and the provider's shared
+    // failure text) out of the test. The customer's and the driver's first pages read none.
     void start()
     {
         harness.start();
-        auto &chat = harness.read<ChatProvider>();
-        testsupport::waitUntil([&] {
-            return backend().requestCount(u"GET"_s, u"**chat/rooms/"_s) > 0 && !chat.isLoadingRooms();
-        });
+        if (role == u"admin"_s || role == u"merchant"_s) {
+            auto &chat = harness.read<ChatProvider>();
+            if (!testsupport::waitUntil([&] {
+                    return backend().requestCount(u"GET"_s, u"**chat/rooms/"_s) > 0 && !chat.isLoadingRooms();
+                }))
+                testsupport::failTest(u"the dashboard did not read the inbox"_s);
+        }
         harness.settle();
     }
 
