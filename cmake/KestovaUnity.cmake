@@ -2,12 +2,11 @@
 # a target are compiled in batches of 16, so the Qt and QCoro headers are read and their
 # templates instantiated once per batch instead of once per file.
 #
-# Only the targets below take part: their sources define no two helpers of one name in
-# their anonymous namespaces. The screens' private view parts and the tests' fixtures
-# are written file by file under the same few names, so app_ui and the test executables
-# build file by file. A new source that clashes with another one in its batch
-# ("redefinition of '{anonymous}::...'") gets a name of its own, or the property
-# SKIP_UNITY_BUILD_INCLUSION in the list below.
+# No two sources of one target may define the same name in their anonymous namespaces or
+# at file scope (a helper, a fixture struct, a Q_DECLARE_METATYPE), nor take a namespace
+# in with a file-scope using-directive: each is an included file of its batch. A helper
+# that two files need is written once in a shared header; one that only shares a name
+# gets a name of its own. The error "redefinition of '{anonymous}::...'" says which.
 option(KESTOVA_UNITY_BUILD "Build the libraries that allow it in unity batches" OFF)
 
 set(_kestova_unity_targets app_core kestova_engine host_core fake_server test_support app_ui test_support_app
