@@ -64,6 +64,19 @@ QCoro::Task<JobResult> runJob(QKeychain::Job *job, std::chrono::milliseconds tim
         QStringLiteral("The system's protected store is not available: %1").arg(detail));
 }
 
+// The store's own name for a key. Windows' credential store keeps one flat list of
+// names for every program, and QtKeychain names a credential by its key alone, so
+// there the key goes under this program's service name ("kestova/access_token").
+QString storeKey(const QString &service, const QString &key)
+{
+#ifdef Q_OS_WIN
+    return service + QLatin1Char('/') + key;
+#else
+    Q_UNUSED(service);
+    return key;
+#endif
+}
+
 QString requireKey(const QVariantMap &arguments)
 {
     const QString key = requireString(arguments, QStringLiteral("key"));
@@ -116,7 +129,7 @@ QCoro::Task<QVariant> SecureStoragePlugin::handle(QString method, QVariant argum
 QCoro::Task<std::optional<QString>> SecureStoragePlugin::_read(QString key)
 {
     auto *job = new QKeychain::ReadPasswordJob(_service, this);
-    job->setKey(key);
+    job->setKey(storeKey(_service, key));
     const JobResult result = co_await runJob(job, _jobTimeout);
     if (!result.timedOut && result.error == QKeychain::EntryNotFound)
         co_return std::nullopt;
@@ -128,7 +141,7 @@ QCoro::Task<std::optional<QString>> SecureStoragePlugin::_read(QString key)
 QCoro::Task<> SecureStoragePlugin::_write(QString key, QString value)
 {
     auto *job = new QKeychain::WritePasswordJob(_service, this);
-    job->setKey(key);
+    job->setKey(storeKey(_service, key));
     job->setTextData(value);
     const JobResult result = co_await runJob(job, _jobTimeout);
     if (result.timedOut || result.error != QKeychain::NoError)
@@ -138,7 +151,7 @@ QCoro::Task<> SecureStoragePlugin::_write(QString key, QString value)
 QCoro::Task<> SecureStoragePlugin::_delete(QString key)
 {
     auto *job = new QKeychain::DeletePasswordJob(_service, this);
-    job->setKey(key);
+    job->setKey(storeKey(_service, key));
     const JobResult result = co_await runJob(job, _jobTimeout);
     // Deleting what is not there leaves the store as asked.
     if (result.timedOut || (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound))

@@ -16,10 +16,10 @@ class Job;
 namespace plugins {
 
 // "secure_storage": texts kept in the system's protected store (the Secret
-// Service on Linux) under this program's service name. Never falls back to a
-// plain file: without a protected store every call fails with "unavailable", and so
-// does a call the store has not answered within the job time-out (60 s: enough for a
-// person to unlock a keyring).
+// Service on Linux, the credential store on Windows) under this program's service
+// name. Never falls back to a plain file: without a protected store every call
+// fails with "unavailable", and so does a call the store has not answered within the
+// job time-out (60 s: enough for a person to unlock a keyring).
 class SecureStoragePlugin : public ChannelPlugin
 {
     Q_OBJECT
