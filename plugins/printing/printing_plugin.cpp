@@ -10,6 +10,8 @@
 
 #ifdef KESTOVA_HAVE_CUPS
 #include <cups/cups.h>
+#elif defined(Q_OS_WIN)
+#include "plugins/printing/windows/system_pdf_printing.h"
 #endif
 
 namespace plugins {
@@ -73,6 +75,8 @@ QString submitToPrintServer(const CupsJob &job)
     }
     cupsFreeOptions(count, options);
     return error;
+#elif defined(Q_OS_WIN)
+    return windows::printWithSystemPdfHandler(job.printer, job.title, job.pdf);
 #else
     Q_UNUSED(job);
     return QStringLiteral("this build cannot send documents to printers");
