@@ -3,6 +3,7 @@
 // of it; host_checks.exe reads the resources and probes the window base.
 
 #include "support/test_registry.h"
+#include "wine_session.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,11 +90,7 @@ class WineHostTest : public QObject
 private:
     QString _windowsOut = QStringLiteral(KESTOVA_WINDOWS_OUT);
     QString _work = QStringLiteral(KESTOVA_WINDOWS_WORK);
-    QString _wine = QStringLiteral(KESTOVA_WINE);
-    QString _wineserver = QStringLiteral(KESTOVA_WINESERVER);
-    QString _xvfbRun = QStringLiteral(KESTOVA_XVFB_RUN);
-    QProcessEnvironment _environment;
-    std::unique_ptr<QProcess> _display;
+    std::unique_ptr<winetest::WineSession> _wine;
     std::unique_ptr<QTemporaryDir> _runs;
     int _runCount = 0;
     QMap<QString, QString> _windowFacts;
@@ -102,24 +99,12 @@ private:
 
     Run runWine(const QStringList &arguments, const QString &folder, int timeoutMs = runTimeoutMs)
     {
+        const winetest::ProgramRun program = _wine->run(arguments, folder, timeoutMs);
         Run run;
-        QProcess process;
-        process.setProcessEnvironment(_environment);
-        process.setWorkingDirectory(folder);
-        process.start(_wine, arguments);
-        if (!process.waitForStarted(10000))
-            return run;
-        run.finished = process.waitForFinished(timeoutMs);
-        if (!run.finished) {
-            process.kill();
-            process.waitForFinished(5000);
-            // The Windows side of a stuck run lives in the wine server: end it there too.
-            stopWineServer();
-        } else if (process.exitStatus() == QProcess::NormalExit) {
-            run.exitCode = process.exitCode();
-        }
-        run.standardOutput = process.readAllStandardOutput();
-        run.standardError = process.readAllStandardError();
+        run.finished = program.finished;
+        run.exitCode = program.exitCode;
+        run.standardOutput = program.standardOutput;
+        run.standardError = program.standardError;
         QFile log(folder + QStringLiteral("/kestova-standin.log"));
         if (log.open(QIODevice::ReadOnly))
             run.log = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -144,14 +129,6 @@ private:
                        newRunFolder());
     }
 
-    void stopWineServer()
-    {
-        QProcess server;
-        server.setProcessEnvironment(_environment);
-        server.start(_wineserver, { QStringLiteral("-k") });
-        server.waitForFinished(20000);
-    }
-
     // A window that went away with the user's close: the engine ended inside the
     // window's destruction, then the program ended with 0.
     static void verifyClosedNormally(const Run &run)
@@ -165,76 +142,6 @@ private:
         QCOMPARE(run.log.last(), QStringLiteral("process detach live-controllers=0"));
     }
 
-    bool startDisplay(QString *error)
-    {
-        _display = std::make_unique<QProcess>();
-        _display->start(_xvfbRun,
-                        { QStringLiteral("-a"), QStringLiteral("-s"),
-                          QStringLiteral("-screen 0 2560x1600x24"), QStringLiteral("sh"),
-                          QStringLiteral("-c"),
-                          QStringLiteral("echo \"$DISPLAY\"; echo \"$XAUTHORITY\"; exec cat >/dev/null") });
-        QByteArray announced;
-        QElapsedTimer waited;
-        waited.start();
-        while (announced.count('\n') < 2 && waited.elapsed() < 30000) {
-            _display->waitForReadyRead(1000);
-            announced += _display->readAllStandardOutput();
-            if (_display->state() == QProcess::NotRunning)
-                break;
-        }
-        const QList<QByteArray> lines = announced.split('\n');
-        if (lines.size() < 2 || !lines.at(0).startsWith(':')) {
-            *error = QStringLiteral("xvfb-run did not start a display: ")
-                + QString::fromLocal8Bit(announced + _display->readAllStandardError());
-            return false;
-        }
-        _environment.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(lines.at(0).trimmed()));
-        _environment.insert(QStringLiteral("XAUTHORITY"), QString::fromLocal8Bit(lines.at(1).trimmed()));
-        return true;
-    }
-
-    // One wine prefix in the build folder, made on the first run and kept: making
-    // one takes a good ten seconds.
-    bool preparePrefix(QString *error)
-    {
-        const QString prefix = _work + QStringLiteral("/wineprefix");
-        const QString ready = _work + QStringLiteral("/wineprefix.ready");
-        _environment.insert(QStringLiteral("WINEPREFIX"), prefix);
-        if (QFileInfo::exists(ready))
-            return true;
-        QDir(prefix).removeRecursively();
-        QDir().mkpath(_work);
-        QProcess boot;
-        boot.setProcessEnvironment(_environment);
-        boot.start(_wine, { QStringLiteral("wineboot"), QStringLiteral("--init") });
-        if (!boot.waitForFinished(180000) || boot.exitCode() != 0) {
-            boot.kill();
-            *error = QStringLiteral("wine could not make its prefix: ")
-                + QString::fromLocal8Bit(boot.readAllStandardError());
-            return false;
-        }
-        // Windows left unmanaged: with no window manager on the display, wine would
-        // otherwise wait two seconds for each closed window to be withdrawn.
-        QProcess unmanaged;
-        unmanaged.setProcessEnvironment(_environment);
-        unmanaged.start(_wine,
-                        { QStringLiteral("reg"), QStringLiteral("add"),
-                          QStringLiteral("HKCU\\Software\\Wine\\X11 Driver"), QStringLiteral("/v"),
-                          QStringLiteral("Managed"), QStringLiteral("/d"), QStringLiteral("N"),
-                          QStringLiteral("/f") });
-        if (!unmanaged.waitForFinished(60000) || unmanaged.exitCode() != 0) {
-            *error = QStringLiteral("wine could not set up its X11 driver: ")
-                + QString::fromLocal8Bit(unmanaged.readAllStandardError());
-            return false;
-        }
-        QProcess settle;
-        settle.setProcessEnvironment(_environment);
-        settle.start(_wineserver, { QStringLiteral("-w") });
-        settle.waitForFinished(60000);
-        QFile stamp(ready);
-        return stamp.open(QIODevice::WriteOnly);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -244,40 +151,26 @@ private slots:
                       "host was not cross-built");
             QFAIL(qPrintable(QStringLiteral("kestova.exe is missing from ") + _windowsOut));
         }
-        if (_wine.isEmpty() || _wineserver.isEmpty())
+        const QString wine = QStringLiteral(KESTOVA_WINE);
+        const QString wineserver = QStringLiteral(KESTOVA_WINESERVER);
+        const QString xvfbRun = QStringLiteral(KESTOVA_XVFB_RUN);
+        if (wine.isEmpty() || wineserver.isEmpty())
             QSKIP("wine is not installed");
-        if (_xvfbRun.isEmpty())
+        if (xvfbRun.isEmpty())
             QSKIP("xvfb-run (xvfb) is not installed");
 
-        _environment = QProcessEnvironment::systemEnvironment();
-        _environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        // No downloads of wine's .NET and HTML engines.
-        _environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
-        _environment.remove(QStringLiteral("KESTOVA_STANDIN_LOG"));
+        _wine = std::make_unique<winetest::WineSession>(wine, wineserver, xvfbRun);
+        _wine->environment().remove(QStringLiteral("KESTOVA_STANDIN_LOG"));
         QString error;
-        QVERIFY2(startDisplay(&error), qPrintable(error));
-        QVERIFY2(preparePrefix(&error), qPrintable(error));
-        // One wine server for all the runs (each run would otherwise start its own and
-        // the wine desktop with it); it ends a minute after the last run at the latest.
-        QProcess server;
-        server.setProcessEnvironment(_environment);
-        server.start(_wineserver, { QStringLiteral("-p60") });
-        QVERIFY2(server.waitForFinished(20000) && server.exitCode() == 0,
-                 server.readAllStandardError().constData());
+        QVERIFY2(_wine->startDisplay(QStringLiteral("2560x1600x24"), &error), qPrintable(error));
+        const QString prefix = _work + QStringLiteral("/wineprefix");
+        QVERIFY2(_wine->preparePrefix(prefix, &error), qPrintable(error));
+        QVERIFY2(_wine->usePrefix(prefix, &error), qPrintable(error));
         _runs = std::make_unique<QTemporaryDir>();
         QVERIFY(_runs->isValid());
     }
 
-    void cleanupTestCase()
-    {
-        if (_environment.contains(QStringLiteral("WINEPREFIX")))
-            stopWineServer();
-        if (_display) {
-            _display->closeWriteChannel();
-            if (!_display->waitForFinished(15000))
-                _display->kill();
-        }
-    }
+    void cleanupTestCase() { _wine.reset(); }
 
     void argumentsReachTheEngineAsUtf8_data()
     {
