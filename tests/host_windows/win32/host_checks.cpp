@@ -3,6 +3,9 @@
 //   host_checks version <file>            the version block, icon group 101 and manifest of <file>
 //   host_checks launch <program> <tail>   starts <program> with the command line tail given
 //                                         (\uXXXX stands for any UTF-16 unit) and prints its exit code
+//   host_checks firstframe <program>      starts <program> and prints the milliseconds until its
+//                                         host window is visible (shown with the engine's first
+//                                         frame), then closes that window and prints the exit code
 //   host_checks utf16                     the host's conversion beside the system's, case by case
 //   host_checks window                    the window base's behaviour
 
@@ -179,6 +182,73 @@ int launch(const wchar_t *program, const wchar_t *tail)
     return 0;
 }
 
+struct ProcessWindow
+{
+    DWORD processId = 0;
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK findVisibleHostWindow(HWND window, LPARAM data)
+{
+    auto *wanted = reinterpret_cast<ProcessWindow *>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner == wanted->processId && std::wstring(name) == L"KestovaHostWindow" && IsWindowVisible(window)) {
+        wanted->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int firstFrame(const wchar_t *program)
+{
+    std::wstring commandLine = L"\"" + std::wstring(program) + L"\"";
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    LARGE_INTEGER frequency {};
+    LARGE_INTEGER started {};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&started);
+    if (!CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        print("launched=0 error=" + std::to_string(GetLastError()));
+        return 1;
+    }
+    const auto elapsedMs = [&] {
+        LARGE_INTEGER now {};
+        QueryPerformanceCounter(&now);
+        return double(now.QuadPart - started.QuadPart) * 1000.0 / double(frequency.QuadPart);
+    };
+    ProcessWindow found { process.dwProcessId, nullptr };
+    double shownMs = -1;
+    while (elapsedMs() < 120000) {
+        EnumWindows(&findVisibleHostWindow, reinterpret_cast<LPARAM>(&found));
+        if (found.window) {
+            shownMs = elapsedMs();
+            break;
+        }
+        if (WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0)
+            break;
+    }
+    if (found.window)
+        PostMessageW(found.window, WM_CLOSE, 0, 0);
+    const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    if (waited != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.1f", shownMs);
+    print("firstframe_ms=" + std::string(shown) + " finished=" + std::string(waited == WAIT_OBJECT_0 ? "1" : "0")
+          + " exit=" + std::to_string(exitCode));
+    return 0;
+}
+
 // ---- the host's strict conversion beside the system's
 
 // The system's strict conversion: no output at all for invalid UTF-16.
@@ -350,10 +420,12 @@ int wmain(int argc, wchar_t **argv)
         return checkVersion(argv[2]);
     if (mode == L"launch" && argc > 3)
         return launch(argv[2], argv[3]);
+    if (mode == L"firstframe" && argc > 2)
+        return firstFrame(argv[2]);
     if (mode == L"utf16")
         return compareUtf16();
     if (mode == L"window")
         return checkWindow();
-    print("usage: host_checks version <file> | launch <program> <tail> | utf16 | window [--standin-dpi=N]");
+    print("usage: host_checks version <file> | launch <program> <tail> | firstframe <program> | utf16 | window [--standin-dpi=N]");
     return 2;
 }
