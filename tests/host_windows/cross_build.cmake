@@ -1,5 +1,6 @@
-# Configures host/windows with the mingw-w64 toolchain once, then builds it.
-# cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DTOOLCHAIN_FILE=... -DGENERATOR=... [-DLAUNCHER=ccache] -P cross_build.cmake
+# Configures a project with the mingw-w64 toolchain once, then builds it.
+# cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DTOOLCHAIN_FILE=... -DGENERATOR=... [-DLAUNCHER=ccache]
+#       [-DJOBS=2] [-DOPTIONS=-DA=1|-DB=2] -P cross_build.cmake
 
 # The Linux build's flags (sanitizers above all) mean nothing to the cross compiler.
 unset(ENV{CFLAGS})
@@ -13,17 +14,22 @@ if(NOT EXISTS "${BINARY_DIR}/CMakeCache.txt")
   if(LAUNCHER)
     set(_launcher "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}" "-DCMAKE_C_COMPILER_LAUNCHER=${LAUNCHER}")
   endif()
+  string(REPLACE "|" ";" _options "${OPTIONS}")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${BINARY_DIR}" -G "${GENERATOR}"
-            "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}" -DCMAKE_BUILD_TYPE=Release ${_launcher}
+            "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}" -DCMAKE_BUILD_TYPE=Release ${_launcher} ${_options}
     RESULT_VARIABLE _configured)
   if(NOT _configured EQUAL 0)
     file(REMOVE "${BINARY_DIR}/CMakeCache.txt")
-    message(FATAL_ERROR "The Windows host could not be configured")
+    message(FATAL_ERROR "${SOURCE_DIR} could not be configured for Windows")
   endif()
 endif()
 
-execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BINARY_DIR}" RESULT_VARIABLE _built)
+set(_parallel)
+if(JOBS)
+  set(_parallel --parallel "${JOBS}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BINARY_DIR}" ${_parallel} RESULT_VARIABLE _built)
 if(NOT _built EQUAL 0)
-  message(FATAL_ERROR "The Windows host did not build")
+  message(FATAL_ERROR "${SOURCE_DIR} did not build for Windows")
 endif()
