@@ -27,6 +27,9 @@ find_package(QCoro6 REQUIRED COMPONENTS Core Network WebSockets)
 find_package(Qt6Keychain REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 qcoro_enable_coroutines()
+# Debian's resource compiler (the host tool) packs with zstd, which the Windows Qt is
+# built without: the resources use zlib here.
+set(CMAKE_AUTORCC_OPTIONS --no-zstd)
 
 set(KESTOVA_OUTPUT_DIR "${CMAKE_BINARY_DIR}/out")
 set(KESTOVA_DATA_DIR "${KESTOVA_OUTPUT_DIR}/data")

@@ -42,20 +42,37 @@ foreach(_language ar en)
 endforeach()
 
 file(GLOB _own_libraries "${OUT}/*.dll")
+# Windows finds a library whatever the case of its name, and CMake looks the imported
+# names up in lower case (qt6core.dll for Qt6Core.dll): the folders are searched
+# through links named in lower case, ours first.
+get_filename_component(_names "${OUT}/../windows-deploy-names" ABSOLUTE)
+file(REMOVE_RECURSE "${_names}")
+file(MAKE_DIRECTORY "${_names}")
+foreach(_folder IN ITEMS "${OUT}" "${SDK}/bin" ${RUNTIME_DIRS})
+  file(GLOB _libraries "${_folder}/*.dll" "${_folder}/*.DLL")
+  foreach(_library IN LISTS _libraries)
+    get_filename_component(_name "${_library}" NAME)
+    string(TOLOWER "${_name}" _name)
+    if(NOT EXISTS "${_names}/${_name}")
+      file(CREATE_LINK "${_library}" "${_names}/${_name}" SYMBOLIC)
+    endif()
+  endforeach()
+endforeach()
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM "windows+pe")
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL "objdump")
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND "${OBJDUMP}")
 file(GET_RUNTIME_DEPENDENCIES
   EXECUTABLES "${OUT}/kestova.exe"
   LIBRARIES "${OUT}/data/app.so" ${_own_libraries} ${_plugins}
-  DIRECTORIES "${OUT}" "${SDK}/bin" ${RUNTIME_DIRS}
+  DIRECTORIES "${_names}"
   RESOLVED_DEPENDENCIES_VAR _resolved
   UNRESOLVED_DEPENDENCIES_VAR _unresolved
   # The system's own libraries are on every Windows machine.
   PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
   POST_EXCLUDE_REGEXES "^[A-Za-z]:[/\\\\][Ww][Ii][Nn][Dd][Oo][Ww][Ss]")
 
-foreach(_library IN LISTS _resolved)
+foreach(_link IN LISTS _resolved)
+  file(REAL_PATH "${_link}" _library)
   get_filename_component(_name "${_library}" NAME)
   get_filename_component(_folder "${_library}" DIRECTORY)
   if(NOT _folder STREQUAL OUT)
