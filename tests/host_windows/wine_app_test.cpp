@@ -26,6 +26,12 @@ constexpr int appRunTimeoutMs = 240000;
 
 const QString customerPhone = QStringLiteral("+9647701000001");
 const QString customerPassword = QStringLiteral("demo-customer");
+// The name the form asks for, in the language's own script (typed as Unicode
+// keystrokes in Arabic).
+QString customerName(const QString &language)
+{
+    return language == QLatin1String("ar") ? QStringLiteral("زينب علي") : QStringLiteral("Zainab Ali");
+}
 // Screens that only a device without a signed-in user shows.
 const QStringList signedOutScreens { QStringLiteral("languageSelectionScreen"),
                                      QStringLiteral("onboardingCarouselScreen"),
@@ -243,6 +249,8 @@ private slots:
             QStringLiteral("wait onboardingCarouselScreen"),
             QStringLiteral("click onboardingSkip"),
             QStringLiteral("wait welcomeScreen"),
+            QStringLiteral("click welcomeFullName"),
+            QStringLiteral("type ") + customerName(language),
             QStringLiteral("click welcomePhone"),
             QStringLiteral("type ") + customerPhone,
             QStringLiteral("click welcomePassword"),

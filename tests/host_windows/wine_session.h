@@ -114,14 +114,20 @@ public:
         return runTool(_environment, _wineserver, { QStringLiteral("-p60") }, 20000, error);
     }
 
+    // `extra` is the Windows program's own environment. Wine hands the program no
+    // variable of this process whose name begins with QT_ (they would be the Linux
+    // Qt's), only those given as WINEQT_..., without the WINE; so an extra QT_
+    // variable goes by that name.
     ProgramRun run(const QStringList &arguments, const QString &folder, int timeoutMs,
                    const QProcessEnvironment &extra = {})
     {
         ProgramRun run;
         QProcess process;
         QProcessEnvironment environment = _environment;
-        for (const QString &key : extra.keys())
-            environment.insert(key, extra.value(key));
+        for (const QString &key : extra.keys()) {
+            const bool hiddenByWine = key.startsWith(QLatin1String("QT_"));
+            environment.insert(hiddenByWine ? QStringLiteral("WINE") + key : key, extra.value(key));
+        }
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder);
         process.start(_wine, arguments);

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -55,7 +56,8 @@ private:
     void _report(const QString &line)
     {
         QFile report(qEnvironmentVariable("KESTOVA_TEST_DRIVER_REPORT"));
-        if (report.open(QIODevice::Append | QIODevice::Text))
+        // Plain line feeds, as the test reads them (text mode would write CR LF here).
+        if (report.open(QIODevice::Append))
             report.write((line + QLatin1Char('\n')).toUtf8());
     }
 
@@ -90,6 +92,21 @@ private:
                 return GetAncestor(reinterpret_cast<HWND>(window->windowHandle()->winId()), GA_ROOT);
         }
         return nullptr;
+    }
+
+    // Whether the widget's middle lies inside every parent up to its window, so
+    // that a click there reaches it (not clipped away by a scroll area's viewport).
+    static bool _inSight(QWidget *widget)
+    {
+        QPoint point = widget->rect().center();
+        for (QWidget *current = widget; current; current = current->parentWidget()) {
+            if (!current->rect().contains(point))
+                return false;
+            if (current->isWindow())
+                break;
+            point = current->mapToParent(point);
+        }
+        return true;
     }
 
     // The widget's middle on the screen, in physical pixels.
@@ -198,6 +215,17 @@ private:
                 if (auto *field = widget->findChild<QLineEdit *>(); field && field->isVisible())
                     widget = field;
             }
+            // Out of sight below a scrolled form: scrolled to first, as a user
+            // would, and clicked once it is drawn there.
+            if (!_inSight(widget)) {
+                for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+                    if (auto *area = qobject_cast<QScrollArea *>(parent))
+                        area->ensureWidgetVisible(widget);
+                }
+                if (_waited.elapsed() > 5000)
+                    *failure = QStringLiteral("out of sight, and no scrolling brings it into view");
+                return false;
+            }
             _click(_screenPoint(widget));
             return true;
         }
@@ -260,6 +288,11 @@ private:
             _report(QStringLiteral("ok %1").arg(command));
             _commands.removeFirst();
             _waited.invalidate();
+            // Said at once: after "close" the program ends before the next turn.
+            if (_commands.isEmpty()) {
+                _finished = true;
+                _report(QStringLiteral("done"));
+            }
             return;
         }
         if (!failure.isEmpty()) {
