@@ -15,6 +15,11 @@ if(NOT KESTOVA_WINDOWS_SDK OR NOT EXISTS "${KESTOVA_WINDOWS_SDK}/kestova-sdk.com
                       "with -DKESTOVA_WINDOWS_SDK=<its folder> (now: \"${KESTOVA_WINDOWS_SDK}\")")
 endif()
 option(KESTOVA_WINDOWS_TEST_DRIVER "Build the wine tests' in-process driver (never part of the folder)" OFF)
+# The folder is what users get: optimised unless another build type is asked for
+# (without one, the compiler neither optimises nor adds debug information).
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type of the Windows folder" FORCE)
+endif()
 
 enable_language(C)
 # kestova_engine.dll, not libkestova_engine.dll; import libraries stay out of the folder.
