@@ -195,7 +195,8 @@ KestovaRegistrarRef KestovaEngineGetRegistrar(KestovaEngineRef engine, const cha
 {
     if (!engine || !engine->engine || !pluginName)
         return nullptr;
-    return engine::windows::registrarHandle(engine->engine->registrarForPlugin(QString::fromUtf8(pluginName)));
+    return engine::windows::registrarHandle(
+        engine->engine->registrarForPlugin(QString::fromUtf8(pluginName)));
 }
 
 void KestovaEngineSetNextFrameCallback(KestovaEngineRef engine, KestovaFrameCallback callback, void *userData)

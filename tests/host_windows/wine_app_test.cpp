@@ -97,7 +97,8 @@ private:
 
     static QString windowsPath(const QString &path)
     {
-        return QStringLiteral("Z:") + QDir::toNativeSeparators(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+        return QStringLiteral("Z:")
+            + QDir::toNativeSeparators(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
     }
 
     // One run of the folder's kestova.exe with the driver working `script`.
@@ -114,7 +115,8 @@ private:
         const QString scriptPath = folder + QStringLiteral("/script.txt");
         const QString reportPath = folder + QStringLiteral("/report.txt");
         QFile scriptFile(scriptPath);
-        if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(script.join(QLatin1Char('\n')).toUtf8()) < 0)
+        if (!scriptFile.open(QIODevice::WriteOnly)
+            || scriptFile.write(script.join(QLatin1Char('\n')).toUtf8()) < 0)
             return run;
         scriptFile.close();
 
@@ -125,7 +127,8 @@ private:
         extra.insert(QStringLiteral("KESTOVA_TEST_DRIVER_REPORT"), windowsPath(reportPath));
         extra.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         // Started from another folder: the program finds data\ beside itself.
-        run.program = _wine->run({ _folder + QStringLiteral("/kestova.exe") }, folder, appRunTimeoutMs, extra);
+        run.program
+            = _wine->run({ _folder + QStringLiteral("/kestova.exe") }, folder, appRunTimeoutMs, extra);
         QFile report(reportPath);
         if (report.open(QIODevice::ReadOnly))
             run.report = QString::fromUtf8(report.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -137,7 +140,8 @@ private:
     {
         const QString prefix = _runs->filePath(QStringLiteral("prefix-") + name);
         QProcess copy;
-        copy.start(QStringLiteral("cp"), { QStringLiteral("-a"), _work + QStringLiteral("/wineprefix-app"), prefix });
+        copy.start(QStringLiteral("cp"),
+                   { QStringLiteral("-a"), _work + QStringLiteral("/wineprefix-app"), prefix });
         if (!copy.waitForFinished(120000) || copy.exitCode() != 0)
             return {};
         return prefix;
@@ -147,9 +151,9 @@ private:
     {
         QProcess query;
         query.setProcessEnvironment(_wine->environment());
-        query.start(_wine->wine(), { QStringLiteral("reg"), QStringLiteral("query"),
-                                     QStringLiteral("HKCU\\Software\\Wine\\Credential Manager"),
-                                     QStringLiteral("/s") });
+        query.start(_wine->wine(),
+                    { QStringLiteral("reg"), QStringLiteral("query"),
+                      QStringLiteral("HKCU\\Software\\Wine\\Credential Manager"), QStringLiteral("/s") });
         query.waitForFinished(60000);
         return QString::fromUtf8(query.readAllStandardOutput());
     }
@@ -240,31 +244,33 @@ private slots:
         QVERIFY(!prefix.isEmpty());
         const QString shot = _shots + QLatin1Char('/') + language;
 
-        const AppRun first = runApp(prefix, {
-            QStringLiteral("wait languageSelectionScreen 120"),
-            QStringLiteral("click languageOption_") + language,
-            QStringLiteral("pause 500"),
-            QStringLiteral("screenshot ") + windowsPath(shot + QStringLiteral("-1-language.png")),
-            QStringLiteral("click languageContinue"),
-            QStringLiteral("wait onboardingCarouselScreen"),
-            QStringLiteral("click onboardingSkip"),
-            QStringLiteral("wait welcomeScreen"),
-            QStringLiteral("click welcomeFullName"),
-            QStringLiteral("type ") + customerName(language),
-            QStringLiteral("click welcomePhone"),
-            QStringLiteral("type ") + customerPhone,
-            QStringLiteral("click welcomePassword"),
-            QStringLiteral("type ") + customerPassword,
-            QStringLiteral("click welcomeTerms"),
-            QStringLiteral("pause 300"),
-            QStringLiteral("screenshot ") + windowsPath(shot + QStringLiteral("-2-sign-in.png")),
-            QStringLiteral("click welcomeLogin"),
-            QStringLiteral("gone welcomeScreen 60"),
-            QStringLiteral("pause 2000"),
-            QStringLiteral("screens"),
-            QStringLiteral("screenshot ") + windowsPath(shot + QStringLiteral("-3-signed-in.png")),
-            QStringLiteral("close"),
-        });
+        const AppRun first = runApp(
+            prefix,
+            {
+                QStringLiteral("wait languageSelectionScreen 120"),
+                QStringLiteral("click languageOption_") + language,
+                QStringLiteral("pause 500"),
+                QStringLiteral("screenshot ") + windowsPath(shot + QStringLiteral("-1-language.png")),
+                QStringLiteral("click languageContinue"),
+                QStringLiteral("wait onboardingCarouselScreen"),
+                QStringLiteral("click onboardingSkip"),
+                QStringLiteral("wait welcomeScreen"),
+                QStringLiteral("click welcomeFullName"),
+                QStringLiteral("type ") + customerName(language),
+                QStringLiteral("click welcomePhone"),
+                QStringLiteral("type ") + customerPhone,
+                QStringLiteral("click welcomePassword"),
+                QStringLiteral("type ") + customerPassword,
+                QStringLiteral("click welcomeTerms"),
+                QStringLiteral("pause 300"),
+                QStringLiteral("screenshot ") + windowsPath(shot + QStringLiteral("-2-sign-in.png")),
+                QStringLiteral("click welcomeLogin"),
+                QStringLiteral("gone welcomeScreen 60"),
+                QStringLiteral("pause 2000"),
+                QStringLiteral("screens"),
+                QStringLiteral("screenshot ") + windowsPath(shot + QStringLiteral("-3-signed-in.png")),
+                QStringLiteral("close"),
+            });
         verifyCompleted(first);
         for (const QString &screen : signedOutScreens)
             QVERIFY2(!first.screens().contains(screen), qPrintable(first.describe()));
@@ -279,13 +285,15 @@ private slots:
         QVERIFY2(store.contains(QStringLiteral("Generic: kestova/access_token")), qPrintable(store));
         QVERIFY2(store.contains(QStringLiteral("Generic: kestova/refresh_token")), qPrintable(store));
 
-        const AppRun second = runApp(prefix, {
-            QStringLiteral("landed 120"),
-            QStringLiteral("pause 2000"),
-            QStringLiteral("screens"),
-            QStringLiteral("screenshot ") + windowsPath(shot + QStringLiteral("-4-restored.png")),
-            QStringLiteral("close"),
-        });
+        const AppRun second = runApp(
+            prefix,
+            {
+                QStringLiteral("landed 120"),
+                QStringLiteral("pause 2000"),
+                QStringLiteral("screens"),
+                QStringLiteral("screenshot ") + windowsPath(shot + QStringLiteral("-4-restored.png")),
+                QStringLiteral("close"),
+            });
         verifyCompleted(second);
         QVERIFY2(!second.screens().isEmpty(), qPrintable(second.describe()));
         for (const QString &screen : signedOutScreens)

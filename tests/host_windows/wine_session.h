@@ -47,10 +47,11 @@ public:
     bool startDisplay(const QString &screen, QString *error)
     {
         _display = std::make_unique<QProcess>();
-        _display->start(_xvfbRun, { QStringLiteral("-a"), QStringLiteral("-s"),
-                                    QStringLiteral("-screen 0 %1").arg(screen), QStringLiteral("sh"),
-                                    QStringLiteral("-c"),
-                                    QStringLiteral("echo \"$DISPLAY\"; echo \"$XAUTHORITY\"; exec cat >/dev/null") });
+        _display->start(_xvfbRun,
+                        { QStringLiteral("-a"), QStringLiteral("-s"),
+                          QStringLiteral("-screen 0 %1").arg(screen), QStringLiteral("sh"),
+                          QStringLiteral("-c"),
+                          QStringLiteral("echo \"$DISPLAY\"; echo \"$XAUTHORITY\"; exec cat >/dev/null") });
         QByteArray announced;
         QElapsedTimer waited;
         waited.start();

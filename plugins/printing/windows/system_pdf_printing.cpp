@@ -62,7 +62,8 @@ QString printWithSystemPdfHandler(const QString &printer, const QString &title, 
     removeOldDocuments(folder);
 
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
-    const QString path = folder.filePath(safeFileName(title) + QLatin1Char('-') + stamp + QStringLiteral(".pdf"));
+    const QString path
+        = folder.filePath(safeFileName(title) + QLatin1Char('-') + stamp + QStringLiteral(".pdf"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         return QStringLiteral("the document could not be written to %1: %2").arg(path, file.errorString());

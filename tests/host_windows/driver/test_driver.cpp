@@ -318,7 +318,7 @@ public:
     QObject *create(const QString &key, const QString &) override
     {
         return key.compare(QLatin1String("kestovatestdriver"), Qt::CaseInsensitive) == 0 ? new TestDriver
-                                                                                          : nullptr;
+                                                                                         : nullptr;
     }
 };
 

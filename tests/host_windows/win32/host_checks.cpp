@@ -244,8 +244,8 @@ int firstFrame(const wchar_t *program)
     CloseHandle(process.hProcess);
     char shown[32];
     std::snprintf(shown, sizeof shown, "%.1f", shownMs);
-    print("firstframe_ms=" + std::string(shown) + " finished=" + std::string(waited == WAIT_OBJECT_0 ? "1" : "0")
-          + " exit=" + std::to_string(exitCode));
+    print("firstframe_ms=" + std::string(shown) + " finished="
+          + std::string(waited == WAIT_OBJECT_0 ? "1" : "0") + " exit=" + std::to_string(exitCode));
     return 0;
 }
 
@@ -426,6 +426,7 @@ int wmain(int argc, wchar_t **argv)
         return compareUtf16();
     if (mode == L"window")
         return checkWindow();
-    print("usage: host_checks version <file> | launch <program> <tail> | firstframe <program> | utf16 | window [--standin-dpi=N]");
+    print("usage: host_checks version <file> | launch <program> <tail> | firstframe <program> | utf16 | "
+          "window [--standin-dpi=N]");
     return 2;
 }
