@@ -90,6 +90,7 @@ execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=libwinpthread-1
 get_filename_component(_kestova_runtime_dir "${_kestova_libstdcxx}" DIRECTORY)
 get_filename_component(_kestova_pthread_dir "${_kestova_winpthread}" DIRECTORY)
 find_program(KESTOVA_MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+find_program(KESTOVA_MINGW_STRIP x86_64-w64-mingw32-strip REQUIRED)
 set(KESTOVA_QT_TRANSLATIONS_DIR "/usr/share/qt6/translations" CACHE PATH
     "Qt's own translations (qt6-translations-l10n: the same files serve every platform)")
 
@@ -101,6 +102,7 @@ add_custom_target(windows_folder ALL
     "-DOUT=${KESTOVA_OUTPUT_DIR}"
     "-DSDK=${KESTOVA_WINDOWS_SDK}"
     "-DOBJDUMP=${KESTOVA_MINGW_OBJDUMP}"
+    "-DSTRIP=${KESTOVA_MINGW_STRIP}"
     "-DRUNTIME_DIRS=${_kestova_runtime_dir};${_kestova_pthread_dir}"
     "-DTRANSLATIONS=${KESTOVA_QT_TRANSLATIONS_DIR}"
     -P "${PROJECT_SOURCE_DIR}/cmake/KestovaWindowsDeploy.cmake"

@@ -1,13 +1,26 @@
 # Lays out the Windows folder beside kestova.exe: the Qt plugins the application
 # uses, qt.conf, Qt's own translations, then every library that those files and the
 # program's own import, found in the SDK and the compiler's runtime folders.
-# cmake -DOUT=... -DSDK=... -DOBJDUMP=... -DRUNTIME_DIRS=a;b -DTRANSLATIONS=... -P KestovaWindowsDeploy.cmake
+# cmake -DOUT=... -DSDK=... -DOBJDUMP=... -DSTRIP=... -DRUNTIME_DIRS=a;b -DTRANSLATIONS=... -P KestovaWindowsDeploy.cmake
 
-foreach(_required OUT SDK OBJDUMP RUNTIME_DIRS TRANSLATIONS)
+foreach(_required OUT SDK OBJDUMP STRIP RUNTIME_DIRS TRANSLATIONS)
   if(NOT ${_required})
     message(FATAL_ERROR "KestovaWindowsDeploy: ${_required} is not set")
   endif()
 endforeach()
+
+# Qt's and the compiler's libraries come with their debug information (libstdc++
+# alone carries 19 MB of it), which no user's machine needs: they are copied without.
+function(kestova_deploy_library source destination)
+  if(EXISTS "${destination}" AND NOT "${source}" IS_NEWER_THAN "${destination}")
+    return()
+  endif()
+  execute_process(COMMAND "${STRIP}" --strip-debug -o "${destination}" "${source}"
+                  RESULT_VARIABLE _result ERROR_VARIABLE _error)
+  if(NOT _result EQUAL 0)
+    message(FATAL_ERROR "${source} could not be copied to ${destination}: ${_error}")
+  endif()
+endfunction()
 
 # Platform window, styles, image formats (SVG, JPEG, GIF, icons), TLS through the
 # system's Schannel, network reachability, printers, position sources.
@@ -18,7 +31,7 @@ foreach(_folder IN LISTS _plugin_folders)
   file(GLOB _found "${SDK}/plugins/${_folder}/*.dll")
   foreach(_plugin IN LISTS _found)
     get_filename_component(_name "${_plugin}" NAME)
-    file(COPY_FILE "${_plugin}" "${OUT}/plugins/${_folder}/${_name}" ONLY_IF_DIFFERENT)
+    kestova_deploy_library("${_plugin}" "${OUT}/plugins/${_folder}/${_name}")
     list(APPEND _plugins "${OUT}/plugins/${_folder}/${_name}")
   endforeach()
 endforeach()
@@ -76,7 +89,7 @@ foreach(_link IN LISTS _resolved)
   get_filename_component(_name "${_library}" NAME)
   get_filename_component(_folder "${_library}" DIRECTORY)
   if(NOT _folder STREQUAL OUT)
-    file(COPY_FILE "${_library}" "${OUT}/${_name}" ONLY_IF_DIFFERENT)
+    kestova_deploy_library("${_library}" "${OUT}/${_name}")
   endif()
 endforeach()
 
