@@ -88,10 +88,15 @@ private:
     }
 };
 
-struct AccountApp : CustomerApp
+// The book comes first so that it ends after the harness: the harness's end still
+// answers the requests in flight, from the book's routes.
+struct AddressBookHolder
 {
     AddressBook book;
+};
 
+struct AccountApp : AddressBookHolder, CustomerApp
+{
     explicit AccountApp(const QString &role = u"customer"_s, const QString &locale = u"en"_s,
                         const QList<QJsonObject> &addresses = {})
         : CustomerApp(role, locale)
