@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -159,6 +160,20 @@ std::wstring unescaped(const std::wstring &text)
     return out;
 }
 
+// Waits up to a minute for the started process to end (ends it otherwise), closes its
+// handles, and tells whether it ended by itself and with what exit code.
+std::pair<bool, DWORD> endOf(const PROCESS_INFORMATION &process)
+{
+    const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    if (waited != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return { waited == WAIT_OBJECT_0, exitCode };
+}
+
 int launch(const wchar_t *program, const wchar_t *tail)
 {
     std::wstring commandLine = L"\"" + std::wstring(program) + L"\" " + unescaped(tail);
@@ -170,15 +185,8 @@ int launch(const wchar_t *program, const wchar_t *tail)
         print("launched=0 error=" + std::to_string(GetLastError()));
         return 1;
     }
-    const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    if (waited != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 99);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    print("launched=1 finished=" + std::string(waited == WAIT_OBJECT_0 ? "1" : "0")
-          + " exit=" + std::to_string(exitCode));
+    const auto [finished, exitCode] = endOf(process);
+    print("launched=1 finished=" + std::string(finished ? "1" : "0") + " exit=" + std::to_string(exitCode));
     return 0;
 }
 
@@ -235,17 +243,11 @@ int firstFrame(const wchar_t *program)
     }
     if (found.window)
         PostMessageW(found.window, WM_CLOSE, 0, 0);
-    const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    if (waited != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 99);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const auto [finished, exitCode] = endOf(process);
     char shown[32];
     std::snprintf(shown, sizeof shown, "%.1f", shownMs);
-    print("firstframe_ms=" + std::string(shown) + " finished="
-          + std::string(waited == WAIT_OBJECT_0 ? "1" : "0") + " exit=" + std::to_string(exitCode));
+    print("firstframe_ms=" + std::string(shown) + " finished=" + std::string(finished ? "1" : "0")
+          + " exit=" + std::to_string(exitCode));
     return 0;
 }
 
