@@ -47,15 +47,43 @@ QCoro::Task<> NotificationsProvider::load()
 {
     Operation operation(*this, _loading);
     try {
-        const QList<InAppNotificationModel> loaded = co_await _repository.listNotifications();
-        if (operation.stale())
-            co_return;
-        _notifications = loaded;
-        _storedUnreadCount = std::count_if(loaded.cbegin(), loaded.cend(),
-                                           [](const InAppNotificationModel &each) { return !each.isRead; });
+        // A list asked before a marking reached the server may show it unread: asked again,
+        // a few times at most. A marking still on its way stays shown.
+        for (int attempt = 1;; ++attempt) {
+            const quint64 asked = _asking();
+            QList<InAppNotificationModel> loaded = co_await _repository.listNotifications();
+            if (operation.stale())
+                co_return;
+            if (_current(&_notifications, asked)) {
+                _notifications = _withMarkingsKept(std::move(loaded));
+                _storedUnreadCount = unread().size();
+                break;
+            }
+            if (attempt == 3)
+                break;
+        }
     } catch (...) {
         operation.fail(OnFailure::drop);
     }
+}
+
+QList<InAppNotificationModel>
+NotificationsProvider::_withMarkingsKept(QList<InAppNotificationModel> loaded) const
+{
+    if (!_markingAllAt && _markedAt.isEmpty())
+        return loaded;
+    for (InAppNotificationModel &each : loaded) {
+        if (each.isRead)
+            continue;
+        if (_markingAllAt)
+            each.readAt = _markingAllAt;
+        else if (_markedAt.contains(each.id))
+            each.readAt = _markedAt.value(each.id);
+        else
+            continue;
+        each.isRead = true;
+    }
+    return loaded;
 }
 
 QCoro::Task<> NotificationsProvider::loadUnreadCount()
@@ -90,15 +118,18 @@ void NotificationsProvider::_rollBack(const Marking &marking)
 {
     _storedUnreadCount += marking.countLowered;
     // Only what still shows this marking goes back: a notification a load replaced
-    // meanwhile holds the server's word.
+    // meanwhile holds the server's word. One a load brought while the marking was on its
+    // way was unread on the server.
     _notifications = listpatch::updateWhere(
         _notifications,
         [&](const InAppNotificationModel &each) {
-            return marking.previous.contains(each.id) && each.isRead && each.readAt == marking.markedAt;
+            return each.isRead && each.readAt == marking.markedAt
+                && (marking.all || marking.ids.contains(each.id) || marking.previous.contains(each.id));
         },
         [&](const InAppNotificationModel &each) {
             InAppNotificationModel restored = each;
-            std::tie(restored.isRead, restored.readAt) = marking.previous.value(each.id);
+            std::tie(restored.isRead, restored.readAt)
+                = marking.previous.value(each.id, { false, std::nullopt });
             return restored;
         });
 }
@@ -110,8 +141,11 @@ QCoro::Task<> NotificationsProvider::markRead(QStringList notificationIds)
     const QSet<QString> ids(notificationIds.cbegin(), notificationIds.cend());
     Marking marking;
     marking.markedAt = _clock();
-    for (const QString &id : ids)
+    marking.ids = ids;
+    for (const QString &id : ids) {
         ++_markingIds[id];
+        _markedAt.insert(id, marking.markedAt);
+    }
     marking.countLowered = std::min<qint64>(_storedUnreadCount, ids.size());
     _storedUnreadCount -= marking.countLowered;
     _markLocally([&ids](const InAppNotificationModel &each) { return ids.contains(each.id); }, marking);
@@ -132,9 +166,13 @@ QCoro::Task<> NotificationsProvider::markRead(QStringList notificationIds)
     }
     if (failure)
         _rollBack(marking);
+    else
+        _changed(&_notifications);
     for (const QString &id : ids) {
-        if (--_markingIds[id] <= 0)
+        if (--_markingIds[id] <= 0) {
             _markingIds.remove(id);
+            _markedAt.remove(id);
+        }
     }
     notifyListeners();
     if (failure)
@@ -148,6 +186,8 @@ QCoro::Task<> NotificationsProvider::markAllRead()
     _isMarkingAll = true;
     Marking marking;
     marking.markedAt = _clock();
+    marking.all = true;
+    _markingAllAt = marking.markedAt;
     marking.countLowered = std::max<qint64>(_storedUnreadCount, 0);
     _storedUnreadCount = 0;
     _markLocally([](const InAppNotificationModel &each) { return !each.isRead; }, marking);
@@ -168,7 +208,10 @@ QCoro::Task<> NotificationsProvider::markAllRead()
     }
     if (failure)
         _rollBack(marking);
+    else
+        _changed(&_notifications);
     _isMarkingAll = false;
+    _markingAllAt.reset();
     notifyListeners();
     if (failure)
         std::rethrow_exception(failure);
@@ -181,6 +224,8 @@ void NotificationsProvider::_clearUserState()
     _loading.set(false);
     _isMarkingAll = false;
     _markingIds.clear();
+    _markedAt.clear();
+    _markingAllAt.reset();
 }
 
 void NotificationsProvider::dispose()

@@ -68,12 +68,17 @@ private:
         // The earlier read flag and time of each notification the marking changed.
         QHash<QString, std::pair<bool, std::optional<QDateTime>>> previous;
         qint64 countLowered = 0;
+        // The ids marked, or every notification.
+        QSet<QString> ids;
+        bool all = false;
     };
 
     void _onPushMessage();
     // Marks read every notification the predicate selects, remembering what it was.
     template<class Predicate> void _markLocally(Predicate selects, Marking &marking);
     void _rollBack(const Marking &marking);
+    // `loaded` with what the markings still on their way marked read shown read.
+    QList<InAppNotificationModel> _withMarkingsKept(QList<InAppNotificationModel> loaded) const;
 
     NotificationsRepository &_repository;
     QMetaObject::Connection _pushSubscription;
@@ -84,4 +89,8 @@ private:
     bool _isMarkingAll = false;
     // Running mark-read requests per id (two overlapping ones may share an id).
     QHash<QString, int> _markingIds;
+    // When each id on its way was marked (the latest marking of it), and when the
+    // running mark-all began.
+    QHash<QString, QDateTime> _markedAt;
+    std::optional<QDateTime> _markingAllAt;
 };

@@ -227,6 +227,94 @@ private Q_SLOTS:
         QCOMPARE(describe(f.provider.notifications()), QStringLiteral("n1:read@9:00"));
     }
 
+    // A list the server made before it saw a marking must not show the notification
+    // unread again: while the marking is on its way it stays marked, and a refusal then
+    // puts back the server's word.
+    void aLoadWhileAMarkingIsOnItsWayKeepsItMarked_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("accepted") << false << "n1:read@12:00 n2 n3 (2)";
+        QTest::newRow("refused") << true << "n1 n2 n3 (3)";
+    }
+
+    void aLoadWhileAMarkingIsOnItsWayKeepsItMarked()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, after);
+        Notifications f;
+        f.loadList({ notification("n1", false), notification("n2", false) });
+        if (refused)
+            f.backend.on("POST", "notifications/read/", Reply::error(500, QStringLiteral("Try later")));
+        f.backend.hold("POST", "notifications/read/");
+        auto marking = f.provider.markRead({ QStringLiteral("n1") });
+        QVERIFY(f.backend.waitForRequests(2));
+        f.backend.once("GET", "notifications/",
+                       Reply::json(QJsonArray { notification("n1", false), notification("n2", false),
+                                                notification("n3", false) }));
+        runSync(f.provider.load());
+        QCOMPARE(describe(f.provider.notifications()), QStringLiteral("n1:read@12:00 n2 n3"));
+        QCOMPARE(f.provider.unreadCount(), 2);
+
+        f.backend.release("POST", "notifications/read/");
+        QCOMPARE(bool(failureOf(std::move(marking))), refused);
+        QCOMPARE(f.log.seen().constLast(), after);
+    }
+
+    // A list asked before the marking reached the server and answered after it is asked
+    // again; so is one asked before a mark-all.
+    void aLoadAskedBeforeAMarkingAsksAgain_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("mark read") << false;
+        QTest::newRow("mark all read") << true;
+    }
+
+    void aLoadAskedBeforeAMarkingAsksAgain()
+    {
+        QFETCH(bool, all);
+        Notifications f;
+        f.loadList({ notification("n1", false), notification("n2", true) });
+        f.backend.hold("GET", "notifications/");
+        f.backend.once("GET", "notifications/",
+                       Reply::json(QJsonArray { notification("n1", false), notification("n2", true) }));
+        auto loading = f.provider.load();
+        QVERIFY(f.backend.waitForRequests("GET", "notifications/", 2));
+        runSync(all ? f.provider.markAllRead() : f.provider.markRead({ QStringLiteral("n1") }));
+
+        f.backend.on("GET", "notifications/",
+                     Reply::json(QJsonArray { notification("n1", true), notification("n2", true) }));
+        f.backend.stopHolding("GET", "notifications/");
+        runSync(std::move(loading));
+        QCOMPARE(f.backend.requestCount("GET", "notifications/"), 3);
+        QCOMPARE(describe(f.provider.notifications()), QStringLiteral("n1:read@9:00 n2:read@9:00"));
+        QCOMPARE(f.provider.unreadCount(), 0);
+    }
+
+    // What a load brings while a mark-all is on its way shows read; a refusal makes it
+    // unread again.
+    void aLoadWhileMarkingAllKeepsEveryNotificationMarked()
+    {
+        Notifications f;
+        f.loadList({ notification("n1", false) });
+        f.backend.on("POST", "notifications/read-all/", Reply::error(500, QStringLiteral("Try later")));
+        f.backend.hold("POST", "notifications/read-all/");
+        auto marking = f.provider.markAllRead();
+        QVERIFY(f.backend.waitForRequests(2));
+        f.backend.once("GET", "notifications/",
+                       Reply::json(QJsonArray { notification("n3", false), notification("n1", false),
+                                                notification("n2", true) }));
+        runSync(f.provider.load());
+        QCOMPARE(describe(f.provider.notifications()),
+                 QStringLiteral("n3:read@12:00 n1:read@12:00 n2:read@9:00"));
+        QCOMPARE(f.provider.unreadCount(), 0);
+
+        f.backend.release("POST", "notifications/read-all/");
+        QVERIFY(failureOf(std::move(marking)));
+        QCOMPARE(describe(f.provider.notifications()), QStringLiteral("n3 n1 n2:read@9:00"));
+        QCOMPARE(f.provider.unreadCount(), 2);
+    }
+
     void markAllRead()
     {
         Notifications f;
