@@ -10,7 +10,6 @@
 #include "utils/constants/storage_keys.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <stdexcept>
 
@@ -38,16 +37,13 @@ AppHarness::AppHarness(Options options)
 
 AppHarness::~AppHarness()
 {
-    // Work the test left running (a load a screen started, a restore, a channel call)
-    // ends before the application goes; the program itself ends its event loop first.
+    // The program ends its event loop before the application goes: what is already
+    // answered or posted is handled first. The platform calls still on their way end too
+    // (a slow machine may need more than a moment): the work awaiting them would resume
+    // in a gone app. Requests still unanswered go with the application.
     if (_app) {
-        QElapsedTimer clock;
-        clock.start();
-        // The platform calls still on their way end first (a slow machine may need more
-        // than the usual moment): the work awaiting them would resume in a gone app.
-        // The wait sleeps between events rather than polling for them.
-        waitUntil([&clock] { return clock.elapsed() >= 300 && FakeChannel::callsInFlight() == 0; },
-                  std::chrono::seconds(10));
+        settle();
+        waitUntil([] { return FakeChannel::callsInFlight() == 0; }, std::chrono::seconds(10));
     }
     _app.reset();
     // Let deferred deletions of the frame run while the backend still exists.

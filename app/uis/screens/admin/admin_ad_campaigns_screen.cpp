@@ -3,7 +3,6 @@
 #include "providers/admin_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "toolkit/bottom_sheet.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/network_image.h"
 #include "toolkit/record_list.h"
@@ -11,11 +10,13 @@
 #include "uis/screens/admin/admin_ad_campaign_sheet.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/full_height_sheet.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/helpers/date_format.h"
+#include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -386,16 +387,10 @@ void AdminAdCampaignsScreen::firstFrame()
 
 QCoro::Task<> AdminAdCampaignsScreen::_review(QString campaignId)
 {
-    std::optional<AdminAdCampaignModel> campaign;
-    for (const AdminAdCampaignModel &each : read<AdminProvider>().adCampaigns()) {
-        if (each.id == campaignId)
-            campaign = each;
-    }
+    const std::optional<AdminAdCampaignModel> campaign
+        = listpatch::findById(read<AdminProvider>().adCampaigns(), campaignId);
     if (!campaign)
         co_return;
     auto *sheet = new AdminAdCampaignSheet(*campaign, AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminCampaignBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    co_await presentFullHeight(this, sheet, u"adminCampaignBottomSheet"_s);
 }

@@ -3,17 +3,18 @@
 #include "providers/admin_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "toolkit/bottom_sheet.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/admin/admin_coupon_sheet.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/full_height_sheet.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/helpers/date_format.h"
+#include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -194,16 +195,10 @@ QCoro::Task<> AdminCouponsScreen::_openSheet(std::optional<QString> couponId)
 {
     std::optional<AdminCouponModel> coupon;
     if (couponId) {
-        for (const AdminCouponModel &each : read<AdminProvider>().coupons()) {
-            if (each.id == *couponId)
-                coupon = each;
-        }
+        coupon = listpatch::findById(read<AdminProvider>().coupons(), *couponId);
         if (!coupon)
             co_return;
     }
     auto *sheet = new AdminCouponSheet(coupon, AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminCouponBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    co_await presentFullHeight(this, sheet, u"adminCouponBottomSheet"_s);
 }

@@ -3,16 +3,17 @@
 #include "providers/admin_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "toolkit/bottom_sheet.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/admin/admin_payout_sheet.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/full_height_sheet.h"
 #include "uis/widgets/admin/payout_chips.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/helpers/date_format.h"
+#include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -192,16 +193,10 @@ void AdminPayoutsScreen::firstFrame()
 
 QCoro::Task<> AdminPayoutsScreen::_openSheet(QString payoutId)
 {
-    std::optional<AdminPayoutModel> payout;
-    for (const AdminPayoutModel &each : read<AdminProvider>().payouts()) {
-        if (each.id == payoutId)
-            payout = each;
-    }
+    const std::optional<AdminPayoutModel> payout
+        = listpatch::findById(read<AdminProvider>().payouts(), payoutId);
     if (!payout)
         co_return;
     auto *sheet = new AdminPayoutSheet(*payout, AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminPayoutBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    co_await presentFullHeight(this, sheet, u"adminPayoutBottomSheet"_s);
 }
