@@ -14,7 +14,9 @@ class CartRepository;
 // cart, the checkout and the shell's badge. Every operation notifies twice (busy on,
 // busy off with the new cart). Loading, changing a quantity and removing a line drop a
 // failure (the previous cart stays); adding and the coupon operations raise it, after
-// the flag is down. Arguments go to the server unchecked: the server decides.
+// the flag is down. Arguments go to the server unchecked: the server decides. A change's
+// answer is the cart the server holds after it; a load asked before that answer came is
+// asked again, so its older copy never takes the change back (a coupon just applied).
 // reset() (when the signed-in user changes) gives the empty cart, not busy.
 class CartProvider : public ProviderBase
 {
@@ -40,6 +42,9 @@ public:
 
 private:
     void _clearUserState() override;
+    // A change made on the server: its answer, the new cart, is written and marked as a
+    // change; one that another change overtook reads the cart again. Never sent twice.
+    template<class Request> QCoro::Task<> _change(OnFailure rule, Request request);
 
     CartRepository &_repository;
     CartModel _cart;

@@ -202,6 +202,55 @@ private Q_SLOTS:
         QCOMPARE(f.log.seen(), (QStringList { "busy", "idle 4" }));
     }
 
+    // A load asked before a change answered may lack the change (the coupon the user just
+    // applied on an opening cart page): it is asked again; the change is sent once.
+    void aLoadAskedBeforeAChangeIsAskedAgain()
+    {
+        Cart f;
+        f.seed();
+        f.backend.hold("GET", "cart/");
+        f.backend.once("GET", "cart/", Reply::json(cartJson(QStringLiteral("l1:3 l2:1"))));
+        auto loading = f.provider.loadCart();
+        QVERIFY(f.backend.waitForRequests("GET", "cart/", 1));
+        f.backend.on("POST", "cart/apply-coupon/",
+                     Reply::json(cartJson(QStringLiteral("l1:3 l2:1"), QStringLiteral("EID"))));
+        runSync(f.provider.applyCoupon(QStringLiteral("EID")));
+
+        f.backend.on("GET", "cart/",
+                     Reply::json(cartJson(QStringLiteral("l1:3 l2:1"), QStringLiteral("EID"))));
+        f.backend.stopHolding("GET", "cart/");
+        runSync(std::move(loading));
+        QCOMPARE(f.provider.cart().couponCode, std::optional<QString>(QStringLiteral("EID")));
+        QCOMPARE(f.backend.requestCount("GET", "cart/"), 2);
+        QCOMPARE(f.backend.requestCount("POST", "cart/apply-coupon/"), 1);
+    }
+
+    // Two changes at once, the older answered last: its cart lacks the newer change, so
+    // the cart is read again; neither change is sent twice.
+    void aChangeAnsweredAfterANewerOneReadsTheCartAgain()
+    {
+        Cart f;
+        f.seed();
+        f.backend.hold("POST", "cart/items/");
+        f.backend.on("POST", "cart/items/", Reply::json(cartJson(QStringLiteral("l1:3 l2:1 l3:1"))));
+        auto adding = f.provider.addItem(QStringLiteral("p3"), 1, std::nullopt);
+        QVERIFY(f.backend.waitForRequests("POST", "cart/items/", 1));
+        f.backend.on("POST", "cart/apply-coupon/",
+                     Reply::json(cartJson(QStringLiteral("l1:3 l2:1 l3:1"), QStringLiteral("EID"))));
+        runSync(f.provider.applyCoupon(QStringLiteral("EID")));
+
+        f.backend.on("GET", "cart/",
+                     Reply::json(cartJson(QStringLiteral("l1:3 l2:1 l3:1"), QStringLiteral("EID"))));
+        f.backend.release("POST", "cart/items/");
+        QVERIFY(!failureOf(std::move(adding)));
+        QCOMPARE(f.provider.cart().couponCode, std::optional<QString>(QStringLiteral("EID")));
+        QCOMPARE(f.provider.itemCount(), 5);
+        QCOMPARE(f.backend.requestCount("POST", "cart/items/"), 1);
+        QCOMPARE(f.backend.requestCount("POST", "cart/apply-coupon/"), 1);
+        QCOMPARE(f.backend.requestCount("GET", "cart/"), 1);
+        QVERIFY(!f.provider.isBusy());
+    }
+
     void clearLocallyEmptiesWithoutARequest()
     {
         Cart f;
