@@ -82,10 +82,15 @@ private Q_SLOTS:
         app.harness().settle();
         auto *orders = shell->findChild<MerchantOrdersScreen *>();
         QVERIFY(orders);
-        QWidget *card = nullptr;
-        QVERIFY(waitUntil([&] { return (card = orderCard(orders, u"#O-001"_s)) != nullptr; },
-                          std::chrono::seconds(10)));
-        auto *step = testsupport::findChild<PrimaryButton>(card, u"merchantOrderCardStep"_s);
+        // Its step button; it takes no press while the orders load, as its spinner shows.
+        PrimaryButton *step = nullptr;
+        QVERIFY(waitUntil(
+            [&] {
+                QWidget *card = orderCard(orders, u"#O-001"_s);
+                step = card ? card->findChild<PrimaryButton *>(u"merchantOrderCardStep"_s) : nullptr;
+                return step && !step->isLoading();
+            },
+            std::chrono::seconds(10)));
         QCOMPARE(step->label(), AppLocalizations(u"en"_s).orderStatusLabel(u"confirmed"_s));
         click(step);
         QVERIFY(waitUntil([&] { return window->findChild<NotesSheet *>() != nullptr; }));
@@ -102,7 +107,7 @@ private Q_SLOTS:
             std::chrono::seconds(10)));
 
         // The order page: hand the delivery to the demo driver with a payout of 3,000.
-        card = orderCard(orders, u"#O-001"_s);
+        QWidget *card = orderCard(orders, u"#O-001"_s);
         click(card->findChild<QWidget *>(u"appCard"_s));
         auto *page = app.waitFor<MerchantOrderDetailScreen>();
         QVERIFY(page);
