@@ -133,7 +133,8 @@ private Q_SLOTS:
         QVERIFY(v.placeholder->isVisible());
         QVERIFY(!v.failure->isVisible());
         QVERIFY(backend.waitForRequests(1));
-        backend.releaseAll(); // the default answer: 404
+        // The default answer, 404, also to a request a late resize of the view asks again.
+        backend.stopHolding(u"GET"_s, u"/media/missing.png"_s);
         QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::failed; }));
         QVERIFY(v.failure->isVisible());
         QVERIFY(!v.placeholder->isVisible());
