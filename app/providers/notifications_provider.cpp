@@ -70,15 +70,15 @@ QCoro::Task<> NotificationsProvider::load()
 QList<InAppNotificationModel>
 NotificationsProvider::_withMarkingsKept(QList<InAppNotificationModel> loaded) const
 {
-    if (!_markingAllAt && _markedAt.isEmpty())
+    if (!_markingAllAt && _markingIds.isEmpty())
         return loaded;
     for (InAppNotificationModel &each : loaded) {
         if (each.isRead)
             continue;
         if (_markingAllAt)
             each.readAt = _markingAllAt;
-        else if (_markedAt.contains(each.id))
-            each.readAt = _markedAt.value(each.id);
+        else if (_markingIds.contains(each.id))
+            each.readAt = _markingIds.value(each.id).markedAt;
         else
             continue;
         each.isRead = true;
@@ -143,8 +143,9 @@ QCoro::Task<> NotificationsProvider::markRead(QStringList notificationIds)
     marking.markedAt = _clock();
     marking.ids = ids;
     for (const QString &id : ids) {
-        ++_markingIds[id];
-        _markedAt.insert(id, marking.markedAt);
+        MarkingId &running = _markingIds[id];
+        ++running.running;
+        running.markedAt = marking.markedAt;
     }
     marking.countLowered = std::min<qint64>(_storedUnreadCount, ids.size());
     _storedUnreadCount -= marking.countLowered;
@@ -169,10 +170,9 @@ QCoro::Task<> NotificationsProvider::markRead(QStringList notificationIds)
     else
         _changed(&_notifications);
     for (const QString &id : ids) {
-        if (--_markingIds[id] <= 0) {
-            _markingIds.remove(id);
-            _markedAt.remove(id);
-        }
+        auto running = _markingIds.find(id);
+        if (running != _markingIds.end() && --running->running <= 0)
+            _markingIds.erase(running);
     }
     notifyListeners();
     if (failure)
@@ -183,7 +183,6 @@ QCoro::Task<> NotificationsProvider::markAllRead()
 {
     if (unreadCount() == 0)
         co_return;
-    _isMarkingAll = true;
     Marking marking;
     marking.markedAt = _clock();
     marking.all = true;
@@ -210,7 +209,6 @@ QCoro::Task<> NotificationsProvider::markAllRead()
         _rollBack(marking);
     else
         _changed(&_notifications);
-    _isMarkingAll = false;
     _markingAllAt.reset();
     notifyListeners();
     if (failure)
@@ -222,9 +220,7 @@ void NotificationsProvider::_clearUserState()
     _notifications.clear();
     _storedUnreadCount = 0;
     _loading.set(false);
-    _isMarkingAll = false;
     _markingIds.clear();
-    _markedAt.clear();
     _markingAllAt.reset();
 }
 

@@ -43,9 +43,9 @@ public:
     // else the number of unread notifications in the list.
     qint64 unreadCount() const;
     bool isLoading() const { return _loading.value(); }
-    bool isMarkingAll() const { return _isMarkingAll; }
+    bool isMarkingAll() const { return _markingAllAt.has_value(); }
     // Whether a mark-read request for this id is running.
-    bool isMarking(const QString &notificationId) const { return _markingIds.value(notificationId) > 0; }
+    bool isMarking(const QString &notificationId) const { return _markingIds.contains(notificationId); }
 
     QCoro::Task<> load();
     // Takes the server's count; notifies also when the request fails.
@@ -86,11 +86,14 @@ private:
     QList<InAppNotificationModel> _notifications;
     qint64 _storedUnreadCount = 0;
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
-    bool _isMarkingAll = false;
-    // Running mark-read requests per id (two overlapping ones may share an id).
-    QHash<QString, int> _markingIds;
-    // When each id on its way was marked (the latest marking of it), and when the
-    // running mark-all began.
-    QHash<QString, QDateTime> _markedAt;
+    // The ids of the mark-read requests running: how many (two overlapping ones may share
+    // an id) and when the latest marked it.
+    struct MarkingId
+    {
+        int running = 0;
+        QDateTime markedAt;
+    };
+    QHash<QString, MarkingId> _markingIds;
+    // When the running mark-all began; none while no mark-all runs.
     std::optional<QDateTime> _markingAllAt;
 };
