@@ -201,7 +201,8 @@ private Q_SLOTS:
         QVERIFY(image.save(photo));
         driver.channels().fileSelector.queuePath(photo);
 
-        const auto step = [&](const QString &section, const QString &action) -> bool {
+        // One step of the shipment's sheet; empty when done, else what did not happen.
+        const auto step = [&](const QString &section, const QString &action) -> QByteArray {
             click(driver.window(), QStringLiteral("segment_") + section);
             driver.settle();
             QWidget *row = nullptr;
@@ -212,10 +213,10 @@ private Q_SLOTS:
                         return row != nullptr;
                     },
                     10s))
-                return false;
+                return "the shipment is not listed under " + section.toUtf8();
             click(testsupport::findChild<AppCard>(row, QStringLiteral("appCard")));
             if (!waitUntil([&] { return driver.window()->findChild<DriverShipmentSheet *>() != nullptr; }))
-                return false;
+                return "its sheet did not open";
             QPointer<DriverShipmentSheet> sheet = driver.window()->findChild<DriverShipmentSheet *>();
             if (action == QStringLiteral("delivered")) {
                 typeInto(sheet, QStringLiteral("shipmentSheetReceiver"), QStringLiteral("Zainab Ali"));
@@ -225,16 +226,23 @@ private Q_SLOTS:
                                    ->text()
                             == QStringLiteral("door.jpg");
                     }))
-                    return false;
+                    return "the proof photo was not taken";
                 click(sheet, QStringLiteral("shipmentSheetCashCollected"));
             }
-            click(sheet, QStringLiteral("shipmentAction_") + action);
-            return waitUntil([&] { return sheet.isNull(); }, 15s);
+            // The steps take no press while the shipments load.
+            if (!pressWhenReady(sheet, QStringLiteral("shipmentAction_") + action))
+                return "the " + action.toUtf8() + " button never took a press";
+            if (!waitUntil([&] { return sheet.isNull(); }, 15s))
+                return "the sheet stayed open after " + action.toUtf8();
+            return {};
         };
-        QVERIFY(step(QStringLiteral("queue"), QStringLiteral("accept")));
-        QVERIFY(step(QStringLiteral("queue"), QStringLiteral("picked_up")));
-        QVERIFY(step(QStringLiteral("open"), QStringLiteral("in_transit")));
-        QVERIFY(step(QStringLiteral("open"), QStringLiteral("delivered")));
+        for (const auto &[section, action] : { std::pair { "queue", "accept" },
+                                               { "queue", "picked_up" },
+                                               { "open", "in_transit" },
+                                               { "open", "delivered" } }) {
+            const QByteArray failure = step(QString::fromLatin1(section), QString::fromLatin1(action));
+            QVERIFY2(failure.isEmpty(), failure.constData());
+        }
 
         // Finished: among the completed ones, and the customer saw it arrive.
         click(driver.window(), QStringLiteral("segment_completed"));

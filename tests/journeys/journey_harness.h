@@ -20,6 +20,7 @@
 #include "toolkit/drop_down.h"
 #include "tools/demo_backend/demo_backend_process.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/primary_button.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -174,6 +175,25 @@ inline QString backendToken(const QUrl &base, const demoaccounts::Account &accou
 inline void typeInto(QWidget *root, const QString &name, const QString &text)
 {
     testsupport::typeText(testsupport::findChild<AppTextField>(root, name)->editor(), text);
+}
+
+// Presses the button of that name below the root once it takes presses, as a user waits
+// for it: shown, enabled, and (a primary button) without its spinner. False when it
+// never does.
+inline bool pressWhenReady(QWidget *root, const QString &name,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    QWidget *button = nullptr;
+    const bool ready = testsupport::waitUntil(
+        [&] {
+            button = root->findChild<QWidget *>(name);
+            const auto *primary = qobject_cast<PrimaryButton *>(button);
+            return button && button->isVisible() && button->isEnabled() && !(primary && primary->isLoading());
+        },
+        timeout);
+    if (ready)
+        testsupport::click(button);
+    return ready;
 }
 
 // Chooses an item of a drop-down with the keyboard, as a user would.
