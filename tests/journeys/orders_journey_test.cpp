@@ -242,7 +242,9 @@ private Q_SLOTS:
                                   ->findChild<QWidget *>(u"appTextFieldInput"_s),
                               u"One scarf arrived torn."_s);
         harness.settle();
-        click(form, u"returnRequestSubmit"_s);
+        // The button takes no press while an order loads (its spinner shows), as when the
+        // order page beneath reloads it.
+        QVERIFY(pressWhenReady(form, u"returnRequestSubmit"_s));
         QVERIFY(waitUntil([&] { return harness.currentPage<OrderDetailScreen>() == page; }, 15s));
         QVERIFY(MessageBar::of(page).text().endsWith(u"REQUESTED."_s));
         QVERIFY(waitUntil(
