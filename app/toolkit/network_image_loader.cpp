@@ -86,14 +86,31 @@ QImage cutCorners(const QImage &image, QSize box, NetworkImageLoader::Corners co
     return cut;
 }
 
+QPointer<NetworkImageLoader> &sharedLoader()
+{
+    static QPointer<NetworkImageLoader> loader;
+    return loader;
+}
+
+// Its network manager runs a thread of its own, which ends with the manager. Ended as
+// the application's children are, once the application has gone, an event that thread
+// delivers in the meantime finds no application and crashes the process on its way out.
+void deleteSharedLoader()
+{
+    delete sharedLoader().data();
+}
+
 } // namespace
 
 NetworkImageLoader &NetworkImageLoader::instance()
 {
-    static QPointer<NetworkImageLoader> loader;
-    if (!loader)
-        // The application owns it, so it goes before the network stack does.
+    QPointer<NetworkImageLoader> &loader = sharedLoader();
+    if (!loader) {
+        // The application owns it, so it goes before the network stack does, and while the
+        // application still stands.
         loader = new NetworkImageLoader(QCoreApplication::instance());
+        qAddPostRoutine(deleteSharedLoader);
+    }
     return *loader;
 }
 

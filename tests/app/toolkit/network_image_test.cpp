@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -469,6 +471,22 @@ private Q_SLOTS:
 
         loader.setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
                                      + u"/images"_s);
+    }
+
+    // The loader's network manager runs a thread of its own, which must end while the
+    // application stands: an event it delivered after the application had gone crashed
+    // the process on its way out. The verdict comes at the end of the process, which then
+    // exits with a failure when the loader outlived the application.
+    void theLoaderEndsWhileTheApplicationStands()
+    {
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        QVERIFY(loader.parent() == QCoreApplication::instance());
+        QObject::connect(&loader, &QObject::destroyed, [] {
+            if (!QCoreApplication::instance()) {
+                std::fputs("the image loader outlived the application\n", stderr);
+                std::_Exit(3);
+            }
+        });
     }
 };
 
