@@ -108,9 +108,7 @@ private Q_SLOTS:
         QVERIFY(chooseByKeyboard(testsupport::findChild<DropDown>(composer, u"adminBroadcastRole"_s),
                                  u"customer"_s));
         app.harness().settle();
-        auto *send = testsupport::findChild<PrimaryButton>(composer, u"adminBroadcastSend"_s);
-        QVERIFY(waitUntil([&] { return send->isEnabled(); }));
-        click(send);
+        QVERIFY(pressWhenReady(composer, u"adminBroadcastSend"_s));
         QWidget *confirm = nullptr;
         QVERIFY(
             waitUntil([&] { return (confirm = window->findChild<QWidget *>(u"adminBroadcastConfirm"_s)); }));

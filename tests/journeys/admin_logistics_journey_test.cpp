@@ -114,9 +114,7 @@ private Q_SLOTS:
         testsupport::typeText(
             testsupport::findChild<AppTextField>(sheet, u"adminShipmentSheetNote"_s)->editor(),
             u"Customer reachable after 5 pm"_s);
-        auto *reassign = testsupport::findChild<QPushButton>(sheet, u"adminShipmentSheetReassign"_s);
-        QVERIFY(waitUntil([&] { return reassign->isEnabled(); }));
-        click(reassign);
+        QVERIFY(pressWhenReady(sheet, u"adminShipmentSheetReassign"_s));
         QVERIFY(
             waitUntil([&] { return !window->findChild<AdminShipmentSheet *>(); }, std::chrono::seconds(10)));
         const QJsonObject after = heldShipment(app, token, failedCode);

@@ -111,11 +111,7 @@ private Q_SLOTS:
         click(card->findChild<QWidget *>(u"appCard"_s));
         auto *page = app.waitFor<MerchantOrderDetailScreen>();
         QVERIFY(page);
-        QVERIFY(waitUntil([&] {
-            return testsupport::findChild<QPushButton>(page, u"merchantOrderAssign"_s)->isVisible()
-                && testsupport::findChild<QPushButton>(page, u"merchantOrderAssign"_s)->isEnabled();
-        }));
-        click(page, u"merchantOrderAssign"_s);
+        QVERIFY(pressWhenReady(page, u"merchantOrderAssign"_s));
         QWidget *sheet = nullptr;
         QVERIFY(waitUntil(
             [&] { return (sheet = window->findChild<QWidget *>(u"merchantAssignSheet"_s)) != nullptr; },

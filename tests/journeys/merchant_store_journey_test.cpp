@@ -139,9 +139,7 @@ private Q_SLOTS:
         typeInto(settings, u"merchantPayoutAccount"_s, u"0045127788"_s);
         typeInto(settings, u"merchantPayoutIban"_s, u"IQ98RAFI000000045127788"_s);
         // The workspace's own loads keep the store busy for a moment: save once it is free.
-        QVERIFY(waitUntil(
-            [&] { return testsupport::findChild<QWidget>(settings, u"merchantPayoutSave"_s)->isEnabled(); }));
-        click(settings, u"merchantPayoutSave"_s);
+        QVERIFY(pressWhenReady(settings, u"merchantPayoutSave"_s));
         QVERIFY(waitUntil([&] { return !app.harness().currentPage<MerchantPayoutSettingsScreen>(); },
                           std::chrono::seconds(15)));
 

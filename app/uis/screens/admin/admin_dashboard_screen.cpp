@@ -6,7 +6,6 @@
 #include "providers/cms_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "toolkit/bottom_sheet.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
@@ -14,6 +13,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/full_height_sheet.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/page_states.h"
@@ -548,10 +548,7 @@ QCoro::Task<> AdminDashboardScreen::_editBanner()
 {
     QPointer self(this);
     auto *sheet = new AdminCmsSheet(read<CmsProvider>().settings(), AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminCmsBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    co_await presentFullHeight(this, sheet, u"adminCmsBottomSheet"_s);
     // The card follows the settings the provider adopted.
     if (self)
         self->markNeedsRebuild();

@@ -3,7 +3,6 @@
 #include "providers/admin_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "toolkit/bottom_sheet.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
@@ -12,6 +11,7 @@
 #include "uis/screens/admin/admin_merchant_sheet.h"
 #include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/widgets/admin/filtered_list_header.h"
+#include "uis/widgets/admin/full_height_sheet.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/admin/merchant_status_badge.h"
@@ -19,6 +19,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
+#include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -337,15 +338,10 @@ QCoro::Task<> AdminMerchantsScreen::_approve(QString merchantId)
 
 QCoro::Task<> AdminMerchantsScreen::_review(QString merchantId)
 {
-    const QList<AdminMerchantModel> &merchants = read<AdminProvider>().merchants();
-    const auto found
-        = std::find_if(merchants.cbegin(), merchants.cend(),
-                       [&](const AdminMerchantModel &merchant) { return merchant.id == merchantId; });
-    if (found == merchants.cend())
+    const std::optional<AdminMerchantModel> merchant
+        = listpatch::findById(read<AdminProvider>().merchants(), merchantId);
+    if (!merchant)
         co_return;
-    auto *sheet = new AdminMerchantSheet(*found, AppLocalizations::of(this).locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"adminMerchantBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    auto *sheet = new AdminMerchantSheet(*merchant, AppLocalizations::of(this).locale());
+    co_await presentFullHeight(this, sheet, u"adminMerchantBottomSheet"_s);
 }
