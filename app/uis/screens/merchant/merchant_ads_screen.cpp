@@ -323,7 +323,7 @@ void MerchantAdsScreen::rebuild()
 
     _appBar->setTitle(texts.t(u"merchant_ads"_s));
     _create->setText(texts.t(u"create_ad"_s));
-    _create->setIcon(AppIcons::icon(u"campaign"_s, AppPalette::current().gold));
+    _create->setIcon(AppIcons::icon(u"campaign"_s, AppTheme::buttonInk(_create)));
     const QList<MerchantAdCampaignSummary> &campaigns = merchant.adCampaigns();
     if (merchant.isBusy() && campaigns.isEmpty()) {
         _states->showLoading();
@@ -334,6 +334,10 @@ void MerchantAdsScreen::rebuild()
     _weeklyPrice->setText(MoneyFormatter::formatIqd(weeklyPriceMinor, language));
     _monthlyLabel->setText(texts.t(u"monthly_ad"_s));
     _monthlyPrice->setText(MoneyFormatter::formatIqd(monthlyPriceMinor, language));
+    // Their start edge follows a change of language too, not only the language they
+    // were made in.
+    for (QLabel *label : { _weeklyLabel, _weeklyPrice, _monthlyLabel, _monthlyPrice })
+        ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
     _empty->setIcon(AppIcons::icon(u"campaign"_s, AppPalette::current().gold));
     _empty->setVisible(campaigns.isEmpty());
     // An empty list is not refreshed by F5; a listed one is.

@@ -313,7 +313,7 @@ void MerchantDashboardScreen::rebuild()
     _registerTitle->setText(texts.t(u"register_your_store"_s));
     _registerText->setText(texts.t(u"merchant_profile_setup_message"_s));
     _createProfile->setText(texts.t(u"create_merchant_profile"_s));
-    _createProfile->setIcon(AppIcons::icon(u"storefront"_s, AppPalette::current().onAccent));
+    _createProfile->setIcon(AppIcons::icon(u"storefront"_s, AppTheme::buttonInk(_createProfile)));
     if (!registered)
         return;
 

@@ -222,7 +222,7 @@ void MerchantDriversScreen::rebuild()
 
     _appBar->setTitle(texts.t(u"merchant_drivers"_s));
     _add->setText(texts.t(u"admin_add_driver"_s));
-    _add->setIcon(AppIcons::icon(u"person_add"_s, AppPalette::current().gold));
+    _add->setIcon(AppIcons::icon(u"person_add"_s, AppTheme::buttonInk(_add)));
     const QList<MerchantAssignableDriverSummary> &drivers = merchant.managedDrivers();
     if (merchant.isBusy() && drivers.isEmpty() && merchant.driverApplications().isEmpty()) {
         _states->showLoading();

@@ -162,7 +162,7 @@ void MerchantProductsScreen::rebuild()
     const bool canAdd = _canAddProduct();
 
     _add->setText(texts.t(u"add_product"_s));
-    _add->setIcon(AppIcons::icon(u"add"_s, AppPalette::current().onAccent));
+    _add->setIcon(AppIcons::icon(u"add"_s, AppTheme::buttonInk(_add)));
     _add->setEnabled(canAdd);
     _add->adjustSize();
     _placeAddButton();

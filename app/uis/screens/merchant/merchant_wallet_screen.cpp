@@ -323,7 +323,7 @@ void MerchantWalletScreen::rebuild()
                                ? texts.merchantStatusLabel(status->merchantStatus.value_or(u"pending"_s))
                                : texts.t(u"payout_required_before_disbursement"_s));
     _configure->setText(texts.t(u"configure_payout_settings"_s));
-    _configure->setIcon(AppIcons::icon(u"account_balance"_s, AppPalette::current().gold));
+    _configure->setIcon(AppIcons::icon(u"account_balance"_s, AppTheme::buttonInk(_configure)));
 
     _request->setLabel(texts.t(u"request_payout"_s));
     _reloadError->setText(_reloadFailure ? texts.t(u"wallet_reload_failed"_s) + u' ' + *_reloadFailure

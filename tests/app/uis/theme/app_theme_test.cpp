@@ -2,6 +2,7 @@
 #include "uis/widgets/common/primary_button.h"
 #include "utils/constants/dark_mode.h"
 #include "uis/theme/app_fonts.h"
+#include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "fixtures/pixel_checks.h"
 
@@ -9,7 +10,9 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 class AppThemeTest : public QObject
 {
@@ -113,6 +116,60 @@ private Q_SLOTS:
         QVERIFY(hasPixelNear(image, QColor(0xC9A84C), 6));
         QVERIFY(hasPixelNear(image, ink, 6));
         QVERIFY(!hasPixelNear(image, other, 6));
+    }
+
+    // An icon on a filled button is drawn in the button's ink, so it stands out from the
+    // fill as the label does (gold on gold would vanish).
+    void iconsOnFilledButtonsStandOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("buttonStyle");
+        for (const bool dark : { true, false }) {
+            for (const QString &style : { QString(), QStringLiteral("elevated"), QStringLiteral("danger"),
+                                          QStringLiteral("success") })
+                QTest::addRow("%s %s", dark ? "dark" : "light",
+                              style.isEmpty() ? "filled" : qPrintable(style))
+                    << dark << style;
+        }
+    }
+
+    void iconsOnFilledButtonsStandOut()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, buttonStyle);
+        darkModeActive = dark;
+        AppTheme::apply(QStringLiteral("en"));
+        QPushButton button;
+        if (!buttonStyle.isEmpty())
+            button.setProperty("buttonStyle", buttonStyle);
+        const QColor ink = AppTheme::buttonInk(&button);
+        button.setIcon(AppIcons::icon(QStringLiteral("person_add"), ink));
+        button.setIconSize(QSize(24, 24));
+        button.resize(120, 54);
+        const QImage image = button.grab().toImage();
+        // The fill, between the rounded corner and the icon in the middle.
+        const QColor fill = image.pixelColor(24, 27);
+        QVERIFY2(contrast(ink, fill) >= 3.0,
+                 qPrintable(QStringLiteral("%1 on %2").arg(ink.name(), fill.name())));
+        // And the icon is drawn in that ink.
+        QVERIFY(hasPixelNear(image.copy(40, 8, 40, 38), ink, 12));
+    }
+
+private:
+    static double luminance(const QColor &color)
+    {
+        const auto channel = [](double value) {
+            value /= 255.0;
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green())
+            + 0.0722 * channel(color.blue());
+    }
+    static double contrast(const QColor &a, const QColor &b)
+    {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
     }
 };
 

@@ -1,6 +1,10 @@
 #include "uis/screens/merchant/merchant_store_fixture.h"
 
+#include "providers/locale_provider.h"
+#include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "uis/theme/app_theme.h"
+#include "fixtures/pixel_checks.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
 #include "toolkit/segmented_control.h"
@@ -72,9 +76,28 @@ private Q_SLOTS:
         QCOMPARE(app.text(u"merchantAdsWeeklyPrice"_s), weekly);
         QCOMPARE(app.text(u"merchantAdsMonthlyPrice"_s), monthly);
         QCOMPARE(app.text(u"merchantAdsWeeklyPriceLabel"_s), app.t(u"weekly_ad"_s));
+        // The create button's icon is drawn in the button's ink, not in its gold fill.
+        auto *create = app.part<QPushButton>(u"merchantAdsCreate"_s);
+        QVERIFY(hasPixelNear(create->icon().pixmap(24, 24).toImage(), AppTheme::buttonInk(create), 12));
         // Nothing listed: the empty state under the prices.
         QVERIFY(app.visible(u"merchantAdsEmpty"_s));
         QVERIFY(app.cards().isEmpty());
+    }
+
+    // The price boxes start at the page's start edge also after a change of language.
+    void pricesFollowALanguageSwitch()
+    {
+        Ads app(u"en"_s);
+        app.openScreen({});
+        const auto edge = [&](const QString &name) {
+            return Qt::Alignment(app.part<QLabel>(name)->alignment() & (Qt::AlignLeft | Qt::AlignRight));
+        };
+        QCOMPARE(edge(u"merchantAdsWeeklyPrice"_s), Qt::Alignment(Qt::AlignLeft));
+        runSync(app.harness.read<LocaleProvider>().setLocale(u"ar"_s));
+        app.harness.settle();
+        for (const QString &name : { u"merchantAdsWeeklyPrice"_s, u"merchantAdsWeeklyPriceLabel"_s,
+                                     u"merchantAdsMonthlyPrice"_s, u"merchantAdsMonthlyPriceLabel"_s })
+            QCOMPARE(edge(name), Qt::Alignment(Qt::AlignRight));
     }
 
     // The review state, first matching row wins.
