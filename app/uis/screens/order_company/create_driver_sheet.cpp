@@ -92,8 +92,15 @@ QCoro::Task<> CreateDriverSheet::_save()
         showMessage(AppLocalizations::of(this).t(u"driver_fields_required"_s), { .error = true });
         co_return;
     }
-    const QString phone = normalizeIraqiPhoneNumber(phoneText).value_or(phoneText);
-    const auto create = [this, fullName, password, phone, area, vehicle] {
+    // The driver signs in with this number, and sign-in takes only an Iraqi mobile number:
+    // anything else would make an account nobody can use.
+    const std::optional<QString> phone = normalizeIraqiPhoneNumber(phoneText);
+    if (!phone || !isIraqiMobileNumber(*phone)) {
+        _phone->setError(AppLocalizations::of(this).t(u"enter_valid_iraqi_phone"_s));
+        co_return;
+    }
+    _phone->setError({});
+    const auto create = [this, fullName, password, phone = *phone, area, vehicle] {
         return read<LogisticsProvider>().createOrderCompanyDriver(fullName, password, phone, area, vehicle);
     };
     const bool saved = co_await _saving->run(create);

@@ -12,11 +12,12 @@ class QLabel;
 
 // The order company's form for a new driver account of its own, as the content of a
 // full-height bottom sheet: full name, phone number, password, vehicle type and service
-// area. Name, phone, password and vehicle type are required (blanks count as empty);
-// the phone number is sent in the international Iraqi form when it is one, else as
-// typed (trimmed); the password exactly as typed. A save the server took closes the
-// sheet with true (the new driver is first in the company's list); a refused one shows
-// the server's message and keeps everything typed.
+// area. Name, phone, password and vehicle type are required (blanks count as empty).
+// The phone number is the driver's sign-in number, so only an Iraqi mobile number is
+// taken (sent in its international form; anything else is refused on its field); the
+// password goes exactly as typed. A save the server took closes the sheet with true
+// (the new driver is first in the company's list); a refused one shows the server's
+// message and keeps everything typed.
 // Parts: "createDriverTitle", "createDriverName", "createDriverPhone",
 // "createDriverPassword" (eye "createDriverPasswordToggle"), "createDriverVehicle",
 // "createDriverArea", "createDriverSave".

@@ -9,6 +9,7 @@
 #include "toolkit/record_list.h"
 #include "uis/screens/order_company/assign_driver_sheet.h"
 #include "uis/screens/order_company/create_driver_sheet.h"
+#include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -242,7 +243,13 @@ void OrderCompanyShellScreen::build()
     _tabs->addWidget(_driverStates);
 
     _states->setContent(_tabs);
-    _frame->setBody(_states);
+    // The lists, and the account page: the company's user signs out, changes the
+    // password, the language and the look there, as every other workspace's user does.
+    _pages = new QStackedWidget;
+    _pages->addWidget(_states);
+    _profile = new WorkspaceProfileScreen({}, true);
+    _pages->addWidget(_profile);
+    _frame->setBody(_pages);
 
     _addDriver = new QPushButton;
     _addDriver->setObjectName(u"orderCompanyAddDriver"_s);
@@ -253,7 +260,7 @@ void OrderCompanyShellScreen::build()
 
 void OrderCompanyShellScreen::selectTab(int index)
 {
-    if (index < 0 || index > 1)
+    if (index < 0 || index > profileTab)
         return;
     _selectedIndex = index;
     markNeedsRebuild();
@@ -276,14 +283,18 @@ void OrderCompanyShellScreen::rebuild()
             { { texts.t(u"admin_shipments"_s), AppIcons::icon(u"local_shipping"_s, palette.muted),
                 AppIcons::icon(u"local_shipping"_s, palette.gold) },
               { texts.t(u"admin_drivers"_s), AppIcons::icon(u"people"_s, palette.muted),
-                AppIcons::icon(u"people"_s, palette.gold) } });
-        _frame->setTitle(texts.t(u"order_company_console"_s));
+                AppIcons::icon(u"people"_s, palette.gold) },
+              { texts.t(u"profile"_s), AppIcons::icon(u"person_outline"_s, palette.muted),
+                AppIcons::icon(u"person"_s, palette.gold) } });
         _addDriver->setText(texts.t(u"admin_add_driver"_s));
-        _addDriver->setIcon(AppIcons::icon(u"person_add"_s, palette.gold));
+        _addDriver->setIcon(AppIcons::icon(u"person_add"_s, AppTheme::buttonInk(_addDriver)));
     }
+    _frame->setTitle(texts.t(_selectedIndex == profileTab ? u"profile"_s : u"order_company_console"_s));
     _frame->setSelectedIndex(_selectedIndex);
     _addDriver->setVisible(_selectedIndex == 1);
-    _tabs->setCurrentIndex(_selectedIndex);
+    _pages->setCurrentIndex(_selectedIndex == profileTab ? 1 : 0);
+    if (_selectedIndex != profileTab)
+        _tabs->setCurrentIndex(_selectedIndex);
 
     const QList<DriverShipmentModel> &shipments = logistics.companyShipments();
     const QList<MerchantAssignableDriverSummary> &drivers = logistics.companyDrivers();

@@ -10,13 +10,15 @@ class PageStates;
 class QPushButton;
 class QStackedWidget;
 class RecordList;
+class WorkspaceProfileScreen;
 
 // The order company's console: the shipments merchants handed to the company, those
 // without a driver first, each with a button to assign (or reassign) one of the
-// company's drivers with a payout and a note; and the company's drivers, with a button
-// to add one. Loads both lists after its first frame; F5 reloads the tab shown. A
-// finished shipment (delivered, failed, canceled, completed) offers no assignment, and
-// no assignment starts while one runs.
+// company's drivers with a payout and a note; the company's drivers, with a button to
+// add one; and the account page (WorkspaceProfileScreen: password, language, look,
+// notifications, messages, the marketplace, sign-out). Loads both lists after its
+// first frame; F5 reloads the tab shown. A finished shipment (delivered, failed,
+// canceled, completed) offers no assignment, and no assignment starts while one runs.
 // Parts: "orderCompanyShell", "orderCompanyLoading", "orderCompanyShipments" (empty
 // "orderCompanyShipmentsEmpty", list "orderCompanyShipmentsList" of "companyShipmentCard":
 // "companyShipmentCode", "companyShipmentStatus", "companyShipmentOrder",
@@ -24,12 +26,15 @@ class RecordList;
 // "companyShipmentItems", "companyShipmentFee", "companyShipmentDriver",
 // "companyShipmentAssign"), "orderCompanyDrivers" (empty "orderCompanyDriversEmpty",
 // list "orderCompanyDriversList" of "companyDriverCard": "companyDriverName",
-// "companyDriverDetails", "companyDriverStatus"), "orderCompanyAddDriver".
+// "companyDriverDetails", "companyDriverStatus"), "orderCompanyAddDriver", and the
+// third tab's "workspaceProfileScreen".
 class OrderCompanyShellScreen : public Screen
 {
     Q_OBJECT
 
 public:
+    static constexpr int profileTab = 2;
+
     explicit OrderCompanyShellScreen(QWidget *parent = nullptr);
 
     int selectedIndex() const { return _selectedIndex; }
@@ -50,7 +55,9 @@ private:
 
     AdaptiveShellScaffold *_frame = nullptr;
     PageStates *_states = nullptr;
+    QStackedWidget *_pages = nullptr;
     QStackedWidget *_tabs = nullptr;
+    WorkspaceProfileScreen *_profile = nullptr;
     PageStates *_shipmentStates = nullptr;
     RecordList *_shipments = nullptr;
     PageStates *_driverStates = nullptr;

@@ -1,5 +1,8 @@
 #include "../driver/driver_fixture.h"
+#include "providers/auth_provider.h"
 #include "support/test_registry.h"
+#include "uis/theme/app_theme.h"
+#include "fixtures/pixel_checks.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/modal_overlay.h"
@@ -9,6 +12,7 @@
 #include "uis/screens/order_company/assign_driver_sheet.h"
 #include "uis/screens/order_company/create_driver_sheet.h"
 #include "uis/screens/order_company/order_company_shell_screen.h"
+#include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/password_field.h"
@@ -186,6 +190,9 @@ private Q_SLOTS:
         f.harness.settle();
         QVERIFY(f.shows(u"orderCompanyDriversEmpty"_s));
         QVERIFY(f.shows(u"orderCompanyAddDriver"_s));
+        // Its icon is drawn in the button's ink, not in its gold fill.
+        auto *add = f.find<QPushButton>(u"orderCompanyAddDriver"_s);
+        QVERIFY(hasPixelNear(add->icon().pixmap(24, 24).toImage(), AppTheme::buttonInk(add), 12));
         // Both the empty state's button and the floating one open the form.
         QPushButton *action = f.find<PageStates>(u"orderCompanyDrivers"_s)->emptyAction();
         QVERIFY(action && action->isVisible());
@@ -206,6 +213,40 @@ private Q_SLOTS:
         f.harness.start();
         QVERIFY(waitUntil([&] { return f.shows(u"orderCompanyShipmentsEmpty"_s); }));
         QCOMPARE(f.message(), QString());
+    }
+
+    // The company's user has an account page like every other workspace's: password,
+    // language and a sign-out that asks first and then ends the session.
+    void profileTabSignsOut()
+    {
+        Console f;
+        f.script(QJsonArray {}, QJsonArray {});
+        f.backend().on(u"POST"_s, "auth/logout/", Reply::empty());
+        f.start();
+        click(f.window(), u"shellDestination2"_s);
+        f.harness.settle();
+        QCOMPARE(f.console()->selectedIndex(), OrderCompanyShellScreen::profileTab);
+        QVERIFY(f.shows(u"workspaceProfileScreen"_s));
+        QVERIFY(!f.shows(u"orderCompanyShipments"_s));
+        QVERIFY(!f.shows(u"orderCompanyAddDriver"_s));
+        QCOMPARE(f.find<QLabel>(u"shellTitle"_s)->text(), f.t(u"profile"_s));
+        QVERIFY(f.shows(u"changePasswordRow"_s));
+        QVERIFY(f.shows(u"browseMarketplaceButton"_s));
+
+        click(f.window(), u"logoutButton"_s);
+        f.harness.settle();
+        QWidget *dialog = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *each : f.window()->findChildren<QWidget *>(u"confirmDialog"_s))
+                if (each->isVisible())
+                    dialog = each;
+            return dialog != nullptr;
+        }));
+        QCOMPARE(f.backend().requestCount(u"POST"_s, "auth/logout/"), 0);
+        click(dialog, u"confirmYes"_s);
+        QVERIFY(waitUntil([&] { return !f.harness.read<AuthProvider>().user().has_value(); }));
+        QCOMPARE(f.backend().requestCount(u"POST"_s, "auth/logout/"), 1);
+        QVERIFY(waitUntil([&] { return f.console() == nullptr; }));
     }
 
     void assignAndReassign_data()
@@ -351,7 +392,9 @@ private Q_SLOTS:
             << u"009647701234567"_s << u"secret1"_s << QString() << u"+9647701234567"_s;
         QTest::newRow("+964 and blanks")
             << u"+964 770 123 4567"_s << u"secret1"_s << QString() << u"+9647701234567"_s;
-        QTest::newRow("five digits as typed") << u" 12345 "_s << u"secret1"_s << QString() << u"12345"_s;
+        // The driver signs in with the number: one sign-in would refuse is refused on its field.
+        QTest::newRow("five digits") << u" 12345 "_s << u"secret1"_s << QString() << u"phone"_s;
+        QTest::newRow("landline") << u"+964 123 456 7890"_s << u"secret1"_s << QString() << u"phone"_s;
         QTest::newRow("password keeps its blanks")
             << u"07701234567"_s << u" pass word "_s << QString() << u"+9647701234567"_s;
         QTest::newRow("blank phone") << u"   "_s << u"secret1"_s << QString() << QString();
@@ -381,6 +424,15 @@ private Q_SLOTS:
             f.type(sheet, u"createDriverArea"_s, area);
         click(testsupport::findChild<PrimaryButton>(sheet, u"createDriverSave"_s));
         f.harness.settle();
+        auto *phoneField = testsupport::findChild<AppTextField>(sheet, u"createDriverPhone"_s);
+        if (sentPhone == u"phone") {
+            QCOMPARE(phoneField->error(), f.t(u"enter_valid_iraqi_phone"_s));
+            QVERIFY(sheet);
+            QTest::qWait(100);
+            QCOMPARE(f.backend().requestCount(u"POST"_s, companyDriversPath), 0);
+            return;
+        }
+        QCOMPARE(phoneField->error(), QString());
         if (sentPhone.isEmpty()) {
             QCOMPARE(f.message(), u"Name, phone number, and vehicle type are required."_s);
             QVERIFY(sheet);
@@ -471,6 +523,11 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.createSheet() != nullptr; }));
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"order_company_create_driver"_s, locale, dark).isEmpty());
+        ModalOverlay::of(f.createSheet())->dismiss();
+        QVERIFY(waitUntil([&] { return f.createSheet() == nullptr; }));
+        click(f.window(), u"shellDestination2"_s);
+        f.harness.settle();
+        QVERIFY(!testsupport::grabLook(f.window(), u"order_company_profile"_s, locale, dark).isEmpty());
     }
 };
 
