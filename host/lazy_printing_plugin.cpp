@@ -33,7 +33,7 @@ QCoro::Task<QVariant> LazyPrintingPlugin::handle(QString method, QVariant argume
         auto make = reinterpret_cast<MakePlugin>(_library.resolve(makeEntry));
         if (!make)
             throw engine::ChannelError(
-                QStringLiteral("print_failed"),
+                QStringLiteral("print_unavailable"),
                 QStringLiteral("Printing is not available: %1").arg(_library.errorString()));
         _plugin.reset(make(_dialogParent));
     }

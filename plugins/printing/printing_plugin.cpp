@@ -18,7 +18,11 @@ namespace plugins {
 
 namespace {
 
+// The failure codes of "printPdf", so that the application can word each reason itself.
 const QString printFailed = QStringLiteral("print_failed");
+const QString noPrinter = QStringLiteral("print_no_printer");
+const QString fileNotWritable = QStringLiteral("print_file_not_writable");
+const QString printCancelled = QStringLiteral("print_cancelled");
 
 struct CupsJob
 {
@@ -149,17 +153,17 @@ QCoro::Task<bool> PrintingPlugin::_print(QString name, QByteArray pdf)
         // "Print to file": the document already is the PDF asked for.
         const QString fileName = printer->outputFileName();
         if (fileName.isEmpty())
-            throw engine::ChannelError(printFailed, QStringLiteral("No file was chosen to print to"));
+            throw engine::ChannelError(printCancelled, QStringLiteral("No file was chosen to print to"));
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-            throw engine::ChannelError(printFailed,
+            throw engine::ChannelError(fileNotWritable,
                                        QStringLiteral("The document could not be written to %1: %2")
                                            .arg(fileName, file.errorString()));
         co_return true;
     }
 
     if (printer->printerName().isEmpty())
-        throw engine::ChannelError(printFailed, QStringLiteral("No printer was chosen"));
+        throw engine::ChannelError(noPrinter, QStringLiteral("No printer was chosen"));
     CupsJob job;
     job.printer = printer->printerName();
     job.title = name;

@@ -16,7 +16,10 @@ class PluginRegistrar;
 namespace plugins {
 
 // "printing": hands a finished PDF to the system print dialog under a document
-// name. Answers true when it was printed, false when the user cancelled.
+// name. Answers true when it was printed, false when the user cancelled. Fails with
+// "print_no_printer" (no printer chosen), "print_cancelled" (no file chosen to print
+// to), "print_file_not_writable" (the chosen file could not be written) or
+// "print_failed" (the print server refused the job); the message gives the details.
 class PrintingPlugin : public ChannelPlugin
 {
     Q_OBJECT

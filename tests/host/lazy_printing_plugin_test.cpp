@@ -60,7 +60,7 @@ private Q_SLOTS:
             runSync(messenger.invoke(QStringLiteral("printing"), QStringLiteral("printPdf"), QVariantMap {}));
             QFAIL("no failure");
         } catch (const engine::ChannelError &error) {
-            QCOMPARE(error.code(), QStringLiteral("print_failed"));
+            QCOMPARE(error.code(), QStringLiteral("print_unavailable"));
         }
         QVERIFY(!plugin.isLoaded());
     }

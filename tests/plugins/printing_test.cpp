@@ -132,7 +132,7 @@ private slots:
             runSync(plugin.handle("printPdf", QVariantMap { { "name", "x" }, { "bytes", samplePdf } }), 10s);
             QFAIL("should have failed");
         } catch (const engine::ChannelError &error) {
-            QCOMPARE(error.code(), QStringLiteral("print_failed"));
+            QCOMPARE(error.code(), QStringLiteral("print_file_not_writable"));
             QVERIFY2(error.message().contains(QStringLiteral("/nonexistent-folder/out.pdf")),
                      qPrintable(error.message()));
         }

@@ -1,10 +1,13 @@
 #include "services/network/error_text.h"
 
+#include "engine/method_channel.h"
 #include "services/network/api_exception.h"
 #include "services/network/http_error.h"
 #include "services/storage/secret_store_error.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/current_language.h"
+
+#include <QHash>
 
 namespace {
 
@@ -42,6 +45,19 @@ QString errorText(const std::exception &error)
             break;
         }
         return genericErrorText();
+    }
+    if (const auto *channel = dynamic_cast<const engine::ChannelError *>(&error)) {
+        // The printing channel's reasons, each in the user's words; the platform's own
+        // account stays in what() for the log.
+        static const QHash<QString, const char *> printReasons {
+            { QStringLiteral("print_no_printer"), "print_error_no_printer" },
+            { QStringLiteral("print_cancelled"), "print_error_cancelled" },
+            { QStringLiteral("print_file_not_writable"), "print_error_file_not_writable" },
+            { QStringLiteral("print_unavailable"), "print_error_unavailable" },
+            { QStringLiteral("print_failed"), "print_error_failed" },
+        };
+        if (const char *key = printReasons.value(channel->code()))
+            return translated(key);
     }
     return genericErrorText();
 }

@@ -72,12 +72,27 @@ struct Style
     bool rtl = false;
 };
 
-QFont fontOf(const Style &style)
+bool hasRightToLeftLetters(const QString &text)
+{
+    for (const QChar c : text) {
+        const QChar::Direction direction = c.direction();
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
+// The font `text` is drawn in. Shaped, Cairo's dollar sign reaches the PDF without its
+// text mapping, so copying, searching and screen readers would find no currency; a
+// text without right-to-left letters needs no shaping, and unshaped the sign keeps it.
+QFont fontOf(const Style &style, const QString &text = QString())
 {
     QFont font(invoiceFamily());
     font.setPointSizeF(style.size);
     font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
     font.setKerning(true);
+    if (text.contains(QLatin1Char('$')) && !hasRightToLeftLetters(text))
+        font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -110,7 +125,7 @@ public:
 
     qreal height(const QString &text, const Style &style, qreal width) const
     {
-        const QFontMetricsF metrics(fontOf(style), &_writer);
+        const QFontMetricsF metrics(fontOf(style, text), &_writer);
         if (text.isEmpty())
             return metrics.height();
         const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
@@ -119,7 +134,7 @@ public:
 
     qreal advance(const QString &text, const Style &style) const
     {
-        return QFontMetricsF(fontOf(style), &_writer).horizontalAdvance(text);
+        return QFontMetricsF(fontOf(style, text), &_writer).horizontalAdvance(text);
     }
 
     // Draws `text` in the box, wrapped to its width; `align` is absolute (left or right).
@@ -132,7 +147,7 @@ public:
         // bilingual line that opens in English keeps its English order, the Arabic words in
         // it still shaped and ordered right to left.
         option.setTextDirection(style.rtl && text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        _painter.setFont(fontOf(style));
+        _painter.setFont(fontOf(style, text));
         _painter.setPen(style.color);
         _painter.drawText(box, text, option);
     }
@@ -371,10 +386,12 @@ QByteArray InvoiceDocument::render(const OrderModel &order, const QString &langu
 
         // 6. The summary: methods and notes at the start, the totals at the end.
         const Style small { .size = 10, .rtl = true };
-        const QString payment = QStringLiteral("Payment / الدفع: ") + order.paymentMethod.toUpper();
-        QString delivery = order.deliveryMethod;
-        delivery.replace(QLatin1Char('_'), QLatin1Char(' '));
-        delivery = QStringLiteral("Delivery / التوصيل: ") + delivery.toUpper();
+        // The methods by their names in the invoice's language, never as codes.
+        const AppLocalizations texts(languageCode);
+        const QString payment
+            = QStringLiteral("Payment / الدفع: ") + texts.paymentMethodLabel(order.paymentMethod);
+        const QString delivery
+            = QStringLiteral("Delivery / التوصيل: ") + texts.deliveryMethodLabel(order.deliveryMethod);
         const bool hasNotes = !order.notes.trimmed().isEmpty();
         const qreal startWidth = width / 2;
         const qreal notesWidth = qMin<qreal>(200, startWidth);

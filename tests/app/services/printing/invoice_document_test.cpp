@@ -201,8 +201,8 @@ private Q_SLOTS:
                              u"Sponge roll"_s,
                              u"IQD 15,000"_s,
                              u"IQD 30,000"_s,
-                             u"CASH_ON_DELIVERY"_s,
-                             u"MERCHANT DELIVERY"_s,
+                             u"Cash on delivery"_s,
+                             u"Merchant delivery"_s,
                              u"Notes"_s,
                              u"ملاحظات"_s,
                              u"اتصل"_s,
@@ -254,27 +254,57 @@ private Q_SLOTS:
         const Reading reading = readBack(InvoiceDocument::render(OrderModel::fromJson(json), u"en"_s));
         QVERIFY(!reading.text.contains(u"Address:"_s));
         QVERIFY(!reading.text.contains(u"Notes"_s));
-        QVERIFY(reading.text.contains(u"PLATFORM DELIVERY"_s));
-        QVERIFY(reading.text.contains(u"DEBT"_s));
+        QVERIFY(reading.text.contains(AppLocalizations(u"en"_s).deliveryMethodLabel(u"platform_delivery"_s)));
+        QVERIFY(reading.text.contains(AppLocalizations(u"en"_s).paymentMethodLabel(u"debt"_s)));
         // The phone line stays even when the number is empty.
         QVERIFY(reading.text.contains(u"Phone:"_s));
     }
 
-    void amountsAreInTheOrdersCurrency()
+    void amountsAndMethodsInEveryLanguage_data()
     {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QStringList>("amounts");
+        const QStringList dollars { u"$2,500"_s, u"$5,000"_s, u"$1,000"_s, u"$6,000"_s };
+        const QStringList dinars { u"IQD 2,500"_s, u"IQD 5,000"_s, u"IQD 1,000"_s, u"IQD 6,000"_s };
+        for (const QString &language : { u"en"_s, u"ar"_s, u"ckb"_s }) {
+            QTest::addRow("%s USD", qPrintable(language)) << language << u"USD"_s << dollars;
+            QTest::addRow("%s IQD", qPrintable(language)) << language << u"IQD"_s << dinars;
+        }
+    }
+
+    // Every amount comes back from the text layer with its currency, the sign too, and
+    // the methods by their names in the invoice's language, never as codes.
+    void amountsAndMethodsInEveryLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, currency);
+        QFETCH(QStringList, amounts);
         QJsonObject json = orderJson();
-        json[u"currency"_s] = u"USD"_s;
+        json[u"currency"_s] = currency;
         json[u"items"_s] = QJsonArray { item(u"Tent"_s, 2500, 2) };
         json[u"subtotal_minor"_s] = 5000;
         json[u"discount_minor"_s] = 0;
         json[u"delivery_fee_minor"_s] = 1000;
         json[u"grand_total_minor"_s] = 6000;
-        const Reading reading = readBack(InvoiceDocument::render(OrderModel::fromJson(json), u"en"_s));
-        // The dollar sign is drawn, but Qt's PDF writer gives Cairo's dollar glyph no text
-        // mapping, so it does not come back from the text layer; the figures and the
-        // absence of the IQD prefix do.
-        QVERIFY(holdsWords(reading.text, { u"2,500"_s, u"5,000"_s, u"1,000"_s, u"6,000"_s }));
-        QVERIFY(!reading.text.contains(u"IQD"_s));
+        const QByteArray pdf = InvoiceDocument::render(OrderModel::fromJson(json), language);
+        QFile kept(qEnvironmentVariable("KESTOVA_TEST_OUTPUT", QDir::tempPath()) + u"/invoice_"_s + language
+                   + u"_"_s + currency + u".pdf"_s);
+        if (kept.open(QIODevice::WriteOnly))
+            kept.write(pdf);
+        const Reading reading = readBack(pdf);
+        QVERIFY(holdsWords(reading.text, amounts));
+        QCOMPARE(reading.text.contains(u"IQD"_s), currency == u"IQD");
+        QCOMPARE(reading.text.contains(u"$"_s), currency == u"USD");
+        const AppLocalizations texts(language);
+        // Right-to-left words come back one by one in the order drawn, so each is looked
+        // for on its own.
+        const QStringList methodWords = (texts.paymentMethodLabel(u"cash_on_delivery"_s) + u' '
+                                         + texts.deliveryMethodLabel(u"merchant_delivery"_s))
+                                            .split(u' ', Qt::SkipEmptyParts);
+        QVERIFY(holdsWords(reading.text, methodWords));
+        QVERIFY(!reading.text.contains(u"CASH_ON_DELIVERY"_s, Qt::CaseInsensitive));
+        QVERIFY(!reading.text.contains(u"merchant_delivery"_s, Qt::CaseInsensitive));
     }
 
     void aLongOrderGoesOnOverFurtherPages()
