@@ -474,6 +474,15 @@ QCoro::Task<MerchantSummary> MerchantApi::updateMerchantProfile(std::optional<QS
     co_return readNested<MerchantSummary>(*data, QStringLiteral("data"));
 }
 
+QCoro::Task<MerchantSummary> MerchantApi::updateMerchantDetails(QJsonObject changes)
+{
+    const QJsonObject body = co_await _client.patchMap(QStringLiteral("merchant/profile/"), changes);
+    const std::optional<QJsonObject> data = memberObject(body, "data");
+    if (!data)
+        co_return MerchantSummary::fromJson(body);
+    co_return readNested<MerchantSummary>(*data, QStringLiteral("data"));
+}
+
 QCoro::Task<std::optional<ProductImageModel>>
 MerchantApi::uploadMerchantProductImage(QString productId, QString altText, QString imagePath)
 {

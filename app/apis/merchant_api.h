@@ -105,6 +105,9 @@ public:
                             std::optional<QString> businessLicensePath);
     QCoro::Task<MerchantSummary> updateMerchantProfile(std::optional<QString> logoPath,
                                                        std::optional<QString> bannerPath);
+    // The store's registered details that changed (JSON keys of the registration, such as
+    // "store_name_ar" or "delivery_enabled"), as a PATCH of "merchant/profile/".
+    QCoro::Task<MerchantSummary> updateMerchantDetails(QJsonObject changes);
     // None when the answer carries no image.
     QCoro::Task<std::optional<ProductImageModel>>
     uploadMerchantProductImage(QString productId, QString altText, QString imagePath);

@@ -338,6 +338,23 @@ QCoro::Task<> MerchantProvider::updateMerchantProfile(std::optional<QString> log
     }
 }
 
+QCoro::Task<> MerchantProvider::updateMerchantDetails(QJsonObject changes)
+{
+    Operation operation(*this, _flags());
+    try {
+        const MerchantSummary store = co_await _repository.updateMerchantDetails(changes);
+        if (operation.stale())
+            co_return;
+        if (_onboardingStatus) {
+            MerchantOnboardingStatus status = *_onboardingStatus;
+            status.merchant = store;
+            _onboardingStatus = status;
+        }
+    } catch (...) {
+        operation.fail(OnFailure::recordAndPass);
+    }
+}
+
 // ---- catalogue
 
 QCoro::Task<> MerchantProvider::createProduct(MerchantProductInput input)
@@ -531,7 +548,17 @@ QCoro::Task<> MerchantProvider::updateMerchantRefundStatus(QString refundId, QSt
         if (operation.stale())
             co_return;
         _refunds = listpatch::replaceById(_refunds, refundId, refund);
+        // The order that holds the return shows the decision too, also when no reload
+        // of it follows or the reload fails.
+        const auto holdsRefund = [&refundId](const OrderModel &order) {
+            return listpatch::containsId(order.refundRequests, refundId);
+        };
+        _orders = listpatch::updateWhere(_orders, holdsRefund, [&](const OrderModel &order) {
+            return order.copyWith(
+                { .refundRequests = listpatch::replaceById(order.refundRequests, refundId, refund) });
+        });
         _changed(&_refunds);
+        _changed(&_orders);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }

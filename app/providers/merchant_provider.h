@@ -99,6 +99,9 @@ public:
     QCoro::Task<> submitPayoutSettings(QString payoutMethod, QString accountHolderName, QString bankName,
                                        QString accountNumber, QString iban, QString notes);
     QCoro::Task<> updateMerchantProfile(std::optional<QString> logoPath, std::optional<QString> bannerPath);
+    // The registered store's changed details (registration JSON keys); the answer
+    // replaces the merchant of the onboarding status.
+    QCoro::Task<> updateMerchantDetails(QJsonObject changes);
     QCoro::Task<> createAdCampaign(QString title, QString body, QString ctaLabel, QString duration,
                                    QString imagePath);
     // Refused without a request when the loaded store may not add products.

@@ -135,6 +135,10 @@ public:
     {
         return _api.updateMerchantProfile(std::move(logoPath), std::move(bannerPath));
     }
+    QCoro::Task<MerchantSummary> updateMerchantDetails(QJsonObject changes)
+    {
+        return _api.updateMerchantDetails(std::move(changes));
+    }
     QCoro::Task<std::optional<ProductImageModel>>
     uploadMerchantProductImage(QString productId, QString altText, QString imagePath)
     {

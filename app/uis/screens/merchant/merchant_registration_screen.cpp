@@ -236,10 +236,16 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
     const std::optional<QString> banner = _picked(u"banner"_s);
     const QStringList profile { logo.value_or(QString()), banner.value_or(QString()) };
 
+    const QJsonObject details {
+        { u"store_name_ar"_s, nameAr },         { u"store_name_ku"_s, nameKu },
+        { u"store_name_en"_s, nameEn },         { u"support_phone"_s, phone },
+        { u"description_ar"_s, descriptionAr }, { u"description_ku"_s, descriptionKu },
+        { u"description_en"_s, descriptionEn }, { u"delivery_enabled"_s, delivery },
+        { u"pickup_enabled"_s, pickup }
+    };
+
     _submitting = true;
-    // The registration, unless it went through already and only an upload failed: the
-    // store exists then, and a second registration would be refused.
-    if (!_registered) {
+    if (!_sentDetails) {
         const auto registerStore = [=, this] {
             return read<MerchantProvider>().registerMerchant(nameAr, nameKu, nameEn, phone, descriptionAr,
                                                              descriptionKu, descriptionEn, delivery, pickup,
@@ -252,7 +258,26 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
             _submitting = false;
             co_return;
         }
-        _registered = true;
+        _sentDetails = details;
+    } else {
+        // The store exists already (a picture failed after the registration): a second
+        // registration would be refused, so what was changed since goes as an update.
+        QJsonObject changes;
+        for (auto field = details.constBegin(); field != details.constEnd(); ++field) {
+            if (_sentDetails->value(field.key()) != field.value())
+                changes.insert(field.key(), field.value());
+        }
+        if (!changes.isEmpty()) {
+            const auto update = [=, this] { return read<MerchantProvider>().updateMerchantDetails(changes); };
+            const bool updated = co_await _sending->run(update);
+            if (!self)
+                co_return;
+            if (!updated) {
+                _submitting = false;
+                co_return;
+            }
+            _sentDetails = details;
+        }
     }
     if ((logo || banner) && _profileSent != profile) {
         const auto upload

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QJsonObject>
 #include <QStringList>
 #include <optional>
 
@@ -21,7 +22,8 @@ class SwitchRow;
 // optional logo and banner (sent afterwards as the store's profile). Filled from the
 // loaded store when there is one. Pictures are picked at quality 88, up to 5 MB.
 // When the registration went through but the logo or banner upload failed, pressing
-// save again sends only the upload, never the registration again (the store exists).
+// save again never registers again (the store exists): it sends the details changed
+// since as an update, then the pictures not sent yet.
 // Closes itself when all is sent.
 // Parts: "merchantRegistrationNameAr", "...NameKu", "...NameEn", "...Phone",
 // "...DescriptionAr", "...DescriptionKu", "...DescriptionEn", "...Delivery", "...Pickup",
@@ -66,7 +68,8 @@ private:
     bool _deliveryOn = true;
     bool _pickupOn = true;
     bool _submitting = false;
-    // The registration went through; the profile pictures that were sent.
-    bool _registered = false;
+    // The details as the server has them once the registration went through (updated
+    // by each later save); the profile pictures that were sent.
+    std::optional<QJsonObject> _sentDetails;
     std::optional<QStringList> _profileSent;
 };

@@ -213,8 +213,21 @@ private Q_SLOTS:
 
     // The registration went through, the banner did not: pressing save again sends only
     // the banner, also after a field changed (the store exists now).
-    void retrySendsOnlyWhatFailed()
+    // After the registration went through and the picture failed, saving again never
+    // registers twice: an unchanged form sends only the picture; a changed one first
+    // sends what changed (the rest stays as registered), then the picture.
+    void retryUpdatesWhatChangedThenSendsThePictures_data()
     {
+        QTest::addColumn<QString>("newPhone"); // empty: the form is left as it was
+        QTest::addColumn<QJsonObject>("update");
+        QTest::newRow("unchanged") << QString() << QJsonObject {};
+        QTest::newRow("phone changed")
+            << u"07709998888"_s << QJsonObject { { "support_phone", "07709998888" } };
+    }
+    void retryUpdatesWhatChangedThenSendsThePictures()
+    {
+        QFETCH(QString, newPhone);
+        QFETCH(QJsonObject, update);
         Registration app;
         app.openScreen();
         app.backend().once(u"PATCH"_s, profilePath, Reply::error(500, u"Upload failed."_s));
@@ -223,16 +236,25 @@ private Q_SLOTS:
         app.pick(u"banner"_s, u"banner.png"_s);
         app.press(u"merchantRegistrationSave"_s);
         QVERIFY(app.backend().waitForRequests(u"PATCH"_s, profilePath, 1));
-        QVERIFY(!app.message().isEmpty());
+        QVERIFY(waitUntil([&] { return !app.message().isEmpty(); }));
         QVERIFY(!app.closed());
         QCOMPARE(app.backend().requestCount(u"POST"_s, registerPath), 1);
         QVERIFY(waitUntil([&] { return !app.merchant().isBusy(); }));
         app.harness.settle();
-        app.type(u"merchantRegistrationPhone"_s, u"07709998888"_s);
+        if (!newPhone.isEmpty())
+            app.type(u"merchantRegistrationPhone"_s, newPhone);
         app.press(u"merchantRegistrationSave"_s);
         QVERIFY(waitUntil([&] { return app.closed(); }));
         QCOMPARE(app.backend().requestCount(u"POST"_s, registerPath), 1);
-        QCOMPARE(app.backend().requestCount(u"PATCH"_s, profilePath), 2);
+        const QList<testsupport::RecordedRequest> patches = app.backend().requests(u"PATCH"_s, profilePath);
+        // After the failed picture: the update when something changed, then the picture.
+        QCOMPARE(patches.size(), update.isEmpty() ? 2 : 3);
+        if (!update.isEmpty()) {
+            QVERIFY(patches.at(1).isJson());
+            QCOMPARE(patches.at(1).jsonObject(), update);
+        }
+        QVERIFY(!patches.last().isJson());
+        QCOMPARE(app.partNames(patches.last()), QStringList { u"banner"_s });
     }
 
     void saveIsDisabledWhileSending()
