@@ -147,12 +147,20 @@ public:
         title->setText(texts.t(u"assign_driver"_s));
         column->addWidget(title);
 
-        const qint64 prefill = order.shipment ? order.shipment->driverFeeMinor : order.deliveryFeeMinor;
-        _fee = new AppTextField(
-            { .label = texts.t(u"driver_payout"_s), .keyboardType = AppTextField::KeyboardType::number },
-            this);
+        // The payout is whole dinars whatever the order's currency: the shipment's payout,
+        // else the order's delivery fee when that is in dinars too; a fee in another
+        // currency is no number of dinars, so the merchant types one.
+        std::optional<qint64> prefill;
+        if (order.shipment)
+            prefill = order.shipment->driverFeeMinor;
+        else if (order.currency.isEmpty() || order.currency.toUpper() == u"IQD")
+            prefill = order.deliveryFeeMinor;
+        _fee = new AppTextField({ .label = texts.t(u"driver_payout"_s) + u" (IQD)"_s,
+                                  .keyboardType = AppTextField::KeyboardType::number },
+                                this);
         _fee->setObjectName(u"merchantAssignSheetFee"_s);
-        _fee->setText(QString::number(prefill));
+        if (prefill)
+            _fee->setText(QString::number(*prefill));
         column->addWidget(_fee);
         QLabel *hint
             = ThemedLabel::create(TextRole::bodySmall, u"merchantAssignSheetHint"_s, this, Tone::muted);
@@ -529,21 +537,27 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
     _pickupCard->setVisible(assignable || shipment.has_value());
     _pickupHeading->setText(texts.t(u"pickup_handoff"_s));
     _pickupText->setText(texts.t(u"show_this_code_to_driver"_s));
-    const auto pickupLine = [&](const QString &key, const QString &value, bool shown) {
-        QLabel *line = _pickupLines.value(key);
-        line->setVisible(shown);
-        line->setText(texts.t(key) + u": "_s + value);
-    };
+    const auto pickupLine
+        = [&](const QString &key, const QString &value, bool shown, const QString &labelKey = QString()) {
+              QLabel *line = _pickupLines.value(key);
+              line->setVisible(shown);
+              line->setText(texts.t(labelKey.isEmpty() ? key : labelKey) + u": "_s + value);
+          };
     pickupLine(u"tracking_number"_s, shipment ? shipment->trackingCode : QString(),
                shipment && !shipment->trackingCode.isEmpty());
     pickupLine(u"assigned_driver"_s, shipment ? shipment->driverName : QString(),
                shipment && !shipment->driverName.isEmpty());
     pickupLine(u"order_company"_s, shipment ? shipment->orderCompanyName : QString(),
                shipment && !shipment->orderCompanyName.isEmpty());
-    pickupLine(u"driver_payout"_s, money(shipment ? shipment->driverFeeMinor : 0), shipment.has_value());
+    // The driver is paid in dinars, whatever the order's currency.
+    pickupLine(u"driver_payout"_s,
+               MoneyFormatter::formatIqd(shipment ? shipment->driverFeeMinor : 0, language),
+               shipment.has_value());
+    // The delivery's own status names itself, so it is not read as the order's (a
+    // shipment waiting for a driver is "Placed" while the order is being prepared).
     pickupLine(u"shipment_status"_s,
                shipment ? texts.shipmentStatusLabel(shipment->currentStatus) : QString(),
-               shipment && !shipment->currentStatus.isEmpty());
+               shipment && !shipment->currentStatus.isEmpty(), u"delivery"_s);
     _assign->setText(
         texts.t(shipment && !shipment->driverName.isEmpty() ? u"reassign_driver"_s : u"assign_delivery"_s));
     _assign->setEnabled(assignable && !busy && !_changing);

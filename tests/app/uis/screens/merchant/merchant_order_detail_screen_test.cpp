@@ -480,6 +480,64 @@ private Q_SLOTS:
         QVERIFY(!MessageBar::of(app.screen).isShowing() || !MessageBar::of(app.screen).isError());
         // The provider keeps the reload's failure apart.
         QCOMPARE(app.merchant().errorMessage().value_or(QString()), u"Reload failed."_s);
+        // The return shows as decided: no decision is offered for it again.
+        QVERIFY(waitUntil([&] { return !app.visible(u"merchantReturnCardApprove"_s); }));
+        QVERIFY(!app.visible(u"merchantReturnCardReject"_s));
+        const std::optional<OrderModel> order = app.merchant().orderById(u"o-1"_s);
+        QVERIFY(order);
+        QCOMPARE(order->refundRequests.constFirst().status, u"approved"_s);
+    }
+
+    // The driver is paid in dinars whatever the order's currency: the payout is shown
+    // in dinars, and a fee in another currency is no prefill for it.
+    void driverPayoutIsInDinars_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<bool>("withShipment");
+        QTest::addColumn<QString>("prefill");
+        QTest::newRow("dollar order with a shipment") << u"USD"_s << true << u"2500"_s;
+        QTest::newRow("dollar order without one") << u"USD"_s << false << QString();
+        QTest::newRow("dinar order without one") << u"IQD"_s << false << u"3500"_s;
+    }
+    void driverPayoutIsInDinars()
+    {
+        QFETCH(QString, currency);
+        QFETCH(bool, withShipment);
+        QFETCH(QString, prefill);
+        OrderPage app;
+        QJsonObject extra { { "currency", currency } };
+        if (withShipment)
+            extra.insert(u"shipment"_s, shipment(u"d-1"_s));
+        app.setOrders({ storeOrder(u"o-1"_s, u"confirmed"_s, extra) });
+        app.backend().on(u"GET"_s, u"merchant/drivers/"_s, Reply::json(QJsonArray { driverKarwan }));
+        app.backend().on(u"GET"_s, u"merchant/order-companies/"_s, Reply::json(QJsonArray {}));
+        app.open();
+        if (withShipment)
+            QCOMPARE(app.label(u"merchantOrderPickup_driver_payout"_s),
+                     app.t(u"driver_payout"_s) + u": IQD 2,500"_s);
+        app.openAssignSheet();
+        auto *fee = testsupport::findChild<AppTextField>(app.assignSheet(), u"merchantAssignSheetFee"_s);
+        QCOMPARE(fee->text(), prefill);
+        QVERIFY(fee->label().contains(u"IQD"_s));
+        // The order's own delivery fee stays in the order's currency.
+        QCOMPARE(testsupport::findChild<QLabel>(app.assignSheet(), u"merchantAssignSheetHint"_s)->text(),
+                 app.t(u"delivery_fee"_s) + (currency == u"USD" ? u": $3,500"_s : u": IQD 3,500"_s));
+    }
+
+    // The delivery's status names itself, so it is not read as the order's.
+    void deliveryStatusNamesItself()
+    {
+        OrderPage app;
+        app.setOrders({ storeOrder(
+            u"o-1"_s, u"preparing"_s,
+            { { "shipment",
+                shipment(QString(), QString(), { { "current_status", "pending_assignment" } }) } }) });
+        app.open();
+        QCOMPARE(testsupport::findChild<OrderStatusChip>(app.screen, u"merchantOrderStatus"_s)->text(),
+                 app.texts().orderStatusLabel(u"preparing"_s));
+        QCOMPARE(app.label(u"merchantOrderPickup_shipment_status"_s),
+                 app.t(u"delivery"_s) + u": "_s + app.texts().shipmentStatusLabel(u"pending_assignment"_s));
+        QVERIFY(!app.label(u"merchantOrderPickup_shipment_status"_s).startsWith(app.t(u"shipment_status"_s)));
     }
 
     void printHandsTheInvoiceOver()
@@ -494,17 +552,36 @@ private Q_SLOTS:
         QVERIFY(job.bytes.startsWith("%PDF"));
     }
 
-    void printFailureReachesThePage()
+    // The platform's reason for a failed print, in the interface's language.
+    void printFailureSaysWhy_data()
     {
-        OrderPage app;
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("key");
+        for (const QString &locale : { u"en"_s, u"ar"_s, u"ckb"_s }) {
+            QTest::addRow("%s no printer", qPrintable(locale))
+                << locale << u"print_no_printer"_s << u"print_error_no_printer"_s;
+            QTest::addRow("%s cancelled", qPrintable(locale))
+                << locale << u"print_cancelled"_s << u"print_error_cancelled"_s;
+            QTest::addRow("%s file not writable", qPrintable(locale))
+                << locale << u"print_file_not_writable"_s << u"print_error_file_not_writable"_s;
+        }
+        QTest::newRow("en unavailable") << u"en"_s << u"print_unavailable"_s << u"print_error_unavailable"_s;
+        QTest::newRow("en refused by the server") << u"en"_s << u"print_failed"_s << u"print_error_failed"_s;
+    }
+    void printFailureSaysWhy()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, code);
+        QFETCH(QString, key);
+        OrderPage app(locale);
         app.setOrders({ storeOrder(u"o-1"_s, u"placed"_s) });
         app.open();
-        app.harness.channels().printing.failNext(u"print_failed"_s, u"No printer is set up."_s);
+        app.harness.channels().printing.failNext(code, u"The platform's own words."_s);
         click(app.screen, u"merchantOrderPrint"_s);
         QVERIFY(waitUntil([&] { return MessageBar::of(app.screen).isShowing(); }));
-        // The platform's refusal is told in the interface's own words.
-        QCOMPARE(MessageBar::of(app.screen).text(),
-                 errorText(engine::ChannelError(u"print_failed"_s, u"No printer is set up."_s)));
+        QCOMPARE(MessageBar::of(app.screen).text(), AppLocalizations(locale).t(key));
+        QVERIFY(MessageBar::of(app.screen).text() != AppLocalizations(locale).t(u"something_went_wrong"_s));
         QVERIFY(MessageBar::of(app.screen).isError());
         QVERIFY(waitUntil([&] {
             return testsupport::findChild<QToolButton>(app.screen, u"merchantOrderPrint"_s)->isEnabled();
