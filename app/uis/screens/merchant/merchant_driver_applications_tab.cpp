@@ -48,14 +48,18 @@ Pill *statusChip(const QString &name, const QString &text, const QString &status
 }
 
 // The review dialog: the applicant and the notes. Save sends the decision and closes
-// the dialog; a failure names the applicant and keeps the notes.
+// the dialog; a failure names the applicant and keeps the notes. What the dialog can no
+// longer tell (it was closed while the decision was on its way, or the drivers' reload
+// after an accepted decision failed) goes to `tell`, which the tab shows.
 class ReviewDialog : public Screen
 {
 public:
-    ReviewDialog(DriverApplicationSummary application, QString decision, std::function<void(bool)> onRunning)
+    ReviewDialog(DriverApplicationSummary application, QString decision, std::function<void(bool)> onRunning,
+                 std::function<void(QString)> tell)
         : _application(std::move(application))
         , _decision(std::move(decision))
         , _onRunning(std::move(onRunning))
+        , _tell(std::move(tell))
     {
         setObjectName(u"merchantReviewDialog"_s);
     }
@@ -100,30 +104,41 @@ private:
         _running = true;
         _save->setEnabled(false);
         const std::function<void(bool)> onRunning = _onRunning;
+        const std::function<void(QString)> tell = _tell;
         const QString name = _application.applicantName;
+        MerchantProvider &merchant = read<MerchantProvider>();
         onRunning(true);
         std::exception_ptr failure;
         try {
-            co_await read<MerchantProvider>().reviewDriverApplication(_application.id, _decision,
-                                                                      _notes->text().trimmed());
+            co_await merchant.reviewDriverApplication(_application.id, _decision, _notes->text().trimmed());
         } catch (...) {
             failure = std::current_exception();
         }
         onRunning(false);
-        if (!self)
-            co_return;
-        _running = false;
-        _save->setEnabled(true);
         if (failure) {
-            showMessage(name + u": "_s + errorText(failure), { .error = true });
+            const QString text = name + u": "_s + errorText(failure);
+            if (!self) {
+                tell(text);
+                co_return;
+            }
+            _running = false;
+            _save->setEnabled(true);
+            showMessage(text, { .error = true });
             co_return;
         }
+        // The decision stands; a failed reload of the drivers after it is still told
+        // (the provider keeps its text).
+        if (const std::optional<QString> &reloadFailure = merchant.errorMessage())
+            tell(*reloadFailure);
+        if (!self)
+            co_return;
         ModalOverlay::of(this)->complete(true);
     }
 
     DriverApplicationSummary _application;
     QString _decision;
     std::function<void(bool)> _onRunning;
+    std::function<void(QString)> _tell;
     AppTextField *_notes = nullptr;
     QPushButton *_save = nullptr;
     bool _running = false;
@@ -300,9 +315,13 @@ QCoro::Task<> MerchantDriverApplicationsTab::_showReviewDialog(DriverApplication
             tab->_deciding.remove(id);
         tab->markNeedsRebuild();
     };
+    auto tell = [tab](const QString &text) {
+        if (tab)
+            tab->showMessage(text, { .error = true });
+    };
     Dialog::Options options;
     options.objectName = u"merchantReviewDialogFrame"_s;
     co_await Dialog::present<bool>(
-        this, new applicationstab::ReviewDialog(std::move(application), std::move(decision), onRunning),
+        this, new applicationstab::ReviewDialog(std::move(application), std::move(decision), onRunning, tell),
         options);
 }

@@ -1,6 +1,8 @@
 #include "uis/screens/merchant/merchant_store_fixture.h"
 
 #include "support/test_registry.h"
+#include "uis/theme/app_theme.h"
+#include "fixtures/pixel_checks.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/pill.h"
 #include "toolkit/tab_bar.h"
@@ -111,6 +113,9 @@ private Q_SLOTS:
         QCOMPARE(cards[1]->findChild<Pill *>(u"driverSource"_s)->text(), app.t(u"admin_added"_s));
         QVERIFY(!cards[1]->findChild<QLabel *>(u"driverArea"_s));
         QCOMPARE(cards[2]->findChild<Pill *>(u"driverSource"_s)->text(), app.t(u"self_delivery"_s));
+        // The add button's icon is drawn in the button's ink, not in its gold fill.
+        auto *add = app.part<QPushButton>(u"merchantDriversAdd"_s);
+        QVERIFY(hasPixelNear(add->icon().pixmap(24, 24).toImage(), AppTheme::buttonInk(add), 12));
     }
 
     void emptyAndLoading()
@@ -317,6 +322,28 @@ private Q_SLOTS:
         QVERIFY(!app.applicationCards().first()->findChild<QPushButton *>(u"applicationApprove"_s));
     }
 
+    // An accepted decision whose reload of the drivers fails shows the decision and
+    // tells of the failed reload.
+    void acceptedDecisionTellsOfAFailedReload()
+    {
+        Drivers app;
+        app.openScreen({}, { application(u"a-1"_s, u"Omar Faris"_s) });
+        app.showApplications();
+        const QString reviewPath = applicationsPath + u"a-1/review/"_s;
+        app.backend().on(u"PATCH"_s, reviewPath,
+                         Reply::json(application(u"a-1"_s, u"Omar Faris"_s,
+                                                 { { "merchant_decision_status", "approved" },
+                                                   { "status", "pending_admin_review" } })));
+        app.backend().on(u"GET"_s, managePath, Reply::error(503, u"Drivers are resting."_s));
+        click(app.applicationCards().first()->findChild<QPushButton *>(u"applicationApprove"_s));
+        app.harness.settle();
+        app.press(u"merchantReviewSave"_s);
+        QVERIFY(waitUntil([&] { return !app.dialog(); }));
+        QVERIFY(waitUntil([&] { return app.message() == u"Drivers are resting."_s; }));
+        app.harness.settle();
+        QVERIFY(!app.applicationCards().first()->findChild<QPushButton *>(u"applicationApprove"_s));
+    }
+
     // While a decision runs, neither button of that application can be pressed; a failed
     // decision names the applicant and changes nothing.
     void decisionInFlightAndFailure()
@@ -349,6 +376,9 @@ private Q_SLOTS:
             return !now.isEmpty() && now[0]->findChild<QPushButton *>(u"applicationApprove"_s)->isEnabled();
         }));
         QCOMPARE(app.backend().requestCount(u"PATCH"_s, reviewPath), 1);
+        // The dialog is gone, but the failure is still told.
+        QVERIFY(waitUntil(
+            [&] { return app.message() == u"Omar Faris: Already decided by the administrator."_s; }));
 
         // A failure with the dialog open names the applicant; the notes stay.
         click(app.applicationCards().first()->findChild<QPushButton *>(u"applicationReject"_s));
