@@ -101,8 +101,8 @@ void clearLayout(QLayout *layout)
 
 // One variant: its summary (or "Default"), stock and retail price, the wholesale terms
 // when it has a minimum quantity, the unit count, and a button that edits it.
-QWidget *variantRow(const ProductVariantModel &variant, const AppLocalizations &texts,
-                    std::function<void()> onEdit)
+QWidget *variantRow(const ProductVariantModel &variant, const QString &currency,
+                    const AppLocalizations &texts, std::function<void()> onEdit)
 {
     const QString language = texts.locale();
     auto *content = new QWidget;
@@ -124,14 +124,14 @@ QWidget *variantRow(const ProductVariantModel &variant, const AppLocalizations &
         = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantStockLine"_s, content, Tone::muted);
     stock->setText(texts.t(u"stock_on_hand"_s) + u' ' + QString::number(variant.stockOnHand) + u" • "_s
                    + texts.t(u"retail_price"_s) + u": "_s
-                   + MoneyFormatter::formatIqd(variant.priceMinor, language));
+                   + MoneyFormatter::format(variant.priceMinor, currency, language));
     column->addWidget(stock);
     if (variant.wholesaleMinQuantity > 0) {
         QLabel *wholesale = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantWholesaleLine"_s,
                                                 content, Tone::muted);
         wholesale->setText(texts.t(u"wholesale_price"_s) + u": "_s
-                           + MoneyFormatter::formatIqd(variant.wholesalePriceMinor, language) + u" • "_s
-                           + texts.t(u"minimum_quantity"_s) + u": "_s
+                           + MoneyFormatter::format(variant.wholesalePriceMinor, currency, language)
+                           + u" • "_s + texts.t(u"minimum_quantity"_s) + u": "_s
                            + QString::number(variant.wholesaleMinQuantity));
         column->addWidget(wholesale);
     }
@@ -295,8 +295,8 @@ void MerchantProductCard::setProduct(const MerchantProductRow &row, const AppLoc
     if (showSwatch)
         _swatch->setColorCode(colorCode);
     _name->setText(product.localizedTitle(language));
-    // Every price of the catalogue in the IQD form, whatever the product's currency.
-    _price->setText(MoneyFormatter::formatIqd(product.basePriceMinor, language));
+    // Every price in the product's own currency, as its orders and invoices show it.
+    _price->setText(MoneyFormatter::format(product.basePriceMinor, product.currency, language));
     // Latin figures and names on a right-to-left page still start at the start edge.
     ThemedLabel::alignToStart(_name, layoutDirection());
     ThemedLabel::alignToStart(_price, layoutDirection());
@@ -431,7 +431,7 @@ void MerchantProductCard::_fillVariants(const ProductDetail &product, const AppL
 {
     clearLayout(_variantsLayout);
     for (const ProductVariantModel &variant : product.variants) {
-        _variantsLayout->addWidget(variantRow(variant, texts, [this, variant] {
+        _variantsLayout->addWidget(variantRow(variant, product.currency, texts, [this, variant] {
             if (_actions.editVariant)
                 _actions.editVariant(variant);
         }));

@@ -40,8 +40,8 @@ struct MerchantProductRow
 };
 
 // One product of the merchant's catalogue: cover (or a plain tile), name (after a colour
-// dot for a fabric), base price in IQD form, pills (type, in or out of stock, variants,
-// stock, images of 9, video ready), four actions (upload image, upload video, edit, add
+// dot for a fabric), base price in the product's currency, pills (type, in or out of
+// stock, variants, stock, images of 9, video ready), four actions (upload image, upload video, edit, add
 // variant: one row from 720 px of width, else two rows of two), then, when the product
 // has images, uploads or variants, a strip of 72 px thumbnails and one row per variant
 // with a button that edits it. The image action is disabled at 9 images, counting the
