@@ -151,6 +151,26 @@ private Q_SLOTS:
         QVERIFY(!variants.at(1)->findChild<QLabel *>(u"merchantVariantWholesaleLine"_s));
     }
 
+    // A dollar product's variants are priced in dollars too.
+    void variantPricesInTheProductsCurrency()
+    {
+        ProductsTab app;
+        app.setProducts(
+            { productJson(u"p-1"_s,
+                          { { "currency", "USD" },
+                            { "variants",
+                              QJsonArray { variantJson(u"v-1"_s, u"L"_s, 1500, 5,
+                                                       { { "wholesale_min_quantity", 10 },
+                                                         { "wholesale_price_minor", 1200 } }) } } }) });
+        app.open();
+        const QList<QWidget *> variants = app.card()->findChildren<QWidget *>(u"merchantProductVariant"_s);
+        QCOMPARE(variants.size(), 1);
+        QCOMPARE(labelText(variants.at(0), u"merchantVariantStockLine"_s),
+                 u"Stock on hand 5 • Retail price: $1,500"_s);
+        QCOMPARE(labelText(variants.at(0), u"merchantVariantWholesaleLine"_s),
+                 u"Wholesale price: $1,200 • Minimum quantity: 10"_s);
+    }
+
     void pills_data()
     {
         QTest::addColumn<QJsonObject>("product");
@@ -162,10 +182,10 @@ private Q_SLOTS:
             << productJson(u"p-1"_s)
             << QStringList { u"Out of stock"_s, u"0 variants"_s, u"Stock 0"_s, u"0/9 images"_s }
             << u"IQD 25,000"_s << false;
-        QTest::newRow("USD price in the IQD form")
+        QTest::newRow("USD price in dollars")
             << productJson(u"p-1"_s, { { "currency", "USD" }, { "base_price_minor", 4500 } })
             << QStringList { u"Out of stock"_s, u"0 variants"_s, u"Stock 0"_s, u"0/9 images"_s }
-            << u"IQD 4,500"_s << false;
+            << u"$4,500"_s << false;
         QTest::newRow("variants all out of stock")
             << productJson(u"p-1"_s,
                            { { "product_type", "sponge" },
