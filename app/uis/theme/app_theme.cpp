@@ -6,7 +6,6 @@
 #include "uis/theme/app_fonts.h"
 #include "uis/theme/app_tokens.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
@@ -253,24 +252,6 @@ void AppTheme::apply(const QString &locale)
     app->setStyleSheet(theme.styleSheet());
     DesignTokens::refreshTextTones();
     QGuiApplication::setLayoutDirection(theme.layoutDirection());
-}
-
-QColor AppTheme::buttonInk(const QString &buttonStyle)
-{
-    // As the style sheet colours the labels.
-    const AppPalette &p = AppPalette::current();
-    if (buttonStyle.isEmpty() || buttonStyle == u"elevated")
-        return p.background;
-    if (buttonStyle == u"danger" || buttonStyle == u"success")
-        return p.onStatus;
-    if (buttonStyle == u"dangerText" || buttonStyle == u"dangerOutlined")
-        return p.error;
-    return p.gold;
-}
-
-QColor AppTheme::buttonInk(const QAbstractButton *button)
-{
-    return buttonInk(button->property("buttonStyle").toString());
 }
 
 TextStyle AppTheme::textStyle(TextRole role)

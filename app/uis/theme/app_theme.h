@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class QAbstractButton;
-
 // The roles of a colour scheme, in a light and a dark set.
 struct ColorScheme
 {
@@ -74,14 +72,6 @@ public:
 
     // A text style of the theme in the colours that darkModeActive chooses now.
     static TextStyle textStyle(TextRole role);
-
-    // The colour of a QPushButton's label for its "buttonStyle" (empty: the filled gold
-    // button), in the look that darkModeActive chooses now. An icon on the button is
-    // drawn in it, so that on a filled button it stands out from the fill as the label
-    // does: button->setIcon(AppIcons::icon(u"campaign"_s, AppTheme::buttonInk(button))).
-    static QColor buttonInk(const QString &buttonStyle);
-    // The same for `button`, by its "buttonStyle" property.
-    static QColor buttonInk(const QAbstractButton *button);
 
     const QString &locale() const { return _locale; }
     const ColorScheme &colorScheme() const { return *_scheme; }

@@ -14,6 +14,7 @@
 #include "toolkit/segmented_control.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
+#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -323,7 +324,7 @@ void MerchantAdsScreen::rebuild()
 
     _appBar->setTitle(texts.t(u"merchant_ads"_s));
     _create->setText(texts.t(u"create_ad"_s));
-    _create->setIcon(AppIcons::icon(u"campaign"_s, AppTheme::buttonInk(_create)));
+    _create->setIcon(AppIcons::icon(u"campaign"_s, ButtonInk::of(_create)));
     const QList<MerchantAdCampaignSummary> &campaigns = merchant.adCampaigns();
     if (merchant.isBusy() && campaigns.isEmpty()) {
         _states->showLoading();

@@ -12,6 +12,7 @@
 #include "uis/screens/shared/unavailable_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
+#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
@@ -313,7 +314,7 @@ void MerchantDashboardScreen::rebuild()
     _registerTitle->setText(texts.t(u"register_your_store"_s));
     _registerText->setText(texts.t(u"merchant_profile_setup_message"_s));
     _createProfile->setText(texts.t(u"create_merchant_profile"_s));
-    _createProfile->setIcon(AppIcons::icon(u"storefront"_s, AppTheme::buttonInk(_createProfile)));
+    _createProfile->setIcon(AppIcons::icon(u"storefront"_s, ButtonInk::of(_createProfile)));
     if (!registered)
         return;
 

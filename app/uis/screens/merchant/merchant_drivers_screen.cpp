@@ -12,6 +12,7 @@
 #include "uis/screens/merchant/merchant_driver_applications_tab.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
+#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -222,7 +223,7 @@ void MerchantDriversScreen::rebuild()
 
     _appBar->setTitle(texts.t(u"merchant_drivers"_s));
     _add->setText(texts.t(u"admin_add_driver"_s));
-    _add->setIcon(AppIcons::icon(u"person_add"_s, AppTheme::buttonInk(_add)));
+    _add->setIcon(AppIcons::icon(u"person_add"_s, ButtonInk::of(_add)));
     const QList<MerchantAssignableDriverSummary> &drivers = merchant.managedDrivers();
     if (merchant.isBusy() && drivers.isEmpty() && merchant.driverApplications().isEmpty()) {
         _states->showLoading();

@@ -14,6 +14,7 @@
 #include "uis/screens/merchant/merchant_product_form_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
+#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -162,7 +163,7 @@ void MerchantProductsScreen::rebuild()
     const bool canAdd = _canAddProduct();
 
     _add->setText(texts.t(u"add_product"_s));
-    _add->setIcon(AppIcons::icon(u"add"_s, AppTheme::buttonInk(_add)));
+    _add->setIcon(AppIcons::icon(u"add"_s, ButtonInk::of(_add)));
     _add->setEnabled(canAdd);
     _add->adjustSize();
     _placeAddButton();

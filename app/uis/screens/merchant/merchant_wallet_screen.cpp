@@ -8,6 +8,7 @@
 #include "toolkit/navigator.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
+#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -323,7 +324,7 @@ void MerchantWalletScreen::rebuild()
                                ? texts.merchantStatusLabel(status->merchantStatus.value_or(u"pending"_s))
                                : texts.t(u"payout_required_before_disbursement"_s));
     _configure->setText(texts.t(u"configure_payout_settings"_s));
-    _configure->setIcon(AppIcons::icon(u"account_balance"_s, AppTheme::buttonInk(_configure)));
+    _configure->setIcon(AppIcons::icon(u"account_balance"_s, ButtonInk::of(_configure)));
 
     _request->setLabel(texts.t(u"request_payout"_s));
     _reloadError->setText(_reloadFailure ? texts.t(u"wallet_reload_failed"_s) + u' ' + *_reloadFailure

@@ -12,6 +12,7 @@
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
+#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/app_card.h"
@@ -287,7 +288,7 @@ void OrderCompanyShellScreen::rebuild()
               { texts.t(u"profile"_s), AppIcons::icon(u"person_outline"_s, palette.muted),
                 AppIcons::icon(u"person"_s, palette.gold) } });
         _addDriver->setText(texts.t(u"admin_add_driver"_s));
-        _addDriver->setIcon(AppIcons::icon(u"person_add"_s, AppTheme::buttonInk(_addDriver)));
+        _addDriver->setIcon(AppIcons::icon(u"person_add"_s, ButtonInk::of(_addDriver)));
     }
     _frame->setTitle(texts.t(_selectedIndex == profileTab ? u"profile"_s : u"order_company_console"_s));
     _frame->setSelectedIndex(_selectedIndex);

@@ -18,14 +18,13 @@ class StatusCircle;
 class SwitchRow;
 class TapRow;
 
-// The account and settings page of the merchant, order company, driver and administrator
-// workspaces: the signed-in account, password, language and theme, the notifications and
-// messages with their unread counts, a way into the customer marketplace, and sign-out
-// after a confirmation. A shell embeds it as one of its tabs and may give it sections
-// of its own, shown between the settings and the notifications. The merchant shell, the
-// order company's console, the driver's account page and the administration shell also
-// say that they embed it as a workspace's own tab (`shellTab`); the page looks and acts
-// the same either way.
+// The account and settings page of the merchant, driver and administrator workspaces:
+// the signed-in account, password, language and theme, the notifications and messages
+// with their unread counts, a way into the customer marketplace, and sign-out after a
+// confirmation. A shell embeds it as one of its tabs and may give it sections of its
+// own, shown between the settings and the notifications. The merchant shell, the
+// driver's account page and the administration shell also say that they embed it as
+// a workspace's own tab (`shellTab`); the page looks and acts the same either way.
 // While nobody is signed in it shows nothing.
 class WorkspaceProfileScreen : public Screen
 {

@@ -4,6 +4,7 @@
 #include "uis/theme/app_fonts.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
+#include "uis/theme/button_ink.h"
 #include "fixtures/pixel_checks.h"
 
 #include <QApplication>
@@ -142,7 +143,7 @@ private Q_SLOTS:
         QPushButton button;
         if (!buttonStyle.isEmpty())
             button.setProperty("buttonStyle", buttonStyle);
-        const QColor ink = AppTheme::buttonInk(&button);
+        const QColor ink = ButtonInk::of(&button);
         button.setIcon(AppIcons::icon(QStringLiteral("person_add"), ink));
         button.setIconSize(QSize(24, 24));
         button.resize(120, 54);

@@ -3,7 +3,7 @@
 #include "providers/locale_provider.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
-#include "uis/theme/app_theme.h"
+#include "uis/theme/button_ink.h"
 #include "fixtures/pixel_checks.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(app.text(u"merchantAdsWeeklyPriceLabel"_s), app.t(u"weekly_ad"_s));
         // The create button's icon is drawn in the button's ink, not in its gold fill.
         auto *create = app.part<QPushButton>(u"merchantAdsCreate"_s);
-        QVERIFY(hasPixelNear(create->icon().pixmap(24, 24).toImage(), AppTheme::buttonInk(create), 12));
+        QVERIFY(hasPixelNear(create->icon().pixmap(24, 24).toImage(), ButtonInk::of(create), 12));
         // Nothing listed: the empty state under the prices.
         QVERIFY(app.visible(u"merchantAdsEmpty"_s));
         QVERIFY(app.cards().isEmpty());

@@ -1,7 +1,7 @@
 #include "uis/screens/merchant/merchant_store_fixture.h"
 
 #include "support/test_registry.h"
-#include "uis/theme/app_theme.h"
+#include "uis/theme/button_ink.h"
 #include "fixtures/pixel_checks.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/pill.h"
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(cards[2]->findChild<Pill *>(u"driverSource"_s)->text(), app.t(u"self_delivery"_s));
         // The add button's icon is drawn in the button's ink, not in its gold fill.
         auto *add = app.part<QPushButton>(u"merchantDriversAdd"_s);
-        QVERIFY(hasPixelNear(add->icon().pixmap(24, 24).toImage(), AppTheme::buttonInk(add), 12));
+        QVERIFY(hasPixelNear(add->icon().pixmap(24, 24).toImage(), ButtonInk::of(add), 12));
     }
 
     void emptyAndLoading()

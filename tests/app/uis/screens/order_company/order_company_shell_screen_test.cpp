@@ -1,7 +1,7 @@
 #include "../driver/driver_fixture.h"
 #include "providers/auth_provider.h"
 #include "support/test_registry.h"
-#include "uis/theme/app_theme.h"
+#include "uis/theme/button_ink.h"
 #include "fixtures/pixel_checks.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/message_bar.h"
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(f.shows(u"orderCompanyAddDriver"_s));
         // Its icon is drawn in the button's ink, not in its gold fill.
         auto *add = f.find<QPushButton>(u"orderCompanyAddDriver"_s);
-        QVERIFY(hasPixelNear(add->icon().pixmap(24, 24).toImage(), AppTheme::buttonInk(add), 12));
+        QVERIFY(hasPixelNear(add->icon().pixmap(24, 24).toImage(), ButtonInk::of(add), 12));
         // Both the empty state's button and the floating one open the form.
         QPushButton *action = f.find<PageStates>(u"orderCompanyDrivers"_s)->emptyAction();
         QVERIFY(action && action->isVisible());
