@@ -16,7 +16,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/tap_row.h"
-#include "utils/constants/route_names.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -42,9 +42,9 @@ QString picture(QTemporaryDir &folder, const QString &name)
 
 } // namespace
 
-// A new account registers a store; the demo administrator approves it; the new merchant
-// records the bank details, asks for a payout and answers the demo customer's request
-// for a price quote.
+// A new account registers a store from its profile; the demo administrator approves it;
+// the demo customer buys from it in cash; the new merchant records the bank details, is
+// paid out a part of the sale and answers the demo customer's request for a price quote.
 class MerchantStoreJourneyTest : public QObject
 {
     Q_OBJECT
@@ -64,8 +64,14 @@ private Q_SLOTS:
         QTest::qWait(500);
         app.harness().settle();
 
-        // The registration form, with the identity documents.
-        app.harness().navigator().pushNamed(routenames::merchantRegistration);
+        // The registration form, opened from the profile's button, with the identity documents.
+        auto *customerShell = app.waitFor<CustomerShellScreen>();
+        click(customerShell, u"shellDestination4"_s);
+        QVERIFY(waitUntil([&] {
+            auto *request = customerShell->findChild<QWidget *>(u"profileRequestMerchant"_s);
+            return request && request->isVisible();
+        }));
+        click(customerShell, u"profileRequestMerchant"_s);
         auto *form = app.waitFor<MerchantRegistrationScreen>();
         QVERIFY(form);
         typeInto(form, u"merchantRegistrationNameAr"_s, u"إسفنج سارا"_s);
@@ -118,6 +124,30 @@ private Q_SLOTS:
                                           u"للتسليم قبل الخميس"_s),
                 std::chrono::seconds(20));
 
+        // A first sale, paid in cash: the customer orders the sponge, the store delivers
+        // it in person and confirms the cash, which makes the store's share available.
+        runSync(customer.cart().addItem(productId, 1, std::nullopt), std::chrono::seconds(20));
+        runSync(customer.auth().loadAddresses(), std::chrono::seconds(20));
+        QVERIFY(customer.auth().defaultAddress());
+        const QList<OrderModel> sale
+            = runSync(customer.orders().createOrder(customer.auth().defaultAddress()->id, QString(),
+                                                    u"merchant_delivery"_s, QString(), u"cash_on_delivery"_s),
+                      std::chrono::seconds(20));
+        // The demo customer's cart may hold other stores' lines: each store has its order.
+        QString saleId;
+        for (const OrderModel &order : sale)
+            if (order.merchantName == u"إسفنج سارا")
+                saleId = order.id;
+        QVERIFY(!saleId.isEmpty());
+        runSync(store.merchant().updateMerchantOrderStatus(saleId, u"confirmed"_s, QString()),
+                std::chrono::seconds(20));
+        runSync(store.merchant().assignOrderDriver(saleId, 0, u"self"_s, std::nullopt),
+                std::chrono::seconds(20));
+        for (const QString &status : { u"out_for_delivery"_s, u"delivered"_s })
+            runSync(store.merchant().updateMerchantOrderStatus(saleId, status, QString()),
+                    std::chrono::seconds(20));
+        runSync(store.merchant().confirmCashCollected(saleId, QString()), std::chrono::seconds(20));
+
         // Back as the owner: the merchant workspace.
         app.restart();
         QVERIFY(app.signIn(owner, u"سارا كريم"_s));
@@ -143,8 +173,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !app.harness().currentPage<MerchantPayoutSettingsScreen>(); },
                           std::chrono::seconds(15)));
 
-        // The wallet: a payout asked for. A store without sales has nothing to pay out,
-        // and the server says so; the sheet keeps the amount.
+        // The wallet: a payout asked for. More than the available balance is refused by
+        // the server and the sheet keeps the amount; a part of the sale's share goes.
         click(shell, u"shellDestination3"_s);
         app.harness().settle();
         auto *wallet = shell->findChild<MerchantWalletScreen *>();
@@ -156,14 +186,21 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !shown(wallet, u"merchantWalletSettingsCard"_s); }));
         click(wallet, u"merchantWalletRequest"_s);
         QVERIFY(waitUntil([&] { return testsupport::hasChild<QWidget>(window, u"merchantPayoutSheet"_s); }));
-        typeInto(window, u"merchantPayoutSheetAmount"_s, u"25000"_s);
+        typeInto(window, u"merchantPayoutSheetAmount"_s, u"9000000"_s);
         click(window, u"merchantPayoutSheetSend"_s);
         QVERIFY(waitUntil([&] { return MessageBar::of(window).isShowing(); }, std::chrono::seconds(15)));
         QVERIFY(MessageBar::of(window).isError());
         QVERIFY(MessageBar::of(window).text().contains(u"available balance"_s));
         QVERIFY(testsupport::hasChild<QWidget>(window, u"merchantPayoutSheet"_s));
-        QTest::keyClick(window->findChild<QWidget *>(u"merchantPayoutSheet"_s), Qt::Key_Escape);
-        QVERIFY(waitUntil([&] { return !testsupport::hasChild<QWidget>(window, u"merchantPayoutSheet"_s); }));
+        typeInto(window, u"merchantPayoutSheetAmount"_s, u"25000"_s);
+        QVERIFY(pressWhenReady(window, u"merchantPayoutSheetSend"_s));
+        QVERIFY(waitUntil([&] { return !testsupport::hasChild<QWidget>(window, u"merchantPayoutSheet"_s); },
+                          std::chrono::seconds(15)));
+        QVERIFY(waitUntil(
+            [&] { return MessageBar::of(window).isShowing() && !MessageBar::of(window).isError(); }));
+        QCOMPARE(MessageBar::of(window).text(), AppLocalizations::of(window).t(u"payout_request_sent"_s));
+        QVERIFY(waitUntil([&] { return wallet->findChild<QWidget *>(u"merchantWalletPayout"_s) != nullptr; },
+                          std::chrono::seconds(15)));
 
         // The customer's request, answered from the dashboard's quote tool.
         click(shell, u"shellDestination0"_s);
