@@ -422,9 +422,10 @@ private Q_SLOTS:
         f.type(sheet, u"createDriverVehicle"_s, u" motorcycle "_s);
         if (!area.isEmpty())
             f.type(sheet, u"createDriverArea"_s, area);
+        QPointer<AppTextField> phoneField
+            = testsupport::findChild<AppTextField>(sheet, u"createDriverPhone"_s);
         click(testsupport::findChild<PrimaryButton>(sheet, u"createDriverSave"_s));
         f.harness.settle();
-        auto *phoneField = testsupport::findChild<AppTextField>(sheet, u"createDriverPhone"_s);
         if (sentPhone == u"phone") {
             QCOMPARE(phoneField->error(), f.t(u"enter_valid_iraqi_phone"_s));
             QVERIFY(sheet);
@@ -432,7 +433,7 @@ private Q_SLOTS:
             QCOMPARE(f.backend().requestCount(u"POST"_s, companyDriversPath), 0);
             return;
         }
-        QCOMPARE(phoneField->error(), QString());
+        QVERIFY(!phoneField || phoneField->error().isEmpty());
         if (sentPhone.isEmpty()) {
             QCOMPARE(f.message(), u"Name, phone number, and vehicle type are required."_s);
             QVERIFY(sheet);
