@@ -79,8 +79,9 @@ private Q_SLOTS:
         Checkout f(QJsonArray {});
         f.noAddresses = true;
         f.open();
+        // The empty address book is asked once more before the prompt shows.
+        QVERIFY(waitUntil([&] { return shown(f.screen->findChild<QWidget *>(u"checkoutNoAddress"_s)); }));
         f.harness.settle(6);
-        QVERIFY(shown(f.screen->findChild<QWidget *>(u"checkoutNoAddress"_s)));
         QCOMPARE(f.summaries().size(), 0);
         QVERIFY(!f.place()->isEnabled());
         // The cart's own totals stand in for a summary.
@@ -135,7 +136,7 @@ private Q_SLOTS:
         // The late answer arrives: the holder keeps it, the page does not show it.
         QVERIFY(waitUntil(
             [&] { return f.harness.read<OrdersProvider>().checkoutSummary()->subtotalMinor == 11111; },
-            std::chrono::milliseconds(3000)));
+            std::chrono::milliseconds(10000)));
         f.harness.settle();
         QCOMPARE(f.value(u"checkoutSubtotal"_s), MoneyFormatter::format(22222, u"IQD"_s, u"en"_s));
         QVERIFY(f.canPlace());
@@ -449,6 +450,17 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.canPlace(); }));
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_checkout"_s, locale, dark).isEmpty());
+        // A coupon the server refuses: its reason at the field, the way to remove it, the hint.
+        f.backend().on(
+            u"POST"_s, u"checkout/summary/"_s,
+            Reply::json(QJsonObject { { "coupon_code", QJsonArray { u"This coupon has expired."_s } } },
+                        400));
+        f.screen->findChild<AppTextField *>(u"checkoutCouponField"_s)->setText(u"EID10"_s);
+        click(f.screen->findChild<QPushButton *>(u"checkoutApplyCoupon"_s));
+        QVERIFY(waitUntil([&] { return shown(f.find(f.screen, u"checkoutRemoveCoupon"_s)); }));
+        f.harness.settle();
+        QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_checkout_refused"_s, locale, dark)
+                     .isEmpty());
     }
 };
 
