@@ -33,9 +33,31 @@ QCoro::Task<AuthSession> AuthRepository::login(QString fullName, QString passwor
         co_await _abandonSession(session);
         std::rethrow_exception(storeFailure);
     }
-    co_await _localStorage.persistLocale(session.user.preferredLanguage);
+    session.user.preferredLanguage = co_await _languageAfterSignIn(session.user);
     co_await _syncPushNotifications();
     co_return session;
+}
+
+QCoro::Task<QString> AuthRepository::_languageAfterSignIn(UserProfile user)
+{
+    // The language chosen on this device stays what the screens show; the account is
+    // told of it rather than the other way round. Without a choice on this device the
+    // account's language is left as it is, and so is the device's.
+    std::optional<QString> chosen;
+    try {
+        chosen = co_await _localStorage.getLocale();
+    } catch (...) {
+        // An unreadable choice is no choice.
+    }
+    if (!chosen || chosen->trimmed().isEmpty() || chosen->trimmed() == user.preferredLanguage)
+        co_return user.preferredLanguage;
+    const QString language = chosen->trimmed();
+    try {
+        co_await _api.updateProfile(std::nullopt, user.email, user.fullName, language);
+    } catch (...) {
+        // The session stands; the account keeps its language until the next change.
+    }
+    co_return language;
 }
 
 QCoro::Task<std::optional<UserProfile>> AuthRepository::restoreSession()

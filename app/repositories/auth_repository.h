@@ -10,9 +10,9 @@ class LocalStorageService;
 class PushNotificationService;
 class SecureStorageService;
 
-// The session's storage around AuthApi: stores the tokens and the language after a
-// sign-in, restores a stored session at start and cleans up at sign-out. Everything
-// else is forwarded.
+// The session's storage around AuthApi: stores the tokens after a sign-in (the
+// language chosen on this device stays, and the account is told of it), restores a stored session at start
+// and cleans up at sign-out. Everything else is forwarded.
 class AuthRepository
 {
 public:
@@ -21,9 +21,9 @@ public:
 
     AuthApi &api() { return _api; }
 
-    // Signs in (or registers) with this device's identity, stores both tokens and the
-    // user's language, then registers the push token (whose failure is ignored). A
-    // failure before the tokens are stored stores nothing. When the tokens cannot be
+    // Signs in (or registers) with this device's identity, stores both tokens, tells the
+    // account of the language chosen on this device when it has another, then registers the push token (whose
+    // failure is ignored). A failure before the tokens are stored stores nothing. When the tokens cannot be
     // stored (a keyring that fails), the new session is signed out on the server, what
     // was written of it is deleted, and the store's failure is passed on.
     QCoro::Task<AuthSession> login(QString fullName, QString password, QString phoneNumber);
@@ -55,6 +55,9 @@ public:
 
 private:
     QCoro::Task<> _abandonSession(AuthSession session);
+    // The language of the signed-in session: the one chosen on this device, which the
+    // account is told of when it differs; else the account's.
+    QCoro::Task<QString> _languageAfterSignIn(UserProfile user);
     QCoro::Task<> _syncPushNotifications();
 
     AuthApi &_api;

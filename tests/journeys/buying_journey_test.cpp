@@ -5,6 +5,8 @@
 #include "toolkit/chip.h"
 #include "toolkit/record_grid.h"
 #include "toolkit/record_list.h"
+#include "providers/auth_provider.h"
+#include "uis/screens/customer/address_form_sheet.h"
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/checkout_screen.h"
 #include "uis/screens/customer/customer_shell_screen.h"
@@ -12,12 +14,14 @@
 #include "uis/screens/customer/orders_placed_screen.h"
 #include "uis/screens/customer/payment_handoff_screen.h"
 #include "uis/screens/customer/product_detail_screen.h"
+#include "uis/screens/customer/profile_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/product/product_card.h"
 #include "utils/constants/route_names.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -152,6 +156,76 @@ private Q_SLOTS:
             auto *success = handoff->findChild<QWidget *>(u"paymentHandoffSuccess"_s);
             return success && success->isVisible();
         }));
+    }
+
+    // A new customer with an empty address book adds the first address from the
+    // checkout's own link, comes back and places the order at once.
+    void checkoutRightAfterTheFirstAddress()
+    {
+        JourneyApp app;
+        QVERIFY2(app.isReady(), app.error().constData());
+        app.setLanguage(u"en"_s);
+        constexpr demoaccounts::Account newcomer { "+9647709000017", "newcomer-pass-17", "customer" };
+        QVERIFY(app.signIn(newcomer, u"Hawre Aziz"_s));
+        QVERIFY(app.harness().read<AuthProvider>().addresses().isEmpty());
+        auto *shell = app.waitFor<CustomerShellScreen>();
+        QVERIFY(shell);
+        QVERIFY(!addFromHome(app, shell, QString(), 0).isEmpty());
+
+        click(shell, u"customerShellCart"_s);
+        auto *cart = app.waitFor<CartScreen>();
+        QVERIFY(cart);
+        QVERIFY(waitUntil([&] { return cart->list()->count() > 0; }, 10s));
+        click(cart, u"cartCheckout"_s);
+        auto *checkout = app.waitFor<CheckoutScreen>();
+        QVERIFY(checkout);
+        auto *manage = checkout->findChild<QWidget *>(u"checkoutManageAddresses"_s);
+        QVERIFY(waitUntil([&] { return manage->isVisible(); }, 10s));
+        click(manage);
+
+        // The address book on the profile tab: the first address.
+        CustomerShellScreen *book = nullptr;
+        QVERIFY(waitUntil([&] {
+            book = app.harness().currentPage<CustomerShellScreen>();
+            return book && book != shell;
+        }));
+        ProfileScreen *profile = nullptr;
+        QVERIFY(waitUntil([&] { return (profile = book->findChild<ProfileScreen *>()) != nullptr; }));
+        QWidget *add = nullptr;
+        QVERIFY(waitUntil([&] {
+            add = profile->findChild<QWidget *>(u"profileAddAddress"_s);
+            return add && add->isVisible();
+        }));
+        click(add);
+        AddressFormSheet *form = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (AddressFormSheet *each : app.harness().window()->findChildren<AddressFormSheet *>())
+                if (each->isVisible())
+                    form = each;
+            return form != nullptr;
+        }));
+        typeInto(form, u"addressFormLabel"_s, u"Home"_s);
+        typeInto(form, u"addressFormCity"_s, u"Erbil"_s);
+        typeInto(form, u"addressFormDistrict"_s, u"Ankawa"_s);
+        typeInto(form, u"addressFormStreet"_s, u"Street 40"_s);
+        click(form, u"addressFormSave"_s);
+        QVERIFY(waitUntil([&] { return app.harness().read<AuthProvider>().addresses().size() == 1; }, 10s));
+
+        // Back to the checkout: the address is there, priced, and the order goes.
+        QWidget *back = nullptr;
+        for (QWidget *each : book->findChildren<QWidget *>(u"shellBack"_s))
+            if (each->isVisible())
+                back = each;
+        QVERIFY(back);
+        click(back);
+        QVERIFY(waitUntil([&] { return app.harness().currentPage<CheckoutScreen>() == checkout; }));
+        auto *place = checkout->findChild<PrimaryButton *>(u"checkoutPlaceOrder"_s);
+        QVERIFY(waitUntil([&] { return place->isEnabled() && !place->isLoading(); }, 10s));
+        QCOMPARE(checkout->findChild<QLabel *>(u"checkoutAddressLabel"_s)->text(), u"Home"_s);
+        click(place);
+        auto *placed = app.waitFor<OrdersPlacedScreen>(15s);
+        QVERIFY(placed);
+        QCOMPARE(placed->orders().size(), 1);
     }
 };
 

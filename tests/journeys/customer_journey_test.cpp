@@ -8,6 +8,7 @@
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/customer/home_screen.h"
 #include "uis/screens/customer/merchant_store_screen.h"
+#include "uis/screens/customer/profile_screen.h"
 #include "uis/screens/customer/search_screen.h"
 #include "uis/screens/customer/wishlist_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
@@ -153,8 +154,17 @@ private Q_SLOTS:
         const QString saved = card->product().slug;
         click(card->findChild<QWidget *>(u"productCardHeart"_s));
         QVERIFY(waitUntil([&] { return app.harness().read<WishlistProvider>().contains(saved); }));
-        // The profile tab that leads to the wishlist comes with a later version: by its route.
-        app.harness().navigator().pushNamed(routenames::wishlist);
+        // The profile tab's wishlist shortcut leads to it.
+        click(shell->findChild<QWidget *>(u"shellDestination4"_s));
+        ProfileScreen *profile = nullptr;
+        QVERIFY(waitUntil([&] { return (profile = shell->findChild<ProfileScreen *>()) != nullptr; }));
+        QWidget *shortcut = nullptr;
+        QVERIFY(waitUntil([&] {
+            shortcut = profile->findChild<QWidget *>(u"profileWishlist"_s);
+            return shortcut && shortcut->isVisible() && !shortcut->visibleRegion().isEmpty();
+        }));
+        app.harness().settle();
+        click(shortcut);
         auto *wishlist = app.waitFor<WishlistScreen>();
         QVERIFY(wishlist);
         auto *savedGrid = wishlist->findChild<RecordGrid *>(u"wishlistGrid"_s);

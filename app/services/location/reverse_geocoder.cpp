@@ -135,6 +135,25 @@ PlaceNames ReverseGeocoder::parse(const QByteArray &body)
     return names;
 }
 
+QString ReverseGeocoder::_recentKey(double latitude, double longitude, const QString &serviceLanguage)
+{
+    // Four decimals: about eleven metres, finer than a street's name changes.
+    return QString::number(latitude, 'f', 4) + u',' + QString::number(longitude, 'f', 4) + u'|'
+        + serviceLanguage;
+}
+
+void ReverseGeocoder::_remember(const QString &key, const PlaceNames &names)
+{
+    for (qsizetype i = 0; i < _recent.size(); ++i)
+        if (_recent.at(i).first == key) {
+            _recent.removeAt(i);
+            break;
+        }
+    _recent.append({ key, names });
+    while (_recent.size() > recentPoints)
+        _recent.removeFirst();
+}
+
 QCoro::Task<PlaceNames> ReverseGeocoder::lookUp(double latitude, double longitude, QString serviceLanguage)
 {
     QPointer self(this);
@@ -142,6 +161,15 @@ QCoro::Task<PlaceNames> ReverseGeocoder::lookUp(double latitude, double longitud
     // The point asked before is no longer wanted.
     if (_inFlight)
         _inFlight->abort();
+
+    // A point named a moment ago: its names again, without asking.
+    const QString key = _recentKey(latitude, longitude, serviceLanguage);
+    for (const QPair<QString, PlaceNames> &entry : std::as_const(_recent))
+        if (entry.first == key) {
+            const PlaceNames names = entry.second;
+            _remember(key, names);
+            co_return names;
+        }
 
     // At most one request a second; only the latest of the waiting look-ups is sent.
     if (_sinceLastRequest.isValid()) {
@@ -194,5 +222,7 @@ QCoro::Task<PlaceNames> ReverseGeocoder::lookUp(double latitude, double longitud
     if (status < 200 || status > 299)
         throw std::runtime_error("The place name service answered with status " + std::to_string(status)
                                  + ".");
-    co_return parse(raw->readAll());
+    const PlaceNames names = parse(raw->readAll());
+    _remember(key, names);
+    co_return names;
 }

@@ -6,6 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <chrono>
 #include <optional>
@@ -36,7 +38,10 @@ public:
 // for at most one request a second, so requests are spaced: a look-up within the
 // second after the last request waits, and of the look-ups waiting only the latest is
 // sent. A look-up started while an earlier one is in flight aborts that one. Each
-// request gives up after the time-out.
+// request gives up after the time-out. The service also asks its clients to cache:
+// the names of the last points answered are kept by their position rounded to about
+// ten metres (and the language), and a point named a moment ago is answered from
+// them without a request.
 class ReverseGeocoder : public QObject
 {
     Q_OBJECT
@@ -45,6 +50,8 @@ public:
     static constexpr std::chrono::milliseconds defaultTimeout { 10000 };
     static constexpr std::chrono::milliseconds defaultSpacing { 1000 };
     static constexpr qint64 maxAnswerBytes = 512 * 1024;
+    // How many answered points are kept.
+    static constexpr int recentPoints = 32;
 
     explicit ReverseGeocoder(QObject *parent = nullptr);
     // A look-up still waiting ends as superseded.
@@ -75,7 +82,12 @@ public:
                                                         const QStringList &excluded);
 
 private:
+    static QString _recentKey(double latitude, double longitude, const QString &serviceLanguage);
+    void _remember(const QString &key, const PlaceNames &names);
+
     QNetworkAccessManager _network;
+    // The answers of the last points, oldest first.
+    QList<QPair<QString, PlaceNames>> _recent;
     QPointer<QNetworkReply> _inFlight;
     quint64 _latest = 0;
     QElapsedTimer _sinceLastRequest;

@@ -169,8 +169,15 @@ void WebSocketService::_failAttempt()
 {
     _connectTimer.stop();
     _dropSocket();
-    if (!_disposed && !_reloadTimer.isActive())
-        _reloadTimer.start(_options.reloadInterval);
+    if (!_disposed) {
+        // Reloads keep the screen current meanwhile; the connection is tried again,
+        // waiting longer after each failure, and the reloads stop once it is back.
+        if (!_reloadTimer.isActive())
+            _reloadTimer.start(_options.reloadInterval);
+        _reconnectTimer.start(_nextReconnectDelay);
+        _nextReconnectDelay = std::min(_nextReconnectDelay * 2,
+                                       std::max(_options.maxReconnectDelay, _options.reconnectDelay));
+    }
     _finishAttempt();
 }
 

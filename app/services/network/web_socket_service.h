@@ -22,9 +22,11 @@ class QWebSocket;
 // While connected it sends the text frame "ping" every 25 s. When the server closes
 // the connection (or it breaks) it connects again 5 s later; a connection that keeps
 // dropping soon after it opened waits twice as long each time (up to a minute), so a
-// failing server is not hammered, and one that stayed up a minute starts again at 5 s. When an attempt fails
-// (no connection within 10 s, refused, or broken before it opened) it makes no further attempt and calls the
-// screen's reload every 15 s instead, until dispose().
+// failing server is not hammered, and one that stayed up a minute starts again at 5 s.
+// When an attempt fails (no connection within 10 s, refused, or broken before it
+// opened) it calls the screen's reload every 15 s and keeps trying to connect with the
+// same back-off (5 s, doubling up to a minute); once a connection opens the reloads
+// stop. A screen with nothing left to follow (a missing order) calls dispose().
 //
 // Nothing here raises to the caller. The address carries the token, so it is never
 // logged.

@@ -19,7 +19,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure"); // empty: the sign-in succeeds
         QTest::addColumn<QString>("storedAccess");
         QTest::addColumn<QString>("storedRefresh");
-        QTest::addColumn<QString>("storedLocale");
+        QTest::addColumn<QString>("storedLocale"); // the account's language is not stored
 
         const QJsonObject user = userJson(QStringLiteral("7"));
         QJsonObject userWithoutLanguage = user;
@@ -31,24 +31,24 @@ private Q_SLOTS:
                                   << ""
                                   << "A"
                                   << "R"
-                                  << "en";
+                                  << "";
         QTest::newRow("bare body") << Reply::json(
             withUser({ { "access_token", "A" }, { "refresh_token", "R" } }, user))
                                    << ""
                                    << "A"
                                    << "R"
-                                   << "en";
+                                   << "";
         QTest::newRow("no refresh token stores an empty one")
             << Reply::json(withUser({ { "access_token", "A" } }, user)) << ""
             << "A"
             << ""
-            << "en";
-        QTest::newRow("no language stores ar") << Reply::json(
+            << "";
+        QTest::newRow("no language") << Reply::json(
             withUser({ { "access_token", "A" }, { "refresh_token", "R" } }, userWithoutLanguage))
-                                               << ""
-                                               << "A"
-                                               << "R"
-                                               << "ar";
+                                     << ""
+                                     << "A"
+                                     << "R"
+                                     << "";
         // A success that carries no session is a failed sign-in; nothing is stored.
         QTest::newRow("no access token")
             << Reply::json(withUser({ { "refresh_token", "R" } }, user)) << "Request failed"
@@ -115,6 +115,53 @@ private Q_SLOTS:
         QCOMPARE(request.jsonObject().value("device_id").toString(), f.preference("device_id").toString());
         QCOMPARE(request.jsonObject().value("device_name").toString(),
                  runSync(f.deviceIdentity.getIdentity()).deviceName);
+    }
+
+    // The language chosen on this device wins over the account's, which is told of it.
+    void signInKeepsTheDevicesLanguage_data()
+    {
+        QTest::addColumn<QString>("device"); // empty: never chosen here
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("profileFails");
+        QTest::addColumn<QString>("sessionLanguage");
+        QTest::addColumn<bool>("serverTold");
+        QTest::newRow("English here, Arabic there") << "en"
+                                                    << "ar" << false << "en" << true;
+        QTest::newRow("the same on both") << "ckb"
+                                          << "ckb" << false << "ckb" << false;
+        QTest::newRow("never chosen here") << ""
+                                           << "ckb" << false << "ckb" << false;
+        QTest::newRow("the server cannot be told") << "en"
+                                                   << "ar" << true << "en" << true;
+    }
+
+    void signInKeepsTheDevicesLanguage()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, account);
+        QFETCH(bool, profileFails);
+        QFETCH(QString, sessionLanguage);
+        QFETCH(bool, serverTold);
+        SessionFixture f;
+        if (!device.isEmpty())
+            f.preferences->setValue(QStringLiteral("selected_locale"), device);
+        QJsonObject user = userJson(QStringLiteral("7"));
+        user.insert("preferred_language", account);
+        f.backend.on("POST", "auth/login/",
+                     Reply::json(withUser({ { "access_token", "A" }, { "refresh_token", "R" } }, user)));
+        QJsonObject updated = user;
+        updated.insert("preferred_language", device);
+        f.backend.on("PATCH", "profile/",
+                     profileFails ? Reply::error(503, QStringLiteral("Busy")) : Reply::json(updated));
+
+        const AuthSession session = runSync(f.repository.login(QStringLiteral("Ali"), QStringLiteral("pw"),
+                                                               QStringLiteral("+9647700000000")));
+        QCOMPARE(session.user.preferredLanguage, sessionLanguage);
+        QCOMPARE(f.preference("selected_locale").toString(), device);
+        const QList<RecordedRequest> told = f.backend.requests("PATCH", "profile/");
+        QCOMPARE(!told.isEmpty(), serverTold);
+        if (serverTold)
+            QCOMPARE(told.first().part(QStringLiteral("preferred_language"))->text(), device);
     }
 
     void signInIgnoresAFailingPushRegistration()

@@ -155,6 +155,10 @@ void AddressMapPickerScreen::build()
     overlay->addWidget(_locate, 1, 0, Qt::AlignBottom | Qt::AlignRight | Qt::AlignAbsolute);
     overlay->setRowStretch(1, 1);
     body->addWidget(_map, 1);
+    _locateError
+        = ThemedLabel::create(TextRole::bodyMedium, u"addressMapPickerLocateError"_s, this, Tone::danger);
+    _locateError->setWordWrap(true);
+    body->addWidget(_locateError);
 
     // The chosen point and its names.
     auto *content = new QWidget;
@@ -192,6 +196,10 @@ void AddressMapPickerScreen::rebuild()
     _pickLabel->setText(l10n.t(u"pick_on_map"_s));
     _locate->setToolTip(l10n.t(u"my_location"_s));
     _locate->setAccessibleName(l10n.t(u"my_location"_s));
+    _map->setAccessibleName(l10n.t(u"map_picker_name"_s));
+    _map->setAccessibleDescription(l10n.t(u"map_picker_keys"_s));
+    _locateError->setVisible(!_locateFailure.isEmpty());
+    _locateError->setText(_locateFailure);
     static_cast<LocateButton *>(_locate)->setBusy(_isLocating);
     _locating->setVisible(_isLocating);
 
@@ -202,7 +210,7 @@ void AddressMapPickerScreen::rebuild()
     _area->setText(_isResolving ? l10n.t(u"looking_up_location"_s) : shown.area);
     _coordinates->setText(l10n.t(u"lat"_s) + u' ' + shown.latitude + u" • "_s + l10n.t(u"lng"_s) + u' '
                           + shown.longitude);
-    for (QLabel *each : { _hint, _cityCaption, _city, _areaCaption, _area, _coordinates })
+    for (QLabel *each : { _hint, _cityCaption, _city, _areaCaption, _area, _coordinates, _locateError })
         ThemedLabel::alignToStart(each, layoutDirection());
     _use->setLabel(l10n.t(u"use_this_location"_s));
 }
@@ -220,6 +228,7 @@ void AddressMapPickerScreen::_choose(GeoPoint point)
     if (!GeolocationService::isValidPoint(point.latitude, point.longitude))
         return;
     _userChose = true;
+    _locateFailure.clear();
     _selectedPoint = point;
     _map->setMarker(point);
     markNeedsRebuild();
@@ -258,6 +267,7 @@ QCoro::Task<> AddressMapPickerScreen::_getCurrentLocation(bool autoResolve)
     if (autoResolve && _userChose)
         co_return;
     if (position) {
+        _locateFailure.clear();
         const GeoPoint point { position->latitude, position->longitude };
         _selectedPoint = point;
         _map->setMarker(point);
@@ -269,7 +279,10 @@ QCoro::Task<> AddressMapPickerScreen::_getCurrentLocation(bool autoResolve)
         detach(_resolveSelectedPoint());
         co_return;
     }
-    showMessage(failure, { .error = true });
+    // Under the map, where it covers nothing: the message bar would hide the button
+    // that takes the point chosen by hand instead.
+    _locateFailure = failure.isEmpty() ? l10n.t(u"location_unavailable"_s) : failure;
+    markNeedsRebuild();
 }
 
 QCoro::Task<> AddressMapPickerScreen::_resolveSelectedPoint()

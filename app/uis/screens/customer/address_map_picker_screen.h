@@ -30,7 +30,9 @@ Q_DECLARE_METATYPE(AddressMapSelection)
 // my-location button moves it to the device's position, and "use this location"
 // closes the page with the point and its names. Opened with the address form's
 // latitude and longitude texts: without a usable pair it starts at the default centre
-// and locates the device; with one it names that point.
+// and locates the device; with one it names that point. By keyboard the map pans with
+// the arrows, zooms with + and -, and Enter chooses the point under its cross-hair.
+// A position the device cannot give is told under the map.
 class AddressMapPickerScreen : public Screen
 {
     Q_OBJECT
@@ -88,5 +90,8 @@ private:
     QLabel *_areaCaption = nullptr;
     QLabel *_area = nullptr;
     QLabel *_coordinates = nullptr;
+    // Why "my location" found no position; shown under the map, clear of the button.
+    QLabel *_locateError = nullptr;
+    QString _locateFailure;
     PrimaryButton *_use = nullptr;
 };

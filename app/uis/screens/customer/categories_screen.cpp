@@ -147,6 +147,7 @@ void CategoriesScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     _states = new PageStates(this);
     _states->setPartNames(u"categories"_s);
+    _states->setOnRetry([this] { detach(read<CatalogProvider>().loadHome()); });
     layout->addWidget(_states);
 
     auto *page = new QWidget;
@@ -284,6 +285,12 @@ void CategoriesScreen::rebuild()
 
     if (catalog.isLoading() && categories.isEmpty()) {
         _states->showLoading();
+        return;
+    }
+    // No category to choose from because the load failed: the error and a retry, not a
+    // prompt over nothing.
+    if (categories.isEmpty() && catalog.errorMessage()) {
+        _states->showFailed(*catalog.errorMessage());
         return;
     }
     _states->showContent();

@@ -5,6 +5,7 @@
 #include "providers/locale_provider.h"
 #include "providers/orders_provider.h"
 #include "providers/theme_provider.h"
+#include "services/network/api_exception.h"
 #include "services/network/error_text.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
@@ -124,6 +125,16 @@ public:
     }
 };
 
+// The cart's lines and quantities in one text: what a summary was priced for.
+QString checkoutCartKey(const CartModel &cart)
+{
+    QStringList parts;
+    parts.reserve(cart.items.size());
+    for (const auto &item : cart.items)
+        parts.append(item.id + u':' + QString::number(item.quantity));
+    return parts.join(u',');
+}
+
 QString summaryCurrency(const CheckoutSummaryModel &summary, const QString &fallback)
 {
     if (summary.merchants.isEmpty())
@@ -192,6 +203,20 @@ void CheckoutScreen::build()
     connect(_manageAddresses, &QPushButton::clicked, this, [this] { _openAddressBook(); });
     noAddressColumn->addWidget(_manageAddresses, 0, Qt::AlignLeading);
     addressColumn->addWidget(_noAddress);
+    _addressesFailed = new QWidget(address);
+    _addressesFailed->setObjectName(u"checkoutAddressesFailed"_s);
+    auto *addressesFailedRow = new QHBoxLayout(_addressesFailed);
+    addressesFailedRow->setContentsMargins(0, 0, 0, 0);
+    _addressesFailedText = ThemedLabel::create(TextRole::bodyMedium, u"checkoutAddressesFailedText"_s,
+                                               _addressesFailed, Tone::danger);
+    addressesFailedRow->addWidget(_addressesFailedText, 1);
+    _addressesRetry = new QPushButton(_addressesFailed);
+    _addressesRetry->setObjectName(u"checkoutAddressesRetry"_s);
+    _addressesRetry->setProperty("buttonStyle", u"text"_s);
+    _addressesRetry->setCursor(Qt::PointingHandCursor);
+    connect(_addressesRetry, &QPushButton::clicked, this, [this] { detach(_reloadAddresses()); });
+    addressesFailedRow->addWidget(_addressesRetry);
+    addressColumn->addWidget(_addressesFailed);
     column->addWidget(new AppCard(address, page));
 
     // The delivery and payment methods: a heading over the choices; a new choice asks
@@ -246,9 +271,18 @@ void CheckoutScreen::build()
     _applyCoupon->setMinimumHeight(48);
     connect(_applyCoupon, &QPushButton::clicked, this, [this] {
         _appliedCoupon = _couponField->text().trimmed();
+        // The same coupon already being priced: a second press asks nothing more.
+        if (_summaryState == SummaryState::loading && _currentChoices() == _requested)
+            return;
         detach(_refreshSummary());
     });
     couponRow->addWidget(_applyCoupon, 0, Qt::AlignVCenter);
+    _removeCouponButton = new QPushButton(coupon);
+    _removeCouponButton->setObjectName(u"checkoutRemoveCoupon"_s);
+    _removeCouponButton->setProperty("buttonStyle", u"text"_s);
+    _removeCouponButton->setCursor(Qt::PointingHandCursor);
+    connect(_removeCouponButton, &QPushButton::clicked, this, [this] { _removeCoupon(); });
+    couponRow->addWidget(_removeCouponButton, 0, Qt::AlignVCenter);
     couponColumn->addLayout(couponRow);
     column->addWidget(new AppCard(coupon, page));
 
@@ -277,6 +311,14 @@ void CheckoutScreen::build()
     _summaryRetry->setCursor(Qt::PointingHandCursor);
     connect(_summaryRetry, &QPushButton::clicked, this, [this] { detach(_refreshSummary()); });
     failedRow->addWidget(_summaryRetry);
+    _editCart = new QPushButton(_summaryFailed);
+    _editCart->setObjectName(u"checkoutEditCart"_s);
+    _editCart->setProperty("buttonStyle", u"text"_s);
+    _editCart->setCursor(Qt::PointingHandCursor);
+    // The cart's own page changes the quantities; this page prices the new cart when
+    // the customer comes back.
+    connect(_editCart, &QPushButton::clicked, this, [this] { navigator().pushNamed(routenames::cart); });
+    failedRow->addWidget(_editCart);
     summaryColumn->addWidget(_summaryFailed);
     column->addWidget(new AppCard(summaryCard, page));
 
@@ -288,6 +330,9 @@ void CheckoutScreen::build()
     _placeOrderButton->setObjectName(u"checkoutPlaceOrder"_s);
     _placing = new GuardedAction(this);
     column->addWidget(_placeOrderButton);
+    _placeHint = ThemedLabel::create(TextRole::bodySmall, u"checkoutPlaceOrderHint"_s, page, Tone::muted);
+    _placeHint->setAlignment(Qt::AlignCenter);
+    column->addWidget(_placeHint);
     _itemCount = ThemedLabel::create(TextRole::bodySmall, u"checkoutItemCount"_s, page, Tone::muted);
     _itemCount->setAlignment(Qt::AlignCenter);
     column->addWidget(_itemCount);
@@ -309,7 +354,8 @@ std::optional<CheckoutScreen::Choices> CheckoutScreen::_currentChoices() const
         shown = auth.defaultAddress();
     if (!shown)
         return std::nullopt;
-    return Choices { shown->id, _appliedCoupon, _deliveryMethod, _paymentMethod };
+    return Choices { shown->id, _appliedCoupon, _deliveryMethod, _paymentMethod,
+                     checkoutCartKey(read<CartProvider>().cart()) };
 }
 
 void CheckoutScreen::rebuild()
@@ -336,7 +382,10 @@ void CheckoutScreen::rebuild()
     if (!shown)
         shown = auth.defaultAddress();
     _addressShown->setVisible(shown.has_value());
-    _noAddress->setVisible(!shown);
+    _noAddress->setVisible(!shown && _addressBook == AddressBook::loaded);
+    _addressesFailed->setVisible(!shown && _addressBook == AddressBook::failed);
+    _addressesFailedText->setText(texts.t(u"checkout_addresses_failed"_s));
+    _addressesRetry->setText(texts.t(u"retry"_s));
     if (shown) {
         _addressLabel->setText(shown->label);
         _addressLines->setText(addressLine(*shown));
@@ -380,22 +429,50 @@ void CheckoutScreen::rebuild()
     _couponHeading->setText(texts.t(u"coupon_code"_s));
     _couponField->setHint(texts.t(u"coupon_code_hint"_s));
     _applyCoupon->setText(texts.t(u"apply"_s));
+    const bool couponRefused = _summaryState == SummaryState::refused && _couponRefused;
+    _couponField->setError(couponRefused ? _summaryError : QString());
+    _removeCouponButton->setVisible(couponRefused);
+    _removeCouponButton->setText(texts.t(u"remove_coupon"_s));
 
     _rebuildSummary(language);
-    _summaryFailed->setVisible(_summaryState == SummaryState::failed);
-    _summaryFailedText->setText(texts.t(u"connection_failed"_s));
+    // A refusal of the coupon is told at the coupon; any other reason, or a failure to
+    // reach the server, here. Only the failure is worth a retry: the same refused
+    // request would be refused again.
+    const bool failed = _summaryState == SummaryState::failed;
+    _summaryFailed->setVisible(failed || (_summaryState == SummaryState::refused && !couponRefused));
+    _summaryFailedText->setText(_summaryError);
+    _summaryRetry->setVisible(failed);
     _summaryRetry->setText(texts.t(u"retry"_s));
+    _editCart->setVisible(_summaryState == SummaryState::refused && _cartRefused);
+    _editCart->setText(texts.t(u"edit_cart"_s));
 
     _notes->setLabel(texts.t(u"notes"_s));
     _placeOrderButton->setLabel(texts.t(u"place_order"_s));
     // An order is placed only on the summary of the current choices, once it is in.
     const std::optional<Choices> current = _currentChoices();
     const bool priced = current && _summaryState == SummaryState::ready && _shownFor == current;
-    _placeOrderButton->setLoading(orders.isBusy() || _placing->isRunning());
+    _placeOrderButton->setLoading(orders.isBusy() || _placing->isRunning()
+                                  || _addressBook == AddressBook::loading);
     if (priced)
         _placeOrderButton->setOnPressed([this] { detach(_placeOrder()); });
     else
         _placeOrderButton->setOnPressed({});
+    // Why the order cannot be placed yet, when the page does not show it in its place.
+    QString hint;
+    if (!priced && !_placing->isRunning()) {
+        if (!current && _addressBook != AddressBook::loading)
+            hint = texts.t(u"checkout_hint_address"_s);
+        else if (_summaryState == SummaryState::failed || _summaryState == SummaryState::refused)
+            hint = texts.t(u"checkout_hint_summary"_s);
+    }
+    _placeHint->setVisible(!hint.isEmpty());
+    _placeHint->setText(hint);
+
+    // Anything the summary depends on changed since it was asked (an address added or
+    // deleted, a line changed in the cart): ask again. A refused or failed request is
+    // not repeated on its own.
+    if (_started && current && current != _requested && !cart.items.isEmpty() && !_placing->isRunning())
+        detach(_refreshSummary());
 
     _itemCount->setVisible(!cart.items.isEmpty());
     _itemCount->setText(
@@ -485,14 +562,53 @@ void CheckoutScreen::_rebuildSummary(const QString &language)
 
 void CheckoutScreen::firstFrame()
 {
-    const std::optional<AddressModel> address = read<AuthProvider>().defaultAddress();
+    const AuthProvider &auth = read<AuthProvider>();
+    const std::optional<AddressModel> address = auth.defaultAddress();
     _selectedAddressId = address ? std::optional<QString>(address->id) : std::nullopt;
     const std::optional<QString> &coupon = read<CartProvider>().cart().couponCode;
     if (coupon && !coupon->isEmpty()) {
         _couponField->setText(*coupon);
         _appliedCoupon = coupon->trimmed();
     }
+    _started = true;
     markNeedsRebuild();
+    // An empty address book may be one that failed to load at sign-in: ask again; the
+    // summary follows from the rebuild once an address is there.
+    if (auth.addresses().isEmpty() && auth.user())
+        detach(_reloadAddresses());
+    else
+        detach(_refreshSummary());
+}
+
+QCoro::Task<> CheckoutScreen::_reloadAddresses()
+{
+    QPointer self(this);
+    AuthProvider &auth = read<AuthProvider>();
+    _addressBook = AddressBook::loading;
+    markNeedsRebuild();
+    bool failed = false;
+    try {
+        co_await auth.loadAddresses();
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    _addressBook = failed ? AddressBook::failed : AddressBook::loaded;
+    if (!failed)
+        auth.notifyListeners();
+    markNeedsRebuild();
+}
+
+void CheckoutScreen::_removeCoupon()
+{
+    // A refused coupon kept in the cart would come back on the next visit.
+    CartProvider &cart = read<CartProvider>();
+    const std::optional<QString> &kept = cart.cart().couponCode;
+    if (kept && kept->trimmed().compare(_appliedCoupon, Qt::CaseInsensitive) == 0)
+        detach(cart.removeCoupon());
+    _couponField->setText({});
+    _appliedCoupon.clear();
     detach(_refreshSummary());
 }
 
@@ -507,10 +623,21 @@ QCoro::Task<> CheckoutScreen::_refreshSummary()
     _summaryState = SummaryState::loading;
     markNeedsRebuild();
     OrdersProvider &orders = read<OrdersProvider>();
+    std::optional<ApiException> refusal;
     bool failed = false;
+    QString failure;
     try {
         co_await orders.buildCheckoutSummary(choices->addressId, choices->coupon, choices->deliveryMethod,
                                              choices->paymentMethod);
+    } catch (const ApiException &error) {
+        // A 4xx answer is the server's refusal of these choices; no answer, or a 5xx
+        // one, is a failure that a retry may mend.
+        const std::optional<int> status = error.statusCode();
+        if (!error.isNetworkError() && status && *status >= 400 && *status < 500)
+            refusal = error;
+        else if (!error.isNetworkError())
+            failure = errorText(error, AppLocalizations::of(this));
+        failed = true;
     } catch (const std::exception &) {
         failed = true;
     }
@@ -518,7 +645,23 @@ QCoro::Task<> CheckoutScreen::_refreshSummary()
     // changes nothing on the page.
     if (!self || number != _sequence)
         co_return;
+    _couponRefused = false;
+    _cartRefused = false;
+    if (refusal) {
+        const FieldErrors &fields = refusal->fieldErrors();
+        _couponRefused = !choices->coupon.isEmpty() && fields.contains(u"coupon_code"_s);
+        _cartRefused = fields.contains(u"items"_s);
+        const QStringList couponReason = fields.value(u"coupon_code"_s);
+        const QStringList cartReason = fields.value(u"items"_s);
+        _summaryError = _couponRefused && !couponReason.isEmpty() ? couponReason.first()
+            : _cartRefused && !cartReason.isEmpty()               ? cartReason.first()
+                                                    : errorText(*refusal, AppLocalizations::of(this));
+        _summaryState = SummaryState::refused;
+        markNeedsRebuild();
+        co_return;
+    }
     if (failed || !orders.checkoutSummary()) {
+        _summaryError = failure.isEmpty() ? AppLocalizations::of(this).t(u"connection_failed"_s) : failure;
         _summaryState = SummaryState::failed;
         markNeedsRebuild();
         co_return;
@@ -530,6 +673,9 @@ QCoro::Task<> CheckoutScreen::_refreshSummary()
     if (!_shownSummary->merchantCanSellOnDebt() && _paymentMethod == u"debt"_s) {
         _paymentMethod = u"cash_on_delivery"_s;
         _shownFor->paymentMethod = _paymentMethod;
+        // Priced already: the change asks no new summary.
+        if (_requested)
+            _requested->paymentMethod = _paymentMethod;
     }
     markNeedsRebuild();
 }

@@ -22,15 +22,21 @@ class SegmentedControl;
 // and the order itself (one per store). Each summary request is numbered; only the
 // answer to the latest one is shown, and the order can be placed only while that answer
 // is in: the coupon sent with the order is the one that priced the shown summary. A
-// summary of an earlier visit is never shown. An answer without an order is a failure:
-// the cart stays and nothing opens.
+// summary of an earlier visit is never shown. Any change of what a summary depends on
+// (the address book, the cart's lines, a choice) asks a new one. A summary the server
+// refuses shows its reason where the customer can act on it (the coupon field with a
+// "remove" action, the cart for a stock shortfall); only a failure to reach the server
+// offers a retry. An answer without an order is a failure: the cart stays and nothing
+// opens.
 // Parts: "checkoutAddressLabel", "checkoutAddressLines", "checkoutAddressNotes",
 // "checkoutChangeAddress", "checkoutNoAddress", "checkoutManageAddresses",
 // "checkoutDelivery", "checkoutPayment" (segments "segment_<code>"), "checkoutDebtNote",
 // "checkoutCouponField", "checkoutApplyCoupon", "checkoutSummary" (rows
 // "checkoutSubtotal", "checkoutDeliveryFee", "checkoutDiscount", "checkoutGrandTotal",
 // merchant blocks "checkoutMerchantBlock"), "checkoutSummaryFailed" with
-// "checkoutSummaryRetry", "checkoutNotes", "checkoutPlaceOrder", "checkoutItemCount";
+// "checkoutSummaryFailedText", "checkoutSummaryRetry" and "checkoutEditCart",
+// "checkoutRemoveCoupon", "checkoutAddressesFailed" with "checkoutAddressesRetry",
+// "checkoutNotes", "checkoutPlaceOrder", "checkoutPlaceOrderHint", "checkoutItemCount";
 // the address sheet's rows "checkoutAddressOption".
 class CheckoutScreen : public Screen
 {
@@ -55,14 +61,20 @@ private:
         QString coupon;
         QString deliveryMethod;
         QString paymentMethod;
+        // The cart's lines and quantities: a change of the cart prices it again.
+        QString cartKey;
         bool operator==(const Choices &) const = default;
     };
-    enum class SummaryState { none, loading, ready, failed };
+    // failed: the server was not reached (or failed); refused: it answered why not.
+    enum class SummaryState { none, loading, ready, failed, refused };
+    enum class AddressBook { loaded, loading, failed };
 
     std::optional<Choices> _currentChoices() const;
     QCoro::Task<> _refreshSummary();
     QCoro::Task<> _showAddressPicker();
     QCoro::Task<> _placeOrder();
+    QCoro::Task<> _reloadAddresses();
+    void _removeCoupon();
     void _openAddressBook();
     void _rebuildSummary(const QString &language);
 
@@ -89,6 +101,12 @@ private:
     QWidget *_summaryFailed = nullptr;
     QLabel *_summaryFailedText = nullptr;
     QPushButton *_summaryRetry = nullptr;
+    QPushButton *_editCart = nullptr;
+    QPushButton *_removeCouponButton = nullptr;
+    QWidget *_addressesFailed = nullptr;
+    QLabel *_addressesFailedText = nullptr;
+    QPushButton *_addressesRetry = nullptr;
+    QLabel *_placeHint = nullptr;
     AppTextField *_notes = nullptr;
     PrimaryButton *_placeOrderButton = nullptr;
     GuardedAction *_placing = nullptr;
@@ -108,4 +126,11 @@ private:
     std::optional<CheckoutSummaryModel> _shownSummary;
     std::optional<Choices> _shownFor;
     QString _segmentsKey;
+    // Why the latest summary was not given: the server's reason (a refusal) or the
+    // failure's text, and whether the reason is the coupon's or the cart's.
+    QString _summaryError;
+    bool _couponRefused = false;
+    bool _cartRefused = false;
+    AddressBook _addressBook = AddressBook::loaded;
+    bool _started = false;
 };

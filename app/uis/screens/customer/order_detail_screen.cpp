@@ -350,7 +350,7 @@ void OrderDetailScreen::rebuild()
                                  .titleKey = u"order_not_found"_s,
                                  .messageKey = u"order_not_found_message"_s,
                                  .actionKey = u"retry"_s,
-                                 .onAction = [this] { detach(_loadOrder()); } });
+                                 .onAction = [this] { detach(_start()); } });
         } else {
             _states->showFailed(_loadError);
         }
@@ -628,11 +628,15 @@ QCoro::Task<> OrderDetailScreen::_start()
 {
     QPointer self(this);
     co_await _loadOrder();
-    if (!self)
+    // A missing order has nothing to follow: no socket, no reloads.
+    if (!self || _notFound)
         co_return;
     const std::optional<QString> token = co_await read<SecureStorageService>().getAccessToken();
     if (!self || !token || token->isEmpty())
         co_return;
+    // Found again after it was missing: a fresh connection replaces the stopped one.
+    if (_socket)
+        _socket->deleteLater();
     _socket = new WebSocketService([this](const QJsonObject &message) { _onMessage(message); }, this);
     WebSocketService::ReloadOperation reload = [self] { return _fallbackReload(self); };
     const QString path = u"ws/orders/"_s + QString::fromLatin1(QUrl::toPercentEncoding(_orderId)) + u"/"_s;
@@ -683,6 +687,9 @@ QCoro::Task<> OrderDetailScreen::_fallbackReload(QPointer<OrderDetailScreen> sel
     if (!self)
         co_return;
     co_await self->_loadOrder();
+    // The order is gone: the reloads stop for good.
+    if (self && self->_notFound && self->_socket)
+        self->_socket->dispose();
 }
 
 void OrderDetailScreen::_onMessage(const QJsonObject &message)

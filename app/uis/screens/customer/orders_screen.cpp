@@ -124,6 +124,8 @@ struct CardContext
     QString language;
     bool dark = false;
     bool busy = false;
+    // The orders whose handover confirmation is on its way.
+    QStringList confirming;
 
     bool operator==(const CardContext &) const = default;
 };
@@ -243,7 +245,7 @@ public:
         _confirmGap->setVisible(confirmable);
         _confirm->setVisible(confirmable);
         _confirm->setLabel(texts.t(u"delivered_and_paid"_s));
-        _confirm->setLoading(context.busy);
+        _confirm->setLoading(context.busy || context.confirming.contains(order.id));
     }
 
 private:
@@ -282,7 +284,11 @@ void OrdersScreen::build()
     _list = new RecordList;
     _list->setObjectName(u"ordersList"_s);
     _list->setSpacing(AppSpacing::lg);
-    _list->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl));
+    // Room under the last card for the shell's floating cart button (16 above the
+    // bottom, about 48 high), so the last order can be scrolled clear of it.
+    constexpr int floatingButtonRoom = 16 + 56 + AppSpacing::lg;
+    _list->setContentMargins(
+        QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl + floatingButtonRoom));
     _list->setRefreshHandler([this] { return _refresh(); });
     _states->setContent(_list);
 
@@ -350,7 +356,9 @@ void OrdersScreen::rebuild()
     _completedLabel->setText(texts.t(u"status_completed"_s));
 
     QPointer<OrdersScreen> self(this);
-    const CardContext context { language, darkModeActive, provider.isBusy() };
+    QStringList confirming(_confirming.cbegin(), _confirming.cend());
+    confirming.sort();
+    const CardContext context { language, darkModeActive, provider.isBusy(), confirming };
     _list->setRecords<OrderCard>(
         orders,
         [self, context, texts](OrderCard &card, const OrderModel &order) {
@@ -425,8 +433,17 @@ void OrdersScreen::handleLiveMessage(const QJsonObject &message)
 
 QCoro::Task<> OrdersScreen::_confirmReceipt(QString orderId)
 {
-    // The button shows progress while the provider is busy, so it cannot be pressed twice.
+    // A second press before the list shows the first one's progress sends nothing.
+    QPointer self(this);
+    if (_confirming.contains(orderId))
+        co_return;
+    _confirming.insert(orderId);
+    markNeedsRebuild();
     co_await GuardedAction::once(this, read<OrdersProvider>().confirmReceipt(orderId));
+    if (!self)
+        co_return;
+    _confirming.remove(orderId);
+    markNeedsRebuild();
 }
 
 void OrdersScreen::_openOrder(const QString &orderId)

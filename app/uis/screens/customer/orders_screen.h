@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 
 class GoldGradientCard;
 class PageStates;
@@ -57,4 +58,5 @@ private:
     QLabel *_completedLabel = nullptr;
     WebSocketService *_socket = nullptr;
     bool _loadStarted = false;
+    QSet<QString> _confirming;
 };

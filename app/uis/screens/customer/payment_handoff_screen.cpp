@@ -263,6 +263,8 @@ void PaymentHandoffScreen::rebuild()
         return;
     }
     if (status != u"pending"_s) {
+        // The title follows the view: the payment ended, it did not fail.
+        _failedBar->setTitle(texts.t(u"payment_ended_title"_s));
         _secureBar->hide();
         _failedBar->show();
         _views->setCurrentWidget(_ended);

@@ -399,19 +399,13 @@ void ProductDetailScreen::build()
     _visitStore->setFont(ThemedLabel::weighted(_visitStore->font(), QFont::Bold));
     _visitStore->setWordWrap(false);
     storeRow->addWidget(_visitStore);
-    auto *chevron = new ToneIcon(u"chevron_right"_s, Tone::accent, 20, store);
-    chevron->setMirrored(true);
-    storeRow->addWidget(chevron);
-    auto *storeCard
-        = new AppCard(store,
-                      { .onTap =
-                            [this] {
-                                if (_product)
-                                    navigator().pushNamed(routenames::merchantStore, _product->merchant);
-                            } },
-                      page);
-    storeCard->setObjectName(u"productStore"_s);
-    column->addWidget(storeCard);
+    _storeChevron = new ToneIcon(u"chevron_right"_s, Tone::accent, 20, store);
+    _storeChevron->setMirrored(true);
+    storeRow->addWidget(_storeChevron);
+    // A link only to a store with a page (rebuild() decides).
+    _storeCard = new AppCard(store, {}, page);
+    _storeCard->setObjectName(u"productStore"_s);
+    column->addWidget(_storeCard);
 
     // 9. The description, 10. the video.
     column->addSpacing(24);
@@ -679,6 +673,18 @@ void ProductDetailScreen::rebuild()
     _storeName->setText(product.merchant.localizedName(language));
     _storeProfile->setText(texts.t(u"merchant_profile"_s));
     _visitStore->setText(texts.t(u"visit_store"_s));
+    // A store without its keys has no page to open: no link then.
+    const bool storeLink
+        = !product.merchant.id.trimmed().isEmpty() && !product.merchant.slug.trimmed().isEmpty();
+    if (storeLink)
+        _storeCard->setOnTap([this] {
+            if (_product)
+                navigator().pushNamed(routenames::merchantStore, _product->merchant);
+        });
+    else
+        _storeCard->setOnTap({});
+    _visitStore->setVisible(storeLink);
+    _storeChevron->setVisible(storeLink);
 
     _description->setText(product.localizedDescription(language));
     _video->setVisible(!product.promoVideo.isEmpty());

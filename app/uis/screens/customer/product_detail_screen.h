@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppBar;
+class AppCard;
 class CardStrip;
 class FabricColorSwatch;
 class NetworkImage;
@@ -100,6 +101,8 @@ private:
     QLabel *_storeName = nullptr;
     QLabel *_storeProfile = nullptr;
     QLabel *_visitStore = nullptr;
+    ToneIcon *_storeChevron = nullptr;
+    AppCard *_storeCard = nullptr;
     QLabel *_description = nullptr;
     QPushButton *_video = nullptr;
     QWidget *_variantsSection = nullptr;

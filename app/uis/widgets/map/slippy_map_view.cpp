@@ -5,6 +5,7 @@
 #include "uis/theme/app_tokens.h"
 #include "utils/config/map_config.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGestureEvent>
 #include <QKeyEvent>
@@ -42,6 +43,57 @@ double wrapLongitude(double longitude)
     return wrapped - 180.0;
 }
 
+// What assistive technology is told of the map: its name and description (set by its
+// page), and its actions, the same as its keys.
+class SlippyMapAccessible : public QAccessibleWidget
+{
+public:
+    explicit SlippyMapAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Graphic)
+    { }
+
+    QStringList actionNames() const override
+    {
+        return { pressAction(),       increaseAction(), decreaseAction(),  scrollLeftAction(),
+                 scrollRightAction(), scrollUpAction(), scrollDownAction() };
+    }
+
+    void doAction(const QString &name) override
+    {
+        static const QList<QPair<QString, int>> keys {
+            { pressAction(), Qt::Key_Return },      { increaseAction(), Qt::Key_Plus },
+            { decreaseAction(), Qt::Key_Minus },    { scrollLeftAction(), Qt::Key_Left },
+            { scrollRightAction(), Qt::Key_Right }, { scrollUpAction(), Qt::Key_Up },
+            { scrollDownAction(), Qt::Key_Down },
+        };
+        for (const auto &[action, key] : keys)
+            if (action == name) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QCoreApplication::sendEvent(widget(), &press);
+                return;
+            }
+        QAccessibleWidget::doAction(name);
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction())
+            return { QStringLiteral("Return") };
+        if (name == increaseAction())
+            return { QStringLiteral("+") };
+        if (name == decreaseAction())
+            return { QStringLiteral("-") };
+        return QAccessibleWidget::keyBindingsForAction(name);
+    }
+};
+
+QAccessibleInterface *slippyMapAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("SlippyMapView") && object && object->isWidgetType())
+        return new SlippyMapAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 SlippyMapView::SlippyMapView(MapTileLoader &tiles, QWidget *parent)
@@ -54,7 +106,11 @@ SlippyMapView::SlippyMapView(MapTileLoader &tiles, QWidget *parent)
     setMouseTracking(false);
     setCursor(Qt::OpenHandCursor);
     grabGesture(Qt::PinchGesture);
-    setAccessibleName(QStringLiteral("map"));
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(slippyMapAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
 
     _attribution = new QLabel(MapConfig::attribution(), this);
     _attribution->setObjectName(QStringLiteral("slippyMapAttribution"));
@@ -290,6 +346,17 @@ void SlippyMapView::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(toneColor(Tone::accent), 2));
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        // The cross-hair: the point Enter chooses.
+        const QPointF middle(width() / 2.0, height() / 2.0);
+        constexpr double arm = 12;
+        constexpr double gap = 3;
+        for (const QPen &pen : { QPen(toneColor(Tone::surface), 4), QPen(toneColor(Tone::accent), 2) }) {
+            painter.setPen(pen);
+            painter.drawLine(QPointF(middle.x() - arm, middle.y()), QPointF(middle.x() - gap, middle.y()));
+            painter.drawLine(QPointF(middle.x() + gap, middle.y()), QPointF(middle.x() + arm, middle.y()));
+            painter.drawLine(QPointF(middle.x(), middle.y() - arm), QPointF(middle.x(), middle.y() - gap));
+            painter.drawLine(QPointF(middle.x(), middle.y() + gap), QPointF(middle.x(), middle.y() + arm));
+        }
     }
 }
 
@@ -408,6 +475,11 @@ void SlippyMapView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Minus:
         _zoomAround(_zoom - 1, rect().center());
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Q_EMIT tapped(_center);
         break;
     default:
         QWidget::keyPressEvent(event);

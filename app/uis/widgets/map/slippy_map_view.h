@@ -23,7 +23,9 @@ Q_DECLARE_METATYPE(GeoPoint)
 // A web map of raster tiles (Web Mercator, 256-pixel tiles) with one marker and the
 // tile service's attribution. Drag (with fling), wheel, double-click, pinch and the
 // keyboard (arrows, + and -) move the camera; a click without movement reports the
-// point under it through `tapped` and leaves the camera where it is. Deeper zoom
+// point under it through `tapped` and leaves the camera where it is, and Enter reports
+// the point at the centre, which a cross-hair marks while the map has the focus.
+// Assistive technology gets the same as actions; the page names the map. Deeper zoom
 // levels than the service's enlarge its deepest tiles; a tile not loaded yet shows
 // an enlarged part of a coarser tile in memory, or the theme's raised tone.
 class SlippyMapView : public QWidget

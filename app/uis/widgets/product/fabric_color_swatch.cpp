@@ -67,9 +67,13 @@ FabricColorSwatch::FabricColorSwatch(const QString &colorCode, int size, bool sh
 void FabricColorSwatch::setColorCode(const QString &colorCode)
 {
     _code = colorCode;
+    // One "#" before the digits, whether the stored code brings its own or not.
+    QString shown = colorCode.trimmed();
+    while (shown.startsWith(u'#'))
+        shown.remove(0, 1);
     if (_caption)
-        _caption->setText(u"#"_s + colorCode);
-    setToolTip(u"#"_s + colorCode);
+        _caption->setText(u"#"_s + shown);
+    setToolTip(u"#"_s + shown);
     _dot->update();
 }
 

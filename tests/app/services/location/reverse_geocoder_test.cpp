@@ -201,6 +201,40 @@ private Q_SLOTS:
         QCOMPARE(f.backend.requests(u"GET"_s, GeocoderFixture::path()).last().queryItem(u"lat"_s),
                  u"33.3000000"_s);
     }
+
+    // A point named a moment ago is not asked again; the spacing holds for the rest.
+    void recentPointsAreAnsweredWithoutARequest()
+    {
+        GeocoderFixture f;
+        f.geocoder.setSpacing(700ms);
+        f.backend.on(u"GET"_s, GeocoderFixture::path(), [](const testsupport::RecordedRequest &request) {
+            return Reply::bytes(answer({ { "city", request.queryItem(u"lat"_s) } }), "application/json");
+        });
+        const auto asked = [&] { return f.backend.requestCount(u"GET"_s, GeocoderFixture::path()); };
+        const PlaceNames first = runSync(f.geocoder.lookUp(33.31231, 44.36123, u"en"_s));
+        QCOMPARE(asked(), 1);
+        // The same point a metre away, at once: no request, no wait.
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(runSync(f.geocoder.lookUp(33.31232, 44.36121, u"en"_s)), first);
+        QVERIFY(clock.elapsed() < 500);
+        QCOMPARE(asked(), 1);
+        // Another language is another answer, and still one request a second.
+        runSync(f.geocoder.lookUp(33.31234, 44.36123, u"ar"_s));
+        QVERIFY(clock.elapsed() >= 650);
+        QCOMPARE(asked(), 2);
+        QCOMPARE(f.backend.lastRequest().header("Accept-Language"), QByteArray("ar"));
+        // A point further away is asked.
+        f.geocoder.setSpacing(0ms);
+        runSync(f.geocoder.lookUp(33.3200, 44.3612, u"en"_s));
+        QCOMPARE(asked(), 3);
+        // Only the last points are kept: after many others the first is asked again.
+        for (int i = 0; i < ReverseGeocoder::recentPoints; ++i)
+            runSync(f.geocoder.lookUp(34.0 + i * 0.01, 44.0, u"en"_s));
+        const qsizetype before = asked();
+        runSync(f.geocoder.lookUp(33.31234, 44.36123, u"en"_s));
+        QCOMPARE(asked(), before + 1);
+    }
 };
 
 KESTOVA_TEST(ReverseGeocoderTest)

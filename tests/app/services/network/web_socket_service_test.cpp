@@ -279,18 +279,29 @@ private Q_SLOTS:
         QCOMPARE(backend.webSockets().size(), 3);
     }
 
-    void failedReconnectStartsPolling()
+    void failedReconnectPollsAndKeepsTrying()
     {
         FakeBackend backend;
         SocketFixture f(backend.baseUrl().toString());
         f.connect();
         QVERIFY(backend.waitForWebSockets(1));
-        backend.refuseWebSocketUpgrades(403);
+        // Two refused attempts, then the server takes the connection again.
+        backend.refuseWebSocketUpgrades(403, 2);
         backend.closeWebSocket(0);
-        QVERIFY(waitUntil([&] { return f.reloads >= 3; }, 10s));
-        // No further attempt after the refused one.
-        QCOMPARE(backend.webSockets().size(), 2);
+        QVERIFY(waitUntil(
+            [&] { return backend.webSockets().size() >= 4 && backend.webSockets()[3].accepted; }, 10s));
         QVERIFY(!backend.webSockets()[1].accepted);
+        QVERIFY(!backend.webSockets()[2].accepted);
+        QVERIFY(backend.webSockets()[3].accepted);
+        // Reloads stood in while it was down; the wait doubled after each failure.
+        QVERIFY(f.reloads >= 1);
+        QCOMPARE(f.service.nextReconnectDelay(), 400ms);
+        // Back: no more reloads, no more attempts.
+        settle(100ms);
+        const int reloads = f.reloads;
+        settle(400ms);
+        QCOMPARE(f.reloads, reloads);
+        QCOMPARE(backend.webSockets().size(), 4);
     }
 
     void silentServerLeadsToReloads()
@@ -299,7 +310,8 @@ private Q_SLOTS:
         SocketFixture f(server.baseUrl(), 300ms);
         f.connect(); // ends when the attempt has timed out
         QVERIFY(waitUntil([&] { return f.reloads >= 3; }, 10s));
-        QCOMPARE(server.connectionCount(), 1);
+        // And it keeps trying to connect meanwhile.
+        QVERIFY(waitUntil([&] { return server.connectionCount() >= 2; }, 10s));
     }
 
     void refusedConnectionLeadsToReloads()

@@ -6,6 +6,7 @@
 #include "toolkit/navigator.h"
 #include "uis/screens/customer/address_map_picker_screen.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -313,12 +314,64 @@ private Q_SLOTS:
         geolocation.setRequestResult(requestAnswer);
         geolocation.setPosition({ .latitude = latitude, .longitude = 44.0 });
         click(f.picker, u"addressMapPickerLocate"_s);
-        QVERIFY(waitUntil([&] { return f.bar().isShowing() && f.bar().isError(); }));
+        // Told under the map, where it covers nothing: the button that takes a point
+        // chosen by hand stays free.
+        auto *error = testsupport::findChild<QLabel>(f.picker, u"addressMapPickerLocateError"_s);
+        QVERIFY(waitUntil([&] { return error->isVisible() && !error->text().isEmpty(); }));
         if (!message.isEmpty())
-            QCOMPARE(f.bar().text(), message);
+            QCOMPARE(error->text(), message);
+        QVERIFY(!f.bar().isShowing());
+        auto *use = testsupport::findChild<QWidget>(f.picker, u"addressMapPickerUse"_s);
+        QVERIFY(!error->geometry().intersects(use->geometry()));
         QCOMPARE(f.picker->selection().latitude, u"36.190000"_s);
         QVERIFY(!f.picker->isLocating());
         QCOMPARE(f.lookUps(), 1);
+    }
+
+    // Without a mouse: the keys move and zoom the map, Enter chooses the point under
+    // the cross-hair, and assistive technology gets a name and the same actions.
+    void theMapByKeyboard()
+    {
+        PickerApp f;
+        f.open(u"36.19"_s, u"44.01"_s);
+        QVERIFY(waitUntil([&] { return f.settled(); }));
+        SlippyMapView *map = f.map();
+        map->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return map->hasFocus(); }));
+        const GeoPoint start = map->center();
+        const double zoom = map->zoom();
+        QTest::keyClick(map, Qt::Key_Right);
+        QVERIFY(map->center().longitude > start.longitude);
+        QTest::keyClick(map, Qt::Key_Down);
+        QVERIFY(map->center().latitude < start.latitude);
+        QTest::keyClick(map, Qt::Key_Plus);
+        QCOMPARE(map->zoom(), zoom + 1);
+        QTest::keyClick(map, Qt::Key_Minus);
+        QCOMPARE(map->zoom(), zoom);
+        // The picked point is still the one given until Enter.
+        QCOMPARE(f.picker->selection().latitude, u"36.190000"_s);
+        QTest::keyClick(map, Qt::Key_Return);
+        QCOMPARE(f.picker->selection().latitude, AddressMapPickerScreen::sixDecimals(map->center().latitude));
+        QCOMPARE(f.picker->selection().longitude,
+                 AddressMapPickerScreen::sixDecimals(map->center().longitude));
+        // A cross-hair marks the centre while the map has the focus.
+        f.harness.settle();
+        const QImage focused = map->grab().toImage();
+        map->clearFocus();
+        f.harness.settle();
+        const QImage unfocused = map->grab().toImage();
+        const QPoint centre(map->width() / 2, map->height() / 2 - 8);
+        QVERIFY(focused.pixel(centre) != unfocused.pixel(centre));
+
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(map);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), f.t(u"map_picker_name"_s));
+        QVERIFY(!accessible->text(QAccessible::Description).isEmpty());
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(map->zoom(), zoom + 1);
     }
 
     void kurdishAsksForKurdishNames()

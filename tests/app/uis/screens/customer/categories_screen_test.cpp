@@ -1,6 +1,8 @@
 #include "customer_fixture.h"
 #include "providers/catalog_provider.h"
 #include "support/test_registry.h"
+#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/network_error_widget.h"
 #include "toolkit/chip.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/record_grid.h"
@@ -271,6 +273,28 @@ private Q_SLOTS:
         QCOMPARE(f.screen->findChild<EmptyState *>(u"categoriesResultsEmpty"_s)->message(),
                  f.t(u"no_products_match_filters"_s));
         QCOMPARE(f.grid()->count(), 0);
+    }
+
+    void failedCategoryLoadShowsTheErrorWithRetry()
+    {
+        Categories f;
+        f.backend().on(u"GET"_s, u"categories/"_s, Reply::error(503, u"Categories are resting."_s));
+        f.start();
+        f.harness.navigator().pushNamed(routenames::allCategories);
+        f.harness.settle();
+        f.screen = f.harness.currentPage<CategoriesScreen>();
+        QVERIFY(f.screen);
+        auto *states = f.screen->findChild<PageStates *>();
+        QVERIFY(waitUntil([&] { return states->state() == PageStates::State::failed; }));
+        QVERIFY(!f.visible(u"categoriesPrompt"_s));
+        auto *error = testsupport::findChild<NetworkErrorWidget>(f.screen, u"categoriesError"_s);
+        f.backend().on(u"GET"_s, u"categories/"_s,
+                       Reply::json(QJsonArray { category(u"fabrics"_s, u"Fabrics"_s),
+                                                category(u"sponge"_s, u"Sponge"_s) }));
+        click(error->retryButton());
+        QVERIFY(waitUntil([&] { return f.chips().size() == 2; }));
+        QCOMPARE(states->state(), PageStates::State::content);
+        QVERIFY(f.visible(u"categoriesPrompt"_s));
     }
 
     void staleAnswerIsDropped()

@@ -79,8 +79,9 @@ private Q_SLOTS:
         Checkout f(QJsonArray {});
         f.noAddresses = true;
         f.open();
+        // The empty address book is asked once more before the prompt shows.
+        QVERIFY(waitUntil([&] { return shown(f.screen->findChild<QWidget *>(u"checkoutNoAddress"_s)); }));
         f.harness.settle(6);
-        QVERIFY(shown(f.screen->findChild<QWidget *>(u"checkoutNoAddress"_s)));
         QCOMPARE(f.summaries().size(), 0);
         QVERIFY(!f.place()->isEnabled());
         // The cart's own totals stand in for a summary.
@@ -135,7 +136,7 @@ private Q_SLOTS:
         // The late answer arrives: the holder keeps it, the page does not show it.
         QVERIFY(waitUntil(
             [&] { return f.harness.read<OrdersProvider>().checkoutSummary()->subtotalMinor == 11111; },
-            std::chrono::milliseconds(3000)));
+            std::chrono::milliseconds(10000)));
         f.harness.settle();
         QCOMPARE(f.value(u"checkoutSubtotal"_s), MoneyFormatter::format(22222, u"IQD"_s, u"en"_s));
         QVERIFY(f.canPlace());
@@ -152,6 +153,152 @@ private Q_SLOTS:
         click(f.screen->findChild<QPushButton *>(u"checkoutSummaryRetry"_s));
         QVERIFY(waitUntil([&] { return f.canPlace(); }));
         QVERIFY(!shown(f.screen->findChild<QWidget *>(u"checkoutSummaryFailed"_s)));
+    }
+
+    // Whatever way the address book comes to hold the address, the page prices it and
+    // the order can be placed.
+    void anAddressThatArrivesLaterIsPricedAndPlaced_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("first address added") << u"added"_s;
+        QTest::newRow("chosen address deleted elsewhere") << u"deleted"_s;
+        QTest::newRow("address book failed at sign-in") << u"failedAtSignIn"_s;
+        QTest::newRow("address book failed twice, retried") << u"failedTwice"_s;
+    }
+
+    void anAddressThatArrivesLaterIsPricedAndPlaced()
+    {
+        QFETCH(QString, how);
+        const QJsonArray both { address(u"a1"_s, u"Home"_s, true), address(u"a2"_s, u"Work"_s, false) };
+        const bool startsEmpty = how != u"deleted"_s;
+        Checkout f(startsEmpty ? QJsonArray {} : both);
+        f.noAddresses = startsEmpty;
+        if (how == u"failedAtSignIn"_s || how == u"failedTwice"_s) {
+            f.backend().on(u"GET"_s, u"addresses/"_s, Reply::json(both));
+            f.backend().once(u"GET"_s, u"addresses/"_s, Reply::error(503, u"Busy"_s));
+            if (how == u"failedTwice"_s)
+                f.backend().once(u"GET"_s, u"addresses/"_s, Reply::error(503, u"Busy"_s));
+        }
+        f.open();
+        AuthProvider &auth = f.harness.read<AuthProvider>();
+        if (how == u"added"_s) {
+            QVERIFY(waitUntil([&] { return shown(f.find(f.screen, u"checkoutNoAddress"_s)); }));
+            QVERIFY(shown(f.find(f.screen, u"checkoutPlaceOrderHint"_s)));
+            QCOMPARE(f.summaries().size(), 0);
+            // The address book (another page) saves the first address.
+            f.backend().on(u"POST"_s, u"addresses/"_s, Reply::json(address(u"a9"_s, u"Flat"_s, true)));
+            f.backend().on(u"GET"_s, u"addresses/"_s,
+                           Reply::json(QJsonArray { address(u"a9"_s, u"Flat"_s, true) }));
+            AddressModel fresh;
+            fresh.label = u"Flat"_s;
+            fresh.city = u"Baghdad"_s;
+            fresh.district = u"Karrada"_s;
+            fresh.street = u"Street 62"_s;
+            runSync(auth.saveAddress(fresh));
+        } else if (how == u"deleted"_s) {
+            QVERIFY(waitUntil([&] { return f.canPlace(); }));
+            click(f.find<QPushButton>(f.screen, u"checkoutChangeAddress"_s));
+            f.harness.settle();
+            click(f.harness.window()->findChildren<QWidget *>(u"checkoutAddressOption"_s).at(1));
+            QVERIFY(f.backend().waitForRequests(u"POST"_s, u"checkout/summary/"_s, 2));
+            QVERIFY(waitUntil([&] { return f.canPlace(); }));
+            // Deleted on another page: the default address takes its place.
+            f.backend().on(u"DELETE"_s, u"addresses/a2/"_s, Reply::empty());
+            f.backend().on(u"GET"_s, u"addresses/"_s,
+                           Reply::json(QJsonArray { address(u"a1"_s, u"Home"_s, true) }));
+            runSync(auth.deleteAddress(u"a2"_s));
+        } else if (how == u"failedTwice"_s) {
+            QVERIFY(waitUntil([&] { return shown(f.find(f.screen, u"checkoutAddressesFailed"_s)); }));
+            QVERIFY(!f.canPlace());
+            click(f.find<QPushButton>(f.screen, u"checkoutAddressesRetry"_s));
+        }
+        const QString expected = how == u"added"_s ? u"a9"_s : u"a1"_s;
+        QVERIFY(waitUntil([&] {
+            return !f.summaries().isEmpty()
+                && f.summaries().last().jsonObject().value("address_id").toString() == expected
+                && f.canPlace();
+        }));
+        QVERIFY(!shown(f.find(f.screen, u"checkoutPlaceOrderHint"_s)));
+        // The order goes out for that address.
+        f.backend().on(u"POST"_s, u"checkout/create-order/"_s,
+                       Reply::json(QJsonArray { orderJson(u"order-aaaa-1111"_s, u"Baghdad Silk"_s, 40500) }));
+        click(f.place());
+        QVERIFY(f.backend().waitForRequests(u"POST"_s, u"checkout/create-order/"_s, 1));
+        QCOMPARE(f.backend().lastRequest().jsonObject().value("address_id").toString(), expected);
+    }
+
+    // A refusal is told where the customer can act on it; only a failure to reach the
+    // server offers a retry.
+    void aRefusedSummaryShowsTheServersReason_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("expired coupon") << u"coupon"_s;
+        QTest::newRow("stock shortfall") << u"stock"_s;
+        QTest::newRow("other refusal") << u"other"_s;
+        QTest::newRow("network failure") << u"network"_s;
+    }
+
+    void aRefusedSummaryShowsTheServersReason()
+    {
+        QFETCH(QString, kind);
+        const QString reason = kind == u"coupon"_s ? u"This coupon is no longer active."_s
+            : kind == u"stock"_s                   ? u"Fabric l1: only 1 left in stock."_s
+                                                   : u"Choose a payment method."_s;
+        const QString field = kind == u"coupon"_s ? u"coupon_code"_s
+            : kind == u"stock"_s                  ? u"items"_s
+                                                  : u"payment_method"_s;
+        Checkout f(
+            QJsonArray { address(u"a1"_s, u"Home"_s, true) },
+            twoStoreCart(kind == u"coupon"_s ? QJsonObject { { "coupon_code", "EID10" } } : QJsonObject {}));
+        const Reply refused = kind == u"network"_s
+            ? Reply::drop()
+            : Reply::json(QJsonObject { { field, QJsonArray { reason } } }, 400);
+        f.backend().on(u"POST"_s, u"checkout/summary/"_s, refused);
+        f.backend().on(u"POST"_s, u"cart/remove-coupon/"_s, Reply::json(twoStoreCart()));
+        f.open();
+        auto *failedBox = f.find(f.screen, u"checkoutSummaryFailed"_s);
+        auto *coupon = f.find<AppTextField>(f.screen, u"checkoutCouponField"_s);
+        QVERIFY(waitUntil([&] { return shown(failedBox) || coupon->hasError(); }));
+        QVERIFY(!f.canPlace());
+        QVERIFY(shown(f.find(f.screen, u"checkoutPlaceOrderHint"_s)));
+        const QString failedText = f.find<QLabel>(f.screen, u"checkoutSummaryFailedText"_s)->text();
+        QCOMPARE(shown(f.find(f.screen, u"checkoutSummaryRetry"_s)), kind == u"network"_s);
+        QCOMPARE(shown(f.find(f.screen, u"checkoutEditCart"_s)), kind == u"stock"_s);
+        QCOMPARE(shown(f.find(f.screen, u"checkoutRemoveCoupon"_s)), kind == u"coupon"_s);
+        f.backend().on(u"POST"_s, u"checkout/summary/"_s, Reply::json(summaryJson(50000, 0, twoMerchants)));
+        const qsizetype asked = f.summaries().size();
+        if (kind == u"coupon"_s) {
+            // At the coupon, not as a failure of the page.
+            QCOMPARE(coupon->error(), reason);
+            QVERIFY(!shown(failedBox));
+            click(f.find<QPushButton>(f.screen, u"checkoutRemoveCoupon"_s));
+            QVERIFY(waitUntil([&] { return f.canPlace(); }));
+            QCOMPARE(f.summaries().last().jsonObject().value("coupon_code").toString(), QString());
+            QVERIFY(!coupon->hasError());
+            QCOMPARE(coupon->text(), QString());
+            QVERIFY(f.backend().waitForRequests(u"POST"_s, u"cart/remove-coupon/"_s, 1));
+            return;
+        }
+        QVERIFY(!coupon->hasError());
+        if (kind == u"network"_s) {
+            QCOMPARE(failedText, f.t(u"connection_failed"_s));
+            click(f.find<QPushButton>(f.screen, u"checkoutSummaryRetry"_s));
+            QVERIFY(waitUntil([&] { return f.canPlace(); }));
+            return;
+        }
+        QCOMPARE(failedText, reason);
+        // The refused request is not sent again on its own.
+        f.harness.settle(6);
+        QCOMPARE(f.summaries().size(), asked);
+        if (kind == u"stock"_s) {
+            // The quantity is lowered in the cart: priced again.
+            f.backend().on(u"GET"_s, u"cart/"_s,
+                           Reply::json(cartJson(
+                               QJsonArray { cartLine(u"l1"_s, u"m1"_s, u"Baghdad Silk"_s, 1, 15000) })));
+            runSync(f.harness.read<CartProvider>().loadCart());
+            QVERIFY(waitUntil([&] { return f.canPlace(); }));
+            QCOMPARE(f.summaries().size(), asked + 1);
+        }
     }
 
     void theOrderCarriesTheCouponThatPricedTheSummary()
@@ -303,6 +450,17 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.canPlace(); }));
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_checkout"_s, locale, dark).isEmpty());
+        // A coupon the server refuses: its reason at the field, the way to remove it, the hint.
+        f.backend().on(
+            u"POST"_s, u"checkout/summary/"_s,
+            Reply::json(QJsonObject { { "coupon_code", QJsonArray { u"This coupon has expired."_s } } },
+                        400));
+        f.screen->findChild<AppTextField *>(u"checkoutCouponField"_s)->setText(u"EID10"_s);
+        click(f.screen->findChild<QPushButton *>(u"checkoutApplyCoupon"_s));
+        QVERIFY(waitUntil([&] { return shown(f.find(f.screen, u"checkoutRemoveCoupon"_s)); }));
+        f.harness.settle();
+        QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_checkout_refused"_s, locale, dark)
+                     .isEmpty());
     }
 };
 

@@ -384,6 +384,35 @@ private Q_SLOTS:
         }
     }
 
+    // A missing order has nothing to follow: the reloads that stand in for the live
+    // socket stop, whether it was missing from the start or went while open.
+    void aMissingOrderStopsReloading_data()
+    {
+        QTest::addColumn<bool>("missingAtFirst");
+        QTest::newRow("missing at first") << true;
+        QTest::newRow("gone while open") << false;
+    }
+
+    void aMissingOrderStopsReloading()
+    {
+        QFETCH(bool, missingAtFirst);
+        Page f;
+        f.start();
+        f.backend().refuseWebSocketUpgrades(403);
+        f.backend().on(u"GET"_s, trackingPath, Reply::error(404, u"Not found."_s));
+        if (!missingAtFirst)
+            f.backend().once(u"GET"_s, trackingPath, Reply::json(orderJson(u"o1"_s)));
+        f.open();
+        // Gone while open: a fallback reload (every 200 ms here) meets the 404.
+        QVERIFY(waitUntil([&] { return f.state() == PageStates::State::empty; }));
+        f.harness.settle();
+        const qsizetype asked = f.backend().requestCount(u"GET"_s, trackingPath);
+        QTest::qWait(1000);
+        QCOMPARE(f.backend().requestCount(u"GET"_s, trackingPath), asked);
+        if (missingAtFirst)
+            QCOMPARE(f.backend().webSockets().size(), 0);
+    }
+
     void confirmingTheHandover()
     {
         Page f;

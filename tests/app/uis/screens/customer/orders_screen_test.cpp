@@ -2,6 +2,8 @@
 
 #include "providers/orders_provider.h"
 #include "support/test_registry.h"
+#include <QScrollBar>
+#include "utils/constants/route_names.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/customer/order_detail_screen.h"
 #include "uis/screens/customer/orders_screen.h"
@@ -306,6 +308,33 @@ private Q_SLOTS:
             = f.backend().requests(u"POST"_s, u"orders/h1/confirm-receipt/"_s).last();
         QCOMPARE(sent.json.toObject(), QJsonObject({ { "note", "" } }));
         QCOMPARE(f.backend().requestCount(u"GET"_s, ordersPath), 1);
+    }
+
+    void theLastCardScrollsClearOfTheCartButton()
+    {
+        List f;
+        f.start();
+        QJsonArray orders;
+        for (int i = 1; i <= 6; ++i)
+            orders.append(orderJson(u"o%1"_s.arg(i)));
+        f.backend().on(u"GET"_s, ordersPath, Reply::json(orders));
+        f.harness.navigator().pushNamed(routenames::customer, QVariantMap { { u"tab"_s, 3 } });
+        f.harness.settle();
+        QWidget *shell = f.harness.navigator().currentPage();
+        f.screen = shell->findChild<OrdersScreen *>();
+        QVERIFY(f.screen);
+        QVERIFY(f.waitForRows(6));
+        QAbstractScrollArea *area = f.list();
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        f.harness.settle();
+        QWidget *last = f.row(5);
+        QVERIFY(last && last->isVisible());
+        auto *cart = testsupport::findChild<QWidget>(shell, u"customerShellCart"_s);
+        QVERIFY(cart->isVisible());
+        const int lastBottom = last->mapTo(shell, QPoint(0, last->height())).y();
+        const int cartTop = cart->mapTo(shell, QPoint(0, 0)).y();
+        QVERIFY2(lastBottom <= cartTop,
+                 qPrintable(u"card ends at %1, button starts at %2"_s.arg(lastBottom).arg(cartTop)));
     }
 
     void screenshots_data() { customertest::addAllLookRows(); }

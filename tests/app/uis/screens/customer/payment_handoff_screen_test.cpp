@@ -1,6 +1,7 @@
 #include "buying_fixture.h"
 #include "providers/payments_provider.h"
 #include "support/test_registry.h"
+#include "toolkit/app_bar.h"
 #include "uis/screens/customer/payment_handoff_screen.h"
 #include "uis/widgets/common/primary_button.h"
 #include "utils/constants/route_names.h"
@@ -83,6 +84,10 @@ private Q_SLOTS:
         f.nextStatus = status;
         QVERIFY(waitUntil([&] { return f.showing(view); }));
         QVERIFY(!f.payments().isPolling());
+        // The title bar names what the view shows.
+        if (view != u"paymentHandoffSuccess"_s)
+            QCOMPARE(f.screen->findChild<AppBar *>(u"paymentHandoffFailedBar"_s)->title(),
+                     view == u"paymentHandoffEnded"_s ? u"Payment ended"_s : u"Payment Failed"_s);
         if (view == u"paymentHandoffEnded"_s) {
             // Never an endless wait: a retry and the way back to the order.
             QVERIFY(f.showing(u"paymentHandoffEndedRetry"_s));

@@ -243,6 +243,32 @@ private Q_SLOTS:
                  u"BP-7"_s);
     }
 
+    // The store card is a link only to a store that has a page.
+    void theStoreCardLinksOnlyToAStoreWithAPage_data()
+    {
+        QTest::addColumn<QString>("slug");
+        QTest::newRow("with a slug") << u"baghdad-silk"_s;
+        QTest::newRow("without a slug") << QString();
+        QTest::newRow("blank slug") << u"  "_s;
+    }
+
+    void theStoreCardLinksOnlyToAStoreWithAPage()
+    {
+        QFETCH(QString, slug);
+        const bool link = !slug.trimmed().isEmpty();
+        Product f(
+            productDetail(u"silk"_s, { { "merchant", store(u"baghdad-silk"_s, { { "slug", slug } }) } }));
+        f.open();
+        QVERIFY(f.states()->state() == PageStates::State::content);
+        QCOMPARE(f.showing(u"productVisitStore"_s), link);
+        click(f.screen->findChild<QWidget *>(u"productStore"_s));
+        f.harness.settle();
+        if (link)
+            QVERIFY(f.harness.currentPage<ProductDetailScreen>() == nullptr);
+        else
+            QCOMPARE(f.harness.currentPage<ProductDetailScreen>(), f.screen);
+    }
+
     void galleryRatingStoreAndStrips()
     {
         QJsonArray related;

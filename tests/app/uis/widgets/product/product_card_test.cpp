@@ -69,6 +69,8 @@ private Q_SLOTS:
                                               << "#00aa00";
         QTest::newRow("hash and lower case") << "#00aa00"
                                              << "#00aa00";
+        QTest::newRow("stored with two hashes") << "##7D3C98"
+                                                << "#7d3c98";
         QTest::newRow("every hash dropped") << "#a#1#f"
                                             << "#aa11ff";
         QTest::newRow("six digits") << "1E40AF"
@@ -106,9 +108,13 @@ private Q_SLOTS:
             QCOMPARE(parsed->name(), colour);
             QCOMPARE(parsed->alpha(), 255);
         }
-        // The caption shows the code as stored.
+        // The caption shows the code as stored, after exactly one "#".
+        QString digits = code.trimmed();
+        while (digits.startsWith(u'#'))
+            digits.remove(0, 1);
         FabricColorSwatch captioned(code, 20, true);
-        QCOMPARE(captioned.findChild<QLabel *>(u"fabricColorSwatchCode"_s)->text(), u"#"_s + code);
+        QCOMPARE(captioned.findChild<QLabel *>(u"fabricColorSwatchCode"_s)->text(), u"#"_s + digits);
+        QVERIFY(!captioned.findChild<QLabel *>(u"fabricColorSwatchCode"_s)->text().startsWith(u"##"_s));
         QVERIFY(!FabricColorSwatch(code, 20, false).findChild<QLabel *>(u"fabricColorSwatchCode"_s));
     }
 
