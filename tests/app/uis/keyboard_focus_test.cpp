@@ -273,6 +273,8 @@ private Q_SLOTS:
             { "field", field }, { "chip", chip },
         };
         for (const auto &[name, widget] : shots) {
+            // The window's opening may have focused it already, not from the keyboard.
+            widget->clearFocus();
             widget->setFocus(Qt::TabFocusReason);
             QVERIFY(widget->hasFocus());
             QTest::qWait(10);
