@@ -392,8 +392,9 @@ void MarketplaceApp::_applyFrame()
     AppTheme::apply(locale);
     if (languageChanged) {
         const AppLocalizations texts(locale);
-        ToolkitTexts::install(
-            { .back = texts.t(QStringLiteral("back")), .close = texts.t(QStringLiteral("close")) });
+        ToolkitTexts::install({ .back = texts.t(QStringLiteral("back")),
+                                .close = texts.t(QStringLiteral("close")),
+                                .refresh = texts.t(QStringLiteral("refresh")) });
         // Widgets that hold texts by translation key read them again now; Qt's own
         // notice comes only when its translator changes, and later.
         QEvent changed(QEvent::LanguageChange);

@@ -4,6 +4,7 @@
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
+#include "toolkit/refresh_button.h"
 #include "toolkit/scaled_font.h"
 #include "toolkit/toolkit_texts.h"
 #include "toolkit/server_text.h"
@@ -24,6 +25,8 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     _layout->setContentsMargins(8, 4, 8, 4);
     _layout->setSpacing(4);
     _back->setObjectName(QStringLiteral("appBarBack"));
+    // Escape and Alt+Left press it (the navigator looks for this mark).
+    _back->setProperty("navigatesBack", true);
     _back->setVisible(false);
     ButtonStyles::icon(_back, 40);
     _title->setObjectName(QStringLiteral("appBarTitle"));
@@ -32,6 +35,9 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     _layout->addWidget(_back);
     _layout->addSpacing(4);
     _layout->addWidget(_title, 1);
+    // Beside F5: shown while the page shows something to refresh ("appBarRefresh"); the
+    // page's actions come after it.
+    _layout->addWidget(new RefreshButton(this));
     connect(_back, &QToolButton::clicked, this, &AppBar::_goBack);
 }
 
@@ -91,6 +97,7 @@ void AppBar::_updateBack()
     const bool canGoBack = !_leading && (_onBack || (navigator && !navigator->isOnFirstPage(this)));
     _back->setIcon(Glyphs::icon(Glyphs::Glyph::back, DesignTokens::current().accent, 24, layoutDirection()));
     _back->setToolTip(ToolkitTexts::current().back);
+    _back->setAccessibleName(ToolkitTexts::current().back);
     _back->setVisible(canGoBack);
 }
 

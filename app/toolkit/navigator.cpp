@@ -4,12 +4,72 @@
 #include "toolkit/not_found_page.h"
 #include "toolkit/screen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
+
+namespace {
+
+// Escape (and Alt+Left and the Back key, which KeyboardFocus turns into Escape) goes back
+// from a pushed page as its back button does:
+// the visible button marked with the property "navigatesBack" (the app bar's) is pressed,
+// so a page that asks before leaving still asks; a page without any such button is
+// popped; a page that hides its back button stays. Keys reach the navigator when no
+// widget of the page took them (a sheet takes its own Escape).
+class NavigatorBackKeys : public QObject
+{
+public:
+    explicit NavigatorBackKeys(Navigator *navigator)
+        : QObject(navigator)
+        , _navigator(navigator)
+    {
+        navigator->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != _navigator || event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool back = key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier;
+        if (!back || !_navigator->canPop())
+            return false;
+        key->accept();
+        _goBack();
+        return true;
+    }
+
+private:
+    void _goBack()
+    {
+        QWidget *page = _navigator->currentPage();
+        if (!page)
+            return;
+        bool hasBackButton = false;
+        const auto buttons = page->findChildren<QAbstractButton *>();
+        for (QAbstractButton *button : buttons) {
+            if (!button->property("navigatesBack").toBool())
+                continue;
+            hasBackButton = true;
+            if (button->isVisible() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+        if (!hasBackButton)
+            _navigator->pop();
+    }
+
+    Navigator *_navigator;
+};
+
+} // namespace
 
 Navigator::Navigator(QWidget *parent)
     : QWidget(parent)
@@ -17,6 +77,7 @@ Navigator::Navigator(QWidget *parent)
     , _makeNotFound([] { return new NotFoundPage; })
 {
     setObjectName(QStringLiteral("navigator"));
+    new NavigatorBackKeys(this);
     _stack->setContentsMargins(0, 0, 0, 0);
 }
 

@@ -1,8 +1,303 @@
 #include "toolkit/recycling_view.h"
 
-#include <QCoreApplication>
+#include "toolkit/record_grid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
+
+namespace {
+
+// The keyboard walks a recycling view's records, not just the rows in sight: Tab,
+// Shift+Tab and the arrow keys move from a row to the next or the previous record in
+// order, making and scrolling its row into sight; Tab into the view enters at the first
+// record in sight (Shift+Tab at the last), whichever row widget the focus chain meets
+// first; and a row that takes the focus is scrolled fully into sight. One filter on the
+// application does it for every view, through the views' public parts.
+
+bool recyclingIsTabStop(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()
+        && !widget->focusProxy();
+}
+
+// The widget Tab (or Shift+Tab) would focus after `from` in its window, as Qt walks it.
+QWidget *recyclingTabStopAfter(QWidget *from, bool next)
+{
+    QWidget *window = from->window();
+    for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (recyclingIsTabStop(w) && window->isAncestorOf(w))
+            return w;
+    }
+    return nullptr;
+}
+
+struct RecordAt
+{
+    RecyclingView *view = nullptr;
+    int index = -1; // -1: the view itself, its header or its footer
+};
+
+// The recycling view around `widget` and the record whose row holds it.
+RecordAt recyclingRecordAt(QWidget *widget)
+{
+    for (QWidget *up = widget; up; up = up->parentWidget()) {
+        auto *view = qobject_cast<RecyclingView *>(up);
+        if (!view)
+            continue;
+        if (!view->viewport()->isAncestorOf(widget))
+            return { view, -1 };
+        const auto [first, last] = view->visibleRange();
+        for (int i = first; i <= last; ++i) {
+            QWidget *row = view->rowWidget(i);
+            if (row && (row == widget || row->isAncestorOf(widget)))
+                return { view, i };
+        }
+        return { view, -1 };
+    }
+    return {};
+}
+
+void recyclingBringIntoSight(RecyclingView *view, int index)
+{
+    if (index < 0 || index >= view->count())
+        return;
+    if (!view->rowWidget(index))
+        view->scrollToIndex(index);
+    QWidget *row = view->rowWidget(index);
+    if (!row)
+        return;
+    QScrollBar *bar = view->verticalScrollBar();
+    const QRect box = row->geometry();
+    const int height = view->viewport()->height();
+    if (box.top() < 0)
+        bar->setValue(bar->value() + box.top());
+    else if (box.bottom() >= height)
+        bar->setValue(bar->value() + qMin(box.top(), box.bottom() + 1 - height));
+}
+
+// Makes record `index`'s row, scrolls it into sight and focuses its first (or last)
+// control; false when it has none.
+bool recyclingFocusRecord(RecyclingView *view, int index, bool first)
+{
+    recyclingBringIntoSight(view, index);
+    QWidget *row = view->rowWidget(index);
+    if (!row)
+        return false;
+    QWidget *stop = recyclingIsTabStop(row) ? row : nullptr;
+    for (QWidget *w = row->nextInFocusChain(); w && w != row; w = w->nextInFocusChain()) {
+        if (!row->isAncestorOf(w) || !recyclingIsTabStop(w))
+            continue;
+        if (!stop || !first)
+            stop = w;
+        if (first)
+            break;
+    }
+    if (!stop)
+        return false;
+    stop->setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+class RecyclingKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            // The style hears it too, after the widget.
+            if (watched->isWidgetType())
+                _previous = static_cast<QWidget *>(watched);
+            break;
+        case QEvent::FocusIn:
+            _focusIn(qobject_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
+            break;
+        case QEvent::KeyPress: {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->hasFocus())
+                return _keyPress(widget, static_cast<QKeyEvent *>(event));
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> _previous;
+
+    void _focusIn(QWidget *widget, Qt::FocusReason reason)
+    {
+        if (!widget)
+            return;
+        const RecordAt at = recyclingRecordAt(widget);
+        if (!at.view)
+            return;
+        QPointer<RecyclingView> view = at.view;
+        const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        const bool fromOutside = !_previous || !at.view->isAncestorOf(_previous);
+        if (byTab && fromOutside) {
+            const bool forward = reason == Qt::TabFocusReason;
+            const auto [first, last] = at.view->visibleRange();
+            const int entry = forward ? first : last;
+            if (entry >= 0 && entry != at.index) {
+                // After the focus change is done.
+                QMetaObject::invokeMethod(
+                    at.view,
+                    [view, entry, forward] {
+                        if (view)
+                            recyclingFocusRecord(view, entry, forward);
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
+        }
+        if (at.index >= 0) {
+            // A row partly out of sight comes into it, after the focus change is done.
+            QPointer<QWidget> focused = widget;
+            QMetaObject::invokeMethod(
+                at.view,
+                [view, focused] {
+                    if (!view || !focused || !focused->hasFocus())
+                        return;
+                    const RecordAt now = recyclingRecordAt(focused);
+                    if (now.view == view && now.index >= 0)
+                        recyclingBringIntoSight(view, now.index);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    bool _keyPress(QWidget *widget, QKeyEvent *event)
+    {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        const bool tab = event->key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
+        const bool backtab = event->key() == Qt::Key_Backtab
+            || (event->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier);
+        if (tab || backtab)
+            return _tab(widget, tab);
+        if (modifiers != Qt::NoModifier)
+            return false;
+        const RecordAt at = recyclingRecordAt(widget);
+        // Arrows move between records from a row or a button in it; fields keep their own.
+        if (!at.view || at.index < 0 || !qobject_cast<QAbstractButton *>(widget))
+            return false;
+        auto *grid = qobject_cast<RecordGrid *>(at.view);
+        const int perLine = grid ? qMax(1, grid->columnCount()) : 1;
+        const bool rtl = at.view->layoutDirection() == Qt::RightToLeft;
+        int step = 0;
+        switch (event->key()) {
+        case Qt::Key_Down:
+            step = perLine;
+            break;
+        case Qt::Key_Up:
+            step = -perLine;
+            break;
+        case Qt::Key_Right:
+            step = perLine > 1 ? (rtl ? -1 : 1) : 0;
+            break;
+        case Qt::Key_Left:
+            step = perLine > 1 ? (rtl ? 1 : -1) : 0;
+            break;
+        default:
+            return false;
+        }
+        if (step == 0)
+            return false;
+        event->accept();
+        const int target = at.index + step;
+        if (target >= 0 && target < at.view->count())
+            recyclingFocusRecord(at.view, target, true);
+        return true;
+    }
+
+    bool _tab(QWidget *widget, bool next)
+    {
+        const RecordAt at = recyclingRecordAt(widget);
+        if (!at.view || !at.view->viewport()->isAncestorOf(widget))
+            return false; // outside the view, or the view itself: Qt's own order
+        RecyclingView *view = at.view;
+        const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+        QWidget *header = view->header();
+        QWidget *footer = view->footer();
+        QWidget *region = nullptr; // the header or the footer that holds the focus
+        if (at.index < 0)
+            region = header && header->isAncestorOf(widget) ? header : footer;
+        // Within a row, the header or the footer, Tab goes on to its next control.
+        QWidget *candidate = recyclingTabStopAfter(widget, next);
+        if (candidate) {
+            const RecordAt lands = recyclingRecordAt(candidate);
+            if (at.index >= 0 ? (lands.view == view && lands.index == at.index)
+                              : region->isAncestorOf(candidate))
+                return false;
+        }
+        const auto [first, last] = view->visibleRange();
+        if (at.index >= 0) {
+            // On to the next record's row, made and scrolled into sight if needed; a few
+            // records without a control are passed over.
+            for (int step = 1; step <= 8; ++step) {
+                const int target = next ? at.index + step : at.index - step;
+                if (target < 0 || target >= view->count())
+                    break;
+                if (recyclingFocusRecord(view, target, next))
+                    return true;
+            }
+        } else if (region == header ? next : !next) {
+            // From the header forward (the footer back) into the rows in sight.
+            if ((next ? first : last) >= 0 && recyclingFocusRecord(view, next ? first : last, next))
+                return true;
+        }
+        // Past the rows: the footer's first control going on, the header's last going back.
+        QWidget *beyond = next ? footer : header;
+        if (beyond && beyond != region && beyond->isVisible()) {
+            for (QWidget *w = beyond->nextInFocusChain(); w && w != beyond; w = w->nextInFocusChain()) {
+                if (!beyond->isAncestorOf(w) || !recyclingIsTabStop(w))
+                    continue;
+                QWidget *stop = w;
+                if (!next) {
+                    // The header's last control.
+                    for (QWidget *v = w->nextInFocusChain(); v && beyond->isAncestorOf(v);
+                         v = v->nextInFocusChain()) {
+                        if (recyclingIsTabStop(v))
+                            stop = v;
+                    }
+                }
+                stop->setFocus(reason);
+                return true;
+            }
+        }
+        // Out of the view: the first control after it (before it) in the window's order.
+        for (QWidget *w = recyclingTabStopAfter(view, next); w && w != view;
+             w = recyclingTabStopAfter(w, next)) {
+            if (!view->isAncestorOf(w)) {
+                w->setFocus(reason);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+void installRecyclingKeys()
+{
+    static QPointer<RecyclingKeys> installed;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (installed || !app)
+        return;
+    installed = new RecyclingKeys(app);
+    app->installEventFilter(installed);
+}
+
+} // namespace
 
 RecyclingView::RecyclingView(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -15,6 +310,7 @@ RecyclingView::RecyclingView(QWidget *parent)
 
     _refresh = new RefreshControl(this);
     connect(_refresh, &RefreshControl::refreshingChanged, this, &RecyclingView::refreshingChanged);
+    installRecyclingKeys();
 }
 
 RecyclingView::~RecyclingView() = default;

@@ -1,6 +1,7 @@
 #include "toolkit/refresh_control.h"
 
 #include "toolkit/design_tokens.h"
+#include "toolkit/refresh_button.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -78,6 +79,7 @@ void RefreshControl::setHandler(Handler handler)
 {
     _handler = std::move(handler);
     _action->setEnabled(bool(_handler));
+    RefreshButton::lookAgain();
 }
 
 QCoro::Task<> RefreshControl::refresh()
@@ -141,5 +143,8 @@ bool RefreshControl::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         _placeLine();
+    if (watched == _area->viewport() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        && _handler)
+        RefreshButton::lookAgain();
     return QObject::eventFilter(watched, event);
 }

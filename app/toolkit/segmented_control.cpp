@@ -91,6 +91,30 @@ SegmentedControl::SegmentedControl(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+namespace {
+
+// Segments made after the screen was built would come last in the Tab order; they go
+// where the control stands: after the last control before it in the focus chain.
+template<class Buttons> void placeSegmentsInTabOrder(QWidget *control, const Buttons &buttons)
+{
+    QWidget *before = nullptr;
+    for (QWidget *w = control->previousInFocusChain(); w && w != control; w = w->previousInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus && !control->isAncestorOf(w)
+            && w->window() == control->window()) {
+            before = w;
+            break;
+        }
+    }
+    if (!before)
+        return;
+    for (QWidget *button : buttons) {
+        QWidget::setTabOrder(before, button);
+        before = button;
+    }
+}
+
+} // namespace
+
 void SegmentedControl::setSegments(const QList<Segment> &segments)
 {
     const std::optional<QString> kept = value();
@@ -108,6 +132,7 @@ void SegmentedControl::setSegments(const QList<Segment> &segments)
         _layout->addWidget(button, 1);
         _buttons.append(button);
     }
+    placeSegmentsInTabOrder(this, _buttons);
     setValue(kept);
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/tap_widget.h"
 
 #include "toolkit/design_tokens.h"
+#include "toolkit/keyboard_focus.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -11,8 +12,24 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocumentFragment>
+#include <optional>
+#include <utility>
 
 namespace {
+
+// The tap widget being painted and the shape its paint gave the veil: paints run one at
+// a time on the UI thread.
+struct TapPaint
+{
+    const TapWidget *widget = nullptr;
+    std::optional<QPainterPath> shape;
+};
+
+TapPaint &tapPaint()
+{
+    static TapPaint paint;
+    return paint;
+}
 
 QString plain(const QString &text)
 {
@@ -177,6 +194,7 @@ void install()
         return;
     installed = true;
     QAccessible::installFactory(buttonFactory);
+    KeyboardFocus::install();
 }
 
 QString textsInside(const QWidget *widget)
@@ -306,20 +324,35 @@ void TapWidget::paintVeil(QPainter &painter, const QPainterPath &shape) const
     painter.setPen(Qt::NoPen);
     painter.setBrush(veil);
     painter.drawPath(shape);
-    if (hasKeyboardFocus()) {
-        // Keyboard focus also shows a thin accent ring, so it is seen on any fill.
-        QColor ring = DesignTokens::current().accent;
-        ring.setAlphaF(0.6f);
-        painter.setPen(QPen(ring, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(shape);
-    }
     painter.restore();
+    // The keyboard's ring follows this shape once the paint is done.
+    if (tapPaint().widget == this)
+        tapPaint().shape = shape;
 }
 
 bool TapWidget::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Paint: {
+        const TapPaint outer = std::exchange(tapPaint(), TapPaint { this, std::nullopt });
+        const bool done = QAbstractButton::event(event);
+        const std::optional<QPainterPath> painted = std::exchange(tapPaint(), outer).shape;
+        // Over whatever the widget painted, in its own shape when it gave one (a card, a
+        // pill), else a rounded box: the ring every control shows for the keyboard's focus.
+        if (_interactive && isEnabled() && hasKeyboardFocus()) {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath shape;
+            if (painted) {
+                shape = *painted;
+            } else {
+                const qreal radius = _veilRadius >= 0 ? _veilRadius : qMin<qreal>(10.0, height() / 2.0);
+                shape.addRoundedRect(QRectF(rect()), radius, radius);
+            }
+            KeyboardFocus::paintRing(painter, shape);
+        }
+        return done;
+    }
     case QEvent::Enter:
     case QEvent::HoverEnter:
         if (!_hovered) {

@@ -1,6 +1,7 @@
 #include "uis/theme/app_theme.h"
 
 #include "toolkit/design_tokens.h"
+#include "toolkit/keyboard_focus.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/localization/app_localizations.h"
 #include "uis/theme/app_fonts.h"
@@ -250,6 +251,8 @@ void AppTheme::apply(const QString &locale)
     QApplication::setPalette(theme.palette());
     QApplication::setFont(theme.font());
     app->setStyleSheet(theme.styleSheet());
+    // The style sheet takes Qt's focus frame off the buttons; the keyboard's ring replaces it.
+    KeyboardFocus::install();
     DesignTokens::refreshTextTones();
     QGuiApplication::setLayoutDirection(theme.layoutDirection());
 }

@@ -1,14 +1,21 @@
 #include "support/run_sync.h"
 #include "support/signal_counter.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/bottom_sheet.h"
+#include "toolkit/keyboard_focus.h"
+#include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
 #include "toolkit/not_found_page.h"
 #include "toolkit/route_table.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +26,7 @@ Q_DECLARE_METATYPE(std::function<void(Navigator &)>)
 Q_DECLARE_METATYPE(std::function<void(Navigator &, QWidget *)>)
 
 using testsupport::SignalCounter;
+using testsupport::waitUntil;
 
 namespace {
 
@@ -188,6 +196,75 @@ private Q_SLOTS:
         QVERIFY(f.first->isVisible());
         QCOMPARE(f.first->field->text(), u"kept"_s);
         QVERIFY(f.first->field->hasFocus());
+    }
+
+    // Escape, Alt+Left and the Back key do what the page's back button does; a page that
+    // asks before leaving still asks, a page that hides its way back stays, the first page
+    // never goes, and a sheet over a page closes alone.
+    void theKeyboardGoesBackAsTheBackButtonDoes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+        QTest::newRow("Back") << int(Qt::Key_Back) << int(Qt::NoModifier);
+    }
+
+    void theKeyboardGoesBackAsTheBackButtonDoes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const auto press
+            = [&](QWidget *on) { QTest::keyClick(on, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
+        KeyboardFocus::install(); // as the application does
+        NavigatorFixture f;
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+
+        // A plain page without an app bar goes; its field's keys reach the navigator.
+        auto *plain = new NamedPage(u"plain"_s);
+        f.navigator->push(plain);
+        plain->field->setFocus();
+        press(plain->field);
+        QCOMPARE(f.top(), u"first"_s);
+        // The first page stays.
+        f.first->field->setFocus();
+        press(f.first->field);
+        QCOMPARE(f.navigator->depth(), 1);
+
+        // A page whose back button asks first: the key presses that button.
+        auto *asking = new NamedPage(u"asking"_s);
+        auto *bar = new AppBar(u"Asking"_s);
+        int asked = 0;
+        bar->setOnBack([&asked] { ++asked; });
+        asking->layout()->addWidget(bar);
+        f.navigator->push(asking);
+        QVERIFY(bar->backButton()->isVisible());
+        asking->field->setFocus();
+        press(asking->field);
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.top(), u"asking"_s);
+
+        // A page that shows no way back stays.
+        bar->setLeading(new QLabel(u"logo"_s));
+        QVERIFY(!bar->backButton()->isVisible());
+        press(asking->field);
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.top(), u"asking"_s);
+
+        // A sheet over a page closes alone; the page stays.
+        auto *withSheet = new NamedPage(u"with sheet"_s);
+        f.navigator->push(withSheet);
+        auto *content = new QLineEdit;
+        BottomSheet::open(withSheet, content);
+        QVERIFY(waitUntil([&] { return ModalOverlay::topmost(withSheet) != nullptr; }));
+        content->setFocus();
+        press(content);
+        QVERIFY(waitUntil([&] { return ModalOverlay::topmost(withSheet) == nullptr; }));
+        QCOMPARE(f.top(), u"with sheet"_s);
+        withSheet->field->setFocus();
+        press(withSheet->field);
+        QCOMPARE(f.top(), u"asking"_s);
     }
 
     void aPageThatDeletesItselfLeavesTheStack()

@@ -6,9 +6,13 @@
 #include "toolkit/record_grid.h"
 #include "toolkit/record_list.h"
 #include "toolkit/screen.h"
+#include "toolkit/tap_widget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -65,6 +69,21 @@ void bind(Row &row, const Item &item)
 {
     row.set(item);
 }
+
+// A row that acts on a click, as an order card does.
+class TappedRow : public TapWidget
+{
+public:
+    TappedRow()
+    {
+        auto *layout = new QVBoxLayout(this);
+        title = new QLabel(this);
+        layout->addWidget(title);
+        setMinimumHeight(56);
+    }
+    QLabel *title = nullptr;
+    int id = -1;
+};
 
 // The list in a shown window of 400 x 600.
 struct RecyclingViewFixture
@@ -382,6 +401,73 @@ private Q_SLOTS:
         f.list->verticalScrollBar()->setValue(f.list->verticalScrollBar()->maximum() - 1);
         QCoreApplication::processEvents();
         QCOMPARE(asked, 1); // once per length of the list
+    }
+
+    // Tab, Shift+Tab and the arrow keys walk the records in order, past the rows in sight,
+    // each focused row scrolled fully into sight; Tab enters at the first record in sight
+    // and leaves after the last record.
+    void theKeyboardWalksEveryRecordInOrder()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *above = new QLineEdit;
+        auto *list = new RecordList;
+        auto *below = new QPushButton(u"After"_s);
+        layout->addWidget(above);
+        layout->addWidget(list, 1);
+        layout->addWidget(below);
+        list->setRecords<TappedRow>(items(40), [](TappedRow &row, const Item &item) {
+            row.id = item.id;
+            row.title->setText(item.title);
+        });
+        window.resize(400, 500);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(list->visibleRange().second < 20);
+
+        const auto focusedId = [] {
+            auto *row = dynamic_cast<TappedRow *>(QApplication::focusWidget());
+            return row ? row->id : -1;
+        };
+        const auto fullyInSight = [list] {
+            QWidget *row = QApplication::focusWidget();
+            return list->viewport()->rect().contains(row->geometry());
+        };
+        const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+        };
+
+        above->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedId(), 0);
+        for (int id = 1; id <= 25; ++id) {
+            press(Qt::Key_Tab);
+            QCOMPARE(focusedId(), id);
+            QVERIFY2(fullyInSight(), qPrintable(QString::number(id)));
+        }
+        press(Qt::Key_Down);
+        QCOMPARE(focusedId(), 26);
+        QVERIFY(fullyInSight());
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        QCOMPARE(focusedId(), 24);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusedId(), 23);
+        QVERIFY(fullyInSight());
+
+        // Past the last record: out of the list.
+        for (int id = 24; id <= 39; ++id) {
+            press(Qt::Key_Tab);
+            QCOMPARE(focusedId(), id);
+        }
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), below);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusedId(), 39);
+        QVERIFY(fullyInSight());
     }
 
     void refreshRunsTheHandlerOnceAtATime()

@@ -1,8 +1,13 @@
 #include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
+#include "toolkit/app_bar.h"
 #include "toolkit/pending_result.h"
+#include "toolkit/refresh_button.h"
 #include "toolkit/refreshable_scroll_page.h"
+#include "toolkit/toolkit_texts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -12,6 +17,7 @@
 
 using namespace Qt::StringLiterals;
 using testsupport::runSync;
+using testsupport::waitUntil;
 
 namespace {
 
@@ -124,6 +130,39 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, "refresh failed: offline");
         runSync(f.page->refresh());
         QCOMPARE(runs, 2);
+    }
+
+    // Beside F5, the app bar shows a named refresh button while its page can refresh,
+    // reached with Tab, and a press runs the same refresh.
+    void theAppBarShowsARefreshButtonWhileThePageCanRefresh()
+    {
+        ToolkitTexts::install({ .back = u"Back"_s, .close = u"Close"_s, .refresh = u"Refresh"_s });
+        RefreshablePageFixture f;
+        auto *bar = new AppBar(u"Orders"_s);
+        f.window.layout()->removeWidget(f.page);
+        f.window.layout()->addWidget(bar);
+        f.window.layout()->addWidget(f.page);
+        auto *button = bar->findChild<RefreshButton *>(u"appBarRefresh"_s);
+        QVERIFY(button);
+        QTest::qWait(20);
+        QVERIFY(!button->isVisible()); // nothing to refresh yet
+
+        f.holdRefreshes();
+        QVERIFY(waitUntil([&] { return button->isVisible(); }));
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), u"Refresh"_s);
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(f.runs, 1);
+        QVERIFY(f.page->isRefreshing());
+        f.gate.complete(QVariant());
+        QVERIFY(waitUntil([&] { return !f.page->isRefreshing(); }));
+
+        // A page whose list is out of view has nothing to refresh.
+        f.page->hide();
+        QVERIFY(waitUntil([&] { return !button->isVisible(); }));
+        f.page->show();
+        QVERIFY(waitUntil([&] { return button->isVisible(); }));
     }
 };
 

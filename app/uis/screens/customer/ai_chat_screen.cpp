@@ -373,6 +373,8 @@ void AIChatScreen::rebuild()
 
     _inputFrame->setBorder(_inputFocused ? Tone::accent : Tone::line);
     _input->setPlaceholderText(texts.t(u"ai_chat_placeholder"_s));
+    // A screen reader reads the field by its name, not by the placeholder.
+    _input->setAccessibleName(texts.t(u"ai_chat_placeholder"_s));
     _imageButton->setIcon(AppIcons::icon(u"image"_s, toneColor(Tone::accent)));
     _imageButton->setToolTip(texts.t(u"pick_from_library"_s));
     _imageButton->setEnabled(!busy);

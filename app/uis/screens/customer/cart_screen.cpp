@@ -226,6 +226,11 @@ public:
             _plus->setIcon(AppIcons::icon(u"add_circle_outline"_s, palette.gold));
             _remove->setIcon(AppIcons::icon(u"delete_outline"_s, palette.error));
         }
+        // The icon-only buttons, named for a screen reader.
+        const AppLocalizations texts(context.language);
+        _minus->setToolTip(texts.t(u"decrease_quantity"_s));
+        _plus->setToolTip(texts.t(u"increase_quantity"_s));
+        _remove->setToolTip(texts.t(u"remove"_s));
         // While a change of the cart runs, nothing is asked twice.
         _minus->setEnabled(!context.busy && line.quantity > 1);
         _plus->setEnabled(!context.busy);

@@ -188,6 +188,8 @@ void MerchantStoreScreen::build()
     barRow->setContentsMargins(AppSpacing::sm, AppSpacing::sm, AppSpacing::sm, AppSpacing::sm);
     auto *back = new QToolButton(bar);
     back->setObjectName(u"storeBack"_s);
+    back->setProperty("navigatesBack", true);
+    back->setFocusPolicy(Qt::StrongFocus);
     back->setFixedSize(40, 40);
     back->setCursor(Qt::PointingHandCursor);
     back->setIconSize(QSize(22, 22));
@@ -352,6 +354,7 @@ void MerchantStoreScreen::rebuild()
         back->setStyleSheet(u"QToolButton { background: %1; border: none; border-radius: 20px; }"_s.arg(
             withOpacity(palette.shadow, 0.38).name(QColor::HexArgb)));
         back->setToolTip(texts.t(u"back"_s));
+        back->setAccessibleName(texts.t(u"back"_s));
         back->setLayoutDirection(layoutDirection());
     }
 

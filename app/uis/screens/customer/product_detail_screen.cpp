@@ -95,8 +95,9 @@ public:
                 onChosen();
         });
     }
-    void bind(const QString &url, bool selected)
+    void bind(const QString &url, bool selected, const QString &name)
     {
+        setAccessibleName(name);
         _image->setUrl(url);
         setSelected(selected);
         update();
@@ -612,9 +613,12 @@ void ProductDetailScreen::rebuild()
         QList<std::pair<QString, int>> thumbs;
         for (int i = 0; i < pictures.size(); ++i)
             thumbs.append({ pictures.at(i), i });
+        const QString pictureName
+            = texts.t(u"picture_of_count"_s).replace(u"@count"_s, QString::number(pictures.size()));
         _thumbnails->setRecords<Thumbnail>(
-            thumbs, [this, index](Thumbnail &thumb, const std::pair<QString, int> &pic) {
-                thumb.bind(pic.first, pic.second == index);
+            thumbs, [this, index, pictureName](Thumbnail &thumb, const std::pair<QString, int> &pic) {
+                thumb.bind(pic.first, pic.second == index,
+                           QString(pictureName).replace(u"@index"_s, QString::number(pic.second + 1)));
                 thumb.onChosen = [this, i = pic.second] {
                     _selectedImageIndex = i;
                     markNeedsRebuild();
@@ -728,6 +732,8 @@ void ProductDetailScreen::rebuild()
     _minus->setEnabled(_quantity > 1);
     _minus->setIcon(AppIcons::icon(u"remove_circle"_s, palette.gold));
     _plus->setIcon(AppIcons::icon(u"add_circle"_s, palette.gold));
+    _minus->setToolTip(texts.t(u"decrease_quantity"_s));
+    _plus->setToolTip(texts.t(u"increase_quantity"_s));
     _addToCartButton->setLabel(texts.t(available ? u"add_to_cart"_s : u"out_of_stock"_s));
     _addToCartButton->setLoading(_adding);
     if (available)

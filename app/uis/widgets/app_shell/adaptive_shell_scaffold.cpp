@@ -2,6 +2,7 @@
 
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
+#include "toolkit/refresh_button.h"
 #include "toolkit/server_text.h"
 #include "toolkit/tap_widget.h"
 #include "utils/localization/app_localizations.h"
@@ -249,6 +250,7 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _headerRow->setSpacing(0);
     _back = shellIconButton(QStringLiteral("shellBack"));
     connect(_back, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
+    _back->setProperty("navigatesBack", true);
     _headerRow->addWidget(_back);
     _headerRow->addSpacing(12);
     _wideTitle = new QLabel;
@@ -256,6 +258,8 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _wideTitle->setFont(AppTheme::textStyle(TextRole::headlineSmall).font);
     _wideTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _headerRow->addWidget(_wideTitle, 1);
+    // The refresh button of the section shown, before the section's actions.
+    _headerRow->addWidget(new RefreshButton);
     _wideMain->addWidget(header);
     wideRow->addWidget(wideMainWidget, 1);
 
@@ -276,12 +280,14 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _appBarRow->addWidget(_menu);
     _narrowBack = shellIconButton(QStringLiteral("shellBack"));
     connect(_narrowBack, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
+    _narrowBack->setProperty("navigatesBack", true);
     _appBarRow->addWidget(_narrowBack);
     _narrowTitle = new QLabel;
     _narrowTitle->setObjectName(QStringLiteral("shellTitle"));
     _narrowTitle->setFont(AppTheme::textStyle(TextRole::titleLarge).font);
     _narrowTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _appBarRow->addWidget(_narrowTitle, 1);
+    _appBarRow->addWidget(new RefreshButton);
     _narrowMain->addWidget(appBar);
     _bottomBar = new Panel(surface);
     _bottomBar->setObjectName(QStringLiteral("shellBottomBar"));
@@ -596,6 +602,8 @@ void AdaptiveShellScaffold::_updateBack()
     const AppLocalizations texts = AppLocalizations::of(this);
     _back->setToolTip(texts.t(QStringLiteral("back")));
     _narrowBack->setToolTip(texts.t(QStringLiteral("back")));
+    _back->setAccessibleName(texts.t(QStringLiteral("back")));
+    _narrowBack->setAccessibleName(texts.t(QStringLiteral("back")));
     _menu->setToolTip(texts.t(QStringLiteral("open_menu")));
     _back->setVisible(back);
     // The header's 12 of space follows the back button only.

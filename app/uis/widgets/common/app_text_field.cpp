@@ -94,6 +94,8 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         _line->setEchoMode(_options.obscure ? QLineEdit::Password : QLineEdit::Normal);
         connect(_line, &QLineEdit::textChanged, this, &AppTextField::_textChanged);
         connect(_line, &QLineEdit::returnPressed, this, &AppTextField::_submit);
+        // A field with its own answer to Enter does not also press the form's main button.
+        _line->setProperty("submitsOnEnter", bool(_options.onSubmitted));
         _editor = _line;
     }
     _editor->setObjectName(QStringLiteral("appTextFieldInput"));

@@ -1,0 +1,226 @@
+#include "toolkit/keyboard_focus.h"
+
+#include "toolkit/design_tokens.h"
+#include "toolkit/tap_widget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRadioButton>
+
+namespace {
+
+bool isPlainEnter(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The buttons the filter serves: tap widgets press and paint for themselves; check boxes
+// and radio buttons keep the style's own focus frame and toggle on Space only.
+QAbstractButton *servedButton(QObject *object)
+{
+    auto *button = qobject_cast<QAbstractButton *>(object);
+    if (!button || qobject_cast<TapWidget *>(button) || qobject_cast<QCheckBox *>(button)
+        || qobject_cast<QRadioButton *>(button))
+        return nullptr;
+    return button;
+}
+
+// A form's main action: the kit's main button or a push button in the "elevated" look.
+bool isMainAction(const QWidget *widget)
+{
+    return widget->inherits("PrimaryButton")
+        || (qobject_cast<const QAbstractButton *>(widget)
+            && widget->property("buttonStyle").toString() == QLatin1String("elevated"));
+}
+
+// The main button that follows `field` in the Tab order, when no other field or control
+// comes between them; nullptr otherwise.
+QAbstractButton *mainActionAfter(QLineEdit *field)
+{
+    if (field->property("submitsOnEnter").toBool())
+        return nullptr;
+    QWidget *page = field->window();
+    for (QWidget *next = field->nextInFocusChain(); next && next != field; next = next->nextInFocusChain()) {
+        if (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() || !next->isEnabled()
+            || !page->isAncestorOf(next))
+            continue;
+        // A field's inner editor is reached through the field: the wrapper itself is no stop.
+        if (next->focusProxy())
+            continue;
+        return isMainAction(next) ? qobject_cast<QAbstractButton *>(next) : nullptr;
+    }
+    return nullptr;
+}
+
+class KeyboardFocusFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    QPointer<QWidget> keyboardFocused;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            _focusIn(watched, static_cast<QFocusEvent *>(event));
+            break;
+        case QEvent::FocusOut:
+            if (watched == keyboardFocused) {
+                keyboardFocused = nullptr;
+                if (servedButton(watched))
+                    static_cast<QWidget *>(watched)->update();
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            _lastInputByMouse = true;
+            break;
+        case QEvent::KeyPress:
+            _lastInputByMouse = false;
+            return _keyPress(watched, static_cast<QKeyEvent *>(event));
+        case QEvent::Paint:
+            return _paint(watched, event);
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool _lastInputByMouse = false;
+
+    void _focusIn(QObject *watched, QFocusEvent *event)
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget)
+            return;
+        const Qt::FocusReason reason = event->reason();
+        // Focus the program gives back (a page uncovered, a sheet closed) follows the hand
+        // that led there.
+        const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason || (reason == Qt::OtherFocusReason && !_lastInputByMouse);
+        keyboardFocused = byKeyboard ? widget : nullptr;
+        if (servedButton(widget))
+            widget->update();
+    }
+
+    bool _keyPress(QObject *watched, QKeyEvent *event)
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !widget->hasFocus())
+            return false; // on its way up from the focused widget
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if ((event->key() == Qt::Key_Left && modifiers == Qt::AltModifier) || event->key() == Qt::Key_Back) {
+            // Back as with Escape, which every scroll area lets through to the sheet or the
+            // page that answers it (an arrow key a scroll area would keep).
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &escape);
+            return true;
+        }
+        if (!isPlainEnter(event) || event->isAutoRepeat())
+            return false;
+        if (QAbstractButton *button = servedButton(widget)) {
+            if (!button->isEnabled())
+                return false;
+            // A key on a button is the keyboard's: the ring shows from now on.
+            if (keyboardFocused != button) {
+                keyboardFocused = button;
+                button->update();
+            }
+            event->accept();
+            button->click();
+            return true;
+        }
+        if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+            if (QAbstractButton *submit = mainActionAfter(field)) {
+                // The field's own answer first (its returnPressed), then the form's.
+                QPointer<QAbstractButton> guard(submit);
+                QMetaObject::invokeMethod(
+                    submit,
+                    [guard] {
+                        if (guard && guard->isEnabled() && guard->isVisible())
+                            guard->click();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+    bool _paint(QObject *watched, QEvent *event)
+    {
+        if (watched != keyboardFocused)
+            return false;
+        QAbstractButton *button = servedButton(watched);
+        if (!button || !button->hasFocus())
+            return false;
+        // The button paints itself first; the ring goes over it.
+        static_cast<QObject *>(button)->event(event);
+        QPainter painter(button);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        const QRectF box(button->rect());
+        const QVariant radius = button->property("focusRingRadius");
+        const qreal corner = radius.isValid() ? radius.toReal() : qMin<qreal>(18.0, box.height() / 2.0);
+        shape.addRoundedRect(box, corner, corner);
+        KeyboardFocus::paintRing(painter, shape);
+        return true;
+    }
+};
+
+QPointer<KeyboardFocusFilter> &installedFilter()
+{
+    static QPointer<KeyboardFocusFilter> filter;
+    return filter;
+}
+
+} // namespace
+
+namespace KeyboardFocus {
+
+void install()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || installedFilter())
+        return;
+    auto *filter = new KeyboardFocusFilter(app);
+    app->installEventFilter(filter);
+    installedFilter() = filter;
+}
+
+bool hasKeyboardFocus(const QWidget *widget)
+{
+    const KeyboardFocusFilter *filter = installedFilter();
+    return widget && widget->hasFocus() && filter && filter->keyboardFocused == widget;
+}
+
+QColor ringColor()
+{
+    const DesignTokens &tokens = DesignTokens::current();
+    // Plain gold is too pale on the light page; the deep gold holds on it.
+    return tokens.page.lightnessF() > 0.5 ? tokens.accentDeep : tokens.accent;
+}
+
+void paintRing(QPainter &painter, const QPainterPath &shape)
+{
+    painter.save();
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.setBrush(Qt::NoBrush);
+    // Strokes are centred on the edge and clipped to the inside: 2 px of ring at the
+    // edge, then 2 px of the page's colour.
+    painter.setPen(QPen(DesignTokens::current().page, 8));
+    painter.drawPath(shape);
+    painter.setPen(QPen(ringColor(), 4));
+    painter.drawPath(shape);
+    painter.restore();
+}
+
+} // namespace KeyboardFocus

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+
+class QPainter;
+class QPainterPath;
+class QWidget;
+
+// What the keyboard gets from every button of the application, whichever class draws it
+// (the kit's main button, Qt's push and tool buttons in any of the theme's looks):
+//  - Enter and Return press a focused button as Space does (tap widgets do it themselves);
+//  - Enter in the last field of a form presses the form's main button when that is the
+//    next stop of the Tab order (a field that submits by itself keeps its own answer);
+//  - Alt+Left and the Back key go back as Escape does (a sheet closes, a page goes back);
+//  - a focus ring is drawn over a button that has the keyboard's focus, never over one
+//    focused by a click, in a colour that stands out from the page and from the gold
+//    fill in both looks.
+// One application-wide event filter does it, so no button's own painting changes.
+namespace KeyboardFocus {
+
+// Puts the filter on the application (once; later calls do nothing).
+void install();
+
+// Whether `widget` has the focus and got it from the keyboard (Tab, Shift+Tab, a
+// shortcut, the program), not from a mouse click or a window coming to the front.
+bool hasKeyboardFocus(const QWidget *widget);
+
+// The ring's colour in the current look.
+QColor ringColor();
+
+// Draws the ring along the inside of `shape` (widget coordinates): a line of the ring's
+// colour at the edge with a band of the page's colour inside it, so it shows on a gold
+// fill as well as on the page.
+void paintRing(QPainter &painter, const QPainterPath &shape);
+
+} // namespace KeyboardFocus

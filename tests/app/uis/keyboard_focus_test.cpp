@@ -1,0 +1,289 @@
+// Every button of the kit answers the keyboard as desktop users expect: Enter and Space
+// press the focused one, Enter in a form's last field presses its main button, and a
+// button focused from the keyboard (never one focused by a click) shows a ring that
+// stands out in both looks. The looks of the ring on a card, a button, a field and a chip
+// are grabbed in Arabic, Kurdish and English.
+#include "support/test_registry.h"
+#include "support/wait_until.h"
+#include "support_app/screenshot_helpers.h"
+#include "toolkit/button_styles.h"
+#include "toolkit/chip.h"
+#include "toolkit/design_tokens.h"
+#include "toolkit/glyphs.h"
+#include "toolkit/keyboard_focus.h"
+#include "toolkit/tap_widget.h"
+#include "uis/theme/app_theme.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/primary_button.h"
+#include "utils/constants/dark_mode.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace keyboard_focus_test {
+
+using namespace Qt::StringLiterals;
+using namespace testsupport;
+
+namespace {
+
+enum class Kit { primary, filled, outlined, tonal, text, dangerOutlined, icon };
+
+QAbstractButton *makeButton(Kit kit)
+{
+    if (kit == Kit::primary)
+        return new PrimaryButton(u"Checkout"_s, [] {});
+    if (kit == Kit::icon) {
+        auto *button = new QToolButton;
+        ButtonStyles::icon(button, 40);
+        button->setIcon(Glyphs::icon(Glyphs::Glyph::refresh, Qt::gray, 22));
+        button->setToolTip(u"Refresh"_s);
+        return button;
+    }
+    auto *button = new QPushButton(u"Save"_s);
+    const char *look = kit == Kit::outlined ? "outlined"
+        : kit == Kit::tonal                 ? "tonal"
+        : kit == Kit::text                  ? "text"
+        : kit == Kit::dangerOutlined        ? "dangerOutlined"
+                                            : nullptr;
+    if (look)
+        button->setProperty("buttonStyle", QString::fromLatin1(look));
+    return button;
+}
+
+// Whether two colours are the same but for antialiasing.
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) <= 24 && qAbs(a.green() - b.green()) <= 24
+        && qAbs(a.blue() - b.blue()) <= 24;
+}
+
+// Applies the look for a test and puts the dark one back after it.
+struct LookInForce
+{
+    LookInForce(const QString &locale, bool dark)
+    {
+        darkModeActive = dark;
+        AppTheme::apply(locale);
+    }
+    ~LookInForce()
+    {
+        darkModeActive = true;
+        AppTheme::apply(u"en"_s);
+    }
+};
+
+// A shown, active window with a field, then the button under test.
+struct ButtonStage
+{
+    QWidget window;
+    QLineEdit *field = new QLineEdit;
+    QAbstractButton *button = nullptr;
+    int pressed = 0;
+
+    explicit ButtonStage(Kit kit)
+    {
+        auto *row = new QHBoxLayout(&window);
+        row->addWidget(field);
+        button = makeButton(kit);
+        row->addWidget(button);
+        QObject::connect(button, &QAbstractButton::clicked, [this] { ++pressed; });
+        window.resize(480, 120);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus(Qt::MouseFocusReason);
+    }
+
+    QImage grabButton() const { return button->grab().toImage(); }
+};
+
+} // namespace
+
+} // namespace keyboard_focus_test
+
+Q_DECLARE_METATYPE(keyboard_focus_test::Kit)
+
+namespace keyboard_focus_test {
+
+class KeyboardFocusTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aFocusedButtonActsOnEnterAndSpaceAndShowsTheRing_data()
+    {
+        QTest::addColumn<Kit>("kit");
+        QTest::addColumn<bool>("dark");
+        const std::pair<const char *, Kit> kits[] = {
+            { "primary", Kit::primary },   { "filled", Kit::filled },
+            { "outlined", Kit::outlined }, { "tonal", Kit::tonal },
+            { "text", Kit::text },         { "danger outlined", Kit::dangerOutlined },
+            { "icon", Kit::icon },
+        };
+        for (const auto &[name, kit] : kits) {
+            QTest::addRow("%s dark", name) << kit << true;
+            QTest::addRow("%s light", name) << kit << false;
+        }
+    }
+
+    void aFocusedButtonActsOnEnterAndSpaceAndShowsTheRing()
+    {
+        QFETCH(Kit, kit);
+        QFETCH(bool, dark);
+        const LookInForce look(u"en"_s, dark);
+        ButtonStage stage(kit);
+        QAbstractButton *button = stage.button;
+        const QImage before = stage.grabButton();
+        // The ring's line at the edge, the page's band inside it.
+        const QPoint edge(button->width() / 2, 1);
+        const QPoint band(button->width() / 2, 3);
+        const QColor page = DesignTokens::current().page;
+
+        // Tab from the field: the ring is painted along the button's edge.
+        QTest::keyClick(stage.field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QVERIFY(KeyboardFocus::hasKeyboardFocus(button));
+        const QImage focused = stage.grabButton();
+        QVERIFY2(before.pixelColor(edge) != focused.pixelColor(edge)
+                     || before.pixelColor(band) != focused.pixelColor(band),
+                 "the focused button looks the same at its edge");
+        QVERIFY2(near(focused.pixelColor(edge), KeyboardFocus::ringColor())
+                     && near(focused.pixelColor(band), page),
+                 qPrintable(u"edge "_s + focused.pixelColor(edge).name() + u", band "_s
+                            + focused.pixelColor(band).name()));
+
+        // Enter, Return on the keypad and Space each press it once.
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(stage.pressed, 1);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(stage.pressed, 2);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(stage.pressed, 3);
+        // Enter with a modifier is not a press.
+        QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(stage.pressed, 3);
+
+        // Focused by a click: no ring.
+        stage.field->setFocus(Qt::MouseFocusReason);
+        button->setFocus(Qt::MouseFocusReason);
+        QVERIFY(button->hasFocus());
+        QVERIFY(!KeyboardFocus::hasKeyboardFocus(button));
+        const QImage clicked = stage.grabButton();
+        QVERIFY(!(near(clicked.pixelColor(edge), KeyboardFocus::ringColor())
+                  && near(clicked.pixelColor(band), page)));
+        QVERIFY(clicked != focused);
+    }
+
+    // A disabled button does not act; Enter on a tap widget still acts once.
+    void enterPressesOnlyWhatCanAct()
+    {
+        const LookInForce look(u"en"_s, true);
+        ButtonStage stage(Kit::filled);
+        stage.button->setEnabled(false);
+        stage.button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(stage.window.focusWidget(), Qt::Key_Return);
+        QCOMPARE(stage.pressed, 0);
+
+        auto *chip = new Chip(u"All"_s);
+        int chipPressed = 0;
+        QObject::connect(chip, &QAbstractButton::clicked, [&chipPressed] { ++chipPressed; });
+        stage.window.layout()->addWidget(chip);
+        chip->show();
+        chip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chip, Qt::Key_Return);
+        QCOMPARE(chipPressed, 1);
+    }
+
+    // Enter in the last field of a form presses the form's main button; in another field,
+    // or in a field that answers Enter itself, it does not.
+    void enterInTheLastFieldSubmitsTheForm()
+    {
+        const LookInForce look(u"en"_s, true);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *name = new QLineEdit;
+        auto *phone = new QLineEdit;
+        int submitted = 0;
+        auto *submit = new PrimaryButton(u"Save"_s, [&submitted] { ++submitted; });
+        column->addWidget(name);
+        column->addWidget(phone);
+        column->addWidget(submit);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        name->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(submitted, 0);
+
+        phone->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(phone, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return submitted == 1; }));
+
+        phone->setProperty("submitsOnEnter", true);
+        QTest::keyClick(phone, Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(submitted, 1);
+    }
+
+    // The ring on a card, a button, a field and a chip, focused from the keyboard in turn.
+    void theRingOnEachKindOfControl_data() { addLookRows(); }
+
+    void theRingOnEachKindOfControl()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, dark);
+        const LookInForce look(locale, dark);
+        const AppLocalizations texts(locale);
+        QWidget page;
+        page.setObjectName(u"focusRingPage"_s);
+        AppLocalizations::provide(&page, locale);
+        page.setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(&page);
+        column->setContentsMargins(24, 24, 24, 24);
+        column->setSpacing(16);
+        auto *card
+            = new AppCard(new QLabel(texts.t(u"browse_categories"_s)), AppCard::Options { .onTap = [] {} });
+        auto *button = new PrimaryButton(texts.t(u"checkout"_s), [] {});
+        auto *outlined = new QPushButton(texts.t(u"add_to_cart"_s));
+        outlined->setProperty("buttonStyle", u"outlined"_s);
+        auto *field = new QLineEdit;
+        field->setPlaceholderText(texts.t(u"search"_s));
+        auto *chip = new Chip(texts.t(u"all"_s));
+        for (QWidget *widget : std::initializer_list<QWidget *> { card, button, outlined, field, chip })
+            column->addWidget(widget, 0, widget == chip ? Qt::AlignLeading : Qt::Alignment());
+        column->addStretch();
+        page.resize(420, 460);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+
+        const std::pair<const char *, QWidget *> shots[] = {
+            { "card", card },   { "button", button }, { "outlined", outlined },
+            { "field", field }, { "chip", chip },
+        };
+        for (const auto &[name, widget] : shots) {
+            // The window's opening may have focused it already, not from the keyboard.
+            widget->clearFocus();
+            widget->setFocus(Qt::TabFocusReason);
+            QVERIFY(widget->hasFocus());
+            QTest::qWait(10);
+            grabLook(&page, u"focus_ring_"_s + QLatin1String(name), locale, dark);
+        }
+    }
+};
+
+KESTOVA_TEST(KeyboardFocusTest)
+
+} // namespace keyboard_focus_test
+#include "keyboard_focus_test.moc"

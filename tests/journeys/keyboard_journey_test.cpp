@@ -1,0 +1,266 @@
+// The keyboard alone, with no mouse event at all once signed in: the demo customer
+// searches, opens a product, adds it to the cart, checks out with cash on delivery and
+// opens the placed order; the demo administrator approves the store waiting for review
+// and sends a notification to every customer. Every control is reached with Tab (or
+// Shift+Tab) and pressed with Enter or Space, every field typed into where Tab left
+// the focus.
+#include "journey_harness.h"
+#include "providers/cart_provider.h"
+#include "support/test_registry.h"
+#include "support_app/accessibility_helpers.h"
+#include "toolkit/record_grid.h"
+#include "toolkit/message_bar.h"
+#include "uis/screens/admin/admin_broadcast_notifications_screen.h"
+#include "uis/screens/admin/admin_shell_screen.h"
+#include "uis/screens/customer/cart_screen.h"
+#include "uis/screens/customer/checkout_screen.h"
+#include "uis/screens/customer/customer_shell_screen.h"
+#include "uis/screens/customer/order_detail_screen.h"
+#include "uis/screens/customer/orders_placed_screen.h"
+#include "uis/screens/customer/product_detail_screen.h"
+#include "uis/screens/customer/search_screen.h"
+#include "utils/localization/app_localizations.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace journeys;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using testsupport::waitUntil;
+
+namespace keyboard_journey {
+
+// Counts every mouse event the application receives.
+class MouseEventCounter : public QObject
+{
+public:
+    int count = 0;
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            ++count;
+            seen.append(QString::fromLatin1(watched->metaObject()->className()) + u' '
+                        + watched->objectName());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// Tab (forward, then back) until the focus is on `target` or inside it; false when a
+// whole round in each direction never reached it.
+bool tabTo(QWidget *target)
+{
+    const auto reached = [target] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused && (focused == target || target->isAncestorOf(focused));
+    };
+    for (const bool forward : { true, false }) {
+        for (int step = 0; step < 250 && !reached(); ++step) {
+            QWidget *focused = QApplication::focusWidget();
+            if (!focused)
+                focused = target->window();
+            QTest::keyClick(focused, forward ? Qt::Key_Tab : Qt::Key_Backtab);
+            QCoreApplication::processEvents();
+        }
+        if (reached())
+            return true;
+    }
+    return false;
+}
+
+// Tabs to `target` once it can act, and presses Enter on it.
+bool pressWithKeys(QWidget *target, std::chrono::milliseconds timeout = 10s)
+{
+    if (!target)
+        return false;
+    if (!waitUntil([&] { return target->isVisible() && target->isEnabled(); }, timeout))
+        return false;
+    if (!tabTo(target))
+        return false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return true;
+}
+
+// Tabs to the field and types `text` into it, key by key.
+bool typeWithKeys(QWidget *field, const QString &text)
+{
+    if (!field || !tabTo(field))
+        return false;
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    return true;
+}
+
+} // namespace keyboard_journey
+
+using namespace keyboard_journey;
+
+class KeyboardJourneyTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void customerBuysWithTheKeyboardAlone()
+    {
+        JourneyApp app;
+        QVERIFY2(app.isReady(), app.error().constData());
+        app.setLanguage(u"en"_s);
+        QVERIFY(app.signIn(demoaccounts::customer));
+        auto *shell = app.waitFor<CustomerShellScreen>();
+        QVERIFY(shell);
+        QWidget *window = app.harness().window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        MouseEventCounter mice;
+        qApp->installEventFilter(&mice);
+
+        // The search section, found by its name in the switcher.
+        const QString searchName = AppLocalizations(u"en"_s).t(u"search"_s);
+        QWidget *searchTab = nullptr;
+        for (QWidget *destination : window->findChildren<QWidget *>()) {
+            if (destination->objectName().startsWith(u"shellDestination"_s) && destination->isVisible()
+                && testsupport::accessibleName(destination) == searchName)
+                searchTab = destination;
+        }
+        QVERIFY(pressWithKeys(searchTab));
+        SearchScreen *search = nullptr;
+        QVERIFY(
+            waitUntil([&] { return (search = window->findChild<SearchScreen *>()) && search->isVisible(); }));
+        // A word of a product the demo backend sells.
+        const QJsonValue products = backendCall(app.backend().baseUrl(), "GET", u"products/"_s);
+        const QJsonArray list
+            = products.isArray() ? products.toArray() : products.toObject().value(u"results"_s).toArray();
+        QVERIFY(!list.isEmpty());
+        const QJsonObject first = list.first().toObject();
+        QString word = first.value(u"title_en"_s).toString();
+        if (word.isEmpty())
+            word = first.value(u"title"_s).toString();
+        word = word.section(u' ', 0, 0);
+        QVERIFY2(!word.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(first).toJson())));
+        QVERIFY(typeWithKeys(testsupport::findChild<QWidget>(search, u"searchField"_s), word));
+        RecordGrid *grid = testsupport::findChild<RecordGrid>(search, u"searchGrid"_s);
+        QVERIFY(waitUntil([&] { return grid->count() > 0 && grid->rowWidget(0); }, 15s));
+
+        // The first result, opened with Enter.
+        QWidget *card = grid->rowWidget(0)->findChild<QWidget *>(u"productCard"_s);
+        QVERIFY(pressWithKeys(card ? card : grid->rowWidget(0)));
+        auto *product = app.waitFor<ProductDetailScreen>();
+        QVERIFY(product);
+        auto &cart = app.harness().read<CartProvider>();
+        const int lines = int(cart.cart().items.size());
+        QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(product, u"productAddToCart"_s), 15s));
+        QVERIFY(waitUntil([&] { return int(cart.cart().items.size()) > lines; }, 10s));
+
+        // Back with Escape, then the cart from the shell.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return app.harness().currentPage<ProductDetailScreen>() == nullptr; }));
+        QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(shell, u"customerShellCart"_s)));
+        auto *cartPage = app.waitFor<CartScreen>();
+        QVERIFY(cartPage);
+        QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(cartPage, u"cartCheckout"_s), 15s));
+
+        // Cash on delivery, the default address, placed with Enter.
+        auto *checkout = app.waitFor<CheckoutScreen>();
+        QVERIFY(checkout);
+        auto *place = testsupport::findChild<PrimaryButton>(checkout, u"checkoutPlaceOrder"_s);
+        QVERIFY(waitUntil([&] { return place->isEnabled() && !place->isLoading(); }, 15s));
+        QVERIFY(pressWithKeys(place));
+        auto *placed = app.waitFor<OrdersPlacedScreen>(15s);
+        QVERIFY(placed);
+        QVERIFY(!placed->orders().isEmpty());
+        QCOMPARE(placed->orders().first().paymentMethod, u"cash_on_delivery"_s);
+
+        // The placed order, opened with Enter.
+        QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(placed, u"ordersPlacedCard"_s)));
+        QVERIFY(app.waitFor<OrderDetailScreen>(15s));
+
+        qApp->removeEventFilter(&mice);
+        QVERIFY2(mice.count == 0, qPrintable(mice.seen.join(u", "_s)));
+    }
+
+    void administratorApprovesAStoreAndBroadcastsWithTheKeyboardAlone()
+    {
+        JourneyApp app;
+        QVERIFY2(app.isReady(), app.error().constData());
+        app.setLanguage(u"en"_s);
+        QVERIFY(app.signIn(demoaccounts::admin));
+        auto *shell = app.waitFor<AdminShellScreen>();
+        QVERIFY(shell);
+        QWidget *window = app.harness().window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        MouseEventCounter mice;
+        qApp->installEventFilter(&mice);
+        const QUrl base = app.backend().baseUrl();
+        const QString token = backendToken(base, demoaccounts::admin);
+
+        // The stores: the one waiting for review, approved with Enter on its button.
+        QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(shell, u"shellDestination2"_s)));
+        QAbstractButton *approve = nullptr;
+        QVERIFY(waitUntil(
+            [&] {
+                for (auto *button : window->findChildren<QAbstractButton *>(u"adminMerchantCardApprove"_s)) {
+                    if (button->isVisible() && button->isEnabled())
+                        approve = button;
+                }
+                return approve != nullptr;
+            },
+            15s));
+        // The demo's one store waiting for review.
+        QVERIFY(pressWithKeys(approve));
+        QVERIFY(waitUntil(
+            [&] {
+                const QJsonValue answer = backendCall(base, "GET", u"admin/merchants/"_s, token);
+                const QJsonArray records
+                    = answer.isArray() ? answer.toArray() : answer.toObject().value(u"results"_s).toArray();
+                for (const QJsonValue &record : records) {
+                    if (record.toObject().value(u"id"_s).toString() == u"s-13"_s)
+                        return record.toObject().value(u"status"_s).toString() == u"approved"_s;
+                }
+                return false;
+            },
+            10s));
+
+        // The broadcast: title, body, every customer, sent and confirmed with the keys.
+        QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(shell, u"shellDestination10"_s)));
+        AdminBroadcastNotificationsScreen *composer = nullptr;
+        QVERIFY(waitUntil([&] {
+            return (composer = window->findChild<AdminBroadcastNotificationsScreen *>())
+                && composer->isVisible();
+        }));
+        QVERIFY(typeWithKeys(
+            testsupport::findChild<AppTextField>(composer, u"adminBroadcastTitleField"_s)->editor(),
+            u"Winter sale"_s));
+        QVERIFY(typeWithKeys(
+            testsupport::findChild<AppTextField>(composer, u"adminBroadcastBodyField"_s)->editor(),
+            u"Half off on blankets this week."_s));
+        auto *role = testsupport::findChild<DropDown>(composer, u"adminBroadcastRole"_s);
+        QVERIFY(tabTo(role));
+        QVERIFY(chooseByKeyboard(role, u"customer"_s));
+        app.harness().settle();
+        QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(composer, u"adminBroadcastSend"_s)));
+        QWidget *confirm = nullptr;
+        QVERIFY(
+            waitUntil([&] { return (confirm = window->findChild<QWidget *>(u"adminBroadcastConfirm"_s)); }));
+        QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(confirm, u"confirmYes"_s)));
+        const MessageBar &bar = MessageBar::of(composer);
+        QVERIFY(waitUntil([&] { return bar.isShowing() && bar.isSuccess(); }, 10s));
+
+        qApp->removeEventFilter(&mice);
+        QVERIFY2(mice.count == 0, qPrintable(mice.seen.join(u", "_s)));
+    }
+};
+
+KESTOVA_TEST(KeyboardJourneyTest)
+#include "keyboard_journey_test.moc"
