@@ -3,6 +3,7 @@
 
 #include "demo_server.h"
 #include "routes.h"
+#include "views.h"
 
 namespace demo {
 
@@ -140,6 +141,11 @@ Reply replyToTicket(DemoServer &server, DemoRequest &request)
     if (ticket->value(QStringLiteral("status")).toString() == QLatin1String("resolved"))
         changes.insert(QStringLiteral("status"), QStringLiteral("open"));
     ticket = server.store().update(tickets, ticket->value(QStringLiteral("id")).toString(), changes);
+    // Support answering: the ticket's author hears of it.
+    const QString authorId = ticket->value(QStringLiteral("user_id")).toString();
+    if (authorId != request.userId())
+        views::notifyKind(server, authorId, QStringLiteral("ticket_answered"),
+                          { { QStringLiteral("ticket_id"), ticket->value(QStringLiteral("id")) } });
     return ok(ticketJson(*ticket, request.userId()));
 }
 
