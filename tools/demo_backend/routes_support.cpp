@@ -166,10 +166,8 @@ QJsonObject adminTicketJson(DemoServer &server, const QJsonObject &ticket)
              { QStringLiteral("created_at"), ticket.value(QStringLiteral("created_at")) } };
 }
 
-Reply adminListTickets(DemoServer &server, DemoRequest &request)
+Reply adminListTickets(DemoServer &server, DemoRequest &)
 {
-    if (!request.hasRole(QStringLiteral("admin")))
-        return forbidden();
     QJsonArray list;
     for (const QJsonObject &ticket : newestActivityFirst(server.store().all(tickets)))
         list.append(adminTicketJson(server, ticket));
@@ -178,8 +176,6 @@ Reply adminListTickets(DemoServer &server, DemoRequest &request)
 
 Reply adminUpdateTicket(DemoServer &server, DemoRequest &request)
 {
-    if (!request.hasRole(QStringLiteral("admin")))
-        return forbidden();
     const QString id = request.param(QStringLiteral("id"));
     if (!server.store().contains(tickets, id))
         return notFound(QStringLiteral("Ticket not found."));
@@ -216,9 +212,9 @@ void registerSupportRoutes(DemoServer &server)
                  [s](DemoRequest &r) { return getTicket(*s, r); });
     server.route(QStringLiteral("POST"), QStringLiteral("support/tickets/{id}/"), Access::User,
                  [s](DemoRequest &r) { return replyToTicket(*s, r); });
-    server.route(QStringLiteral("GET"), QStringLiteral("admin/support/tickets/"), Access::User,
+    server.route(QStringLiteral("GET"), QStringLiteral("admin/support/tickets/"), Access::Admin,
                  [s](DemoRequest &r) { return adminListTickets(*s, r); });
-    server.route(QStringLiteral("PATCH"), QStringLiteral("admin/support/tickets/{id}/"), Access::User,
+    server.route(QStringLiteral("PATCH"), QStringLiteral("admin/support/tickets/{id}/"), Access::Admin,
                  [s](DemoRequest &r) { return adminUpdateTicket(*s, r); });
 }
 
