@@ -168,6 +168,11 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     _apiClient = std::make_unique<ApiClient>(AppConfig::apiBaseUri(), *_deviceIdentity, *_localStorage,
                                              *_secureStorage);
     _apiClient->setLimits(setup.requestLimits);
+    // Private pictures (proof photos, attachments, identity documents) go with the
+    // session's token to the API, and through its one refresh.
+    NetworkImageLoader::instance().setSession(NetworkImageLoader::Session {
+        AppConfig::apiBaseUri(), [client = _apiClient.get()] { return client->accessToken(); },
+        [client = _apiClient.get()] { return client->refreshAfterUnauthorized(); } });
     _urlLauncher = std::make_unique<UrlLauncher>(*setup.messenger);
     _perUserProviders = std::make_unique<PerUserProviders>();
     _filePicker = std::make_unique<FilePicker>(*setup.messenger);
@@ -205,6 +210,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
 
 MarketplaceApp::~MarketplaceApp()
 {
+    NetworkImageLoader::instance().setSession(std::nullopt);
     // Providers first (in reverse order of declaration), while the services they use
     // still exist; the push service closes its message stream on the way out.
     if (_provision->isCreated<NotificationsProvider>())

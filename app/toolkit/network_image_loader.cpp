@@ -1,5 +1,7 @@
 #include "toolkit/network_image_loader.h"
 
+#include "utils/helpers/detach.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -211,19 +213,89 @@ void NetworkImageLoader::request(const QUrl &url, QSize size, Scaling scaling, C
     _download(key);
 }
 
+void NetworkImageLoader::setSession(std::optional<Session> session)
+{
+    _session = std::move(session);
+}
+
+bool NetworkImageLoader::isApiOrigin(const QUrl &url) const
+{
+    if (!_session)
+        return false;
+    const QUrl &base = _session->apiBase;
+    const auto portOf = [](const QUrl &address) {
+        return address.port(address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443
+                                                                                                       : 80);
+    };
+    return url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0
+        && url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && portOf(url) == portOf(base);
+}
+
 void NetworkImageLoader::_download(const QString &key)
 {
     const QUrl url = _jobs.value(key).url;
     Download &download = _downloads[url];
     download.jobs.insert(key);
-    if (download.reply)
+    if (download.reply || download.attempt != 0)
         return; // merged with the download under way
+    download.attempt = ++_attempts;
+    if (isApiOrigin(url) && _session->accessToken) {
+        detach(_getWithToken(url, download.attempt, false), "loading a private picture");
+        return;
+    }
+    _get(url, std::nullopt);
+}
+
+QCoro::Task<> NetworkImageLoader::_getWithToken(QUrl url, quint64 attempt, bool refresh)
+{
+    QPointer<NetworkImageLoader> self(this);
+    const quint64 generation = _generation;
+    const std::optional<Session> session = _session;
+    bool refreshed = !refresh;
+    if (refresh && session->refresh)
+        refreshed = co_await session->refresh();
+    std::optional<QString> token;
+    if (refreshed)
+        token = co_await session->accessToken();
+    // Cancelled, started again, or another user's by now: nothing to do.
+    if (!self || !self->_downloads.contains(url) || self->_downloads.value(url).attempt != attempt)
+        co_return;
+    if (generation != self->_generation || !refreshed) {
+        self->_fail(url);
+        co_return;
+    }
+    self->_get(url, token);
+}
+
+void NetworkImageLoader::_fail(const QUrl &url)
+{
+    const Download download = _downloads.take(url);
+    for (const QString &key : download.jobs)
+        _deliver(key, QImage());
+}
+
+void NetworkImageLoader::_get(const QUrl &url, const std::optional<QString> &token)
+{
+    const auto found = _downloads.find(url);
+    if (found == _downloads.end())
+        return;
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setMaximumRedirectsAllowed(5);
     request.setTransferTimeout(20000);
-    download.reply = _network->get(request);
-    QNetworkReply *reply = download.reply;
+    if (token && !token->isEmpty()) {
+        QByteArray value = token->toUtf8();
+        value.removeIf([](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+        request.setRawHeader("Authorization", "Bearer " + value);
+        // The token stays on the API's origin, and its answer off the disk.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::SameOriginRedirectPolicy);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    } else {
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    }
+    found->reply = _network->get(request);
+    QNetworkReply *reply = found->reply;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kLargestFile || total > kLargestFile)
             reply->abort();
@@ -275,9 +347,19 @@ void NetworkImageLoader::_finished(QNetworkReply *reply)
     const auto found = _downloads.constFind(url);
     if (found == _downloads.constEnd() || found->reply != reply)
         return; // cancelled meanwhile
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // A private picture refused for an expired token: once through the session's refresh.
+    const bool withToken = reply->request().hasRawHeader("Authorization");
+    if (status == 401 && withToken && !found->refreshed && _session) {
+        Download &again = _downloads[url];
+        again.reply = nullptr;
+        again.refreshed = true;
+        again.attempt = ++_attempts;
+        detach(_getWithToken(url, again.attempt, true), "loading a private picture");
+        return;
+    }
     const Download download = *found;
     _downloads.erase(found);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
         for (const QString &key : download.jobs)
             _deliver(key, QImage());

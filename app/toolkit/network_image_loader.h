@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCache>
+#include <QCoroTask>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -39,6 +40,14 @@ struct ImageCorners
 // Only http and https addresses are loaded; anything else (file:, data:, qrc:, a
 // relative path) is refused without a request.
 //
+// Private pictures (a delivery's proof photo, a support attachment, an identity
+// document) are served by the API only with the session's access token. With a
+// session set, a picture on the API's own origin (scheme, host and port) is asked for
+// with the token, never followed through a redirect to another origin, and never
+// written to or read from the disk cache; a 401 goes through the session's one refresh
+// (the REST client's) and the picture is asked for once more. No other address ever
+// gets the token.
+//
 // The caches belong to one signed-in user at a time: setUser() empties both when the
 // user changes (avatars, identity documents and attachments must not outlive their
 // account), and the disk cache remembers its user, so a new run empties it too when
@@ -58,6 +67,21 @@ public:
     ~NetworkImageLoader() override;
 
     static bool isAllowed(const QUrl &url);
+
+    // The signed-in session's side of private pictures.
+    struct Session
+    {
+        // An address on the API: its origin is the one the token goes to.
+        QUrl apiBase;
+        // The access token stored now (none or empty: the request goes without).
+        std::function<QCoro::Task<std::optional<QString>>()> accessToken;
+        // The shared refresh after a 401: true when a new access token is stored.
+        std::function<QCoro::Task<bool>()> refresh;
+    };
+    // None: no address gets a token.
+    void setSession(std::optional<Session> session);
+    // Whether the address is on the session's API origin (false without a session).
+    bool isApiOrigin(const QUrl &url) const;
 
     // The picture at `size` (device pixels; an empty size: as decoded) when it is in
     // the memory cache.
@@ -126,10 +150,21 @@ private:
     {
         QNetworkReply *reply = nullptr;
         QSet<QString> jobs;
+        // Which start it is (a cancelled download and a new one for the same address
+        // are told apart while their token is fetched), and whether a 401 was
+        // refreshed for it already.
+        quint64 attempt = 0;
+        bool refreshed = false;
     };
 
     static QString _keyOf(const QUrl &url, QSize size, Scaling scaling, Corners corners);
     void _download(const QString &key);
+    // Starts the request of the address's download (with the token when it is given).
+    void _get(const QUrl &url, const std::optional<QString> &token);
+    // Fetches the token (after the refresh when `refresh`) and starts the request;
+    // fails the download's pictures when the refresh does not help.
+    QCoro::Task<> _getWithToken(QUrl url, quint64 attempt, bool refresh);
+    void _fail(const QUrl &url);
     void _finished(QNetworkReply *reply);
     void _decoded(const QString &key, quint64 generation, const QImage &image);
     void _deliver(const QString &key, const QImage &image);
@@ -143,6 +178,8 @@ private:
     // Counts the changes of user: a decoding started for an earlier user is dropped.
     quint64 _generation = 0;
     std::chrono::milliseconds _downloadDeadline { 60000 };
+    std::optional<Session> _session;
+    quint64 _attempts = 0;
 
     QNetworkAccessManager *_network = nullptr;
     QNetworkDiskCache *_disk = nullptr;

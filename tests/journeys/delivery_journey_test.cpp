@@ -104,8 +104,8 @@ struct CustomerOrderSocket
 
 // An order handed to a delivery company reaches the customer's door: the company hires
 // a driver and gives the shipment to them; the driver accepts, picks up, carries and
-// delivers it with a proof photo and the cash; the customer's order turns "delivered"
-// live.
+// delivers it with a proof photo and the cash; the customer's cash order is handed over
+// ("handover_pending", waiting for the customer's confirmation) live.
 class DeliveryJourneyTest : public QObject
 {
     Q_OBJECT
@@ -251,7 +251,7 @@ private Q_SLOTS:
             return rowWithCode(driver, list, QStringLiteral("KST-00002"), QStringLiteral("shipmentCardCode"))
                 != nullptr;
         }));
-        QVERIFY(waitUntil([&] { return customer.saw(QStringLiteral("delivered")); }, 10s));
+        QVERIFY(waitUntil([&] { return customer.saw(QStringLiteral("handover_pending")); }, 10s));
         QVERIFY(customer.saw(QStringLiteral("out_for_delivery")));
     }
 };

@@ -197,9 +197,15 @@ private Q_SLOTS:
         auto *confirm = testsupport::findChild<QWidget>(page, u"orderDetailConfirm"_s);
         QVERIFY(waitUntil([&] { return confirm->isVisible(); }));
         click(confirm);
+        // Confirmed: the order waits for the store's confirmation of the cash, which
+        // completes it.
         QVERIFY(waitUntil(
-            [&] { return chipOf(page, u"orderDetailStatus"_s) == u"delivered"_s && !confirm->isVisible(); },
+            [&] {
+                return chipOf(page, u"orderDetailStatus"_s) == u"handover_pending"_s && !confirm->isVisible();
+            },
             15s));
+        QVERIFY(merchant.ok(u"POST"_s, orderPath + u"confirm-cash-collected/"_s));
+        QVERIFY(waitUntil([&] { return chipOf(page, u"orderDetailStatus"_s) == u"completed"_s; }, 15s));
         testsupport::grabToPng(harness.window(), u"journey-orders-delivered"_s);
 
         // Rates the driver.

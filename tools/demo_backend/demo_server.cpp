@@ -244,7 +244,7 @@ Reply DemoServer::_dispatch(const RecordedRequest &request)
         if (best->access != Access::Public) {
             const QString token = bearerToken(request);
             if (token.isEmpty()) {
-                if (best->access == Access::User)
+                if (best->access == Access::User || best->access == Access::Admin)
                     return detail(401, QStringLiteral("Authentication credentials were not provided."));
             } else {
                 const std::optional<QString> userId = userOfAccessToken(token);
@@ -255,6 +255,8 @@ Reply DemoServer::_dispatch(const RecordedRequest &request)
                     return detail(401, QStringLiteral("User not found"));
                 if (demoRequest.user->value(QStringLiteral("is_active")) == QJsonValue(false))
                     return detail(403, QStringLiteral("This account has been suspended."));
+                if (best->access == Access::Admin && !demoRequest.hasRole(QStringLiteral("admin")))
+                    return forbidden();
             }
         }
         return best->handler(demoRequest);

@@ -26,6 +26,7 @@ enum class Access {
     Public, // no token looked at (sign-in, refresh, public pages)
     Optional, // anonymous allowed; a token, when sent, must be valid
     User, // a valid access token is required
+    Admin, // a valid access token of an administrator (others get 403)
 };
 
 // One request as a route handler sees it.

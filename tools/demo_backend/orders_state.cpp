@@ -1,6 +1,8 @@
 #include "orders_state.h"
 
 #include "demo_server.h"
+#include "route_helpers.h"
+#include "views.h"
 
 #include <QJsonArray>
 
@@ -101,7 +103,223 @@ std::optional<QJsonObject> changeOrder(DemoServer &server, const QString &orderI
     server.pushToUser(customerId, event);
     if (!ownerId.isEmpty() && ownerId != customerId)
         server.pushToUser(ownerId, event);
+
+    const QString newStatus = order->value(QStringLiteral("status")).toString();
+    if (change.notify && newStatus != oldStatus) {
+        const QJsonObject payload { { QStringLiteral("order_id"), orderId },
+                                    { QStringLiteral("status"), newStatus } };
+        const bool canceled = newStatus == QLatin1String("canceled");
+        if (customerId != change.actorUserId)
+            views::notifyKind(server, customerId,
+                              canceled ? QStringLiteral("order_canceled")
+                                       : QStringLiteral("order_status_changed"),
+                              payload);
+        if (ownerId != change.actorUserId)
+            views::notifyKind(server, ownerId,
+                              canceled ? QStringLiteral("merchant_order_canceled")
+                                       : QStringLiteral("merchant_order_status_updated"),
+                              payload);
+        if (canceled)
+            if (const std::optional<QJsonObject> shipment = logisticsShipmentOfOrder(server, orderId))
+                if (const std::optional<QJsonObject> driver
+                    = server.store().find(QStringLiteral("drivers"), str(*shipment, "driver_id")))
+                    views::notifyKind(
+                        server, str(*driver, "user_id"), QStringLiteral("driver_order_canceled"),
+                        { { QStringLiteral("order_id"), orderId },
+                          { QStringLiteral("shipment_id"), shipment->value(QStringLiteral("id")) } });
+    }
     return order;
+}
+
+QString storeNextStatus(const QJsonObject &order)
+{
+    const QString status = str(order, "status");
+    if (status == QLatin1String("placed"))
+        return QStringLiteral("confirmed");
+    if (status == QLatin1String("confirmed"))
+        return QStringLiteral("ready_for_pickup");
+    if (status == QLatin1String("ready_for_pickup"))
+        return QStringLiteral("out_for_delivery");
+    if (status == QLatin1String("out_for_delivery"))
+        return str(order, "payment_method") == QLatin1String("cash_on_delivery")
+            ? QStringLiteral("handover_pending")
+            : QStringLiteral("delivered");
+    return {};
+}
+
+// ---------------------------------------------------------------- cash on delivery
+
+namespace {
+
+const QString ordersCollection = QStringLiteral("orders");
+
+bool isCashOrder(const QJsonObject &order)
+{
+    return str(order, "payment_method") == QLatin1String("cash_on_delivery");
+}
+
+// Writes the order's cash collection and its shipment's mirror of it.
+void writeCash(DemoServer &server, const QJsonObject &order, const QJsonObject &cash,
+               QJsonObject shipmentChanges)
+{
+    const QString orderId = str(order, "id");
+    server.store().update(ordersCollection, orderId, { { QStringLiteral("cash_collection"), cash } });
+    if (const std::optional<QJsonObject> shipment = logisticsShipmentOfOrder(server, orderId)) {
+        shipmentChanges.insert(QStringLiteral("cod_collection_status"), cash.value(QStringLiteral("status")));
+        server.store().update(QStringLiteral("shipments"), str(*shipment, "id"), shipmentChanges);
+        logisticsSyncOrder(server, *server.store().find(QStringLiteral("shipments"), str(*shipment, "id")));
+    }
+}
+
+// The order completed and paid, the store's share credited once.
+void completeCashOrder(DemoServer &server, const QString &orderId, const CashStep &step)
+{
+    QJsonObject order = *server.store().find(ordersCollection, orderId);
+    QJsonObject cash = order.value(QStringLiteral("cash_collection")).toObject();
+    const QString storeId = str(order, "merchant_id");
+    if (cash.value(QStringLiteral("wallet_credited_at")).toString().isEmpty()) {
+        const std::optional<QJsonObject> store = server.store().find(QStringLiteral("stores"), storeId);
+        const qint64 total = order.value(QStringLiteral("grand_total_minor")).toInteger();
+        const qint64 rate
+            = store ? store->value(QStringLiteral("commission_rate_bps")).toInteger(1000) : 1000;
+        merchantAdjustWallet(server, storeId,
+                             { { QStringLiteral("available_balance_minor"), total - total * rate / 10000 } });
+        cash.insert(QStringLiteral("wallet_credited_at"), DemoServer::now());
+        server.store().update(ordersCollection, orderId, { { QStringLiteral("cash_collection"), cash } });
+    }
+    if (str(order, "status") != QLatin1String("completed")) {
+        OrderChange change;
+        change.status = QStringLiteral("completed");
+        change.paymentStatus = QStringLiteral("paid");
+        change.actorName = step.actorName;
+        change.actorUserId = step.actorUserId;
+        change.note = step.note;
+        change.notify = false;
+        changeOrder(server, orderId, change);
+        const QJsonObject payload { { QStringLiteral("order_id"), orderId } };
+        const QString customerId = str(order, "customer_id");
+        const QString ownerId = storeOwnerId(server, storeId);
+        if (customerId != step.actorUserId)
+            views::notifyKind(server, customerId, QStringLiteral("cod_completed"), payload);
+        if (ownerId != step.actorUserId)
+            views::notifyKind(server, ownerId, QStringLiteral("cod_completed"), payload);
+    }
+}
+
+} // namespace
+
+void cashHandedOver(DemoServer &server, const QString &orderId, bool cashCollected, const CashStep &step)
+{
+    const std::optional<QJsonObject> order = server.store().find(ordersCollection, orderId);
+    if (!order || !isCashOrder(*order))
+        return;
+    QJsonObject cash = order->value(QStringLiteral("cash_collection")).toObject();
+    cash.insert(QStringLiteral("status"),
+                cashCollected ? QStringLiteral("awaiting_confirmations")
+                              : QStringLiteral("pending_handover"));
+    cash.insert(QStringLiteral("cash_collected"), cashCollected);
+    if (!cash.contains(QStringLiteral("admin_note")))
+        cash.insert(QStringLiteral("admin_note"), QString());
+    if (!cash.contains(QStringLiteral("customer_received_confirmed_at")))
+        cash.insert(QStringLiteral("customer_received_confirmed_at"), QJsonValue::Null);
+    writeCash(server, *order, cash, { { QStringLiteral("cod_cash_collected"), cashCollected } });
+    if (str(*order, "status") != QLatin1String("handover_pending")) {
+        OrderChange change;
+        change.status = QStringLiteral("handover_pending");
+        change.actorName = step.actorName;
+        change.actorUserId = step.actorUserId;
+        change.note = step.note;
+        change.notify = false;
+        changeOrder(server, orderId, change);
+    }
+    const QJsonObject payload { { QStringLiteral("order_id"), orderId },
+                                { QStringLiteral("status"), QStringLiteral("handover_pending") } };
+    views::notifyKind(server, str(*order, "customer_id"), QStringLiteral("cod_handover_pending"), payload);
+    const QString ownerId = storeOwnerId(server, str(*order, "merchant_id"));
+    if (ownerId != step.actorUserId)
+        views::notifyKind(server, ownerId, QStringLiteral("merchant_order_status_updated"), payload);
+}
+
+QString cashCustomerConfirms(DemoServer &server, const QString &orderId, const CashStep &step)
+{
+    const std::optional<QJsonObject> order = server.store().find(ordersCollection, orderId);
+    if (!order)
+        return QStringLiteral("Order not found.");
+    if (!isCashOrder(*order))
+        return QStringLiteral("This order is not paid in cash.");
+    if (str(*order, "status") != QLatin1String("handover_pending"))
+        return QStringLiteral("The order has not been handed over yet.");
+    QJsonObject cash = order->value(QStringLiteral("cash_collection")).toObject();
+    if (!str(cash, "customer_received_confirmed_at").isEmpty())
+        return QStringLiteral("Receipt of this order is already confirmed.");
+    const QString now = DemoServer::now();
+    const bool merchantConfirmed = !str(cash, "merchant_confirmed_at").isEmpty();
+    cash.insert(QStringLiteral("customer_received_confirmed_at"), now);
+    cash.insert(QStringLiteral("status"),
+                merchantConfirmed ? QStringLiteral("merchant_confirmed")
+                                  : QStringLiteral("customer_confirmed"));
+    writeCash(server, *order, cash, { { QStringLiteral("cod_customer_confirmed_at"), now } });
+    if (merchantConfirmed) {
+        completeCashOrder(server, orderId, step);
+    } else {
+        const QString ownerId = storeOwnerId(server, str(*order, "merchant_id"));
+        views::notifyKind(server, ownerId, QStringLiteral("cod_customer_confirmed"),
+                          { { QStringLiteral("order_id"), orderId } });
+    }
+    return {};
+}
+
+QString cashMerchantConfirms(DemoServer &server, const QString &orderId, const CashStep &step, bool byAdmin)
+{
+    const std::optional<QJsonObject> order = server.store().find(ordersCollection, orderId);
+    if (!order)
+        return QStringLiteral("Order not found.");
+    if (!isCashOrder(*order))
+        return QStringLiteral("This order is not paid in cash.");
+    if (str(*order, "status") != QLatin1String("handover_pending"))
+        return QStringLiteral("Cash can be confirmed once the order is handed over.");
+    QJsonObject cash = order->value(QStringLiteral("cash_collection")).toObject();
+    if (!str(cash, "merchant_confirmed_at").isEmpty())
+        return QStringLiteral("The cash of this order is already confirmed.");
+    const bool customerConfirmed = !str(cash, "customer_received_confirmed_at").isEmpty();
+    if (!customerConfirmed && !byAdmin)
+        return QStringLiteral("The customer has not confirmed receipt yet.");
+    const QString now = DemoServer::now();
+    cash.insert(QStringLiteral("merchant_confirmed_at"), now);
+    cash.insert(QStringLiteral("merchant_note"), step.note);
+    cash.insert(QStringLiteral("status"), QStringLiteral("merchant_confirmed"));
+    writeCash(server, *order, cash, { { QStringLiteral("cod_merchant_confirmed_at"), now } });
+    if (customerConfirmed)
+        completeCashOrder(server, orderId, step);
+    else
+        views::notifyKind(server, str(*order, "customer_id"), QStringLiteral("cod_merchant_confirmed_cash"),
+                          { { QStringLiteral("order_id"), orderId } });
+    return {};
+}
+
+QString cashSettle(DemoServer &server, const QString &orderId, const CashStep &step)
+{
+    const std::optional<QJsonObject> order = server.store().find(ordersCollection, orderId);
+    if (!order)
+        return QStringLiteral("Order not found.");
+    if (!isCashOrder(*order))
+        return QStringLiteral("This order is not paid in cash.");
+    const QString status = str(*order, "status");
+    if (status != QLatin1String("handover_pending") && status != QLatin1String("delivered")
+        && status != QLatin1String("completed"))
+        return QStringLiteral("Cash can be settled once the order is handed over.");
+    QJsonObject cash = order->value(QStringLiteral("cash_collection")).toObject();
+    if (str(cash, "status") == QLatin1String("completed") && status == QLatin1String("completed"))
+        return QStringLiteral("The cash of this order is already settled.");
+    const QString now = DemoServer::now();
+    cash.insert(QStringLiteral("status"), QStringLiteral("completed"));
+    cash.insert(QStringLiteral("admin_note"), step.note);
+    cash.insert(QStringLiteral("admin_reconciled_at"), now);
+    writeCash(server, *order, cash,
+              { { QStringLiteral("cod_admin_reconciled_at"), now },
+                { QStringLiteral("cod_admin_note"), step.note } });
+    completeCashOrder(server, orderId, step);
+    return {};
 }
 
 } // namespace demo

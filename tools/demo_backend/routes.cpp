@@ -52,6 +52,12 @@ void registerAllRoutes(DemoServer &server)
 #if DEMO_ROUTES_ADMIN
     registerAdminRoutes(server);
 #endif
+#if DEMO_ROUTES_ADMIN_LOGISTICS
+    registerAdminLogisticsRoutes(server);
+#endif
+#if DEMO_ROUTES_ADMIN_MONEY
+    registerAdminMoneyRoutes(server);
+#endif
 #if DEMO_ROUTES_MAPS
     registerMapsRoutes(server);
 #endif

@@ -38,6 +38,8 @@ void registerAiRoutes(DemoServer &server);
 void registerLogisticsRoutes(DemoServer &server);
 void registerMerchantRoutes(DemoServer &server);
 void registerAdminRoutes(DemoServer &server);
+void registerAdminLogisticsRoutes(DemoServer &server);
+void registerAdminMoneyRoutes(DemoServer &server);
 void registerMapsRoutes(DemoServer &server); // map tiles and reverse geocoding stand-ins
 
 // Calls the registration function of every domain file built in.

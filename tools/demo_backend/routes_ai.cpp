@@ -2,6 +2,7 @@
 // catalogue that match the question's words or kind, and a daily limit per user.
 
 #include "demo_server.h"
+#include "route_helpers.h"
 #include "routes.h"
 #include "views.h"
 
@@ -15,11 +16,6 @@ namespace {
 constexpr int dailyLimit = 10;
 constexpr qint64 maxImageBytes = 5 * 1024 * 1024;
 constexpr int suggestionCount = 4;
-
-QString str(const QJsonObject &json, const char *key)
-{
-    return json.value(QLatin1String(key)).toString();
-}
 
 struct Kind
 {

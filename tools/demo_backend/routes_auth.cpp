@@ -435,6 +435,8 @@ Reply submitDriverApplication(DemoServer &server, DemoRequest &request)
                              "preferred_merchant_phone" })
         record.insert(QLatin1String(key), textOf(body.value(QLatin1String(key))).trimmed());
     record = server.store().prepend(applications, record);
+    views::notifyAdmins(server, QStringLiteral("admin_new_driver_application"),
+                        { { QStringLiteral("application_id"), record.value(QStringLiteral("id")) } });
     return ok(QJsonObject { { QStringLiteral("application"), record } }, 201,
               QStringLiteral("Application submitted."));
 }

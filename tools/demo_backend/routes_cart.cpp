@@ -575,11 +575,16 @@ Reply createOrders(DemoServer &server, DemoRequest &request)
                 { QStringLiteral("requires_online_payment"), online },
             });
         created.append(views::orderForClient(request, order));
-        const QString owner = storeOwnerId(server, views::text(part.store, "id"));
-        if (!owner.isEmpty())
-            views::notifyUser(server, owner, QStringLiteral("new_order"), QStringLiteral("طلب جديد"),
-                              QStringLiteral("New order from %1").arg(views::text(user, "full_name")),
-                              { { QStringLiteral("order_id"), order.value(QStringLiteral("id")) } });
+        // The store hears of the new order by how it is paid; the customer has it on record.
+        const QJsonObject payload { { QStringLiteral("order_id"), order.value(QStringLiteral("id")) },
+                                    { QStringLiteral("status"), order.value(QStringLiteral("status")) } };
+        const QString method = views::text(order, "payment_method");
+        views::notifyKind(server, storeOwnerId(server, views::text(part.store, "id")),
+                          online ? QStringLiteral("merchant_order_pending_payment")
+                              : method == QLatin1String("debt") ? QStringLiteral("new_debt_order")
+                                                                : QStringLiteral("new_cod_order"),
+                          payload);
+        views::notifyKind(server, views::text(user, "id"), QStringLiteral("order_created"), payload);
     }
     server.store().update(
         carts, views::text(checkout.cart.record, "id"),

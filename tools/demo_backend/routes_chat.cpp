@@ -3,6 +3,7 @@
 // ("admin/chat/rooms/") and may write into any of them.
 
 #include "demo_server.h"
+#include "route_helpers.h"
 #include "orders_state.h"
 #include "routes.h"
 
@@ -11,11 +12,6 @@ namespace demo {
 namespace {
 
 const QString rooms = QStringLiteral("chat_rooms");
-
-QString str(const QJsonObject &json, const char *key)
-{
-    return json.value(QLatin1String(key)).toString();
-}
 
 // A record's name in the reader's language: "<prefix>_ar|_ku|_en", falling back to Arabic.
 QString localName(const QJsonObject &record, const QString &prefix, const QString &language)

@@ -27,8 +27,6 @@ QJsonObject settingsJson(DemoServer &server)
 
 Reply update(DemoServer &server, DemoRequest &request)
 {
-    if (!request.hasRole(QStringLiteral("admin")))
-        return forbidden();
     const QJsonObject body = request.body();
     QJsonObject changes;
     QList<FieldError> errors;
@@ -64,7 +62,7 @@ void registerCmsRoutes(DemoServer &server)
 {
     server.route(QStringLiteral("GET"), QStringLiteral("cms/settings/"), Access::Public,
                  [&server](DemoRequest &) { return ok(settingsJson(server)); });
-    server.route(QStringLiteral("PATCH"), QStringLiteral("admin/cms/settings/"), Access::User,
+    server.route(QStringLiteral("PATCH"), QStringLiteral("admin/cms/settings/"), Access::Admin,
                  [&server](DemoRequest &request) { return update(server, request); });
 }
 

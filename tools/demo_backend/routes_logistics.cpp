@@ -8,9 +8,11 @@
 // own driver, "order_company_id" for a company's driver) and "order_companies".
 
 #include "demo_server.h"
+#include "route_helpers.h"
 #include "orders_state.h"
 #include "routes.h"
 #include "seed.h"
+#include "views.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -22,11 +24,6 @@ namespace {
 const QString shipments = QStringLiteral("shipments");
 const QString drivers = QStringLiteral("drivers");
 const QString companies = QStringLiteral("order_companies");
-
-QString str(const QJsonObject &json, const char *key)
-{
-    return json.value(QLatin1String(key)).toString();
-}
 
 const QStringList openStatuses { QStringLiteral("assigned"), QStringLiteral("accepted"),
                                  QStringLiteral("ready_for_pickup"), QStringLiteral("picked_up"),
@@ -162,7 +159,7 @@ void logisticsSyncOrder(DemoServer &server, const QJsonObject &shipment)
 // Changes a shipment's status with an event, keeps its order's "shipment" in step and
 // tells the driver and the store owner on their sockets.
 QJsonObject logisticsMoveShipment(DemoServer &server, const QJsonObject &shipment, const QString &status,
-                                  const QString &note, QJsonObject changes = {})
+                                  const QString &note, QJsonObject changes)
 {
     const QString now = DemoServer::now();
     QJsonArray events = shipment.value(QStringLiteral("events")).toArray();
@@ -187,11 +184,27 @@ QJsonObject logisticsMoveShipment(DemoServer &server, const QJsonObject &shipmen
                               { QStringLiteral("shipment_id"), updated.value(QStringLiteral("id")) },
                               { QStringLiteral("order_id"), updated.value(QStringLiteral("order_id")) },
                               { QStringLiteral("status"), updated.value(QStringLiteral("current_status")) } };
-    if (const std::optional<QJsonObject> driver = server.store().find(drivers, str(updated, "driver_id")))
+    const std::optional<QJsonObject> driver = server.store().find(drivers, str(updated, "driver_id"));
+    const std::optional<QJsonObject> order
+        = server.store().find(QStringLiteral("orders"), str(updated, "order_id"));
+    const QString ownerId = order ? storeOwnerId(server, str(*order, "merchant_id")) : QString();
+    if (driver)
         server.pushToUser(str(*driver, "user_id"), event);
-    if (const std::optional<QJsonObject> order
-        = server.store().find(QStringLiteral("orders"), str(updated, "order_id")))
-        server.pushToUser(storeOwnerId(server, str(*order, "merchant_id")), event);
+    if (order)
+        server.pushToUser(ownerId, event);
+
+    // The store hears of every step of its parcel; the driver of the steps others take
+    // for it (the parcel made ready, the delivery called off).
+    const QString before = str(shipment, "current_status");
+    if (!before.isEmpty() && before != status) {
+        const QJsonObject payload { { QStringLiteral("order_id"), updated.value(QStringLiteral("order_id")) },
+                                    { QStringLiteral("shipment_id"), updated.value(QStringLiteral("id")) },
+                                    { QStringLiteral("status"), status } };
+        views::notifyKind(server, ownerId, QStringLiteral("merchant_shipment_status_changed"), payload);
+        if (driver && (status == QLatin1String("ready_for_pickup") || status == QLatin1String("canceled")))
+            views::notifyKind(server, str(*driver, "user_id"),
+                              QStringLiteral("driver_shipment_status_changed"), payload);
+    }
     return updated;
 }
 
@@ -242,12 +255,21 @@ QJsonObject logisticsAssign(DemoServer &server, const QJsonObject &shipment, con
     if (status == str(shipment, "current_status"))
         moved.insert(QStringLiteral("current_status"), QString());
     const QJsonObject updated = logisticsMoveShipment(server, moved, status, note, changes);
-    if (!driverId.isEmpty())
-        if (const std::optional<QJsonObject> driver = server.store().find(drivers, driverId))
-            server.pushToUser(str(*driver, "user_id"),
-                              { { QStringLiteral("type"), QStringLiteral("driver_shipment_assigned") },
-                                { QStringLiteral("shipment_id"), updated.value(QStringLiteral("id")) },
-                                { QStringLiteral("order_id"), updated.value(QStringLiteral("order_id")) } });
+    const QJsonObject payload { { QStringLiteral("shipment_id"), updated.value(QStringLiteral("id")) },
+                                { QStringLiteral("order_id"), updated.value(QStringLiteral("order_id")) } };
+    if (!driverId.isEmpty()) {
+        if (const std::optional<QJsonObject> driver = server.store().find(drivers, driverId)) {
+            QJsonObject event = payload;
+            event.insert(QStringLiteral("type"), QStringLiteral("driver_shipment_assigned"));
+            server.pushToUser(str(*driver, "user_id"), event);
+            views::notifyKind(server, str(*driver, "user_id"), QStringLiteral("driver_shipment_assigned"),
+                              payload);
+        }
+    } else if (const std::optional<QJsonObject> company = server.store().find(companies, companyId)) {
+        // Handed to a delivery company, which assigns its driver.
+        views::notifyKind(server, str(*company, "owner_id"), QStringLiteral("shipment_status_changed"),
+                          payload);
+    }
     return updated;
 }
 
@@ -280,6 +302,51 @@ bool logisticsIsPhoneNumber(const QString &phone)
     return pattern.match(phone).hasMatch();
 }
 
+// A new driver with an account that signs in: checks the form (full name, phone number,
+// a password of 6 or more characters when one is sent) and makes the account and the
+// driver. A form that sends no password gives the account logisticsDefaultDriverPassword.
+std::optional<QJsonObject> logisticsCreateDriver(DemoServer &server, const QJsonObject &body,
+                                                 const LogisticsNewDriver &owner, QList<FieldError> &errors)
+{
+    QStringList required { QStringLiteral("full_name"), QStringLiteral("phone_number") };
+    if (owner.passwordRequired)
+        required.append(QStringLiteral("password"));
+    errors = requireFields(body, required);
+    const QString login = textOf(body.value(QStringLiteral("phone_number"))).trimmed();
+    QString password = textOf(body.value(QStringLiteral("password")));
+    if (!login.isEmpty() && !logisticsIsPhoneNumber(login))
+        errors.append({ QStringLiteral("phone_number"), QStringLiteral("Enter a valid phone number.") });
+    if (!password.isEmpty() && password.size() < 6)
+        errors.append(
+            { QStringLiteral("password"), QStringLiteral("The password needs at least 6 characters.") });
+    if (!errors.isEmpty())
+        return std::nullopt;
+    if (password.isEmpty())
+        password = logisticsDefaultDriverPassword;
+    const QString fullName = textOf(body.value(QStringLiteral("full_name"))).trimmed();
+    const std::optional<QJsonObject> user = logisticsCreateDriverUser(server, fullName, login, password);
+    if (!user) {
+        errors.append(
+            { QStringLiteral("phone_number"), QStringLiteral("An account with this phone number exists.") });
+        return std::nullopt;
+    }
+    const QString phone = textOf(body.value(QStringLiteral("phone"))).trimmed();
+    return server.store().insert(
+        drivers,
+        { { QStringLiteral("user_id"), user->value(QStringLiteral("id")) },
+          { QStringLiteral("full_name"), fullName },
+          { QStringLiteral("vehicle_type"), textOf(body.value(QStringLiteral("vehicle_type"))).trimmed() },
+          { QStringLiteral("status"), owner.status },
+          { QStringLiteral("phone"), phone.isEmpty() ? login : phone },
+          { QStringLiteral("service_area"), textOf(body.value(QStringLiteral("service_area"))).trimmed() },
+          { QStringLiteral("merchant_id"), owner.merchantId },
+          { QStringLiteral("order_company_id"), owner.companyId },
+          { QStringLiteral("source"), owner.source },
+          { QStringLiteral("rating_avg"), QJsonValue() },
+          { QStringLiteral("rating_count"), 0 },
+          { QStringLiteral("created_at"), DemoServer::now() } });
+}
+
 // A shipment whose order was canceled (by its customer, say) is closed with it.
 void logisticsCloseCanceledShipments(DemoServer &server)
 {
@@ -309,14 +376,6 @@ std::optional<QJsonObject> ownShipment(DemoServer &server, const DemoRequest &re
     if (!shipment || str(*shipment, "driver_id") != str(driver, "id"))
         return std::nullopt;
     return shipment;
-}
-
-QList<QJsonObject> newestFirst(QList<QJsonObject> list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return str(a, "created_at") > str(b, "created_at");
-    });
-    return list;
 }
 
 QJsonObject driverProfile(const QJsonObject &driver)
@@ -431,48 +490,79 @@ Reply driverAccept(DemoServer &server, DemoRequest &request)
     const std::optional<QJsonObject> shipment = ownShipment(server, request, *driver);
     if (!shipment)
         return notFound(QStringLiteral("Shipment not found."));
-    if (str(*shipment, "current_status") != QLatin1String("assigned"))
-        return fail(400,
-                    QStringLiteral("Only an assigned shipment can be accepted (this one is %1.)")
-                        .arg(str(*shipment, "current_status")));
+    const QString status = str(*shipment, "current_status");
+    if (status == QLatin1String("ready_for_pickup")) {
+        // The store had the parcel ready before the driver accepted: it stays ready, and
+        // the acceptance is kept among its events.
+        for (const QJsonValue &event : shipment->value(QStringLiteral("events")).toArray())
+            if (event.toObject().value(QStringLiteral("status")).toString() == QLatin1String("accepted"))
+                return fail(400, QStringLiteral("You have already accepted this shipment."));
+        QJsonArray events = shipment->value(QStringLiteral("events")).toArray();
+        events.append(QJsonObject { { QStringLiteral("status"), QStringLiteral("accepted") },
+                                    { QStringLiteral("note"), QString() },
+                                    { QStringLiteral("created_at"), DemoServer::now() } });
+        return ok(logisticsShipmentJson(
+            server,
+            *server.store().update(shipments, str(*shipment, "id"),
+                                   { { QStringLiteral("events"), events },
+                                     { QStringLiteral("accepted_at"), DemoServer::now() } })));
+    }
+    if (status != QLatin1String("assigned"))
+        return fail(
+            400, QStringLiteral("Only an assigned shipment can be accepted (this one is %1).").arg(status));
     return ok(logisticsShipmentJson(
         server, logisticsMoveShipment(server, *shipment, QStringLiteral("accepted"), {})));
 }
 
-// The order follows its shipment: on the road once picked up, delivered on delivery.
-void moveOrderWithShipment(DemoServer &server, const QJsonObject &shipment, const QString &driverName,
-                           const QString &note)
+} // namespace
+
+// The order follows its shipment: on the road once picked up; on delivery a cash order
+// waits for its handover to be confirmed ("handover_pending"), any other is delivered; a
+// failed delivery puts the parcel back to be picked up again.
+void logisticsMoveOrderWithShipment(DemoServer &server, const QJsonObject &shipment, const QString &actorName,
+                                    const QString &actorUserId, const QString &note)
 {
     const std::optional<QJsonObject> order
         = server.store().find(QStringLiteral("orders"), str(shipment, "order_id"));
     if (!order)
         return;
+    const QString orderId = str(*order, "id");
     const QString status = str(shipment, "current_status");
     const QString orderStatus = str(*order, "status");
+    const bool finished = orderStatus == QLatin1String("handover_pending")
+        || orderStatus == QLatin1String("delivered") || orderStatus == QLatin1String("completed")
+        || orderStatus == QLatin1String("canceled");
+    if (finished)
+        return;
     OrderChange change;
-    change.actorName = driverName;
+    change.actorName = actorName;
+    change.actorUserId = actorUserId;
     change.note = note;
-    if ((status == QLatin1String("picked_up") || status == QLatin1String("in_transit"))
-        && (orderStatus == QLatin1String("confirmed") || orderStatus == QLatin1String("ready_for_pickup"))) {
+    if (status == QLatin1String("picked_up") || status == QLatin1String("in_transit")) {
         change.status = QStringLiteral("out_for_delivery");
-    } else if (status == QLatin1String("delivered") && orderStatus != QLatin1String("delivered")
-               && orderStatus != QLatin1String("completed") && orderStatus != QLatin1String("canceled")
-               && orderStatus != QLatin1String("handover_pending")) {
-        const bool cashOrder = str(*order, "payment_method") == QLatin1String("cash_on_delivery");
-        const bool cashTaken = shipment.value(QStringLiteral("cod_cash_collected")).toBool();
-        // Cash on delivery handed over without the driver taking the cash: the customer
-        // still confirms the handover ("delivered & paid"), which delivers the order.
-        change.status
-            = cashOrder && !cashTaken ? QStringLiteral("handover_pending") : QStringLiteral("delivered");
-        if (cashTaken)
-            change.paymentStatus = QStringLiteral("paid");
+    } else if (status == QLatin1String("delivered")) {
+        if (str(*order, "payment_method") == QLatin1String("cash_on_delivery")) {
+            cashHandedOver(server, orderId, shipment.value(QStringLiteral("cod_cash_collected")).toBool(),
+                           { actorName, actorUserId, note });
+            return;
+        }
+        change.status = QStringLiteral("delivered");
     } else if (status == QLatin1String("failed")) {
+        if (orderStatus != QLatin1String("out_for_delivery"))
+            return;
+        change.status = QStringLiteral("ready_for_pickup");
         change.deliveryStatus = QStringLiteral("pending");
+        if (change.note.isEmpty())
+            change.note = str(shipment, "failed_reason");
+    } else if (status == QLatin1String("ready_for_pickup") && orderStatus == QLatin1String("confirmed")) {
+        change.status = QStringLiteral("ready_for_pickup");
     } else {
         return;
     }
-    changeOrder(server, str(*order, "id"), change);
+    changeOrder(server, orderId, change);
 }
+
+namespace {
 
 Reply driverStatus(DemoServer &server, DemoRequest &request)
 {
@@ -521,8 +611,6 @@ Reply driverStatus(DemoServer &server, DemoRequest &request)
             const QJsonValue value = body.value(QStringLiteral("cod_cash_collected"));
             const bool collected = value.isBool() ? value.toBool() : textOf(value) == QLatin1String("true");
             changes.insert(QStringLiteral("cod_cash_collected"), collected);
-            if (collected)
-                changes.insert(QStringLiteral("cod_collection_status"), QStringLiteral("completed"));
         }
     }
     if (to == QLatin1String("failed")) {
@@ -558,7 +646,7 @@ Reply driverStatus(DemoServer &server, DemoRequest &request)
     }
 
     const QJsonObject updated = logisticsMoveShipment(server, *shipment, to, note, changes);
-    moveOrderWithShipment(server, updated, str(*driver, "full_name"), note);
+    logisticsMoveOrderWithShipment(server, updated, str(*driver, "full_name"), request.userId(), note);
     return ok(logisticsShipmentJson(server, updated));
 }
 
@@ -595,36 +683,14 @@ Reply companyDrivers(DemoServer &server, DemoRequest &request)
 Reply companyCreateDriver(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_COMPANY
-    const QJsonObject body = request.body();
-    QList<FieldError> errors = requireFields(
-        body, { QStringLiteral("full_name"), QStringLiteral("phone_number"), QStringLiteral("password") });
-    const QString phone = textOf(body.value(QStringLiteral("phone_number"))).trimmed();
-    const QString password = textOf(body.value(QStringLiteral("password")));
-    if (!phone.isEmpty() && !logisticsIsPhoneNumber(phone))
-        errors.append({ QStringLiteral("phone_number"), QStringLiteral("Enter a valid phone number.") });
-    if (!password.isEmpty() && password.size() < 6)
-        errors.append(
-            { QStringLiteral("password"), QStringLiteral("The password needs at least 6 characters.") });
-    if (!errors.isEmpty())
+    QList<FieldError> errors;
+    LogisticsNewDriver owner;
+    owner.companyId = str(*company, "id");
+    owner.source = QStringLiteral("order_company");
+    const std::optional<QJsonObject> driver = logisticsCreateDriver(server, request.body(), owner, errors);
+    if (!driver)
         return invalid(errors);
-    const QString fullName = textOf(body.value(QStringLiteral("full_name"))).trimmed();
-    const std::optional<QJsonObject> user = logisticsCreateDriverUser(server, fullName, phone, password);
-    if (!user)
-        return invalid({ { QStringLiteral("phone_number"),
-                           QStringLiteral("An account with this phone number exists.") } });
-    const QJsonObject driver = server.store().insert(
-        drivers,
-        { { QStringLiteral("user_id"), user->value(QStringLiteral("id")) },
-          { QStringLiteral("full_name"), fullName },
-          { QStringLiteral("vehicle_type"), textOf(body.value(QStringLiteral("vehicle_type"))).trimmed() },
-          { QStringLiteral("status"), QStringLiteral("available") },
-          { QStringLiteral("phone"), phone },
-          { QStringLiteral("service_area"), textOf(body.value(QStringLiteral("service_area"))).trimmed() },
-          { QStringLiteral("order_company_id"), company->value(QStringLiteral("id")) },
-          { QStringLiteral("merchant_id"), QString() },
-          { QStringLiteral("source"), QStringLiteral("order_company") },
-          { QStringLiteral("created_at"), DemoServer::now() } });
-    return ok(logisticsDriverSummary(driver), 201);
+    return ok(logisticsDriverSummary(*driver), 201);
 }
 
 Reply companyAssign(DemoServer &server, DemoRequest &request)
@@ -647,8 +713,8 @@ Reply companyAssign(DemoServer &server, DemoRequest &request)
         return invalid(
             { { QStringLiteral("driver_fee_minor"), QStringLiteral("Enter a fee of 0 or more.") } });
     const QString status = str(*shipment, "current_status");
-    if (status != QLatin1String("pending_assignment") && status != QLatin1String("assigned")
-        && status != QLatin1String("ready_for_pickup"))
+    // Any shipment still on its way may change hands (the new driver starts from "assigned").
+    if (status == QLatin1String("delivered") || status == QLatin1String("canceled"))
         return fail(400, QStringLiteral("A shipment that is %1 cannot get another driver.").arg(status));
     const QString note = textOf(body.value(QStringLiteral("note"))).trimmed();
     return ok(logisticsShipmentJson(

@@ -7,38 +7,16 @@
 // (id = the store id), "payouts" ("merchant_id" = the store id); campaigns go to the catalogue's "ads".
 
 #include "demo_server.h"
+#include "route_helpers.h"
 #include "orders_state.h"
 #include "routes.h"
+#include "views.h"
 
 #include <QRegularExpression>
 
 namespace demo {
 
-// Shipment helpers of routes_logistics.cpp.
-QJsonObject logisticsEnsureShipment(DemoServer &server, const QJsonObject &order);
-std::optional<QJsonObject> logisticsShipmentOfOrder(DemoServer &server, const QString &orderId);
-QJsonObject logisticsAssign(DemoServer &server, const QJsonObject &shipment, const QString &driverId,
-                            const QString &companyId, std::optional<qint64> fee, const QString &note);
-QJsonObject logisticsMoveShipment(DemoServer &server, const QJsonObject &shipment, const QString &status,
-                                  const QString &note, QJsonObject changes);
-QJsonObject logisticsDriverSummary(const QJsonObject &driver);
-bool logisticsIsPhoneNumber(const QString &phone);
-
-// Wallet helpers, shared with routes_admin.cpp.
-QJsonObject merchantWallet(DemoServer &server, const QString &storeId);
-QJsonObject merchantAdjustWallet(DemoServer &server, const QString &storeId, const QJsonObject &deltas);
-QJsonObject merchantProductJson(DemoServer &server, const QJsonObject &product);
-// Refund requests live in their orders' "refund_requests"; these see them all.
-QList<QJsonObject> merchantRefunds(DemoServer &server, const QString &storeId);
-std::optional<QJsonObject> merchantUpdateRefund(DemoServer &server, const QString &refundId,
-                                                const QJsonObject &changes);
-
 namespace {
-
-QString str(const QJsonObject &json, const char *key)
-{
-    return json.value(QLatin1String(key)).toString();
-}
 
 const QString stores = QStringLiteral("stores");
 // The assignable "driver" that stands for the store delivering in person.
@@ -76,20 +54,6 @@ QJsonObject merchantSummary(const QJsonObject &store)
             json.insert(QLatin1String(key), value);
     }
     return json;
-}
-
-QList<QJsonObject> newestFirst(QList<QJsonObject> list, const char *key)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [key](const QJsonObject &a, const QJsonObject &b) { return str(a, key) > str(b, key); });
-    return list;
-}
-
-bool flagOf(const QJsonValue &value)
-{
-    return value.isBool()
-        ? value.toBool()
-        : QStringList { QStringLiteral("true"), QStringLiteral("1") }.contains(textOf(value).toLower());
 }
 
 // ---------------------------------------------------------------- onboarding
@@ -200,6 +164,8 @@ Reply registerStore(DemoServer &server, DemoRequest &request)
         kyc.insert(QStringLiteral("review_status"), QStringLiteral("pending"));
         server.store().insert(QStringLiteral("merchant_kyc"), kyc);
     }
+    views::notifyAdmins(server, QStringLiteral("admin_new_merchant_application"),
+                        { { QStringLiteral("merchant_id"), store.value(QStringLiteral("id")) } });
     return ok(merchantSummary(store), 201, QStringLiteral("Your store was sent for review."));
 }
 
@@ -764,9 +730,6 @@ Reply updateOrderStatus(DemoServer &server, DemoRequest &request)
     if (!isOrderStatus(to))
         return invalid(
             { { QStringLiteral("status"), QStringLiteral("\"%1\" is not a valid choice.").arg(to) } });
-    if (!canMoveOrder(from, to))
-        return invalid({ { QStringLiteral("status"),
-                           QStringLiteral("An order cannot move from \"%1\" to \"%2\".").arg(from, to) } });
     const std::optional<QJsonObject> shipment = logisticsShipmentOfOrder(server, str(*order, "id"));
     const bool byStore = shipment && shipment->value(QStringLiteral("delivered_by_merchant")).toBool();
     const bool driverHasIt = shipment && !byStore && !str(*shipment, "driver_id").isEmpty()
@@ -776,13 +739,32 @@ Reply updateOrderStatus(DemoServer &server, DemoRequest &request)
                          QStringLiteral("delivered") }
                .contains(to))
         return fail(400, QStringLiteral("The driver moves this order on from here."));
+    // The store takes one step at a time, or cancels before the parcel leaves; a cash
+    // order is completed by confirming its cash.
+    const bool cancel = to == QLatin1String("canceled") && canMoveOrder(from, to);
+    const QString next = storeNextStatus(*order);
+    if (!cancel && to != next)
+        return invalid(
+            { { QStringLiteral("status"),
+                next.isEmpty() ? QStringLiteral("An order that is \"%1\" is not yours to move on.").arg(from)
+                               : QStringLiteral("An order that is \"%1\" moves on to \"%2\", not \"%3\".")
+                                     .arg(from, next, to) } });
 
     const QString note = textOf(body.value(QStringLiteral("note"))).trimmed();
-    OrderChange change;
-    change.status = to;
-    change.actorName = actorName(request, *store);
-    change.note = note;
-    const std::optional<QJsonObject> changed = changeOrder(server, str(*order, "id"), change);
+    std::optional<QJsonObject> changed;
+    if (to == QLatin1String("handover_pending")) {
+        // The store handed the parcel over itself and took the cash.
+        cashHandedOver(server, str(*order, "id"), true,
+                       { actorName(request, *store), request.userId(), note });
+        changed = server.store().find(orders, str(*order, "id"));
+    } else {
+        OrderChange change;
+        change.status = to;
+        change.actorName = actorName(request, *store);
+        change.actorUserId = request.userId();
+        change.note = note;
+        changed = changeOrder(server, str(*order, "id"), change);
+    }
 
     // The shipment follows: made when a delivery order is confirmed, ready with the
     // parcel, closed with a canceled order.
@@ -799,7 +781,7 @@ Reply updateOrderStatus(DemoServer &server, DemoRequest &request)
         // A store delivering in person moves its own shipment along with the order.
         else if (byStore && to == QLatin1String("out_for_delivery"))
             logisticsMoveShipment(server, *shipment, QStringLiteral("in_transit"), note, {});
-        else if (byStore && (to == QLatin1String("delivered") || to == QLatin1String("completed"))
+        else if (byStore && (to == QLatin1String("delivered") || to == QLatin1String("handover_pending"))
                  && status != QLatin1String("delivered"))
             logisticsMoveShipment(server, *shipment, QStringLiteral("delivered"), note,
                                   { { QStringLiteral("cod_cash_collected"),
@@ -827,8 +809,8 @@ Reply assignDriver(DemoServer &server, DemoRequest &request)
     if (str(*order, "delivery_method") == QLatin1String("self_delivery"))
         return fail(400, QStringLiteral("The customer collects this order; it needs no driver."));
     const QString status = str(*order, "status");
-    if (status != QLatin1String("confirmed") && status != QLatin1String("ready_for_pickup"))
-        return fail(400, QStringLiteral("Confirm the order before assigning a driver."));
+    if (status == QLatin1String("completed") || status == QLatin1String("canceled"))
+        return fail(400, QStringLiteral("A %1 order takes no driver.").arg(status));
     if (driverId == selfDriverId) {
         if (!store->value(QStringLiteral("delivery_enabled")).toBool())
             return invalid(
@@ -873,39 +855,15 @@ Reply confirmCash(DemoServer &server, DemoRequest &request)
     const std::optional<QJsonObject> order = ownOrder(server, request, storeId);
     if (!order)
         return notFound(QStringLiteral("Order not found."));
-    if (str(*order, "payment_method") != QLatin1String("cash_on_delivery"))
-        return fail(400, QStringLiteral("This order is not paid in cash."));
-    const QString status = str(*order, "status");
-    if (status != QLatin1String("delivered") && status != QLatin1String("handover_pending"))
-        return fail(400, QStringLiteral("Cash can be confirmed once the order is delivered."));
     const QString orderId = str(*order, "id");
-    const QString now = DemoServer::now();
-    QJsonObject cash = order->value(QStringLiteral("cash_collection")).toObject();
-    cash.insert(QStringLiteral("status"), QStringLiteral("merchant_confirmed"));
-    cash.insert(QStringLiteral("merchant_confirmed_at"), now);
-    cash.insert(QStringLiteral("merchant_note"),
-                textOf(request.body().value(QStringLiteral("note"))).trimmed());
-    server.store().update(orders, orderId, { { QStringLiteral("cash_collection"), cash } });
-    if (const std::optional<QJsonObject> shipment = logisticsShipmentOfOrder(server, orderId))
-        server.store().update(
-            QStringLiteral("shipments"), str(*shipment, "id"),
-            { { QStringLiteral("cod_collection_status"), QStringLiteral("merchant_confirmed") },
-              { QStringLiteral("cod_merchant_confirmed_at"), now } });
-
-    // The store's share (after commission) becomes available.
-    const qint64 total = order->value(QStringLiteral("grand_total_minor")).toInteger();
-    const qint64 commission
-        = total * store->value(QStringLiteral("commission_rate_bps")).toInteger(1000) / 10000;
-    merchantAdjustWallet(server, storeId,
-                         { { QStringLiteral("available_balance_minor"), total - commission } });
-
-    OrderChange change;
-    change.status = QStringLiteral("completed");
-    change.paymentStatus = QStringLiteral("paid");
-    change.actorName = actorName(request, *store);
-    change.note = textOf(request.body().value(QStringLiteral("note"))).trimmed();
-    const std::optional<QJsonObject> changed = changeOrder(server, orderId, change);
-    return ok(QJsonObject { { QStringLiteral("order"), *changed },
+    const QString refused
+        = cashMerchantConfirms(server, orderId,
+                               { actorName(request, *store), request.userId(),
+                                 textOf(request.body().value(QStringLiteral("note"))).trimmed() },
+                               false);
+    if (!refused.isEmpty())
+        return fail(400, refused);
+    return ok(QJsonObject { { QStringLiteral("order"), *server.store().find(orders, orderId) },
                             { QStringLiteral("wallet"), merchantWallet(server, storeId) } });
 }
 
@@ -949,27 +907,15 @@ Reply managedDrivers(DemoServer &server, DemoRequest &request)
 Reply createManagedDriver(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_STORE
-    const QJsonObject body = request.body();
-    QList<FieldError> errors
-        = requireFields(body, { QStringLiteral("full_name"), QStringLiteral("phone_number") });
-    const QString phone = textOf(body.value(QStringLiteral("phone_number"))).trimmed();
-    if (!phone.isEmpty() && !logisticsIsPhoneNumber(phone))
-        errors.append({ QStringLiteral("phone_number"), QStringLiteral("Enter a valid phone number.") });
-    if (!errors.isEmpty())
+    // The store's form asks for no password: the account gets the default one.
+    QList<FieldError> errors;
+    LogisticsNewDriver owner;
+    owner.merchantId = storeId;
+    owner.source = QStringLiteral("merchant");
+    const std::optional<QJsonObject> driver = logisticsCreateDriver(server, request.body(), owner, errors);
+    if (!driver)
         return invalid(errors);
-    const QJsonObject driver = server.store().insert(
-        QStringLiteral("drivers"),
-        { { QStringLiteral("user_id"), QString() },
-          { QStringLiteral("full_name"), textOf(body.value(QStringLiteral("full_name"))).trimmed() },
-          { QStringLiteral("vehicle_type"), textOf(body.value(QStringLiteral("vehicle_type"))).trimmed() },
-          { QStringLiteral("status"), QStringLiteral("available") },
-          { QStringLiteral("phone"), phone },
-          { QStringLiteral("service_area"), textOf(body.value(QStringLiteral("service_area"))).trimmed() },
-          { QStringLiteral("merchant_id"), storeId },
-          { QStringLiteral("order_company_id"), QString() },
-          { QStringLiteral("source"), QStringLiteral("merchant") },
-          { QStringLiteral("created_at"), DemoServer::now() } });
-    return ok(logisticsDriverSummary(driver), 201);
+    return ok(logisticsDriverSummary(*driver), 201);
 }
 
 Reply orderCompanies(DemoServer &server, DemoRequest &request)
@@ -1091,6 +1037,9 @@ Reply respondToOrderRequest(DemoServer &server, DemoRequest &request)
                                  { { QStringLiteral("status"), status },
                                    { QStringLiteral("response_notes"), notes },
                                    { QStringLiteral("responded_at"), DemoServer::now() } });
+    views::notifyKind(server, str(updated, "user_id"), QStringLiteral("quote_answered"),
+                      { { QStringLiteral("order_request_id"), updated.value(QStringLiteral("id")) },
+                        { QStringLiteral("status"), status } });
     return ok(quoteJson(server, updated));
 }
 
@@ -1118,7 +1067,15 @@ Reply updateRefund(DemoServer &server, DemoRequest &request)
             { { QStringLiteral("status"), QStringLiteral("Choose \"approved\" or \"rejected\".") } });
     if (str(*refund, "status") != QLatin1String("requested"))
         return fail(400, QStringLiteral("This refund was already decided."));
-    return ok(*merchantUpdateRefund(server, refundId, { { QStringLiteral("status"), status } }));
+    const QJsonObject updated
+        = *merchantUpdateRefund(server, refundId, { { QStringLiteral("status"), status } });
+    const QJsonObject payload { { QStringLiteral("order_id"), refund->value(QStringLiteral("order_id")) },
+                                { QStringLiteral("status"), status } };
+    if (const std::optional<QJsonObject> order = server.store().find(orders, str(*refund, "order_id")))
+        views::notifyKind(server, str(*order, "customer_id"), QStringLiteral("refund_") + status, payload);
+    if (status == QLatin1String("approved"))
+        views::notifyAdmins(server, QStringLiteral("admin_refund_ready_to_process"), payload);
+    return ok(updated);
 }
 
 } // namespace

@@ -68,11 +68,9 @@ Reply submit(DemoServer &server, DemoRequest &request)
     for (const char *key : { "size", "length", "pattern", "color", "grade", "notes" })
         record.insert(QLatin1String(key), textOf(body.value(QLatin1String(key))).trimmed());
     record = server.store().prepend(requests, record);
-    const QString owner = storeOwnerId(server, views::text(*product, "merchant_id"));
-    if (!owner.isEmpty())
-        views::notifyUser(server, owner, QStringLiteral("order_request"), QStringLiteral("طلب تسعير جديد"),
-                          QStringLiteral("A customer asked for a price quote."),
-                          { { QStringLiteral("order_request_id"), record.value(QStringLiteral("id")) } });
+    views::notifyKind(server, storeOwnerId(server, views::text(*product, "merchant_id")),
+                      QStringLiteral("quote_requested"),
+                      { { QStringLiteral("order_request_id"), record.value(QStringLiteral("id")) } });
     return ok(requestJson(server, record), 201, QStringLiteral("Your request was sent to the store."));
 }
 

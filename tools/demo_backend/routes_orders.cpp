@@ -53,27 +53,14 @@ Reply confirmReceipt(DemoServer &server, DemoRequest &request)
     const auto order = ownOrder(server, request);
     if (!order)
         return notFound(QStringLiteral("Order not found."));
-    const QString status = views::text(*order, "status");
-    if (status != QStringLiteral("handover_pending") && status != QStringLiteral("delivered"))
-        return fail(400, QStringLiteral("The order has not been handed over yet."));
-    QJsonObject cash = order->value(QStringLiteral("cash_collection")).toObject();
-    if (!views::text(cash, "customer_received_confirmed_at").isEmpty())
-        return fail(400, QStringLiteral("You have already confirmed receipt of this order."));
     const QString id = views::text(*order, "id");
-    const bool merchantConfirmed = views::text(cash, "status") == QStringLiteral("merchant_confirmed");
-    cash.insert(QStringLiteral("status"),
-                merchantConfirmed ? QStringLiteral("completed") : QStringLiteral("customer_confirmed"));
-    cash.insert(QStringLiteral("customer_received_confirmed_at"), DemoServer::now());
-    if (!cash.contains(QStringLiteral("admin_note")))
-        cash.insert(QStringLiteral("admin_note"), QString());
-    server.store().update(orders, id, { { QStringLiteral("cash_collection"), cash } });
-    OrderChange change { QString(), QString(), QString(), QStringLiteral("customer"),
-                         textOf(request.body().value(QStringLiteral("note"))).trimmed() };
-    if (status == QStringLiteral("handover_pending"))
-        change.status = QStringLiteral("delivered");
-    if (views::text(*order, "payment_method") == QStringLiteral("cash_on_delivery"))
-        change.paymentStatus = QStringLiteral("paid");
-    QJsonObject updated = *changeOrder(server, id, change);
+    const QString refused
+        = cashCustomerConfirms(server, id,
+                               { QStringLiteral("customer"), request.userId(),
+                                 textOf(request.body().value(QStringLiteral("note"))).trimmed() });
+    if (!refused.isEmpty())
+        return fail(400, refused);
+    QJsonObject updated = *server.store().find(orders, id);
     // Lines of a received order may now be reviewed.
     QJsonArray items = updated.value(QStringLiteral("items")).toArray();
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -162,11 +149,10 @@ Reply requestRefund(DemoServer &server, DemoRequest &request)
     refunds.append(refund);
     server.store().update(orders, views::text(*order, "id"),
                           { { QStringLiteral("refund_requests"), refunds } });
-    const QString owner = storeOwnerId(server, views::text(*order, "merchant_id"));
-    if (!owner.isEmpty())
-        views::notifyUser(server, owner, QStringLiteral("refund_requested"), QStringLiteral("طلب إرجاع"),
-                          QStringLiteral("A customer asked to return part of an order."),
-                          { { QStringLiteral("order_id"), views::text(*order, "id") } });
+    const QJsonObject payload { { QStringLiteral("order_id"), views::text(*order, "id") } };
+    views::notifyKind(server, storeOwnerId(server, views::text(*order, "merchant_id")),
+                      QStringLiteral("refund_requested"), payload);
+    views::notifyAdmins(server, QStringLiteral("admin_refund_requested"), payload);
     return ok(refund, 201, QStringLiteral("Return requested."));
 }
 

@@ -129,9 +129,19 @@ Reply gatewayDecision(DemoServer &server, DemoRequest &request, bool pay)
             payments, views::text(*payment, "id"),
             { { QStringLiteral("status"), state }, { QStringLiteral("completed_at"), DemoServer::now() } });
         const auto order = server.store().find(QStringLiteral("orders"), views::text(*payment, "order_id"));
-        if (order && views::text(*order, "payment_status") != QStringLiteral("paid"))
-            changeOrder(server, views::text(*order, "id"),
-                        { QString(), state, QString(), QStringLiteral("system"), QString() });
+        if (order && views::text(*order, "payment_status") != QStringLiteral("paid")) {
+            changeOrder(
+                server, views::text(*order, "id"),
+                { QString(), state, QString(), QStringLiteral("system"), QString(), QString(), true });
+            if (pay) {
+                const QJsonObject payload { { QStringLiteral("order_id"),
+                                              order->value(QStringLiteral("id")) } };
+                views::notifyKind(server, views::text(*order, "customer_id"),
+                                  QStringLiteral("payment_verified"), payload);
+                views::notifyKind(server, storeOwnerId(server, views::text(*order, "merchant_id")),
+                                  QStringLiteral("merchant_order_paid"), payload);
+            }
+        }
     }
     return gatewayPage(server, request);
 }

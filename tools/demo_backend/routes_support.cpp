@@ -3,6 +3,7 @@
 
 #include "demo_server.h"
 #include "routes.h"
+#include "views.h"
 
 namespace demo {
 
@@ -140,6 +141,11 @@ Reply replyToTicket(DemoServer &server, DemoRequest &request)
     if (ticket->value(QStringLiteral("status")).toString() == QLatin1String("resolved"))
         changes.insert(QStringLiteral("status"), QStringLiteral("open"));
     ticket = server.store().update(tickets, ticket->value(QStringLiteral("id")).toString(), changes);
+    // Support answering: the ticket's author hears of it.
+    const QString authorId = ticket->value(QStringLiteral("user_id")).toString();
+    if (authorId != request.userId())
+        views::notifyKind(server, authorId, QStringLiteral("ticket_answered"),
+                          { { QStringLiteral("ticket_id"), ticket->value(QStringLiteral("id")) } });
     return ok(ticketJson(*ticket, request.userId()));
 }
 
@@ -160,10 +166,8 @@ QJsonObject adminTicketJson(DemoServer &server, const QJsonObject &ticket)
              { QStringLiteral("created_at"), ticket.value(QStringLiteral("created_at")) } };
 }
 
-Reply adminListTickets(DemoServer &server, DemoRequest &request)
+Reply adminListTickets(DemoServer &server, DemoRequest &)
 {
-    if (!request.hasRole(QStringLiteral("admin")))
-        return forbidden();
     QJsonArray list;
     for (const QJsonObject &ticket : newestActivityFirst(server.store().all(tickets)))
         list.append(adminTicketJson(server, ticket));
@@ -172,8 +176,6 @@ Reply adminListTickets(DemoServer &server, DemoRequest &request)
 
 Reply adminUpdateTicket(DemoServer &server, DemoRequest &request)
 {
-    if (!request.hasRole(QStringLiteral("admin")))
-        return forbidden();
     const QString id = request.param(QStringLiteral("id"));
     if (!server.store().contains(tickets, id))
         return notFound(QStringLiteral("Ticket not found."));
@@ -210,9 +212,9 @@ void registerSupportRoutes(DemoServer &server)
                  [s](DemoRequest &r) { return getTicket(*s, r); });
     server.route(QStringLiteral("POST"), QStringLiteral("support/tickets/{id}/"), Access::User,
                  [s](DemoRequest &r) { return replyToTicket(*s, r); });
-    server.route(QStringLiteral("GET"), QStringLiteral("admin/support/tickets/"), Access::User,
+    server.route(QStringLiteral("GET"), QStringLiteral("admin/support/tickets/"), Access::Admin,
                  [s](DemoRequest &r) { return adminListTickets(*s, r); });
-    server.route(QStringLiteral("PATCH"), QStringLiteral("admin/support/tickets/{id}/"), Access::User,
+    server.route(QStringLiteral("PATCH"), QStringLiteral("admin/support/tickets/{id}/"), Access::Admin,
                  [s](DemoRequest &r) { return adminUpdateTicket(*s, r); });
 }
 

@@ -153,4 +153,78 @@ QJsonObject notifyUser(DemoServer &server, const QString &userId, const QString 
                                                 { QStringLiteral("read_at"), QJsonValue::Null } });
 }
 
+namespace {
+
+// The stored title and body of each kind the demo sends.
+struct NotificationText
+{
+    const char *kind;
+    const char *title;
+    const char *body;
+};
+
+// clang-format off
+const NotificationText notificationTexts[] = {
+    { "order_created", "تم استلام طلبك", "أُرسل طلبك إلى المتجر." },
+    { "new_cod_order", "طلب نقدي جديد", "وصل طلب جديد بالدفع عند الاستلام." },
+    { "new_debt_order", "طلب آجل جديد", "وصل طلب جديد بالدفع الآجل." },
+    { "merchant_order_pending_payment", "طلب بانتظار الدفع", "وصل طلب جديد بانتظار الدفع الإلكتروني." },
+    { "payment_verified", "تم استلام الدفع", "تم التحقق من دفع طلبك." },
+    { "merchant_order_paid", "طلب مدفوع", "دُفع طلب وهو جاهز للتجهيز." },
+    { "order_status_changed", "تحديث حالة الطلب", "تغيرت حالة طلبك." },
+    { "merchant_order_status_updated", "تحديث حالة الطلب", "تغيرت حالة طلب في متجرك." },
+    { "order_canceled", "أُلغي الطلب", "أُلغي طلبك." },
+    { "merchant_order_canceled", "أُلغي الطلب", "أُلغي طلب في متجرك." },
+    { "driver_order_canceled", "أُلغي الطلب", "أُلغي طلب شحنتك." },
+    { "cod_handover_pending", "تأكيد استلام المنتج", "سُلّم طلبك، أكد استلامه." },
+    { "cod_customer_confirmed", "أكد الزبون الاستلام", "أكد الزبون استلام الطلب، أكد استلام المبلغ." },
+    { "cod_merchant_confirmed_cash", "أكد المتجر استلام المبلغ", "أكد المتجر استلام المبلغ." },
+    { "cod_completed", "اكتمل الطلب", "اكتمل طلب الدفع عند الاستلام." },
+    { "driver_shipment_assigned", "شحنة جديدة", "أُسندت إليك شحنة." },
+    { "driver_shipment_status_changed", "تحديث الشحنة", "تغيرت حالة شحنتك." },
+    { "shipment_status_changed", "تحديث الشحنة", "تغيرت حالة شحنة طلبك." },
+    { "merchant_shipment_status_changed", "تحديث الشحنة", "تغيرت حالة شحنة طلب في متجرك." },
+    { "refund_requested", "طلب إرجاع", "طلب زبون إرجاع جزء من طلب." },
+    { "admin_refund_requested", "طلب إرجاع", "طلب زبون إرجاع جزء من طلب." },
+    { "refund_approved", "قُبل طلب الإرجاع", "قُبل طلب الإرجاع." },
+    { "refund_rejected", "رُفض طلب الإرجاع", "رُفض طلب الإرجاع." },
+    { "refund_processed", "تمت تسوية الإرجاع", "تمت تسوية الإرجاع." },
+    { "merchant_refund_processed", "تمت تسوية الإرجاع", "تمت تسوية إرجاع في متجرك." },
+    { "admin_new_merchant_application", "متجر جديد", "متجر جديد بانتظار المراجعة." },
+    { "admin_new_driver_application", "طلب سائق جديد", "طلب انضمام سائق بانتظار المراجعة." },
+    { "quote_requested", "طلب تسعير جديد", "طلب زبون تسعيراً من متجرك." },
+    { "quote_answered", "رد على طلب التسعير", "رد المتجر على طلب التسعير." },
+    { "payout_decided", "تحديث طلب السحب", "قررت الإدارة بشأن طلب السحب." },
+    { "ticket_answered", "رد فريق الدعم", "وصل رد على تذكرتك." },
+    { "merchant_review_decided", "تمت مراجعة المتجر", "راجعت الإدارة متجرك." },
+    { "kyc_review_decided", "تمت مراجعة الهوية", "راجعت الإدارة وثائقك." },
+    { "driver_application_decided", "تمت مراجعة طلب الانضمام", "تمت مراجعة طلبك للانضمام كسائق." },
+};
+// clang-format on
+
+} // namespace
+
+void notifyKind(DemoServer &server, const QString &userId, const QString &kind, const QJsonObject &payload)
+{
+    if (userId.isEmpty())
+        return;
+    QString title = kind;
+    QString body;
+    for (const NotificationText &text : notificationTexts) {
+        if (kind == QLatin1String(text.kind)) {
+            title = QString::fromUtf8(text.title);
+            body = QString::fromUtf8(text.body);
+        }
+    }
+    notifyUser(server, userId, kind, title, body, payload);
+}
+
+void notifyAdmins(DemoServer &server, const QString &kind, const QJsonObject &payload)
+{
+    for (const QJsonObject &admin : server.store().where(QStringLiteral("users"), [](const QJsonObject &u) {
+             return u.value(QStringLiteral("role")).toString() == QLatin1String("admin");
+         }))
+        notifyKind(server, admin.value(QStringLiteral("id")).toString(), kind, payload);
+}
+
 } // namespace demo::views

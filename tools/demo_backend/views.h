@@ -42,5 +42,12 @@ QJsonObject orderForClient(const DemoRequest &request, QJsonObject order);
 QJsonObject notifyUser(DemoServer &server, const QString &userId, const QString &type, const QString &title,
                        const QString &body, const QJsonObject &payload = {});
 
+// Adds a notification of one of the kinds the app names (its title and body in Arabic,
+// which the app replaces with its own texts in the reader's language). Nothing for an
+// empty user id.
+void notifyKind(DemoServer &server, const QString &userId, const QString &kind, const QJsonObject &payload);
+// The same for every administrator.
+void notifyAdmins(DemoServer &server, const QString &kind, const QJsonObject &payload);
+
 } // namespace views
 } // namespace demo

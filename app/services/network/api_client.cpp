@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QPointer>
 
 Q_LOGGING_CATEGORY(apiClientLog, "kestova.api")
 
@@ -353,6 +354,20 @@ QCoro::Task<HttpResponse> ApiClient::onError(HttpRequest request, HttpError erro
 }
 
 // ---- token refresh ----
+
+QCoro::Task<std::optional<QString>> ApiClient::accessToken()
+{
+    co_return co_await _secureStorage.getAccessToken();
+}
+
+QCoro::Task<bool> ApiClient::refreshAfterUnauthorized()
+{
+    QPointer<ApiClient> self(this);
+    const RefreshOutcome outcome = co_await _refreshAccessToken();
+    if (self && outcome == RefreshOutcome::rejected)
+        self->_fireUnauthorized();
+    co_return outcome == RefreshOutcome::refreshed;
+}
 
 QCoro::Task<ApiClient::RefreshOutcome> ApiClient::_refreshAccessToken()
 {

@@ -82,6 +82,12 @@ public:
     // The authenticated transport for multipart uploads and raw JSON posts.
     HttpClient &httpClient() { return *_httpClient; }
 
+    // For another transport of the session on the API origin (the picture loader): the
+    // access token stored now, and the one shared refresh after its 401 (true when new
+    // tokens are stored; a refused refresh ends the session as it does for a request).
+    QCoro::Task<std::optional<QString>> accessToken();
+    QCoro::Task<bool> refreshAfterUnauthorized();
+
     // The time a transfer may stand still, for both clients (20 s).
     void setTimeout(std::chrono::milliseconds timeout);
     // Every limit of both clients (time-outs, deadlines, the largest answer).

@@ -250,6 +250,13 @@ constexpr Entry notificationTitles[] = {
     { u"admin_product_media_review_required", u"notification_admin_product_event" },
     { u"admin_new_merchant_application", u"notification_admin_onboarding" },
     { u"admin_new_driver_application", u"notification_admin_onboarding" },
+    { u"quote_requested", u"notification_quote_requested" },
+    { u"quote_answered", u"notification_quote_answered" },
+    { u"payout_decided", u"notification_payout_decided" },
+    { u"ticket_answered", u"notification_ticket_answered" },
+    { u"merchant_review_decided", u"notification_merchant_review_decided" },
+    { u"kyc_review_decided", u"notification_kyc_review_decided" },
+    { u"driver_application_decided", u"notification_driver_application_decided" },
 };
 
 constexpr Entry notificationBodies[] = {
@@ -267,6 +274,13 @@ constexpr Entry notificationBodies[] = {
     { u"merchant_order_paid", u"notification_body_new_paid_order" },
     { u"refund_processed", u"notification_body_refund_processed" },
     { u"merchant_refund_processed", u"notification_body_refund_processed" },
+    { u"quote_requested", u"notification_body_quote_requested" },
+    { u"quote_answered", u"notification_body_quote_answered" },
+    { u"payout_decided", u"notification_body_payout_decided" },
+    { u"ticket_answered", u"notification_body_ticket_answered" },
+    { u"merchant_review_decided", u"notification_body_merchant_review_decided" },
+    { u"kyc_review_decided", u"notification_body_kyc_review_decided" },
+    { u"driver_application_decided", u"notification_body_driver_application_decided" },
 };
 
 } // namespace

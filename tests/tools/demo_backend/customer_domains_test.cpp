@@ -291,21 +291,18 @@ private slots:
     void receiptReviewAndReturnChangeTheOrder()
     {
         OrdersApi &orders = _customer->ordersApi();
-        // A handed-over cash order: the customer confirms receipt.
-        OrderEvents events(*_customer, QStringLiteral("ws/users/me/"));
+        // A handed-over cash order: the customer confirms receipt, and the order waits for
+        // the store's confirmation of the cash.
         const std::optional<OrderModel> received
             = runSync(orders.confirmReceipt(QStringLiteral("o-005")), 20s);
         QVERIFY(received);
-        QCOMPARE(received->status, QStringLiteral("delivered"));
-        QCOMPARE(received->paymentStatus, QStringLiteral("paid"));
+        QCOMPARE(received->status, QStringLiteral("handover_pending"));
+        QCOMPARE(received->paymentStatus, QStringLiteral("pending"));
         QVERIFY(received->cashCollection);
         QCOMPARE(received->cashCollection->status, QStringLiteral("customer_confirmed"));
-        QVERIFY(events.waitFor([](const QJsonObject &e) {
-            return e.value(QStringLiteral("order_id")) == QStringLiteral("o-005")
-                && e.value(QStringLiteral("status")) == QStringLiteral("delivered");
-        }));
+        QVERIFY(!received->canConfirmReceipt());
         QCOMPARE(failureOf(orders.confirmReceipt(QStringLiteral("o-005"))).message(),
-                 QStringLiteral("You have already confirmed receipt of this order."));
+                 QStringLiteral("Receipt of this order is already confirmed."));
 
         // A review of a received line; the line and the product follow.
         const OrderModel delivered = runSync(orders.trackOrder(QStringLiteral("o-006")), 20s);

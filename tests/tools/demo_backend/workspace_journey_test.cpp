@@ -5,6 +5,7 @@
 // the order, its shipment and the money on the dashboard.
 
 #include "demo_backend_fixture.h"
+#include "classes/models/order/merchant_order_rules.h"
 #include "services/network/api_exception.h"
 #include "support/test_registry.h"
 
@@ -166,7 +167,8 @@ private slots:
                                               .receiverName = QStringLiteral("Zainab"),
                                               .codCashCollected = true }),
                 20s);
-        QVERIFY(live.waitFor(statusEvent(order.id, QStringLiteral("delivered"))));
+        // Cash on delivery: handed over, waiting for the customer's and the store's word.
+        QVERIFY(live.waitFor(statusEvent(order.id, QStringLiteral("handover_pending"))));
         const std::optional<DriverShipmentModel> done
             = shipmentOfOrder(driver.completedShipments(), order.id);
         QVERIFY(done);
@@ -177,7 +179,8 @@ private slots:
         // The customer's order shows the whole way.
         const std::optional<OrderModel> seen = runSync(customer.orders().refreshOrder(order.id), 20s);
         QVERIFY(seen);
-        QCOMPARE(seen->status, QStringLiteral("delivered"));
+        QCOMPARE(seen->status, QStringLiteral("handover_pending"));
+        QVERIFY(seen->canConfirmReceipt());
         QVERIFY(seen->shipment);
         QCOMPARE(seen->shipment->currentStatus, QStringLiteral("delivered"));
         QStringList ladder;
@@ -185,7 +188,18 @@ private slots:
             ladder.append(event.toStatus);
         QCOMPARE(ladder,
                  (QStringList { QStringLiteral("placed"), QStringLiteral("confirmed"),
-                                QStringLiteral("out_for_delivery"), QStringLiteral("delivered") }));
+                                QStringLiteral("out_for_delivery"), QStringLiteral("handover_pending") }));
+
+        // The store's cash waits for the customer's confirmation of receipt.
+        try {
+            runSync(store.confirmCashCollected(order.id, QString()), 20s);
+            QFAIL("the store confirmed the cash before the customer confirmed receipt");
+        } catch (const ApiException &error) {
+            QCOMPARE(error.message(), QStringLiteral("The customer has not confirmed receipt yet."));
+        }
+        runSync(customer.orders().confirmReceipt(order.id), 20s);
+        runSync(store.loadDashboard(), 20s);
+        QVERIFY(MerchantOrderRules::cashConfirmationDue(*orderById(store.orders(), order.id)));
 
         // The store takes the cash: the order completes and its share becomes available.
         runSync(store.confirmCashCollected(order.id, QStringLiteral("Cash from the driver")), 20s);
@@ -281,22 +295,37 @@ private slots:
         const QList<MerchantAssignableDriverSummary> drivers = runSync(store.listAssignableDrivers(), 20s);
         QVERIFY(!drivers.isEmpty() && drivers.first().isSelf);
         runSync(store.assignOrderDriver(own, 0, drivers.first().id, std::nullopt), 20s);
+        // One step at a time, and a cash order is handed over rather than delivered.
+        try {
+            runSync(store.updateMerchantOrderStatus(own, QStringLiteral("out_for_delivery"), QString()), 20s);
+            QFAIL("the store skipped ready for pickup");
+        } catch (const ApiException &error) {
+            QCOMPARE(error.statusCode().value_or(0), 400);
+        }
+        runSync(store.updateMerchantOrderStatus(own, QStringLiteral("ready_for_pickup"), QString()), 20s);
         runSync(store.updateMerchantOrderStatus(own, QStringLiteral("out_for_delivery"), QString()), 20s);
-        runSync(store.updateMerchantOrderStatus(own, QStringLiteral("delivered"), QString()), 20s);
+        runSync(store.updateMerchantOrderStatus(own, QStringLiteral("handover_pending"), QString()), 20s);
         const OrderModel *handed = orderById(store.orders(), own);
         QVERIFY(handed && handed->shipment);
-        QCOMPARE(handed->status, QStringLiteral("delivered"));
+        QCOMPARE(handed->status, QStringLiteral("handover_pending"));
         QCOMPARE(handed->shipment->currentStatus, QStringLiteral("delivered"));
         QCOMPARE(handed->shipment->driverName, QStringLiteral("حرير بغداد"));
 
-        // A placed order gets no driver before it is confirmed.
+        // A placed order may get its delivery before it is confirmed (the order page offers it).
+        runSync(store.assignOrderDriver(QStringLiteral("o-001"), 2500, QStringLiteral("drv-1"), std::nullopt),
+                20s);
+        const OrderModel *early = orderById(store.orders(), QStringLiteral("o-001"));
+        QVERIFY(early && early->shipment);
+        QCOMPARE(early->status, QStringLiteral("placed"));
+        QCOMPARE(early->shipment->currentStatus, QStringLiteral("assigned"));
+        // A completed order takes no driver.
         try {
             runSync(
-                store.assignOrderDriver(QStringLiteral("o-001"), 2500, QStringLiteral("drv-1"), std::nullopt),
+                store.assignOrderDriver(QStringLiteral("o-007"), 2500, QStringLiteral("drv-1"), std::nullopt),
                 20s);
-            QFAIL("a driver was assigned to an unconfirmed order");
+            QFAIL("a driver was assigned to a completed order");
         } catch (const ApiException &error) {
-            QCOMPARE(error.message(), QStringLiteral("Confirm the order before assigning a driver."));
+            QCOMPARE(error.message(), QStringLiteral("A completed order takes no driver."));
         }
     }
 };

@@ -291,7 +291,7 @@ private slots:
             = findById(logistics.companyShipments(), QStringLiteral("sh-010"));
         QVERIFY(waiting);
         QCOMPARE(waiting->currentStatus, QStringLiteral("pending_assignment"));
-        QCOMPARE(idsOf(logistics.companyDrivers()), (QStringList { "drv-2", "drv-3" }));
+        QCOMPARE(idsOf(logistics.companyDrivers()), (QStringList { "drv-2", "drv-3", "drv-7" }));
 
         runSync(logistics.createOrderCompanyDriver(QStringLiteral("Ali Raad"), QStringLiteral("secret-77"),
                                                    QStringLiteral("+9647709990001"),
@@ -484,7 +484,7 @@ private slots:
         QVERIFY(store.adCampaigns().first().isCurrentlyActive);
     }
 
-    void driverApplicationNeedsItsStoreBeforeTheAdministrator()
+    void driverApplicationGoesThroughItsStoreAndTheAdministrator()
     {
         auto merchant = signedIn(demoaccounts::merchant);
         auto admin = signedIn(demoaccounts::admin);
@@ -492,12 +492,6 @@ private slots:
         runSync(merchant->merchant().loadDriverApplications(), 20s);
         QCOMPARE(idsOf(merchant->merchant().driverApplications()), QStringList { "da-1" });
         QVERIFY(merchant->merchant().driverApplications().first().canMerchantReview());
-
-        std::optional<ApiException> early = refusal(admin->admin().reviewDriverApplication(
-            QStringLiteral("da-1"), QStringLiteral("approved"), QString()));
-        QVERIFY(early);
-        QCOMPARE(early->message(),
-                 QStringLiteral("The sponsoring store has not approved this application yet."));
 
         runSync(merchant->merchant().reviewDriverApplication(
                     QStringLiteral("da-1"), QStringLiteral("approved"), QStringLiteral("Known to us")),

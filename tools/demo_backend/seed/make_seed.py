@@ -95,11 +95,33 @@ for index, (slug, ar, ku, en, kind, city) in enumerate(STORES, start=1):
 # a few more customers for reviews and other customers' orders
 extra_customers = [("u-cust-2", "علي حسن", "+9647703000002"), ("u-cust-3", "Shilan Omar", "+9647503000003"),
                    ("u-cust-4", "Mustafa Kareem", "+9647803000004")]
+# the customers of the demo store's own orders (merchant_orders.json)
+extra_customers += [("u-buyer-101", "حسين كاظم", "+9647702003101"), ("u-buyer-102", "نور الهدى سامي", "+9647702003102"),
+                    ("u-buyer-103", "Dilan Omar", "+9647502003103")]
 for uid, name, phone in extra_customers:
     users.append({
         "id": uid, "full_name": name, "phone_number": phone, "email": "", "avatar": "",
         "role": "customer", "preferred_language": "ar", "is_profile_completed": True, "is_active": True,
         "password_hash": password_hash("demo-customer", uid), "date_joined": iso(3),
+    })
+
+# Every driver and delivery company of logistics*.json signs in: drivers with demo-driver,
+# companies with demo-company (the demo driver and company are in DEMO_ACCOUNTS).
+LOGISTICS_ACCOUNTS = [
+    # id, role, phone, password, full name, preferred language
+    ("u-driver-2", "driver", "+9647705000021", "demo-driver", "حيدر جاسم", "ar"),
+    ("u-driver-3", "driver", "+9647705000022", "demo-driver", "مصطفى ناظم", "ar"),
+    ("u-driver-4", "driver", "+9647705000023", "demo-driver", "عباس كريم", "ar"),
+    ("u-driver-5", "driver", "+9647505000024", "demo-driver", "Dilan Sherko", "ckb"),
+    ("u-driver-6", "driver", "+9647705000026", "demo-driver", "سيف علي", "ar"),
+    ("u-driver-7", "driver", "+9647705000027", "demo-driver", "ماجد عادل", "ar"),
+    ("u-company-2", "order_company", "+9647504000010", "demo-company", "Hawler Express", "ckb"),
+]
+for uid, role, phone, password, name, lang in LOGISTICS_ACCOUNTS:
+    users.append({
+        "id": uid, "full_name": name, "phone_number": phone, "email": "", "avatar": "", "role": role,
+        "preferred_language": lang, "is_profile_completed": True, "is_active": True,
+        "password_hash": password_hash(password, uid), "date_joined": iso(9),
     })
 
 addresses = [
@@ -246,13 +268,15 @@ ads = []
 for index, store in enumerate(stores[:6], start=1):
     ads.append({
         "id": f"ad-{index}", "merchant_id": store["id"], "merchant_name": store["store_name_ar"],
-        "merchant_slug": store["slug"], "duration": ["week", "month", "week"][index % 3],
+        "merchant_slug": store["slug"], "duration": ["weekly", "monthly", "weekly"][index % 3],
         "title": ["تخفيضات الشتاء", "Winter sale", "وصل حديثاً", "New arrivals", "عرض الجملة", "Wholesale offer"][index - 1],
         "body": ["خصم حتى 20٪ على الأقمشة", "Up to 20% off selected goods", "تشكيلة جديدة كل أسبوع",
                  "A new range every week", "أسعار خاصة للكميات", "Special prices for bulk orders"][index - 1],
         "image": f"/media/generated/ads/ad-{index}.png", "fee_minor": 25000 * index,
-        "status": "approved" if index <= 4 else "pending", "approval_status": "approved" if index <= 4 else "pending",
-        "review_notes": "", "is_active": index <= 4, "is_currently_active": index <= 4,
+        # the first four run, the fifth waits for review, the sixth was turned down
+        "status": ["approved", "pending", "rejected"][(index > 4) + (index > 5)],
+        "approval_status": ["approved", "pending", "rejected"][(index > 4) + (index > 5)],
+        "review_notes": "الصورة لا تطابق المنتج المعروض" if index == 6 else "", "is_active": index <= 4, "is_currently_active": index <= 4,
         "starts_at": iso(30), "ends_at": iso(59), "created_at": iso(28),
     })
 
@@ -394,28 +418,74 @@ order_requests = [
      "size": "160x200", "length": "200", "quantity": 1, "pattern": "", "color": "", "grade": "Super", "notes": "",
      "status": "pending", "response_notes": "", "customer_name": "زينب علي", "customer_phone": "+9647701000001",
      "created_at": iso(40)},
-    {"id": "oq-3", "user_id": "u-customer", "product_id": made_to_order[1]["id"], "merchant_id": made_to_order[1]["merchant_id"],
+    # oq-3 and oq-4 are the demo store's (merchant_store.json)
+    {"id": "oq-5", "user_id": "u-customer", "product_id": made_to_order[1]["id"], "merchant_id": made_to_order[1]["merchant_id"],
      "size": "60cm", "length": "", "quantity": 5, "pattern": "BP-103", "color": "ذهبي", "grade": "", "notes": "نحتاجها قبل العيد",
      "status": "closed", "response_notes": "نعتذر، هذا القالب متوقف حالياً", "customer_name": "زينب علي",
      "customer_phone": "+9647701000001", "created_at": iso(19)},
 ]
 write("order_requests.json", {"version": 1, "order_requests": order_requests})
 
+# One or more notifications of every kind the app names, each read by the party it is
+# for and pointing at a record of the seed (customer_inbox.json holds four more).
+demo_slug = [p for p in products if p["merchant_id"] == "s-01"][0]["slug"]
+NOTIFICATIONS = [
+    # user, kind, title, body, payload
+    ("u-customer", "order_status_changed", "تم تأكيد طلبك", "أكد المتجر طلبك o-002", {"order_id": "o-002", "status": "confirmed"}),
+    ("u-customer", "order_status_changed", "طلبك في الطريق", "السائق في الطريق إليك", {"order_id": "o-004", "status": "out_for_delivery"}),
+    ("u-customer", "broadcast", "تخفيضات الشتاء", "خصم 10٪ بالرمز WELCOME10", {}),
+    ("u-customer", "quote_answered", "رد على طلب التسعير", "رد المتجر على طلبك", {"order_request_id": "oq-1"}),
+    ("u-merchant", "new_cod_order", "طلب جديد", "وصل طلب جديد o-001", {"order_id": "o-001"}),
+    ("u-customer", "order_created", "تم استلام طلبك", "استلمنا طلبك o-001", {"order_id": "o-001"}),
+    ("u-customer", "order_canceled", "أُلغي طلبك", "أُلغي الطلب o-008", {"order_id": "o-008"}),
+    ("u-customer", "shipment_status_changed", "تحديث الشحنة", "تغيرت حالة شحنة الطلب o-004", {"order_id": "o-004", "shipment_id": "sh-004"}),
+    ("u-customer", "cod_merchant_confirmed_cash", "أكد المتجر استلام المبلغ", "الطلب o-007", {"order_id": "o-007"}),
+    ("u-customer", "cod_completed", "اكتمل طلبك", "الطلب o-007", {"order_id": "o-007"}),
+    ("u-customer", "payment_verified", "تم استلام الدفع", "الطلب o-015", {"order_id": "o-015"}),
+    ("u-customer", "refund_approved", "قُبل طلب الإرجاع", "الطلب o-017", {"order_id": "o-017"}),
+    ("u-customer", "refund_rejected", "رُفض طلب الإرجاع", "الطلب o-017", {"order_id": "o-017"}),
+    ("u-customer", "ticket_answered", "رد فريق الدعم", "وصل رد على تذكرتك", {"ticket_id": "t-1"}),
+    ("u-merchant", "new_debt_order", "طلب آجل جديد", "الطلب o-203", {"order_id": "o-203"}),
+    ("u-merchant", "merchant_order_status_updated", "تحديث طلب", "الطلب o-003", {"order_id": "o-003", "status": "ready_for_pickup"}),
+    ("u-merchant", "merchant_shipment_status_changed", "تحديث الشحنة", "الطلب o-004", {"order_id": "o-004", "shipment_id": "sh-004"}),
+    ("u-merchant", "cod_customer_confirmed", "أكد الزبون الاستلام", "الطلب o-201", {"order_id": "o-201"}),
+    ("u-merchant", "merchant_order_canceled", "أُلغي طلب", "الطلب o-008", {"order_id": "o-008"}),
+    ("u-merchant", "refund_requested", "طلب إرجاع", "الطلب o-202", {"order_id": "o-202"}),
+    ("u-merchant", "merchant_refund_processed", "تم تنفيذ الإرجاع", "الطلب o-202", {"order_id": "o-202"}),
+    ("u-merchant", "quote_requested", "طلب تسعير جديد", "طلب زبون تسعيراً", {"order_request_id": "oq-3"}),
+    ("u-merchant", "payout_decided", "تحديث طلب السحب", "دُفع طلب السحب po-2", {"payout_id": "po-2", "status": "paid"}),
+    ("u-merchant", "merchant_review_decided", "تمت مراجعة المتجر", "وافقت الإدارة على متجرك", {"merchant_id": "s-01", "status": "approved"}),
+    ("u-merchant", "kyc_review_decided", "تمت مراجعة الهوية", "وافقت الإدارة على وثائقك", {"merchant_id": "s-01", "status": "approved"}),
+    ("u-merchant", "product_created", "منتج جديد", "أُضيف منتج", {"product_slug": demo_slug}),
+    ("u-merchant", "product_updated", "تحديث منتج", "عُدّل منتج", {"product_slug": demo_slug}),
+    ("u-merchant", "product_published", "نُشر المنتج", "نُشر منتج", {"product_slug": demo_slug}),
+    ("u-merchant", "product_rejected", "رُفض المنتج", "رُفض منتج", {"product_slug": demo_slug}),
+    ("u-merchant", "product_unpublished", "أُخفي المنتج", "أُخفي منتج", {"product_slug": demo_slug}),
+    ("u-merchant", "product_suspended", "أُوقف المنتج", "أُوقف منتج", {"product_slug": demo_slug}),
+    ("u-merchant", "product_variant_updated", "تحديث خيار", "عُدّل خيار منتج", {"product_slug": demo_slug}),
+    ("u-merchant", "product_low_stock", "مخزون قليل", "مخزون قليل", {"product_slug": demo_slug}),
+    ("u-merchant", "product_out_of_stock", "نفد المخزون", "نفد المخزون", {"product_slug": demo_slug}),
+    ("u-merchant", "product_media_uploaded", "صور جديدة", "رُفعت صور", {"product_slug": demo_slug}),
+    ("u-owner-05", "merchant_order_pending_payment", "طلب بانتظار الدفع", "الطلب o-015", {"order_id": "o-015"}),
+    ("u-owner-05", "merchant_order_paid", "طلب مدفوع", "الطلب o-012", {"order_id": "o-012"}),
+    ("u-driver", "driver_shipment_assigned", "شحنة جديدة", "الطلب o-002", {"order_id": "o-002", "shipment_id": "sh-002"}),
+    ("u-driver", "driver_shipment_status_changed", "تحديث الشحنة", "الطلب o-003", {"order_id": "o-003", "shipment_id": "sh-003"}),
+    ("u-driver", "driver_order_canceled", "أُلغي الطلب", "الطلب o-013", {"order_id": "o-013", "shipment_id": "sh-013"}),
+    ("u-cust-2", "driver_application_decided", "تمت مراجعة طلب الانضمام", "رُفض طلبك", {"application_id": "da-3", "status": "rejected"}),
+    ("u-admin", "admin_refund_requested", "طلب إرجاع", "الطلب o-202", {"order_id": "o-202"}),
+    ("u-admin", "admin_refund_ready_to_process", "إرجاع جاهز للتنفيذ", "الطلب o-017", {"order_id": "o-017"}),
+    ("u-admin", "admin_product_pending_review", "منتج بانتظار المراجعة", "", {"product_slug": demo_slug}),
+    ("u-admin", "admin_product_update_review_required", "تعديل بانتظار المراجعة", "", {"product_slug": demo_slug}),
+    ("u-admin", "admin_product_media_review_required", "صور بانتظار المراجعة", "", {"product_slug": demo_slug}),
+    ("u-admin", "admin_new_merchant_application", "متجر جديد", "Halabja Crafts", {"merchant_id": "s-13"}),
+    ("u-admin", "admin_new_driver_application", "طلب سائق جديد", "", {"application_id": "da-2"}),
+]
 notifications = []
-for k, (kind, title, body, payload) in enumerate([
-        ("order_status_changed", "تم تأكيد طلبك", "أكد المتجر طلبك o-002",
-         {"order_id": "o-002", "status": "confirmed"}),
-        ("order_status_changed", "طلبك في الطريق", "السائق في الطريق إليك",
-         {"order_id": "o-004", "status": "out_for_delivery"}),
-        ("promotion", "تخفيضات الشتاء", "خصم 10٪ بالرمز WELCOME10", {}),
-        ("order_request", "رد على طلب التسعير", "رد المتجر على طلبك", {"order_request_id": "oq-1"}),
-]):
-    notifications.append({"id": f"n-{k + 1}", "user_id": "u-customer", "notification_type": kind, "title": title,
-                          "body": body, "payload": payload, "is_read": k >= 2, "created_at": iso(40 + k),
-                          "read_at": iso(41 + k) if k >= 2 else None})
-notifications.append({"id": "n-5", "user_id": "u-merchant", "notification_type": "new_order", "title": "طلب جديد",
-                      "body": "وصل طلب جديد o-001", "payload": {"order_id": "o-001"}, "is_read": False,
-                      "created_at": iso(44), "read_at": None})
+for k, (user, kind, title, body, payload) in enumerate(NOTIFICATIONS):
+    number = k + 1 if k < 5 else k + 5  # n-6..n-9 are in customer_inbox.json
+    notifications.append({"id": f"n-{number}", "user_id": user, "notification_type": kind, "title": title,
+                          "body": body, "payload": payload, "is_read": k >= 2 and k != 4,
+                          "created_at": iso(40 + k % 20, 9 + k % 10), "read_at": iso(41 + k % 20) if k >= 2 and k != 4 else None})
 write("notifications.json", {"version": 1, "notifications": notifications})
 
 write("cms.json", {"version": 1, "cms_settings": {

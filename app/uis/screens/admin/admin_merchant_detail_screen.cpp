@@ -4,6 +4,7 @@
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "services/network/error_text.h"
+#include "services/platform/url_launcher.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/dialog.h"
 #include "toolkit/flow_layout.h"
@@ -14,7 +15,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/admin/merchant_status_badge.h"
 #include "uis/widgets/common/app_card.h"
-#include "uis/widgets/common/image_preview_dialog.h"
+#include "uis/widgets/common/document_link.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/stat_tile.h"
@@ -194,7 +195,8 @@ void AdminMerchantDetailScreen::build()
                 const QString address = part == u"front" ? _merchant->kycDocumentFront
                     : part == u"back"                    ? _merchant->kycDocumentBack
                                                          : _merchant->kycBusinessLicense;
-                detach(ImagePreviewDialog::show(this, address));
+                detach(DocumentLink::open(
+                    this, [this]() -> UrlLauncher & { return read<UrlLauncher>(); }, address));
             });
         }
     }

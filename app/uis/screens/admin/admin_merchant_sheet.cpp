@@ -11,6 +11,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/document_link.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
@@ -180,12 +181,6 @@ QCoro::Task<> AdminMerchantSheet::_save()
 
 QCoro::Task<> AdminMerchantSheet::_open(QString address)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || !UrlLauncher::isAllowed(url))
-        co_return;
-    try {
-        co_await read<UrlLauncher>().launch(url);
-    } catch (...) {
-        // A document that cannot be opened shows nothing.
-    }
+    co_await DocumentLink::open(
+        this, [this]() -> UrlLauncher & { return read<UrlLauncher>(); }, std::move(address));
 }

@@ -16,12 +16,17 @@ struct NotificationDestination
     bool operator==(const NotificationDestination &) const = default;
 };
 
-// The page a notification concerns, first match wins: an "admin_" or "driver_" type
-// (case-sensitive prefix, before any payload) leads to that workspace, and only for a
-// user of that role; then the payload's "room_id" (a chat room), "order_id" (an order)
-// or "product_slug" (a product), each in its text form and only when not empty. None
-// when nothing applies, also for an "admin_"/"driver_" notification read by anyone else:
-// the other roles have no such workspace and read it among their notifications.
-// `role` is none for a guest.
+// The page a notification concerns for the role that reads it, first match wins: an
+// "admin_" type leads administrators to their workspace; "driver_application_decided"
+// leads a driver to the driver workspace and anyone else signed in to the application
+// page; another "driver_" type leads drivers to their workspace. Then the payload (each
+// value in its text form, only when not empty): "room_id" a chat room; "order_id" the
+// order as the role sees it (a store: its order page; a driver, a delivery company or an
+// administrator: their workspace; a customer or a guest: the customer's order page);
+// "product_slug" a product; "ticket_id" a support ticket; "order_request_id" the price
+// quote requests (the store's list for a store, the customer's otherwise). A store's
+// payout or review decision leads the store to its workspace. None when nothing applies,
+// also for an "admin_"/"driver_" notification read by anyone else. `role` is none for a
+// guest.
 std::optional<NotificationDestination> notificationDestination(const InAppNotificationModel &notification,
                                                                std::optional<AppRole> role);

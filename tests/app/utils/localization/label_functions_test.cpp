@@ -366,6 +366,13 @@ private Q_SLOTS:
         row("admin_product_media_review_required", "Product review event");
         row("admin_new_merchant_application", "New application for review");
         row("admin_new_driver_application", "New application for review");
+        row("quote_requested", "New price quote request");
+        row("quote_answered", "Price quote answered");
+        row("payout_decided", "Payout updated");
+        row("ticket_answered", "Support replied");
+        row("merchant_review_decided", "Store review decided");
+        row("kyc_review_decided", "Identity review decided");
+        row("driver_application_decided", "Driver application decided");
         row("promotion", "Server title");
         row("Chat_Message", "Server title");
         row("", "Server title");
@@ -430,6 +437,13 @@ private Q_SLOTS:
         QTest::newRow("status only filled for status changes")
             << "order_created" << QJsonObject { { "status", "delivered" } }
             << "Order # has been created and sent to the merchant.";
+        QTest::newRow("quote answered") << "quote_answered" << QJsonObject { { "order_request_id", "oq-1" } }
+                                        << "The store answered your price quote request.";
+        QTest::newRow("payout decided") << "payout_decided" << QJsonObject { { "payout_id", "po-1" } }
+                                        << "The administration decided on your payout request.";
+        QTest::newRow("driver application decided")
+            << "driver_application_decided" << QJsonObject {}
+            << "Your driver application was reviewed. Open it to see the decision.";
         QTest::newRow("title only: own body") << "chat_message" << order << "Server body";
         QTest::newRow("unknown kind: own body, no substitution") << "promotion" << order << "Server body";
     }

@@ -70,6 +70,53 @@ private Q_SLOTS:
             << "customer"
             << "promotion" << QJsonObject { { "screen", "orders" } } << ""
             << "";
+        // An order leads each role to its own view of it.
+        QTest::newRow("order, merchant") << "merchant"
+                                         << "new_cod_order" << order << "/merchant-order-detail"
+                                         << "o-42";
+        QTest::newRow("order, driver") << "driver"
+                                       << "order_status_changed" << order << "/driver"
+                                       << "";
+        QTest::newRow("order, delivery company") << "order_company"
+                                                 << "shipment_status_changed" << order << "/order-company"
+                                                 << "";
+        QTest::newRow("order, administrator") << "admin"
+                                              << "order_status_changed" << order << "/admin"
+                                              << "";
+        QTest::newRow("order, guest") << "guest"
+                                      << "order_status_changed" << order << "/order-detail"
+                                      << "o-42";
+        QTest::newRow("ticket") << "merchant"
+                                << "ticket_answered" << QJsonObject { { "ticket_id", "t-5" } }
+                                << "/support-ticket-detail"
+                                << "t-5";
+        QTest::newRow("quote, customer")
+            << "customer"
+            << "quote_answered" << QJsonObject { { "order_request_id", "oq-1" } } << "/my-order-requests"
+            << "";
+        QTest::newRow("quote, merchant")
+            << "merchant"
+            << "quote_requested" << QJsonObject { { "order_request_id", "oq-3" } }
+            << "/merchant-order-requests"
+            << "";
+        QTest::newRow("payout, merchant")
+            << "merchant"
+            << "payout_decided" << QJsonObject { { "payout_id", "po-1" } } << "/merchant"
+            << "";
+        QTest::newRow("payout, customer") << "customer"
+                                          << "payout_decided" << QJsonObject { { "payout_id", "po-1" } } << ""
+                                          << "";
+        QTest::newRow("application decided, applicant")
+            << "customer"
+            << "driver_application_decided" << QJsonObject {} << "/driver-application"
+            << "";
+        QTest::newRow("application decided, now a driver")
+            << "driver"
+            << "driver_application_decided" << QJsonObject {} << "/driver"
+            << "";
+        QTest::newRow("application decided, guest") << "guest"
+                                                    << "driver_application_decided" << QJsonObject {} << ""
+                                                    << "";
         QTest::newRow("empty payload") << "customer"
                                        << "order_status_changed" << QJsonObject {} << ""
                                        << "";
