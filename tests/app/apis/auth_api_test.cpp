@@ -105,7 +105,8 @@ private Q_SLOTS:
         QVERIFY(refused);
         QCOMPARE(refused->statusCode(), std::optional(400));
         QCOMPARE(refused->message(), QStringLiteral("Invalid email"));
-        QCOMPARE(refused->fieldErrors().value(QStringLiteral("email")), QStringList { "Enter a valid e-mail." });
+        QCOMPARE(refused->fieldErrors().value(QStringLiteral("email")),
+                 QStringList { "Enter a valid e-mail." });
 
         f.backend.once("PATCH", "profile/", Reply::json(QJsonArray { 1, 2 }));
         const std::optional<ApiException> list = failureOf<ApiException>(
