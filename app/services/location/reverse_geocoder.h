@@ -45,6 +45,8 @@ public:
     static constexpr std::chrono::milliseconds defaultTimeout { 10000 };
     static constexpr std::chrono::milliseconds defaultSpacing { 1000 };
     static constexpr qint64 maxAnswerBytes = 512 * 1024;
+    // The failure's text of an answer that is not one.
+    static constexpr const char *unexpectedAnswerMessage = "Unexpected reverse geocode response.";
 
     explicit ReverseGeocoder(QObject *parent = nullptr);
     // A look-up still waiting ends as superseded.
