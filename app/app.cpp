@@ -441,6 +441,10 @@ void MarketplaceApp::_updateOfflineBanner()
     } else if (!offline && _offlineBanner) {
         delete _offlineBanner.data();
     }
+    // The connection is back (a request went through, or the banner's retry): a session
+    // kept from the start for want of it is restored now.
+    if (!offline && _provision->isCreated<AuthProvider>())
+        detach(_provision->read<AuthProvider>().retryRestore(), "restoring the kept session");
 }
 
 void MarketplaceApp::_onSessionChanged()

@@ -1,5 +1,7 @@
 #include "apis/auth_api.h"
 
+#include "apis/support/server_refusal.h"
+
 #include "services/network/api_client.h"
 #include "services/network/api_exception.h"
 #include "services/network/multipart_form.h"
@@ -102,8 +104,9 @@ QCoro::Task<UserProfile> AuthApi::updateProfile(std::optional<QString> avatarPat
         .addField(QStringLiteral("preferred_language"), preferredLanguage);
     if (avatarPath && !avatarPath->isEmpty())
         form.addFile(QStringLiteral("avatar"), *avatarPath);
+    // A refusal carries the server's words and field errors, as every other request's.
     const HttpResponse answer
-        = co_await _client.httpClient().patchMultipart(QStringLiteral("profile/"), form);
+        = co_await withServerMessage(_client.httpClient().patchMultipart(QStringLiteral("profile/"), form));
     if (!answer.data.isObject())
         throw ApiException::unexpectedMap();
     co_return UserProfile::fromJson(JsonRead::envelopeData(answer.data.toObject()));

@@ -7,6 +7,7 @@
 #include "apis/support/json_body.h"
 #include "utils/helpers/json_read.h"
 #include "utils/helpers/path_segment.h"
+#include "utils/helpers/phone_number.h"
 #include "utils/helpers/read_each.h"
 #include "apis/support/server_refusal.h"
 
@@ -450,7 +451,7 @@ QCoro::Task<> MerchantApi::submitKyc(QString legalName, QString nationalIdOrBusi
     MultipartForm form;
     JsonBody()
         .always("legal_name", legalName)
-        .always("national_id_or_business_id", nationalIdOrBusinessId)
+        .always("national_id_or_business_id", westernDigits(nationalIdOrBusinessId))
         .addTo(form);
     addFileWhenGiven(form, QStringLiteral("document_front"), documentFrontPath);
     addFileWhenGiven(form, QStringLiteral("document_back"), documentBackPath);

@@ -3,6 +3,7 @@
 #include "providers/address_list_reload_error.h"
 
 #include "repositories/auth_repository.h"
+#include "services/network/api_exception.h"
 #include "utils/helpers/detach.h"
 #include "providers/base/provider_frame.h"
 
@@ -50,39 +51,99 @@ QCoro::Task<> AuthProvider::initialize()
     }
 
     // The restore and the minimum duration run together.
-    QCoro::Task<std::optional<UserProfile>> restore = _restoreUser();
+    _isRestoring = true;
+    QCoro::Task<RestoreOutcome> restore = _restoreUser();
     co_await QCoro::sleepFor(
         std::max(std::chrono::milliseconds(0),
                  _minimumInitializeDuration - std::chrono::milliseconds(_sinceMade.elapsed())));
-    std::optional<UserProfile> restored = co_await std::move(restore);
+    RestoreOutcome restored = co_await std::move(restore);
+    _isRestoring = false;
 
     // A sign-in or sign-out while restoring decides the session instead.
     if (generation == _generation) {
-        _userChanged();
-        _user = std::move(restored);
         _isBrowsingCustomerMarketplace = false;
         _sessionExpired = false;
-        if (_user) {
-            try {
-                co_await loadAddresses();
-            } catch (...) {
-                // The address list stays empty; the session stands.
-            }
-            co_await loadDriverApplication(false, true);
-        }
+        co_await _takeRestoredUser(std::move(restored));
     }
     _isInitializing = false;
     notifyListeners();
 }
 
-QCoro::Task<std::optional<UserProfile>> AuthProvider::_restoreUser()
+QCoro::Task<> AuthProvider::retryRestore()
+{
+    if (!_isSessionKept || _isRestoring || _isInitializing || _user)
+        co_return;
+    _restoreRetryTimer->stop();
+    const quint64 generation = _generation;
+    _isRestoring = true;
+    RestoreOutcome restored = co_await _restoreUser();
+    _isRestoring = false;
+    // A sign-in or sign-out meanwhile decided the session.
+    if (generation != _generation || _user)
+        co_return;
+    co_await _takeRestoredUser(std::move(restored));
+    notifyListeners();
+}
+
+QCoro::Task<> AuthProvider::_takeRestoredUser(RestoreOutcome outcome)
+{
+    _userChanged();
+    _user.reset();
+    _setSessionKept(!outcome.user && outcome.kept);
+    if (!outcome.user)
+        co_return;
+    const quint64 generation = _generation;
+    _addresses.clear();
+    _driverApplication.reset();
+    try {
+        co_await loadAddresses();
+    } catch (...) {
+        // The address list stays empty; the session stands.
+    }
+    co_await loadDriverApplication(false, true);
+    // The user is shown with the address book, as after a sign-in; a sign-in or
+    // sign-out meanwhile has the last word.
+    if (generation == _generation) {
+        _user = std::move(outcome.user);
+        _isGuest = false;
+    }
+}
+
+void AuthProvider::_setSessionKept(bool kept)
+{
+    if (!_restoreRetryTimer) {
+        _restoreRetryTimer = new QTimer(this);
+        _restoreRetryTimer->setSingleShot(true);
+        connect(_restoreRetryTimer, &QTimer::timeout, this,
+                [this] { detach(retryRestore(), "restoring the kept session"); });
+    }
+    _isSessionKept = kept;
+    if (!kept) {
+        _restoreRetries = 0;
+        _restoreRetryTimer->stop();
+        return;
+    }
+    // 1, 2, 4, 8 times the first pause, then every eighth.
+    _restoreRetryTimer->start(_restoreRetryDelay * (1 << std::min(_restoreRetries, 3)));
+    ++_restoreRetries;
+}
+
+QCoro::Task<AuthProvider::RestoreOutcome> AuthProvider::_restoreUser()
 {
     try {
-        co_return co_await _repository.restoreSession();
+        std::optional<UserProfile> user = co_await _repository.restoreSession();
+        co_return RestoreOutcome { std::move(user), false };
+    } catch (const ApiException &error) {
+        // No answer, a time-out, a busy gateway or a server fault: the session may well
+        // be good; its tokens are still stored.
+        const std::optional<int> status = error.statusCode();
+        const bool forWantOfConnection
+            = error.isNetworkError() || (status && (*status == 408 || *status == 429 || *status >= 500));
+        co_return RestoreOutcome { std::nullopt, forWantOfConnection };
     } catch (...) {
-        // Whatever kept the session from being restored, the user starts signed out.
+        // Whatever else kept the session from being restored, the user starts signed out.
     }
-    co_return std::nullopt;
+    co_return RestoreOutcome {};
 }
 
 QCoro::Task<> AuthProvider::login(QString fullName, QString password, QString phoneNumber)
@@ -92,6 +153,7 @@ QCoro::Task<> AuthProvider::login(QString fullName, QString password, QString ph
         AuthSession session
             = co_await _repository.login(std::move(fullName), std::move(password), std::move(phoneNumber));
         _userChanged();
+        _setSessionKept(false); // the new session's tokens replaced the kept ones
         const quint64 generation = _generation;
         _addresses.clear();
         _driverApplication.reset();
@@ -127,6 +189,7 @@ QCoro::Task<> AuthProvider::logout(bool sessionExpired, bool skipRemoteLogout)
         failure = std::current_exception();
     }
     _userChanged();
+    _setSessionKept(false);
     _sessionExpired = sessionExpired;
     _isBrowsingCustomerMarketplace = false;
     _isGuest = false;

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QList>
+#include <QTimer>
 #include <chrono>
 #include <optional>
 
@@ -45,6 +46,11 @@ public:
     bool sessionExpired() const { return _sessionExpired; }
     bool isBrowsingCustomerMarketplace() const { return _isBrowsingCustomerMarketplace; }
     bool isGuest() const { return _isGuest; }
+    // The stored session could not be restored for want of a connection (no answer, a
+    // time-out, a busy gateway, a server fault): its tokens stay stored, nobody is
+    // signed in, and the restore is tried again (retryRestore(), and on its own after a
+    // growing pause) until it succeeds, the server refuses it or someone signs in.
+    bool isSessionKept() const { return _isSessionKept; }
 
     // The shell to show: customer for another role visiting the marketplace, else the
     // user's role; unknown when nobody is signed in.
@@ -55,6 +61,13 @@ public:
     // Restores the stored session (for at least the minimum duration) and ends with
     // isInitializing false, whatever the server does. Never fails.
     QCoro::Task<> initialize();
+    // Tries the kept session's restore again now (the offline banner's retry, a
+    // connection that came back); nothing when no session is kept or a restore runs.
+    // Never fails.
+    QCoro::Task<> retryRestore();
+    // The first pause before the kept session's restore is tried again on its own; each
+    // failed try doubles it, up to eight times the first.
+    void setRestoreRetryDelay(std::chrono::milliseconds delay) { _restoreRetryDelay = delay; }
     // Signs in; the address and driver application loads that follow may fail without
     // failing the sign-in.
     QCoro::Task<> login(QString fullName, QString password, QString phoneNumber);
@@ -80,8 +93,17 @@ public:
     void consumeSessionExpired();
 
 private:
+    struct RestoreOutcome
+    {
+        std::optional<UserProfile> user;
+        bool kept = false; // failed for want of a connection; the tokens stay
+    };
+
     void _onUnauthorized();
-    QCoro::Task<std::optional<UserProfile>> _restoreUser();
+    QCoro::Task<RestoreOutcome> _restoreUser();
+    // Shows a restored user with the address book and the driver application.
+    QCoro::Task<> _takeRestoredUser(RestoreOutcome outcome);
+    void _setSessionKept(bool kept);
     // The signed-in user changes (or is about to): results asked for before are stale.
     void _userChanged() { ++_generation; }
 
@@ -99,4 +121,9 @@ private:
     bool _sessionExpired = false;
     bool _isBrowsingCustomerMarketplace = false;
     bool _isGuest = false;
+    bool _isSessionKept = false;
+    bool _isRestoring = false;
+    std::chrono::milliseconds _restoreRetryDelay { 15000 };
+    int _restoreRetries = 0;
+    QTimer *_restoreRetryTimer = nullptr;
 };

@@ -181,11 +181,9 @@ QCoro::Task<> AuthRepository::_abandonSession(AuthSession session)
     } catch (...) {
         // The tokens die with their lifetime; the sign-in has failed either way.
     }
-    try {
-        co_await _secureStorage.clearSession();
-    } catch (...) {
-        // The store that could not write is unlikely to delete: nothing more to do.
-    }
+    // Nothing is deleted from the store that could not write: it would only fail again,
+    // or keep the user waiting for another time-out. A token it did keep was ended on
+    // the server just now, and the next start's restore clears it.
 }
 
 QCoro::Task<> AuthRepository::_syncPushNotifications()

@@ -33,4 +33,35 @@ void setFull(QLabel *label, const QString &text)
     label->setText(full(text));
 }
 
+void CappedLabel::_cap() const
+{
+    // Every measure and paint comes through here first; the text set since is cut once.
+    if (text().size() > fullLength)
+        const_cast<CappedLabel *>(this)->setText(full(text()));
+}
+
+QSize CappedLabel::sizeHint() const
+{
+    _cap();
+    return QLabel::sizeHint();
+}
+
+QSize CappedLabel::minimumSizeHint() const
+{
+    _cap();
+    return QLabel::minimumSizeHint();
+}
+
+int CappedLabel::heightForWidth(int width) const
+{
+    _cap();
+    return QLabel::heightForWidth(width);
+}
+
+void CappedLabel::paintEvent(QPaintEvent *event)
+{
+    _cap();
+    QLabel::paintEvent(event);
+}
+
 } // namespace servertext

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
-
-class QLabel;
 
 // Texts that come from a server reach the labels through here. A label lays out the
 // whole of its text (QLabel does so inside its size hint), so a broken or hostile
@@ -12,7 +11,8 @@ class QLabel;
 //     servertext::setLine(_accountName, user.fullName);      // a name, a title, a phone
 //     bubbleText = servertext::full(message.text);           // shown in full
 //
-// ElidedTextLabel, AppBar and MessageBar apply the cut themselves.
+// ElidedTextLabel, AppBar and MessageBar apply the cut themselves, and so does every
+// label ThemedLabel makes (CappedLabel, below), whatever a screen sets on it.
 namespace servertext {
 
 // A name, a title, a phone number, an address, a status: shown on a line or a few.
@@ -36,5 +36,26 @@ inline QString full(const QString &text)
 // The label's text as plain text, cut as above.
 void setLine(QLabel *label, const QString &text);
 void setFull(QLabel *label, const QString &text);
+
+// A label that cuts a text longer than fullLength (as full() does) before it is laid
+// out, measured or painted: a screen that sets a server's text without its cap shows a
+// long text, never freezes on one. A screen still caps a name or a title to a line.
+class CappedLabel : public QLabel
+{
+public:
+    explicit CappedLabel(QWidget *parent = nullptr)
+        : QLabel(parent)
+    { }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void _cap() const;
+};
 
 } // namespace servertext

@@ -2,6 +2,7 @@
 
 #include "toolkit/design_tokens.h"
 #include "toolkit/keyboard_focus.h"
+#include "toolkit/server_text.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -94,10 +95,11 @@ public:
         if (kind == QAccessible::Name) {
             const TapWidget *tap = _tap();
             const QString name = tap ? tap->accessibleText() : buttonName(_button());
+            // A name may be a server's (a product's title): read out capped to a line.
             if (!name.isEmpty())
-                return name;
+                return servertext::line(name);
         }
-        return QAccessibleWidget::text(kind);
+        return servertext::full(QAccessibleWidget::text(kind));
     }
 
     QAccessible::State state() const override

@@ -2,6 +2,8 @@
 
 #include "engine/plugin_registrar.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -21,7 +23,8 @@ struct JobResult
 // start() (no session bus, for one), so the answer is taken before the wait begins. A
 // job that has not answered by then is left to finish on its own (it deletes itself);
 // its late answer reaches nobody, since every connection here ends with `done`.
-QCoro::Task<JobResult> runJob(QKeychain::Job *job, std::chrono::milliseconds timeout)
+QCoro::Task<JobResult> runJob(QKeychain::Job *job, std::chrono::milliseconds timeout,
+                              std::chrono::milliseconds reportedTimeout)
 {
     job->setInsecureFallback(false);
     job->setAutoDelete(true);
@@ -39,16 +42,41 @@ QCoro::Task<JobResult> runJob(QKeychain::Job *job, std::chrono::milliseconds tim
     // bus, D-Bus may start a keyring whose prompt nobody ever sees.
     QTimer clock;
     clock.setSingleShot(true);
-    QObject::connect(&clock, &QTimer::timeout, &done, [&result, &done, timeout] {
+    QObject::connect(&clock, &QTimer::timeout, &done, [&result, &done, reportedTimeout] {
         result.timedOut = true;
         result.errorString
-            = QStringLiteral("it did not answer within %1 s").arg(double(timeout.count()) / 1000.0);
+            = QStringLiteral("it did not answer within %1 s").arg(double(reportedTimeout.count()) / 1000.0);
         done.complete();
     });
     clock.start(timeout);
     job->start();
     co_await done.wait();
     co_return result;
+}
+
+// Whether this desktop session has a message bus to reach a keyring on. Without an
+// address D-Bus would start a bus of its own ("autolaunch"), and with it a keyring that
+// asks the user to choose a password for a new keyring nobody asked for; so without
+// one there is no protected store, and that is said at once.
+bool hasSessionBus()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    // The user's bus of a systemd session, which D-Bus finds without an address.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+#else
+    return true;
+#endif
+}
+
+void requireSessionBus()
+{
+    if (!hasSessionBus())
+        throw engine::ChannelError(QStringLiteral("unavailable"),
+                                   QStringLiteral("The system's protected store is not available: "
+                                                  "no session bus is running"));
 }
 
 [[noreturn]] void throwStoreError(const JobResult &result)
@@ -95,6 +123,23 @@ SecureStoragePlugin::SecureStoragePlugin(QString service, std::chrono::milliseco
 
 QCoro::Task<QVariant> SecureStoragePlugin::handle(QString method, QVariant arguments)
 {
+    if (method == QLatin1String("writeAll")) {
+        const QVariant entries = argumentMap(arguments).value(QStringLiteral("entries"));
+        if (entries.typeId() != QMetaType::QVariantList)
+            throw engine::ChannelError::badArguments(
+                QStringLiteral("The argument \"entries\" must be a list of keys with values"));
+        QList<std::pair<QString, QString>> pairs;
+        for (const QVariant &entry : entries.toList()) {
+            const QVariantMap map = argumentMap(entry);
+            pairs.append({ requireKey(map), requireString(map, QStringLiteral("value")) });
+        }
+        // One deadline for all of them: a keyring that took its time over the first
+        // entry does not get it again for each of the others.
+        const QDeadlineTimer deadline(_jobTimeout);
+        for (const auto &[key, value] : std::as_const(pairs))
+            co_await _write(key, value, deadline);
+        co_return QVariant();
+    }
     if (method == QLatin1String("read")) {
         const std::optional<QString> value = co_await _read(requireKey(argumentMap(arguments)));
         co_return value ? QVariant(*value) : QVariant();
@@ -102,7 +147,7 @@ QCoro::Task<QVariant> SecureStoragePlugin::handle(QString method, QVariant argum
     if (method == QLatin1String("write")) {
         const QVariantMap map = argumentMap(arguments);
         const QString key = requireKey(map);
-        co_await _write(key, requireString(map, QStringLiteral("value")));
+        co_await _write(key, requireString(map, QStringLiteral("value")), QDeadlineTimer(_jobTimeout));
         co_return QVariant();
     }
     if (method == QLatin1String("delete")) {
@@ -128,9 +173,10 @@ QCoro::Task<QVariant> SecureStoragePlugin::handle(QString method, QVariant argum
 
 QCoro::Task<std::optional<QString>> SecureStoragePlugin::_read(QString key)
 {
+    requireSessionBus();
     auto *job = new QKeychain::ReadPasswordJob(_service, this);
     job->setKey(storeKey(_service, key));
-    const JobResult result = co_await runJob(job, _jobTimeout);
+    const JobResult result = co_await runJob(job, _jobTimeout, _jobTimeout);
     if (!result.timedOut && result.error == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (result.timedOut || result.error != QKeychain::NoError)
@@ -138,21 +184,30 @@ QCoro::Task<std::optional<QString>> SecureStoragePlugin::_read(QString key)
     co_return result.text;
 }
 
-QCoro::Task<> SecureStoragePlugin::_write(QString key, QString value)
+QCoro::Task<> SecureStoragePlugin::_write(QString key, QString value, QDeadlineTimer deadline)
 {
+    requireSessionBus();
+    const std::chrono::milliseconds left(std::max<qint64>(deadline.remainingTime(), 0));
+    if (left.count() == 0)
+        throwStoreError(
+            { .error = QKeychain::OtherError,
+              .errorString
+              = QStringLiteral("it did not answer within %1 s").arg(double(_jobTimeout.count()) / 1000.0),
+              .timedOut = true });
     auto *job = new QKeychain::WritePasswordJob(_service, this);
     job->setKey(storeKey(_service, key));
     job->setTextData(value);
-    const JobResult result = co_await runJob(job, _jobTimeout);
+    const JobResult result = co_await runJob(job, left, _jobTimeout);
     if (result.timedOut || result.error != QKeychain::NoError)
         throwStoreError(result);
 }
 
 QCoro::Task<> SecureStoragePlugin::_delete(QString key)
 {
+    requireSessionBus();
     auto *job = new QKeychain::DeletePasswordJob(_service, this);
     job->setKey(storeKey(_service, key));
-    const JobResult result = co_await runJob(job, _jobTimeout);
+    const JobResult result = co_await runJob(job, _jobTimeout, _jobTimeout);
     // Deleting what is not there leaves the store as asked.
     if (result.timedOut || (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound))
         throwStoreError(result);

@@ -2,6 +2,7 @@
 
 #include "plugins/common/channel_plugin.h"
 
+#include <QDeadlineTimer>
 #include <chrono>
 #include <optional>
 
@@ -19,7 +20,9 @@ namespace plugins {
 // Service on Linux, the credential store on Windows) under this program's service
 // name. Never falls back to a plain file: without a protected store every call
 // fails with "unavailable", and so does a call the store has not answered within the
-// job time-out (60 s: enough for a person to unlock a keyring).
+// job time-out (60 s: enough for a person to unlock a keyring). "writeAll" writes its
+// entries in turn within one such time-out, and stops at the first that fails. Without
+// a session bus every call fails at once: none is started.
 class SecureStoragePlugin : public ChannelPlugin
 {
     Q_OBJECT
@@ -35,7 +38,7 @@ public:
 
 private:
     QCoro::Task<std::optional<QString>> _read(QString key);
-    QCoro::Task<> _write(QString key, QString value);
+    QCoro::Task<> _write(QString key, QString value, QDeadlineTimer deadline);
     QCoro::Task<> _delete(QString key);
 
     QString _service;

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -250,6 +251,46 @@ private slots:
         QVERIFY(testsupport::waitUntil([&] { return harness.read<NetworkStatusProvider>().isOffline(); }));
         harness.settle();
         QVERIFY(testsupport::hasChild<OfflineBanner>(&harness.app(), u"offlineBanner"_s));
+    }
+
+    // A session that could not be restored for want of a connection stays stored: the
+    // sign-in page says so, and the banner's retry or the next request that goes through
+    // restores it.
+    void keptSessionComesBackWithTheConnection_data()
+    {
+        QTest::addColumn<bool>("byBanner");
+        QTest::newRow("the banner's retry") << true;
+        QTest::newRow("a request that goes through") << false;
+    }
+
+    void keptSessionComesBackWithTheConnection()
+    {
+        QFETCH(bool, byBanner);
+        AppHarness harness;
+        harness.signInAs(AppHarness::user(u"customer"_s, true, u"u-5"_s));
+        harness.backend().once(u"GET"_s, "auth/me/", Reply::drop());
+        harness.start();
+        auto &auth = harness.read<AuthProvider>();
+        QVERIFY(!auth.user());
+        QVERIFY(auth.isSessionKept());
+        QVERIFY(waitUntil([&] { return harness.read<NetworkStatusProvider>().isOffline(); }));
+        harness.settle();
+        auto *kept = testsupport::findChild<QLabel>(&harness.app(), u"welcomeKeptSession"_s);
+        QVERIFY(kept->isVisible());
+        QCOMPARE(kept->text(),
+                 AppLocalizations(harness.read<LocaleProvider>().locale()).t(u"session_kept_offline"_s));
+
+        if (byBanner) {
+            auto *banner = testsupport::findChild<OfflineBanner>(&harness.app(), u"offlineBanner"_s);
+            testsupport::click(banner->retryButton());
+        } else {
+            harness.backend().on(u"GET"_s, "categories/", Reply::json(QJsonArray {}));
+            testsupport::runSync(harness.read<ApiClient>().getList(u"categories/"_s));
+        }
+        QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
+        QCOMPARE(auth.user()->id, u"u-5"_s);
+        QVERIFY(!auth.isSessionKept());
+        QCOMPARE(harness.backend().requestCount(u"GET"_s, u"auth/me/"_s), 2);
     }
 
     // The assistant follows the signed-in user: a sign-out clears its conversation, a

@@ -15,6 +15,7 @@
 #include <QDBusVirtualObject>
 #include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +146,9 @@ private:
                 QCOMPARE(errorText(error, arabic), arabic.t(QStringLiteral("keyring_unavailable")));
                 QVERIFY(errorText(error, arabic) != errorText(error, english));
             }
+            // The sign-in's storage stops at its first failed write: one job was asked.
+            if (step == 0 && scenario == neverAnswers)
+                QCOMPARE(plugin.findChildren<QKeychain::Job *>().size(), 1);
         }
 
         if (scenario == neverAnswers) {
@@ -253,14 +257,17 @@ exit $status
         QCOMPARE(call(plugin, "delete", { { "key", "never_written" } }), QVariant());
     }
 
-    // readAll gives the keys that exist, and only those.
+    // writeAll stores every entry; readAll gives the keys that exist, and only those.
     void readAll()
     {
         if (!insideSession())
             QSKIP("runs inside its own D-Bus session (see realSecretService)");
         plugins::SecureStoragePlugin plugin(_service);
-        call(plugin, "write", { { "key", "access_token" }, { "value", "a" } });
-        call(plugin, "write", { { "key", "refresh_token" }, { "value", "r" } });
+        // The sign-in's two tokens in one call.
+        call(plugin, "writeAll",
+             { { "entries",
+                 QVariantList { QVariantMap { { "key", "access_token" }, { "value", "a" } },
+                                QVariantMap { { "key", "refresh_token" }, { "value", "r" } } } } });
         const QVariantMap all
             = call(plugin, "readAll",
                    { { "keys", QStringList { "access_token", "refresh_token", "missing" } } })
@@ -295,6 +302,62 @@ exit $status
                          qPrintable(error.message()));
             }
         }
+    }
+
+    void sessionBusIsNeverStarted_data()
+    {
+        QTest::addColumn<bool>("userBus");
+        QTest::newRow("no address, no user bus") << false;
+        QTest::newRow("no address, the user bus of the session") << true;
+    }
+
+    // Without a bus address D-Bus would start a bus of its own, and a keyring with it
+    // that asks for a new password: with no bus of the session the store says at once
+    // that it is not there; with the session's user bus it is asked.
+    void sessionBusIsNeverStarted()
+    {
+        QFETCH(bool, userBus);
+        if (insideSession())
+            QSKIP("checked outside the session");
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        if (userBus) {
+            QFile socket(runtime.filePath(QStringLiteral("bus")));
+            QVERIFY(socket.open(QIODevice::WriteOnly)); // stands for the socket: not one
+        }
+        const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedDisplay = qgetenv("DISPLAY");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DISPLAY");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        const auto restore = qScopeGuard([&] {
+            for (const auto &[name, value] :
+                 { std::pair { "DBUS_SESSION_BUS_ADDRESS", savedAddress },
+                   std::pair { "XDG_RUNTIME_DIR", savedRuntime }, std::pair { "DISPLAY", savedDisplay } }) {
+                if (value.isNull())
+                    qunsetenv(name);
+                else
+                    qputenv(name, value);
+            }
+        });
+
+        plugins::SecureStoragePlugin plugin(_service, 5s);
+        for (const auto &[method, arguments] : std::initializer_list<std::pair<QString, QVariantMap>> {
+                 { "read", { { "key", "access_token" } } },
+                 { "writeAll",
+                   { { "entries",
+                       QVariantList { QVariantMap { { "key", "access_token" }, { "value", "a" } } } } } },
+                 { "delete", { { "key", "access_token" } } } }) {
+            try {
+                call(plugin, method, arguments);
+                QFAIL(qPrintable(method + QStringLiteral(" should have failed")));
+            } catch (const engine::ChannelError &error) {
+                QCOMPARE(error.code(), QStringLiteral("unavailable"));
+                QCOMPARE(error.message().endsWith(QLatin1String("no session bus is running")), !userBus);
+            }
+        }
+        QVERIFY(plugin.findChildren<QKeychain::Job *>().isEmpty() || userBus);
     }
 
     void keyringFailuresReachTheUserThroughTheChannel_data()

@@ -144,6 +144,17 @@ QVariant FakeSecureStorage::handle(const QString &method, const QVariantMap &arg
         _values.insert(key, requireString(arguments, QStringLiteral("value")));
         return {};
     }
+    if (method == u"writeAll") {
+        const QVariant entries = arguments.value(QStringLiteral("entries"));
+        if (entries.typeId() != QMetaType::QVariantList)
+            throw ChannelError(ChannelError::invalidArguments, QStringLiteral("\"entries\" must be a list"));
+        for (const QVariant &entry : entries.toList()) {
+            const QVariantMap map = entry.toMap();
+            _values.insert(requireString(map, QStringLiteral("key")),
+                           requireString(map, QStringLiteral("value")));
+        }
+        return {};
+    }
     if (method == u"delete") {
         _values.remove(requireString(arguments, QStringLiteral("key")));
         return {};

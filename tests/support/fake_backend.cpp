@@ -11,6 +11,9 @@
 #include <QWebSocketServer>
 #include <algorithm>
 #include <stdexcept>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace testsupport {
 
@@ -220,11 +223,15 @@ public:
     {
         _socket->setParent(this);
         connect(_socket, &QTcpSocket::readyRead, this, &Connection::_onReadyRead);
-        connect(_socket, &QTcpSocket::disconnected, this, [this] { _backend._connectionClosed(this); });
+        connect(_socket, &QTcpSocket::disconnected, this, [this] {
+            _releaseBuffer();
+            _backend._connectionClosed(this);
+        });
     }
 
     ~Connection() override
     {
+        _releaseBuffer();
         if (_socket) {
             disconnect(_socket, nullptr, this, nullptr);
             _socket->abort();
@@ -232,6 +239,7 @@ public:
     }
 
     int id() const { return _id; }
+    QString peerAddress() const { return _socket ? _socket->peerAddress().toString() : QString(); }
     bool isOpen() const { return _socket && _socket->state() == QAbstractSocket::ConnectedState; }
 
     // The socket leaves this connection (for the WebSocket server).
@@ -241,6 +249,7 @@ public:
         disconnect(socket, nullptr, this, nullptr);
         _socket = nullptr;
         _closing = true;
+        _releaseBuffer();
         return socket;
     }
 
@@ -337,7 +346,28 @@ private:
     void _stopReading()
     {
         _closing = true;
+        _releaseBuffer();
+    }
+
+    // The bytes of unfinished requests held here, counted over all connections.
+    void _countBuffer()
+    {
+        if (_buffer.isEmpty())
+            _buffer = QByteArray(); // gives the memory back, not only the size
+        _backend._bufferedRequestBytes += _buffer.size() - _counted;
+        _counted = _buffer.size();
+    }
+
+    void _releaseBuffer()
+    {
+        const qint64 held = _counted;
         _buffer.clear();
+        _countBuffer();
+#ifdef __GLIBC__
+        // A large body's pages go back to the system, not only to the heap.
+        if (held > 8 * 1024 * 1024)
+            malloc_trim(0);
+#endif
     }
 
     void _onReadyRead()
@@ -368,8 +398,20 @@ private:
                 return;
             }
         }
-        _buffer += _socket->readAll();
+        const QByteArray incoming = _socket->readAll();
+        const qint64 bound = _backend._maxBufferedRequestBytes;
+        if (bound > 0 && _backend._bufferedRequestBytes + incoming.size() > bound) {
+            // Many large bodies arriving at once would hold the server's memory: this one
+            // is turned away, and may come back when the others are through.
+            _respond(Reply::error(503, QStringLiteral("The server is busy; try again shortly."))
+                         .withHeader("Retry-After", "5"),
+                     true);
+            return;
+        }
+        _buffer += incoming;
+        _countBuffer();
         _process();
+        _countBuffer();
     }
 
     void _process()
@@ -467,6 +509,7 @@ private:
     QTcpSocket *_socket;
     const int _id;
     QByteArray _buffer;
+    qint64 _counted = 0; // of _buffer, in the backend's count
     std::deque<Pending> _pending;
     quint64 _nextSerial = 1;
     bool _sawRequest = false;
@@ -766,6 +809,7 @@ void FakeBackend::_requestArrived(Connection *connection, RecordedRequest reques
 {
     request.index = _requestSerial++;
     request.connectionId = connection->id();
+    request.peerAddress = connection->peerAddress();
     if (_recording)
         _requests.append(request);
 

@@ -55,6 +55,7 @@ struct RecordedRequest
 {
     int index = -1; // arrival order, from 0, over the server's whole life
     int connectionId = -1; // which TCP connection carried it (keep-alive shows as equal ids)
+    QString peerAddress; // the client's address ("127.0.0.1")
     QString method; // as sent ("GET", "POST", ...)
     QByteArray target; // the request target exactly as sent: path and query
     QString path; // the path exactly as sent (still percent-encoded), no query
@@ -198,6 +199,11 @@ public:
     // The largest request body read (256 MB unless told); a larger one is answered 413
     // as soon as its length is known, and the connection closed.
     void setMaxRequestBodySize(qint64 bytes) { _maxRequestBody = bytes; }
+    // The most bytes of requests still arriving held over all connections together (no
+    // bound unless told): a connection whose bytes would go past it is answered 503 and
+    // closed. A closed connection gives its bytes back at once.
+    void setMaxBufferedRequestBytes(qint64 bytes) { _maxBufferedRequestBytes = bytes; }
+    qint64 bufferedRequestBytes() const { return _bufferedRequestBytes; }
 
     quint16 port() const;
     QUrl origin() const; // http://127.0.0.1:PORT
@@ -328,6 +334,8 @@ private:
     bool _echo = false;
     bool _recording = true;
     qint64 _maxRequestBody = 256ll * 1024 * 1024;
+    qint64 _maxBufferedRequestBytes = 0;
+    qint64 _bufferedRequestBytes = 0;
     UpgradeFilter _upgradeFilter;
 };
 

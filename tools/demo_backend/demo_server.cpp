@@ -143,6 +143,7 @@ DemoServer::DemoServer(DemoStore &store, const DemoOptions &options, QObject *pa
 {
     _backend->setRecording(false);
     _backend->setMaxRequestBodySize(options.maxRequestBytes);
+    _backend->setMaxBufferedRequestBytes(options.maxBufferedRequestBytes);
     _generated.setMaxCost(options.generatedCacheBytes);
     _backend->setDefaultReply(notFound());
     _backend->on(QStringLiteral("*"), QRegularExpression(QStringLiteral("/.*")),

@@ -67,6 +67,9 @@ struct DemoOptions
     qint64 maxUploadBytes = 25ll * 1024 * 1024;
     qint64 maxStoredUploadBytes = 512ll * 1024 * 1024;
     qint64 maxRequestBytes = 80ll * 1024 * 1024;
+    // The bytes of requests still arriving held over all connections together; past it
+    // a connection is answered 503.
+    qint64 maxBufferedRequestBytes = 160ll * 1024 * 1024;
     // The generated pictures kept for serving again.
     qint64 generatedCacheBytes = 64ll * 1024 * 1024;
 };

@@ -2,6 +2,7 @@
 // the address book and the user's own driver application.
 
 #include "demo_server.h"
+#include "login_throttle.h"
 #include "routes.h"
 #include "seed.h"
 #include "views.h"
@@ -18,35 +19,6 @@ const QString users = QStringLiteral("users");
 const QString addresses = QStringLiteral("addresses");
 const QString applications = QStringLiteral("driver_applications");
 constexpr int minimumPasswordLength = 6;
-
-// Wrong passwords per phone number: after five within a quarter of an hour, that number
-// waits until the oldest of them is a quarter of an hour old, whatever password comes.
-// Only existing accounts are counted, so the record stays as small as the user list.
-class LoginThrottle
-{
-public:
-    static constexpr int allowedFailures = 5;
-    static constexpr qint64 windowSeconds = 15 * 60;
-
-    // The seconds to wait before the number may try again; 0 when it may now.
-    qint64 wait(const QString &phone, const QDateTime &now)
-    {
-        QList<QDateTime> &failures = _failures[phone];
-        failures.removeIf([&](const QDateTime &at) { return at.secsTo(now) >= windowSeconds; });
-        if (failures.isEmpty()) {
-            _failures.remove(phone);
-            return 0;
-        }
-        if (failures.size() < allowedFailures)
-            return 0;
-        return qMax<qint64>(1, windowSeconds - failures.first().secsTo(now));
-    }
-    void fail(const QString &phone, const QDateTime &now) { _failures[phone].append(now); }
-    void succeed(const QString &phone) { _failures.remove(phone); }
-
-private:
-    QHash<QString, QList<QDateTime>> _failures;
-};
 
 bool isIraqiMobile(const QString &phone)
 {
@@ -93,14 +65,17 @@ Reply login(DemoServer &server, DemoRequest &request, LoginThrottle &throttle)
         users, [&](const QJsonObject &user) { return views::text(user, "phone_number") == phone; });
     if (existing) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        if (const qint64 seconds = throttle.wait(phone, now); seconds > 0)
+        const QString address = request.http.peerAddress;
+        if (const qint64 waitMs = throttle.wait(phone, address, now); waitMs > 0) {
+            const qint64 seconds = (waitMs + 999) / 1000;
             return fail(429,
                         QStringLiteral("Too many wrong passwords for this phone number. Try again in %1 "
-                                       "minutes.")
-                            .arg((seconds + 59) / 60))
+                                       "seconds.")
+                            .arg(seconds))
                 .withHeader("Retry-After", QByteArray::number(seconds));
+        }
         if (!checkPassword(password, views::text(*existing, "password_hash"))) {
-            throttle.fail(phone, now);
+            throttle.fail(phone, address, now);
             return fail(
                 400, QStringLiteral("Invalid phone number or password."),
                 { { QStringLiteral("password"), QStringLiteral("Invalid phone number or password.") } });

@@ -2,6 +2,8 @@
 
 #include "utils/config/map_config.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkDiskCache>
@@ -18,10 +20,23 @@ constexpr qint64 diskBudgetBytes = 200LL * 1024 * 1024;
 constexpr qint64 retryAfterMs = 15000;
 constexpr qint64 maxTileBytes = 2LL * 1024 * 1024;
 
+// The largest tile taken: the service's 256 x 256, or 512 x 512 from a high-density
+// service. A few kilobytes can declare a picture of hundreds of megabytes, so the size
+// is read from the header before anything is decoded.
+constexpr int maxTileEdge = 2 * MapTileLoader::tileSize;
+
 QImage decodeTile(const QByteArray &bytes)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() > maxTileEdge || declared.height() > maxTileEdge)
+        return {};
     QImage image;
-    if (!image.loadFromData(bytes))
+    if (!reader.read(&image) || image.width() > maxTileEdge || image.height() > maxTileEdge)
         return {};
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

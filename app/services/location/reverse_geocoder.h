@@ -52,6 +52,8 @@ public:
     static constexpr qint64 maxAnswerBytes = 512 * 1024;
     // How many answered points are kept.
     static constexpr int recentPoints = 32;
+    // The failure's text of an answer that is not one.
+    static constexpr const char *unexpectedAnswerMessage = "Unexpected reverse geocode response.";
 
     explicit ReverseGeocoder(QObject *parent = nullptr);
     // A look-up still waiting ends as superseded.

@@ -8,10 +8,13 @@
 #include "utils/helpers/async_event.h"
 #include "utils/helpers/json_read.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimeZone>
 
 Q_LOGGING_CATEGORY(apiClientLog, "kestova.api")
 
@@ -64,6 +67,37 @@ std::optional<RefreshedTokens> refreshedTokens(const QJsonValue &body)
     if (result.access.isEmpty())
         return std::nullopt;
     return result;
+}
+
+// The server refuses the refresh token itself only with these; any other answer (a
+// busy gateway's 429 or 408, a server fault) says nothing about the session.
+bool refusesRefreshToken(int status)
+{
+    return status == 400 || status == 401 || status == 403;
+}
+
+// How long a "Retry-After" header asks to wait: whole seconds or an HTTP date; none
+// when absent or unreadable. A server cannot pause the refresh for more than ten minutes.
+std::optional<std::chrono::milliseconds> retryAfterDelay(const QByteArray &header)
+{
+    using namespace std::chrono;
+    constexpr seconds longest = minutes(10);
+    const QByteArray text = header.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool isNumber = false;
+    const qlonglong wait = text.toLongLong(&isNumber);
+    if (isNumber)
+        return wait <= 0 ? std::nullopt : std::optional<milliseconds>(std::min(seconds(wait), longest));
+    QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(text),
+                                           QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (!at.isValid())
+        return std::nullopt;
+    at.setTimeZone(QTimeZone::utc());
+    const qint64 ms = QDateTime::currentDateTimeUtc().msecsTo(at);
+    if (ms <= 0)
+        return std::nullopt;
+    return std::min<milliseconds>(milliseconds(ms), longest);
 }
 
 HttpRequest makeRequest(QByteArray method, QString path, RequestFlags flags = {})
@@ -395,6 +429,10 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::_performRefresh()
     }
     if (!refreshToken || refreshToken->isEmpty())
         co_return RefreshOutcome::rejected;
+    // The server asked for a pause: the request fails as if offline, without asking.
+    if (_refreshPause && !_refreshPause->hasExpired())
+        co_return RefreshOutcome::unreachable;
+    _refreshPause.reset();
 
     RefreshOutcome outcome = RefreshOutcome::rejected;
     bool clearTokens = false;
@@ -417,13 +455,17 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::_performRefresh()
         co_return RefreshOutcome::refreshed;
     } catch (const HttpError &error) {
         const std::optional<int> status = error.statusCode();
-        if (status && *status >= 400 && *status < 500) {
+        if (status && refusesRefreshToken(*status)) {
             clearTokens = true; // the server refused the refresh token
         } else {
-            // No answer, a time-out, an answer too large or a server fault says nothing
-            // about the session: signing the user out over a network blip would lose it
-            // for nothing.
+            // No answer, a time-out, an answer too large, a busy gateway or a server
+            // fault says nothing about the session: signing the user out over a network
+            // blip would lose it for nothing.
             outcome = RefreshOutcome::unreachable;
+            if (error.response()) {
+                if (const auto delay = retryAfterDelay(error.response()->header("Retry-After")))
+                    _refreshPause = QDeadlineTimer(*delay);
+            }
         }
     } catch (const std::exception &) {
         clearTokens = true;

@@ -7,6 +7,7 @@
 #include "utils/helpers/async_lock.h"
 
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -28,9 +29,10 @@ class SecureStorageService;
 // at a time for all waiting requests, through a second client without these steps)
 // and repeats the request; a 401 that the refresh cannot cure fires onUnauthorized().
 // Only the 401s wait for a refresh, in turn; every other failure is passed on at once.
-// A refresh that gets no usable answer (no connection, a time-out, a 5xx, a 2xx without
-// tokens) keeps the tokens and fails the request for want of a connection; only a
-// refusal (4xx) deletes them.
+// A refresh that gets no usable answer (no connection, a time-out, a 408 or 429, a 5xx,
+// a 2xx without tokens) keeps the tokens and fails the request for want of a
+// connection; with a "Retry-After" the next refresh waits that long (the requests that
+// need it fail the same way meanwhile). Only a refusal (400, 401, 403) deletes them.
 // The GET operations retry once with the trailing slash toggled on a 404.
 //
 // Every failure of a request operation is an ApiException (status, message, field
@@ -131,6 +133,8 @@ private:
     LocalStorageService &_localStorage;
     DeviceIdentityService &_deviceIdentity;
     std::shared_ptr<PendingRefresh> _refreshInFlight;
+    // Set by a refresh answer's "Retry-After": no refresh is asked for before it ends.
+    std::optional<QDeadlineTimer> _refreshPause;
     // The request step handles one request at a time, in arrival order; so does the
     // error step for the 401s it refreshes.
     AsyncLock _requestStep;

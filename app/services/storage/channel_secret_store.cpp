@@ -41,6 +41,15 @@ QCoro::Task<> ChannelSecretStore::write(QString key, QString value)
     co_await _call(QStringLiteral("write"), arguments);
 }
 
+QCoro::Task<> ChannelSecretStore::writeAll(QList<std::pair<QString, QString>> entries)
+{
+    QVariantList list;
+    for (const auto &[key, value] : std::as_const(entries))
+        list.append(QVariantMap { { QStringLiteral("key"), key }, { QStringLiteral("value"), value } });
+    const QVariantMap arguments { { QStringLiteral("entries"), list } };
+    co_await _call(QStringLiteral("writeAll"), arguments);
+}
+
 QCoro::Task<> ChannelSecretStore::remove(QString key)
 {
     const QVariantMap arguments { { QStringLiteral("key"), key } };

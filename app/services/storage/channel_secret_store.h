@@ -16,6 +16,7 @@ public:
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> writeAll(QList<std::pair<QString, QString>> entries) override;
     QCoro::Task<> remove(QString key) override;
 
 private:

@@ -20,8 +20,12 @@ QCoro::Task<std::optional<QString>> SecureStorageService::getRefreshToken()
 
 QCoro::Task<> SecureStorageService::persistTokens(QString accessToken, QString refreshToken)
 {
-    co_await _store->write(storagekeys::accessToken, accessToken);
-    co_await _store->write(storagekeys::refreshToken, refreshToken);
+    // One call: the keyring gets one deadline for both, not one each. (The list is built
+    // first: g++ 12 rejects an initializer list inside a co_await expression.)
+    QList<std::pair<QString, QString>> entries;
+    entries.append({ storagekeys::accessToken, accessToken });
+    entries.append({ storagekeys::refreshToken, refreshToken });
+    co_await _store->writeAll(std::move(entries));
 }
 
 QCoro::Task<> SecureStorageService::clearSession()

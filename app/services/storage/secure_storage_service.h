@@ -21,7 +21,8 @@ public:
     QCoro::Task<std::optional<QString>> getAccessToken();
     QCoro::Task<std::optional<QString>> getRefreshToken();
 
-    // Writes the access token, then the refresh token.
+    // Writes the access token, then the refresh token, within one deadline of the
+    // keyring; stops at the first write that fails.
     QCoro::Task<> persistTokens(QString accessToken, QString refreshToken);
     // Deletes the access token, then the refresh token, each also when the other
     // deletion failed; the first failure is passed on afterwards.

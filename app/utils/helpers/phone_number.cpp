@@ -18,12 +18,18 @@ QChar asciiDigit(QChar character)
 
 } // namespace
 
-std::optional<QString> normalizeIraqiPhoneNumber(const QString &text)
+QString westernDigits(const QString &text)
 {
     QString converted;
     converted.reserve(text.size());
     for (const QChar character : text)
         converted.append(asciiDigit(character));
+    return converted;
+}
+
+std::optional<QString> normalizeIraqiPhoneNumber(const QString &text)
+{
+    const QString converted = westernDigits(text);
 
     QString digits;
     for (const QChar character : converted.trimmed()) {

@@ -13,5 +13,9 @@
 // ("964" and another fourth digit) is normalised too: isIraqiMobileNumber tells it apart.
 std::optional<QString> normalizeIraqiPhoneNumber(const QString &text);
 
+// The text with its Arabic-Indic and Persian digits as ASCII digits, everything else as
+// it is: how identity, licence and plate numbers are stored, as phone numbers are.
+QString westernDigits(const QString &text);
+
 // True for exactly "+9647" followed by nine ASCII digits.
 bool isIraqiMobileNumber(const QString &number);

@@ -95,11 +95,18 @@ private Q_SLOTS:
     void updateProfileFailures()
     {
         SessionFixture f;
-        f.backend.once("PATCH", "profile/", Reply::error(400, QStringLiteral("Invalid email")));
-        const std::optional<HttpError> refused = failureOf<HttpError>(f.api.updateProfile(
+        // A refusal carries the server's words and field errors, as every request's does.
+        f.backend.once("PATCH", "profile/",
+                       Reply::jsonText(R"({"message":"Invalid email","errors":[{"field":"email",)"
+                                       R"("message":"Enter a valid e-mail."}]})",
+                                       400));
+        const std::optional<ApiException> refused = failureOf<ApiException>(f.api.updateProfile(
             std::nullopt, QStringLiteral("x"), QStringLiteral("Ali"), QStringLiteral("ar")));
         QVERIFY(refused);
         QCOMPARE(refused->statusCode(), std::optional(400));
+        QCOMPARE(refused->message(), QStringLiteral("Invalid email"));
+        QCOMPARE(refused->fieldErrors().value(QStringLiteral("email")),
+                 QStringList { "Enter a valid e-mail." });
 
         f.backend.once("PATCH", "profile/", Reply::json(QJsonArray { 1, 2 }));
         const std::optional<ApiException> list = failureOf<ApiException>(
@@ -193,9 +200,9 @@ private Q_SLOTS:
             .vehicleType = "motorbike",
             .city = "Kirkuk",
             .serviceArea = "Centre",
-            .nationalId = "N1",
-            .driverLicenseNumber = "L2",
-            .vehiclePlateNumber = "P3",
+            .nationalId = QStringLiteral("١٩٩٠٤٥"),
+            .driverLicenseNumber = QStringLiteral("L-۲۷"),
+            .vehiclePlateNumber = QStringLiteral("بغداد ٣٤٥٦٧"),
             .experienceNotes = "",
             .approvalPath = "merchant",
             .preferredMerchantName = "Shop",
@@ -209,6 +216,10 @@ private Q_SLOTS:
         QCOMPARE(body.value("approval_path"), QJsonValue("merchant"));
         QCOMPARE(body.value("experience_notes"), QJsonValue(""));
         QCOMPARE(body.value("preferred_merchant_phone"), QJsonValue("+964"));
+        // Identity, licence and plate numbers go with Western digits, as phone numbers do.
+        QCOMPARE(body.value("national_id"), QJsonValue("199045"));
+        QCOMPARE(body.value("driver_license_number"), QJsonValue("L-27"));
+        QCOMPARE(body.value("vehicle_plate_number"), QJsonValue(QStringLiteral("بغداد 34567")));
     }
 
     void missingEndpointsGiveTheFixedError_data()

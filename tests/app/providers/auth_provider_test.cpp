@@ -1,6 +1,7 @@
 #include "fixtures/session_fixture.h"
 #include "support/signal_counter.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 
 #include <QElapsedTimer>
 
@@ -90,6 +91,74 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents();
         QVERIFY(!provider.sessionExpired());
         QVERIFY(f.backend.requests("POST", "auth/logout/").isEmpty());
+    }
+
+    // A restore that met no connection or a busy server keeps the stored session and
+    // tries it again on its own; one the server refused does not.
+    void keptSessionIsTriedAgain_data()
+    {
+        QTest::addColumn<Reply>("firstAnswer");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("no connection") << Reply::drop() << true;
+        QTest::newRow("server fault") << Reply::error(500, QStringLiteral("boom")) << true;
+        QTest::newRow("unavailable") << Reply::error(503, QStringLiteral("busy")) << true;
+        QTest::newRow("too many requests") << Reply::error(429, QStringLiteral("slow down")) << true;
+        QTest::newRow("request time-out") << Reply::error(408, QStringLiteral("late")) << true;
+        QTest::newRow("refused") << unauthorizedReply() << false;
+        QTest::newRow("forbidden") << Reply::error(403, QStringLiteral("no")) << false;
+    }
+
+    void keptSessionIsTriedAgain()
+    {
+        QFETCH(Reply, firstAnswer);
+        QFETCH(bool, kept);
+        SessionFixture f;
+        f.storeTokens(QStringLiteral("A"), QStringLiteral("R"));
+        f.backend.on("POST", "auth/refresh/", unauthorizedReply());
+        f.serveSignedInUser(userJson(QStringLiteral("7")));
+        f.backend.once("GET", "auth/me/", firstAnswer);
+        f.backend.once("GET", "auth/me/", firstAnswer);
+
+        AuthProvider &provider = f.makeProvider();
+        provider.setRestoreRetryDelay(40ms);
+        runSync(provider.initialize(), 20s);
+        QVERIFY(!provider.user());
+        QCOMPARE(provider.isSessionKept(), kept);
+        if (!kept) {
+            QTest::qWait(200);
+            QCOMPARE(f.backend.requestCount("GET", "auth/me/"), 1);
+            return;
+        }
+        QCOMPARE(f.accessToken(), std::optional<QString>(QStringLiteral("A")));
+        // The second try fails as well, the third restores the user with the address book.
+        QVERIFY(waitUntil([&] { return provider.user().has_value(); }, 5s));
+        QVERIFY(!provider.isInitializing());
+        QCOMPARE(f.backend.requestCount("GET", "auth/me/"), 3);
+        QCOMPARE(provider.user()->id, QStringLiteral("7"));
+        QVERIFY(!provider.isSessionKept());
+        QCOMPARE(f.backend.requestCount("GET", "addresses/"), 1);
+        QTest::qWait(200);
+        QCOMPARE(f.backend.requestCount("GET", "auth/me/"), 3);
+    }
+
+    // A sign-in while a session is kept ends the waiting: its tokens replaced the kept ones.
+    void signInEndsTheKeptSession()
+    {
+        SessionFixture f;
+        f.storeTokens(QStringLiteral("A"), QStringLiteral("R"));
+        f.backend.on("GET", "auth/me/", Reply::drop());
+        AuthProvider &provider = f.makeProvider();
+        provider.setRestoreRetryDelay(100ms);
+        runSync(provider.initialize(), 20s);
+        QVERIFY(provider.isSessionKept());
+
+        f.signIn(userJson(QStringLiteral("8")));
+        QVERIFY(!provider.isSessionKept());
+        const int requestsBefore = f.backend.requestCount("GET", "auth/me/");
+        runSync(provider.retryRestore(), 5s);
+        QCOMPARE(provider.user()->id, QStringLiteral("8"));
+        QTest::qWait(300);
+        QCOMPARE(f.backend.requestCount("GET", "auth/me/"), requestsBefore);
     }
 
     void loginSignsInAndLoads()

@@ -252,16 +252,19 @@ private Q_SLOTS:
     void keyringThatCannotStore_data()
     {
         QTest::addColumn<QStringList>("failingWrites");
-        QTest::newRow("no token stored") << QStringList { "access_token", "refresh_token" };
-        QTest::newRow("access token stored, refresh token not") << QStringList { "refresh_token" };
+        QTest::addColumn<bool>("accessTokenKept");
+        QTest::newRow("no token stored") << QStringList { "access_token", "refresh_token" } << false;
+        QTest::newRow("access token stored, refresh token not") << QStringList { "refresh_token" } << true;
     }
 
     // The server has issued a session the keyring cannot keep: it is signed out on the
-    // server with its own tokens, nothing of it stays here, and the keyring's failure
-    // reaches the caller, which tells the user what failed.
+    // server with its own tokens, and the keyring's failure reaches the caller, which
+    // tells the user what failed. The keyring that failed is asked nothing more (each
+    // call would wait for its time-out again); a token it did keep is already ended.
     void keyringThatCannotStore()
     {
         QFETCH(QStringList, failingWrites);
+        QFETCH(bool, accessTokenKept);
         SessionFixture f;
         f.serveLogin(userJson(QStringLiteral("7")), QStringLiteral("issued-access"),
                      QStringLiteral("issued-refresh"));
@@ -280,7 +283,9 @@ private Q_SLOTS:
         QCOMPARE(logouts.first().header("Authorization"), QByteArray("Bearer issued-access"));
         QCOMPARE(logouts.first().jsonObject().value("refresh_token").toString(),
                  QStringLiteral("issued-refresh"));
-        QCOMPARE(f.accessToken(), std::nullopt);
+        QCOMPARE(f.secrets->removals, 0);
+        QCOMPARE(f.accessToken(),
+                 accessTokenKept ? std::optional<QString>(QStringLiteral("issued-access")) : std::nullopt);
         QCOMPARE(f.refreshToken(), std::nullopt);
         QVERIFY(!f.preference(QStringLiteral("selected_locale")).isValid());
         QCOMPARE(f.push.registrations, 0);

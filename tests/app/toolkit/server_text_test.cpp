@@ -5,6 +5,9 @@
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "toolkit/server_text.h"
+#include "toolkit/tap_widget.h"
+
+#include <QAccessible>
 
 #include <QLabel>
 #include <QTest>
@@ -71,6 +74,36 @@ private Q_SLOTS:
         QCOMPARE(markup.textFormat(), Qt::PlainText);
 
         QCOMPARE(servertext::full(huge).size(), servertext::fullLength);
+    }
+
+    // A screen that forgets the cap: the shared label cuts the text before laying it out
+    // or painting it, and a tappable piece named by a server's text is read out capped.
+    void sharedPiecesCutWhatAScreenForgets()
+    {
+        const QString huge = u"ز"_s.repeated(5 * 1024 * 1024);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new servertext::CappedLabel(&window);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+        auto *card = new TapWidget(&window);
+        layout->addWidget(card);
+        label->setText(huge);
+        card->setAccessibleName(huge);
+        window.resize(480, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(label->sizeHint().isValid());
+        QCOMPARE(label->text().size(), servertext::fullLength);
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        // A text within the cap stays whole.
+        label->setText(u"اسم قصير"_s);
+        window.grab();
+        QCOMPARE(label->text(), u"اسم قصير"_s);
+
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(card);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name).size(), servertext::lineLength);
     }
 
     void toolkitWidgetsCutServerText_data()

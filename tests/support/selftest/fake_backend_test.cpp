@@ -400,6 +400,53 @@ private slots:
         QCOMPARE(finish(_nam.get(QNetworkRequest(backend.url("x/")))).status, 404);
     }
 
+    // Bodies still arriving are held within one bound over all connections: past it a
+    // connection is answered 503 and closed, and a closed connection gives its bytes back.
+    void requestBytesInFlightAreBounded()
+    {
+        FakeBackend backend;
+        backend.setMaxRequestBodySize(1'000'000);
+        backend.setMaxBufferedRequestBytes(1'500'000);
+        backend.on("POST", "**", Reply::json(QJsonObject { { "ok", true } }));
+        const QByteArray head = "POST /api/v1/upload/ HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n";
+        const QByteArray part(900'000, 'b');
+
+        QTcpSocket first;
+        first.connectToHost(QHostAddress::LocalHost, backend.port());
+        QVERIFY(first.waitForConnected(5000));
+        first.write(head + part);
+        QVERIFY(testsupport::waitUntil(
+            [&] { return backend.bufferedRequestBytes() >= head.size() + part.size(); }));
+
+        QTcpSocket second;
+        second.connectToHost(QHostAddress::LocalHost, backend.port());
+        QVERIFY(second.waitForConnected(5000));
+        second.write(head + part);
+        const QList<QByteArray> refused = readResponses(second, 1);
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused[0].startsWith("HTTP/1.1 503"), refused[0].constData());
+        QVERIFY(refused[0].contains("Retry-After: 5"));
+        QVERIFY(testsupport::waitUntil([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
+        QVERIFY(backend.bufferedRequestBytes() <= 1'500'000);
+
+        // The first finishes its body and is answered; its bytes are given back.
+        first.write(QByteArray(100'000, 'b'));
+        const QList<QByteArray> answered = readResponses(first, 1);
+        QCOMPARE(answered.size(), 1);
+        QVERIFY2(answered[0].startsWith("HTTP/1.1 200"), answered[0].constData());
+        QCOMPARE(backend.bufferedRequestBytes(), 0);
+
+        // A connection that closes halfway gives its bytes back too.
+        QTcpSocket third;
+        third.connectToHost(QHostAddress::LocalHost, backend.port());
+        QVERIFY(third.waitForConnected(5000));
+        third.write(head + part);
+        QVERIFY(testsupport::waitUntil([&] { return backend.bufferedRequestBytes() > 0; }));
+        third.abort();
+        QVERIFY(testsupport::waitUntil([&] { return backend.bufferedRequestBytes() == 0; }));
+        QCOMPARE(backend.requestCount("POST", "upload/"), 1);
+    }
+
     void destroyedWithOpenConnections()
     {
         auto backend = std::make_unique<FakeBackend>();

@@ -302,18 +302,21 @@ private slots:
         QCOMPARE(send("GET", QStringLiteral("auth/me/"), _tokens.value("otherCustomer")).status, 200);
     }
 
-    // Five wrong passwords for a number, then that number waits, even with the right
-    // password; other numbers are not affected.
-    void wrongPasswordsAreRateLimitedPerNumber()
+    // Wrong passwords slow the next tries by seconds; they never lock the owner out: a
+    // short wait after the free tries, and then the right password signs in.
+    void wrongPasswordsSlowDownButNeverLockOut()
     {
         const QString phone = QString::fromUtf8(demoaccounts::driver.phone);
-        for (int attempt = 1; attempt <= 5; ++attempt)
+        for (int attempt = 1; attempt <= 4; ++attempt)
             QCOMPARE(signIn(phone, QStringLiteral("guess-%1").arg(attempt)).status, 400);
         const Answer waiting = signIn(phone, QString::fromUtf8(demoaccounts::driver.password));
         QCOMPARE(waiting.status, 429);
         QVERIFY(waiting.retryAfter.toInt() > 0);
+        QVERIFY(waiting.retryAfter.toInt() <= 5);
         QVERIFY(waiting.json.value("message").toString().startsWith(
             QLatin1String("Too many wrong passwords for this phone number.")));
+        QTest::qWait(waiting.retryAfter.toInt() * 1000 + 100);
+        QCOMPARE(signIn(phone, QString::fromUtf8(demoaccounts::driver.password)).status, 200);
         QCOMPARE(signIn(QString::fromUtf8(demoaccounts::orderCompany.phone),
                         QString::fromUtf8(demoaccounts::orderCompany.password))
                      .status,

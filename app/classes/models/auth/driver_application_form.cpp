@@ -1,5 +1,7 @@
 #include "classes/models/auth/driver_application_form.h"
 
+#include "utils/helpers/phone_number.h"
+
 QJsonObject DriverApplicationForm::toJson() const
 {
     return {
@@ -7,9 +9,11 @@ QJsonObject DriverApplicationForm::toJson() const
         { QStringLiteral("vehicle_type"), vehicleType },
         { QStringLiteral("city"), city },
         { QStringLiteral("service_area"), serviceArea },
-        { QStringLiteral("national_id"), nationalId },
-        { QStringLiteral("driver_license_number"), driverLicenseNumber },
-        { QStringLiteral("vehicle_plate_number"), vehiclePlateNumber },
+        // Numbers typed with Arabic-Indic digits are stored with Western ones, so that
+        // the same document reads the same whoever typed it.
+        { QStringLiteral("national_id"), westernDigits(nationalId) },
+        { QStringLiteral("driver_license_number"), westernDigits(driverLicenseNumber) },
+        { QStringLiteral("vehicle_plate_number"), westernDigits(vehiclePlateNumber) },
         { QStringLiteral("experience_notes"), experienceNotes },
         { QStringLiteral("approval_path"), approvalPath },
         { QStringLiteral("preferred_merchant_name"), preferredMerchantName },

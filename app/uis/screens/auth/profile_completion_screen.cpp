@@ -12,6 +12,8 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/server_field_errors.h"
+#include "utils/constants/field_limits.h"
 #include "utils/localization/app_localizations.h"
 #include "uis/theme/app_tokens.h"
 
@@ -78,6 +80,7 @@ void ProfileCompletionScreen::build()
     const AppLocalizations l10n = AppLocalizations::of(this);
     _fullName = new AppTextField({ .label = l10n.t(u"full_name"_s) }, fields);
     _fullName->setObjectName(u"profileFullName"_s);
+    _fullName->lineEdit()->setMaxLength(fieldlimits::fullNameLength);
     _fullName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fieldsLayout->addWidget(_fullName);
     _email = new AppTextField(
@@ -153,7 +156,9 @@ QCoro::Task<> ProfileCompletionScreen::_submit()
         co_await auth->updateProfile(email, fullName, language);
         co_await locale->setLocale(language);
     } catch (const std::exception &error) {
-        if (self)
+        if (self) {
+            showServerFieldErrors(error, { { u"full_name"_s, _fullName }, { u"email"_s, _email } });
             showMessage(failureText(error), { .error = true });
+        }
     }
 }

@@ -13,6 +13,8 @@
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/password_field.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/server_field_errors.h"
+#include "utils/constants/field_limits.h"
 #include "utils/helpers/phone_number.h"
 #include "utils/localization/app_localizations.h"
 #include "uis/theme/app_icons.h"
@@ -242,12 +244,18 @@ void WelcomeScreen::build()
     _body = authstyle::textLabel(u"welcomeBody"_s, TextRole::bodyLarge, Qt::AlignLeading | Qt::AlignTop,
                                  holder);
     column->addWidget(_body);
-    column->addSpacing(32);
+    _keptSession = authstyle::textLabel(u"welcomeKeptSession"_s, TextRole::bodyMedium,
+                                        Qt::AlignLeading | Qt::AlignTop, holder, QFont::DemiBold);
+    _keptSession->hide();
+    column->addSpacing(16);
+    column->addWidget(_keptSession);
+    column->addSpacing(16);
 
     // Labelled from the start: the field decides from its label whether the hint shows.
     const AppLocalizations l10n = AppLocalizations::of(this);
     _fullName = new AppTextField({ .label = l10n.t(u"full_name"_s) }, holder);
     _fullName->setObjectName(u"welcomeFullName"_s);
+    _fullName->lineEdit()->setMaxLength(fieldlimits::fullNameLength);
     _fullName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(_fullName);
     column->addSpacing(16);
@@ -341,7 +349,8 @@ void WelcomeScreen::build()
 
 void WelcomeScreen::rebuild()
 {
-    const bool busy = watch<AuthProvider>().isBusy();
+    const AuthProvider &auth = watch<AuthProvider>();
+    const bool busy = auth.isBusy();
     watch<LocaleProvider>();
     watch<ThemeProvider>();
     const AppLocalizations l10n = AppLocalizations::of(this);
@@ -355,6 +364,10 @@ void WelcomeScreen::rebuild()
     authstyle::setTextTone(_title, Tone::text);
     _body->setText(l10n.t(u"welcome_body"_s));
     authstyle::setTextTone(_body, Tone::muted);
+    // A session kept from the start for want of a connection comes back on its own.
+    _keptSession->setVisible(auth.isSessionKept());
+    _keptSession->setText(l10n.t(u"session_kept_offline"_s));
+    authstyle::setTextTone(_keptSession, Tone::accent);
 
     _fullName->setLabel(l10n.t(u"full_name"_s));
     _phone->setLabel(l10n.t(u"phone_number"_s));
@@ -426,8 +439,13 @@ QCoro::Task<> WelcomeScreen::_login()
     try {
         co_await read<AuthProvider>().login(fullName, password, *number);
     } catch (const std::exception &error) {
-        if (self)
+        if (self) {
+            showServerFieldErrors(error,
+                                  { { u"full_name"_s, _fullName },
+                                    { u"phone_number"_s, _phone },
+                                    { u"password"_s, _password } });
             _showError(errorText(error, AppLocalizations::of(this)));
+        }
         co_return;
     }
     if (!self)

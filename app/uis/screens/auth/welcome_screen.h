@@ -17,7 +17,8 @@ class QPushButton;
 // router's content and pushed above another page alike.
 // Parts: "welcomeFullName", "welcomePhone", "welcomePassword" (AppTextFields),
 // "welcomePasswordToggle", "welcomeTerms" (the check box), "welcomeTermsText",
-// "welcomeLogin" (PrimaryButton), "welcomeGuest", "welcomeNote".
+// "welcomeLogin" (PrimaryButton), "welcomeGuest", "welcomeNote", "welcomeKeptSession" (shown
+// while a stored session waits for the connection).
 class WelcomeScreen : public Screen
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     QWidget *_tile = nullptr;
     QLabel *_title = nullptr;
     QLabel *_body = nullptr;
+    QLabel *_keptSession = nullptr;
     AppTextField *_fullName = nullptr;
     AppTextField *_phone = nullptr;
     PasswordField *_password = nullptr;

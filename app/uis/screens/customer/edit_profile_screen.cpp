@@ -14,6 +14,8 @@
 #include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/server_field_errors.h"
+#include "utils/constants/field_limits.h"
 #include "uis/widgets/common/status_circle.h"
 #include "utils/config/app_config.h"
 #include "utils/localization/app_localizations.h"
@@ -171,6 +173,7 @@ void EditProfileScreen::build()
 
     _fullName = new AppTextField({ .inputAction = AppTextField::InputAction::next }, page);
     _fullName->setObjectName(u"editProfileFullName"_s);
+    _fullName->lineEdit()->setMaxLength(fieldlimits::fullNameLength);
     form->addWidget(_fullName);
     _email = new AppTextField(
         { .keyboardType = AppTextField::KeyboardType::email, .inputAction = AppTextField::InputAction::done },
@@ -283,6 +286,7 @@ QCoro::Task<> EditProfileScreen::_save()
         if (self) {
             _saving = false;
             markNeedsRebuild();
+            showServerFieldErrors(error, { { u"full_name"_s, _fullName }, { u"email"_s, _email } });
             showMessage(errorText(error), { .error = true });
         }
         co_return;

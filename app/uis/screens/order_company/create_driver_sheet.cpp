@@ -83,12 +83,12 @@ QCoro::Task<> CreateDriverSheet::_save()
     QPointer self(this);
     const QString fullName = _fullName->text().trimmed();
     const QString phoneText = _phone->text().trimmed();
-    // Blanks do not make a password, but the password goes as it was typed: trimming it
-    // would sign the driver up with another password than the one the company gives out.
-    const QString password = _password->text();
+    // Trimmed as sign-in trims it: a driver made with a blank at either end could
+    // otherwise never sign in.
+    const QString password = _password->text().trimmed();
     const QString vehicle = _vehicle->text().trimmed();
     const QString area = _area->text().trimmed();
-    if (fullName.isEmpty() || phoneText.isEmpty() || password.trimmed().isEmpty() || vehicle.isEmpty()) {
+    if (fullName.isEmpty() || phoneText.isEmpty() || password.isEmpty() || vehicle.isEmpty()) {
         showMessage(AppLocalizations::of(this).t(u"driver_fields_required"_s), { .error = true });
         co_return;
     }

@@ -1,5 +1,7 @@
 #include "uis/widgets/common/themed_label.h"
 
+#include "toolkit/server_text.h"
+
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
@@ -65,7 +67,8 @@ private:
 
 QLabel *create(TextRole role, const QString &objectName, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    // Server text is cut before it is laid out, whatever the screen sets.
+    auto *label = new servertext::CappedLabel(parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     label->setFont(AppTheme::textStyle(role).font);

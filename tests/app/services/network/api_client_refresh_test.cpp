@@ -1,6 +1,7 @@
 #include "fixtures/api_client_fixture.h"
 #include "support/test_registry.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QTest>
 
@@ -190,6 +191,16 @@ private slots:
             << "<none>" << 401 << 1 << none;
         QTest::newRow("refused with 400 deletes both") << QByteArray(R"({"detail":"bad"})") << 400 << "<none>"
                                                        << "<none>" << 401 << 1 << none;
+        QTest::newRow("refused with 403 deletes both") << QByteArray(R"({"detail":"no"})") << 403 << "<none>"
+                                                       << "<none>" << 401 << 1 << none;
+        // A busy gateway or a slow proxy says nothing about the token.
+        QTest::newRow("too many requests keeps both")
+            << QByteArray(R"({"detail":"slow down"})") << 429 << "A0"
+            << "R0" << 0 << 0 << offline;
+        QTest::newRow("request time-out keeps both") << QByteArray("<html>408</html>") << 408 << "A0"
+                                                     << "R0" << 0 << 0 << offline;
+        QTest::newRow("gateway time-out keeps both") << QByteArray() << 504 << "A0"
+                                                     << "R0" << 0 << 0 << offline;
         // The server could not be asked: the user stays signed in and the request fails
         // as a connectivity failure.
         QTest::newRow("server fault keeps both") << QByteArray(R"({"detail":"boom"})") << 500 << "A0"
@@ -256,6 +267,46 @@ private slots:
         QCOMPARE(f.unauthorizedCount(), 0);
         QCOMPARE(f.connectivityEvents(), QList<bool> { true });
         f.backend.releaseAll();
+    }
+
+    void retryAfterPausesTheNextRefresh_data()
+    {
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<int>("refreshesAsked");
+        QTest::newRow("seconds") << QByteArray("120") << 1;
+        QTest::newRow("date") << QDateTime::currentDateTimeUtc()
+                                     .addSecs(120)
+                                     .toString(QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+                                     .toLatin1()
+                              << 1;
+        QTest::newRow("none") << QByteArray() << 2;
+        QTest::newRow("garbled") << QByteArray("soon") << 2;
+        QTest::newRow("a date gone by") << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT") << 2;
+    }
+
+    void retryAfterPausesTheNextRefresh()
+    {
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(int, refreshesAsked);
+        ApiClientFixture f;
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        f.backend.on("GET", "orders/", challengedReply());
+        Reply busy = Reply::error(429, QStringLiteral("Too many requests"));
+        if (!retryAfter.isEmpty())
+            busy.withHeader("Retry-After", retryAfter);
+        f.backend.on("POST", "auth/refresh/", busy);
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const std::optional<ApiException> failure
+                = apiFailure(f.client.getList(QStringLiteral("orders/")));
+            QVERIFY(failure);
+            QVERIFY(failure->isNetworkError());
+            QCOMPARE(failure->statusCode(), std::nullopt);
+        }
+        QCOMPARE(f.backend.requestCount("POST", "auth/refresh/"), refreshesAsked);
+        QCOMPARE(f.accessToken(), QStringLiteral("A0"));
+        QCOMPARE(f.refreshToken(), QStringLiteral("R0"));
+        QCOMPARE(f.unauthorizedCount(), 0);
     }
 
     void unauthorizedWithoutRefreshToken_data()

@@ -17,12 +17,18 @@ struct FakeKeyring
     QHash<QString, QString> values;
     QStringList calls;
     QString failWith; // a channel error code every call fails with, when set
-    QString failKey;  // when set, only calls on this key fail
+    QString failKey; // when set, only calls on this key fail
 
     QCoro::Task<QVariant> handle(QString method, QVariant arguments)
     {
         const QVariantMap map = arguments.toMap();
-        const QString key = map.value(QStringLiteral("key")).toString();
+        QString key = map.value(QStringLiteral("key")).toString();
+        if (method == QLatin1String("writeAll")) {
+            QStringList keys;
+            for (const QVariant &entry : map.value(QStringLiteral("entries")).toList())
+                keys.append(entry.toMap().value(QStringLiteral("key")).toString());
+            key = keys.join(QLatin1Char(','));
+        }
         calls.append(method + QLatin1Char(' ') + key);
         if (!failWith.isEmpty() && (failKey.isEmpty() || failKey == key))
             throw engine::ChannelError(failWith, QStringLiteral("keyring locked"));
@@ -30,6 +36,12 @@ struct FakeKeyring
             co_return values.contains(key) ? QVariant(values.value(key)) : QVariant();
         if (method == QLatin1String("write")) {
             values.insert(key, map.value(QStringLiteral("value")).toString());
+            co_return QVariant();
+        }
+        if (method == QLatin1String("writeAll")) {
+            for (const QVariant &entry : map.value(QStringLiteral("entries")).toList())
+                values.insert(entry.toMap().value(QStringLiteral("key")).toString(),
+                              entry.toMap().value(QStringLiteral("value")).toString());
             co_return QVariant();
         }
         if (method == QLatin1String("delete")) {
@@ -67,7 +79,8 @@ private slots:
 
         keyring.calls.clear();
         runSync(tokens.persistTokens(QStringLiteral(" access "), QStringLiteral("refresh")));
-        QCOMPARE(keyring.calls, (QStringList { "write access_token", "write refresh_token" }));
+        // One call for both: the keyring gives them one deadline together.
+        QCOMPARE(keyring.calls, (QStringList { "writeAll access_token,refresh_token" }));
         // Read as stored, not trimmed.
         QCOMPARE(runSync(tokens.getAccessToken()), QStringLiteral(" access "));
         QCOMPARE(runSync(tokens.getRefreshToken()), QStringLiteral("refresh"));
@@ -97,11 +110,10 @@ private slots:
         } catch (const engine::ChannelError &error) {
             QCOMPARE(error.code(), QStringLiteral("unavailable"));
         }
-        // A failed first write stops before the second.
         keyring.calls.clear();
         QVERIFY_THROWS_EXCEPTION(engine::ChannelError,
                                  runSync(tokens.persistTokens(QStringLiteral("a"), QStringLiteral("r"))));
-        QCOMPARE(keyring.calls, (QStringList { "write access_token" }));
+        QCOMPARE(keyring.calls, (QStringList { "writeAll access_token,refresh_token" }));
     }
 
     void clearingDeletesEachTokenOnItsOwn()

@@ -175,6 +175,29 @@ private Q_SLOTS:
         QVERIFY(testsupport::findChild<PrimaryButton>(f.screen, u"editProfileSave"_s)->isEnabled());
     }
 
+    // The server's field errors stand under the fields they name, in its words; the
+    // name stops at the server's length.
+    void serverFieldErrorsOnTheirFields()
+    {
+        EditApp f;
+        f.backend().on(u"PATCH"_s, u"profile/"_s,
+                       Reply::jsonText(R"({"success":false,"message":"Invalid input.","errors":[)"
+                                       R"({"field":"full_name","message":"Use at most 120 characters."},)"
+                                       R"({"field":"email","message":"Enter a valid e-mail."}]})",
+                                       400));
+        f.open();
+        f.field(u"editProfileFullName"_s)->setText(QString());
+        f.type(u"editProfileFullName"_s, QString(130, u'a'));
+        QCOMPARE(f.field(u"editProfileFullName"_s)->text().size(), 120);
+        f.save();
+        QVERIFY(waitUntil([&] { return f.field(u"editProfileFullName"_s)->hasError(); }));
+        QCOMPARE(f.field(u"editProfileFullName"_s)->error(), u"Use at most 120 characters."_s);
+        QCOMPARE(f.field(u"editProfileEmail"_s)->error(), u"Enter a valid e-mail."_s);
+        QVERIFY(f.bar().isError());
+        QCOMPARE(f.bar().text(), u"Invalid input."_s);
+        QCOMPARE(f.harness.currentPage<EditProfileScreen>(), f.screen);
+    }
+
     // The avatar is re-encoded by the picker and sent under its bare file name.
     void avatarIsSentUnderItsBareFileName()
     {

@@ -375,7 +375,7 @@ private Q_SLOTS:
     }
 
     // The form's phone number in the international form when it is one, as typed
-    // otherwise; the password exactly as typed; blanks count as missing.
+    // otherwise; the password trimmed, as sign-in trims it; blanks count as missing.
     void createDriver_data()
     {
         QTest::addColumn<QString>("phone");
@@ -395,7 +395,7 @@ private Q_SLOTS:
         // The driver signs in with the number: one sign-in would refuse is refused on its field.
         QTest::newRow("five digits") << u" 12345 "_s << u"secret1"_s << QString() << u"phone"_s;
         QTest::newRow("landline") << u"+964 123 456 7890"_s << u"secret1"_s << QString() << u"phone"_s;
-        QTest::newRow("password keeps its blanks")
+        QTest::newRow("password trimmed as at sign-in")
             << u"07701234567"_s << u" pass word "_s << QString() << u"+9647701234567"_s;
         QTest::newRow("blank phone") << u"   "_s << u"secret1"_s << QString() << QString();
         QTest::newRow("blank password") << u"07701234567"_s << u"   "_s << QString() << QString();
@@ -444,7 +444,7 @@ private Q_SLOTS:
         QCOMPARE(f.backend().requests(u"POST"_s, companyDriversPath).first().jsonObject(),
                  QJsonObject({ { "full_name", "Ali Hassan" },
                                { "phone_number", sentPhone },
-                               { "password", password },
+                               { "password", password.trimmed() },
                                { "vehicle_type", "motorcycle" },
                                { "service_area", area } }));
         QVERIFY(waitUntil([&] { return sheet.isNull(); }));

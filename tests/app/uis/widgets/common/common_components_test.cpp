@@ -12,6 +12,8 @@
 #include "uis/widgets/common/product_skeleton_card.h"
 #include "uis/widgets/common/shimmer_effect.h"
 #include "uis/widgets/common/skeleton_loader.h"
+#include "uis/widgets/common/themed_label.h"
+#include "toolkit/server_text.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/translation_table.h"
@@ -237,6 +239,16 @@ private Q_SLOTS:
         QCOMPARE(banner.messageLabel()->text(), QStringLiteral("You are offline."));
         click(banner.retryButton());
         QCOMPARE(retries, 1);
+    }
+
+    // Every label made by ThemedLabel cuts a server's text that its screen did not.
+    void themedLabelsCutServerText()
+    {
+        QWidget page;
+        QLabel *label = ThemedLabel::create(TextRole::titleMedium, u"title"_s, &page, Tone::text);
+        label->setText(u"ك"_s.repeated(5 * 1024 * 1024));
+        QVERIFY(label->heightForWidth(320) > 0);
+        QCOMPARE(label->text().size(), servertext::fullLength);
     }
 
     void cardWithoutTapDoesNotReact()

@@ -23,9 +23,9 @@ using testsupport::waitUntil;
 namespace {
 
 // A tile of one colour, as PNG bytes.
-QByteArray tilePng(const QColor &color)
+QByteArray tilePng(const QColor &color, QSize size = QSize(256, 256))
 {
-    QImage image(256, 256, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -147,6 +147,43 @@ private Q_SLOTS:
         QVERIFY(loader.cached({ 2, 1, 1 }));
         const QImage drawn = view.grab().toImage();
         QCOMPARE(drawn.pixelColor(100, 100), QColor(Qt::green));
+    }
+
+    void tileSizes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("256, PNG") << QSize(256, 256) << QByteArray("PNG") << true;
+        QTest::newRow("512 of a high-density service") << QSize(512, 512) << QByteArray("PNG") << true;
+        QTest::newRow("a pixel wider") << QSize(513, 256) << QByteArray("PNG") << false;
+        QTest::newRow("a pixel taller, JPEG") << QSize(256, 513) << QByteArray("JPEG") << false;
+        QTest::newRow("5000 x 5000") << QSize(5000, 5000) << QByteArray("PNG") << false;
+    }
+
+    // A tile larger than a tile is refused from its header, before it is decoded: a few
+    // kilobytes of PNG can stand for a hundred megabytes of pixels.
+    void tileSizes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, taken);
+        TileService service;
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, format.constData()));
+        service.serve(Reply::bytes(bytes, "image/" + format.toLower()));
+        MapTileLoader loader;
+        QSignalSpy ready(&loader, &MapTileLoader::tileReady);
+        loader.want({ { 3, 1, 1 } });
+        QVERIFY(
+            waitUntil([&] { return service.backend.requestCount() == 1 && loader.requestsInFlight() == 0; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(loader.cached({ 3, 1, 1 }) != nullptr, taken);
+        QCOMPARE(ready.size(), taken ? 1 : 0);
     }
 
     void atMostTwoRequestsAtATime()
