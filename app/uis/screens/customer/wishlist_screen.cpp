@@ -17,6 +17,7 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
