@@ -124,15 +124,15 @@ QHash<QString, RouteWalk> routeWalks()
            r::merchantDrivers, r::merchantAds, r::merchantOrderRequests })
         walks[route] = { &merchant, none };
     walks[r::adminCustomerDetail]
-        = { &admin, [](const QUrl &b, const QString &t) {
+        = { &demoaccounts::admin, [](const QUrl &b, const QString &t) {
                return QVariant(idOf(firstRecord(backendCall(b, "GET", u"admin/customers/"_s, t))));
            } };
     walks[r::adminMerchantDetail]
-        = { &admin, [](const QUrl &b, const QString &t) {
+        = { &demoaccounts::admin, [](const QUrl &b, const QString &t) {
                return QVariant(idOf(firstRecord(backendCall(b, "GET", u"admin/merchants/"_s, t))));
            } };
-    walks[r::adminAdCampaigns] = { &admin, none };
-    walks[r::adminBroadcastNotifications] = { &admin, none };
+    walks[r::adminAdCampaigns] = { &demoaccounts::admin, none };
+    walks[r::adminBroadcastNotifications] = { &demoaccounts::admin, none };
     // The workspaces: walked section by section as each role's first page.
     for (const QString &route : { r::customer, r::merchant, r::driver, r::orderCompany, r::admin })
         walks[route] = { nullptr, none, "a workspace" };
