@@ -75,8 +75,12 @@ struct PictureSession
 NetworkImage::State showPicture(const QUrl &url)
 {
     NetworkImage image;
-    image.resize(40, 40);
+    // Laid out at its final size before it asks: a later resize would ask again and
+    // start a second download beside the one under test.
+    image.setFixedSize(40, 40);
     image.show();
+    if (!QTest::qWaitForWindowExposed(&image))
+        return NetworkImage::State::loading;
     image.setUrl(url);
     waitUntil([&] { return image.state() != NetworkImage::State::loading; });
     return image.state();

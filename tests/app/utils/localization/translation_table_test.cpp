@@ -157,7 +157,7 @@ private slots:
 
     void everyLanguageCarriesTheEnglishMarkers()
     {
-        const QSet<QString> knownMarkers { "@count", "@order", "@status", "@target", "@payment" };
+        const QSet<QString> knownMarkers { "@count", "@index", "@order", "@status", "@target", "@payment" };
         const QJsonObject english = texts(QStringLiteral("en"));
         QStringList faults;
         for (const QString &language : interfaceLanguages) {
