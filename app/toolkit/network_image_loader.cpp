@@ -286,14 +286,12 @@ void NetworkImageLoader::_get(const QUrl &url, const std::optional<QString> &tok
         QByteArray value = token->toUtf8();
         value.removeIf([](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
         request.setRawHeader("Authorization", "Bearer " + value);
-        // The token stays on the API's origin, and its answer off the disk.
+        // The token stays on the API's origin. A private answer is kept off the disk when it
+        // arrives (_finished); the public pictures the API serves are cached as any other.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::SameOriginRedirectPolicy);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    } else {
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     }
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     found->reply = _network->get(request);
     QNetworkReply *reply = found->reply;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
@@ -357,6 +355,12 @@ void NetworkImageLoader::_finished(QNetworkReply *reply)
         again.attempt = ++_attempts;
         detach(_getWithToken(url, again.attempt, true), "loading a private picture");
         return;
+    }
+    if (withToken) {
+        // An answer meant for this account alone ("private", "no-store") never stays on disk.
+        const QByteArray control = reply->rawHeader("Cache-Control").toLower();
+        if ((control.contains("private") || control.contains("no-store")) && _network->cache())
+            _network->cache()->remove(url);
     }
     const Download download = *found;
     _downloads.erase(found);

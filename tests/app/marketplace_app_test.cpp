@@ -267,8 +267,14 @@ private slots:
     {
         QFETCH(bool, byBanner);
         AppHarness harness;
-        harness.signInAs(AppHarness::user(u"customer"_s, true, u"u-5"_s));
-        harness.backend().once(u"GET"_s, "auth/me/", Reply::drop());
+        const QJsonObject user = AppHarness::user(u"customer"_s, true, u"u-5"_s);
+        harness.signInAs(user);
+        // The server is out of reach until the test says otherwise: a guest page's own
+        // request may otherwise come back first and restore the session on its way.
+        bool reachable = false;
+        harness.backend().on(u"GET"_s, "auth/me/", [&](const testsupport::RecordedRequest &) {
+            return reachable ? Reply::json(QJsonObject { { u"data"_s, user } }) : Reply::drop();
+        });
         harness.start();
         auto &auth = harness.read<AuthProvider>();
         QVERIFY(!auth.user());
@@ -280,6 +286,8 @@ private slots:
         QCOMPARE(kept->text(),
                  AppLocalizations(harness.read<LocaleProvider>().locale()).t(u"session_kept_offline"_s));
 
+        reachable = true;
+        const int asksBefore = harness.backend().requestCount(u"GET"_s, u"auth/me/"_s);
         if (byBanner) {
             auto *banner = testsupport::findChild<OfflineBanner>(&harness.app(), u"offlineBanner"_s);
             testsupport::click(banner->retryButton());
@@ -290,7 +298,7 @@ private slots:
         QVERIFY(waitUntil([&] { return auth.user().has_value(); }));
         QCOMPARE(auth.user()->id, u"u-5"_s);
         QVERIFY(!auth.isSessionKept());
-        QCOMPARE(harness.backend().requestCount(u"GET"_s, u"auth/me/"_s), 2);
+        QCOMPARE(harness.backend().requestCount(u"GET"_s, u"auth/me/"_s), asksBefore + 1);
     }
 
     // The assistant follows the signed-in user: a sign-out clears its conversation, a

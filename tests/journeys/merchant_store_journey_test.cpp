@@ -143,9 +143,12 @@ private Q_SLOTS:
                 std::chrono::seconds(20));
         runSync(store.merchant().assignOrderDriver(saleId, 0, u"self"_s, std::nullopt),
                 std::chrono::seconds(20));
-        for (const QString &status : { u"out_for_delivery"_s, u"delivered"_s })
+        // The store carries it and hands it over with the cash taken; the customer confirms the
+        // receipt, then the store confirms the cash.
+        for (const QString &status : { u"ready_for_pickup"_s, u"out_for_delivery"_s, u"handover_pending"_s })
             runSync(store.merchant().updateMerchantOrderStatus(saleId, status, QString()),
                     std::chrono::seconds(20));
+        runSync(customer.orders().confirmReceipt(saleId), std::chrono::seconds(20));
         runSync(store.merchant().confirmCashCollected(saleId, QString()), std::chrono::seconds(20));
 
         // Back as the owner: the merchant workspace.

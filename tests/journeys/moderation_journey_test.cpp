@@ -209,24 +209,31 @@ private Q_SLOTS:
             std::chrono::seconds(15)));
         QCOMPARE(testsupport::findChild<QLabel>(refund, u"adminRefundCardReason"_s)->text(),
                  u"Damaged item"_s);
-        // The money goes back only once the refund is approved.
+        // The money goes back only once the refund is approved. The journey decides the
+        // newest refund still requested: the seed also holds refunds already settled.
+        auto *refunds = window->findChild<RecordList *>(u"adminRefundsList"_s);
+        const auto statusAt = [&](int index) {
+            QWidget *row = refunds->rowWidget(index);
+            auto *label = row ? row->findChild<QLabel *>(u"adminRefundCardStatus"_s) : nullptr;
+            return label ? label->text() : QString();
+        };
+        int requested = -1;
+        QVERIFY(waitUntil([&] {
+            for (int i = 0; i < refunds->count() && requested < 0; ++i)
+                if (statusAt(i) == u"requested"_s)
+                    requested = i;
+            return requested >= 0;
+        }));
         const auto decide = [&](const QString &button, const QString &status) {
-            auto *list = window->findChild<RecordList *>(u"adminRefundsList"_s);
             QPushButton *press = nullptr;
             if (!waitUntil([&] {
-                    QWidget *row = list->rowWidget(0);
+                    QWidget *row = refunds->rowWidget(requested);
                     press = row ? row->findChild<QPushButton *>(button) : nullptr;
                     return press && press->isEnabled();
                 }))
                 return false;
             click(press);
-            return waitUntil(
-                [&] {
-                    QWidget *row = list->rowWidget(0);
-                    auto *label = row ? row->findChild<QLabel *>(u"adminRefundCardStatus"_s) : nullptr;
-                    return label && label->text() == status;
-                },
-                std::chrono::seconds(10));
+            return waitUntil([&] { return statusAt(requested) == status; }, std::chrono::seconds(10));
         };
         QVERIFY(decide(u"adminRefundCardApprove"_s, u"approved"_s));
         QVERIFY(decide(u"adminRefundCardProcessed"_s, u"processed"_s));
