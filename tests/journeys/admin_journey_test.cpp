@@ -166,12 +166,14 @@ private Q_SLOTS:
         }
         QVERIFY2(index >= 0, "the customer's notifications hold the broadcast");
         list->scrollToIndex(index);
+        const InAppNotificationModel broadcast = notifications.notifications().at(index);
         QVERIFY(waitUntil([&] {
             QWidget *row = list->rowWidget(index);
             auto *title = row ? row->findChild<QLabel *>(u"notificationCardTitle"_s) : nullptr;
             auto *body = row ? row->findChild<QLabel *>(u"notificationCardBody"_s) : nullptr;
-            return title && title->isVisible() && title->text() == u"Winter sale"_s && body
-                && body->text() == u"Half off on blankets this week."_s;
+            const AppLocalizations texts = AppLocalizations::of(list);
+            return title && title->isVisible() && title->text() == texts.notificationTitle(broadcast) && body
+                && body->text() == texts.notificationBody(broadcast);
         }));
     }
 };

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -225,7 +226,8 @@ public:
     void keepInView(QWidget *entry)
     {
         _selected = entry;
-        _showSelected();
+        // Once the new entries are laid out.
+        QTimer::singleShot(0, this, [this] { _showSelected(); });
     }
 
 protected:

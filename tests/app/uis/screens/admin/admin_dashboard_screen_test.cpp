@@ -94,6 +94,14 @@ struct Dashboard : AdminApp
         harness.settle();
     }
     QString field(const QString &name) { return testsupport::findChild<AppTextField>(sheet(), name)->text(); }
+    // The editor has read the stored settings and takes typing and a save.
+    bool editorReady()
+    {
+        return waitUntil([&] {
+            return sheet() && sheet()->isVisible()
+                && testsupport::findChild<QAbstractButton>(sheet(), u"adminCmsSave"_s)->isEnabled();
+        });
+    }
 };
 
 } // namespace
@@ -360,7 +368,7 @@ private Q_SLOTS:
         f.start();
         QVERIFY(f.showsPage());
         f.editBanner();
-        QVERIFY(waitUntil([&] { return f.sheet() && f.sheet()->isVisible(); }));
+        QVERIFY(f.editorReady());
         QCOMPARE(f.field(u"adminCmsTag"_s), QString());
         QCOMPARE(f.field(u"adminCmsBannerTitle"_s), QString());
         auto *tag = testsupport::findChild<AppTextField>(f.sheet(), u"adminCmsTag"_s);
@@ -402,7 +410,7 @@ private Q_SLOTS:
         QVERIFY(f.showsPage());
         QVERIFY(waitUntil([&] { return f.text(u"adminBannerTag"_s) == u"Eid"_s; }));
         f.editBanner();
-        QVERIFY(waitUntil([&] { return f.sheet() && f.sheet()->isVisible(); }));
+        QVERIFY(f.editorReady());
         QCOMPARE(f.field(u"adminCmsTag"_s), u"Eid"_s);
         QCOMPARE(f.field(u"adminCmsBannerTitle"_s), u"Eid sale"_s);
         QCOMPARE(f.field(u"adminCmsBody"_s), u"Half off"_s);
@@ -532,7 +540,7 @@ private Q_SLOTS:
         QVERIFY(f.idle());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_dashboard"_s, locale, dark).isEmpty());
         f.editBanner();
-        QVERIFY(waitUntil([&] { return f.sheet() && f.sheet()->isVisible(); }));
+        QVERIFY(f.editorReady());
         QTest::qWait(350);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_cms_sheet"_s, locale, dark).isEmpty());
     }
@@ -545,7 +553,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Dashboard f(locale, { 1280, 1000 });
-        f.backend().on(u"GET"_s, "admin/merchants/", Reply::json(QJsonArray { merchant(u"1"_s, u"pending"_s) }));
+        f.backend().on(u"GET"_s, "admin/merchants/",
+                       Reply::json(QJsonArray { merchant(u"1"_s, u"pending"_s) }));
         f.backend().on(u"GET"_s, "admin/dashboard/", Reply::error(503, u"503"_s));
         f.start();
         testsupport::setDark(f.harness, dark);
@@ -553,7 +562,8 @@ private Q_SLOTS:
         testsupport::runSync(f.harness.read<AdminProvider>().loadMerchants());
         QVERIFY(f.showsPage());
         f.harness.settle();
-        QVERIFY(!testsupport::grabLook(f.window(), u"admin_dashboard_figures_failed"_s, locale, dark).isEmpty());
+        QVERIFY(
+            !testsupport::grabLook(f.window(), u"admin_dashboard_figures_failed"_s, locale, dark).isEmpty());
         f.backend().on(u"GET"_s, "cms/settings/", Reply::error(503, u"503"_s));
         f.editBanner();
         QVERIFY(waitUntil([&] { return f.sheet() && f.sheet()->isVisible(); }));

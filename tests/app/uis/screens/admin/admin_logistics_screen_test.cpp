@@ -159,6 +159,9 @@ private Q_SLOTS:
         f.start();
         QVERIFY(f.idle());
         f.harness.read<AdminProvider>().reset();
+        // A driver held keeps the page itself from its loading state.
+        f.backend().on(u"GET"_s, driversPath,
+                       Reply::json(QJsonArray { driver(u"d1"_s, u"u1"_s, u"Karwan"_s) }));
         f.backend().on(u"GET"_s, shipmentsPath, Reply::json(array({ shipment(u"1"_s, u"in_transit"_s) })));
         f.backend().hold(u"GET"_s, shipmentsPath);
         f.backend().clearRequests();
@@ -167,7 +170,9 @@ private Q_SLOTS:
         f.harness.settle();
         QCOMPARE(f.state(u"adminShipments"_s), PageStates::State::loading);
         f.tab(AdminLogisticsScreen::driversTab);
-        QCOMPARE(f.state(u"adminDrivers"_s), PageStates::State::empty);
+        QCOMPARE(f.state(u"adminDrivers"_s), PageStates::State::content);
+        f.tab(AdminLogisticsScreen::companiesTab);
+        QCOMPARE(f.state(u"adminOrderCompanies"_s), PageStates::State::empty);
         f.tab(AdminLogisticsScreen::zonesTab);
         QCOMPARE(f.state(u"adminZones"_s), PageStates::State::loading);
         f.backend().stopHolding(u"GET"_s, shipmentsPath);
