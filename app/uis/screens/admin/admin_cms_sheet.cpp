@@ -13,6 +13,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -138,8 +139,25 @@ QCoro::Task<> AdminCmsSheet::_readStored()
         // Nothing could be typed while reading: the fields take what is stored now.
         _readDone = true;
         _fill(cms.settings());
+        _focusFirstFieldAfterRead();
     }
     markNeedsRebuild();
+}
+
+// The opening sheet gives the keyboard to its first field, but the fields are disabled
+// while the stored texts are read, so the focus went to the sheet around them. Once they
+// take typing again it goes to the first field, unless the user has put it elsewhere.
+void AdminCmsSheet::_focusFirstFieldAfterRead()
+{
+    for (QWidget *field :
+         std::initializer_list<QWidget *> { _tag, _bannerTitle, _body, _enabled, _announcement })
+        field->setEnabled(true);
+    const QWidget *focused = QApplication::focusWidget();
+    const ModalOverlay *sheet = ModalOverlay::of(this);
+    const bool focusLeftWithTheFields
+        = !focused || focused == this || focused == sheet || (sheet && !sheet->isAncestorOf(focused));
+    if (focusLeftWithTheFields && isVisible())
+        _tag->setFocus(Qt::OtherFocusReason);
 }
 
 CmsSettings AdminCmsSheet::entered() const

@@ -41,6 +41,7 @@ protected:
 private:
     QCoro::Task<> _save();
     QCoro::Task<> _readStored();
+    void _focusFirstFieldAfterRead();
     void _fill(const CmsSettings &settings);
 
     CmsSettings _initial;
