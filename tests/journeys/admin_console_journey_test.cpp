@@ -2,6 +2,7 @@
 #include "providers/admin_provider.h"
 #include "support/channel_fakes.h"
 #include "support/test_registry.h"
+#include "toolkit/message_bar.h"
 #include "toolkit/record_list.h"
 #include "toolkit/tab_bar.h"
 #include "toolkit/tap_widget.h"
@@ -81,6 +82,24 @@ QString invoiceFileText(const QByteArray &pdf, const QString &name)
                   { u"-enc"_s, u"UTF-8"_s, file.fileName(), u"-"_s });
     process.waitForFinished(20000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Text read back from a PDF compared as letters: the reader gives Arabic in its shaped
+// (presentation) forms, with direction marks and spaces between the glyph runs of a word.
+QString invoiceLetters(const QString &text)
+{
+    QString letters;
+    for (const QChar c : text.normalized(QString::NormalizationForm_KC))
+        if (!c.isSpace() && c.category() != QChar::Other_Format)
+            letters.append(c);
+    return letters;
+}
+
+// The message the window shows, or nothing.
+QString shownMessage(const QWidget *window)
+{
+    const MessageBar &bar = MessageBar::of(window);
+    return bar.isShowing() ? bar.text() : QString();
 }
 
 // Waits for the logistics tab `tab` to show its list with at least one row.
@@ -165,7 +184,8 @@ private Q_SLOTS:
         QVERIFY2(order != orders.end(), qPrintable(orderId));
         const QString text = invoiceFileText(job.bytes, job.name);
         QVERIFY2(text.contains(u"Order ID: #"_s + orderId.toUpper()), qPrintable(text));
-        QVERIFY2(text.contains(order->merchantName), qPrintable(text));
+        QVERIFY(!order->merchantName.isEmpty());
+        QVERIFY2(invoiceLetters(text).contains(invoiceLetters(order->merchantName)), qPrintable(text));
     }
 
     void logisticsSheetsAndADriverApplication()
@@ -237,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(companySheet);
         QVERIFY(pressWhenReady(companySheet, u"adminOrderCompanySheetDelete"_s));
         QVERIFY(answerYes(window));
-        QVERIFY(sheetClosed<AdminOrderCompanySheet>(window));
+        QVERIFY2(sheetClosed<AdminOrderCompanySheet>(window), qPrintable(shownMessage(window)));
         QVERIFY(heldWith(app, u"admin/order-companies/"_s, u"name"_s, u"Journey Couriers"_s).isEmpty());
 
         // A delivery zone.
