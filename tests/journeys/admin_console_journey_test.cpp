@@ -242,9 +242,10 @@ private Q_SLOTS:
         typeInto(companySheet, u"adminOrderCompanySheetLoginPhone"_s, u"0750 444 3434"_s);
         typeInto(companySheet, u"adminOrderCompanySheetPassword"_s, u"journey-pass"_s);
         typeInto(companySheet, u"adminOrderCompanySheetName"_s, u"Journey Couriers"_s);
+        typeInto(companySheet, u"adminOrderCompanySheetPhone"_s, u"0750 444 5656"_s);
         typeInto(companySheet, u"adminOrderCompanySheetArea"_s, u"Duhok"_s);
         QVERIFY(pressWhenReady(companySheet, u"adminOrderCompanySheetSave"_s));
-        QVERIFY(sheetClosed<AdminOrderCompanySheet>(window));
+        QVERIFY2(sheetClosed<AdminOrderCompanySheet>(window), qPrintable(shownMessage(window)));
         QVERIFY(!heldWith(app, u"admin/order-companies/"_s, u"name"_s, u"Journey Couriers"_s).isEmpty());
         RecordList *companies = window->findChild<RecordList *>(u"adminOrderCompaniesList"_s);
         QVERIFY(waitUntil([&] {
