@@ -372,6 +372,9 @@ private Q_SLOTS:
         QCOMPARE(f.field(u"adminCmsTag"_s), QString());
         QCOMPARE(f.field(u"adminCmsBannerTitle"_s), QString());
         auto *tag = testsupport::findChild<AppTextField>(f.sheet(), u"adminCmsTag"_s);
+        // The first field has the keyboard once the read is done (the fields were disabled
+        // during it), and with it the default shows as the hint.
+        QVERIFY(tag->lineEdit()->hasFocus());
         QCOMPARE(tag->lineEdit()->placeholderText(), u"Platform update"_s);
 
         click(f.sheet(), u"adminCmsSave"_s);
