@@ -203,7 +203,11 @@ private Q_SLOTS:
         f.backend().stopHolding(u"GET"_s, driversPath);
         QVERIFY(f.idle());
         QCOMPARE(f.state(u"adminDrivers"_s), PageStates::State::empty);
-        QCOMPARE(message(f.screen()), QString());
+        // Neither the tab nor the window's message bar takes the dashboard's failure; the
+        // drivers' own load succeeded. (The bar is shared by the whole window, so only the
+        // other operation's failure is looked for there.)
+        QVERIFY(!admin.loadError(AdminProvider::Held::drivers));
+        QVERIFY2(!message(f.screen()).contains(u"Dashboard down"_s), qPrintable(message(f.screen())));
     }
 
     // Leaving the section during the start stops the loads not yet started.
