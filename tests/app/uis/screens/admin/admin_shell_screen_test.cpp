@@ -216,6 +216,7 @@ private Q_SLOTS:
         QVERIFY(railView.contains(entries[section]));
         QVERIFY(window->rect().contains(railView));
         if (height >= 720) {
+            testsupport::setDark(f.harness, false);
             QVERIFY(!testsupport::grabLook(window, u"admin_shell_rail"_s, locale, false).isEmpty());
             testsupport::setDark(f.harness, true);
             QVERIFY(!testsupport::grabLook(window, u"admin_shell_rail"_s, locale, true).isEmpty());
