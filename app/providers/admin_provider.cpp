@@ -61,13 +61,45 @@ QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch p
         break;
     case Reload::dashboard:
         co_await operation.reloadAfterChange(
-            &_dashboard, [this] { return _repository.getDashboard(); }, OnFailure::record);
+            &_dashboard, [this] { return _tracked(Held::dashboard, _repository.getDashboard()); },
+            OnFailure::record);
         break;
     case Reload::drivers:
         co_await operation.reloadAfterChange(
-            &_drivers, [this] { return _repository.listDrivers(); }, OnFailure::record);
+            &_drivers, [this] { return _tracked(Held::drivers, _repository.listDrivers()); },
+            OnFailure::record);
         break;
     }
+}
+
+template<class T> QCoro::Task<T> AdminProvider::_tracked(Held held, QCoro::Task<T> request)
+{
+    const quint64 session = _heldSession;
+    try {
+        T answer = co_await std::move(request);
+        if (session == _heldSession)
+            _settle(held, nullptr);
+        co_return answer;
+    } catch (...) {
+        if (session == _heldSession)
+            _settle(held, std::current_exception());
+        throw;
+    }
+}
+
+void AdminProvider::_settle(Held held, const std::exception_ptr &failure)
+{
+    if (failure) {
+        _loadErrors[size_t(held)] = ProviderBase::_failureText(failure);
+        return;
+    }
+    _loadErrors[size_t(held)].reset();
+    _answered[size_t(held)] = true;
+}
+
+std::optional<QString> AdminProvider::loadError(Held held) const
+{
+    return _loadErrors[size_t(held)];
 }
 
 template<class T>
@@ -89,82 +121,92 @@ QCoro::Task<> AdminProvider::_delete(ListOf<T> list, QString id, std::function<Q
 
 QCoro::Task<> AdminProvider::loadCustomers()
 {
-    return _load(_flags(), &_customers, OnFailure::record, [this] { return _repository.listCustomers(); });
+    return _load(_flags(), &_customers, OnFailure::record,
+                 [this] { return _tracked(Held::customers, _repository.listCustomers()); });
 }
 
 QCoro::Task<> AdminProvider::loadMerchants()
 {
-    return _load(_flags(), &_merchants, OnFailure::record, [this] { return _repository.listMerchants(); });
+    return _load(_flags(), &_merchants, OnFailure::record,
+                 [this] { return _tracked(Held::merchants, _repository.listMerchants()); });
 }
 
 QCoro::Task<> AdminProvider::loadOrders()
 {
-    return _load(_flags(), &_orders, OnFailure::record, [this] { return _repository.listOrders(); });
+    return _load(_flags(), &_orders, OnFailure::record,
+                 [this] { return _tracked(Held::orders, _repository.listOrders()); });
 }
 
 QCoro::Task<> AdminProvider::loadRefunds()
 {
-    return _load(_flags(), &_refunds, OnFailure::record, [this] { return _repository.listRefunds(); });
+    return _load(_flags(), &_refunds, OnFailure::record,
+                 [this] { return _tracked(Held::refunds, _repository.listRefunds()); });
 }
 
 QCoro::Task<> AdminProvider::loadPayouts()
 {
-    return _load(_flags(), &_payouts, OnFailure::record, [this] { return _repository.listPayouts(); });
+    return _load(_flags(), &_payouts, OnFailure::record,
+                 [this] { return _tracked(Held::payouts, _repository.listPayouts()); });
 }
 
 QCoro::Task<> AdminProvider::loadSupportTickets()
 {
     return _load(_flags(), &_supportTickets, OnFailure::record,
-                 [this] { return _repository.listSupportTickets(); });
+                 [this] { return _tracked(Held::supportTickets, _repository.listSupportTickets()); });
 }
 
 QCoro::Task<> AdminProvider::loadCategories()
 {
-    return _load(_flags(), &_categories, OnFailure::record, [this] { return _repository.listCategories(); });
+    return _load(_flags(), &_categories, OnFailure::record,
+                 [this] { return _tracked(Held::categories, _repository.listCategories()); });
 }
 
 QCoro::Task<> AdminProvider::loadBrands()
 {
-    return _load(_flags(), &_brands, OnFailure::record, [this] { return _repository.listBrands(); });
+    return _load(_flags(), &_brands, OnFailure::record,
+                 [this] { return _tracked(Held::brands, _repository.listBrands()); });
 }
 
 QCoro::Task<> AdminProvider::loadCoupons()
 {
-    return _load(_flags(), &_coupons, OnFailure::record, [this] { return _repository.listCoupons(); });
+    return _load(_flags(), &_coupons, OnFailure::record,
+                 [this] { return _tracked(Held::coupons, _repository.listCoupons()); });
 }
 
 QCoro::Task<> AdminProvider::loadShipments()
 {
-    return _load(_flags(), &_shipments, OnFailure::record, [this] { return _repository.listShipments(); });
+    return _load(_flags(), &_shipments, OnFailure::record,
+                 [this] { return _tracked(Held::shipments, _repository.listShipments()); });
 }
 
 QCoro::Task<> AdminProvider::loadDrivers()
 {
-    return _load(_flags(), &_drivers, OnFailure::record, [this] { return _repository.listDrivers(); });
+    return _load(_flags(), &_drivers, OnFailure::record,
+                 [this] { return _tracked(Held::drivers, _repository.listDrivers()); });
 }
 
 QCoro::Task<> AdminProvider::loadOrderCompanies()
 {
     return _load(_flags(), &_orderCompanies, OnFailure::record,
-                 [this] { return _repository.listOrderCompanies(); });
+                 [this] { return _tracked(Held::orderCompanies, _repository.listOrderCompanies()); });
 }
 
 QCoro::Task<> AdminProvider::loadDriverApplications()
 {
     return _load(_flags(), &_driverApplications, OnFailure::record,
-                 [this] { return _repository.listDriverApplications(); });
+                 [this] { return _tracked(Held::driverApplications, _repository.listDriverApplications()); });
 }
 
 QCoro::Task<> AdminProvider::loadDeliveryZones()
 {
     return _load(_flags(), &_deliveryZones, OnFailure::record,
-                 [this] { return _repository.listDeliveryZones(); });
+                 [this] { return _tracked(Held::deliveryZones, _repository.listDeliveryZones()); });
 }
 
 QCoro::Task<> AdminProvider::loadAdCampaigns()
 {
     return _load(_flags(), &_adCampaigns, OnFailure::record,
-                 [this] { return _repository.listAdCampaigns(); });
+                 [this] { return _tracked(Held::adCampaigns, _repository.listAdCampaigns()); });
 }
 
 QCoro::Task<> AdminProvider::loadCatalogue()
@@ -176,8 +218,10 @@ QCoro::Task<> AdminProvider::loadCatalogue()
     const JoinedLoad::Run run = _catalogueLoad.start();
     Operation operation(*this, _flags());
     const quint64 asked = _asking();
-    auto [categories, merchants, brands] = co_await whenEachSettled(
-        _repository.listCategories(), _repository.listMerchants(), _repository.listBrands());
+    auto [categories, merchants, brands]
+        = co_await whenEachSettled(_tracked(Held::categories, _repository.listCategories()),
+                                   _tracked(Held::merchants, _repository.listMerchants()),
+                                   _tracked(Held::brands, _repository.listBrands()));
     if (operation.stale())
         co_return;
     // Each list is its own load: one that failed keeps its value, the others are taken.
@@ -209,6 +253,7 @@ QCoro::Task<> AdminProvider::refreshAll()
     const JoinedLoad::Run run = _refreshing.start();
     Operation operation(*this, _flags());
     const quint64 asked = _asking();
+    QList<std::pair<Held, std::exception_ptr>> failures;
     try {
         // Asked together; the answers are taken in this order, so the failure reported
         // is the first in it, and nothing is assigned unless all of them arrived.
@@ -223,6 +268,25 @@ QCoro::Task<> AdminProvider::refreshAll()
                 _repository.listDeliveryZones(), _repository.listAdCampaigns());
         if (operation.stale())
             co_return;
+        const auto note = [&failures](Held held, const auto &settled) {
+            if (settled.failed())
+                failures.append({ held, settled.failure() });
+        };
+        note(Held::customers, customers);
+        note(Held::merchants, merchants);
+        note(Held::orders, orders);
+        note(Held::refunds, refunds);
+        note(Held::payouts, payouts);
+        note(Held::supportTickets, supportTickets);
+        note(Held::categories, categories);
+        note(Held::brands, brands);
+        note(Held::coupons, coupons);
+        note(Held::shipments, shipments);
+        note(Held::drivers, drivers);
+        note(Held::orderCompanies, orderCompanies);
+        note(Held::driverApplications, driverApplications);
+        note(Held::deliveryZones, deliveryZones);
+        note(Held::adCampaigns, adCampaigns);
         AdminDashboardModel newDashboard = dashboard.take();
         QList<AdminCustomerModel> newCustomers = customers.take();
         QList<AdminMerchantModel> newMerchants = merchants.take();
@@ -269,7 +333,16 @@ QCoro::Task<> AdminProvider::refreshAll()
         put(_driverApplications, newDriverApplications);
         put(_deliveryZones, newDeliveryZones);
         put(_adCampaigns, newAdCampaigns);
+        for (int held = int(Held::dashboard); held <= int(Held::adCampaigns); ++held)
+            _settle(Held(held), nullptr);
     } catch (...) {
+        // Each list that failed has its own failure; the figures, which only this loads,
+        // were not taken either way.
+        if (!operation.stale()) {
+            for (const auto &[held, failure] : failures)
+                _settle(held, failure);
+            _settle(Held::dashboard, std::current_exception());
+        }
         operation.fail(OnFailure::record);
     }
 }
@@ -283,8 +356,10 @@ QCoro::Task<> AdminProvider::loadBroadcastAudience()
     const quint64 asked = _asking();
     try {
         auto [customers, merchants, drivers, orderCompanies]
-            = co_await whenAllSettled(_repository.listCustomers(), _repository.listMerchants(),
-                                      _repository.listDrivers(), _repository.listOrderCompanies());
+            = co_await whenAllSettled(_tracked(Held::customers, _repository.listCustomers()),
+                                      _tracked(Held::merchants, _repository.listMerchants()),
+                                      _tracked(Held::drivers, _repository.listDrivers()),
+                                      _tracked(Held::orderCompanies, _repository.listOrderCompanies()));
         if (operation.stale() || generation != _audienceGeneration)
             co_return;
         if (_current(&_customers, asked))
@@ -644,6 +719,9 @@ void AdminProvider::_clearUserState()
     _loading.set(false);
     _errorMessage.reset();
     _lastFailure.reset();
+    _loadErrors.fill(std::nullopt);
+    _answered.fill(false);
+    ++_heldSession;
 }
 
 QString AdminProvider::_failureText(const std::exception_ptr &failure) const

@@ -9,13 +9,15 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <array>
 #include <functional>
 #include <optional>
 
 class AdminRepository;
 
 // The administration console's state: the dashboard, fifteen lists, one busy flag and
-// the last failure's text. Every operation runs in one frame that raises the flag and
+// the last failure's text (whichever operation failed last), beside each list's own load
+// failure (loadError()). Every operation runs in one frame that raises the flag and
 // clears the text at its start, records a failure's text, and lowers the flag at its
 // end (two notifications per operation). Loads keep the old state and do not pass
 // their failure on; changes pass it on. A change patches its list with the record the
@@ -57,6 +59,33 @@ public:
         bool networkError = false;
     };
     const std::optional<FailureKind> &lastFailure() const { return _lastFailure; }
+
+    // What each load fills, one by one. A page that shows one of them asks about its own
+    // load only, never about whatever failed last.
+    enum class Held {
+        dashboard,
+        customers,
+        merchants,
+        orders,
+        refunds,
+        payouts,
+        supportTickets,
+        categories,
+        brands,
+        coupons,
+        shipments,
+        drivers,
+        orderCompanies,
+        driverApplications,
+        deliveryZones,
+        adCampaigns,
+    };
+    // The text of the failure of the latest load of `held`, until a load of it answers.
+    // The dashboard has no load of its own: a failed refreshAll() is its failure.
+    std::optional<QString> loadError(Held held) const;
+    // Whether a load of `held` has answered since the user signed in: before that, an
+    // empty list or a zero figure says nothing about the server.
+    bool hasAnswered(Held held) const { return _answered[size_t(held)]; }
 
     // Loads: a failure is recorded, the list keeps its value.
     QCoro::Task<> loadCustomers();
@@ -166,6 +195,9 @@ private:
     template<class T>
     QCoro::Task<> _change(ListOf<T> list, Request<T> request, Patch patch, QString id, Reload reload,
                           std::function<void(QList<T> &)> sort = {});
+    // `request`'s answer or failure noted as the latest load of `held`, then passed on.
+    template<class T> QCoro::Task<T> _tracked(Held held, QCoro::Task<T> request);
+    void _settle(Held held, const std::exception_ptr &failure);
     template<class T>
     QCoro::Task<> _delete(ListOf<T> list, QString id, std::function<QCoro::Task<>()> request);
 
@@ -189,6 +221,10 @@ private:
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
     quint64 _audienceGeneration = 0; // the latest loadBroadcastAudience()
     std::optional<QString> _errorMessage;
+    static constexpr size_t heldCount = size_t(Held::adCampaigns) + 1;
+    std::array<std::optional<QString>, heldCount> _loadErrors;
+    std::array<bool, heldCount> _answered {};
+    quint64 _heldSession = 0; // advanced by a change of user: older answers note nothing
     // Set whenever a failure's text is recorded (the frame asks for the text then).
     mutable std::optional<FailureKind> _lastFailure;
     JoinedLoad _refreshing;

@@ -29,6 +29,14 @@ QCoro::Task<> CmsProvider::initialize()
     notifyListeners();
 }
 
+QCoro::Task<> CmsProvider::reload()
+{
+    const QJsonObject answer = co_await _repository.getSettings();
+    _settings = answer.isEmpty() ? CmsSettings() : CmsSettings::fromJson(answer);
+    notifyListeners();
+    co_await _localStorage.persistCmsSettings(_settings.toJson());
+}
+
 QCoro::Task<> CmsProvider::update(CmsSettings settings)
 {
     const QJsonObject answer = co_await _repository.updateSettings(settings.toJson());

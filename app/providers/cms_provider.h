@@ -26,6 +26,10 @@ public:
     // which replace the copy. A failure of the server step is swallowed. Always notifies
     // at the end.
     QCoro::Task<> initialize();
+    // Asks the server for the settings now and adopts them (an editor starts from what is
+    // stored, which another administrator may have changed since start-up). A failure is
+    // raised and changes nothing.
+    QCoro::Task<> reload();
     // Saves the settings on the server and shows what the server answered (not what was
     // sent), then keeps it as the device's copy. A refusal is raised and changes nothing.
     QCoro::Task<> update(CmsSettings settings);

@@ -1,21 +1,23 @@
 #include "journey_harness.h"
 #include "providers/admin_provider.h"
-#include "providers/cms_provider.h"
 #include "providers/notifications_provider.h"
-#include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/message_bar.h"
+#include "toolkit/record_list.h"
 #include "uis/screens/admin/admin_broadcast_notifications_screen.h"
 #include "uis/screens/admin/admin_cms_sheet.h"
 #include "uis/screens/admin/admin_dashboard_screen.h"
 #include "uis/screens/admin/admin_shell_screen.h"
+#include "uis/screens/customer/customer_shell_screen.h"
+#include "uis/screens/customer/notifications_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/stat_tile.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,7 +34,8 @@ using testsupport::click;
 using testsupport::waitUntil;
 
 // The demo administrator reads the figures the demo backend works out, edits the home
-// banner, and sends a notification to every customer; the demo customer then has it.
+// banner with an announcement, and sends a notification to every customer; the demo
+// customer then sees both on their own screens.
 class AdminJourneyTest : public QObject
 {
     Q_OBJECT
@@ -75,15 +78,24 @@ private Q_SLOTS:
                  MoneyFormatter::formatIqd(qint64(figures.value(u"gmv_minor"_s).toDouble()), u"en"_s));
         QCOMPARE(metric(u"admin_open_support"_s), QString::number(figures.value(u"support_open"_s).toInt()));
 
-        // The banner: edit the title and save.
+        // The banner: the editor reads what is stored, then the title and an
+        // announcement for the customers' home are typed and saved.
         click(window, u"adminBannerEdit"_s);
         AdminCmsSheet *sheet = nullptr;
         QVERIFY(
             waitUntil([&] { return (sheet = window->findChild<AdminCmsSheet *>()) && sheet->isVisible(); }));
+        auto *save = testsupport::findChild<QWidget>(sheet, u"adminCmsSave"_s);
+        QVERIFY(waitUntil([&] { return save->isEnabled(); }, std::chrono::seconds(10)));
         testsupport::typeText(
             testsupport::findChild<AppTextField>(sheet, u"adminCmsBannerTitle"_s)->lineEdit(),
             u"Winter sale across Iraq"_s);
-        click(sheet, u"adminCmsSave"_s);
+        auto *announce = testsupport::findChild<QAbstractButton>(sheet, u"adminCmsAnnouncementEnabled"_s);
+        if (!announce->isChecked())
+            click(announce);
+        testsupport::typeText(
+            testsupport::findChild<AppTextField>(sheet, u"adminCmsAnnouncement"_s)->editor(),
+            u"Blankets half off until Friday"_s);
+        QVERIFY(pressWhenReady(sheet, u"adminCmsSave"_s));
         QVERIFY(waitUntil([&] { return !window->findChild<AdminCmsSheet *>(); }, std::chrono::seconds(10)));
         QVERIFY(waitUntil([&] {
             return testsupport::findChild<QLabel>(window, u"adminBannerTitle"_s)->text()
@@ -117,25 +129,52 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return bar.isShowing() && bar.isSuccess(); }, std::chrono::seconds(10)));
         QVERIFY2(bar.text().contains(u"(Sent to: "_s), qPrintable(bar.text()));
 
-        // Sign out after the question, then the demo customer signs in.
+        // Sign out after the question; the demo customer then signs in on a device of
+        // their own (the application started afresh).
         click(shell, u"adminShellLogout"_s);
         QVERIFY(waitUntil([&] { return (confirm = window->findChild<QWidget *>(u"confirmDialog"_s)); }));
         click(confirm, u"confirmYes"_s);
         auto &auth = app.harness().read<AuthProvider>();
         QVERIFY(waitUntil([&] { return !auth.user().has_value(); }, std::chrono::seconds(10)));
+        app.restart();
         QVERIFY(app.signIn(demoaccounts::customer));
+        window = app.harness().window();
 
-        // The customer's own requests: the notifications list holds the broadcast, and the
-        // content settings the home page shows carry the new banner.
+        // The customer's home shows the announcement.
+        auto *customerShell = app.waitFor<CustomerShellScreen>();
+        QVERIFY(customerShell);
+        QVERIFY(waitUntil(
+            [&] {
+                auto *text = window->findChild<QLabel *>(u"homeAnnouncementText"_s);
+                return text && text->isVisible() && text->text() == u"Blankets half off until Friday"_s;
+            },
+            std::chrono::seconds(15)));
+
+        // The bell opens the notifications page, which lists the broadcast.
+        click(customerShell, u"customerShellNotifications"_s);
+        auto *notificationsPage = app.waitFor<NotificationsScreen>();
+        QVERIFY(notificationsPage);
         auto &notifications = app.harness().read<NotificationsProvider>();
-        runSync(notifications.load());
-        bool received = false;
-        for (const InAppNotificationModel &notification : notifications.notifications())
-            received = received || (notification.title == u"Winter sale"_s);
-        QVERIFY(received);
-        auto &cms = app.harness().read<CmsProvider>();
-        runSync(cms.initialize());
-        QCOMPARE(cms.settings().bannerTitle, u"Winter sale across Iraq"_s);
+        auto *list = testsupport::findChild<RecordList>(notificationsPage, u"notificationsList"_s);
+        QVERIFY(
+            waitUntil([&] { return list->isVisible() && list->count() > 0 && !notifications.isLoading(); },
+                      std::chrono::seconds(15)));
+        int index = -1;
+        for (int i = 0; i < notifications.notifications().size() && index < 0; ++i) {
+            if (notifications.notifications().at(i).title == u"Winter sale"_s)
+                index = i;
+        }
+        QVERIFY2(index >= 0, "the customer's notifications hold the broadcast");
+        list->scrollToIndex(index);
+        const InAppNotificationModel broadcast = notifications.notifications().at(index);
+        QVERIFY(waitUntil([&] {
+            QWidget *row = list->rowWidget(index);
+            auto *title = row ? row->findChild<QLabel *>(u"notificationCardTitle"_s) : nullptr;
+            auto *body = row ? row->findChild<QLabel *>(u"notificationCardBody"_s) : nullptr;
+            const AppLocalizations texts = AppLocalizations::of(list);
+            return title && title->isVisible() && title->text() == texts.notificationTitle(broadcast) && body
+                && body->text() == texts.notificationBody(broadcast);
+        }));
     }
 };
 

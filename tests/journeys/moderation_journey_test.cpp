@@ -15,9 +15,12 @@
 #include "uis/screens/admin/admin_merchants_screen.h"
 #include "uis/screens/admin/admin_refunds_screen.h"
 #include "uis/screens/admin/admin_shell_screen.h"
+#include "uis/screens/customer/cart_screen.h"
+#include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
+#include "utils/helpers/money_formatter.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -68,7 +71,7 @@ QWidget *builtRowWith(QWidget *window, const QString &list, const QString &label
 
 // The demo administrator approves the store waiting for review, creates a 10 % coupon,
 // approves a waiting ad campaign and approves a refund, then marks it processed; the demo customer then
-// redeems the coupon in the cart.
+// redeems the coupon on the cart page.
 class ModerationJourneyTest : public QObject
 {
     Q_OBJECT
@@ -239,9 +242,8 @@ private Q_SLOTS:
         QVERIFY(decide(u"adminRefundCardProcessed"_s, u"processed"_s));
         QCOMPARE(processedRefunds(), processedBefore + 1);
 
-        // 5. Signed out after the question; the demo customer redeems the coupon. The cart
-        // page is not part of this version yet: the code goes in through the cart's
-        // provider as the page would send it.
+        // 5. Signed out after the question; the demo customer redeems the coupon on the
+        // cart page.
         click(shell, u"adminShellLogout"_s);
         QWidget *confirm = nullptr;
         QVERIFY(waitUntil([&] { return (confirm = window->findChild<QWidget *>(u"confirmDialog"_s)); }));
@@ -250,13 +252,29 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !auth.user().has_value(); }, std::chrono::seconds(10)));
         QVERIFY(app.signIn(demoaccounts::customer));
         auto &cart = app.harness().read<CartProvider>();
+        // Something to buy first (adding from the shop is the buying journey's part).
         runSync(cart.loadCart());
         if (cart.cart().items.isEmpty())
             runSync(cart.addItem(u"p-001"_s, 2, u"v-001-1"_s));
-        runSync(cart.applyCoupon(u"journey10"_s));
-        QCOMPARE(cart.cart().couponCode.value_or(QString()).toUpper(), u"JOURNEY10"_s);
+        auto *customerShell = app.waitFor<CustomerShellScreen>();
+        QVERIFY(customerShell);
+        click(customerShell, u"customerShellCart"_s);
+        auto *cartPage = app.waitFor<CartScreen>();
+        QVERIFY(cartPage);
+        QVERIFY(waitUntil([&] { return cartPage->list()->count() > 0; }, std::chrono::seconds(10)));
+        testsupport::typeText(
+            testsupport::findChild<AppTextField>(cartPage, u"cartCouponField"_s)->lineEdit(), u"journey10"_s);
+        QVERIFY(pressWhenReady(cartPage, u"cartCouponButton"_s));
+        auto *applied = testsupport::findChild<QLabel>(cartPage, u"cartAppliedCoupon"_s);
+        auto *discount = testsupport::findChild<QLabel>(cartPage, u"cartDiscount"_s);
+        QVERIFY(waitUntil(
+            [&] { return applied->text().toUpper().contains(u"JOURNEY10"_s) && discount->isVisible(); },
+            std::chrono::seconds(10)));
         QVERIFY(cart.cart().subtotalMinor > 0);
         QCOMPARE(cart.cart().discountMinor, cart.cart().subtotalMinor / 10);
+        QVERIFY2(discount->text().contains(
+                     MoneyFormatter::format(cart.cart().discountMinor, cart.cart().currency, u"en"_s)),
+                 qPrintable(discount->text()));
     }
 };
 

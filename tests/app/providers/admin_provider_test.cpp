@@ -609,6 +609,59 @@ private Q_SLOTS:
         QCOMPARE(idsOf(f.provider.coupons()), QStringLiteral("k1"));
         QCOMPARE(f.log.seen(), (QStringList { "loading:-", "idle:Coupons down" }));
     }
+
+    // Each list keeps its own load's failure: another operation failing meanwhile (a
+    // dashboard reload after a change) is not the list's, a later good load clears it,
+    // and a list counts as answered only once a load of it answered.
+    void eachListKeepsItsOwnLoadFailure()
+    {
+        using Held = AdminProvider::Held;
+        Admin f;
+        QVERIFY(!f.provider.hasAnswered(Held::drivers));
+        f.backend.on("GET", "admin/drivers/", Reply::json(QJsonArray {}));
+        f.backend.hold("GET", "admin/drivers/");
+        f.backend.on("GET", "admin/dashboard/", Reply::error(500, "Dashboard down"));
+        f.backend.on("PATCH", "admin/refunds/r1/", Reply::json(withId("r1")));
+        auto drivers = f.provider.loadDrivers();
+        QVERIFY(f.backend.waitForRequests("GET", "admin/drivers/", 1));
+        runSync(f.provider.updateRefund("r1", "approved"));
+        f.backend.stopHolding("GET", "admin/drivers/");
+        runSync(std::move(drivers));
+        QCOMPARE(f.provider.errorMessage(), std::optional<QString>("Dashboard down"));
+        QVERIFY(!f.provider.loadError(Held::drivers));
+        QVERIFY(f.provider.hasAnswered(Held::drivers));
+        QCOMPARE(f.provider.loadError(Held::dashboard), std::optional<QString>("Dashboard down"));
+        QVERIFY(!f.provider.hasAnswered(Held::dashboard));
+
+        f.backend.on("GET", "admin/shipments/", Reply::error(503, "Shipments down"));
+        runSync(f.provider.loadShipments());
+        QCOMPARE(f.provider.loadError(Held::shipments), std::optional<QString>("Shipments down"));
+        QVERIFY(!f.provider.hasAnswered(Held::shipments));
+        QVERIFY(!f.provider.loadError(Held::drivers));
+        f.backend.on("GET", "admin/shipments/", Reply::json(QJsonArray {}));
+        runSync(f.provider.loadShipments());
+        QVERIFY(!f.provider.loadError(Held::shipments));
+        QVERIFY(f.provider.hasAnswered(Held::shipments));
+
+        // A failed refresh: the failing list has its own failure, the figures the
+        // refresh's; nothing else is marked.
+        f.serveAll(QStringLiteral("new"));
+        f.backend.on("GET", "admin/coupons/", Reply::error(503, "Coupons down"));
+        runSync(f.provider.refreshAll());
+        QCOMPARE(f.provider.loadError(Held::coupons), std::optional<QString>("Coupons down"));
+        QCOMPARE(f.provider.loadError(Held::dashboard), std::optional<QString>("Coupons down"));
+        QVERIFY(!f.provider.loadError(Held::orders));
+        QVERIFY(!f.provider.hasAnswered(Held::orders));
+        f.backend.on("GET", "admin/coupons/", Reply::json(QJsonArray {}));
+        runSync(f.provider.refreshAll());
+        QVERIFY(!f.provider.loadError(Held::dashboard));
+        QVERIFY(f.provider.hasAnswered(Held::dashboard) && f.provider.hasAnswered(Held::orders));
+
+        // A new user starts with nothing answered and no failures.
+        f.provider.reset();
+        QVERIFY(!f.provider.hasAnswered(Held::orders));
+        QVERIFY(!f.provider.loadError(Held::coupons));
+    }
 };
 
 KESTOVA_TEST(AdminProviderTest)

@@ -24,6 +24,7 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QHBoxLayout>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -174,8 +175,15 @@ void AdminBroadcastNotificationsScreen::build()
     _roleError = errorLine(u"adminBroadcastRoleError"_s);
     form->addWidget(_roleError);
 
+    // The field's name stays over it while typing (the hint goes), as on the other fields.
+    _recipientLabel
+        = ThemedLabel::create(TextRole::labelLarge, u"adminBroadcastRecipientLabel"_s, nullptr, Tone::muted);
+    form->addWidget(_recipientLabel);
     _recipientField = new AutocompleteField;
     _recipientField->setObjectName(u"adminBroadcastRecipient"_s);
+    _recipientLabel->setBuddy(_recipientField->lineEdit());
+    _recipientSearchIcon = _recipientField->lineEdit()->addAction(QIcon(), QLineEdit::LeadingPosition);
+    _recipientSearchIcon->setObjectName(u"adminBroadcastRecipientSearchIcon"_s);
     _recipientField->setRowBuilder(&broadcastrecipients::row);
     _recipientField->setPopupMaximumSize({ 560, 320 });
     connect(_recipientField, &AutocompleteField::selectionChanged, this, [this] {
@@ -296,6 +304,9 @@ void AdminBroadcastNotificationsScreen::rebuild()
     _role->setVisible(!userMode);
     _roleError->setVisible(!userMode && !_roleError->isHidden());
     _recipientField->setVisible(userMode);
+    _recipientLabel->setVisible(userMode);
+    _recipientLabel->setText(texts.t(u"admin_select_user"_s));
+    _recipientSearchIcon->setIcon(AppIcons::icon(u"search"_s, toneColor(Tone::muted)));
     _recipientField->lineEdit()->setPlaceholderText(texts.t(u"admin_select_user_hint"_s));
     _recipientField->lineEdit()->setAccessibleName(texts.t(u"admin_select_user"_s));
     _recipientField->setToolTip(texts.t(u"admin_select_user"_s));

@@ -14,6 +14,7 @@ class DropDown;
 class GuardedAction;
 class PageStates;
 class PrimaryButton;
+class QAction;
 class QLabel;
 class RefreshableScrollPage;
 class SegmentedControl;
@@ -66,6 +67,8 @@ private:
     SegmentedControl *_modeControl = nullptr;
     DropDown *_role = nullptr;
     QLabel *_roleError = nullptr;
+    QLabel *_recipientLabel = nullptr;
+    QAction *_recipientSearchIcon = nullptr;
     AutocompleteField *_recipientField = nullptr;
     QLabel *_recipientError = nullptr;
     SelectedRecipientCard *_recipientCard = nullptr;

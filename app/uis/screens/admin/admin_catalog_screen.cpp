@@ -185,6 +185,8 @@ void AdminCatalogScreen::build()
     column->addWidget(_views, 1);
     _categories->setRefreshHandler([this] { return read<AdminProvider>().loadCategories(); });
     _brands->setRefreshHandler([this] { return read<AdminProvider>().loadBrands(); });
+    _categoryStates->setOnRetry([this] { detach(read<AdminProvider>().loadCategories()); });
+    _brandStates->setOnRetry([this] { detach(read<AdminProvider>().loadBrands()); });
     connect(_addCategory, &QPushButton::clicked, this, [this] { detach(_openCategory(std::nullopt)); });
     connect(_addBrand, &QPushButton::clicked, this, [this] { detach(_openBrand(std::nullopt)); });
     _states->setContent(page);
@@ -200,13 +202,17 @@ void AdminCatalogScreen::rebuild()
 
     const QList<AdminCategoryModel> &categories = admin.categories();
     const QList<AdminBrandModel> &brands = admin.brands();
+    using Held = AdminProvider::Held;
+    const std::optional<QString> categoriesFailure = admin.loadError(Held::categories);
+    const std::optional<QString> brandsFailure = admin.loadError(Held::brands);
     const bool nothing = categories.isEmpty() && brands.isEmpty();
     if (nothing && (admin.isLoading() || !_loadStarted)) {
         _states->showLoading();
         return;
     }
-    if (nothing && admin.errorMessage()) {
-        _states->showFailed(*admin.errorMessage());
+    // Both lists failed: the page's failure. One that failed shows it on its own tab.
+    if (nothing && categoriesFailure && brandsFailure) {
+        _states->showFailed(*categoriesFailure);
         return;
     }
     _states->showContent();
@@ -224,7 +230,11 @@ void AdminCatalogScreen::rebuild()
     _addBrand->setIcon(plus);
 
     QPointer<AdminCatalogScreen> self(this);
-    if (categories.isEmpty()) {
+    if (categories.isEmpty() && categoriesFailure) {
+        _categoryStates->showFailed(*categoriesFailure);
+    } else if (categories.isEmpty() && !admin.hasAnswered(Held::categories)) {
+        _categoryStates->showLoading();
+    } else if (categories.isEmpty()) {
         _categoryStates->showEmpty({ .icon = u"category"_s,
                                      .titleKey = u"empty_state"_s,
                                      .messageKey = u"admin_no_categories"_s,
@@ -240,7 +250,11 @@ void AdminCatalogScreen::rebuild()
                                            } });
             });
     }
-    if (brands.isEmpty()) {
+    if (brands.isEmpty() && brandsFailure) {
+        _brandStates->showFailed(*brandsFailure);
+    } else if (brands.isEmpty() && !admin.hasAnswered(Held::brands)) {
+        _brandStates->showLoading();
+    } else if (brands.isEmpty()) {
         _brandStates->showEmpty({ .icon = u"sell"_s,
                                   .titleKey = u"empty_state"_s,
                                   .messageKey = u"admin_no_brands"_s,

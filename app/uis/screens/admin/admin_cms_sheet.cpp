@@ -2,16 +2,20 @@
 
 #include "providers/cms_provider.h"
 #include "toolkit/guarded_action.h"
+#include "services/network/error_text.h"
 #include "toolkit/modal_overlay.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/error_box.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,6 +36,15 @@ void AdminCmsSheet::build()
 
     _title = ThemedLabel::create(TextRole::titleLarge, u"adminCmsTitle"_s, this, Tone::text);
     column->addWidget(_title);
+    _readError = new ErrorBox(this);
+    _readError->setObjectName(u"adminCmsReadError"_s);
+    column->addWidget(_readError);
+    _readRetry = new QPushButton(this);
+    _readRetry->setObjectName(u"adminCmsReadRetry"_s);
+    _readRetry->setProperty("buttonStyle", u"tonal"_s);
+    _readRetry->hide();
+    connect(_readRetry, &QPushButton::clicked, this, [this] { detach(_readStored()); });
+    column->addWidget(_readRetry, 0, Qt::AlignLeading);
 
     const auto field = [this, column](const QString &name, int lines) {
         AppTextField::Options options;
@@ -52,12 +65,7 @@ void AdminCmsSheet::build()
     column->addWidget(_enabled);
     _announcement = field(u"adminCmsAnnouncement"_s, 3);
 
-    // The stored texts as they are; an empty one stays empty (its default is only a hint).
-    _tag->setText(_initial.bannerTag);
-    _bannerTitle->setText(_initial.bannerTitle);
-    _body->setText(_initial.bannerBody);
-    _announcement->setText(_initial.announcement);
-    _enabled->setChecked(_initial.isAnnouncementEnabled);
+    _fill(_initial);
 
     _saveButton = new PrimaryButton(
         {}, [this] { detach(_save()); }, this);
@@ -82,7 +90,74 @@ void AdminCmsSheet::rebuild()
     _enabled->setTitle(texts.t(u"enable_announcement"_s));
     _announcement->setLabel(texts.t(u"announcement"_s));
     _saveButton->setLabel(texts.t(u"save_cms_changes"_s));
-    _saveButton->setLoading(_saving->isRunning());
+    _saveButton->setLoading(_saving->isRunning() || _reading);
+    _saveButton->setEnabled(_readDone && !_reading);
+    for (QWidget *field :
+         std::initializer_list<QWidget *> { _tag, _bannerTitle, _body, _enabled, _announcement })
+        field->setEnabled(!_reading);
+    _readError->setText(_readFailure ? texts.t(u"cms_settings_read_failed"_s) + u": "_s + *_readFailure
+                                     : QString());
+    _readRetry->setVisible(_readFailure.has_value() && !_reading);
+    _readRetry->setText(texts.t(u"retry"_s));
+}
+
+void AdminCmsSheet::firstFrame()
+{
+    detach(_readStored());
+}
+
+void AdminCmsSheet::_fill(const CmsSettings &settings)
+{
+    // The stored texts as they are; an empty one stays empty (its default is only a hint).
+    _tag->setText(settings.bannerTag);
+    _bannerTitle->setText(settings.bannerTitle);
+    _body->setText(settings.bannerBody);
+    _announcement->setText(settings.announcement);
+    _enabled->setChecked(settings.isAnnouncementEnabled);
+}
+
+QCoro::Task<> AdminCmsSheet::_readStored()
+{
+    QPointer self(this);
+    if (_reading)
+        co_return;
+    _reading = true;
+    _readFailure.reset();
+    markNeedsRebuild();
+    CmsProvider &cms = read<CmsProvider>();
+    std::optional<QString> failure;
+    try {
+        co_await cms.reload();
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+    _reading = false;
+    _readFailure = failure;
+    if (!failure) {
+        // Nothing could be typed while reading: the fields take what is stored now.
+        _readDone = true;
+        _fill(cms.settings());
+        _focusFirstFieldAfterRead();
+    }
+    markNeedsRebuild();
+}
+
+// The opening sheet gives the keyboard to its first field, but the fields are disabled
+// while the stored texts are read, so the focus went to the sheet around them. Once they
+// take typing again it goes to the first field, unless the user has put it elsewhere.
+void AdminCmsSheet::_focusFirstFieldAfterRead()
+{
+    for (QWidget *field :
+         std::initializer_list<QWidget *> { _tag, _bannerTitle, _body, _enabled, _announcement })
+        field->setEnabled(true);
+    const QWidget *focused = QApplication::focusWidget();
+    const ModalOverlay *sheet = ModalOverlay::of(this);
+    const bool focusLeftWithTheFields
+        = !focused || focused == this || focused == sheet || (sheet && !sheet->isAncestorOf(focused));
+    if (focusLeftWithTheFields && isVisible())
+        _tag->setFocus(Qt::OtherFocusReason);
 }
 
 CmsSettings AdminCmsSheet::entered() const

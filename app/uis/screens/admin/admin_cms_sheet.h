@@ -4,14 +4,20 @@
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
+#include <optional>
 
 class AppTextField;
+class ErrorBox;
+class QPushButton;
 class GuardedAction;
 class PrimaryButton;
 class QLabel;
 class SwitchRow;
 
 // The editor of the customers' home banner and announcement, opened from the dashboard.
+// It reads the stored settings afresh when it opens (another administrator may have
+// changed them): the fields wait for that read, and saving waits for it to succeed, so a
+// save never overwrites texts it did not show; a failed read says so, with a retry.
 // The fields start with the stored texts; where a stored text is empty the text the home
 // page shows in its place is only a hint, so a save never stores it by accident. Save
 // sends every field trimmed (empty ones too) and closes the sheet with true once the
@@ -30,9 +36,13 @@ public:
 protected:
     void build() override;
     void rebuild() override;
+    void firstFrame() override;
 
 private:
     QCoro::Task<> _save();
+    QCoro::Task<> _readStored();
+    void _focusFirstFieldAfterRead();
+    void _fill(const CmsSettings &settings);
 
     CmsSettings _initial;
     QString _locale;
@@ -44,4 +54,9 @@ private:
     AppTextField *_announcement = nullptr;
     PrimaryButton *_saveButton = nullptr;
     GuardedAction *_saving = nullptr;
+    ErrorBox *_readError = nullptr;
+    QPushButton *_readRetry = nullptr;
+    bool _reading = false;
+    bool _readDone = false; // the stored settings were read since the sheet opened
+    std::optional<QString> _readFailure;
 };

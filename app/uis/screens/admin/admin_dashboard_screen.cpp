@@ -16,6 +16,7 @@
 #include "uis/widgets/admin/full_height_sheet.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
+#include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/stat_tile.h"
@@ -247,6 +248,11 @@ void AdminDashboardScreen::build()
     _metricsHeading = ThemedLabel::create(TextRole::titleSmall, u"adminDashboardMetricsHeading"_s, nullptr,
                                           Tone::text, QFont::Bold);
     column->addWidget(_metricsHeading);
+    // The figures' own failure, over them: the lists below may still be real.
+    _figuresFailure = new NetworkErrorWidget(QString(), [this] { detach(_refresh()); });
+    _figuresFailure->setObjectName(u"adminDashboardFiguresError"_s);
+    _figuresFailure->hide();
+    column->addWidget(_figuresFailure);
     auto *grid = new QGridLayout;
     grid->setSpacing(AppSpacing::md);
     int index = 0;
@@ -353,6 +359,9 @@ void AdminDashboardScreen::build()
     for (QLabel *label : { _bannerTag, _bannerTitle, _bannerBody, _announcement })
         banner->addWidget(label);
     column->addStretch(1);
+    for (const QString &name :
+         { u"adminDashboardOperations"_s, u"adminDashboardSettlement"_s, u"adminDashboardCod"_s })
+        _reports.append(findChild<QWidget *>(name));
 }
 
 void AdminDashboardScreen::rebuild()
@@ -370,14 +379,24 @@ void AdminDashboardScreen::rebuild()
         _states->showLoading();
         return;
     }
-    if (nothingHeld && admin.errorMessage()) {
-        _states->showFailed(*admin.errorMessage());
+    const std::optional<QString> figuresFailure = admin.loadError(AdminProvider::Held::dashboard);
+    if (nothingHeld && figuresFailure) {
+        _states->showFailed(*figuresFailure);
         return;
     }
     _states->showContent();
 
+    // Figures never loaded are not zeros: they show a dash, the reports made of them
+    // stay hidden, and a failure says so with a retry. Figures loaded before stay.
+    const bool figuresReal = admin.hasAnswered(AdminProvider::Held::dashboard);
+    _figuresFailure->setVisible(bool(figuresFailure));
+    if (figuresFailure)
+        _figuresFailure->setMessage(texts.t(u"admin_dashboard_load_failed"_s) + u": "_s + *figuresFailure);
+    for (QWidget *report : std::as_const(_reports))
+        report->setVisible(figuresReal);
+
     const AdminDashboardModel &d = admin.dashboard();
-    const QString values[] = {
+    QString values[] = {
         MoneyFormatter::formatIqd(d.gmvMinor, locale),
         QString::number(d.ordersTotal),
         QString::number(d.ordersToday),
@@ -387,6 +406,10 @@ void AdminDashboardScreen::rebuild()
         MoneyFormatter::formatIqd(d.paidOutTotalMinor, locale),
         MoneyFormatter::formatIqd(d.merchantAvailableTotalMinor, locale),
     };
+    if (!figuresReal) {
+        for (QString &value : values)
+            value = u"—"_s;
+    }
     for (int i = 0; i < _metrics.size(); ++i) {
         _metrics[i]->setLabel(texts.t(QString::fromUtf16(metricSpecs[i].key)));
         _metrics[i]->setValue(values[i]);

@@ -8,6 +8,7 @@
 class AppCard;
 class BadgedIcon;
 class GuardedAction;
+class NetworkErrorWidget;
 class PageStates;
 class QLabel;
 class QPushButton;
@@ -47,6 +48,8 @@ private:
     RefreshableScrollPage *_page = nullptr;
     bool _loadStarted = false;
 
+    NetworkErrorWidget *_figuresFailure = nullptr;
+    QList<QWidget *> _reports; // the cards made of the figures
     QList<StatTile *> _metrics;
     QLabel *_metricsHeading = nullptr;
     QLabel *_operationsTitle = nullptr;

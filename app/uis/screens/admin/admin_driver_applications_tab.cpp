@@ -285,14 +285,6 @@ void AdminDriverApplicationsTab::setOnReload(std::function<QCoro::Task<>()> relo
     _reload = std::move(reload);
 }
 
-void AdminDriverApplicationsTab::setLoadFailure(const std::optional<QString> &failure)
-{
-    if (failure == _failure)
-        return;
-    _failure = failure;
-    markNeedsRebuild();
-}
-
 QString AdminDriverApplicationsTab::formatDate(const std::optional<QDateTime> &time, const QString &locale)
 {
     if (!time)
@@ -333,8 +325,14 @@ void AdminDriverApplicationsTab::rebuild()
     const QString locale = watch<LocaleProvider>().locale();
     watch<ThemeProvider>();
     const QList<DriverApplicationSummary> &applications = admin.driverApplications();
-    if (applications.isEmpty() && _failure) {
-        _states->showFailed(*_failure);
+    // The list's own load decides, never another list's failure.
+    const std::optional<QString> failure = admin.loadError(AdminProvider::Held::driverApplications);
+    if (applications.isEmpty() && failure) {
+        _states->showFailed(*failure);
+        return;
+    }
+    if (applications.isEmpty() && !admin.hasAnswered(AdminProvider::Held::driverApplications)) {
+        _states->showLoading();
         return;
     }
     // An empty list is still the list, so it can be pulled down (or refreshed) too.

@@ -34,8 +34,6 @@ public:
 
     // The load that pulling the list down and the retry run.
     void setOnReload(std::function<QCoro::Task<>()> reload);
-    // The failure of the list's last load, none when it succeeded.
-    void setLoadFailure(const std::optional<QString> &failure);
 
     // "Not available" for none, else the local time as "MMM d, yyyy • h:mm AM".
     static QString formatDate(const std::optional<QDateTime> &time, const QString &locale);
@@ -51,5 +49,4 @@ private:
     RecordList *_list = nullptr;
     EmptyState *_empty = nullptr;
     std::function<QCoro::Task<>()> _reload;
-    std::optional<QString> _failure;
 };

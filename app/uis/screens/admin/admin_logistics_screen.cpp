@@ -760,6 +760,22 @@ void AdminLogisticsScreen::build()
     _states->setOnRetry([this] { detach(_retryAll()); });
 }
 
+AdminProvider::Held AdminLogisticsScreen::_held(int tab)
+{
+    switch (tab) {
+    case shipmentsTab:
+        return AdminProvider::Held::shipments;
+    case driversTab:
+        return AdminProvider::Held::drivers;
+    case companiesTab:
+        return AdminProvider::Held::orderCompanies;
+    case applicationsTab:
+        return AdminProvider::Held::driverApplications;
+    default:
+        return AdminProvider::Held::deliveryZones;
+    }
+}
+
 bool AdminLogisticsScreen::_isEmpty(int tab) const
 {
     const AdminProvider &admin = read<AdminProvider>();
@@ -784,15 +800,22 @@ void AdminLogisticsScreen::rebuild()
     watch<ThemeProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
 
+    // Each tab by its own list's load: another list's failure is never shown as its own.
+    std::array<std::optional<QString>, tabCount> failures;
     bool nothing = true;
-    for (int tab = 0; tab < tabCount; ++tab)
+    std::optional<QString> lastFailure; // of the lists in the order they load
+    for (int tab : { driversTab, companiesTab, applicationsTab, shipmentsTab, zonesTab }) {
         nothing = nothing && _isEmpty(tab);
+        failures[size_t(tab)] = admin.loadError(_held(tab));
+        if (failures[size_t(tab)])
+            lastFailure = failures[size_t(tab)];
+    }
     if (nothing && (admin.isLoading() || !_loadStarted)) {
         _states->showLoading();
         return;
     }
-    if (nothing && admin.errorMessage()) {
-        _states->showFailed(*admin.errorMessage());
+    if (nothing && lastFailure) {
+        _states->showFailed(*lastFailure);
         return;
     }
     _states->showContent();
@@ -805,7 +828,6 @@ void AdminLogisticsScreen::rebuild()
     }
     _tabs->setCurrentIndex(_tab);
     _views->setCurrentIndex(_tab);
-    _applications->setLoadFailure(_failures[applicationsTab]);
 
     const QIcon plus = AppIcons::icon(u"add"_s, toneColor(Tone::page));
     const std::array<QString, tabCount> addKeys { QString(), u"admin_add_driver"_s,
@@ -816,11 +838,14 @@ void AdminLogisticsScreen::rebuild()
         _adds[size_t(tab)]->setIcon(plus);
     }
 
-    // A tab with nothing: its own failure with a retry, else its empty state.
+    // A tab with nothing: its own failure with a retry, its loading state until its own
+    // list answers (the lists load one after another), else its empty state.
     const auto emptyOrFailed = [&](int tab, PageStates::Empty empty) {
         PageStates *states = _tabStates[size_t(tab)];
-        if (_failures[size_t(tab)])
-            states->showFailed(*_failures[size_t(tab)]);
+        if (failures[size_t(tab)])
+            states->showFailed(*failures[size_t(tab)]);
+        else if (!admin.hasAnswered(_held(tab)))
+            states->showLoading();
         else
             states->showEmpty(empty);
     };
@@ -952,10 +977,9 @@ QCoro::Task<> AdminLogisticsScreen::_loadTab(int tab, bool quiet)
     }
     if (!self)
         co_return;
-    // The provider clears its error text when a load starts: a text now is this load's.
-    _failures[size_t(tab)] = admin.errorMessage();
-    if (_failures[size_t(tab)] && !quiet && !_isEmpty(tab))
-        showMessage(*_failures[size_t(tab)], { .error = true });
+    const std::optional<QString> failure = admin.loadError(_held(tab));
+    if (failure && !quiet && !_isEmpty(tab))
+        showMessage(*failure, { .error = true });
     markNeedsRebuild();
 }
 
@@ -966,8 +990,6 @@ QCoro::Task<> AdminLogisticsScreen::_retryAll()
     co_await admin.refreshAll();
     if (!self)
         co_return;
-    if (!admin.errorMessage())
-        _failures.fill(std::nullopt);
     markNeedsRebuild();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classes/models/admin/admin_shipment_model.h"
+#include "providers/admin_provider.h"
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
@@ -78,6 +79,8 @@ private:
     // Ban, unban or delete a driver after the confirmation.
     QCoro::Task<> _driverAction(QString driverId, QString action);
     bool _isEmpty(int tab) const;
+    // The list a tab shows.
+    static AdminProvider::Held _held(int tab);
 
     PageStates *_states = nullptr;
     TabBar *_tabs = nullptr;
@@ -87,8 +90,6 @@ private:
     std::array<QPushButton *, tabCount> _adds {};
     AdminDriverApplicationsTab *_applications = nullptr;
     QWidget *_summary = nullptr;
-    // The failure of each tab's last own load, none when it succeeded or never ran.
-    std::array<std::optional<QString>, tabCount> _failures;
     QSet<QString> _driversBusy; // drivers with a ban, unban or delete under way
     QStringList _tabLabels;
     int _tab = 0;

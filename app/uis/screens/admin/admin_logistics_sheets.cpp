@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_logistics_sheets.h"
 
 #include "providers/admin_provider.h"
+#include "toolkit/dialog.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
@@ -136,7 +137,9 @@ void AdminDriverSheet::build()
     column->addWidget(_statusField);
     if (_driver) {
         _name->setText(_driver->fullName);
+        // The account's login is not changed here (a save does not send it): shown, not edited.
         _loginPhone->setText(_driver->loginPhoneNumber);
+        _loginPhone->setReadOnly(true);
         _phone->setText(_driver->phone);
         _vehicle->setText(_driver->vehicleType);
         _area->setText(_driver->serviceArea);
@@ -308,7 +311,19 @@ QCoro::Task<> AdminOrderCompanySheet::_save()
 QCoro::Task<> AdminOrderCompanySheet::_delete()
 {
     QPointer self(this);
-    if (!_company || _saving->isRunning())
+    if (!_company || _saving->isRunning() || _deleting->isRunning())
+        co_return;
+    // It removes an account and its drivers' links: asked first, as a driver's deletion is.
+    const AppLocalizations texts(_locale);
+    Dialog::ConfirmOptions question;
+    question.title = texts.t(u"delete_order_company"_s);
+    question.message = texts.t(u"confirm_delete_order_company_message"_s);
+    question.yesText = texts.t(u"delete"_s);
+    question.noText = texts.t(u"cancel"_s);
+    question.destructive = true;
+    question.objectName = u"adminOrderCompanyDeleteConfirm"_s;
+    const Confirmation answer = co_await Dialog::confirm(this, std::move(question));
+    if (!self || answer != Confirmation::yes || _saving->isRunning() || _deleting->isRunning())
         co_return;
     const auto request = [this, id = _company->id] { return read<AdminProvider>().deleteOrderCompany(id); };
     const bool deleted = co_await _deleting->run(request);

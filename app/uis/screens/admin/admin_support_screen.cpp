@@ -276,8 +276,9 @@ void AdminSupportScreen::rebuild()
             _states->showLoading();
             return;
         }
-        if (admin.errorMessage()) {
-            _states->showFailed(*admin.errorMessage());
+        const std::optional<QString> failure = _ticketsFailure ? _ticketsFailure : _refundsFailure;
+        if (failure) {
+            _states->showFailed(*failure);
             return;
         }
     }
@@ -354,12 +355,15 @@ QCoro::Task<> AdminSupportScreen::_loadTickets()
     AdminProvider &admin = read<AdminProvider>();
     _ticketsLoading = true;
     markNeedsRebuild();
-    // A load keeps its failure to itself: its text is the holder's error right after it.
+    // Each list shows its own load's failure, never another operation's.
     co_await admin.loadSupportTickets();
     if (!self)
         co_return;
     _ticketsLoading = false;
-    _ticketsFailure = admin.errorMessage();
+    _ticketsFailure = admin.loadError(AdminProvider::Held::supportTickets);
+    // Tickets on screen stay; the failed refresh says so.
+    if (_ticketsFailure && !admin.supportTickets().isEmpty())
+        showMessage(*_ticketsFailure, { .error = true });
     markNeedsRebuild();
 }
 
@@ -373,7 +377,9 @@ QCoro::Task<> AdminSupportScreen::_loadRefunds()
     if (!self)
         co_return;
     _refundsLoading = false;
-    _refundsFailure = admin.errorMessage();
+    _refundsFailure = admin.loadError(AdminProvider::Held::refunds);
+    if (_refundsFailure && !admin.refunds().isEmpty())
+        showMessage(*_refundsFailure, { .error = true });
     markNeedsRebuild();
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +29,42 @@ std::optional<QJsonDocument> parse(const QString &text)
     if (error.error != QJsonParseError::NoError)
         return std::nullopt;
     return document;
+}
+
+// QJsonObject sorts its keys; the administrator's rows keep the order they were written
+// in, so the text between rows and JSON goes through an ordered reader and writer.
+using PayloadJson = nlohmann::ordered_json;
+
+std::optional<PayloadJson> parsePayloadInOrder(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    PayloadJson json = PayloadJson::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
+    if (json.is_discarded())
+        return std::nullopt;
+    return json;
+}
+
+// valueFromText() with the members of a nested object in their written order.
+PayloadJson payloadValueInOrder(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(u'{') || trimmed.startsWith(u'[')) {
+        if (std::optional<PayloadJson> nested = parsePayloadInOrder(trimmed);
+            nested && (nested->is_object() || nested->is_array()))
+            return std::move(*nested);
+    }
+    return trimmed.toStdString();
+}
+
+// textFromValue() with a nested object's members in their written order.
+QString payloadTextInOrder(const PayloadJson &value)
+{
+    if (value.is_object() || value.is_array())
+        return QString::fromStdString(value.dump());
+    // A lone value reads the same through Qt, which words numbers as the rows show them.
+    const std::optional<QJsonDocument> document
+        = parse(QString::fromStdString(PayloadJson::array({ value }).dump()));
+    return document ? textFromValue(document->array().at(0)) : QString();
 }
 
 } // namespace
@@ -81,19 +118,17 @@ QJsonObject objectFromPairs(const QList<Pair> &pairs)
 
 QString jsonFromPairs(const QList<Pair> &pairs)
 {
-    const QJsonObject object = objectFromPairs(pairs);
-    if (object.isEmpty())
+    // A later key takes an earlier one's place and value, as in objectFromPairs().
+    PayloadJson object = PayloadJson::object();
+    for (const Pair &pair : pairs) {
+        const QString key = pair.first.trimmed();
+        if (!key.isEmpty())
+            object[key.toStdString()] = payloadValueInOrder(pair.second);
+    }
+    if (object.empty())
         return {};
     // Two blanks per level, as typed by hand.
-    QString text = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)).trimmed();
-    QStringList lines = text.split(u'\n');
-    for (QString &line : lines) {
-        qsizetype spaces = 0;
-        while (spaces < line.size() && line.at(spaces) == u' ')
-            ++spaces;
-        line = QString(spaces / 2, u' ') + line.mid(spaces);
-    }
-    return lines.join(u'\n');
+    return QString::fromStdString(object.dump(2));
 }
 
 PairsFromJson pairsFromJson(const QString &json)
@@ -101,13 +136,14 @@ PairsFromJson pairsFromJson(const QString &json)
     const QString trimmed = json.trimmed();
     if (trimmed.isEmpty())
         return {};
+    // Qt decides what is valid JSON, as at send time; the order comes from the text.
     const std::optional<QJsonDocument> document = parse(trimmed);
-    if (!document || !document->isObject())
+    const std::optional<PayloadJson> ordered = parsePayloadInOrder(trimmed);
+    if (!document || !document->isObject() || !ordered || !ordered->is_object())
         return { .valid = false, .pairs = std::nullopt };
-    const QJsonObject object = document->object();
     QList<Pair> pairs;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        pairs.append({ it.key(), textFromValue(it.value()) });
+    for (const auto &[key, value] : ordered->items())
+        pairs.append({ QString::fromStdString(key), payloadTextInOrder(value) });
     if (pairs.isEmpty())
         pairs.append(Pair());
     return { .valid = true, .pairs = pairs };

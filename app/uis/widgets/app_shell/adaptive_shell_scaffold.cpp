@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,6 +25,10 @@ namespace {
 
 constexpr int drawerMaxWidth = 304;
 constexpr int bottomBarHeight = 74;
+// A rail entry's height where the window has room, and the least it shrinks to before
+// the rail scrolls (thirteen compact entries fit a window 720 pixels tall).
+constexpr int railEntryHeight = 72;
+constexpr int railEntryCompactHeight = 48;
 
 QFont navLabelFont(const QWidget *widget)
 {
@@ -52,7 +58,9 @@ public:
         if (rail) {
             const int labelWidth = QFontMetrics(navLabelFont(this)).horizontalAdvance(destination.label);
             setMinimumWidth(qMax(72, labelWidth + 16));
-            setFixedHeight(72);
+            setMinimumHeight(railEntryCompactHeight);
+            setMaximumHeight(railEntryHeight);
+            setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         } else {
             setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             setFixedHeight(bottomBarHeight);
@@ -60,6 +68,10 @@ public:
     }
 
     bool isSelected() const { return _selected; }
+    QSize sizeHint() const override
+    {
+        return _rail ? QSize(minimumWidth(), railEntryHeight) : TapWidget::sizeHint();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -67,8 +79,11 @@ protected:
         const AppPalette &p = AppPalette::current();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const int top = _rail ? 6 : 12;
-        const QRectF pill(width() / 2.0 - 28, top, 56, 32);
+        // A rail entry squeezed below its usual height draws its pill and label closer.
+        const bool compact = _rail && height() < railEntryHeight;
+        const int pillHeight = compact ? 26 : 32;
+        const int top = _rail ? (compact ? 1 : 6) : 12;
+        const QRectF pill(width() / 2.0 - 28, top, 56, pillHeight);
         if (_selected) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppPalette::current().selectedTint);
@@ -90,7 +105,7 @@ protected:
         const QFont font = navLabelFont(this);
         painter.setFont(font);
         painter.setPen(ink);
-        const QRectF label(2, pill.bottom() + 4, width() - 4, QFontMetrics(font).height());
+        const QRectF label(2, pill.bottom() + (compact ? 1 : 4), width() - 4, QFontMetrics(font).height());
         painter.drawText(
             label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
             QFontMetrics(font).elidedText(_destination.label, Qt::ElideRight, int(label.width())));
@@ -190,6 +205,60 @@ private:
     std::function<QColor()> _color;
 };
 
+// The rail's column of entries: as wide as its entries, scrolling when even compact
+// entries do not fit the window's height, the selected entry kept in view.
+class RailScroll : public QScrollArea
+{
+public:
+    explicit RailScroll(QWidget *content)
+    {
+        setObjectName(QStringLiteral("shellRailScroll"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        setWidget(content);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+    QSize sizeHint() const override { return { _columnWidth(), 0 }; }
+    QSize minimumSizeHint() const override { return { _columnWidth(), 0 }; }
+    void keepInView(QWidget *entry)
+    {
+        _selected = entry;
+        // Once the new entries are laid out.
+        QTimer::singleShot(0, this, [this] { _showSelected(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        updateGeometry(); // the scroll bar comes and goes with the height
+        _showSelected();
+    }
+
+private:
+    int _columnWidth() const
+    {
+        const QWidget *content = widget();
+        if (!content)
+            return 0;
+        const QSize needed = content->minimumSizeHint();
+        const bool scrolls = needed.height() > height();
+        return needed.width()
+            + (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0);
+    }
+    void _showSelected()
+    {
+        if (_selected)
+            ensureWidgetVisible(_selected, 0, 12);
+    }
+
+    QPointer<QWidget> _selected;
+};
+
 QToolButton *shellIconButton(const QString &name)
 {
     auto *button = new QToolButton;
@@ -231,9 +300,14 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     wideRow->setSpacing(0);
     _rail = new Panel(surface);
     _rail->setObjectName(QStringLiteral("shellRail"));
-    _railItems = new QVBoxLayout(_rail);
+    auto *railColumn = new QVBoxLayout(_rail);
+    railColumn->setContentsMargins(0, 0, 0, 0);
+    auto *railContent = new QWidget;
+    _railItems = new QVBoxLayout(railContent);
     _railItems->setContentsMargins(4, 12, 4, 12);
     _railItems->setSpacing(4);
+    _railScroll = new RailScroll(railContent);
+    railColumn->addWidget(_railScroll);
     wideRow->addWidget(_rail);
     auto *divider = new Panel([] { return AppPalette::current().line; });
     divider->setObjectName(QStringLiteral("shellDivider"));
@@ -530,6 +604,7 @@ void AdaptiveShellScaffold::_rebuildSwitchers()
             _select(index);
         };
     };
+    QWidget *selectedRailEntry = nullptr;
     for (int i = 0; i < _destinations.size(); ++i) {
         const bool selected = i == _selectedIndex;
         const QString name = QStringLiteral("shellDestination%1").arg(i);
@@ -537,6 +612,8 @@ void AdaptiveShellScaffold::_rebuildSwitchers()
             auto *item = new NavItem(_destinations[i], selected, tapper(i, false), true);
             item->setObjectName(name);
             _railItems->addWidget(item);
+            if (selected)
+                selectedRailEntry = item;
         } else if (hasDrawer()) {
             auto *row = new QWidget;
             auto *margin = new QHBoxLayout(row);
@@ -552,6 +629,7 @@ void AdaptiveShellScaffold::_rebuildSwitchers()
         }
     }
     _railItems->addStretch(1);
+    static_cast<RailScroll *>(_railScroll)->keepInView(selectedRailEntry);
     bool footerShown = false;
     if (hasDrawer()) {
         for (const QPointer<QWidget> &item : std::as_const(_footer)) {

@@ -98,6 +98,7 @@ private:
     QWidget *_wideFrame = nullptr;
     QWidget *_rail = nullptr;
     QVBoxLayout *_railItems = nullptr;
+    QWidget *_railScroll = nullptr;
     QHBoxLayout *_headerRow = nullptr;
     QToolButton *_back = nullptr;
     QLabel *_wideTitle = nullptr;

@@ -15,11 +15,13 @@
 #include "uis/widgets/common/primary_button.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace admin_broadcast_notifications_screen_test {
@@ -325,6 +327,36 @@ private Q_SLOTS:
         f.mode(u"user"_s);
         QVERIFY(!f.send()->isEnabled());
         QCOMPARE(f.recipients()->lineEdit()->text(), QString());
+    }
+
+    // The recipient search is named on screen, above the field, and marked as a search;
+    // both go with the user mode.
+    void recipientSearchIsLabelled_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char *locale : { "en", "ar", "ckb" })
+            QTest::newRow(locale) << QString::fromLatin1(locale);
+    }
+
+    void recipientSearchIsLabelled()
+    {
+        QFETCH(QString, locale);
+        Composer f(locale);
+        QVERIFY(f.open());
+        auto *label = testsupport::findChild<QLabel>(f.screen, u"adminBroadcastRecipientLabel"_s);
+        QVERIFY(!label->isVisible());
+        f.mode(u"user"_s);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), AppLocalizations(locale).t(u"admin_select_user"_s));
+        QCOMPARE(label->buddy(), f.recipients()->lineEdit());
+        QVERIFY(label->mapTo(f.screen, QPoint(0, 0)).y() < f.recipients()->mapTo(f.screen, QPoint(0, 0)).y());
+        const auto actions = f.recipients()->lineEdit()->actions();
+        const auto icon = std::find_if(actions.begin(), actions.end(), [](QAction *action) {
+            return action->objectName() == u"adminBroadcastRecipientSearchIcon"_s;
+        });
+        QVERIFY(icon != actions.end());
+        QVERIFY(!(*icon)->icon().isNull());
+        QVERIFY(!f.recipients()->lineEdit()->findChildren<QToolButton *>().isEmpty());
     }
 
     void blankTextsKeepSendDisabled_data()

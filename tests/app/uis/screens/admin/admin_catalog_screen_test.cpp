@@ -327,6 +327,56 @@ private Q_SLOTS:
         QCOMPARE(f.state(u"adminBrands"_s), PageStates::State::empty);
     }
 
+    // One list failing shows its failure on its own tab, never an empty list with an add
+    // button; the other tab shows its records, and the retry loads the failed list again.
+    void oneListFailing_data()
+    {
+        QTest::addColumn<int>("failingTab");
+        QTest::newRow("categories") << 0;
+        QTest::newRow("brands") << 1;
+    }
+
+    void oneListFailing()
+    {
+        QFETCH(int, failingTab);
+        const QString failingPath = failingTab == 0 ? categoriesPath : brandsPath;
+        const QString failing = failingTab == 0 ? u"adminCategories"_s : u"adminBrands"_s;
+        const QString other = failingTab == 0 ? u"adminBrands"_s : u"adminCategories"_s;
+        Catalog f;
+        f.backend().on(u"GET"_s, categoriesPath, Reply::json(tree()));
+        f.backend().on(u"GET"_s, brandsPath, Reply::json(QJsonArray { brand(u"b1"_s, u"Zain"_s) }));
+        f.backend().on(u"GET"_s, failingPath, Reply::error(503, u"Shelf is resting."_s));
+        QVERIFY(f.open());
+        QCOMPARE(f.state(u"adminCatalog"_s), PageStates::State::content);
+        f.tab(failingTab);
+        QCOMPARE(f.state(failing), PageStates::State::failed);
+        QVERIFY(f.find<NetworkErrorWidget>(failing + u"Error"_s)->message().contains(u"Shelf is resting."_s));
+        f.tab(1 - failingTab);
+        QCOMPARE(f.state(other), PageStates::State::content);
+
+        f.tab(failingTab);
+        f.backend().clearRequests();
+        f.backend().on(u"GET"_s, failingPath,
+                       Reply::json(failingTab == 0 ? tree() : QJsonArray { brand(u"b1"_s, u"Zain"_s) }));
+        click(f.find<NetworkErrorWidget>(failing + u"Error"_s)->retryButton());
+        QVERIFY(waitUntil([&] { return f.state(failing) == PageStates::State::content; }));
+        QCOMPARE(f.backend().requests(u"GET"_s, failingPath).size(), 1);
+    }
+
+    void failedTabLooks_data() { addAllLooks(); }
+    void failedTabLooks()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, dark);
+        Catalog f(locale, { 1280, 900 });
+        f.backend().on(u"GET"_s, categoriesPath, Reply::json(tree()));
+        f.backend().on(u"GET"_s, brandsPath, Reply::error(503, u"503"_s));
+        QVERIFY(f.open());
+        testsupport::setDark(f.harness, dark);
+        f.tab(1);
+        QVERIFY(!testsupport::grabLook(f.window(), u"admin_catalog_brands_failed"_s, locale, dark).isEmpty());
+    }
+
     void looks_data() { addAllLooks(); }
     void looks()
     {

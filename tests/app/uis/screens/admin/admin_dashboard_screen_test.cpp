@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_fixture.h"
 
 #include "providers/cms_provider.h"
+#include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
@@ -93,6 +94,14 @@ struct Dashboard : AdminApp
         harness.settle();
     }
     QString field(const QString &name) { return testsupport::findChild<AppTextField>(sheet(), name)->text(); }
+    // The editor has read the stored settings and takes typing and a save.
+    bool editorReady()
+    {
+        return waitUntil([&] {
+            return sheet() && sheet()->isVisible()
+                && testsupport::findChild<QAbstractButton>(sheet(), u"adminCmsSave"_s)->isEnabled();
+        });
+    }
 };
 
 } // namespace
@@ -359,10 +368,13 @@ private Q_SLOTS:
         f.start();
         QVERIFY(f.showsPage());
         f.editBanner();
-        QVERIFY(waitUntil([&] { return f.sheet() && f.sheet()->isVisible(); }));
+        QVERIFY(f.editorReady());
         QCOMPARE(f.field(u"adminCmsTag"_s), QString());
         QCOMPARE(f.field(u"adminCmsBannerTitle"_s), QString());
         auto *tag = testsupport::findChild<AppTextField>(f.sheet(), u"adminCmsTag"_s);
+        // The first field has the keyboard once the read is done (the fields were disabled
+        // during it), and with it the default shows as the hint.
+        QVERIFY(tag->lineEdit()->hasFocus());
         QCOMPARE(tag->lineEdit()->placeholderText(), u"Platform update"_s);
 
         click(f.sheet(), u"adminCmsSave"_s);
@@ -401,7 +413,7 @@ private Q_SLOTS:
         QVERIFY(f.showsPage());
         QVERIFY(waitUntil([&] { return f.text(u"adminBannerTag"_s) == u"Eid"_s; }));
         f.editBanner();
-        QVERIFY(waitUntil([&] { return f.sheet() && f.sheet()->isVisible(); }));
+        QVERIFY(f.editorReady());
         QCOMPARE(f.field(u"adminCmsTag"_s), u"Eid"_s);
         QCOMPARE(f.field(u"adminCmsBannerTitle"_s), u"Eid sale"_s);
         QCOMPARE(f.field(u"adminCmsBody"_s), u"Half off"_s);
@@ -430,6 +442,84 @@ private Q_SLOTS:
         QCOMPARE(f.text(u"adminBannerTitle"_s), u"Eid sale"_s);
     }
 
+    // The editor starts from what the server holds when it opens, not from what was read
+    // at start-up; a failed read says so and nothing can be saved over unseen texts
+    // until a retry reads them.
+    void editorReadsTheStoredBannerAfresh()
+    {
+        Dashboard f;
+        f.backend().on(u"GET"_s, "cms/settings/",
+                       Reply::json(QJsonObject { { "banner_title", "Eid sale" } }));
+        f.backend().on(u"GET"_s, "admin/merchants/",
+                       Reply::json(QJsonArray { merchant(u"1"_s, u"approved"_s) }));
+        f.start();
+        QVERIFY(f.showsPage());
+        QVERIFY(waitUntil([&] { return f.text(u"adminBannerTitle"_s) == u"Eid sale"_s; }));
+
+        // Another administrator changed the banner since; then the read fails once.
+        f.backend().on(
+            u"GET"_s, "cms/settings/",
+            Reply::json(QJsonObject { { "banner_title", "Winter sale" }, { "banner_tag", "New" } }));
+        f.backend().once(u"GET"_s, "cms/settings/", Reply::error(503, u"Settings are resting."_s));
+        f.editBanner();
+        QVERIFY(waitUntil([&] { return f.sheet() && f.sheet()->isVisible(); }));
+        auto *error = testsupport::findChild<QWidget>(f.sheet(), u"adminCmsReadError"_s);
+        QVERIFY(waitUntil([&] { return error->isVisible(); }));
+        QVERIFY(testsupport::findChild<QLabel>(error, u"errorBoxText"_s)
+                    ->text()
+                    .contains(u"Settings are resting."_s));
+        auto *save = testsupport::findChild<QAbstractButton>(f.sheet(), u"adminCmsSave"_s);
+        QVERIFY(!save->isEnabled());
+
+        click(f.sheet(), u"adminCmsReadRetry"_s);
+        QVERIFY(waitUntil([&] { return f.field(u"adminCmsBannerTitle"_s) == u"Winter sale"_s; }));
+        QCOMPARE(f.field(u"adminCmsTag"_s), u"New"_s);
+        QVERIFY(waitUntil([&] { return save->isEnabled() && !error->isVisible(); }));
+        f.harness.settle();
+        // The card follows what the server holds now.
+        QCOMPARE(f.text(u"adminBannerTitle"_s), u"Winter sale"_s);
+    }
+
+    // Figures that never loaded are not shown as zeros: a dash, no reports made of them,
+    // and the failure with a retry, while the lists held stay. After a good load a
+    // failed refresh keeps the figures and says so.
+    void figuresThatFailedAreNeverZeros()
+    {
+        Dashboard f;
+        f.backend().on(u"GET"_s, "admin/merchants/",
+                       Reply::json(QJsonArray { merchant(u"1"_s, u"pending"_s) }));
+        f.backend().on(u"GET"_s, "admin/dashboard/", Reply::error(503, u"Dashboard down"_s));
+        f.start();
+        QVERIFY(f.screen());
+        QVERIFY(f.idle());
+        // The merchants arrive by their own load (the merchants section) while the
+        // figures stay unloaded.
+        testsupport::runSync(f.harness.read<AdminProvider>().loadMerchants());
+        QVERIFY(f.showsPage());
+        f.harness.settle();
+        for (const QString &key : { u"admin_total_gmv"_s, u"admin_total_orders"_s, u"admin_open_support"_s })
+            QCOMPARE(f.metric(key), u"—"_s);
+        QVERIFY(f.shows(u"adminDashboardFiguresError"_s));
+        QVERIFY(f.find<NetworkErrorWidget>(u"adminDashboardFiguresError"_s)
+                    ->message()
+                    .contains(u"Dashboard down"_s));
+        QVERIFY(!f.shows(u"adminDashboardOperations"_s));
+        QVERIFY(!f.shows(u"adminDashboardCod"_s));
+        QCOMPARE(f.lines(u"adminReviewQueue"_s).size(), 1);
+
+        f.backend().on(u"GET"_s, "admin/dashboard/", Reply::json(dashboard()));
+        click(f.find<NetworkErrorWidget>(u"adminDashboardFiguresError"_s)->retryButton());
+        QVERIFY(waitUntil([&] { return f.metric(u"admin_total_orders"_s) == u"1284"_s; }));
+        QVERIFY(!f.shows(u"adminDashboardFiguresError"_s));
+        QVERIFY(f.shows(u"adminDashboardOperations"_s));
+
+        f.backend().on(u"GET"_s, "admin/dashboard/", Reply::error(503, u"Dashboard down"_s));
+        testsupport::runSync(f.harness.read<AdminProvider>().refreshAll());
+        f.harness.settle();
+        QCOMPARE(f.metric(u"admin_total_orders"_s), u"1284"_s);
+        QVERIFY(f.shows(u"adminDashboardFiguresError"_s));
+    }
+
     void looks_data() { addAllLooks(); }
 
     void looks()
@@ -453,9 +543,36 @@ private Q_SLOTS:
         QVERIFY(f.idle());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_dashboard"_s, locale, dark).isEmpty());
         f.editBanner();
-        QVERIFY(waitUntil([&] { return f.sheet() && f.sheet()->isVisible(); }));
+        QVERIFY(f.editorReady());
         QTest::qWait(350);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_cms_sheet"_s, locale, dark).isEmpty());
+    }
+
+    // The states this page adds to the figures and the editor: figures never loaded, and
+    // a failed read of the stored banner.
+    void failureLooks_data() { addAllLooks(); }
+    void failureLooks()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, dark);
+        Dashboard f(locale, { 1280, 1000 });
+        f.backend().on(u"GET"_s, "admin/merchants/",
+                       Reply::json(QJsonArray { merchant(u"1"_s, u"pending"_s) }));
+        f.backend().on(u"GET"_s, "admin/dashboard/", Reply::error(503, u"503"_s));
+        f.start();
+        testsupport::setDark(f.harness, dark);
+        QVERIFY(f.idle());
+        testsupport::runSync(f.harness.read<AdminProvider>().loadMerchants());
+        QVERIFY(f.showsPage());
+        f.harness.settle();
+        QVERIFY(
+            !testsupport::grabLook(f.window(), u"admin_dashboard_figures_failed"_s, locale, dark).isEmpty());
+        f.backend().on(u"GET"_s, "cms/settings/", Reply::error(503, u"503"_s));
+        f.editBanner();
+        QVERIFY(waitUntil([&] { return f.sheet() && f.sheet()->isVisible(); }));
+        QVERIFY(waitUntil([&] { return f.shows(u"adminCmsReadError"_s); }));
+        QTest::qWait(350);
+        QVERIFY(!testsupport::grabLook(f.window(), u"admin_cms_sheet_read_failed"_s, locale, dark).isEmpty());
     }
 };
 

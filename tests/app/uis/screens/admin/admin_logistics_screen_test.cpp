@@ -1,6 +1,10 @@
 #include "uis/screens/admin/admin_logistics_fixture.h"
 
+#include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "toolkit/record_list.h"
+
+#include <QAction>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace admin_logistics_screen_test {
@@ -145,6 +149,65 @@ private Q_SLOTS:
         click(f.find<NetworkErrorWidget>(u"adminDriverApplicationsError"_s)->retryButton());
         QVERIFY(waitUntil([&] { return f.rows(u"adminDriverApplicationsList"_s).size() == 1; }));
         QVERIFY(!f.shows(u"adminDriverApplicationsEmpty"_s));
+    }
+
+    // A tab shows its loading state until its own list answers: while the shipments are
+    // on their way (the lists load one after another), never "No shipments yet".
+    void tabLoadsUntilItsOwnListAnswers()
+    {
+        Logistics f;
+        f.start();
+        QVERIFY(f.idle());
+        f.harness.read<AdminProvider>().reset();
+        // A driver held keeps the page itself from its loading state.
+        f.backend().on(u"GET"_s, driversPath,
+                       Reply::json(QJsonArray { driver(u"d1"_s, u"u1"_s, u"Karwan"_s) }));
+        f.backend().on(u"GET"_s, shipmentsPath, Reply::json(array({ shipment(u"1"_s, u"in_transit"_s) })));
+        f.backend().hold(u"GET"_s, shipmentsPath);
+        f.backend().clearRequests();
+        f.window()->findChild<AdminShellScreen *>()->selectSection(AdminShellScreen::logisticsSection);
+        QVERIFY(f.backend().waitForRequests(u"GET"_s, shipmentsPath, 1));
+        f.harness.settle();
+        QCOMPARE(f.state(u"adminShipments"_s), PageStates::State::loading);
+        f.tab(AdminLogisticsScreen::driversTab);
+        QCOMPARE(f.state(u"adminDrivers"_s), PageStates::State::content);
+        f.tab(AdminLogisticsScreen::companiesTab);
+        QCOMPARE(f.state(u"adminOrderCompanies"_s), PageStates::State::empty);
+        f.tab(AdminLogisticsScreen::zonesTab);
+        QCOMPARE(f.state(u"adminZones"_s), PageStates::State::loading);
+        f.backend().stopHolding(u"GET"_s, shipmentsPath);
+        QVERIFY(f.idle());
+        QCOMPARE(f.state(u"adminZones"_s), PageStates::State::empty);
+        f.tab(AdminLogisticsScreen::shipmentsTab);
+        QCOMPARE(f.state(u"adminShipments"_s), PageStates::State::content);
+    }
+
+    // Another operation's failure (a dashboard reload after a change) while a tab's list
+    // loads is never shown as that tab's failure.
+    void anotherOperationsFailureIsNotTheTabs()
+    {
+        Logistics f;
+        QVERIFY(f.open());
+        AdminProvider &admin = f.harness.read<AdminProvider>();
+        admin.reset();
+        f.backend().hold(u"GET"_s, driversPath);
+        f.backend().on(u"GET"_s, "admin/dashboard/", Reply::error(500, u"Dashboard down"_s));
+        f.backend().on(u"PATCH"_s, "admin/refunds/r1/",
+                       Reply::json(QJsonObject { { "id", "r1" }, { "status", "approved" } }));
+        f.tab(AdminLogisticsScreen::driversTab);
+        f.backend().clearRequests();
+        f.list(u"adminDriversList"_s)->refreshAction()->trigger();
+        QVERIFY(f.backend().waitForRequests(u"GET"_s, driversPath, 1));
+        testsupport::runSync(admin.updateRefund(u"r1"_s, u"approved"_s));
+        QCOMPARE(admin.errorMessage(), std::optional<QString>(u"Dashboard down"_s));
+        f.backend().stopHolding(u"GET"_s, driversPath);
+        QVERIFY(f.idle());
+        QCOMPARE(f.state(u"adminDrivers"_s), PageStates::State::empty);
+        // Neither the tab nor the window's message bar takes the dashboard's failure; the
+        // drivers' own load succeeded. (The bar is shared by the whole window, so only the
+        // other operation's failure is looked for there.)
+        QVERIFY(!admin.loadError(AdminProvider::Held::drivers));
+        QVERIFY2(!message(f.screen()).contains(u"Dashboard down"_s), qPrintable(message(f.screen())));
     }
 
     // Leaving the section during the start stops the loads not yet started.
@@ -331,7 +394,7 @@ private Q_SLOTS:
         }
     }
 
-    // The card; deletion is in the sheet, at the first press; a failed delete keeps it.
+    // The card; deletion is in the sheet, after a confirmation; a failed delete keeps it.
     void companyCardAndDelete()
     {
         Logistics f;
@@ -355,12 +418,20 @@ private Q_SLOTS:
         QVERIFY(f.sheetOpens<AdminOrderCompanySheet>());
         auto *sheet = f.sheet<AdminOrderCompanySheet>();
         f.backend().once(u"DELETE"_s, companiesPath + u"c1/"_s, Reply::error(400, u"Shipments under way."_s));
+        // It asks first: "no" deletes nothing.
         click(f.in(sheet, u"adminOrderCompanySheetDelete"_s));
+        QVERIFY(f.answer(false));
+        QTest::qWait(100);
+        QCOMPARE(f.backend().requestCount(u"DELETE"_s, companiesPath + u"c1/"_s), 0);
+        QVERIFY(f.sheet<AdminOrderCompanySheet>());
+        click(f.in(sheet, u"adminOrderCompanySheetDelete"_s));
+        QVERIFY(f.answer(true));
         QVERIFY(waitUntil([&] { return message(sheet) == u"Shipments under way."_s; }));
         QVERIFY(f.sheet<AdminOrderCompanySheet>());
         f.backend().on(u"DELETE"_s, companiesPath + u"c1/"_s, Reply::empty(204));
         QVERIFY(f.pressable(f.in(sheet, u"adminOrderCompanySheetDelete"_s)));
         click(f.in(sheet, u"adminOrderCompanySheetDelete"_s));
+        QVERIFY(f.answer(true));
         QVERIFY(f.sheetCloses<AdminOrderCompanySheet>());
         QVERIFY(waitUntil([&] { return f.state(u"adminOrderCompanies"_s) == PageStates::State::empty; }));
     }

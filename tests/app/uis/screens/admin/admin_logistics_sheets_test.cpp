@@ -80,6 +80,10 @@ private Q_SLOTS:
             QVERIFY(!f.has<PasswordField>(u"adminDriverSheetPassword"_s));
             QCOMPARE(testsupport::findChild<AppTextField>(sheet, u"adminDriverSheetLoginPhone"_s)->text(),
                      u"+9647722222222"_s);
+            // The login is shown, not edited: a save would not send a change to it.
+            QVERIFY(testsupport::findChild<AppTextField>(sheet, u"adminDriverSheetLoginPhone"_s)
+                        ->lineEdit()
+                        ->isReadOnly());
         } else {
             sheet = f.add<AdminDriverSheet>(AdminLogisticsScreen::driversTab, u"adminDriversAdd"_s);
             QVERIFY(sheet);
@@ -88,6 +92,9 @@ private Q_SLOTS:
         QVERIFY(sheet);
         f.type(sheet, u"adminDriverSheetName"_s, u" Hawre "_s);
         f.type(sheet, u"adminDriverSheetLoginPhone"_s, loginPhone);
+        if (edit)
+            QCOMPARE(testsupport::findChild<AppTextField>(sheet, u"adminDriverSheetLoginPhone"_s)->text(),
+                     u"+9647722222222"_s);
         f.type(sheet, u"adminDriverSheetPhone"_s, contactPhone);
         f.type(sheet, u"adminDriverSheetVehicle"_s, u"car"_s);
         f.type(sheet, u"adminDriverSheetArea"_s, u"Erbil"_s);
@@ -355,11 +362,22 @@ private Q_SLOTS:
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_driver_sheet"_s, locale, dark).isEmpty());
         click(f.in<QToolButton>(f.sheet<AdminDriverSheet>(), u"adminDriverSheetClose"_s));
         QVERIFY(f.sheetCloses<AdminDriverSheet>());
+        click(f.in(f.card(u"adminDriversList"_s), u"adminDriverCardEdit"_s));
+        QVERIFY(f.sheetOpens<AdminDriverSheet>());
+        QTest::qWait(350);
+        QVERIFY(!testsupport::grabLook(f.window(), u"admin_driver_edit_sheet"_s, locale, dark).isEmpty());
+        click(f.in<QToolButton>(f.sheet<AdminDriverSheet>(), u"adminDriverSheetClose"_s));
+        QVERIFY(f.sheetCloses<AdminDriverSheet>());
         f.tab(AdminLogisticsScreen::companiesTab);
         click(f.in<QToolButton>(f.card(u"adminOrderCompaniesList"_s), u"adminOrderCompanyCardEdit"_s));
         QVERIFY(f.sheetOpens<AdminOrderCompanySheet>());
         QTest::qWait(350);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_order_company_sheet"_s, locale, dark).isEmpty());
+        click(f.in(f.sheet<AdminOrderCompanySheet>(), u"adminOrderCompanySheetDelete"_s));
+        QVERIFY(waitUntil([&] { return f.has<QWidget>(u"confirmNo"_s); }));
+        QTest::qWait(350);
+        QVERIFY(!testsupport::grabLook(f.window(), u"admin_order_company_delete"_s, locale, dark).isEmpty());
+        QVERIFY(f.answer(false));
         click(f.in<QToolButton>(f.sheet<AdminOrderCompanySheet>(), u"adminOrderCompanySheetClose"_s));
         QVERIFY(f.sheetCloses<AdminOrderCompanySheet>());
         QVERIFY(f.add<AdminZoneSheet>(AdminLogisticsScreen::zonesTab, u"adminZonesAdd"_s));

@@ -169,6 +169,60 @@ private Q_SLOTS:
         QTest::qWait(200);
     }
 
+    // The rail fits the window: at the default size every entry lies inside the window
+    // and none overlaps another; in a shorter window the rail scrolls, still without
+    // overlaps, with the selected entry in view.
+    void railFitsTheWindow_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("section");
+        for (const char *locale : { "en", "ar", "ckb" })
+            QTest::addRow("%s 720", locale) << QString::fromLatin1(locale) << 720 << 12;
+        QTest::newRow("en 420, last selected") << u"en"_s << 420 << 12;
+        QTest::newRow("ar 420, first selected") << u"ar"_s << 420 << 0;
+    }
+
+    void railFitsTheWindow()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, height);
+        QFETCH(int, section);
+        AdminApp f(locale, { 1280, height });
+        f.start();
+        AdminShellScreen *shell = rootShell(f);
+        QVERIFY(shell);
+        QVERIFY(shell->scaffold()->isWide());
+        shell->selectSection(section);
+        f.harness.settle();
+        QTest::qWait(50);
+        QWidget *window = f.window();
+        QCOMPARE(window->height(), height);
+        auto *rail = f.find<QScrollArea>(u"shellRailScroll"_s);
+        const QRect railView(rail->viewport()->mapTo(window, QPoint(0, 0)), rail->viewport()->size());
+        QList<QRect> entries;
+        for (int i = 0; i < AdminShellScreen::sectionCount; ++i) {
+            QWidget *entry = f.find(u"shellDestination%1"_s.arg(i));
+            QVERIFY(entry->isVisible());
+            entries.append(QRect(entry->mapTo(window, QPoint(0, 0)), entry->size()));
+        }
+        for (int i = 0; i < entries.size(); ++i) {
+            for (int j = i + 1; j < entries.size(); ++j)
+                QVERIFY2(!entries[i].intersects(entries[j]), qPrintable(u"%1 and %2"_s.arg(i).arg(j)));
+            if (height >= 720)
+                QVERIFY2(window->rect().contains(entries[i]) && railView.contains(entries[i]),
+                         qPrintable(u"entry %1"_s.arg(i)));
+        }
+        QVERIFY(railView.contains(entries[section]));
+        QVERIFY(window->rect().contains(railView));
+        if (height >= 720) {
+            testsupport::setDark(f.harness, false);
+            QVERIFY(!testsupport::grabLook(window, u"admin_shell_rail"_s, locale, false).isEmpty());
+            testsupport::setDark(f.harness, true);
+            QVERIFY(!testsupport::grabLook(window, u"admin_shell_rail"_s, locale, true).isEmpty());
+        }
+    }
+
     // Narrow: an app bar with a drawer of thirteen sections and the three account
     // entries; never a bottom bar.
     void narrowWindowUsesTheDrawer()

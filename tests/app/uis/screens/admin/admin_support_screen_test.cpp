@@ -1,6 +1,8 @@
 #include "uis/screens/admin/admin_console_fixture.h"
 
+#include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "toolkit/record_list.h"
 #include "toolkit/pill.h"
 #include "toolkit/tab_bar.h"
 #include "uis/screens/admin/admin_support_screen.h"
@@ -8,6 +10,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/network_error_widget.h"
 
+#include <QAction>
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
@@ -303,6 +306,38 @@ private Q_SLOTS:
         click(error->retryButton());
         QVERIFY(waitUntil([&] { return f.state(u"adminSupportRefunds"_s) == PageStates::State::content; }));
         QCOMPARE(f.state(u"adminSupportTickets"_s), PageStates::State::content);
+    }
+
+    // A refresh that fails while tickets are shown keeps them and says so; another
+    // operation's failure during a load is never shown as the list's.
+    void failedRefreshSaysSo()
+    {
+        Support f;
+        QVERIFY(f.open([&] {
+            f.harness.read<AdminProvider>().reset();
+            f.backend().on(u"GET"_s, ticketsPath, Reply::json(QJsonArray { ticket(u"t-1"_s) }));
+        }));
+        QCOMPARE(f.state(u"adminSupportTickets"_s), PageStates::State::content);
+        f.backend().once(u"GET"_s, ticketsPath, Reply::error(503, u"Tickets are resting."_s));
+        f.list(u"adminSupportTicketsList"_s)->refreshAction()->trigger();
+        QVERIFY(waitUntil([&] { return message(f.window()) == u"Tickets are resting."_s; }));
+        QCOMPARE(f.state(u"adminSupportTickets"_s), PageStates::State::content);
+        QCOMPARE(f.rows(u"adminSupportTicketsList"_s).size(), 1);
+
+        // Refunds load while a dashboard reload after a change fails.
+        AdminProvider &admin = f.harness.read<AdminProvider>();
+        f.backend().on(u"GET"_s, "admin/dashboard/", Reply::error(500, u"Dashboard down"_s));
+        f.backend().on(u"PATCH"_s, "admin/payouts/p1/", Reply::json(QJsonObject { { "id", "p1" } }));
+        f.backend().hold(u"GET"_s, refundsPath);
+        f.backend().clearRequests();
+        f.list(u"adminSupportRefundsList"_s)->refreshAction()->trigger();
+        QVERIFY(f.backend().waitForRequests(u"GET"_s, refundsPath, 1));
+        testsupport::runSync(admin.updatePayout(u"p1"_s, u"paid"_s, u"ref"_s, QString()));
+        QCOMPARE(admin.errorMessage(), std::optional<QString>(u"Dashboard down"_s));
+        f.backend().stopHolding(u"GET"_s, refundsPath);
+        QVERIFY(f.idle());
+        f.showRefunds();
+        QCOMPARE(f.state(u"adminSupportRefunds"_s), PageStates::State::empty);
     }
 
     void nothingLoadedShowsThePageError()

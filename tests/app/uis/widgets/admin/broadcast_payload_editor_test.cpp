@@ -131,6 +131,32 @@ private Q_SLOTS:
         }
     }
 
+    // The rows keep the order they were written in, through JSON text and back, nested
+    // members too; a repeated key keeps its first place with its last value.
+    void rowsKeepTheirWrittenOrder()
+    {
+        BroadcastPayloadEditor editor;
+        editor.setExpanded(true);
+        QVERIFY(editor.switchTo(BroadcastPayloadEditor::Mode::json));
+        editor.setJsonText(u"{\"zeta\": \"1\", \"alpha\": {\"y\": 1, \"b\": 2}, \"mid\": 3}"_s);
+        QVERIFY(editor.switchTo(BroadcastPayloadEditor::Mode::pairs));
+        QCOMPARE(editor.pairs(),
+                 (QList<Pair> {
+                     { u"zeta"_s, u"1"_s }, { u"alpha"_s, u"{\"y\":1,\"b\":2}"_s }, { u"mid"_s, u"3"_s } }));
+        QVERIFY(editor.switchTo(BroadcastPayloadEditor::Mode::json));
+        QCOMPARE(editor.jsonText(),
+                 u"{\n  \"zeta\": \"1\",\n  \"alpha\": {\n    \"y\": 1,\n    \"b\": 2\n  },\n"
+                 "  \"mid\": \"3\"\n}"_s);
+
+        QCOMPARE(
+            jsonFromPairs({ { u"screen"_s, u"order"_s }, { u"id"_s, u"1"_s }, { u"screen"_s, u"home"_s } }),
+            u"{\n  \"screen\": \"home\",\n  \"id\": \"1\"\n}"_s);
+        const PairsFromJson parsed = pairsFromJson(u"{\"b\": true, \"a\": null, \"c\": 1.5}"_s);
+        QVERIFY(parsed.valid && parsed.pairs);
+        QCOMPARE(*parsed.pairs,
+                 (QList<Pair> { { u"b"_s, u"true"_s }, { u"a"_s, QString() }, { u"c"_s, u"1.5"_s } }));
+    }
+
     // JSON that is not an object is never thrown away by a switch: it is refused with a
     // message and the editor stays on the JSON.
     void switchToPairsRefusesWhatIsNotAnObject_data()
