@@ -14,6 +14,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,10 +84,11 @@ public:
         _state->setText(texts.t(customer.isActive ? u"admin_active"_s : u"admin_inactive"_s));
         _state->setTone(customer.isActive ? Tone::success : Tone::danger);
         _phone->setVisible(!customer.phoneNumber.isEmpty());
-        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + customer.phoneNumber + u" ("_s
-                        + texts.t(customer.isPhoneVerified ? u"verified"_s : u"not_verified"_s) + u")"_s);
+        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + ThemedLabel::isolatedLtr(customer.phoneNumber)
+                        + u" ("_s + texts.t(customer.isPhoneVerified ? u"verified"_s : u"not_verified"_s)
+                        + u")"_s);
         _email->setVisible(!customer.email.isEmpty());
-        _email->setText(texts.t(u"email"_s) + u": "_s + customer.email);
+        _email->setText(texts.t(u"email"_s) + u": "_s + ThemedLabel::isolatedLtr(customer.email));
         _language->setText(texts.t(u"preferred_language"_s) + u": "_s + customer.preferredLanguage.toUpper());
         _created->setVisible(customer.createdAt.has_value());
         if (customer.createdAt)
@@ -175,8 +177,7 @@ void AdminCustomersScreen::rebuild()
         if (passes(customer, _filter))
             shown.append(customer);
     }
-    _header->setTexts(texts.t(u"admin_customers"_s),
-                      QString::number(shown.size()) + u" "_s + texts.t(u"customers"_s));
+    _header->setTexts(texts.t(u"admin_customers"_s), countText(texts, u"customers_count"_s, shown.size()));
     _header->setFilters(filters, texts, _filter);
     _header->setNothingShown(shown.isEmpty());
 

@@ -24,6 +24,7 @@
 #include "utils/constants/route_names.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -408,7 +409,7 @@ void AdminDashboardScreen::rebuild()
     QList<Line> days;
     for (const AdminDailyMetric &day : d.sevenDayGmv)
         days.append({ day.date,
-                      QString::number(day.ordersCount) + u' ' + texts.t(u"orders"_s),
+                      countText(texts, u"orders_count"_s, day.ordersCount),
                       {},
                       MoneyFormatter::formatIqd(day.gmvMinor, locale),
                       Tone::accent });

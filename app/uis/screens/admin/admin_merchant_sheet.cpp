@@ -128,7 +128,7 @@ void AdminMerchantSheet::rebuild()
 {
     const AppLocalizations texts(_locale);
     _title->setText(_merchant.displayName());
-    _owner->setText(_merchant.ownerName + u" • "_s + _merchant.ownerPhoneNumber);
+    _owner->setText(_merchant.ownerName + u" • "_s + ThemedLabel::isolatedLtr(_merchant.ownerPhoneNumber));
     _legalName->setVisible(!_merchant.kycLegalName.isEmpty());
     _legalName->setText(texts.t(u"legal_name"_s) + u": "_s + _merchant.kycLegalName);
     _payout->setVisible(!_merchant.payoutMethod.isEmpty());

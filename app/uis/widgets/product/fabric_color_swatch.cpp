@@ -68,7 +68,7 @@ void FabricColorSwatch::setColorCode(const QString &colorCode)
 {
     _code = colorCode;
     if (_caption)
-        _caption->setText(u"#"_s + colorCode);
+        _caption->setText(ThemedLabel::isolatedLtr(u"#"_s + colorCode));
     setToolTip(u"#"_s + colorCode);
     _dot->update();
 }
