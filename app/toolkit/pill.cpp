@@ -22,8 +22,11 @@ QColor pillInk(Tone tone, bool ownColor, const QColor &color, const QColor &back
                                         Tone::danger };
     if (ownColor || !adjusted.contains(tone))
         return color;
-    const QColor ground = contrast::over(background, DesignTokens::current().surface);
-    return contrast::readable(color, ground, contrast::forGraphics);
+    // On a card or on the page, whichever it stands on.
+    const DesignTokens &tokens = DesignTokens::current();
+    const QColor onCard
+        = contrast::readable(color, contrast::over(background, tokens.surface), contrast::forGraphics);
+    return contrast::readable(onCard, contrast::over(background, tokens.page), contrast::forGraphics);
 }
 
 constexpr int kIcon = 12;

@@ -4,7 +4,6 @@
 #include "utils/constants/dark_mode.h"
 #include "utils/localization/app_localizations.h"
 #include "uis/theme/app_fonts.h"
-#include "uis/theme/kit_style.h"
 #include "uis/theme/app_tokens.h"
 
 #include <QApplication>
@@ -243,8 +242,8 @@ void AppTheme::apply(const QString &locale)
     if (!app)
         return;
     // Fusion draws every control from the palette, so both looks hold on every platform.
-    if (!qobject_cast<KitStyle *>(QApplication::style()))
-        QApplication::setStyle(new KitStyle);
+    if (QApplication::style()->name() != QLatin1String("fusion"))
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     DesignTokens::install(AppPalette::current().tokens(darkModeActive));
 

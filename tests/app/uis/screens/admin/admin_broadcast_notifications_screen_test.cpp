@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.shows(u"adminBroadcastPage"_s); }));
         QVERIFY(f.idle());
         // Every account counts, with an id or without.
-        QCOMPARE(f.find<QLabel>(u"adminAudienceCustomers"_s)->text(), u"2 Customers"_s);
+        QCOMPARE(f.find<QLabel>(u"adminAudienceCustomers"_s)->text(), u"2 customers"_s);
         QCOMPARE(f.find<QLabel>(u"adminAudienceMerchants"_s)->text(), u"1 Merchants"_s);
         QCOMPARE(f.find<QLabel>(u"adminAudienceDrivers"_s)->text(), u"2 Drivers"_s);
         QCOMPARE(f.find<QLabel>(u"adminAudienceCompanies"_s)->text(), u"2 Delivery companies"_s);
@@ -469,7 +469,7 @@ private Q_SLOTS:
         QVERIFY(f.backend().waitForRequests(u"GET"_s, "admin/customers/", before + 1));
         AdminBroadcastNotificationsScreen::detach(admin.loadBroadcastAudience());
         QVERIFY(waitUntil(
-            [&] { return f.find<QLabel>(u"adminAudienceCustomers"_s)->text() == u"1 Customers"_s; }));
+            [&] { return f.find<QLabel>(u"adminAudienceCustomers"_s)->text() == u"1 customer"_s; }));
         QTest::qWait(600);
         QVERIFY(f.idle());
         QStringList ids;

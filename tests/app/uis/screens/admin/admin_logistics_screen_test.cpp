@@ -190,7 +190,8 @@ private Q_SLOTS:
 
         // Failed first: its alert holds only "Needs recovery"; no merchant phone line.
         QWidget *failed = f.card(u"adminShipmentsList"_s, 0);
-        QCOMPARE(testsupport::findChild<Pill>(failed, u"adminShipmentCardCode"_s)->text(), u"KST-3"_s);
+        QCOMPARE(testsupport::findChild<Pill>(failed, u"adminShipmentCardCode"_s)->text(),
+                 u"\u2066KST-3\u2069"_s);
         QCOMPARE(testsupport::findChild<Pill>(failed, u"adminShipmentCardStatus"_s)->color(),
                  toneColor(Tone::danger));
         QVERIFY(visible(failed, u"adminShipmentCardNeedsRecovery"_s));

@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<StatusEdge>(f.card(3), u"adminOrderCardEdge"_s)->tone(),
                  Tone::success);
         // Undated and short: last, the whole id, no date line.
-        QCOMPARE(f.cardText(4, u"Number"_s), u"#UNDATED-"_s);
+        QCOMPARE(f.cardText(4, u"Number"_s), u"\u2066#UNDATED-\u2069"_s);
         QVERIFY(!testsupport::findChild<QLabel>(f.card(4), u"adminOrderCardCreated"_s)->isVisible());
     }
 

@@ -409,7 +409,7 @@ private Q_SLOTS:
                                       QJsonObject { { "status", "delivered" },
                                                     { "note", "Left with the guard" },
                                                     { "created_at", "2026-03-06T15:30:00Z" } } } } }));
-        QCOMPARE(f.part<QLabel>(u"shipmentSheetCode"_s)->text(), u"KST-S1"_s);
+        QCOMPARE(f.part<QLabel>(u"shipmentSheetCode"_s)->text(), u"\u2066KST-S1\u2069"_s);
         QCOMPARE(f.part<QLabel>(u"shipmentSheetOrder"_s)->text(), u"#ORD-S1-9"_s);
         QCOMPARE(f.detail(u"status"_s), u"Delivered"_s);
         QCOMPARE(f.detail(u"customer_address"_s), u"Erbil"_s);

@@ -53,7 +53,10 @@ struct Shipments : DriverApp
             list()->scrollToIndex(i);
             harness.settle(1);
             QWidget *row = list()->rowWidget(i);
-            codes.append(row ? testsupport::findChild<QLabel>(row, u"shipmentCardCode"_s)->text()
+            codes.append(row ? testsupport::findChild<QLabel>(row, u"shipmentCardCode"_s)
+                                   ->text()
+                                   .remove(QChar(0x2066))
+                                   .remove(QChar(0x2069))
                              : QString());
         }
         return codes;
@@ -148,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.card(1) != nullptr; }));
         // Both ready, both at the centre: r3 has an older creation time (the fixture's),
         // r4 none at all (age 999,999), so r3 first.
-        QCOMPARE(f.cardText(0, u"shipmentCardCode"_s), u"KST-R3"_s);
+        QCOMPARE(f.cardText(0, u"shipmentCardCode"_s), u"\u2066KST-R3\u2069"_s);
         QCOMPARE(f.cardText(0, u"shipmentCardStatus"_s), u"Ready for pickup"_s);
         QCOMPARE(f.cardText(0, u"shipmentCardOrder"_s), u"#ABC"_s);
         QCOMPARE(f.cardText(0, u"shipmentCardAddress"_s), u"Baghdad, Karrada, Street 62, 12"_s);
