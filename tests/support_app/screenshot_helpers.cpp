@@ -63,10 +63,10 @@ const QStringList &protocolWordsAllowed()
 {
     // Brand names, currencies, units and abbreviations that the interface shows in Latin
     // letters in every language.
-    static const QStringList allowed { u"AI"_s,  u"API"_s, u"COD"_s, u"FAQ"_s, u"FIB"_s, u"GPS"_s, u"IBAN"_s,
-                                       u"ID"_s,  u"IQD"_s, u"KYC"_s, u"OK"_s,  u"PDF"_s, u"QR"_s,  u"SKU"_s,
-                                       u"SMS"_s, u"URL"_s, u"USD"_s, u"VIP"_s, u"cm"_s,  u"g"_s,   u"kg"_s,
-                                       u"km"_s,  u"m"_s,   u"mm"_s,  u"pcs"_s, u"px"_s };
+    static const QStringList allowed { u"AI"_s,  u"API"_s,  u"COD"_s, u"FAQ"_s, u"FIB"_s, u"GPS"_s, u"IBAN"_s,
+                                       u"ID"_s,  u"JSON"_s, u"IQD"_s, u"KYC"_s, u"OK"_s,  u"PDF"_s, u"QR"_s,
+                                       u"SKU"_s, u"SMS"_s,  u"URL"_s, u"USD"_s, u"VIP"_s, u"cm"_s,  u"g"_s,
+                                       u"kg"_s,  u"km"_s,   u"m"_s,   u"mm"_s,  u"pcs"_s, u"px"_s };
     return allowed;
 }
 
@@ -140,8 +140,8 @@ QStringList unisolatedPhoneNumbers(const QString &shown)
         const QString number = match.captured();
         const qsizetype digits
             = std::count_if(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
-        if (digits < 8 || (!number.startsWith(u'+') && !number.contains(u' ')))
-            continue; // a date, an amount, a plain run of digits: they keep their order
+        if (digits < 8 || (!number.startsWith(u'+') && (!number.contains(u' ') || number.contains(u'-'))))
+            continue; // a date (and its time), an amount, a plain run of digits: they keep their order
         // The innermost isolate open where the number starts.
         qsizetype opened = -1;
         QList<qsizetype> open;

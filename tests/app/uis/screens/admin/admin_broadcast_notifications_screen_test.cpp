@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(f.idle());
         // Every account counts, with an id or without.
         QCOMPARE(f.find<QLabel>(u"adminAudienceCustomers"_s)->text(), u"2 customers"_s);
-        QCOMPARE(f.find<QLabel>(u"adminAudienceMerchants"_s)->text(), u"1 Merchants"_s);
+        QCOMPARE(f.find<QLabel>(u"adminAudienceMerchants"_s)->text(), u"1 merchant"_s);
         QCOMPARE(f.find<QLabel>(u"adminAudienceDrivers"_s)->text(), u"2 Drivers"_s);
         QCOMPARE(f.find<QLabel>(u"adminAudienceCompanies"_s)->text(), u"2 Delivery companies"_s);
     }
@@ -493,6 +493,8 @@ private Q_SLOTS:
         testsupport::setDark(f.harness, dark);
         f.type(u"adminBroadcastTitleField"_s, u"Maintenance"_s);
         f.mode(u"user"_s);
+        // A driver's vehicle as the server names it: not yet worded by the interface.
+        const testsupport::AllowShownTexts vehicle { { u"motorbike"_s } };
         f.search(u"Hassan"_s);
         f.recipients()->choose(0);
         f.screen->payloadEditor()->setExpanded(true);

@@ -130,7 +130,7 @@ private Q_SLOTS:
                                   { "created_at", "2026-03-08T09:30:00Z" } } } } });
         QVERIFY(f.openWith(shown));
         QCOMPARE(f.text(u"appBarTitle"_s), u"Order Details"_s);
-        QCOMPARE(f.text(u"orderDetailNumber"_s), u"#O1"_s);
+        QCOMPARE(f.text(u"orderDetailNumber"_s), u"\u2066#O1\u2069"_s);
         QCOMPARE(f.chip(), u"delivered"_s);
         QCOMPARE(f.text(u"orderDetailTotal"_s), u"IQD 27,000"_s);
         QVERIFY(f.text(u"orderDetailCreated"_s).startsWith(u"Mar "_s));

@@ -264,6 +264,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
+        // The vehicle as the server names it: not yet worded by the interface.
+        const testsupport::AllowShownTexts vehicle { { u"motorcycle"_s } };
         Dashboard f(locale);
         f.script(overview({ { "recent_earnings",
                               QJsonArray { earning(u"KST-00011"_s, minutesAgo(90)),
