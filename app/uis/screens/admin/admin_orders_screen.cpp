@@ -140,7 +140,7 @@ public:
         const QString phone = order.customerPhoneNumber.isEmpty()
             ? QString()
             : QChar(0x2066) + order.customerPhoneNumber + QChar(0x2069);
-        _customer->setText(order.customerName + u" • "_s + ThemedLabel::isolatedLtr(phone));
+        _customer->setText(order.customerName + u" • "_s + phone);
         _payment->setText(texts.paymentMethodLabel(order.paymentMethod) + u" ("_s
                           + texts.paymentStatusLabel(order.paymentStatus) + u")"_s);
         _delivery->setText(texts.deliveryMethodLabel(order.deliveryMethod));

@@ -151,8 +151,8 @@ private Q_SLOTS:
         // Every account counts, with an id or without.
         QCOMPARE(f.find<QLabel>(u"adminAudienceCustomers"_s)->text(), u"2 customers"_s);
         QCOMPARE(f.find<QLabel>(u"adminAudienceMerchants"_s)->text(), u"1 merchant"_s);
-        QCOMPARE(f.find<QLabel>(u"adminAudienceDrivers"_s)->text(), u"2 Drivers"_s);
-        QCOMPARE(f.find<QLabel>(u"adminAudienceCompanies"_s)->text(), u"2 Delivery companies"_s);
+        QCOMPARE(f.find<QLabel>(u"adminAudienceDrivers"_s)->text(), u"2 drivers"_s);
+        QCOMPARE(f.find<QLabel>(u"adminAudienceCompanies"_s)->text(), u"2 delivery companies"_s);
     }
 
     // A group is confirmed every time; after a success the texts are cleared, the group
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(f.recipients()->lineEdit()->text(), u"Baghdad Silk • Owner m-1 • +9647701234567"_s);
         QVERIFY(f.shows(u"selectedRecipientCard"_s));
         QCOMPARE(f.find<QLabel>(u"selectedRecipientId"_s)->text(), u"u-m1"_s);
-        QCOMPARE(f.find<QLabel>(u"selectedRecipientRole"_s)->text(), u"Merchants • Owner m-1"_s);
+        QCOMPARE(f.find<QLabel>(u"selectedRecipientRole"_s)->text(), u"Merchants • \u2066Owner m-1\u2069"_s);
         QVERIFY(f.send()->isEnabled());
 
         BroadcastPayloadEditor *payload = f.screen->payloadEditor();

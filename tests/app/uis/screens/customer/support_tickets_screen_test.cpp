@@ -158,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(f.cardPart<Pill>(0, u"supportTicketStatus"_s)->color(), toneColor(Tone::warning));
         QVERIFY(f.cardShows(0, u"supportTicketOrder"_s));
         QCOMPARE(f.cardPart<QLabel>(0, u"supportTicketOrder"_s)->text(), u"Order: \u2066#ABCDEF12\u2069"_s);
-        QCOMPARE(f.cardPart<QLabel>(0, u"supportTicketPriority"_s)->text(), u"HIGH Priority"_s);
+        QCOMPARE(f.cardPart<QLabel>(0, u"supportTicketPriority"_s)->text(), u"Priority: high"_s);
         // Two of the three messages.
         int previews = 0;
         for (QWidget *box : f.card(0)->findChildren<QWidget *>(u"supportTicketMessage"_s))
