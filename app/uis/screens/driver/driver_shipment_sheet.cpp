@@ -227,7 +227,7 @@ void DriverShipmentSheet::build()
         column->setSpacing(AppSpacing::md);
         _pickupCode = new AppTextField({ .readOnly = true }, body);
         _pickupCode->setObjectName(u"shipmentSheetPickupCode"_s);
-        _pickupCode->setText(ThemedLabel::isolatedLtr(s.trackingCode));
+        _pickupCode->setText(s.trackingCode);
         column->addWidget(_pickupCode);
         _pickupHint
             = ThemedLabel::create(TextRole::bodySmall, u"shipmentSheetPickupHint"_s, body, Tone::muted);
