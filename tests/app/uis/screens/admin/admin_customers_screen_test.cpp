@@ -85,7 +85,7 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, customersPath, Reply::json(ten()));
         QVERIFY(f.open());
         f.segment(f.window(), u"adminCustomersFilter"_s, filter);
-        QCOMPARE(f.find<QLabel>(u"adminCustomersCount"_s)->text(), u"%1 Customers"_s.arg(count));
+        QCOMPARE(f.find<QLabel>(u"adminCustomersCount"_s)->text(), u"%1 customers"_s.arg(count));
         const QStringList names = f.names();
         QCOMPARE(names.size(), count);
         QCOMPARE(names.constLast(), last);

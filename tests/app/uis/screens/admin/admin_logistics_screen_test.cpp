@@ -237,11 +237,11 @@ private Q_SLOTS:
             seven.append(review);
         QTest::newRow("no ratings") << QJsonObject { { "rating_count", 0 } } << QString() << 0 << false;
         QTest::newRow("count without average")
-            << QJsonObject { { "rating_count", 3 }, { "rating_avg", QJsonValue() } } << u"0.0 (3 Reviews)"_s
+            << QJsonObject { { "rating_count", 3 }, { "rating_avg", QJsonValue() } } << u"0.0 (3 reviews)"_s
             << 0 << false;
         QTest::newRow("one decimal, seven ratings show five")
             << QJsonObject { { "rating_count", 12 }, { "rating_avg", 4.46 }, { "recent_ratings", seven } }
-            << u"4.5 (12 Reviews)"_s << 5 << false;
+            << u"4.5 (12 reviews)"_s << 5 << false;
         QTest::newRow("banned") << QJsonObject { { "status", "banned" } } << QString() << 0 << true;
         QTest::newRow("unknown status")
             << QJsonObject { { "status", "on_leave" } } << QString() << 0 << false;
