@@ -204,7 +204,7 @@ private Q_SLOTS:
             { "tracking code", u"KST-00002"_s }, { "order number", u"#A1B2C3D4"_s },
             { "colour code", u"#FF8800"_s },     { "e-mail", u"zainab.ali@example.iq"_s },
         };
-        for (const QString locale : { u"ar"_s, u"ckb"_s }) {
+        for (const QString &locale : { u"ar"_s, u"ckb"_s }) {
             const QString label = AppLocalizations(locale).t(u"phone_number"_s);
             for (const auto &[name, value] : values)
                 QTest::addRow("%s %s", qPrintable(locale), name) << locale << label << value;

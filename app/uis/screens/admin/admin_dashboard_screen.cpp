@@ -485,7 +485,7 @@ void AdminDashboardScreen::rebuild()
         if (merchant.status != u"pending"_s)
             continue;
         pending.append({ merchant.displayName(),
-                         merchant.ownerName + u" • "_s + merchant.ownerPhoneNumber,
+                         merchant.ownerName + u" • "_s + ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber),
                          {},
                          texts.merchantStatusLabel(merchant.status),
                          Tone::warning });
