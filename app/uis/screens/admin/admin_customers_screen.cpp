@@ -31,6 +31,19 @@ const std::array<FilteredListHeader::Filter, 3> filters { {
     { u"inactive", u"admin_inactive" },
 } };
 
+// A customer's language named in its own words, as the language choices name it; a
+// language the app does not offer keeps its code, kept left to right.
+QString adminCustomerLanguageName(const QString &code)
+{
+    if (code == u"ar")
+        return u"العربية"_s;
+    if (code == u"ckb")
+        return u"کوردی"_s;
+    if (code == u"en")
+        return u"English"_s;
+    return ThemedLabel::isolatedLtr(code.toUpper());
+}
+
 struct CustomerCardContext
 {
     AppLocalizations texts;
@@ -89,7 +102,8 @@ public:
                         + u")"_s);
         _email->setVisible(!customer.email.isEmpty());
         _email->setText(texts.t(u"email"_s) + u": "_s + ThemedLabel::isolatedLtr(customer.email));
-        _language->setText(texts.t(u"preferred_language"_s) + u": "_s + customer.preferredLanguage.toUpper());
+        _language->setText(texts.t(u"preferred_language"_s) + u": "_s
+                           + adminCustomerLanguageName(customer.preferredLanguage));
         _created->setVisible(customer.createdAt.has_value());
         if (customer.createdAt)
             _created->setText(texts.t(u"created_at"_s) + u": "_s
