@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(visibleIn(screen, u"profileEmail"_s), !email.isEmpty());
         QCOMPARE(labelText(screen, u"profileAccountName"_s), fullName);
         QCOMPARE(labelText(screen, u"profileAccountEmail"_s),
-                 email.isEmpty() ? f.t(u"no_email_added_yet"_s) : email);
+                 email.isEmpty() ? f.t(u"no_email_added_yet"_s) : QChar(0x2066) + email + QChar(0x2069));
         QVERIFY(visibleIn(screen, u"profileAvatarPlaceholder"_s));
     }
 
