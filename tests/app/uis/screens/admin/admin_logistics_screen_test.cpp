@@ -395,7 +395,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         // User data that equals a table text: a company's service area as its owner typed it.
-        const testsupport::AllowShownTexts userData { { u"Baghdad"_s } };
+        // The vehicle type as it was typed in the driver's sheet, not a code of the server.
+        const testsupport::AllowShownTexts userData { { u"Baghdad"_s, u"motorbike"_s } };
         Logistics f(locale, { 1280, 900 });
         QVERIFY(f.open([&] { scriptLooks(f); }));
         testsupport::setDark(f.harness, dark);

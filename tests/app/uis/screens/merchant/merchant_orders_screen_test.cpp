@@ -13,6 +13,7 @@
 #include "uis/widgets/common/notes_sheet.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -87,8 +88,8 @@ private Q_SLOTS:
         QVERIFY(card);
         QCOMPARE(labelOf(card, u"merchantOrderCardNumber"_s), u"\u2066#K3X9P2QZ\u2069"_s);
         QCOMPARE(labelOf(card, u"merchantOrderCardTotal"_s), u"IQD 35,500"_s);
-        QCOMPARE(labelOf(card, u"merchantOrderCardItems"_s), u"2 "_s + app.t(u"items"_s));
-        QCOMPARE(labelOf(card, u"merchantOrderCardCustomer"_s), u"Zainab Ali • +9647701000001"_s);
+        QCOMPARE(labelOf(card, u"merchantOrderCardItems"_s), countText(app.texts(), u"items_count"_s, 2));
+        QCOMPARE(labelOf(card, u"merchantOrderCardCustomer"_s), u"Zainab Ali • \u2066+9647701000001\u2069"_s);
         QCOMPARE(labelOf(card, u"merchantOrderCardPayment"_s), app.t(u"cash_on_delivery"_s));
         QCOMPARE(labelOf(card, u"merchantOrderCardPlace"_s), u"Baghdad, Karrada"_s);
         QCOMPARE(labelOf(card, u"merchantOrderCardCreated"_s), u"2026-12-07 • 9:00 AM"_s);
