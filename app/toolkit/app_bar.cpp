@@ -14,6 +14,18 @@
 #include <QLabel>
 #include <QToolButton>
 
+namespace {
+
+// By the bar's direction, not by the title's first letter: a chat room's Latin name on an
+// Arabic bar still starts at the right.
+void alignAppBarTitle(QLabel *title, Qt::LayoutDirection direction)
+{
+    title->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+} // namespace
+
 AppBar::AppBar(const QString &title, QWidget *parent)
     : QWidget(parent)
     , _layout(new QHBoxLayout(this))
@@ -32,6 +44,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     _title->setObjectName(QStringLiteral("appBarTitle"));
     ScaledFont::apply(_title, 1.3, true);
     setTitle(title);
+    alignAppBarTitle(_title, layoutDirection());
     _layout->addWidget(_back);
     _layout->addSpacing(4);
     _layout->addWidget(_title, 1);
@@ -110,6 +123,7 @@ bool AppBar::event(QEvent *event)
     case QEvent::PaletteChange:
     case QEvent::LanguageChange:
         _updateBack();
+        alignAppBarTitle(_title, layoutDirection());
         break;
     default:
         break;

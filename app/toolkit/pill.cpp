@@ -1,6 +1,7 @@
 #include "toolkit/pill.h"
 
 #include "toolkit/bidi.h"
+#include "toolkit/contrast.h"
 #include "toolkit/server_text.h"
 
 #include <QPainter>
@@ -8,6 +9,25 @@
 #include <cmath>
 
 namespace {
+
+// The colour the text is painted in. A colour of its own, or a tone meant for texts on a
+// fill (white on a status colour, the page's colour on gold), is a pair chosen on purpose.
+// A status or gold tone on a pale tint is made dark (or light) enough to read on it, as it
+// stands on a card.
+QColor pillInk(Tone tone, bool ownColor, const QColor &color, const QColor &background)
+{
+    static const QList<Tone> adjusted { Tone::text,        Tone::muted,      Tone::accent,
+                                        Tone::accentLight, Tone::accentDeep, Tone::accentStrong,
+                                        Tone::success,     Tone::warning,    Tone::info,
+                                        Tone::danger };
+    if (ownColor || !adjusted.contains(tone))
+        return color;
+    // On a card or on the page, whichever it stands on.
+    const DesignTokens &tokens = DesignTokens::current();
+    const QColor onCard
+        = contrast::readable(color, contrast::over(background, tokens.surface), contrast::forGraphics);
+    return contrast::readable(onCard, contrast::over(background, tokens.page), contrast::forGraphics);
+}
 
 constexpr int kIcon = 12;
 
@@ -169,7 +189,7 @@ void Pill::paintEvent(QPaintEvent *)
     }
     const QRect textRect
         = Bidi::visual(this, QRect(start, 0, qMax(0, width() - start - _padding.right()), height()));
-    painter.setPen(color());
+    painter.setPen(pillInk(_tone, _color && _color->isValid(), color(), background()));
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading,
                      QFontMetrics(f).elidedText(text(), Qt::ElideRight, textRect.width()));
 }

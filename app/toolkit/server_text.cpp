@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QTextBoundaryFinder>
+#include <optional>
 
 namespace servertext {
 
@@ -21,16 +22,51 @@ QString capped(const QString &text, qsizetype length)
     return text.left(cut) + QChar(0x2026);
 }
 
+namespace {
+
+// The direction of the first letter of `text` that has one; none for digits and signs.
+std::optional<Qt::LayoutDirection> serverTextOwnDirection(const QString &text)
+{
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// A server's text is laid out as a paragraph of its own direction (the page's when it has
+// no letter), whatever the page's: a Latin sentence keeps its full stop at its end on a
+// right-to-left page, and a direction override typed inside it stays inside it. Where
+// the label stands and which edge it aligns to do not change.
+void layOutInOwnDirection(QLabel *label, const QString &text)
+{
+    if (const std::optional<Qt::LayoutDirection> direction = serverTextOwnDirection(text))
+        label->setLayoutDirection(*direction);
+    else
+        label->unsetLayoutDirection();
+}
+
+} // namespace
+
 void setLine(QLabel *label, const QString &text)
 {
     label->setTextFormat(Qt::PlainText);
     label->setText(line(text));
+    layOutInOwnDirection(label, text);
 }
 
 void setFull(QLabel *label, const QString &text)
 {
     label->setTextFormat(Qt::PlainText);
     label->setText(full(text));
+    layOutInOwnDirection(label, text);
 }
 
 void CappedLabel::_cap() const

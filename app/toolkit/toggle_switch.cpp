@@ -1,5 +1,6 @@
 #include "toolkit/toggle_switch.h"
 
+#include "toolkit/contrast.h"
 #include "toolkit/design_tokens.h"
 
 #include <QPainter>
@@ -15,6 +16,31 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void ToggleSwitch::setOnGold(bool onGold)
+{
+    _onGold = onGold;
+    update();
+}
+
+QColor ToggleSwitch::trackColor() const
+{
+    const DesignTokens &tokens = DesignTokens::current();
+    // Of the page's two extremes, the one that stands out from gold more.
+    if (_onGold)
+        return contrast::ratio(tokens.surface, tokens.accent) >= contrast::ratio(tokens.text, tokens.accent)
+            ? tokens.surface
+            : tokens.text;
+    return isChecked() ? tokens.accent : tokens.raised;
+}
+
+QColor ToggleSwitch::thumbColor() const
+{
+    const DesignTokens &tokens = DesignTokens::current();
+    if (_onGold)
+        return tokens.accent;
+    return isChecked() ? tokens.page : tokens.muted;
+}
+
 void ToggleSwitch::paintEvent(QPaintEvent *)
 {
     const DesignTokens &tokens = DesignTokens::current();
@@ -25,13 +51,13 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
     const bool on = isChecked();
     painter.setPen(on ? Qt::NoPen : QPen(tokens.muted, 2));
-    painter.setBrush(on ? tokens.accent : tokens.raised);
+    painter.setBrush(trackColor());
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal diameter = on ? track.height() - 8 : track.height() - 14;
     const bool atRight = on == (layoutDirection() == Qt::LeftToRight);
     const qreal centreX = atRight ? track.right() - track.height() / 2 : track.left() + track.height() / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? tokens.page : tokens.muted);
+    painter.setBrush(thumbColor());
     painter.drawEllipse(QPointF(centreX, track.center().y()), diameter / 2, diameter / 2);
     if (hasKeyboardFocus() || (isHovered() && isInteractive())) {
         QColor ring = tokens.accent;

@@ -22,6 +22,17 @@ public:
     QSize sizeHint() const override { return { 52, 32 }; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // On a gold ground (the gold header cards) the track takes the page's darkest colour
+    // and the thumb the gold, so the switch stands out from the card.
+    void setOnGold(bool onGold);
+    bool isOnGold() const { return _onGold; }
+    // The colours painted now for the track and the thumb.
+    QColor trackColor() const;
+    QColor thumbColor() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool _onGold = false;
 };

@@ -1,10 +1,13 @@
 #include "screenshot_helpers.h"
 
 #include "accessibility_walk.h"
+#include "shown_text_checks.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/translation_table.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -52,8 +55,40 @@ QStringList AllowShownTexts::all()
 
 bool isRawCode(const QString &text)
 {
-    static const QRegularExpression code(u"^[a-z]+(?:_[a-z]+)+$"_s);
+    static const QRegularExpression code(u"^(?:[a-z]+(?:_[a-z]+)+|[A-Z]+(?:_[A-Z]+)+)$"_s);
     return code.match(text).hasMatch();
+}
+
+const QStringList &protocolWordsAllowed()
+{
+    // Brand names, currencies, units and abbreviations that the interface shows in Latin
+    // letters in every language.
+    static const QStringList allowed { u"AI"_s,  u"API"_s,  u"COD"_s, u"FAQ"_s, u"FIB"_s, u"GPS"_s, u"IBAN"_s,
+                                       u"ID"_s,  u"JSON"_s, u"IQD"_s, u"KYC"_s, u"OK"_s,  u"PDF"_s, u"QR"_s,
+                                       u"SKU"_s, u"SMS"_s,  u"URL"_s, u"USD"_s, u"VIP"_s, u"cm"_s,  u"g"_s,
+                                       u"kg"_s,  u"km"_s,   u"m"_s,   u"mm"_s,  u"pcs"_s, u"px"_s };
+    return allowed;
+}
+
+bool isProtocolWord(const QString &text)
+{
+    // One word of Latin letters all in one case ("pending", "HIGH"): a code of the server
+    // shown as it came. Names are capitalised and pass.
+    static const QRegularExpression word(u"^(?:[a-z]+|[A-Z]{2,})$"_s);
+    return word.match(text).hasMatch() && !protocolWordsAllowed().contains(text);
+}
+
+// The first part of `text` (the whole, or a piece between ": ", " • " and brackets)
+// that is a raw code or a protocol word; empty when none is.
+QString rawCodeInParts(const QString &text)
+{
+    static const QRegularExpression separators(u"\\s*(?::\\s|•|\\(|\\))\\s*"_s);
+    for (const QString &part : text.split(separators, Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        if (isRawCode(trimmed) || isProtocolWord(trimmed))
+            return trimmed;
+    }
+    return {};
 }
 
 QStringList untranslatedTextsUnder(QWidget *root, const QString &language, const QStringList &allowed)
@@ -84,6 +119,9 @@ QStringList untranslatedTextsUnder(QWidget *root, const QString &language, const
             found.append(walk::describe(widget) + u": the raw key \""_s + text + u'"');
         else if (isRawCode(text))
             found.append(walk::describe(widget) + u": the raw code \""_s + text + u'"');
+        else if (const QString code = rawCodeInParts(text); !code.isEmpty() && !allowed.contains(code))
+            found.append(walk::describe(widget) + u": the raw code \""_s + code + u"\" in \""_s + text
+                         + u'"');
         else if (const auto key = englishOnly.constFind(text); key != englishOnly.cend())
             found.append(walk::describe(widget) + u": \""_s + text + u"\", the English text of \""_s
                          + key.value() + u'"');
@@ -91,14 +129,78 @@ QStringList untranslatedTextsUnder(QWidget *root, const QString &language, const
     return found;
 }
 
+QStringList unisolatedPhoneNumbers(const QString &shown)
+{
+    static const QRegularExpression phoneShaped(u"\\+?\\d[\\d \\-]{6,}\\d"_s);
+    const auto isInitiator = [](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2068; };
+    const QChar popIsolate(0x2069);
+    QStringList found;
+    for (auto it = phoneShaped.globalMatch(shown); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString number = match.captured();
+        const qsizetype digits
+            = std::count_if(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+        if (digits < 8 || (!number.startsWith(u'+') && (!number.contains(u' ') || number.contains(u'-'))))
+            continue; // a date (and its time), an amount, a plain run of digits: they keep their order
+        // The innermost isolate open where the number starts.
+        qsizetype opened = -1;
+        QList<qsizetype> open;
+        for (qsizetype i = 0; i < match.capturedStart(); ++i) {
+            if (isInitiator(shown.at(i)))
+                open.append(i);
+            else if (shown.at(i) == popIsolate && !open.isEmpty())
+                open.removeLast();
+        }
+        if (!open.isEmpty())
+            opened = open.last();
+        bool leftToRight = false;
+        if (opened >= 0 && shown.at(opened).unicode() == 0x2066) {
+            leftToRight = true;
+        } else if (opened >= 0 && shown.at(opened).unicode() == 0x2068) {
+            // A first-strong isolate runs left to right unless its first strong letter
+            // is a right-to-left one.
+            leftToRight = true;
+            for (qsizetype i = opened + 1; i < shown.size() && shown.at(i) != popIsolate; ++i) {
+                const QChar::Direction direction = shown.at(i).direction();
+                if (direction == QChar::DirL)
+                    break;
+                if (direction == QChar::DirR || direction == QChar::DirAL) {
+                    leftToRight = false;
+                    break;
+                }
+            }
+        }
+        if (!leftToRight)
+            found.append(number);
+    }
+    return found;
+}
+
+QStringList unisolatedPhoneNumbersUnder(QWidget *root, const QString &language)
+{
+    QString code = language.isEmpty() ? scopeLanguage(root) : language;
+    code = code.section(u'_', 0, 0).section(u'-', 0, 0);
+    if (!AppLocalizations::isRtl(code))
+        return {};
+    QStringList found;
+    walk::forEachShownText(root, [&](QWidget *widget, const QString &shown) {
+        for (const QString &number : unisolatedPhoneNumbers(shown))
+            found.append(walk::describe(widget) + u": the number \""_s + number
+                         + u"\" is not kept left to right"_s);
+    });
+    return found;
+}
+
 void checkShownTexts(QWidget *root, const QString &language, std::source_location where)
 {
-    const QStringList found = untranslatedTextsUnder(root, language, AllowShownTexts::all());
+    const QStringList found = untranslatedTextsUnder(root, language, AllowShownTexts::all())
+        + unisolatedPhoneNumbersUnder(root, language);
     if (found.isEmpty())
         return;
     const QString shownIn = language.isEmpty() ? scopeLanguage(root) : language;
-    QTest::qFail(qPrintable(u"Untranslated texts in the %1 grab:\n"_s.arg(shownIn) + found.join(u'\n')),
-                 where.file_name(), int(where.line()));
+    QTest::qFail(
+        qPrintable(u"Untranslated or misordered texts in the %1 grab:\n"_s.arg(shownIn) + found.join(u'\n')),
+        where.file_name(), int(where.line()));
 }
 
 } // namespace testsupport

@@ -1,13 +1,16 @@
 #include "uis/theme/app_icons.h"
 
+#include "uis/theme/directional_icons.h"
 #include "utils/helpers/bundled_font.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QRawFont>
+#include <QSet>
 #include <QTextLayout>
 
 namespace {
@@ -83,6 +86,42 @@ void paintIcon(QPainter &painter, const QString &name, const QRectF &box, const 
     painter.restore();
 }
 
+// The icons that point toward the start or the end of a line. Icons of things (a phone,
+// a clock, a truck) and up/down arrows keep their drawing in every direction.
+const QSet<QString> &directionalIconNames()
+{
+    static const QSet<QString> names {
+        QStringLiteral("arrow_back"),
+        QStringLiteral("arrow_back_ios"),
+        QStringLiteral("arrow_back_ios_new"),
+        QStringLiteral("arrow_forward"),
+        QStringLiteral("arrow_forward_ios"),
+        QStringLiteral("arrow_left"),
+        QStringLiteral("arrow_right"),
+        QStringLiteral("arrow_right_alt"),
+        QStringLiteral("chevron_left"),
+        QStringLiteral("chevron_right"),
+        QStringLiteral("exit_to_app"),
+        QStringLiteral("first_page"),
+        QStringLiteral("forward"),
+        QStringLiteral("keyboard_arrow_left"),
+        QStringLiteral("keyboard_arrow_right"),
+        QStringLiteral("last_page"),
+        QStringLiteral("login"),
+        QStringLiteral("logout"),
+        QStringLiteral("navigate_before"),
+        QStringLiteral("navigate_next"),
+        QStringLiteral("read_more"),
+        QStringLiteral("redo"),
+        QStringLiteral("reply"),
+        QStringLiteral("reply_all"),
+        QStringLiteral("send"),
+        QStringLiteral("trending_flat"),
+        QStringLiteral("undo"),
+    };
+    return names;
+}
+
 class GlyphIconEngine : public QIconEngine
 {
 public:
@@ -96,7 +135,8 @@ public:
         QColor color = _color;
         if (mode == QIcon::Disabled)
             color.setAlphaF(color.alphaF() * 0.38);
-        paintIcon(*painter, _name, rect, color, false);
+        const bool mirror = painter->layoutDirection() == Qt::RightToLeft && AppIcons::isDirectional(_name);
+        paintIcon(*painter, _name, rect, color, mirror);
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
@@ -110,6 +150,8 @@ public:
         pixmap.fill(Qt::transparent);
         pixmap.setDevicePixelRatio(scale);
         QPainter painter(&pixmap);
+        // A pixmap has no direction of its own: it takes the application's.
+        painter.setLayoutDirection(QGuiApplication::layoutDirection());
         paint(&painter, QRect(QPoint(0, 0), size), mode, state);
         return pixmap;
     }
@@ -138,6 +180,11 @@ QPixmap pixmap(const QString &name, const QColor &color, int size, qreal deviceP
     QPainter painter(&pixmap);
     paintIcon(painter, name, QRectF(0, 0, size, size), color, mirror);
     return pixmap;
+}
+
+bool isDirectional(const QString &name)
+{
+    return directionalIconNames().contains(name);
 }
 
 bool exists(const QString &name)

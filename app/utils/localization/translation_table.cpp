@@ -83,13 +83,29 @@ const TranslationTable &TranslationTable::instance()
     return *table;
 }
 
+QString TranslationTable::pluralFormKey(const QString &key, const QString &form)
+{
+    return key + QLatin1Char(':') + form;
+}
+
 TranslationTable::LanguageMap TranslationTable::_readLanguage(const QJsonObject &texts)
 {
     LanguageMap map;
     map.reserve(texts.size());
     for (auto entry = texts.constBegin(); entry != texts.constEnd(); ++entry) {
-        if (entry->isString())
+        if (entry->isString()) {
             map.insert(entry.key(), entry->toString());
+        } else if (entry->isObject()) {
+            // A count's text in the plural forms of the language: each form under
+            // "key:form", and the key itself gives the "other" form.
+            const QJsonObject forms = entry->toObject();
+            for (auto form = forms.constBegin(); form != forms.constEnd(); ++form) {
+                if (form->isString())
+                    map.insert(pluralFormKey(entry.key(), form.key()), form->toString());
+            }
+            if (forms.value(QLatin1String("other")).isString())
+                map.insert(entry.key(), forms.value(QLatin1String("other")).toString());
+        }
     }
     return map;
 }

@@ -20,13 +20,18 @@ public:
     static const TranslationTable &instance();
 
     // Reads {"en": {key: text, ...}, "ar": {...}, ...}; anything but a text under a
-    // key, or anything but an object under a language, is left out.
+    // key, or anything but an object under a language, is left out. A count's text is
+    // an object of its plural forms instead ({"one": "@count item", "other": "@count
+    // items"}: the forms of the language, see AppLocalizations::plural).
     static TranslationTable fromJson(const QJsonObject &json);
     // The same table from the text of that object, each language read when first asked.
     static TranslationTable fromJsonText(QByteArray text);
 
     // Tests put a small table of their own in place of the program's.
     static void replaceForTesting(const QJsonObject &json);
+
+    // Where a language's map keeps the plural form `form` ("one", "few", ...) of `key`.
+    static QString pluralFormKey(const QString &key, const QString &form);
 
     // The map of one language code, or nullptr when the table has none.
     const LanguageMap *language(const QString &code) const;

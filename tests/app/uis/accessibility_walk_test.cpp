@@ -12,6 +12,7 @@
 #include "support_app/accessibility_walk.h"
 #include "support_app/app_harness.h"
 #include "support_app/screenshot_helpers.h"
+#include "support_app/shown_text_checks.h"
 #include "toolkit/dialog.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/message_bar.h"
@@ -374,6 +375,58 @@ private Q_SLOTS:
         QVERIFY(!isRawCode(u"pending"_s));
         QVERIFY(!isRawCode(u"KST_00002"_s));
         QVERIFY(!isRawCode(u"Order_placed"_s));
+        QVERIFY(isRawCode(u"IN_PROGRESS"_s));
+        QVERIFY(!isRawCode(u"In_PROGRESS"_s));
+        // Single words of the protocol, beside the Latin words the interface keeps.
+        for (const QString &word : { u"pending"_s, u"percentage"_s, u"HIGH"_s, u"OPEN"_s })
+            QVERIFY2(isProtocolWord(word), qPrintable(word));
+        for (const QString &word : { u"IQD"_s, u"KYC"_s, u"cm"_s, u"Ali"_s, u"Baghdad Silk"_s, u"A"_s })
+            QVERIFY2(!isProtocolWord(word), qPrintable(word));
+        QCOMPARE(rawCodeInParts(u"KYC: pending"_s), u"pending"_s);
+        QCOMPARE(rawCodeInParts(u"الأولوية • MEDIUM"_s), u"MEDIUM"_s);
+        QCOMPARE(rawCodeInParts(u"طريقة الدفع: qi_card"_s), u"qi_card"_s);
+        QCOMPARE(rawCodeInParts(u"25,000 IQD (KYC)"_s), QString());
+        QCOMPARE(rawCodeInParts(u"Zainab Kareem • Baghdad"_s), QString());
+    }
+
+    // The check of every grab also finds a phone-shaped number that nothing keeps left to
+    // right in a right-to-left line; dates, amounts, codes and kept numbers pass.
+    void theGrabCheckFindsUnisolatedPhoneNumbers_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("found");
+        const QString lri(QChar(0x2066));
+        const QString fsi(QChar(0x2068));
+        const QString pdi(QChar(0x2069));
+        QTest::newRow("plus alone") << u"+9647701234567"_s << QStringList { u"+9647701234567"_s };
+        QTest::newRow("after a label") << u"هاتف: +9647701234567"_s << QStringList { u"+9647701234567"_s };
+        QTest::newRow("groups apart") << u"علي • 0770 123 4567"_s << QStringList { u"0770 123 4567"_s };
+        QTest::newRow("kept") << u"هاتف: "_s + lri + u"+9647701234567"_s + pdi << QStringList();
+        QTest::newRow("first-strong, no letter") << fsi + u"+9647701234567"_s + pdi << QStringList();
+        QTest::newRow("first-strong, Arabic first")
+            << fsi + u"هاتف +9647701234567"_s + pdi << QStringList { u"+9647701234567"_s };
+        QTest::newRow("closed before the number")
+            << lri + u"A"_s + pdi + u" +9647701234567"_s << QStringList { u"+9647701234567"_s };
+        QTest::newRow("plain digits") << u"07701234567"_s << QStringList();
+        QTest::newRow("date") << u"2026-03-01"_s << QStringList();
+        QTest::newRow("amount") << u"1,250,000 IQD"_s << QStringList();
+        QTest::newRow("short") << u"+964 77"_s << QStringList();
+    }
+
+    void theGrabCheckFindsUnisolatedPhoneNumbers()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QStringList, found);
+        QCOMPARE(unisolatedPhoneNumbers(shown), found);
+
+        QWidget page;
+        page.setObjectName(u"page"_s);
+        auto *layout = new QVBoxLayout(&page);
+        layout->addWidget(new QLabel(shown));
+        page.show();
+        QCOMPARE(unisolatedPhoneNumbersUnder(&page, u"ar"_s).size(), found.size());
+        QCOMPARE(unisolatedPhoneNumbersUnder(&page, u"ckb"_s).size(), found.size());
+        QVERIFY(unisolatedPhoneNumbersUnder(&page, u"en"_s).isEmpty());
     }
 
     // The walk itself: controls that a screen reader cannot use are reported.

@@ -191,6 +191,49 @@ private Q_SLOTS:
         QVERIFY2(nineX < lastX, qPrintable(text));
     }
 
+    // A phone number, a tracking code, an order number, a colour code and an e-mail
+    // shown after a label of a right-to-left line read left to right, whole, in the order
+    // they are written: each character stands right of the one before it.
+    void isolatedCodesKeepTheirOrder_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("value");
+        const QList<std::pair<const char *, QString>> values {
+            { "phone", u"+9647701234567"_s },    { "phone in groups", u"0770 123 4567"_s },
+            { "tracking code", u"KST-00002"_s }, { "order number", u"#A1B2C3D4"_s },
+            { "colour code", u"#FF8800"_s },     { "e-mail", u"zainab.ali@example.iq"_s },
+        };
+        for (const QString &locale : { u"ar"_s, u"ckb"_s }) {
+            const QString label = AppLocalizations(locale).t(u"phone_number"_s);
+            for (const auto &[name, value] : values)
+                QTest::addRow("%s %s", qPrintable(locale), name) << locale << label << value;
+        }
+    }
+
+    void isolatedCodesKeepTheirOrder()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, label);
+        QFETCH(QString, value);
+        const QString text = label + u": "_s + ThemedLabel::isolatedLtr(value);
+        const auto layout = laidOut(text, AppTheme::getTheme(locale, true).font(), Qt::RightToLeft);
+        const QTextLine line = layout->lineAt(0);
+        const qsizetype start = text.indexOf(value);
+        // The first character's cursor stands at the isolate's edge, which has two
+        // places on the line: the order is read from the second on.
+        qsizetype previous = start + 1;
+        for (qsizetype i = start + 2; i < start + value.size(); ++i) {
+            if (value.at(i - start) == u' ')
+                continue;
+            QVERIFY2(centreOf(line, int(previous)) < centreOf(line, int(i)),
+                     qPrintable(u"\"%1\" at %2"_s.arg(value).arg(i - start)));
+            previous = i;
+        }
+        // And the whole value stands at the end of the line, left of its label.
+        QVERIFY(centreOf(line, int(start + value.size() - 1)) < centreOf(line, 0));
+    }
+
     // The assistant's "thinking" line runs right to left in Arabic and Kurdish: the
     // brand name stands at the start, on the right.
     void thinkingLineRunsRightToLeft_data()

@@ -22,6 +22,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QHBoxLayout>
 #include <QAction>
@@ -268,9 +269,10 @@ void AdminBroadcastNotificationsScreen::rebuild()
     _headerHint->setText(texts.t(u"admin_broadcast_notifications_hint"_s));
     const qsizetype counts[] = { admin.customers().size(), admin.merchants().size(), admin.drivers().size(),
                                  admin.orderCompanies().size() };
-    const QString chipKeys[] = { u"customers"_s, u"admin_merchants"_s, u"drivers"_s, u"order_companies"_s };
+    const QString chipKeys[]
+        = { u"customers_count"_s, u"merchants_count"_s, u"drivers_count"_s, u"order_companies_count"_s };
     for (int i = 0; i < 4; ++i)
-        _chips[i]->setText(QString::number(counts[i]) + u' ' + texts.t(chipKeys[i]));
+        _chips[i]->setText(countText(texts, chipKeys[i], counts[i]));
 
     _contentHeading->setText(texts.t(u"admin_notification_content"_s));
     _title->setLabel(texts.t(u"admin_notification_title"_s));
@@ -430,7 +432,8 @@ QCoro::Task<> AdminBroadcastNotificationsScreen::_submit()
     if (!self || !result)
         co_return; // refused: the message is shown, the form keeps everything
     const AppLocalizations now = AppLocalizations::of(this);
-    showMessage(result->message + u" ("_s + now.t(u"admin_sent_count_label"_s) + u": "_s
+    // The server's own message is English whatever the interface's language.
+    showMessage(now.t(u"admin_notification_sent"_s) + u" ("_s + now.t(u"admin_sent_count_label"_s) + u": "_s
                     + QString::number(result->sentCount) + u')',
                 { .success = true });
     _resetAfterSuccess();

@@ -98,8 +98,8 @@ void AdminCouponSheet::rebuild()
     _title->setText(texts.t(_coupon ? u"admin_edit_coupon"_s : u"admin_add_coupon"_s));
     _code->setLabel(texts.t(u"admin_coupon_code"_s));
     _kind->setLabel(texts.t(u"admin_discount_type"_s));
-    // The type's own words, as the server knows them.
-    _kind->setItems({ { fixedType, fixedType }, { percentageType, percentageType } });
+    _kind->setItems({ { fixedType, texts.t(u"discount_type_fixed"_s) },
+                      { percentageType, texts.t(u"discount_type_percentage"_s) } });
     const bool fixed = _type() == fixedType;
     const bool known = fixed || _type() == percentageType;
     _amount->setVisible(fixed);

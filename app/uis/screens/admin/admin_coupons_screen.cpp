@@ -79,7 +79,7 @@ public:
     {
         const AppLocalizations &texts = context.texts;
         _onEdit = context.onEdit;
-        _code->setText(coupon.code);
+        _code->setText(ThemedLabel::isolatedLtr(coupon.code));
         _state->setText(texts.t(coupon.isCurrentlyActive ? u"admin_live"_s : u"admin_inactive"_s));
         _state->setTone(coupon.isCurrentlyActive ? Tone::success : Tone::warning);
         _discount->setText(AdminCouponsScreen::discountText(coupon, context.language));

@@ -219,9 +219,9 @@ void AdminCustomerDetailScreen::rebuild()
     _appBar->setTitle(detail.fullName.isEmpty() ? texts.t(u"customer_details"_s) : detail.fullName);
     _name->setText(detail.fullName.isEmpty() ? texts.t(u"customer_generic"_s) : detail.fullName);
     _phone->setVisible(!detail.phoneNumber.isEmpty());
-    _phone->setText(detail.phoneNumber);
+    _phone->setText(ThemedLabel::isolatedLtr(detail.phoneNumber));
     _email->setVisible(!detail.email.isEmpty());
-    _email->setText(detail.email);
+    _email->setText(ThemedLabel::isolatedLtr(detail.email));
     const QString avatar = detail.avatar ? AppConfig::resolveMediaUrl(*detail.avatar) : QString();
     _avatar->setVisible(!avatar.isEmpty());
     if (!avatar.isEmpty())
@@ -314,7 +314,7 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         QFont bold = number->font();
         bold.setBold(true);
         number->setFont(bold);
-        number->setText(u"#"_s + shortId(order.id));
+        number->setText(ThemedLabel::isolatedLtr(u"#"_s + shortId(order.id)));
         QLabel *store = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"OrderStore"_s, content,
                                             Tone::muted);
         store->setText(order.merchantName);

@@ -14,6 +14,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,19 @@ const std::array<FilteredListHeader::Filter, 3> filters { {
     { u"active", u"admin_active" },
     { u"inactive", u"admin_inactive" },
 } };
+
+// A customer's language named in its own words, as the language choices name it; a
+// language the app does not offer keeps its code, kept left to right.
+QString adminCustomerLanguageName(const QString &code)
+{
+    if (code == u"ar")
+        return u"العربية"_s;
+    if (code == u"ckb")
+        return u"کوردی"_s;
+    if (code == u"en")
+        return u"English"_s;
+    return ThemedLabel::isolatedLtr(code.toUpper());
+}
 
 struct CustomerCardContext
 {
@@ -83,11 +97,13 @@ public:
         _state->setText(texts.t(customer.isActive ? u"admin_active"_s : u"admin_inactive"_s));
         _state->setTone(customer.isActive ? Tone::success : Tone::danger);
         _phone->setVisible(!customer.phoneNumber.isEmpty());
-        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + customer.phoneNumber + u" ("_s
-                        + texts.t(customer.isPhoneVerified ? u"verified"_s : u"not_verified"_s) + u")"_s);
+        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + ThemedLabel::isolatedLtr(customer.phoneNumber)
+                        + u" ("_s + texts.t(customer.isPhoneVerified ? u"verified"_s : u"not_verified"_s)
+                        + u")"_s);
         _email->setVisible(!customer.email.isEmpty());
-        _email->setText(texts.t(u"email"_s) + u": "_s + customer.email);
-        _language->setText(texts.t(u"preferred_language"_s) + u": "_s + customer.preferredLanguage.toUpper());
+        _email->setText(texts.t(u"email"_s) + u": "_s + ThemedLabel::isolatedLtr(customer.email));
+        _language->setText(texts.t(u"preferred_language"_s) + u": "_s
+                           + adminCustomerLanguageName(customer.preferredLanguage));
         _created->setVisible(customer.createdAt.has_value());
         if (customer.createdAt)
             _created->setText(texts.t(u"created_at"_s) + u": "_s
@@ -175,8 +191,7 @@ void AdminCustomersScreen::rebuild()
         if (passes(customer, _filter))
             shown.append(customer);
     }
-    _header->setTexts(texts.t(u"admin_customers"_s),
-                      QString::number(shown.size()) + u" "_s + texts.t(u"customers"_s));
+    _header->setTexts(texts.t(u"admin_customers"_s), countText(texts, u"customers_count"_s, shown.size()));
     _header->setFilters(filters, texts, _filter);
     _header->setNothingShown(shown.isEmpty());
 

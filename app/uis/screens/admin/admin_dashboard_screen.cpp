@@ -25,6 +25,7 @@
 #include "utils/constants/route_names.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -431,7 +432,7 @@ void AdminDashboardScreen::rebuild()
     QList<Line> days;
     for (const AdminDailyMetric &day : d.sevenDayGmv)
         days.append({ day.date,
-                      QString::number(day.ordersCount) + u' ' + texts.t(u"orders"_s),
+                      countText(texts, u"orders_count"_s, day.ordersCount),
                       {},
                       MoneyFormatter::formatIqd(day.gmvMinor, locale),
                       Tone::accent });
@@ -507,7 +508,7 @@ void AdminDashboardScreen::rebuild()
         if (merchant.status != u"pending"_s)
             continue;
         pending.append({ merchant.displayName(),
-                         merchant.ownerName + u" • "_s + merchant.ownerPhoneNumber,
+                         merchant.ownerName + u" • "_s + ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber),
                          {},
                          texts.merchantStatusLabel(merchant.status),
                          Tone::warning });

@@ -29,6 +29,7 @@
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -206,7 +207,7 @@ public:
         _onManage = context.onManage;
         const Tone tone = logisticsStatusTone(shipment.currentStatus);
         _edge->setTone(tone);
-        _code->setText(shipment.trackingCode);
+        _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
         _code->setToolTip(texts.t(u"copied_to_clipboard"_s));
         toneChip(_status, texts.shipmentStatusLabel(shipment.currentStatus), tone);
         _merchant->setText(shipment.merchantName);
@@ -428,8 +429,7 @@ public:
         _ratingRow->setVisible(rated);
         if (rated)
             _rating->setText(QString::number(driver.ratingAvg.value_or(0.0), 'f', 1) + u" ("_s
-                             + QString::number(*driver.ratingCount) + u" "_s + texts.t(u"reviews"_s)
-                             + u")"_s);
+                             + countText(texts, u"reviews_count"_s, *driver.ratingCount) + u")"_s);
         _phone->setText(texts.t(u"phone_number"_s) + u": "_s + ThemedLabel::isolatedLtr(driver.phone));
         _active->setText(texts.t(u"admin_active_shipments"_s) + u": "_s
                          + QString::number(driver.activeShipmentCount));

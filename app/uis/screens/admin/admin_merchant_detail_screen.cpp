@@ -311,9 +311,9 @@ void AdminMerchantDetailScreen::rebuild()
     label(u"OwnerLabel"_s)->setText(texts.t(u"admin_owner"_s));
     label(u"Owner"_s)->setText(merchant.ownerName);
     label(u"PhoneLabel"_s)->setText(texts.t(u"phone_number"_s));
-    label(u"Phone"_s)->setText(merchant.ownerPhoneNumber);
+    label(u"Phone"_s)->setText(ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber));
     label(u"SupportLabel"_s)->setText(texts.t(u"support_phone"_s));
-    label(u"Support"_s)->setText(merchant.supportPhone);
+    label(u"Support"_s)->setText(ThemedLabel::isolatedLtr(merchant.supportPhone));
 
     label(u"KycSectionTitle"_s)->setText(texts.t(u"kyc_documents"_s));
     _parts.value(u"LegalNameRow"_s)->setVisible(!merchant.kycLegalName.isEmpty());

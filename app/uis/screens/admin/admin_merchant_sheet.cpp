@@ -129,12 +129,13 @@ void AdminMerchantSheet::rebuild()
 {
     const AppLocalizations texts(_locale);
     _title->setText(_merchant.displayName());
-    _owner->setText(_merchant.ownerName + u" • "_s + _merchant.ownerPhoneNumber);
+    _owner->setText(_merchant.ownerName + u" • "_s + ThemedLabel::isolatedLtr(_merchant.ownerPhoneNumber));
     _legalName->setVisible(!_merchant.kycLegalName.isEmpty());
     _legalName->setText(texts.t(u"legal_name"_s) + u": "_s + _merchant.kycLegalName);
     _payout->setVisible(!_merchant.payoutMethod.isEmpty());
-    _payout->setText(texts.t(u"payout_method"_s) + u": "_s + _merchant.payoutMethod + u" ("_s
-                     + texts.t(_merchant.payoutVerified ? u"verified"_s : u"not_verified"_s) + u")"_s);
+    _payout->setText(texts.t(u"payout_method"_s) + u": "_s + texts.payoutMethodLabel(_merchant.payoutMethod)
+                     + u" ("_s + texts.t(_merchant.payoutVerified ? u"verified"_s : u"not_verified"_s)
+                     + u")"_s);
     const std::array<QString, 3> docKeys { u"id_front"_s, u"id_back"_s, u"license"_s };
     for (int i = 0; i < 3; ++i)
         _docs.at(i)->setText(texts.t(docKeys.at(size_t(i))));

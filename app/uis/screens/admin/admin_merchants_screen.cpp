@@ -22,6 +22,7 @@
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -157,14 +158,18 @@ public:
         _name->setText(merchant.displayName());
         _status->setStatus(merchant.status, texts);
         _owner->setText(texts.t(u"admin_owner"_s) + u": "_s + merchant.ownerName);
-        _support->setText(texts.t(u"support_phone"_s) + u": "_s + merchant.supportPhone);
-        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + merchant.ownerPhoneNumber);
+        _support->setText(texts.t(u"support_phone"_s) + u": "_s
+                          + ThemedLabel::isolatedLtr(merchant.supportPhone));
+        _phone->setText(texts.t(u"phone_number"_s) + u": "_s
+                        + ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber));
         _kyc->setText(texts.t(u"kyc_label"_s) + u": "_s
-                      + (merchant.kycReviewStatus.isEmpty() ? texts.t(u"kyc_not_submitted"_s)
-                                                            : merchant.kycReviewStatus));
+                      + (merchant.kycReviewStatus.isEmpty()
+                             ? texts.t(u"kyc_not_submitted"_s)
+                             : texts.merchantStatusLabel(merchant.kycReviewStatus)));
         _payout->setText(texts.t(u"payout_method"_s) + u": "_s
-                         + (merchant.payoutMethod.isEmpty() ? texts.t(u"payout_not_configured"_s)
-                                                            : merchant.payoutMethod));
+                         + (merchant.payoutMethod.isEmpty()
+                                ? texts.t(u"payout_not_configured"_s)
+                                : texts.payoutMethodLabel(merchant.payoutMethod)));
         _balance->setText(texts.t(u"available_balance"_s) + u": "_s
                           + MoneyFormatter::formatIqd(merchant.walletAvailableMinor, context.language));
         const std::array<std::pair<QString, bool>, 3> capabilities { {
@@ -286,9 +291,8 @@ void AdminMerchantsScreen::rebuild()
         if (passes(merchant, _filter))
             shown.append(merchant);
     }
-    _header->setTexts(
-        texts.t(u"merchant_moderation_queue"_s),
-        texts.t(u"merchants_require_review_count"_s).replace(u"@count"_s, QString::number(queued)));
+    _header->setTexts(texts.t(u"merchant_moderation_queue"_s),
+                      countText(texts, u"merchants_require_review_count"_s, queued));
     _header->setFilters(merchantFilters, texts, _filter);
     _header->setNothingShown(shown.isEmpty());
 

@@ -155,8 +155,9 @@ void AdminOrderDetailSheet::build()
     heavy.setWeight(QFont::Black);
     merchant->setFont(heavy);
     names->addWidget(merchant);
-    QLabel *number = text(this, u"adminOrderSheetNumber"_s, u"#"_s + _order.id.toUpper(),
-                          TextRole::bodyMedium, Tone::muted);
+    QLabel *number
+        = text(this, u"adminOrderSheetNumber"_s, ThemedLabel::isolatedLtr(u"#"_s + _order.id.toUpper()),
+               TextRole::bodyMedium, Tone::muted);
     number->setFont(ThemedLabel::monospaced(TextRole::bodyMedium));
     names->addWidget(number);
     header->addLayout(names, 1);

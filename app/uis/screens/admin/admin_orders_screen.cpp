@@ -132,7 +132,7 @@ public:
         _edge->setTone(tone);
         _merchant->setText(order.merchantName);
         _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
-        _number->setText(u"#"_s + order.id.left(8).toUpper());
+        _number->setText(ThemedLabel::isolatedLtr(u"#"_s + order.id.left(8).toUpper()));
         _status->setText(texts.orderStatusLabel(order.status));
         _status->setTone(tone);
         // The number reads left to right inside an Arabic line too ("+964..." keeps its plus

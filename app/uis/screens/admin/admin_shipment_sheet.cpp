@@ -3,6 +3,7 @@
 #include "providers/admin_provider.h"
 #include "toolkit/device_actions.h"
 #include "toolkit/drop_down.h"
+#include "toolkit/flow_layout.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/network_image.h"
@@ -192,7 +193,7 @@ void AdminShipmentSheet::build()
     // Header: the tracking code, copy and close.
     auto *header = new QHBoxLayout;
     QLabel *code = sheetLabel(TextRole::headlineSmall, sheetName + u"Code"_s, this);
-    code->setText(s.trackingCode);
+    code->setText(ThemedLabel::isolatedLtr(s.trackingCode));
     header->addWidget(code, 1);
     QToolButton *copy
         = sheetIconButton(sheetName + u"Copy"_s, u"content_copy"_s, texts.t(u"copied_to_clipboard"_s), this);
@@ -207,11 +208,10 @@ void AdminShipmentSheet::build()
     header->addWidget(close);
     column->addLayout(header);
 
-    // The chips, scrolling sideways when they do not fit.
+    // The chips, each as wide as its label, wrapping to a second row when they do not fit.
     auto *chips = new QWidget;
-    auto *chipRow = new QHBoxLayout(chips);
+    auto *chipRow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
     chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(AppSpacing::sm);
     chipRow->addWidget(chip(sheetName + u"StatusChip"_s, texts.shipmentStatusLabel(s.currentStatus),
                             logisticsStatusTone(s.currentStatus), chips));
     chipRow->addWidget(
@@ -224,16 +224,7 @@ void AdminShipmentSheet::build()
     if (s.needsCodReconciliation())
         chipRow->addWidget(
             chip(sheetName + u"CodChip"_s, texts.t(u"admin_needs_cod_review"_s), Tone::warning, chips));
-    chipRow->addStretch(1);
-    auto *chipScroll = new QScrollArea;
-    chipScroll->setWidget(chips);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setFixedHeight(chips->sizeHint().height() + 12);
-    chipScroll->viewport()->setAutoFillBackground(false);
-    chips->setAutoFillBackground(false);
-    column->addWidget(chipScroll);
+    column->addWidget(chips);
 
     // Route.
     auto *route = new QWidget;

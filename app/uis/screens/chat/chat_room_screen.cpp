@@ -22,6 +22,7 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,7 +129,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QPainterPath path = _own ? roundedPath(box, 18, 18, 6, 18) : roundedPath(box, 18, 18, 18, 6);
+        // The sharp corner points to the bubble's own edge: the end for own messages.
+        const bool atRight = _own != (layoutDirection() == Qt::RightToLeft);
+        const QPainterPath path = atRight ? roundedPath(box, 18, 18, 6, 18) : roundedPath(box, 18, 18, 18, 6);
         painter.setPen(_own ? QPen(Qt::NoPen) : QPen(palette.line, 1));
         painter.setBrush(_own ? palette.gold : palette.surface);
         painter.drawPath(path);
@@ -216,9 +219,10 @@ private:
     bool _seen = false;
 };
 
-// A row of the message list: the bubble at the right edge for own messages and at the
-// left edge for the others, in either text direction, at most 78 % of the window's
-// width; the sender's name above it where asked.
+// A row of the message list: the bubble at the end edge for own messages and at the
+// start edge for the others (own messages at the right in English, at the left in Arabic
+// and Kurdish, as the support tickets show them), at most 78 % of the window's width; the
+// sender's name above it where asked.
 class MessageRow : public QWidget
 {
 public:
@@ -262,6 +266,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override { _place(); }
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            _place();
+        QWidget::changeEvent(event);
+    }
 
 private:
     int _maxBubbleWidth(int width) const
@@ -277,12 +287,12 @@ private:
         const int w = width();
         const QSize bubble = _bubble->sizeFor(_maxBubbleWidth(w));
         const int senderHeight = _senderHeight();
+        const bool atRight = _own != (layoutDirection() == Qt::RightToLeft);
         if (_showSender) {
             const int labelWidth = qMin(_sender->sizeHint().width(), _maxBubbleWidth(w));
-            _sender->setGeometry(_own ? w - labelWidth : 0, 0, labelWidth, senderHeight - 4);
+            _sender->setGeometry(atRight ? w - labelWidth : 0, 0, labelWidth, senderHeight - 4);
         }
-        // Absolute positions: the sides do not follow the text direction.
-        _bubble->setGeometry(_own ? w - bubble.width() : 0, senderHeight, bubble.width(), bubble.height());
+        _bubble->setGeometry(atRight ? w - bubble.width() : 0, senderHeight, bubble.width(), bubble.height());
     }
 
     QLabel *_sender = nullptr;
@@ -548,8 +558,8 @@ void ChatRoomScreen::rebuild()
     chatstyle::restyleRefreshButton(_refresh, texts);
     _composer->setHint(texts.t(u"type_message"_s));
     _send->setText(texts.t(u"send"_s));
-    _send->setIcon(QIcon(AppIcons::pixmap(u"send"_s, toneColor(Tone::onAccent), 18, devicePixelRatioF(),
-                                          layoutDirection() == Qt::RightToLeft)));
+    _send->setIcon(QIcon(
+        AppIcons::pixmap(u"send"_s, toneColor(Tone::onAccent), 18, devicePixelRatioF(), layoutDirection())));
     _updateComposer();
 
     const std::optional<ChatRoomModel> room = user ? chat.roomById(_roomId) : std::nullopt;

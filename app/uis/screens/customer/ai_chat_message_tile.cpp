@@ -245,10 +245,11 @@ void AIChatMessageTile::setMessage(const AIChatMessage &message, const QString &
     _userAvatar->setVisible(user);
     static_cast<Bubble *>(_bubble)->setUser(user);
     ThemedLabel::setTone(_text, user ? Tone::onAccent : Tone::text);
-    _text->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    _text->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
     // A photo sent alone leaves an empty bubble: the photo itself is not kept.
     servertext::setFull(_text, message.message);
+    // The conversation runs in the assistant's language, whatever a message's first letter.
+    _text->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    _text->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
 
     const QList<ProductSummary> products = message.products.value_or(QList<ProductSummary>());
     _toggle->parentWidget()->setVisible(!products.isEmpty());

@@ -24,6 +24,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "utils/helpers/debouncer.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -327,8 +328,7 @@ void CategoriesScreen::rebuild()
     _selection->setVisible(bool(_selected));
 
     const PagedList<ProductSummary> &products = *_products;
-    _count->setText(
-        texts.t(u"products_count"_s).replace(u"@count"_s, QString::number(products.items().size())));
+    _count->setText(countText(texts, u"products_count"_s, products.items().size()));
     _filter->setText(texts.t(u"filter"_s));
     _filter->setIcon(AppIcons::icon(u"tune"_s, AppPalette::current().gold));
     _queryField->setHint(texts.t(u"search_in_category"_s));

@@ -28,6 +28,7 @@
 #include "utils/constants/route_names.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -475,8 +476,7 @@ void CheckoutScreen::rebuild()
         detach(_refreshSummary());
 
     _itemCount->setVisible(!cart.items.isEmpty());
-    _itemCount->setText(
-        texts.t(u"checking_out_items"_s).replace(u"@count"_s, QString::number(cart.items.size())));
+    _itemCount->setText(countText(texts, u"checking_out_items"_s, cart.items.size()));
 }
 
 void CheckoutScreen::_rebuildSummary(const QString &language)

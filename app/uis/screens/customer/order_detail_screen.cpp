@@ -180,6 +180,9 @@ void OrderDetailScreen::build()
                     QFont::ExtraBold);
     _status = new OrderStatusChip({}, _header);
     _status->setObjectName(u"orderDetailStatus"_s);
+    // On the card's colour of its own: a status colour on a tint of itself over gold
+    // cannot be read.
+    _status->setBackgroundTone(Tone::surface);
     top->addWidget(_number, 1);
     top->addWidget(_status, 0, Qt::AlignVCenter);
     _header->column()->addLayout(top);
@@ -370,7 +373,7 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
     const auto money = [&language](qint64 amount) { return MoneyFormatter::formatIqd(amount, language); };
 
     // 1. Header.
-    _number->setText(MerchantOrderRules::orderNumber(order.id));
+    _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
     _status->setStatus(order.status);
     _total->setText(money(order.grandTotalMinor));
     _created->setVisible(order.createdAt.has_value());
@@ -403,7 +406,8 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
         const ShipmentModel &shipment = *order.shipment;
         _trackingHeading->setText(texts.t(u"tracking"_s));
         _trackingNumber->setVisible(!shipment.trackingCode.isEmpty());
-        _trackingNumber->setText(texts.t(u"tracking_number"_s) + u": "_s + shipment.trackingCode);
+        _trackingNumber->setText(texts.t(u"tracking_number"_s) + u": "_s
+                                 + ThemedLabel::isolatedLtr(shipment.trackingCode));
         _trackingDriver->setVisible(!shipment.driverName.isEmpty());
         _trackingDriver->setText(texts.t(u"assigned_driver"_s) + u": "_s + shipment.driverName);
         _trackingRating->setVisible(shipment.driverRatingCount > 0);

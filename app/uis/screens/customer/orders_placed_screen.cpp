@@ -142,7 +142,7 @@ void OrdersPlacedScreen::build()
         texts->addWidget(store);
         QLabel *number
             = ThemedLabel::create(TextRole::bodySmall, u"ordersPlacedNumber"_s, content, Tone::muted);
-        number->setText(shortOrderNumber(order.id));
+        number->setText(ThemedLabel::isolatedLtr(shortOrderNumber(order.id)));
         ThemedLabel::alignToStart(number, layoutDirection());
         texts->addWidget(number);
         QLabel *total

@@ -25,6 +25,7 @@
 #include "utils/constants/route_names.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -220,9 +221,9 @@ public:
     void setOrder(const OrderModel &order, const CardContext &context, const AppLocalizations &texts)
     {
         _orderId = order.id;
-        _number->setText(MerchantOrderRules::orderNumber(order.id));
-        _summary->setText(texts.t(u"items_count"_s).replace(u"@count"_s, QString::number(order.items.size()))
-                          + u" • "_s + texts.paymentMethodLabel(order.paymentMethod).toUpper());
+        _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
+        _summary->setText(countText(texts, u"items_count"_s, order.items.size()) + u" • "_s
+                          + texts.paymentMethodLabel(order.paymentMethod).toUpper());
         _status->setStatus(order.status);
 
         const bool paid = order.paymentStatus == u"paid";

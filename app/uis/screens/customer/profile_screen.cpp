@@ -33,6 +33,7 @@
 #include "utils/constants/dark_mode.h"
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -389,16 +390,19 @@ void ProfileScreen::rebuild()
     _avatarPlaceholder->setVisible(avatar.isEmpty());
     if (!avatar.isEmpty())
         _avatar->setUrl(avatar);
-    servertext::setLine(_identityName, user.fullName.isEmpty() ? user.phoneNumber : user.fullName);
-    servertext::setLine(_identityPhone, user.phoneNumber);
-    servertext::setLine(_identityEmail, user.email);
+    servertext::setLine(_identityName,
+                        user.fullName.isEmpty() ? ThemedLabel::isolatedLtr(user.phoneNumber) : user.fullName);
+    servertext::setLine(_identityPhone, ThemedLabel::isolatedLtr(user.phoneNumber));
+    servertext::setLine(_identityEmail, ThemedLabel::isolatedLtr(user.email));
     _identityEmail->setVisible(!user.email.isEmpty());
 
     // Account.
     _accountHeading->setText(l10n.t(u"account"_s));
     _edit->setText(l10n.t(u"edit"_s));
     servertext::setLine(_accountName, user.fullName);
-    servertext::setLine(_accountEmail, user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s) : user.email);
+    servertext::setLine(_accountEmail,
+                        user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s)
+                                             : ThemedLabel::isolatedLtr(user.email));
     _changePassword->setTitle(l10n.t(u"change_password"_s));
     _changePassword->setSubtitle(l10n.t(u"change_password_subtitle"_s));
     _languageHeading->setText(l10n.t(u"language"_s));
@@ -428,7 +432,7 @@ void ProfileScreen::rebuild()
     const qsizetype unread = notifications.unread().size();
     _bell->setDot(unread > 0);
     _notificationsTitle->setText(l10n.t(u"notifications"_s));
-    _notificationsSubtitle->setText(unread > 0 ? QString::number(unread) + u' ' + l10n.t(u"unread_count"_s)
+    _notificationsSubtitle->setText(unread > 0 ? countText(l10n, u"unread_notifications_count"_s, unread)
                                                : l10n.t(u"all_caught_up"_s));
     _supportTitle->setText(l10n.t(u"support_tickets"_s));
     _supportSubtitle->setText(l10n.t(u"support_tickets_subtitle"_s));

@@ -184,7 +184,8 @@ void ReturnRequestScreen::rebuild()
     }
     _stack->setCurrentWidget(_form);
 
-    _orderTitle->setText(texts.t(u"order"_s) + u" "_s + MerchantOrderRules::orderNumber(order->id));
+    _orderTitle->setText(texts.t(u"order"_s) + u" "_s
+                         + ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order->id)));
     _orderMessage->setText(texts.t(u"return_review_message"_s));
 
     QList<DropDown::Item> reasonItems;

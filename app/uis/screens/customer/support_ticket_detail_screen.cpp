@@ -26,6 +26,7 @@
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/number_format.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -337,9 +338,9 @@ void SupportTicketDetailScreen::rebuild()
     const bool hasOrder = ticket.relatedOrderId && !ticket.relatedOrderId->isEmpty();
     order->setVisible(hasOrder);
     if (hasOrder)
-        order->setText(shortOrderNumber(*ticket.relatedOrderId));
+        order->setText(ThemedLabel::isolatedLtr(shortOrderNumber(*ticket.relatedOrderId)));
     _metaBox->findChild<MetaPill *>(u"ticketMetaMessages"_s)
-        ->setText(QString::number(ticket.messageCount) + u' ' + texts.t(u"messages"_s));
+        ->setText(countText(texts, u"messages_count"_s, ticket.messageCount));
     _metaBox->findChild<MetaPill *>(u"ticketMetaTime"_s)
         ->setText(DateFormat::format(ticket.createdAt, DateFormat::Pattern::monthDayYearTime));
     _meta->invalidate();

@@ -1,5 +1,7 @@
 #include "uis/screens/customer/support_tickets_screen.h"
 
+#include "uis/screens/customer/support_ticket_detail_screen.h"
+
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/support_provider.h"
@@ -150,12 +152,14 @@ public:
             ThemedLabel::alignToStart(label, layoutDirection());
         _headline->setSubject(ticket.subject);
         _card->setAccessibleName(ticket.subject);
-        // The server's code as it stands: "IN_PROGRESS".
-        _headline->setStatus(ticket.status.toUpper(), ticket.status);
+        _headline->setStatus(texts.t(SupportTicketDetailScreen::statusLabelKey(ticket.status.toLower())),
+                             ticket.status);
         _order->setVisible(hasOrder(ticket));
         if (hasOrder(ticket))
-            _order->setText(texts.t(u"order"_s) + u": "_s + shortOrderNumber(*ticket.relatedOrderId));
-        _priority->setText(ticket.priority.toUpper() + u' ' + texts.t(u"priority"_s));
+            _order->setText(texts.t(u"order"_s) + u": "_s
+                            + ThemedLabel::isolatedLtr(shortOrderNumber(*ticket.relatedOrderId)));
+        _priority->setText(texts.t(u"priority"_s) + u": "_s
+                           + texts.t(SupportTicketDetailScreen::priorityLabelKey(ticket.priority.toLower())));
         _divider->setVisible(!ticket.messages.isEmpty());
         for (int i = 0; i < _previews.size(); ++i) {
             const bool shown = i < ticket.messages.size();
@@ -432,7 +436,8 @@ void SupportTicketSheet::rebuild()
     _categoryField->setItems(items);
     _categoryField->setValue(_category);
     if (_linkedText)
-        _linkedText->setText(texts.t(u"linked_order"_s) + u": "_s + shortOrderNumber(*_linkedOrderId));
+        _linkedText->setText(texts.t(u"linked_order"_s) + u": "_s
+                             + ThemedLabel::isolatedLtr(shortOrderNumber(*_linkedOrderId)));
     _subject->setLabel(texts.t(u"subject"_s) + u" *"_s);
     _message->setLabel(texts.t(u"describe_issue"_s) + u" *"_s);
 

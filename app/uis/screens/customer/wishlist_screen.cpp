@@ -15,6 +15,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -117,7 +118,7 @@ void WishlistScreen::rebuild()
         return;
     }
     _states->showContent();
-    _count->setText(texts.t(u"saved_products_count"_s).replace(u"@count"_s, QString::number(saved.size())));
+    _count->setText(countText(texts, u"saved_products_count"_s, saved.size()));
     ProductGrid::show(_grid, saved, texts.locale());
 }
 

@@ -99,8 +99,8 @@ void DriverAccountScreen::rebuild()
 
     const DriverOverviewModel &overview = logistics.overview();
     const bool available = overview.status == u"available";
-    _name->setText(user->fullName.isEmpty() ? user->phoneNumber : user->fullName);
-    _phone->setText(user->phoneNumber);
+    _name->setText(user->fullName.isEmpty() ? ThemedLabel::isolatedLtr(user->phoneNumber) : user->fullName);
+    _phone->setText(ThemedLabel::isolatedLtr(user->phoneNumber));
     _status->setText(texts.t(available ? u"available_for_dispatch"_s : u"offline"_s));
 
     _operationalTitle->setText(texts.t(u"driver_account"_s));
@@ -110,7 +110,7 @@ void DriverAccountScreen::rebuild()
         if (line.key == u"vehicle")
             value = overview.vehicleType.isEmpty() ? texts.t(u"not_assigned"_s) : overview.vehicleType;
         else if (line.key == u"operational_phone")
-            value = overview.phone.isEmpty() ? user->phoneNumber : overview.phone;
+            value = ThemedLabel::isolatedLtr(overview.phone.isEmpty() ? user->phoneNumber : overview.phone);
         else if (line.key == u"service_area")
             value = overview.serviceArea.isEmpty() ? texts.t(u"unassigned"_s) : overview.serviceArea;
         else if (line.key == u"completed_delivery_fees")

@@ -76,6 +76,7 @@ QWidget *DriverDashboardScreen::_buildHeader()
     rowLayout->addWidget(_availability, 1);
     _switch = new ToggleSwitch(row);
     _switch->setObjectName(u"driverAvailabilitySwitch"_s);
+    _switch->setOnGold(true);
     connect(_switch, &ToggleSwitch::clicked, this, [this](bool on) { detach(_setAvailability(on)); });
     rowLayout->addWidget(_switch);
     header->addWidget(row);
@@ -263,7 +264,7 @@ void DriverDashboardScreen::rebuild()
         if (i >= queue.size())
             continue;
         const DriverShipmentModel &shipment = queue.at(i);
-        row.code->setText(shipment.trackingCode);
+        row.code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
         const QString address = shipment.addressSummary();
         row.address->setText(address.isEmpty() ? texts.t(u"address_not_pinned_yet"_s) : address);
         row.status->setText(drivershipments::statusLabel(texts, shipment.currentStatus));
@@ -286,10 +287,10 @@ void DriverDashboardScreen::rebuild()
         if (i >= earnings.size())
             continue;
         const DriverEarningEntryModel &entry = earnings.at(i);
-        row.code->setText(entry.trackingCode);
-        row.line->setText(entry.deliveredAt
-                              ? earningDay(texts, *entry.deliveredAt) + u" • "_s + entry.customerPhoneNumber
-                              : entry.customerPhoneNumber);
+        row.code->setText(ThemedLabel::isolatedLtr(entry.trackingCode));
+        const QString phone = ThemedLabel::isolatedLtr(entry.customerPhoneNumber);
+        row.line->setText(entry.deliveredAt ? earningDay(texts, *entry.deliveredAt) + u" • "_s + phone
+                                            : phone);
         row.fee->setText(MoneyFormatter::formatIqd(entry.driverFeeMinor));
     }
     _earningsEmpty->setVisible(earnings.isEmpty());

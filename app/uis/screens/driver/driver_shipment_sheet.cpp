@@ -26,6 +26,7 @@
 #include "utils/helpers/money_formatter.h"
 #include "utils/helpers/whole_number.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -338,7 +339,7 @@ void DriverShipmentSheet::rebuild()
     _back->setIcon(AppIcons::icon(rtl ? u"arrow_forward"_s : u"arrow_back"_s, toneColor(Tone::text)));
     _back->setToolTip(texts.t(u"back"_s));
     _back->setAccessibleName(texts.t(u"back"_s));
-    _code->setText(s.trackingCode);
+    _code->setText(ThemedLabel::isolatedLtr(s.trackingCode));
     _badge->setText(drivershipments::statusLabel(texts, s.currentStatus));
     _order->setText(u"#"_s + drivershipments::shortIdentifier(s.orderId));
     _fee->setText(MoneyFormatter::formatIqd(s.driverFeeMinor));
@@ -352,13 +353,13 @@ void DriverShipmentSheet::rebuild()
         else if (detail.key == u"customer_address")
             value = s.addressSummary().isEmpty() ? texts.t(u"address_not_available"_s) : s.addressSummary();
         else if (detail.key == u"phone_number")
-            value = s.customerPhoneNumber.isEmpty() ? texts.t(u"unavailable"_s) : s.customerPhoneNumber;
+            value = s.customerPhoneNumber.isEmpty() ? texts.t(u"unavailable"_s)
+                                                    : ThemedLabel::isolatedLtr(s.customerPhoneNumber);
         else if (detail.key == u"item_count")
             value = QString::number(s.itemCount);
         else if (detail.key == u"pickup_confirmation")
-            value = s.pickupVerifiedCode + u" • "_s
-                + QString::number(s.pickupItemCountVerified.value_or(s.itemCount)) + u' '
-                + texts.t(u"items"_s);
+            value = ThemedLabel::isolatedLtr(s.pickupVerifiedCode) + u" • "_s
+                + countText(texts, u"items_count"_s, s.pickupItemCountVerified.value_or(s.itemCount));
         else if (detail.key == u"driver_payout")
             value = MoneyFormatter::formatIqd(s.driverFeeMinor);
         else if (detail.key == u"delivery_notes")

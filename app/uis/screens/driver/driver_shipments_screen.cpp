@@ -19,6 +19,7 @@
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -170,7 +171,7 @@ public:
         _card->setOnTap(std::move(onTap));
         const Tone tone = drivershipments::statusTone(shipment.currentStatus);
         _strip->setTone(tone);
-        _code->setText(shipment.trackingCode);
+        _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
         _status->setText(drivershipments::statusLabel(texts, shipment.currentStatus));
         _status->setTone(tone);
         _order->setText(u"#"_s + drivershipments::shortIdentifier(shipment.orderId));
@@ -179,7 +180,7 @@ public:
         // An Arabic address on an English page (or the other way round) still starts at
         // the start edge.
         ThemedLabel::alignToStart(_address, layoutDirection());
-        _items->setText(QString::number(shipment.itemCount) + u' ' + texts.t(u"items"_s) + u" • "_s
+        _items->setText(countText(texts, u"items_count"_s, shipment.itemCount) + u" • "_s
                         + texts.paymentMethodLabel(shipment.paymentMethod));
         _fee->setText(MoneyFormatter::formatIqd(shipment.driverFeeMinor));
         _createdRow->setVisible(shipment.createdAt.has_value());

@@ -506,7 +506,7 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
     }
 
     // Header.
-    _number->setText(MerchantOrderRules::orderNumber(order.id));
+    _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
     _status->setStatus(order.status);
     _total->setText(money(order.grandTotalMinor));
     _created->setVisible(order.createdAt.has_value());
@@ -517,7 +517,7 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
     _customerHeading->setText(texts.t(u"customer"_s));
     _customerName->setText(order.customerName);
     _customerPhone->setVisible(!order.customerPhoneNumber.isEmpty());
-    _customerPhone->setText(order.customerPhoneNumber);
+    _customerPhone->setText(ThemedLabel::isolatedLtr(order.customerPhoneNumber));
     for (QLabel *label : findChildren<QLabel *>()) {
         const QString key = label->property("labelKey").toString();
         if (!key.isEmpty())

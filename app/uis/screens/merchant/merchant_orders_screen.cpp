@@ -23,6 +23,7 @@
 #include "classes/models/order/merchant_order_rules.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -177,11 +178,12 @@ public:
         _card->setOnTap(context.onOpen);
         _onCash = context.onCash;
         _edge->setTone(edgeTone(order.status));
-        _number->setText(MerchantOrderRules::orderNumber(order.id));
+        _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
         _status->setStatus(order.status);
         _total->setText(MoneyFormatter::format(order.grandTotalMinor, order.currency, context.language));
-        _items->setText(u"%1 %2"_s.arg(order.items.size()).arg(texts.t(u"items"_s)));
-        _customer->setText(order.customerName + u" • "_s + order.customerPhoneNumber);
+        _items->setText(countText(texts, u"items_count"_s, order.items.size()));
+        _customer->setText(order.customerName + u" • "_s
+                           + ThemedLabel::isolatedLtr(order.customerPhoneNumber));
         _payment->setText(texts.paymentMethodLabel(order.paymentMethod));
         const QString city = order.deliveryAddressSnapshot.value(u"city"_s).toString();
         const QString district = order.deliveryAddressSnapshot.value(u"district"_s).toString();

@@ -104,7 +104,7 @@ public:
                      std::function<void()> onAssign)
     {
         _onAssign = std::move(onAssign);
-        _code->setText(shipment.trackingCode);
+        _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
         _status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
         _order->setText(texts.t(u"orders"_s) + u": "_s + shipment.orderId);
         // Isolated, so the "+" stays in front of the digits in a right-to-left line.

@@ -22,6 +22,7 @@
 #include "utils/constants/route_names.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -210,23 +211,26 @@ void WorkspaceProfileScreen::rebuild()
     }
 
     // The account.
-    const QString displayName = user.fullName.trimmed().isEmpty() ? user.phoneNumber : user.fullName;
+    const QString displayName
+        = user.fullName.trimmed().isEmpty() ? ThemedLabel::isolatedLtr(user.phoneNumber) : user.fullName;
     const QString avatar = AppConfig::resolveMediaUrl(user.avatar);
     _avatar->setVisible(!avatar.isEmpty());
     _avatarPlaceholder->setVisible(avatar.isEmpty());
     if (!avatar.isEmpty())
         _avatar->setUrl(avatar);
     servertext::setLine(_accountName, displayName);
-    servertext::setLine(_accountPhone, user.phoneNumber);
+    servertext::setLine(_accountPhone, ThemedLabel::isolatedLtr(user.phoneNumber));
     _accountPhone->setVisible(!user.phoneNumber.isEmpty());
-    servertext::setLine(_accountEmail, user.email);
+    servertext::setLine(_accountEmail, ThemedLabel::isolatedLtr(user.email));
     _accountEmail->setVisible(!user.email.isEmpty());
 
     // The settings.
     _accountHeading->setText(l10n.t(u"account"_s));
     _edit->setText(l10n.t(u"edit"_s));
     servertext::setLine(_settingsName, displayName);
-    servertext::setLine(_settingsEmail, user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s) : user.email);
+    servertext::setLine(_settingsEmail,
+                        user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s)
+                                             : ThemedLabel::isolatedLtr(user.email));
     _changePasswordRow->setTitle(l10n.t(u"change_password"_s));
     _changePasswordRow->setSubtitle(l10n.t(u"change_password_subtitle"_s));
     _languageHeading->setText(l10n.t(u"language"_s));
@@ -241,9 +245,9 @@ void WorkspaceProfileScreen::rebuild()
     const qsizetype unreadNotifications = notifications.unread().size();
     _bell->setDot(unreadNotifications > 0);
     _notificationsTitle->setText(l10n.t(u"notifications"_s));
-    _notificationsSubtitle->setText(unreadNotifications > 0 ? QString::number(unreadNotifications) + u' '
-                                            + l10n.t(u"unread_count"_s)
-                                                            : l10n.t(u"all_caught_up"_s));
+    _notificationsSubtitle->setText(
+        unreadNotifications > 0 ? countText(l10n, u"unread_notifications_count"_s, unreadNotifications)
+                                : l10n.t(u"all_caught_up"_s));
     _chat->setCount(chat.unreadMessagesCount());
     _messagesTitle->setText(l10n.t(u"messages"_s));
     _messagesSubtitle->setText(l10n.t(u"chat_inbox_subtitle"_s));

@@ -145,13 +145,13 @@ QWidget *row(const AutocompleteField::Option &option)
     QLabel *label = ThemedLabel::create(TextRole::bodyMedium, u"recipientRowLabel"_s, widget, Tone::text);
     label->setText(recipient.label);
     QLabel *detail = ThemedLabel::create(TextRole::bodySmall, u"recipientRowDetail"_s, widget, Tone::muted);
-    detail->setText(option.detail + u" • "_s + recipient.firstDetail);
+    detail->setText(option.detail + u" • "_s + ThemedLabel::isolatedLtr(recipient.firstDetail));
     texts->addWidget(label);
     texts->addWidget(detail);
     line->addLayout(texts, 1);
     QLabel *second = ThemedLabel::create(TextRole::labelSmall, u"recipientRowSecond"_s, widget, Tone::muted);
     second->setWordWrap(false);
-    second->setText(recipient.secondDetail);
+    second->setText(ThemedLabel::isolatedLtr(recipient.secondDetail));
     line->addWidget(second);
     return widget;
 }
@@ -199,8 +199,8 @@ void SelectedRecipientCard::setRecipient(const BroadcastRecipient &recipient, co
     _icon->setName(broadcastrecipients::roleIcon(recipient.role));
     _label->setText(recipient.label);
     _roleLine->setText(broadcastrecipients::roleLabel(recipient.role, texts) + u" • "_s
-                       + recipient.firstDetail);
-    _secondDetail->setText(recipient.secondDetail);
+                       + ThemedLabel::isolatedLtr(recipient.firstDetail));
+    _secondDetail->setText(ThemedLabel::isolatedLtr(recipient.secondDetail));
     _secondDetail->setVisible(!recipient.secondDetail.isEmpty());
     _id->setText(recipient.id);
 }

@@ -1,6 +1,7 @@
 #include "uis/widgets/common/tone_icon.h"
 
 #include "uis/theme/app_icons.h"
+#include "uis/theme/directional_icons.h"
 #include "uis/theme/app_tokens.h"
 
 #include <QPainter>
@@ -43,7 +44,7 @@ void ToneIcon::paintEvent(QPaintEvent *)
     if (_name.isEmpty())
         return;
     QPainter painter(this);
-    const bool mirror = _mirrored && layoutDirection() == Qt::RightToLeft;
+    const bool mirror = (_mirrored || AppIcons::isDirectional(_name)) && layoutDirection() == Qt::RightToLeft;
     const QPixmap glyph = AppIcons::pixmap(_name, withOpacity(toneColor(_tone), _opacity), _size,
                                            devicePixelRatioF(), mirror);
     painter.drawPixmap(QPoint((width() - _size) / 2, (height() - _size) / 2), glyph);

@@ -29,7 +29,7 @@ QString statusLabel(const AppLocalizations &texts, const QString &status)
                                      u"in_transit"_s, u"delivered"_s,        u"failed"_s };
     if (known.contains(status))
         return texts.t(u"status_"_s + status);
-    return status;
+    return texts.shipmentStatusLabel(status);
 }
 
 bool wasAccepted(const DriverShipmentModel &shipment)

@@ -13,6 +13,7 @@
 #include "uis/widgets/product/fabric_color_swatch.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -339,7 +340,7 @@ void MerchantProductCard::_fillPills(const MerchantProductRow &row, const AppLoc
         return texts.t(key).replace(u"@count"_s, QString::number(count));
     };
     _pillsLayout->addWidget(pill(u"merchantProductVariantsPill"_s,
-                                 counted(u"variants_count"_s, product.variants.size()), Tone::accent,
+                                 countText(texts, u"variants_count"_s, product.variants.size()), Tone::accent,
                                  _pills));
     _pillsLayout->addWidget(
         pill(u"merchantProductStockTotalPill"_s, counted(u"stock_total"_s, stock), Tone::accent, _pills));

@@ -98,13 +98,14 @@ void MerchantRefundCard::setRefund(const RefundRequestModel &refund, const Conte
     _onDecide = context.onDecide;
 
     _number->setVisible(context.showOrderNumber);
-    _number->setText(MerchantOrderRules::orderNumber(refund.orderId));
+    _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(refund.orderId)));
     _status->setStatus(refund.status);
     _item->setText(refund.itemTitle.isEmpty() ? texts.t(u"entire_order"_s) : refund.itemTitle);
     _customer->setVisible(context.showCustomer);
     _customer->setText(texts.t(u"customer"_s) + u": "_s + refund.customerName);
     _phone->setVisible(context.showCustomer && !refund.customerPhoneNumber.isEmpty());
-    _phone->setText(texts.t(u"customer_phone"_s) + u": "_s + refund.customerPhoneNumber);
+    _phone->setText(texts.t(u"customer_phone"_s) + u": "_s
+                    + ThemedLabel::isolatedLtr(refund.customerPhoneNumber));
     _reason->setText(texts.t(u"return_reason"_s) + u": "_s + refund.reason);
     _details->setVisible(!refund.details.isEmpty());
     _details->setText(refund.details);

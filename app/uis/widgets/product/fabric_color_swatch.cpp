@@ -72,7 +72,7 @@ void FabricColorSwatch::setColorCode(const QString &colorCode)
     while (shown.startsWith(u'#'))
         shown.remove(0, 1);
     if (_caption)
-        _caption->setText(u"#"_s + shown);
+        _caption->setText(ThemedLabel::isolatedLtr(u"#"_s + shown));
     setToolTip(u"#"_s + shown);
     _dot->update();
 }

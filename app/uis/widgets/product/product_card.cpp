@@ -63,9 +63,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(toneColor(Tone::onStatus), 0.88));
+        // The card's own colour behind the heart, and a gold that reads on it in both looks.
+        painter.setBrush(withOpacity(toneColor(Tone::surface), 0.92));
         painter.drawEllipse(QRectF(rect()));
-        const QColor ink = _saved ? toneColor(Tone::danger) : toneColor(Tone::accent);
+        const QColor ink = _saved ? toneColor(Tone::danger) : toneColor(Tone::accentStrong);
         const QPixmap glyph
             = AppIcons::pixmap(_saved ? u"favorite"_s : u"favorite_border"_s, ink, 18, devicePixelRatioF());
         painter.drawPixmap(QRectF((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18), glyph,

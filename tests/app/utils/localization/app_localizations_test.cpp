@@ -2,14 +2,31 @@
 #include "support/test_registry.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/app_localizations_delegate.h"
+#include "utils/localization/plural_forms.h"
 #include "utils/localization/kurdish_material_localizations_delegate.h"
 #include "utils/localization/toolkit_translations.h"
 #include "utils/localization/translation_table.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QObject>
 #include <QTest>
 #include <QTranslator>
+
+namespace {
+
+// The table compiled into the program.
+QJsonObject programTable()
+{
+    QFile file(QStringLiteral(":/translations/translations.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace
 
 class AppLocalizationsTest : public QObject
 {
@@ -79,6 +96,80 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         QCOMPARE(AppLocalizations(locale).t(key), expected);
+    }
+
+    // A count is worded by the grammar of its language: six forms in Arabic, two in
+    // Kurdish and English, the number always in Western digits.
+    void countsTakeTheFormOfTheirNumber_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("expected");
+        const QList<std::tuple<const char *, qint64, const char *, QString>> rows {
+            { "ar", 0, "zero", QStringLiteral("لا عناصر") },
+            { "ar", 1, "one", QStringLiteral("عنصر واحد") },
+            { "ar", 2, "two", QStringLiteral("عنصران") },
+            { "ar", 3, "few", QStringLiteral("3 عناصر") },
+            { "ar", 11, "many", QStringLiteral("11 عنصرًا") },
+            { "ar", 100, "other", QStringLiteral("100 عنصر") },
+            { "ar", 103, "few", QStringLiteral("103 عناصر") },
+            { "ar", 111, "many", QStringLiteral("111 عنصرًا") },
+            { "ckb", 0, "other", QStringLiteral("0 پارچە") },
+            { "ckb", 1, "one", QStringLiteral("1 پارچە") },
+            { "ckb", 2, "other", QStringLiteral("2 پارچە") },
+            { "ckb", 3, "other", QStringLiteral("3 پارچە") },
+            { "ckb", 11, "other", QStringLiteral("11 پارچە") },
+            { "ckb", 100, "other", QStringLiteral("100 پارچە") },
+            { "en", 0, "other", QStringLiteral("0 items") },
+            { "en", 1, "one", QStringLiteral("1 item") },
+            { "en", 2, "other", QStringLiteral("2 items") },
+            { "en", 3, "other", QStringLiteral("3 items") },
+            { "en", 11, "other", QStringLiteral("11 items") },
+            { "en", 100, "other", QStringLiteral("100 items") },
+        };
+        for (const auto &[locale, count, category, expected] : rows)
+            QTest::addRow("%s %lld", locale, qlonglong(count))
+                << QString::fromLatin1(locale) << count << QString::fromLatin1(category) << expected;
+    }
+
+    void countsTakeTheFormOfTheirNumber()
+    {
+        QFETCH(QString, locale);
+        QFETCH(qint64, count);
+        QFETCH(QString, category);
+        QFETCH(QString, expected);
+        QCOMPARE(pluralCategory(locale, count), category);
+        TranslationTable::replaceForTesting(programTable());
+        QCOMPARE(countText(AppLocalizations(locale), QStringLiteral("items_count"), count), expected);
+        // A plain lookup of a count's key gives its "other" text.
+        QVERIFY(AppLocalizations(locale).t(QStringLiteral("items_count")).contains(QStringLiteral("@count")));
+    }
+
+    // A key without forms is counted with its one text; a form the language lacks falls
+    // back to that language's own text, never to another language's form.
+    void countsWithoutForms()
+    {
+        TranslationTable::replaceForTesting(QJsonObject {
+            { QStringLiteral("en"),
+              QJsonObject {
+                  { QStringLiteral("plain"), QStringLiteral("@count things") },
+                  { QStringLiteral("counted"),
+                    QJsonObject { { QStringLiteral("one"), QStringLiteral("one thing") },
+                                  { QStringLiteral("other"), QStringLiteral("@count things") } } } } },
+            { QStringLiteral("ar"),
+              QJsonObject {
+                  { QStringLiteral("counted"),
+                    QJsonObject { { QStringLiteral("other"), QStringLiteral("@count أشياء") } } } } },
+        });
+        QCOMPARE(countText(AppLocalizations(QStringLiteral("en")), QStringLiteral("plain"), 1),
+                 QStringLiteral("1 things"));
+        QCOMPARE(countText(AppLocalizations(QStringLiteral("ar")), QStringLiteral("counted"), 1),
+                 QStringLiteral("1 أشياء"));
+        QCOMPARE(countText(AppLocalizations(QStringLiteral("ar")), QStringLiteral("plain"), 4),
+                 QStringLiteral("4 things"));
+        QCOMPARE(countText(AppLocalizations(QStringLiteral("en")), QStringLiteral("counted"), 1),
+                 QStringLiteral("one thing"));
     }
 
     void languageWithoutAnyTable()

@@ -49,6 +49,26 @@ bool hasArabicScript(const QString &text)
     return text.contains(arabic);
 }
 
+// The plural forms a count's row has in each language.
+QStringList pluralFormsOf(const QString &language)
+{
+    if (language == QLatin1String("ar"))
+        return { "few", "many", "one", "other", "two", "zero" };
+    return { "one", "other" };
+}
+
+// The texts of a row: its one text, or the text of each of its plural forms.
+QStringList textsOfRow(const QJsonValue &row)
+{
+    if (!row.isObject())
+        return { row.toString() };
+    QStringList texts;
+    const QJsonObject forms = row.toObject();
+    for (auto it = forms.constBegin(); it != forms.constEnd(); ++it)
+        texts << it->toString();
+    return texts;
+}
+
 QString describe(const QStringList &keys)
 {
     QStringList shown = keys.mid(0, 10);
@@ -142,6 +162,18 @@ private slots:
             const QJsonObject map = texts(language);
             for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
                 const QString where = language + '/' + it.key();
+                if (it->isObject()) {
+                    // A count: exactly the plural forms of the language, each a text.
+                    QStringList forms = it->toObject().keys();
+                    forms.sort();
+                    if (forms != pluralFormsOf(language))
+                        faults << where + " has the plural forms " + forms.join(' ');
+                    for (const QJsonValue form : it->toObject()) {
+                        if (!form.isString() || form.toString().trimmed().isEmpty())
+                            faults << where + " has a form that is no text";
+                    }
+                    continue;
+                }
                 if (!it->isString())
                     faults << where + " is not text";
                 else if (it->toString().isEmpty())
@@ -163,20 +195,33 @@ private slots:
         for (const QString &language : interfaceLanguages) {
             const QJsonObject map = texts(language);
             for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-                const QStringList markers = markersOf(it->toString());
-                for (const QString &marker : markers) {
-                    if (!knownMarkers.contains(marker))
-                        faults << language + '/' + it.key() + " has the unknown marker " + marker;
+                const QJsonValue englishRow = english.value(it.key());
+                const QStringList englishMarkers
+                    = markersOf(englishRow.isObject() ? englishRow.toObject().value("other").toString()
+                                                      : englishRow.toString());
+                const QJsonObject forms = it->toObject();
+                for (const QString &form : it->isObject() ? forms.keys() : QStringList { QString() }) {
+                    const QString text = it->isObject() ? forms.value(form).toString() : it->toString();
+                    QStringList markers = markersOf(text);
+                    for (const QString &marker : markers) {
+                        if (!knownMarkers.contains(marker))
+                            faults << language + '/' + it.key() + " has the unknown marker " + marker;
+                    }
+                    // The forms of zero, one and two may say the number in words.
+                    if ((form == "zero" || form == "one" || form == "two") && !markers.contains("@count")) {
+                        markers << "@count";
+                        markers.sort();
+                    }
+                    if (markers != englishMarkers)
+                        faults << language + '/' + it.key() + (form.isEmpty() ? "" : ":" + form)
+                                + " has markers " + markers.join(' ') + " unlike English";
                 }
-                if (markers != markersOf(english.value(it.key()).toString()))
-                    faults << language + '/' + it.key() + " has markers " + markers.join(' ')
-                            + " unlike English";
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(describe(faults)));
 
         // The two texts that carry two markers each keep both.
-        QCOMPARE(markersOf(english.value("order_items_payment_summary").toString()),
+        QCOMPARE(markersOf(english.value("order_items_payment_summary").toObject().value("other").toString()),
                  (QStringList { "@count", "@payment" }));
         QCOMPARE(markersOf(english.value("notification_body_order_status").toString()),
                  (QStringList { "@order", "@status" }));
@@ -201,7 +246,10 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        QCOMPARE(texts(language).value(key).toString(), expected);
+        // A count's agreed text is one of its plural forms: the table words a count by the
+        // number it counts.
+        const QStringList shown = textsOfRow(texts(language).value(key));
+        QVERIFY2(shown.contains(expected), qPrintable(shown.join(" | ")));
     }
 
     void joiningSpacesAreKept_data()
@@ -250,7 +298,7 @@ private slots:
             const QJsonValue agreed = _agreedRows.value(it.key()).toObject().value(language);
             if (agreed.isString() && !hasArabicScript(agreed.toString()))
                 continue;
-            if (!hasArabicScript(it->toString()))
+            if (!hasArabicScript(textsOfRow(*it).join(' ')))
                 untranslated << it.key();
         }
         QVERIFY2(untranslated.isEmpty(), qPrintable(describe(untranslated)));
@@ -267,9 +315,21 @@ private slots:
             const TranslationTable::LanguageMap *read = lazy.language(language);
             QVERIFY2(read, qPrintable(language));
             const QJsonObject whole = texts(language);
-            QCOMPARE(read->size(), whole.size());
-            for (auto it = whole.constBegin(); it != whole.constEnd(); ++it)
-                QCOMPARE(read->value(it.key()), it->toString());
+            qsizetype entries = 0;
+            for (auto it = whole.constBegin(); it != whole.constEnd(); ++it) {
+                if (it->isObject()) {
+                    const QJsonObject forms = it->toObject();
+                    QCOMPARE(read->value(it.key()), forms.value("other").toString());
+                    for (auto form = forms.constBegin(); form != forms.constEnd(); ++form)
+                        QCOMPARE(read->value(TranslationTable::pluralFormKey(it.key(), form.key())),
+                                 form->toString());
+                    entries += 1 + forms.size();
+                } else {
+                    QCOMPARE(read->value(it.key()), it->toString());
+                    ++entries;
+                }
+            }
+            QCOMPARE(read->size(), entries);
         }
         QVERIFY(!lazy.language(QStringLiteral("fr")));
     }

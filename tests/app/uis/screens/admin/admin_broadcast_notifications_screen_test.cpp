@@ -151,10 +151,10 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.shows(u"adminBroadcastPage"_s); }));
         QVERIFY(f.idle());
         // Every account counts, with an id or without.
-        QCOMPARE(f.find<QLabel>(u"adminAudienceCustomers"_s)->text(), u"2 Customers"_s);
-        QCOMPARE(f.find<QLabel>(u"adminAudienceMerchants"_s)->text(), u"1 Merchants"_s);
-        QCOMPARE(f.find<QLabel>(u"adminAudienceDrivers"_s)->text(), u"2 Drivers"_s);
-        QCOMPARE(f.find<QLabel>(u"adminAudienceCompanies"_s)->text(), u"2 Delivery companies"_s);
+        QCOMPARE(f.find<QLabel>(u"adminAudienceCustomers"_s)->text(), u"2 customers"_s);
+        QCOMPARE(f.find<QLabel>(u"adminAudienceMerchants"_s)->text(), u"1 merchant"_s);
+        QCOMPARE(f.find<QLabel>(u"adminAudienceDrivers"_s)->text(), u"2 drivers"_s);
+        QCOMPARE(f.find<QLabel>(u"adminAudienceCompanies"_s)->text(), u"2 delivery companies"_s);
     }
 
     // A group is confirmed every time; after a success the texts are cleared, the group
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(f.recipients()->lineEdit()->text(), u"Baghdad Silk • Owner m-1 • +9647701234567"_s);
         QVERIFY(f.shows(u"selectedRecipientCard"_s));
         QCOMPARE(f.find<QLabel>(u"selectedRecipientId"_s)->text(), u"u-m1"_s);
-        QCOMPARE(f.find<QLabel>(u"selectedRecipientRole"_s)->text(), u"Merchants • Owner m-1"_s);
+        QCOMPARE(f.find<QLabel>(u"selectedRecipientRole"_s)->text(), u"Merchants • \u2066Owner m-1\u2069"_s);
         QVERIFY(f.send()->isEnabled());
 
         BroadcastPayloadEditor *payload = f.screen->payloadEditor();
@@ -501,7 +501,7 @@ private Q_SLOTS:
         QVERIFY(f.backend().waitForRequests(u"GET"_s, "admin/customers/", before + 1));
         AdminBroadcastNotificationsScreen::detach(admin.loadBroadcastAudience());
         QVERIFY(waitUntil(
-            [&] { return f.find<QLabel>(u"adminAudienceCustomers"_s)->text() == u"1 Customers"_s; }));
+            [&] { return f.find<QLabel>(u"adminAudienceCustomers"_s)->text() == u"1 customer"_s; }));
         QTest::qWait(600);
         QVERIFY(f.idle());
         QStringList ids;
@@ -525,6 +525,8 @@ private Q_SLOTS:
         testsupport::setDark(f.harness, dark);
         f.type(u"adminBroadcastTitleField"_s, u"Maintenance"_s);
         f.mode(u"user"_s);
+        // A driver's vehicle as the server names it: not yet worded by the interface.
+        const testsupport::AllowShownTexts vehicle { { u"motorbike"_s } };
         f.search(u"Hassan"_s);
         f.recipients()->choose(0);
         f.screen->payloadEditor()->setExpanded(true);

@@ -92,7 +92,7 @@ private Q_SLOTS:
                 coupon(u"2"_s, u"percentage"_s, { { "percentage_bps", 1000 } }) }));
         QVERIFY(f.open());
         QWidget *first = f.card(0);
-        QCOMPARE(f.text(first, u"adminCouponCardCode"_s), u"CODE-1"_s);
+        QCOMPARE(f.text(first, u"adminCouponCardCode"_s), u"\u2066CODE-1\u2069"_s);
         QCOMPARE(testsupport::findChild<Pill>(first, u"adminCouponCardState"_s)->text(), u"Inactive"_s);
         QCOMPARE(testsupport::findChild<Pill>(f.card(1), u"adminCouponCardState"_s)->text(), u"Live now"_s);
         QCOMPARE(f.text(first, u"adminCouponCardMinOrder"_s), u"Minimum order: IQD 20,000"_s);
@@ -198,8 +198,9 @@ private Q_SLOTS:
             sheet = f.edit();
         }
         QVERIFY(sheet);
+        // The drop-down shows the type in words; the body carries its code.
         if (!type.isEmpty())
-            f.choose(sheet, u"adminCouponSheetType"_s, type);
+            f.choose(sheet, u"adminCouponSheetType"_s, f.t(u"discount_type_"_s + type));
         if (amount != u"-")
             f.type(sheet, u"adminCouponSheetAmount"_s, amount);
         if (percentage != u"-")
@@ -241,8 +242,9 @@ private Q_SLOTS:
         QVERIFY(f.pressable(testsupport::findChild<PrimaryButton>(sheet, u"adminCouponSheetSave"_s)));
         click(testsupport::findChild<PrimaryButton>(sheet, u"adminCouponSheetSave"_s));
         QVERIFY(f.sheetCloses<AdminCouponSheet>());
-        QVERIFY(waitUntil([&] { return f.text(f.card(0), u"adminCouponCardCode"_s) == u"CODE-2"_s; }));
-        QCOMPARE(f.text(f.card(1), u"adminCouponCardCode"_s), u"CODE-1"_s);
+        QVERIFY(waitUntil(
+            [&] { return f.text(f.card(0), u"adminCouponCardCode"_s) == u"\u2066CODE-2\u2069"_s; }));
+        QCOMPARE(f.text(f.card(1), u"adminCouponCardCode"_s), u"\u2066CODE-1\u2069"_s);
     }
 
     // A failed first load shows the error with a retry: an empty list would invite a

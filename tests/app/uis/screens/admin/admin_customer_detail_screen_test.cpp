@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(f.pageState(), PageStates::State::content);
         QCOMPARE(testsupport::findChild<AppBar>(f.page, u"adminCustomerDetailAppBar"_s)->title(),
                  u"Zainab Ali"_s);
-        QCOMPARE(f.label(u"Phone"_s), u"+9647701000001"_s);
+        QCOMPARE(f.label(u"Phone"_s), u"\u2066+9647701000001\u2069"_s);
         QCOMPARE(testsupport::findChild<Pill>(f.page, u"adminCustomerDetailState"_s)->text(), u"Active"_s);
         QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminCustomerDetailOrders"_s)->value(), u"12"_s);
         QCOMPARE(testsupport::findChild<StatTile>(f.page, u"adminCustomerDetailSpent"_s)->value(),
@@ -126,7 +126,8 @@ private Q_SLOTS:
         for (ToneIcon *icon : f.page->findChildren<ToneIcon *>(u"adminCustomerDetailAddressIcon"_s))
             icons.append(icon->name());
         QCOMPARE(icons, (QStringList { u"location_on"_s, u"home"_s }));
-        QCOMPARE(f.texts(u"OrderNumber"_s), (QStringList { u"#AB12C"_s, u"#K3X9P2QZ"_s }));
+        QCOMPARE(f.texts(u"OrderNumber"_s),
+                 (QStringList { u"\u2066#AB12C\u2069"_s, u"\u2066#K3X9P2QZ\u2069"_s }));
         // An entry without a description shows its action in words; one without a time says so.
         QCOMPARE(f.texts(u"ActivityText"_s), (QStringList { u"Signed in"_s, u"Placed an order"_s }));
         const QStringList times = f.texts(u"ActivityTime"_s);

@@ -85,7 +85,7 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, customersPath, Reply::json(ten()));
         QVERIFY(f.open());
         f.segment(f.window(), u"adminCustomersFilter"_s, filter);
-        QCOMPARE(f.find<QLabel>(u"adminCustomersCount"_s)->text(), u"%1 Customers"_s.arg(count));
+        QCOMPARE(f.find<QLabel>(u"adminCustomersCount"_s)->text(), u"%1 customers"_s.arg(count));
         const QStringList names = f.names();
         QCOMPARE(names.size(), count);
         QCOMPARE(names.constLast(), last);
@@ -108,9 +108,9 @@ private Q_SLOTS:
         const QList<QWidget *> rows = f.rows(u"adminCustomersList"_s);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(f.text(rows[0], u"adminCustomerCardPhone"_s),
-                 u"Phone number: +9647700000001 (not verified)"_s);
-        QCOMPARE(f.text(rows[0], u"adminCustomerCardEmail"_s), u"Email: a@example.com"_s);
-        QCOMPARE(f.text(rows[0], u"adminCustomerCardLanguage"_s), u"Preferred language: CKB"_s);
+                 u"Phone number: \u2066+9647700000001\u2069 (not verified)"_s);
+        QCOMPARE(f.text(rows[0], u"adminCustomerCardEmail"_s), u"Email: \u2066a@example.com\u2069"_s);
+        QCOMPARE(f.text(rows[0], u"adminCustomerCardLanguage"_s), u"Preferred language: کوردی"_s);
         QCOMPARE(f.text(rows[0], u"adminCustomerCardCreated"_s), u"Created at: 2025-03-02 10:05:03"_s);
         QCOMPARE(testsupport::findChild<Pill>(rows[0], u"adminCustomerCardState"_s)->text(), u"Active"_s);
         QCOMPARE(f.text(rows[1], u"adminCustomerCardName"_s), u"Customer"_s);

@@ -14,7 +14,9 @@
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/tap_row.h"
+#include "uis/widgets/common/themed_label.h"
 #include "utils/helpers/money_formatter.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -154,9 +156,9 @@ private Q_SLOTS:
                  texts.payoutStatusLabel(u"paid"_s));
         // The seven days as the server sent them, in its order.
         QCOMPARE(f.lines(u"adminSevenDays"_s),
-                 QStringList({ u"2026-12-14 | 17 "_s + texts.t(u"orders"_s) + u" |  | "_s
+                 QStringList({ u"2026-12-14 | "_s + countText(texts, u"orders_count"_s, 17) + u" |  | "_s
                                    + MoneyFormatter::formatIqd(640000, locale),
-                               u"2026-12-13 | 21 "_s + texts.t(u"orders"_s) + u" |  | "_s
+                               u"2026-12-13 | "_s + countText(texts, u"orders_count"_s, 21) + u" |  | "_s
                                    + MoneyFormatter::formatIqd(720000, locale) }));
         QCOMPARE(f.lines(u"adminBalances"_s).size(), 5);
         QCOMPARE(f.lines(u"adminBalances"_s).at(3),
@@ -254,7 +256,7 @@ private Q_SLOTS:
         const QStringList queue = f.lines(u"adminReviewQueue"_s);
         QCOMPARE(queue.size(), 4);
         QCOMPARE(queue.at(0),
-                 u"متجر | Owner m1 • +9647701234567 |  | "_s
+                 u"متجر | Owner m1 • "_s + ThemedLabel::isolatedLtr(u"+9647701234567"_s) + u" |  | "_s
                      + AppLocalizations(u"en"_s).merchantStatusLabel(u"pending"_s));
         QVERIFY(queue.at(1).startsWith(u"Store m3 |"_s));
         QVERIFY(queue.at(3).startsWith(u"Store m5 |"_s));

@@ -253,7 +253,8 @@ private Q_SLOTS:
 
         // Failed first: its alert holds only "Needs recovery"; no merchant phone line.
         QWidget *failed = f.card(u"adminShipmentsList"_s, 0);
-        QCOMPARE(testsupport::findChild<Pill>(failed, u"adminShipmentCardCode"_s)->text(), u"KST-3"_s);
+        QCOMPARE(testsupport::findChild<Pill>(failed, u"adminShipmentCardCode"_s)->text(),
+                 u"\u2066KST-3\u2069"_s);
         QCOMPARE(testsupport::findChild<Pill>(failed, u"adminShipmentCardStatus"_s)->color(),
                  toneColor(Tone::danger));
         QVERIFY(visible(failed, u"adminShipmentCardNeedsRecovery"_s));
@@ -299,11 +300,11 @@ private Q_SLOTS:
             seven.append(review);
         QTest::newRow("no ratings") << QJsonObject { { "rating_count", 0 } } << QString() << 0 << false;
         QTest::newRow("count without average")
-            << QJsonObject { { "rating_count", 3 }, { "rating_avg", QJsonValue() } } << u"0.0 (3 Reviews)"_s
+            << QJsonObject { { "rating_count", 3 }, { "rating_avg", QJsonValue() } } << u"0.0 (3 reviews)"_s
             << 0 << false;
         QTest::newRow("one decimal, seven ratings show five")
             << QJsonObject { { "rating_count", 12 }, { "rating_avg", 4.46 }, { "recent_ratings", seven } }
-            << u"4.5 (12 Reviews)"_s << 5 << false;
+            << u"4.5 (12 reviews)"_s << 5 << false;
         QTest::newRow("banned") << QJsonObject { { "status", "banned" } } << QString() << 0 << true;
         QTest::newRow("unknown status")
             << QJsonObject { { "status", "on_leave" } } << QString() << 0 << false;
@@ -465,7 +466,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         // User data that equals a table text: a company's service area as its owner typed it.
-        const testsupport::AllowShownTexts userData { { u"Baghdad"_s } };
+        // The vehicle type as it was typed in the driver's sheet, not a code of the server.
+        const testsupport::AllowShownTexts userData { { u"Baghdad"_s, u"motorbike"_s } };
         Logistics f(locale, { 1280, 900 });
         QVERIFY(f.open([&] { scriptLooks(f); }));
         testsupport::setDark(f.harness, dark);

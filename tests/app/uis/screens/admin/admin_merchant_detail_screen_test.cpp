@@ -104,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(f.label(u"Name"_s), u"Store m"_s);
         QCOMPARE(f.label(u"Slug"_s), u"@store-m"_s);
         QCOMPARE(f.label(u"Owner"_s), u"Owner m"_s);
-        QCOMPARE(f.label(u"Support"_s), u"+9647509998877"_s);
+        QCOMPARE(f.label(u"Support"_s), u"\u2066+9647509998877\u2069"_s);
         QCOMPARE(f.label(u"LegalName"_s), u"Baghdad Silk LLC"_s);
         QCOMPARE(f.label(u"Kyc"_s), u"Approved"_s);
         QCOMPARE(f.label(u"Notes"_s), u"All clear"_s);

@@ -135,9 +135,9 @@ private Q_SLOTS:
         QWidget *card = f.card(u"Store a"_s);
         QVERIFY(card);
         QCOMPARE(f.text(card, u"adminMerchantCardOwner"_s), u"Owner: Owner a"_s);
-        QCOMPARE(f.text(card, u"adminMerchantCardSupport"_s), u"Support phone: +9647509998877"_s);
+        QCOMPARE(f.text(card, u"adminMerchantCardSupport"_s), u"Support phone: \u2066+9647509998877\u2069"_s);
         QCOMPARE(f.text(card, u"adminMerchantCardKyc"_s), u"KYC: not submitted"_s);
-        QCOMPARE(f.text(card, u"adminMerchantCardPayout"_s), u"Payout method: qi_card"_s);
+        QCOMPARE(f.text(card, u"adminMerchantCardPayout"_s), u"Payout method: Qi Card"_s);
         QCOMPARE(f.text(card, u"adminMerchantCardBalance"_s), u"Available balance: IQD 125,000"_s);
         QCOMPARE(f.text(card, u"adminMerchantCardNotes"_s), u"Review notes: Blurry ID"_s);
         QCOMPARE(testsupport::findChild<Pill>(card, u"adminMerchantCardStatus"_s)->text(),

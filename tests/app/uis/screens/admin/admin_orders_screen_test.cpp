@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(shown, expected);
 
         // The newest: a long id cut to eight, no phone but the separator, amber for delivered.
-        QCOMPARE(f.cardText(0, u"Number"_s), u"#O-NEW-AB"_s);
+        QCOMPARE(f.cardText(0, u"Number"_s), u"\u2066#O-NEW-AB\u2069"_s);
         QCOMPARE(f.cardText(0, u"Customer"_s), u"Buyer o-new-abcdefgh • "_s);
         QCOMPARE(testsupport::findChild<StatusEdge>(f.card(0), u"adminOrderCardEdge"_s)->tone(),
                  Tone::warning);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<StatusEdge>(f.card(3), u"adminOrderCardEdge"_s)->tone(),
                  Tone::success);
         // Undated and short: last, the whole id, no date line.
-        QCOMPARE(f.cardText(4, u"Number"_s), u"#UNDATED-"_s);
+        QCOMPARE(f.cardText(4, u"Number"_s), u"\u2066#UNDATED-\u2069"_s);
         QVERIFY(!testsupport::findChild<QLabel>(f.card(4), u"adminOrderCardCreated"_s)->isVisible());
     }
 
@@ -253,7 +253,7 @@ private Q_SLOTS:
             if (Orders::has(sheet, u"adminOrderSheet"_s + name + u"Section"_s))
                 present.append(name);
         QCOMPARE(present, sections);
-        QCOMPARE(Console::text(sheet, u"adminOrderSheetNumber"_s), u"#O-1"_s);
+        QCOMPARE(Console::text(sheet, u"adminOrderSheetNumber"_s), u"\u2066#O-1\u2069"_s);
         QCOMPARE(Console::text(sheet, u"adminOrderSheetGrandTotal"_s), u"IQD 55,000"_s);
         QCOMPARE(Console::text(sheet, u"adminOrderSheetDiscount"_s), u"IQD 4,000"_s);
         QCOMPARE(Console::text(sheet, u"adminOrderSheetItemTotal"_s), u"IQD 54,000"_s);

@@ -1,6 +1,10 @@
 #include "uis/screens/admin/admin_logistics_fixture.h"
 
 #include "support/test_registry.h"
+#include "support_app/screenshot_helpers.h"
+#include "toolkit/pill.h"
+
+#include <QRegularExpression>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace admin_shipment_sheet_test {
@@ -185,6 +189,44 @@ private Q_SLOTS:
             QVERIFY2(visible(sheet, u"adminShipmentSheet"_s + part), qPrintable(part));
         for (const QString &part : hidden)
             QVERIFY2(!visible(sheet, u"adminShipmentSheet"_s + part), qPrintable(part));
+    }
+
+    // Every chip shows its whole label in every language and status: a chip is as wide as
+    // its label, and the row wraps where a narrow sheet has no room for them all.
+    void chipsShowTheirWholeLabels_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QJsonObject>("record");
+        const QStringList statuses { u"pending_assignment"_s, u"assigned"_s,  u"ready_for_pickup"_s,
+                                     u"accepted"_s,           u"picked_up"_s, u"in_transit"_s,
+                                     u"delivered"_s,          u"failed"_s,    u"canceled"_s };
+        for (const QString &locale : testsupport::lookLanguages()) {
+            for (const QString &status : statuses)
+                QTest::addRow("%s %s", qPrintable(locale), qPrintable(status))
+                    << locale << shipment(u"s"_s, status);
+            QTest::addRow("%s cash to settle", qPrintable(locale)) << locale << codShipment(u"s"_s);
+        }
+    }
+    void chipsShowTheirWholeLabels()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QJsonObject, record);
+        Logistics f(locale, { 560, 900 });
+        QVERIFY(f.open([&] { f.backend().on(u"GET"_s, shipmentsPath, Reply::json(array({ record }))); }));
+        AdminShipmentSheet *sheet = f.manage();
+        QVERIFY(sheet);
+        QTest::qWait(50);
+        const QList<Pill *> chips
+            = sheet->findChildren<Pill *>(QRegularExpression(u"^adminShipmentSheet.*Chip$"_s));
+        QVERIFY(chips.size() >= 3);
+        for (const Pill *chip : chips) {
+            if (!chip->isVisible())
+                continue;
+            QVERIFY2(chip->width() >= chip->sizeHint().width(),
+                     qPrintable(u"%1 \"%2\": %3 of %4"_s.arg(chip->objectName(), chip->text())
+                                    .arg(chip->width())
+                                    .arg(chip->sizeHint().width())));
+        }
     }
 
     // Details: items with values only; the last three always; an empty address value is

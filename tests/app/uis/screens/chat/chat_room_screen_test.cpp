@@ -139,7 +139,9 @@ private Q_SLOTS:
             QWidget *row = f.list()->rowWidget(i);
             auto *bubble = testsupport::findChild<QWidget>(row, u"chatMessageBubble"_s);
             const QRect box = bubble->geometry();
-            if (own[i])
+            // Own messages at the end edge, as in the support tickets: the left in Arabic.
+            const bool atRight = own[i] != AppLocalizations::isRtl(locale);
+            if (atRight)
                 QCOMPARE(box.right(), row->width() - 1);
             else
                 QCOMPARE(box.left(), 0);
@@ -417,7 +419,7 @@ private Q_SLOTS:
         f.harness.settle();
         const QString path = testsupport::grabLook(f.harness.window(), u"chat_room"_s, locale, dark);
         QVERIFY(!path.isEmpty());
-        // The last message sits right above the composer, and own bubbles at the right edge.
+        // The last message sits right above the composer.
         QWidget *last = f.list()->rowWidget(3);
         const int lastBottom = last->mapTo(f.screen, QPoint(0, last->height())).y();
         const int composerTop = f.composer()->mapTo(f.screen, QPoint(0, 0)).y();

@@ -130,7 +130,7 @@ private Q_SLOTS:
                                   { "created_at", "2026-03-08T09:30:00Z" } } } } });
         QVERIFY(f.openWith(shown));
         QCOMPARE(f.text(u"appBarTitle"_s), u"Order Details"_s);
-        QCOMPARE(f.text(u"orderDetailNumber"_s), u"#O1"_s);
+        QCOMPARE(f.text(u"orderDetailNumber"_s), u"\u2066#O1\u2069"_s);
         QCOMPARE(f.chip(), u"delivered"_s);
         QCOMPARE(f.text(u"orderDetailTotal"_s), u"IQD 27,000"_s);
         QVERIFY(f.text(u"orderDetailCreated"_s).startsWith(u"Mar "_s));
@@ -143,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<StatTile>(f.screen, u"orderDetailFeeTile"_s)->value(),
                  u"IQD 3,000"_s);
         // Tracking.
-        QCOMPARE(f.text(u"orderDetailTrackingNumber"_s), f.t(u"tracking_number"_s) + u": KST-2291"_s);
+        QCOMPARE(f.text(u"orderDetailTrackingNumber"_s),
+                 f.t(u"tracking_number"_s) + u": \u2066KST-2291\u2069"_s);
         QCOMPARE(f.text(u"orderDetailTrackingDriver"_s), f.t(u"assigned_driver"_s) + u": Karwan Aziz"_s);
         QCOMPARE(f.text(u"orderDetailTrackingRating"_s), f.t(u"rating"_s) + u": 4.7 (12)"_s);
         QCOMPARE(f.text(u"orderDetailYourRating"_s), f.t(u"your_driver_rating"_s) + u": 4/5"_s);

@@ -61,7 +61,8 @@ private Q_SLOTS:
         const QList<QWidget *> cards = f.cards();
         QCOMPARE(cards.size(), 2);
         QCOMPARE(cards.at(0)->findChild<QLabel *>(u"ordersPlacedStore"_s)->text(), u"Baghdad Silk"_s);
-        QCOMPARE(cards.at(0)->findChild<QLabel *>(u"ordersPlacedNumber"_s)->text(), u"#3F2A9C1B"_s);
+        QCOMPARE(cards.at(0)->findChild<QLabel *>(u"ordersPlacedNumber"_s)->text(),
+                 u"\u2066#3F2A9C1B\u2069"_s);
         QCOMPARE(cards.at(0)->findChild<QLabel *>(u"ordersPlacedTotal"_s)->text(),
                  MoneyFormatter::format(40500, u"IQD"_s, u"en"_s));
         // A store without a name shows its slug; every total in its order's currency.

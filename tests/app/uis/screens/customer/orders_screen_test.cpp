@@ -187,7 +187,7 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, ordersPath, Reply::json(QJsonArray { shown }));
         f.open();
         QVERIFY(f.waitForRows(1));
-        QCOMPARE(f.text(0, u"ordersCardNumber"_s), u"#C0FFEE12"_s);
+        QCOMPARE(f.text(0, u"ordersCardNumber"_s), u"\u2066#C0FFEE12\u2069"_s);
         // Lines are counted, not their quantities.
         QVERIFY(f.text(0, u"ordersCardSummary"_s).startsWith(u"2 items • "_s));
         QCOMPARE(f.text(0, u"ordersCardPaymentText"_s), f.t(u"payment_status_"_s + payment).toUpper());

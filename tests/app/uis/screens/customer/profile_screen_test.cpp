@@ -201,12 +201,13 @@ private Q_SLOTS:
         f.harness.signInAs(user);
         ProfileScreen *screen = f.openProfile();
         const QString phone = user.value("phone_number").toString();
-        QCOMPARE(labelText(screen, u"profileName"_s), fullName.isEmpty() ? phone : fullName);
-        QCOMPARE(labelText(screen, u"profilePhone"_s), phone);
+        QCOMPARE(labelText(screen, u"profileName"_s),
+                 fullName.isEmpty() ? QChar(0x2066) + phone + QChar(0x2069) : fullName);
+        QCOMPARE(labelText(screen, u"profilePhone"_s), QChar(0x2066) + phone + QChar(0x2069));
         QCOMPARE(visibleIn(screen, u"profileEmail"_s), !email.isEmpty());
         QCOMPARE(labelText(screen, u"profileAccountName"_s), fullName);
         QCOMPARE(labelText(screen, u"profileAccountEmail"_s),
-                 email.isEmpty() ? f.t(u"no_email_added_yet"_s) : email);
+                 email.isEmpty() ? f.t(u"no_email_added_yet"_s) : QChar(0x2066) + email + QChar(0x2069));
         QVERIFY(visibleIn(screen, u"profileAvatarPlaceholder"_s));
     }
 

@@ -92,9 +92,9 @@ private Q_SLOTS:
         QCOMPARE(status->color(), toneColor(Tone::warning));
         QCOMPARE(f.pill(u"ticketMetaPriority"_s), u"Priority: high"_s);
         QVERIFY(f.pillShown(u"ticketMetaOrder"_s));
-        QCOMPARE(f.pill(u"ticketMetaOrder"_s), u"#ABCDEF12"_s);
+        QCOMPARE(f.pill(u"ticketMetaOrder"_s), u"\u2066#ABCDEF12\u2069"_s);
         // The server's count, not the number of messages sent along.
-        QCOMPARE(f.pill(u"ticketMetaMessages"_s), u"5 Messages"_s);
+        QCOMPARE(f.pill(u"ticketMetaMessages"_s), u"5 messages"_s);
         QCOMPARE(f.pill(u"ticketMetaTime"_s), u"Mar 4, 2026 • 9:30 PM"_s);
         QCOMPARE(f.label(u"ticketConversationTitle"_s), u"Conversation"_s);
 
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.bubbles().size() == 2; }));
         QCOMPARE(f.field()->text(), QString());
         QVERIFY(!f.shows(u"ticketAttachment"_s));
-        QCOMPARE(f.pill(u"ticketMetaMessages"_s), u"2 Messages"_s);
+        QCOMPARE(f.pill(u"ticketMetaMessages"_s), u"2 messages"_s);
         // The answered ticket leads the provider's list.
         QCOMPARE(f.harness.read<SupportProvider>().tickets().first().id, u"t1"_s);
     }

@@ -157,8 +157,8 @@ private Q_SLOTS:
         QCOMPARE(f.cardPart<QLabel>(0, u"supportTicketSubject"_s)->text(), u"Subject t1"_s);
         QCOMPARE(f.cardPart<Pill>(0, u"supportTicketStatus"_s)->color(), toneColor(Tone::warning));
         QVERIFY(f.cardShows(0, u"supportTicketOrder"_s));
-        QCOMPARE(f.cardPart<QLabel>(0, u"supportTicketOrder"_s)->text(), u"Order: #ABCDEF12"_s);
-        QCOMPARE(f.cardPart<QLabel>(0, u"supportTicketPriority"_s)->text(), u"HIGH Priority"_s);
+        QCOMPARE(f.cardPart<QLabel>(0, u"supportTicketOrder"_s)->text(), u"Order: \u2066#ABCDEF12\u2069"_s);
+        QCOMPARE(f.cardPart<QLabel>(0, u"supportTicketPriority"_s)->text(), u"Priority: high"_s);
         // Two of the three messages.
         int previews = 0;
         for (QWidget *box : f.card(0)->findChildren<QWidget *>(u"supportTicketMessage"_s))
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(f.harness.currentPage<SupportTicketDetailScreen>()->ticketId(), u"t2"_s);
     }
 
-    void statusPillReadsTheRawCode()
+    void statusPillReadsTheStatusInWords()
     {
         Tickets f;
         f.backend().on(u"GET"_s, ticketsPath,
@@ -189,7 +189,7 @@ private Q_SLOTS:
         f.open();
         QVERIFY(waitUntil([&] { return f.card(0) != nullptr; }));
         auto *pill = f.cardPart<Pill>(0, u"supportTicketStatus"_s);
-        QCOMPARE(pill->text(), u"IN_PROGRESS"_s);
+        QCOMPARE(pill->text(), f.t(u"status_in_progress"_s));
         QCOMPARE(testsupport::findChild<CountTile>(f.screen, u"supportOpen"_s)->value(), u"0"_s);
     }
 
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(linked != nullptr, !orderId.isEmpty());
         if (linked)
             QCOMPARE(f.sheetPart<QLabel>(u"supportSheetLinkedOrderText"_s)->text(),
-                     u"Linked order: #ORD12345"_s);
+                     u"Linked order: \u2066#ORD12345\u2069"_s);
         if (category != u"delivery"_s)
             f.choose(category);
         if (picture) {

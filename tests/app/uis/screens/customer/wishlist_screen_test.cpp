@@ -105,7 +105,7 @@ private Q_SLOTS:
         Wishlist f({ u"a"_s, u"gone"_s });
         f.open();
         QVERIFY(waitUntil([&] { return f.grid()->count() == 1; }));
-        QCOMPARE(f.screen->findChild<QLabel *>(u"wishlistCount"_s)->text(), u"1 saved products"_s);
+        QCOMPARE(f.screen->findChild<QLabel *>(u"wishlistCount"_s)->text(), u"1 saved product"_s);
         const int asked = f.detailRequests();
         // Rebuilds of any cause do not ask for the missing product again.
         for (int i = 0; i < 5; ++i) {

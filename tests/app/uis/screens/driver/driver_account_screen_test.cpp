@@ -49,11 +49,12 @@ private Q_SLOTS:
         f.start();
         f.openAccount();
         QCOMPARE(f.text(u"driverIdentityName"_s), u"Zainab Kareem"_s);
-        QCOMPARE(f.text(u"driverIdentityPhone"_s), u"+9647701234567"_s);
+        QCOMPARE(f.text(u"driverIdentityPhone"_s), u"\u2066+9647701234567\u2069"_s);
         QCOMPARE(f.find<Pill>(u"driverIdentityStatus"_s)->text(), u"Available for dispatch"_s);
         QCOMPARE(f.text(u"driverOperationalCardTitle"_s), f.t(u"driver_account"_s));
         QCOMPARE(f.line(u"vehicle"_s), f.t(u"vehicle"_s) + u": motorcycle"_s);
-        QCOMPARE(f.line(u"operational_phone"_s), f.t(u"operational_phone"_s) + u": +9647705550000"_s);
+        QCOMPARE(f.line(u"operational_phone"_s),
+                 f.t(u"operational_phone"_s) + u": \u2066+9647705550000\u2069"_s);
         QCOMPARE(f.line(u"service_area"_s), f.t(u"service_area"_s) + u": Karrada, Baghdad"_s);
         QCOMPARE(f.line(u"completed_delivery_fees"_s),
                  f.t(u"completed_delivery_fees"_s) + u": "_s + MoneyFormatter::formatIqd(125000));
@@ -81,10 +82,11 @@ private Q_SLOTS:
         f.script(overview({ { "profile", QJsonObject { { "status", "busy" } } } }), QJsonArray {});
         f.start();
         f.openAccount();
-        QCOMPARE(f.text(u"driverIdentityName"_s), u"+9647701234567"_s);
+        QCOMPARE(f.text(u"driverIdentityName"_s), u"\u2066+9647701234567\u2069"_s);
         QCOMPARE(f.find<Pill>(u"driverIdentityStatus"_s)->text(), u"Offline"_s);
         QCOMPARE(f.line(u"vehicle"_s), f.t(u"vehicle"_s) + u": "_s + f.t(u"not_assigned"_s));
-        QCOMPARE(f.line(u"operational_phone"_s), f.t(u"operational_phone"_s) + u": +9647701234567"_s);
+        QCOMPARE(f.line(u"operational_phone"_s),
+                 f.t(u"operational_phone"_s) + u": \u2066+9647701234567\u2069"_s);
         QCOMPARE(f.line(u"service_area"_s), f.t(u"service_area"_s) + u": "_s + f.t(u"unassigned"_s));
         QCOMPARE(f.workStatus()->subtitleLabel()->text(), u"Offline"_s);
         QVERIFY(!f.workStatus()->isChecked());

@@ -108,18 +108,20 @@ private Q_SLOTS:
 
         // The three most urgent of five: ready ones first (q5 is newer than q3), then
         // the assigned one at the centre.
-        QCOMPARE(f.rowText(u"driverQueueRow0"_s, u"queueRowCode"_s), u"KST-Q5"_s);
-        QCOMPARE(f.rowText(u"driverQueueRow1"_s, u"queueRowCode"_s), u"KST-Q3"_s);
-        QCOMPARE(f.rowText(u"driverQueueRow2"_s, u"queueRowCode"_s), u"KST-Q4"_s);
+        QCOMPARE(f.rowText(u"driverQueueRow0"_s, u"queueRowCode"_s), u"\u2066KST-Q5\u2069"_s);
+        QCOMPARE(f.rowText(u"driverQueueRow1"_s, u"queueRowCode"_s), u"\u2066KST-Q3\u2069"_s);
+        QCOMPARE(f.rowText(u"driverQueueRow2"_s, u"queueRowCode"_s), u"\u2066KST-Q4\u2069"_s);
         QCOMPARE(f.rowText(u"driverQueueRow0"_s, u"queueRowStatus"_s), u"Ready for pickup"_s);
         QCOMPARE(f.rowText(u"driverQueueRow0"_s, u"queueRowAddress"_s), u"Baghdad, Karrada, Street 62, 12"_s);
         QVERIFY(!f.shows(u"driverQueueEmpty"_s));
 
         QCOMPARE(f.text(u"driverCodTotal"_s),
                  u"Total cash collected: "_s + MoneyFormatter::formatIqd(1850000));
-        QCOMPARE(f.rowText(u"driverEarningRow0"_s, u"earningRowLine"_s), u"Today • +9647701112222"_s);
-        QCOMPARE(f.rowText(u"driverEarningRow1"_s, u"earningRowLine"_s), localDay + u" • +9647701112222"_s);
-        QCOMPARE(f.rowText(u"driverEarningRow2"_s, u"earningRowLine"_s), u"+9647701112222"_s);
+        QCOMPARE(f.rowText(u"driverEarningRow0"_s, u"earningRowLine"_s),
+                 u"Today • \u2066+9647701112222\u2069"_s);
+        QCOMPARE(f.rowText(u"driverEarningRow1"_s, u"earningRowLine"_s),
+                 localDay + u" • \u2066+9647701112222\u2069"_s);
+        QCOMPARE(f.rowText(u"driverEarningRow2"_s, u"earningRowLine"_s), u"\u2066+9647701112222\u2069"_s);
         QCOMPARE(f.rowText(u"driverEarningRow2"_s, u"earningRowFee"_s), MoneyFormatter::formatIqd(2500));
         QVERIFY(!f.shows(u"driverEarningsEmpty"_s));
     }
@@ -262,6 +264,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
+        // The vehicle as the server names it: not yet worded by the interface.
+        const testsupport::AllowShownTexts vehicle { { u"motorcycle"_s } };
         Dashboard f(locale);
         f.script(overview({ { "recent_earnings",
                               QJsonArray { earning(u"KST-00011"_s, minutesAgo(90)),

@@ -10,6 +10,7 @@
 #include "uis/widgets/common/error_box.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -409,11 +410,13 @@ private Q_SLOTS:
                                       QJsonObject { { "status", "delivered" },
                                                     { "note", "Left with the guard" },
                                                     { "created_at", "2026-03-06T15:30:00Z" } } } } }));
-        QCOMPARE(f.part<QLabel>(u"shipmentSheetCode"_s)->text(), u"KST-S1"_s);
+        QCOMPARE(f.part<QLabel>(u"shipmentSheetCode"_s)->text(), u"\u2066KST-S1\u2069"_s);
         QCOMPARE(f.part<QLabel>(u"shipmentSheetOrder"_s)->text(), u"#ORD-S1-9"_s);
         QCOMPARE(f.detail(u"status"_s), u"Delivered"_s);
         QCOMPARE(f.detail(u"customer_address"_s), u"Erbil"_s);
-        QCOMPARE(f.detail(u"pickup_confirmation"_s), u"KST-S1 • 2 "_s + f.t(u"items"_s));
+        QCOMPARE(f.detail(u"pickup_confirmation"_s),
+                 u"\u2066KST-S1\u2069 • "_s
+                     + countText(AppLocalizations::of(f.window()), u"items_count"_s, 2));
         QCOMPARE(f.detail(u"delivery_notes"_s), u"Ring twice"_s);
         QCOMPARE(f.detail(u"receiver_name_signature"_s), u"Ali"_s);
         QCOMPARE(f.detail(u"delivery_exception"_s), f.t(u"phone_unreachable"_s));
@@ -461,7 +464,9 @@ private Q_SLOTS:
                              { { "customer_phone_number", phone },
                                { "customer_address_snapshot",
                                  QJsonObject { { "latitude", latitude }, { "longitude", 44 } } } }));
-        QCOMPARE(f.detail(u"phone_number"_s), phone.isEmpty() ? u"Unavailable"_s : phone);
+        // The number as sent, kept left to right.
+        QCOMPARE(f.detail(u"phone_number"_s),
+                 phone.isEmpty() ? u"Unavailable"_s : u"\u2066"_s + phone + u"\u2069"_s);
         QCOMPARE(f.part(u"shipmentSheetCall"_s)->isVisibleTo(f.sheet), callShown);
         QCOMPARE(f.part(u"shipmentSheetMap"_s)->isVisibleTo(f.sheet), mapShown);
         if (!callShown)

@@ -53,7 +53,10 @@ struct Shipments : DriverApp
             list()->scrollToIndex(i);
             harness.settle(1);
             QWidget *row = list()->rowWidget(i);
-            codes.append(row ? testsupport::findChild<QLabel>(row, u"shipmentCardCode"_s)->text()
+            codes.append(row ? testsupport::findChild<QLabel>(row, u"shipmentCardCode"_s)
+                                   ->text()
+                                   .remove(QChar(0x2066))
+                                   .remove(QChar(0x2069))
                              : QString());
         }
         return codes;
@@ -148,12 +151,11 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.card(1) != nullptr; }));
         // Both ready, both at the centre: r3 has an older creation time (the fixture's),
         // r4 none at all (age 999,999), so r3 first.
-        QCOMPARE(f.cardText(0, u"shipmentCardCode"_s), u"KST-R3"_s);
+        QCOMPARE(f.cardText(0, u"shipmentCardCode"_s), u"\u2066KST-R3\u2069"_s);
         QCOMPARE(f.cardText(0, u"shipmentCardStatus"_s), u"Ready for pickup"_s);
         QCOMPARE(f.cardText(0, u"shipmentCardOrder"_s), u"#ABC"_s);
         QCOMPARE(f.cardText(0, u"shipmentCardAddress"_s), u"Baghdad, Karrada, Street 62, 12"_s);
-        QCOMPARE(f.cardText(0, u"shipmentCardItems"_s),
-                 u"3 "_s + f.t(u"items"_s) + u" • "_s + f.t(u"cash_on_delivery"_s));
+        QCOMPARE(f.cardText(0, u"shipmentCardItems"_s), u"3 items • "_s + f.t(u"cash_on_delivery"_s));
         // Arabic grouping whatever the language.
         QCOMPARE(f.cardText(0, u"shipmentCardFee"_s), MoneyFormatter::formatIqd(2500, u"ar"_s));
         QCOMPARE(f.cardText(0, u"shipmentCardCreated"_s), u"2026-03-05 12:07"_s);
@@ -161,8 +163,7 @@ private Q_SLOTS:
         QCOMPARE(f.cardText(0, u"shipmentCardAction"_s), u"Mark picked up"_s);
 
         QCOMPARE(f.cardText(1, u"shipmentCardAddress"_s), u"Address not available"_s);
-        QCOMPARE(f.cardText(1, u"shipmentCardItems"_s),
-                 u"3 "_s + f.t(u"items"_s) + u" • "_s + f.t(u"debt_payment"_s));
+        QCOMPARE(f.cardText(1, u"shipmentCardItems"_s), u"3 items • "_s + f.t(u"debt_payment"_s));
         QCOMPARE(f.cardText(1, u"shipmentCardFee"_s), MoneyFormatter::formatIqd(12500));
         QCOMPARE(f.cardText(1, u"shipmentCardCreated"_s), QString());
         QCOMPARE(f.cardText(1, u"shipmentCardAction"_s), u"Accept assignment"_s);
@@ -176,13 +177,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("tone");
-        QTest::newRow("canceled") << u"canceled"_s << u"completed"_s << u"canceled"_s << int(Tone::warning);
+        QTest::newRow("canceled") << u"canceled"_s << u"completed"_s << u"Canceled"_s << int(Tone::warning);
         QTest::newRow("completed") << u"completed"_s << u"completed"_s << u"completed"_s
                                    << int(Tone::warning);
         QTest::newRow("delivered") << u"delivered"_s << u"completed"_s << u"Delivered"_s
                                    << int(Tone::success);
         QTest::newRow("failed") << u"failed"_s << u"completed"_s << u"Failed"_s << int(Tone::danger);
-        QTest::newRow("unknown") << u"returned_to_hub"_s << u"open"_s << u"returned_to_hub"_s
+        QTest::newRow("unknown") << u"returned_to_hub"_s << u"open"_s << u"returned to hub"_s
                                  << int(Tone::warning);
     }
 

@@ -13,6 +13,7 @@
 #include "uis/widgets/common/notes_sheet.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
+#include "utils/localization/plural_forms.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -85,10 +86,10 @@ private Q_SLOTS:
         app.open();
         QWidget *card = app.card();
         QVERIFY(card);
-        QCOMPARE(labelOf(card, u"merchantOrderCardNumber"_s), u"#K3X9P2QZ"_s);
+        QCOMPARE(labelOf(card, u"merchantOrderCardNumber"_s), u"\u2066#K3X9P2QZ\u2069"_s);
         QCOMPARE(labelOf(card, u"merchantOrderCardTotal"_s), u"IQD 35,500"_s);
-        QCOMPARE(labelOf(card, u"merchantOrderCardItems"_s), u"2 "_s + app.t(u"items"_s));
-        QCOMPARE(labelOf(card, u"merchantOrderCardCustomer"_s), u"Zainab Ali • +9647701000001"_s);
+        QCOMPARE(labelOf(card, u"merchantOrderCardItems"_s), countText(app.texts(), u"items_count"_s, 2));
+        QCOMPARE(labelOf(card, u"merchantOrderCardCustomer"_s), u"Zainab Ali • \u2066+9647701000001\u2069"_s);
         QCOMPARE(labelOf(card, u"merchantOrderCardPayment"_s), app.t(u"cash_on_delivery"_s));
         QCOMPARE(labelOf(card, u"merchantOrderCardPlace"_s), u"Baghdad, Karrada"_s);
         QCOMPARE(labelOf(card, u"merchantOrderCardCreated"_s), u"2026-12-07 • 9:00 AM"_s);
@@ -344,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(!shown(app.screen, u"merchantOrdersFilters"_s));
         QWidget *card = app.returnCard();
         QVERIFY(card);
-        QCOMPARE(labelOf(card, u"merchantReturnCardNumber"_s), u"#O-1"_s);
+        QCOMPARE(labelOf(card, u"merchantReturnCardNumber"_s), u"\u2066#O-1\u2069"_s);
         QCOMPARE(labelOf(card, u"merchantReturnCardItem"_s), app.t(u"entire_order"_s));
         QVERIFY(!shown(card, u"merchantReturnCardPhone"_s));
         QCOMPARE(labelOf(card, u"merchantReturnCardAmount"_s), app.t(u"refund_amount"_s) + u": IQD 24,000"_s);

@@ -137,8 +137,8 @@ private Q_SLOTS:
         user["email"] = "";
         WorkspaceProfileFixture f(user);
         const QString phone = user.value("phone_number").toString();
-        QCOMPARE(f.label(u"accountName"_s)->text(), phone);
-        QCOMPARE(f.label(u"settingsName"_s)->text(), phone);
+        QCOMPARE(f.label(u"accountName"_s)->text(), QChar(0x2066) + phone + QChar(0x2069));
+        QCOMPARE(f.label(u"settingsName"_s)->text(), QChar(0x2066) + phone + QChar(0x2069));
         QVERIFY(!f.shown(u"accountEmail"_s));
         QCOMPARE(f.label(u"settingsEmail"_s)->text(), f.t(u"no_email_added_yet"_s));
     }
@@ -147,8 +147,8 @@ private Q_SLOTS:
     {
         WorkspaceProfileFixture f;
         QCOMPARE(f.label(u"accountName"_s)->text(), u"Zainab Kareem"_s);
-        QCOMPARE(f.label(u"accountEmail"_s)->text(), u"zainab@example.iq"_s);
-        QCOMPARE(f.label(u"settingsEmail"_s)->text(), u"zainab@example.iq"_s);
+        QCOMPARE(f.label(u"accountEmail"_s)->text(), u"\u2066zainab@example.iq\u2069"_s);
+        QCOMPARE(f.label(u"settingsEmail"_s)->text(), u"\u2066zainab@example.iq\u2069"_s);
         QVERIFY(f.shown(u"accountAvatarPlaceholder"_s));
     }
 

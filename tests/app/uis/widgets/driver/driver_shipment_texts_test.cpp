@@ -20,8 +20,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("assigned") << u"assigned"_s << u"Assigned"_s;
         QTest::newRow("in transit") << u"in_transit"_s << u"On-deliver"_s;
-        QTest::newRow("canceled stays a code") << u"canceled"_s << u"canceled"_s;
-        QTest::newRow("completed stays a code") << u"completed"_s << u"completed"_s;
+        // The other codes of a shipment in the words every list uses for them.
+        QTest::newRow("canceled") << u"canceled"_s << u"Canceled"_s;
+        QTest::newRow("awaiting a driver") << u"pending_assignment"_s << u"Placed"_s;
+        QTest::newRow("unlisted code, spaced") << u"returned_to_sender"_s << u"returned to sender"_s;
         QTest::newRow("unknown stays a code") << u"lost"_s << u"lost"_s;
     }
 

@@ -1,0 +1,117 @@
+#include "support/test_registry.h"
+#include "toolkit/app_bar.h"
+#include "toolkit/server_text.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The first and last columns of `widget` that differ from its top-left pixel.
+std::pair<int, int> serverTextInkColumns(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget->render(&image);
+    const QRgb background = image.pixel(0, 0);
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                first = qMin(first, x);
+                last = x;
+                break;
+            }
+        }
+    }
+    return { first, last };
+}
+
+} // namespace
+
+class ServerTextDirectionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A server's or a user's text is laid out as a paragraph of its own direction on a
+    // right-to-left page: a Latin sentence keeps its full stop at its end; a text without
+    // letters follows the page.
+    void serverTextKeepsItsOwnDirection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("inherited");
+        QTest::newRow("Latin sentence") << u"Silk scarf, 2 m."_s << int(Qt::LeftToRight) << false;
+        QTest::newRow("Arabic sentence") << u"وشاح حرير."_s << int(Qt::RightToLeft) << false;
+        QTest::newRow("Kurdish sentence") << u"ماڵەوە."_s << int(Qt::RightToLeft) << false;
+        QTest::newRow("digits first, then Latin") << u"12 Silk Street."_s << int(Qt::LeftToRight) << false;
+        QTest::newRow("an override typed in a Latin name")
+            << u"Ali \u202Eevil"_s << int(Qt::LeftToRight) << false;
+        QTest::newRow("only digits: the page's") << u"+9647701234567"_s << int(Qt::RightToLeft) << true;
+    }
+
+    void serverTextKeepsItsOwnDirection()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, direction);
+        QFETCH(bool, inherited);
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        auto *line = new QLabel(&page);
+        auto *full = new QLabel(&page);
+        servertext::setLine(line, text);
+        servertext::setFull(full, text);
+        for (QLabel *label : { line, full }) {
+            QCOMPARE(int(label->layoutDirection()), direction);
+            QCOMPARE(!label->testAttribute(Qt::WA_SetLayoutDirection), inherited);
+        }
+        // A later Arabic text turns the same label back.
+        servertext::setLine(line, u"حرير"_s);
+        QCOMPARE(line->layoutDirection(), Qt::RightToLeft);
+    }
+
+    // The bar's title starts at the bar's start edge, whatever its first letter.
+    void appBarTitleStartsAtTheBarsStart_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Arabic bar, Latin title") << int(Qt::RightToLeft) << u"Baghdad Fabrics"_s;
+        QTest::newRow("Arabic bar, Arabic title") << int(Qt::RightToLeft) << u"أقمشة بغداد"_s;
+        QTest::newRow("English bar, Arabic title") << int(Qt::LeftToRight) << u"أقمشة بغداد"_s;
+        QTest::newRow("English bar, Latin title") << int(Qt::LeftToRight) << u"Baghdad Fabrics"_s;
+    }
+
+    void appBarTitleStartsAtTheBarsStart()
+    {
+        QFETCH(int, direction);
+        QFETCH(QString, title);
+        QWidget page;
+        page.setLayoutDirection(Qt::LayoutDirection(direction));
+        auto *bar = new AppBar(title, &page);
+        page.resize(600, 60);
+        bar->resize(600, 60);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *label = bar->findChild<QLabel *>(u"appBarTitle"_s);
+        QVERIFY(label);
+        const auto [first, last] = serverTextInkColumns(label);
+        QVERIFY(last >= first);
+        if (direction == Qt::RightToLeft)
+            QVERIFY2(label->width() - 1 - last < first,
+                     qPrintable(u"%1..%2 of %3"_s.arg(first).arg(last).arg(label->width())));
+        else
+            QVERIFY2(first < label->width() - 1 - last,
+                     qPrintable(u"%1..%2 of %3"_s.arg(first).arg(last).arg(label->width())));
+        // And it turns with the language.
+        page.setLayoutDirection(direction == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+        QCOMPARE(bool(label->alignment() & Qt::AlignRight), direction != Qt::RightToLeft);
+    }
+};
+
+KESTOVA_TEST(ServerTextDirectionTest)
+#include "server_text_direction_test.moc"

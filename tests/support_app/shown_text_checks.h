@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// More of the checks that every grab runs over the texts it shows (checkShownTexts in
+// screenshot_helpers.h), in Arabic and Kurdish. Besides a raw key and a raw code (words
+// joined by underscores, in lower case as "order_placed" or in upper case as
+// "IN_PROGRESS"), they find:
+namespace testsupport {
+
+// - a single word of a server's protocol shown as it came ("pending", "HIGH"): one Latin
+//   word all in lower or all in upper case, unless it is a brand name, a currency, a unit
+//   or an abbreviation the interface keeps in Latin letters (protocolWordsAllowed);
+bool isProtocolWord(const QString &text);
+const QStringList &protocolWordsAllowed();
+// - either of those as a part of a text ("KYC: pending", "الأولوية • HIGH"): the first
+//   such part, empty when there is none;
+QString rawCodeInParts(const QString &text);
+
+// - a phone-shaped run (a plus sign or groups apart, eight digits or more) that no
+//   isolate keeps left to right: in a right-to-left line it reads "9647701234567+" or
+//   with its groups in reverse order.
+QStringList unisolatedPhoneNumbers(const QString &shown);
+// What unisolatedPhoneNumbers finds under `root` in an Arabic or Kurdish scope (or
+// `language`), one line each: where, and the text.
+QStringList unisolatedPhoneNumbersUnder(QWidget *root, const QString &language = {});
+
+} // namespace testsupport
