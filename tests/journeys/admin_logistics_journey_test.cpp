@@ -29,7 +29,7 @@ QJsonObject heldShipment(JourneyApp &app, const QString &token, const QString &t
     const QJsonArray all
         = backendCall(app.backend().baseUrl(), "GET", u"admin/shipments/"_s, token).toArray();
     for (const QJsonValue &each : all) {
-        if (each.toObject().value(u"tracking_code"_s).toString() == trackingCode)
+        if (each.toObject().value(u"tracking_code"_s).toString() == shownText(trackingCode))
             return each.toObject();
     }
     return {};
@@ -88,7 +88,8 @@ private Q_SLOTS:
         QWidget *failed = list->rowWidget(0);
         QVERIFY(failed);
         QVERIFY(testsupport::findChild<QWidget>(failed, u"adminShipmentCardNeedsRecovery"_s)->isVisible());
-        const QString failedCode = testsupport::findChild<Pill>(failed, u"adminShipmentCardCode"_s)->text();
+        const QString failedCode
+            = shownText(testsupport::findChild<Pill>(failed, u"adminShipmentCardCode"_s)->text());
         const QJsonObject before = heldShipment(app, token, failedCode);
         const QString recoveryBefore
             = testsupport::findChild<Pill>(window, u"adminShipmentsSummaryRecovery"_s)->text();

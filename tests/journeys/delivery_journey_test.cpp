@@ -44,7 +44,7 @@ QWidget *rowWithCode(testsupport::AppHarness &harness, RecordList *list, const Q
         list->scrollToIndex(i);
         harness.settle(1);
         QWidget *row = list->rowWidget(i);
-        if (row && testsupport::findChild<QLabel>(row, codePart)->text() == code)
+        if (row && shownText(testsupport::findChild<QLabel>(row, codePart)->text()) == code)
             return row;
     }
     return nullptr;

@@ -15,6 +15,7 @@
 #include "providers/auth_provider.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
+#include "support_app/accessibility_walk.h"
 #include "support_app/app_harness.h"
 #include "support_app/screenshot_helpers.h"
 #include "toolkit/drop_down.h"
@@ -172,6 +173,13 @@ inline QString backendToken(const QUrl &base, const demoaccounts::Account &accou
 }
 
 // Types the text, key by key, into the text field of that name below the root.
+// What a label or a pill reads, without the isolates that keep a code or a number in its
+// order in a right-to-left line: the text to compare with a code the server holds.
+inline QString shownText(const QString &text)
+{
+    return testsupport::walk::plainShownText(text);
+}
+
 inline void typeInto(QWidget *root, const QString &name, const QString &text)
 {
     testsupport::typeText(testsupport::findChild<AppTextField>(root, name)->editor(), text);

@@ -38,7 +38,8 @@ QWidget *orderCard(MerchantOrdersScreen *screen, const QString &number)
             QCoreApplication::processEvents();
         }
         QWidget *row = list->rowWidget(i);
-        if (row && testsupport::findChild<QLabel>(row, u"merchantOrderCardNumber"_s)->text() == number)
+        if (row
+            && shownText(testsupport::findChild<QLabel>(row, u"merchantOrderCardNumber"_s)->text()) == number)
             return row;
     }
     return nullptr;

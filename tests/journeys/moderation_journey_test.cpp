@@ -61,7 +61,7 @@ QWidget *builtRowWith(QWidget *window, const QString &list, const QString &label
     for (int i = 0; i < records->count(); ++i) {
         QWidget *row = records->rowWidget(i);
         auto *shown = row ? row->findChild<QLabel *>(label) : nullptr;
-        if (shown && shown->text() == text)
+        if (shown && journeys::shownText(shown->text()) == text)
             return row;
     }
     return nullptr;

@@ -28,7 +28,7 @@ namespace {
 QString labelText(QWidget *root, const QString &name)
 {
     auto *label = root->findChild<QLabel *>(name);
-    return label ? label->text() : QString();
+    return label ? journeys::shownText(label->text()) : QString();
 }
 
 } // namespace

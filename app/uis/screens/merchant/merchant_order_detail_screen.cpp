@@ -23,6 +23,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
+#include "uis/screens/order_company/assign_driver_sheet.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/merchant/merchant_refund_card.h"
@@ -186,11 +187,7 @@ public:
                 row->setTitle(driver.isSelf
                                   ? driver.fullName + u" ("_s + texts.t(u"deliver_it_myself"_s) + u")"_s
                                   : driver.fullName);
-                QStringList parts;
-                for (const QString &part : { driver.vehicleType, driver.phone, driver.serviceArea })
-                    if (!part.isEmpty())
-                        parts.append(part);
-                row->setSubtitle(parts.join(u" • "_s));
+                row->setSubtitle(AssignDriverSheet::detailsLine(driver));
                 row->setChevronShown(false);
                 QObject::connect(row, &TapRow::clicked, row, [this, id = driver.id] { _choose(id, {}); });
                 column->addWidget(row);
@@ -206,9 +203,10 @@ public:
                 row->setLeadingIcon(u"business"_s, Tone::muted);
                 row->setTitle(company.name);
                 QStringList parts;
-                for (const QString &part : { company.phone, company.serviceArea })
-                    if (!part.isEmpty())
-                        parts.append(part);
+                if (!company.phone.isEmpty())
+                    parts.append(ThemedLabel::isolatedLtr(company.phone));
+                if (!company.serviceArea.isEmpty())
+                    parts.append(company.serviceArea);
                 parts.append(texts.t(u"admin_drivers"_s) + u": "_s + QString::number(company.driverCount));
                 row->setSubtitle(parts.join(u" • "_s));
                 row->setChevronShown(false);

@@ -16,20 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString driverDetails(const MerchantAssignableDriverSummary &driver)
-{
-    QStringList parts;
-    for (const QString &part : { driver.vehicleType, driver.phone, driver.serviceArea }) {
-        if (!part.isEmpty())
-            parts.append(part);
-    }
-    return parts.join(u" • "_s);
-}
-
-} // namespace
-
 AssignDriverSheet::AssignDriverSheet(QList<MerchantAssignableDriverSummary> drivers, qint64 driverFeeMinor,
                                      QWidget *parent)
     : Screen(parent)
@@ -37,6 +23,18 @@ AssignDriverSheet::AssignDriverSheet(QList<MerchantAssignableDriverSummary> driv
     , _fee(driverFeeMinor)
 {
     setObjectName(u"assignDriverSheet"_s);
+}
+
+QString AssignDriverSheet::detailsLine(const MerchantAssignableDriverSummary &driver)
+{
+    QStringList parts;
+    if (!driver.vehicleType.isEmpty())
+        parts.append(driver.vehicleType);
+    if (!driver.phone.isEmpty())
+        parts.append(ThemedLabel::isolatedLtr(driver.phone));
+    if (!driver.serviceArea.isEmpty())
+        parts.append(driver.serviceArea);
+    return parts.join(u" • "_s);
 }
 
 bool AssignDriverSheet::isAssignable(const QString &status)
@@ -75,7 +73,7 @@ void AssignDriverSheet::build()
         row->setLeadingIcon(u"local_shipping"_s);
         row->setChevronShown(false);
         row->setTitle(driver.fullName);
-        row->setSubtitle(driverDetails(driver));
+        row->setSubtitle(detailsLine(driver));
         row->setEnabled(isAssignable(driver.status));
         connect(row, &TapRow::clicked, this, [this, id = driver.id] { _choose(id); });
         layout->addWidget(row);

@@ -37,6 +37,9 @@ public:
 
     // Whether a driver of this status may take a shipment.
     static bool isAssignable(const QString &status);
+    // The driver's vehicle, phone (kept left to right) and service area, those it has,
+    // joined by " • ".
+    static QString detailsLine(const MerchantAssignableDriverSummary &driver);
 
 protected:
     void build() override;

@@ -184,13 +184,9 @@ public:
     void setDriver(const MerchantAssignableDriverSummary &driver, const AppLocalizations &texts)
     {
         _name->setText(driver.fullName);
-        QStringList parts;
-        for (const QString &part : { driver.vehicleType, driver.phone, driver.serviceArea }) {
-            if (!part.isEmpty())
-                parts.append(part);
-        }
-        _details->setText(parts.join(u" • "_s));
-        _details->setVisible(!parts.isEmpty());
+        const QString details = AssignDriverSheet::detailsLine(driver);
+        _details->setText(details);
+        _details->setVisible(!details.isEmpty());
         _status->setText(texts.adminDriverStatusLabel(driver.status));
     }
 

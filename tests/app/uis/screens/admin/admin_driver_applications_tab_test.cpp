@@ -120,6 +120,8 @@ private Q_SLOTS:
         testsupport::setDark(f.harness, dark);
         f.tab(AdminLogisticsScreen::applicationsTab);
         QTest::qWait(50);
+        // The vehicle type is the applicant's own words.
+        const testsupport::AllowShownTexts userData { { u"car"_s } };
         QVERIFY(
             !testsupport::grabLook(f.window(), u"admin_logistics_applications"_s, locale, dark).isEmpty());
         click(f.in(f.card(u"adminDriverApplicationsList"_s), u"adminDriverApplicationCardApprove"_s));

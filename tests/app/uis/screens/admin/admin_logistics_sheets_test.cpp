@@ -351,9 +351,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
-        // User data that equals a table text: a company's service area as its owner typed it,
-        // on the list behind the sheets.
-        const testsupport::AllowShownTexts userData { { u"Baghdad"_s } };
+        // User data that equals a table text (a company's service area as its owner typed it,
+        // on the list behind the sheets) or reads as a code (a driver's vehicle type).
+        const testsupport::AllowShownTexts userData { { u"Baghdad"_s, u"motorbike"_s } };
         Logistics f(locale, { 1280, 900 });
         QVERIFY(f.open([&] { scriptLooks(f); }));
         testsupport::setDark(f.harness, dark);

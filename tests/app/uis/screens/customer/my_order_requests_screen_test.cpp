@@ -311,6 +311,8 @@ private Q_SLOTS:
         f.open();
         QVERIFY(waitUntil([&] { return f.card(2) != nullptr; }));
         QTest::qWait(100);
+        // The request's details are what the customer typed.
+        const testsupport::AllowShownTexts userData { { u"short"_s } };
         testsupport::grabLook(f.harness.window(), u"my_order_requests"_s, locale, dark);
     }
 };

@@ -178,6 +178,8 @@ private Q_SLOTS:
                   locale);
         f.start();
         f.setDark(dark);
+        // A reviewer's name as the reviewer wrote it.
+        const testsupport::AllowShownTexts userData { { u"sara"_s } };
         f.open({ { u"canReview"_s, true } });
         QVERIFY(waitUntil([&] { return f.states()->state() == PageStates::State::content; }));
         f.harness.settle();

@@ -1,3 +1,4 @@
+#include "uis/widgets/common/themed_label.h"
 #include "uis/screens/customer/orders_fixture.h"
 
 #include "providers/orders_provider.h"
@@ -88,7 +89,8 @@ private Q_SLOTS:
         QVERIFY(f.shown(u"returnRequestForm"_s));
         // The order held is shown without asking the server for it again.
         QCOMPARE(f.backend().requestCount(u"GET"_s, u"orders/**"_s), 0);
-        QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"returnRequestOrder"_s)->text(), u"Order #O1"_s);
+        QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"returnRequestOrder"_s)->text(),
+                 u"Order "_s + ThemedLabel::isolatedLtr(u"#O1"_s));
         QCOMPARE(f.reasons()->value().toString(), u"Damaged item"_s);
         QCOMPARE(f.reasons()->box()->count(), 4);
         // The entire order first, then each line with its total (always in the Arabic pattern).

@@ -156,6 +156,8 @@ private Q_SLOTS:
         app.open();
         app.waitForLoad();
         app.setDark(dark);
+        // The slug is the merchant's own Latin code for the category, shown as typed.
+        const testsupport::AllowShownTexts slugs { { u"fabrics"_s, u"sponges"_s } };
         testsupport::grabLook(app.harness.window(), u"merchant_categories"_s, locale, dark);
     }
 };

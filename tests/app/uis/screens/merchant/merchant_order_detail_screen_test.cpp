@@ -1,3 +1,4 @@
+#include "uis/widgets/common/themed_label.h"
 #include "uis/screens/merchant/merchant_fixture.h"
 
 #include "engine/method_channel.h"
@@ -125,11 +126,11 @@ private Q_SLOTS:
                  app.t(u"merchant_order"_s));
         QCOMPARE(testsupport::findChild<QToolButton>(app.screen, u"merchantOrderPrint"_s)->toolTip(),
                  u"Print Invoice"_s);
-        QCOMPARE(app.label(u"merchantOrderNumber"_s), u"#K3X9P2QZ"_s);
+        QCOMPARE(app.label(u"merchantOrderNumber"_s), ThemedLabel::isolatedLtr(u"#K3X9P2QZ"_s));
         QCOMPARE(app.label(u"merchantOrderTotal"_s), u"IQD 35,500"_s);
         QCOMPARE(app.label(u"merchantOrderCreated"_s), u"2026-12-07 09:00"_s);
         QCOMPARE(app.label(u"merchantOrderCustomerName"_s), u"Zainab Ali"_s);
-        QCOMPARE(app.label(u"merchantOrderCustomerPhone"_s), u"+9647701000001"_s);
+        QCOMPARE(app.label(u"merchantOrderCustomerPhone"_s), ThemedLabel::isolatedLtr(u"+9647701000001"_s));
         QCOMPARE(app.label(u"merchantOrderDetail_payment_method"_s), app.t(u"cash_on_delivery"_s));
         QCOMPARE(app.label(u"merchantOrderDetail_shipment_status"_s),
                  app.texts().deliveryStatusLabel(u"in_transit"_s));
@@ -387,10 +388,12 @@ private Q_SLOTS:
         QCOMPARE(drivers.size(), 2);
         QCOMPARE(drivers.at(0)->titleLabel()->text(),
                  u"Baghdad Silk ("_s + app.t(u"deliver_it_myself"_s) + u")"_s);
-        QCOMPARE(drivers.at(1)->subtitleLabel()->text(), u"Motorbike • +9647504000004 • Karrada"_s);
+        QCOMPARE(drivers.at(1)->subtitleLabel()->text(),
+                 u"Motorbike • "_s + ThemedLabel::isolatedLtr(u"+9647504000004"_s) + u" • Karrada"_s);
         const QList<TapRow *> companies = sheet->findChildren<TapRow *>(u"merchantAssignCompany"_s);
         QCOMPARE(companies.at(0)->subtitleLabel()->text(),
-                 u"+9647801000003 • "_s + app.t(u"admin_drivers"_s) + u": 4"_s);
+                 ThemedLabel::isolatedLtr(u"+9647801000003"_s) + u" • "_s + app.t(u"admin_drivers"_s)
+                     + u": 4"_s);
 
         testsupport::typeText(fee->lineEdit(), u"  2500  "_s);
         click(sheet->findChildren<TapRow *>(row).at(index));

@@ -213,6 +213,8 @@ private Q_SLOTS:
                          quote(u"q-2"_s, { { "status", "responded" }, { "customer_name", "Karwan" } }),
                          quote(u"q-3"_s, { { "status", "closed" }, { "notes", "" } }) });
         app.setDark(dark);
+        // The colour is what the customer typed in the request.
+        const testsupport::AllowShownTexts userData { { u"red"_s } };
         testsupport::grabLook(app.window(), u"merchant_order_requests"_s, locale, dark);
         click(app.cards().first()->findChild<QPushButton *>(u"quoteReply"_s));
         app.harness.settle();

@@ -190,7 +190,7 @@ private Q_SLOTS:
             << productJson(u"p-1"_s,
                            { { "product_type", "sponge" },
                              { "variants", QJsonArray { variantJson(u"v-1"_s, u"M"_s, 100, 0) } } })
-            << QStringList { u"إسفنج"_s, u"Out of stock"_s, u"1 variants"_s, u"Stock 0"_s, u"0/9 images"_s }
+            << QStringList { u"إسفنج"_s, u"Out of stock"_s, u"1 variant"_s, u"Stock 0"_s, u"0/9 images"_s }
             << u"IQD 25,000"_s << true;
         QTest::newRow("balloon press with images only")
             << productJson(u"p-1"_s, { { "product_type", "balloon_press" }, { "images", imageList(3) } })
@@ -352,7 +352,7 @@ private Q_SLOTS:
         // The card follows the provider: one variant, in stock.
         app.harness.settle();
         QCOMPARE(app.pills(app.card()).mid(0, 3),
-                 (QStringList { u"In stock"_s, u"1 variants"_s, u"Stock 4"_s }));
+                 (QStringList { u"In stock"_s, u"1 variant"_s, u"Stock 4"_s }));
     }
 
     void addVariantRefusesNumbers_data()
@@ -721,7 +721,7 @@ private Q_SLOTS:
         app.setProducts({ fabricJson(u"p-1"_s, u"C0392B"_s,
                                      { { "images", imageList(2) },
                                        { "variants",
-                                         QJsonArray { variantJson(u"v-1"_s, u"color: أحمر"_s, 15000, 12,
+                                         QJsonArray { variantJson(u"v-1"_s, u"اللون: أحمر"_s, 15000, 12,
                                                                   { { "wholesale_min_quantity", 10 },
                                                                     { "wholesale_price_minor", 12000 } }),
                                                       variantJson(u"v-2"_s, u""_s, 16000, 0) } } }),

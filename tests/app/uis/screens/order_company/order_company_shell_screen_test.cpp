@@ -3,6 +3,7 @@
 #include "support/test_registry.h"
 #include "uis/theme/button_ink.h"
 #include "fixtures/pixel_checks.h"
+#include "support_app/accessibility_walk.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/modal_overlay.h"
@@ -155,7 +156,8 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i) {
             f.shipments()->scrollToIndex(i);
             f.harness.settle(1);
-            codes.append(f.cardText(f.shipments(), i, u"companyShipmentCode"_s));
+            codes.append(
+                testsupport::walk::plainShownText(f.cardText(f.shipments(), i, u"companyShipmentCode"_s)));
         }
         QCOMPARE(codes, (QStringList { u"KST-B"_s, u"KST-D"_s, u"KST-A"_s, u"KST-C"_s }));
 
@@ -506,6 +508,8 @@ private Q_SLOTS:
                               companyShipment(u"s2"_s, u"drv-2"_s) },
                  QJsonArray { driver(u"drv-2"_s, u"حيدر جاسم"_s),
                               driver(u"drv-3"_s, u"Dilan Sherko"_s, u"suspended"_s) });
+        // The vehicle type is the driver's own words.
+        const testsupport::AllowShownTexts userData { { u"car"_s } };
         f.start();
         testsupport::setDark(f.harness, dark);
         QVERIFY(waitUntil([&] { return f.shipments()->rowWidget(1) != nullptr; }));

@@ -1,3 +1,4 @@
+#include "uis/widgets/common/themed_label.h"
 #include "uis/screens/customer/customer_fixture.h"
 #include "providers/wishlist_provider.h"
 #include "support/test_registry.h"
@@ -113,8 +114,9 @@ private Q_SLOTS:
         while (digits.startsWith(u'#'))
             digits.remove(0, 1);
         FabricColorSwatch captioned(code, 20, true);
-        QCOMPARE(captioned.findChild<QLabel *>(u"fabricColorSwatchCode"_s)->text(), u"#"_s + digits);
-        QVERIFY(!captioned.findChild<QLabel *>(u"fabricColorSwatchCode"_s)->text().startsWith(u"##"_s));
+        QCOMPARE(captioned.findChild<QLabel *>(u"fabricColorSwatchCode"_s)->text(),
+                 ThemedLabel::isolatedLtr(u"#"_s + digits));
+        QVERIFY(!captioned.findChild<QLabel *>(u"fabricColorSwatchCode"_s)->text().contains(u"##"_s));
         QVERIFY(!FabricColorSwatch(code, 20, false).findChild<QLabel *>(u"fabricColorSwatchCode"_s));
     }
 
