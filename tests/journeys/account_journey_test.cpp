@@ -45,7 +45,7 @@ int cardIndex(QWidget *profile, const QString &label)
 AddressFormSheet *openSheet(QWidget *window)
 {
     AddressFormSheet *found = nullptr;
-    waitUntil([&] {
+    const bool opened = waitUntil([&] {
         for (AddressFormSheet *each : window->findChildren<AddressFormSheet *>()) {
             const ModalOverlay *overlay = ModalOverlay::of(each);
             if (overlay && !overlay->isFinished() && each->isVisible())
@@ -53,7 +53,7 @@ AddressFormSheet *openSheet(QWidget *window)
         }
         return found != nullptr;
     });
-    return found;
+    return opened ? found : nullptr;
 }
 
 } // namespace

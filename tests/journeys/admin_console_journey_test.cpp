@@ -1,5 +1,6 @@
 #include "journey_harness.h"
 #include "providers/admin_provider.h"
+#include "support/wait_or_fail.h"
 #include "support/channel_fakes.h"
 #include "support/test_registry.h"
 #include "toolkit/message_bar.h"
@@ -108,20 +109,22 @@ RecordList *logisticsList(QWidget *window, int tab, const QString &name)
     auto *tabs = testsupport::findChild<TabBar>(window, u"adminLogisticsTabs"_s);
     click(tabs->tab(tab));
     RecordList *list = nullptr;
-    waitUntil(
-        [&] {
-            list = window->findChild<RecordList *>(name);
-            return list && list->isVisible() && list->count() > 0;
-        },
-        15s);
+    testsupport::expectInTime(waitUntil(
+                                  [&] {
+                                      list = window->findChild<RecordList *>(name);
+                                      return list && list->isVisible() && list->count() > 0;
+                                  },
+                                  15s),
+                              "the tab's list to load");
     return list;
 }
 
 template<class Sheet> Sheet *openedSheet(QWidget *window)
 {
     Sheet *sheet = nullptr;
-    waitUntil([&] { return (sheet = window->findChild<Sheet *>()) && sheet->isVisible(); }, 10s);
-    return sheet;
+    return waitUntil([&] { return (sheet = window->findChild<Sheet *>()) && sheet->isVisible(); }, 10s)
+        ? sheet
+        : nullptr;
 }
 
 template<class Sheet> bool sheetClosed(QWidget *window)

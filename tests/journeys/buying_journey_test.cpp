@@ -1,6 +1,7 @@
 #include "journey_harness.h"
 #include "providers/cart_provider.h"
 #include "providers/payments_provider.h"
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "toolkit/chip.h"
 #include "toolkit/record_grid.h"
@@ -79,7 +80,9 @@ QString addFromHome(JourneyApp &app, CustomerShellScreen *shell, const QString &
     if (!waitUntil([&] { return app.harness().read<CartProvider>().cart().items.size() > lines; }, 10s))
         return {};
     click(page, u"appBarBack"_s);
-    waitUntil([&] { return app.harness().currentPage<ProductDetailScreen>() == nullptr; });
+    testsupport::expectInTime(
+        waitUntil([&] { return app.harness().currentPage<ProductDetailScreen>() == nullptr; }),
+        "the product page to close");
     return store;
 }
 

@@ -13,6 +13,7 @@
 
 #include "classes/enums/app_role.h"
 #include "providers/auth_provider.h"
+#include "support/wait_or_fail.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/accessibility_walk.h"
@@ -114,7 +115,7 @@ public:
     template<class T> T *waitFor(std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
         T *found = nullptr;
-        testsupport::waitUntil(
+        const bool shown = testsupport::waitUntil(
             [&] {
                 found = _harness->currentPage<T>();
                 if (!found)
@@ -122,7 +123,7 @@ public:
                 return found != nullptr;
             },
             timeout);
-        return found;
+        return shown ? found : nullptr;
     }
 
 private:
@@ -150,7 +151,9 @@ inline QJsonValue backendCall(const QUrl &base, const QByteArray &method, const 
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     QNetworkReply *reply = network.sendCustomRequest(request, method, QJsonDocument(body).toJson());
-    testsupport::waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10));
+    testsupport::expectInTime(
+        testsupport::waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10)),
+        "the demo backend's answer");
     const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
     reply->deleteLater();
     if (answer.isObject() && answer.object().contains(QStringLiteral("data")))

@@ -3,6 +3,7 @@
 #include "providers/cart_provider.h"
 #include "providers/catalog_provider.h"
 #include "providers/orders_provider.h"
+#include "support/wait_or_fail.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "toolkit/drop_down.h"
@@ -65,7 +66,8 @@ public:
             request.setRawHeader("Authorization", "Bearer " + _token.toUtf8());
         QNetworkReply *reply
             = _network.sendCustomRequest(request, method.toLatin1(), QJsonDocument(body).toJson());
-        waitUntil([&] { return reply->isFinished(); }, 15s);
+        testsupport::expectInTime(waitUntil([&] { return reply->isFinished(); }, 15s),
+                                  "the demo backend's answer");
         if (status)
             *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();

@@ -43,7 +43,8 @@ AppHarness::~AppHarness()
     // in a gone app. Requests still unanswered go with the application.
     if (_app) {
         settle();
-        waitUntil([] { return FakeChannel::callsInFlight() == 0; }, std::chrono::seconds(10));
+        if (!waitUntil([] { return FakeChannel::callsInFlight() == 0; }, std::chrono::seconds(10)))
+            qWarning("The app ends with platform calls still on their way after 10 s");
     }
     _app.reset();
     // Let deferred deletions of the frame run while the backend still exists.

@@ -3,6 +3,7 @@
 // redirect), a 401 goes once through the session's refresh, and private answers never
 // reach the disk cache.
 
+#include "support/wait_or_fail.h"
 #include "support/fake_backend.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -82,7 +83,8 @@ NetworkImage::State showPicture(const QUrl &url)
     if (!QTest::qWaitForWindowExposed(&image))
         return NetworkImage::State::loading;
     image.setUrl(url);
-    waitUntil([&] { return image.state() != NetworkImage::State::loading; });
+    testsupport::expectInTime(waitUntil([&] { return image.state() != NetworkImage::State::loading; }),
+                              "the picture to load or fail");
     return image.state();
 }
 

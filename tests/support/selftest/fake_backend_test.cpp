@@ -33,7 +33,8 @@ QList<QByteArray> readResponses(QTcpSocket &socket, int count)
 {
     QByteArray data;
     QList<QByteArray> responses;
-    testsupport::waitUntil([&] {
+    // On a time-out the caller sees fewer answers than it asked for.
+    (void)testsupport::waitUntil([&] {
         data += socket.readAll();
         for (;;) {
             const qsizetype headEnd = data.indexOf("\r\n\r\n");

@@ -30,11 +30,11 @@ struct Client
         if (!authorization.isEmpty())
             request.setRawHeader("Authorization", authorization);
         socket.open(request);
-        waitUntil([&] {
-            return socket.state() == QAbstractSocket::ConnectedState
-                || socket.state() == QAbstractSocket::UnconnectedState;
-        });
-        return socket.state() == QAbstractSocket::ConnectedState;
+        return waitUntil([&] {
+                   return socket.state() == QAbstractSocket::ConnectedState
+                       || socket.state() == QAbstractSocket::UnconnectedState;
+               })
+            && socket.state() == QAbstractSocket::ConnectedState;
     }
 };
 

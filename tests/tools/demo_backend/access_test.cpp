@@ -104,7 +104,8 @@ private:
         } else {
             reply = _network.sendCustomRequest(request, method);
         }
-        waitUntil([&] { return reply->isFinished(); }, 20s);
+        if (!waitUntil([&] { return reply->isFinished(); }, 20s))
+            QTest::qFail("the demo backend did not answer in time", __FILE__, __LINE__);
         Answer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.body = reply->readAll();

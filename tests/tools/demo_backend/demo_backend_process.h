@@ -57,12 +57,17 @@ public:
         // The one line it prints when ready.
         static const QRegularExpression ready(QStringLiteral("listening on (http://\\S+)"));
         QByteArray output;
-        testsupport::waitUntil(
+        const bool answered = testsupport::waitUntil(
             [&] {
                 output += _process.readAllStandardOutput();
                 return output.contains('\n') || _process.state() != QProcess::Running;
             },
             std::chrono::seconds(20));
+        if (!answered) {
+            _error = QStringLiteral("demo_backend said nothing within 20 s: ")
+                + QString::fromUtf8(_process.readAllStandardError());
+            return;
+        }
         const QRegularExpressionMatch match = ready.match(QString::fromUtf8(output));
         if (!match.hasMatch()) {
             _error = QStringLiteral("demo_backend did not get ready: ") + QString::fromUtf8(output)

@@ -37,7 +37,8 @@ private:
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token);
         QNetworkReply *reply = _network.sendCustomRequest(request, method);
-        testsupport::waitUntil([&] { return reply->isFinished(); }, 10s);
+        if (!testsupport::waitUntil([&] { return reply->isFinished(); }, 10s))
+            QTest::qFail("the demo backend did not answer in time", __FILE__, __LINE__);
         Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                         QJsonDocument::fromJson(reply->readAll()).object() };
         reply->deleteLater();
@@ -193,7 +194,8 @@ private slots:
             request.setRawHeader("Authorization", "Bearer " + token);
             QNetworkReply *reply = _network.post(request, form);
             form->setParent(reply);
-            testsupport::waitUntil([&] { return reply->isFinished(); }, 10s);
+            if (!testsupport::waitUntil([&] { return reply->isFinished(); }, 10s))
+                QTest::qFail("the demo backend did not answer in time", __FILE__, __LINE__);
             answer = { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                        QJsonDocument::fromJson(reply->readAll()).object() };
             reply->deleteLater();

@@ -70,7 +70,8 @@ class MarketplaceRulesTest : public QObject
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         QNetworkReply *reply = _network.sendCustomRequest(request, method, QJsonDocument(body).toJson());
-        waitUntil([&] { return reply->isFinished(); }, 20s);
+        if (!waitUntil([&] { return reply->isFinished(); }, 20s))
+            QTest::qFail("the demo backend did not answer in time", __FILE__, __LINE__);
         RulesAnswer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.json = QJsonDocument::fromJson(reply->readAll()).object();
@@ -89,7 +90,8 @@ class MarketplaceRulesTest : public QObject
                 QJsonDocument(QJsonObject { { "phone_number", phone },
                                             { "password", QString::fromUtf8(account.password) } })
                     .toJson());
-            waitUntil([&] { return reply->isFinished(); }, 20s);
+            if (!waitUntil([&] { return reply->isFinished(); }, 20s))
+                QTest::qFail("the demo backend did not answer in time", __FILE__, __LINE__);
             const QJsonObject json = QJsonDocument::fromJson(reply->readAll()).object();
             reply->deleteLater();
             const QJsonObject data = json.value(u"data"_s).toObject();

@@ -27,7 +27,7 @@ QCoro::Task<> countReload(int *count)
 // intervals under test are a tenth of it or less.
 void settle(std::chrono::milliseconds time = 600ms)
 {
-    waitUntil([] { return false; }, time);
+    QTest::qWait(int(time.count()));
 }
 
 // Accepts connections and never says a word.

@@ -1,5 +1,6 @@
 #include "uis/screens/admin/admin_fixture.h"
 
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "toolkit/autocomplete_field.h"
 #include "toolkit/drop_down.h"
@@ -117,7 +118,7 @@ struct Composer : AdminApp
     {
         QWidget *dialog = confirmDialog();
         click(dialog, yes ? u"confirmYes"_s : u"confirmNo"_s);
-        waitUntil([&] { return !confirmDialog(); });
+        testsupport::expectInTime(waitUntil([&] { return !confirmDialog(); }), "the confirmation to close");
         harness.settle();
     }
     QJsonObject lastSent() { return backend().requests(u"POST"_s, broadcastPath).last().json.toObject(); }

@@ -52,8 +52,9 @@ struct Dashboard : AdminApp
     AdminDashboardScreen *screen()
     {
         AdminDashboardScreen *found = nullptr;
-        waitUntil([&] { return (found = window()->findChild<AdminDashboardScreen *>()) != nullptr; });
-        return found;
+        return waitUntil([&] { return (found = window()->findChild<AdminDashboardScreen *>()) != nullptr; })
+            ? found
+            : nullptr;
     }
     bool showsPage()
     {

@@ -1,5 +1,6 @@
 #include "uis/screens/admin/admin_console_fixture.h"
 
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/image_viewer.h"
@@ -81,7 +82,7 @@ struct Detail : Console
     {
         QVERIFY(waitUntil([&] { return confirm() != nullptr; }));
         click(confirm(), yes ? u"confirmYes"_s : u"confirmNo"_s);
-        waitUntil([&] { return !confirm(); });
+        testsupport::expectInTime(waitUntil([&] { return !confirm(); }), "the confirmation to close");
         harness.settle();
     }
 };

@@ -39,8 +39,10 @@ namespace {
 AdminShellScreen *rootShell(AdminApp &f)
 {
     AdminShellScreen *shell = nullptr;
-    waitUntil([&] { return (shell = qobject_cast<AdminShellScreen *>(f.harness.rootContent())) != nullptr; });
-    return shell;
+    return waitUntil(
+               [&] { return (shell = qobject_cast<AdminShellScreen *>(f.harness.rootContent())) != nullptr; })
+        ? shell
+        : nullptr;
 }
 
 // Which screen a section shows: "dashboard", a section's own name, "profile" or

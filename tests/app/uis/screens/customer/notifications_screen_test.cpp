@@ -1,5 +1,6 @@
 #include "customer_fixture.h"
 #include "providers/notifications_provider.h"
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/navigator.h"
@@ -90,8 +91,11 @@ struct Notifications : CustomerApp
         // The home page underneath loads the list once: let it end first.
         const std::optional<UserProfile> &user = harness.read<AuthProvider>().user();
         if (settled && user && user->role == AppRole::customer)
-            waitUntil(
-                [&] { return backend().requestCount(u"GET"_s, listPath) > 0 && !provider().isLoading(); });
+            testsupport::expectInTime(waitUntil([&] {
+                                          return backend().requestCount(u"GET"_s, listPath) > 0
+                                              && !provider().isLoading();
+                                      }),
+                                      "the home page's notifications to load");
         harness.settle();
         backend().clearRequests();
         harness.navigator().pushNamed(routenames::notifications);
@@ -99,8 +103,11 @@ struct Notifications : CustomerApp
         screen = harness.currentPage<NotificationsScreen>();
         // The screen's own load has answered: a later answer would replace what a test marks.
         if (settled)
-            waitUntil(
-                [&] { return backend().requestCount(u"GET"_s, listPath) > 0 && !provider().isLoading(); });
+            testsupport::expectInTime(waitUntil([&] {
+                                          return backend().requestCount(u"GET"_s, listPath) > 0
+                                              && !provider().isLoading();
+                                      }),
+                                      "the notifications to load");
         harness.settle();
     }
 

@@ -1,4 +1,5 @@
 #include "driver_fixture.h"
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "toolkit/pill.h"
 #include "uis/screens/driver/driver_account_screen.h"
@@ -27,7 +28,9 @@ struct Account : DriverApp
     {
         click(window(), u"shellDestination2"_s);
         harness.settle();
-        waitUntil([&] { return window()->findChild<DriverAccountScreen *>() != nullptr; });
+        testsupport::expectInTime(
+            waitUntil([&] { return window()->findChild<DriverAccountScreen *>() != nullptr; }),
+            "the account page");
         harness.settle();
     }
     QString text(const QString &name) { return find<QLabel>(name)->text(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/logistics_provider.h"
+#include "support/wait_or_fail.h"
 #include "support/run_sync.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
@@ -108,8 +109,11 @@ struct DriverApp
     void start()
     {
         harness.start();
-        testsupport::waitUntil(
-            [&] { return backend().requestCount(u"GET"_s, shipmentsPath) > 0 && !logistics().isBusy(); });
+        testsupport::expectInTime(testsupport::waitUntil([&] {
+                                      return backend().requestCount(u"GET"_s, shipmentsPath) > 0
+                                          && !logistics().isBusy();
+                                  }),
+                                  "the driver's shipments to load");
         harness.settle();
     }
 

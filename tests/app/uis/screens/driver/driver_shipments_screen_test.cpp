@@ -32,7 +32,8 @@ struct Shipments : DriverApp
     {
         click(window(), u"shellDestination1"_s);
         harness.settle();
-        waitUntil([&] { return !logistics().isBusy() && screen(); });
+        if (!waitUntil([&] { return !logistics().isBusy() && screen(); }))
+            return nullptr;
         harness.settle();
         return screen();
     }

@@ -1,5 +1,6 @@
 #include "uis/screens/merchant/catalogue_fixture.h"
 
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
@@ -51,7 +52,8 @@ struct Categories : CatalogueApp
     RecordList *list() { return testsupport::findChild<RecordList>(screen, u"merchantCategoriesList"_s); }
     QString rowText(int index, const QString &part)
     {
-        waitUntil([&] { return list()->rowWidget(index) != nullptr; });
+        testsupport::expectInTime(waitUntil([&] { return list()->rowWidget(index) != nullptr; }),
+                                  "the row to be built");
         return testsupport::findChild<QLabel>(list()->rowWidget(index), part)->text();
     }
 };

@@ -1,5 +1,6 @@
 #include "uis/screens/merchant/merchant_store_fixture.h"
 
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "uis/theme/button_ink.h"
 #include "fixtures/pixel_checks.h"
@@ -64,8 +65,11 @@ struct Drivers : StoreApp
         backend().on(u"GET"_s, applicationsPath, Reply::json(applications));
         screen = open<MerchantDriversScreen>(u"/merchant-drivers"_s);
         QVERIFY(screen);
-        waitUntil(
-            [&] { return backend().requestCount(u"GET"_s, applicationsPath) > 0 && !merchant().isBusy(); });
+        testsupport::expectInTime(waitUntil([&] {
+                                      return backend().requestCount(u"GET"_s, applicationsPath) > 0
+                                          && !merchant().isBusy();
+                                  }),
+                                  "the driver applications to load");
         harness.settle();
     }
     QList<AppCard *> driverCards() { return screen->findChildren<AppCard *>(u"merchantDriverCard"_s); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/merchant_provider.h"
+#include "support/wait_or_fail.h"
 #include "support/run_sync.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
@@ -169,10 +170,12 @@ struct MerchantApp
     void start()
     {
         harness.start();
-        testsupport::waitUntil([&] {
-            return backend().requestCount(u"GET"_s, u"**merchant/onboarding/status/"_s) > 0
-                && !merchant().isBusy();
-        });
+        testsupport::expectInTime(
+            testsupport::waitUntil([&] {
+                return backend().requestCount(u"GET"_s, u"**merchant/onboarding/status/"_s) > 0
+                    && !merchant().isBusy();
+            }),
+            "the merchant's start loads");
         harness.settle();
     }
 

@@ -1,5 +1,6 @@
 #include "uis/screens/merchant/merchant_store_fixture.h"
 
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "toolkit/pill.h"
 #include "uis/screens/merchant/merchant_order_requests_screen.h"
@@ -57,9 +58,11 @@ struct Quotes : StoreApp
     QWidget *sheet() { return window()->findChild<QWidget *>(u"merchantQuoteSheet"_s); }
     QJsonObject sent(const QString &id)
     {
-        waitUntil([&] {
-            return backend().requestCount(u"PATCH"_s, u"merchant/order-requests/"_s + id + u"/"_s) > 0;
-        });
+        testsupport::expectInTime(
+            waitUntil([&] {
+                return backend().requestCount(u"PATCH"_s, u"merchant/order-requests/"_s + id + u"/"_s) > 0;
+            }),
+            "the answer to be sent");
         return backend()
             .requests(u"PATCH"_s, u"merchant/order-requests/"_s + id + u"/"_s)
             .last()

@@ -1,5 +1,6 @@
 #include "uis/screens/merchant/merchant_store_fixture.h"
 
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "toolkit/drop_down.h"
 #include "uis/screens/merchant/merchant_payout_settings_screen.h"
@@ -51,8 +52,11 @@ struct Settings : StoreApp
     }
     QJsonObject saved()
     {
-        waitUntil(
-            [&] { return backend().requestCount(u"POST"_s, u"merchant/onboarding/payout-settings/"_s) > 0; });
+        testsupport::expectInTime(
+            waitUntil([&] {
+                return backend().requestCount(u"POST"_s, u"merchant/onboarding/payout-settings/"_s) > 0;
+            }),
+            "the payout settings to be sent");
         return backend().requests(u"POST"_s, u"merchant/onboarding/payout-settings/"_s).first().jsonObject();
     }
 };

@@ -1,6 +1,7 @@
 #include "uis/screens/merchant/catalogue_fixture.h"
 
 #include "providers/catalog_provider.h"
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "toolkit/chip.h"
 #include "toolkit/drop_down.h"
@@ -32,7 +33,8 @@ void choose(DropDown *dropDown, const QString &label)
 {
     QComboBox *box = dropDown->box();
     // The lists arrive with the screen's start loads.
-    waitUntil([&] { return box->findText(label) >= 0; });
+    testsupport::expectInTime(waitUntil([&] { return box->findText(label) >= 0; }),
+                              "the choice to be listed");
     const int index = box->findText(label);
     QVERIFY2(index >= 0, qPrintable(label));
     box->setCurrentIndex(index);
@@ -57,10 +59,11 @@ struct Form : CatalogueApp
         backend().clearRequests();
         screen = new MerchantProductFormScreen(productId);
         push(screen);
-        waitUntil([&] {
-            return !harness.read<CatalogProvider>().categories().isEmpty()
-                && !merchant().fabricCollections().isEmpty();
-        });
+        testsupport::expectInTime(waitUntil([&] {
+                                      return !harness.read<CatalogProvider>().categories().isEmpty()
+                                          && !merchant().fabricCollections().isEmpty();
+                                  }),
+                                  "the form's lists to load");
         harness.settle();
     }
 

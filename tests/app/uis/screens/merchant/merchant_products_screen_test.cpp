@@ -1,5 +1,6 @@
 #include "uis/screens/merchant/catalogue_fixture.h"
 
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/message_bar.h"
@@ -59,7 +60,8 @@ struct ProductsTab : CatalogueApp
     RecordList *list() { return testsupport::findChild<RecordList>(screen, u"merchantProductsList"_s); }
     MerchantProductCard *card(int index = 0)
     {
-        waitUntil([&] { return list()->rowWidget(index) != nullptr; });
+        testsupport::expectInTime(waitUntil([&] { return list()->rowWidget(index) != nullptr; }),
+                                  "the card to be built");
         return qobject_cast<MerchantProductCard *>(list()->rowWidget(index));
     }
     PageStates::State state() { return screen->findChild<PageStates *>()->state(); }
@@ -79,7 +81,9 @@ struct ProductsTab : CatalogueApp
     }
     template<class T = QWidget> T *sheet(const QString &name)
     {
-        waitUntil([&] { return harness.window()->findChild<T *>(name) != nullptr; });
+        testsupport::expectInTime(
+            waitUntil([&] { return harness.window()->findChild<T *>(name) != nullptr; }),
+            "the sheet to open");
         return harness.window()->findChild<T *>(name);
     }
     QString message() { return MessageBar::of(screen).text(); }

@@ -1,5 +1,6 @@
 #include "uis/screens/merchant/merchant_store_fixture.h"
 
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "uis/screens/merchant/merchant_registration_screen.h"
 #include "uis/widgets/common/tap_row.h"
@@ -66,7 +67,8 @@ struct Registration : StoreApp
     {
         queuePicture(file);
         press(u"merchantRegistrationDoc_"_s + kind);
-        waitUntil([&] { return tileSubtitle(kind) != t(u"choose_image"_s); });
+        testsupport::expectInTime(waitUntil([&] { return tileSubtitle(kind) != t(u"choose_image"_s); }),
+                                  "the document to be picked");
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/wait_or_fail.h"
 #include "uis/screens/merchant/merchant_fixture.h"
 
 #include "toolkit/message_bar.h"
@@ -39,7 +40,8 @@ struct StoreApp : MerchantApp
         auto *screen = harness.currentPage<S>();
         if (!screen)
             return nullptr;
-        waitUntil([&] { return !merchant().isBusy(); });
+        testsupport::expectInTime(waitUntil([&] { return !merchant().isBusy(); }),
+                                  "the merchant holder to settle");
         harness.settle();
         return screen;
     }
@@ -65,8 +67,9 @@ struct StoreApp : MerchantApp
     // The message bar's text once it shows (empty when nothing shows).
     QString message()
     {
-        waitUntil([&] { return MessageBar::of(window()).isShowing(); }, std::chrono::milliseconds(1500));
-        return MessageBar::of(window()).isShowing() ? MessageBar::of(window()).text() : QString();
+        if (!waitUntil([&] { return MessageBar::of(window()).isShowing(); }, std::chrono::milliseconds(1500)))
+            return {};
+        return MessageBar::of(window()).text();
     }
     bool messageIsError() { return MessageBar::of(window()).isError(); }
 

@@ -1,5 +1,6 @@
 #include "../driver/driver_fixture.h"
 #include "providers/auth_provider.h"
+#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
 #include "uis/theme/button_ink.h"
 #include "fixtures/pixel_checks.h"
@@ -95,9 +96,11 @@ struct Console
     void start()
     {
         harness.start();
-        waitUntil([&] {
-            return backend().requestCount(u"GET"_s, companyDriversPath) > 0 && !logistics().isBusy();
-        });
+        testsupport::expectInTime(waitUntil([&] {
+                                      return backend().requestCount(u"GET"_s, companyDriversPath) > 0
+                                          && !logistics().isBusy();
+                                  }),
+                                  "the company's drivers to load");
         harness.settle();
     }
     OrderCompanyShellScreen *console()
