@@ -77,7 +77,7 @@ QCoro::Task<UserProfile> AuthApi::me()
 
 QCoro::Task<> AuthApi::logout(QString refreshToken, std::optional<QString> accessToken)
 {
-    // Bodies are built before the co_await: g++ 12 miscompiles braced lists inside one.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     const QJsonObject body { { QStringLiteral("refresh_token"), refreshToken } };
     if (!accessToken) {
         co_await _client.postMap(QStringLiteral("auth/logout/"), body);

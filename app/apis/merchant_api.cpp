@@ -111,8 +111,7 @@ template<class T> QCoro::Task<QList<T>> MerchantApi::_readList(QString path)
 
 QCoro::Task<HttpResponse> MerchantApi::_sendForm(QString path, MultipartForm form, bool patch)
 {
-    // Two statements, not a conditional expression: g++ 12 destroys a task made inside
-    // one while the coroutine still awaits it.
+    // One co_await per statement: see "Coroutines and g++ 12" in app/README.md.
     HttpClient &http = _client.httpClient();
     if (patch)
         co_return co_await withServerMessage(http.patchMultipart(path, form));

@@ -56,8 +56,7 @@ QCoro::Task<ListPage<ProductSummary>>
 CatalogProvider::productsForCategory(QString categorySlug, std::optional<bool> inStock, int page,
                                      std::optional<QString> filterText, std::optional<QString> sort)
 {
-    // A named filter: g++ 12 destroys a braced temporary inside a co_await expression
-    // twice, which frees the slug's text while it is still in use.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     const ProductsQuery filter {
         .category = categorySlug, .inStock = inStock, .page = page, .query = filterText
     };

@@ -37,7 +37,7 @@ QCoro::Task<std::optional<QString>> pick(QPointer<QWidget> context, PickKind kin
     const std::optional<qint64> maxBytes = limit ? std::optional<qint64>(limit->bytes) : std::nullopt;
     try {
         FilePicker &picker = ProviderScope::of(context).read<FilePicker>();
-        // One co_await per statement: g++ 12 mishandles one inside a conditional.
+        // One co_await per statement: see "Coroutines and g++ 12" in app/README.md.
         std::optional<QString> path;
         if (kind == PickKind::image)
             path = co_await picker.pickImage(quality, maxBytes);

@@ -17,8 +17,8 @@
 //   if (!self || answer != Confirmation::yes)
 //       co_return;
 //
-// Build the options in a named variable first: g++ 12 destroys a braced temporary
-// inside a co_await expression twice.
+// Build the options in a named variable first (see "Coroutines and g++ 12" in
+// app/README.md).
 class Dialog : public ModalOverlay
 {
     Q_OBJECT

@@ -33,8 +33,8 @@ class QWidget;
 //   QCoro::Task<> CouponSheet::_save()
 //   {
 //       // The lambda is no coroutine: it calls one that takes its values, so nothing
-//       // dangles. It is a named variable: g++ 12 destroys a lambda (or any braced
-//       // temporary) written inside a co_await expression twice.
+//       // dangles. It is a named variable (see "Coroutines and g++ 12" in
+//       // app/README.md).
 //       const auto create = [this, input = _input()] { return read<AdminProvider>().createCoupon(input); };
 //       const std::optional<AdminCouponModel> saved = co_await _saving->run(create);
 //       if (!saved)

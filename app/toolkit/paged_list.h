@@ -72,7 +72,7 @@ protected:
 // The fetch function is called with the page number (1 for the first page) and must
 // return a task that owns everything it needs (a member coroutine taking values, never
 // a coroutine lambda with captures). Hand it over outside a co_await expression, or as
-// a named variable: g++ 12 destroys a lambda written inside a co_await expression twice.
+// a named variable (see "Coroutines and g++ 12" in app/README.md).
 template<typename T> class PagedList : public PagingState
 {
 public:

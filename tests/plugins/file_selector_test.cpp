@@ -31,7 +31,7 @@ QCoro::Task<std::optional<QString>> answerWith(QVariant answer)
 // Started by the test and left running while the test answers the dialog.
 QCoro::Task<> pickPdf(plugins::FileSelectorPlugin *plugin, bool *finished, QVariant *result)
 {
-    // Built before the wait: g++ 12 cannot keep string literal temporaries across it.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     QString method = QStringLiteral("pickFile");
     QVariantMap arguments { { QStringLiteral("filter"), QStringLiteral("PDF (*.pdf)") } };
     *result = co_await plugin->handle(std::move(method), std::move(arguments));

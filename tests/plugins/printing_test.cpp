@@ -31,7 +31,7 @@ QCoro::Task<bool> answerDialog(std::shared_ptr<QPrinter> printer, QString file, 
 // Started by the test and left running while the test answers the dialog.
 QCoro::Task<> printSample(plugins::PrintingPlugin *plugin, bool *finished, QVariant *result)
 {
-    // Built before the wait: g++ 12 cannot keep string literal temporaries across it.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     QString method = QStringLiteral("printPdf");
     QVariantMap arguments { { QStringLiteral("name"), QStringLiteral("invoice") },
                             { QStringLiteral("bytes"), samplePdf } };

@@ -209,9 +209,9 @@ template<class T> QCoro::Task<T> ProviderBase::Operation::answer(QCoro::Task<T> 
 template<class Target, class Request>
 QCoro::Task<> ProviderBase::Operation::reloadAfterChange(Target *target, Request request, OnFailure rule)
 {
-    // g++ 12 destroys a lambda made inside a co_await expression twice (as it does an
-    // initializer list there): one that owns more than pointers and numbers would free
-    // them twice.
+    // g++ 12 destroys a lambda made inside a co_await expression twice (see "Coroutines
+    // and g++ 12" in app/README.md): one that owns more than pointers and numbers would
+    // free them twice.
     static_assert(std::is_trivially_destructible_v<Request>, "capture only this and plain values");
     if (stale())
         co_return;

@@ -16,7 +16,7 @@ QCoro::Task<DeviceIdentity> DeviceIdentityService::getIdentity()
     {
         const AsyncLock::Guard guard = co_await _lock.lock();
         const std::optional<QString> stored = co_await _storage.getDeviceId();
-        // One co_await per statement: g++ 12 miscompiles a co_await inside ?:.
+        // One co_await per statement: see "Coroutines and g++ 12" in app/README.md.
         if (stored)
             deviceId = *stored;
         else

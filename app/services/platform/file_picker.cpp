@@ -32,8 +32,7 @@ FilePicker::~FilePicker() = default;
 
 QCoro::Task<std::optional<QString>> FilePicker::pickImage(int quality, std::optional<qint64> maxBytes)
 {
-    // Arguments in named variables: g++ 12 destroys a braced temporary inside a
-    // co_await expression twice.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     const QVariantMap none;
     const std::optional<QString> chosen = co_await _pick(QStringLiteral("pickImage"), none);
     if (!chosen)

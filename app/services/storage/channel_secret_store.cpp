@@ -4,8 +4,8 @@
 
 #include <QVariantMap>
 
-// The arguments are built before each co_await: g++ 12 rejects an initializer list
-// inside a co_await expression.
+// The arguments are built before each co_await: see "Coroutines and g++ 12" in
+// app/README.md.
 
 ChannelSecretStore::ChannelSecretStore(engine::Messenger &messenger)
     : _channel(messenger, channelName)

@@ -21,7 +21,7 @@ QCoro::Task<std::optional<QString>> SecureStorageService::getRefreshToken()
 QCoro::Task<> SecureStorageService::persistTokens(QString accessToken, QString refreshToken)
 {
     // One call: the keyring gets one deadline for both, not one each. (The list is built
-    // first: g++ 12 rejects an initializer list inside a co_await expression.)
+    // first: see "Coroutines and g++ 12" in app/README.md.)
     QList<std::pair<QString, QString>> entries;
     entries.append({ storagekeys::accessToken, accessToken });
     entries.append({ storagekeys::refreshToken, refreshToken });

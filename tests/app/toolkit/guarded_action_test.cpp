@@ -71,7 +71,7 @@ public:
 
     QCoro::Task<> saveWith(std::shared_ptr<Held> held, Outcome *outcome)
     {
-        // Named: g++ 12 destroys a lambda written inside a co_await expression twice.
+        // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
         const auto save = [held] { return saveRecord(held); };
         const bool succeeded = co_await saving->run(save);
         outcome->succeeded = succeeded;

@@ -249,8 +249,7 @@ QCoro::Task<> AdminShellScreen::_handleLogout()
 {
     QPointer self(this);
     const AppLocalizations texts = AppLocalizations::of(this);
-    // Built before the co_await: g++ 12 destroys a braced temporary inside a co_await
-    // expression twice.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     Dialog::ConfirmOptions question;
     question.title = texts.t(u"logout"_s);
     question.message = texts.t(u"logout_confirm_message"_s);

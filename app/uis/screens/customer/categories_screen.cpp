@@ -411,7 +411,7 @@ QCoro::Task<> CategoriesScreen::_showFilterSheet()
             if (self)
                 self->_applyFilters(self->_inStock, self->_query, sort);
         });
-    // Named: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     const BottomSheet::Options options { .objectName = u"categoriesSheet"_s };
     co_await BottomSheet::present<bool>(this, sheet, options);
 }

@@ -524,7 +524,7 @@ QCoro::Task<> HomeScreen::_openNotification(InAppNotificationModel alert)
 {
     QPointer self(this);
     if (!alert.isRead) {
-        // Named: g++ 12 cannot take a braced list inside a co_await expression.
+        // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
         const QStringList ids { alert.id };
         try {
             co_await read<NotificationsProvider>().markRead(ids);

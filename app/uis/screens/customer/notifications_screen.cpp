@@ -403,7 +403,7 @@ QCoro::Task<> NotificationsScreen::_markRead(QString notificationId)
 {
     QPointer self(this);
     NotificationsProvider &provider = read<NotificationsProvider>();
-    // Named: g++ 12 cannot take a braced list inside a co_await expression.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     const QStringList ids { notificationId };
     try {
         co_await provider.markRead(ids);

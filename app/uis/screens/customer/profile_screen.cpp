@@ -544,8 +544,7 @@ QCoro::Task<> ProfileScreen::_deleteAddress(AddressModel address)
 {
     QPointer self(this);
     const AppLocalizations l10n = AppLocalizations::of(this);
-    // Built before the co_await: g++ 12 destroys the temporaries of an initialiser list
-    // inside a co_await expression twice.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     Dialog::ConfirmOptions question;
     question.title = l10n.t(u"delete_address"_s);
     question.message = l10n.t(u"remove_confirm"_s) + u" \""_s + address.label + u"\"?"_s;

@@ -14,7 +14,7 @@ QCoro::Task<> requireLogin(QWidget *context)
 {
     QPointer<QWidget> guard(context);
     const AppLocalizations texts = AppLocalizations::of(context);
-    // Named: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     const Dialog::ConfirmOptions options { .title = texts.t(u"login_required"_s),
                                            .message = texts.t(u"login_required_message"_s),
                                            .yesText = texts.t(u"login_now"_s),

@@ -277,8 +277,7 @@ QCoro::Task<> WorkspaceProfileScreen::_handleLogout()
 {
     QPointer self(this);
     const AppLocalizations l10n = AppLocalizations::of(this);
-    // Built before the co_await: g++ 12 destroys the temporaries of an initialiser list
-    // inside a co_await expression twice.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     Dialog::ConfirmOptions question;
     question.title = l10n.t(u"logout"_s);
     question.message = l10n.t(u"logout_confirm_message"_s);
