@@ -1,5 +1,6 @@
 #include "toolkit/page_view.h"
 
+#include "toolkit/motion.h"
 #include "toolkit/bidi.h"
 
 #include <QEasingCurve>
@@ -42,6 +43,7 @@ void PageView::animateToPage(int index, int durationMs)
         return;
     index = qBound(0, index, count() - 1);
     _animation->stop();
+    durationMs = motion::duration(durationMs);
     if (durationMs <= 0 || qFuzzyCompare(_position + 1, qreal(index) + 1)) {
         _setPosition(index);
         return;

@@ -1,5 +1,6 @@
 #include "toolkit/swipe_action_row.h"
 
+#include "toolkit/motion.h"
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"
 
@@ -17,7 +18,7 @@ SwipeActionRow::SwipeActionRow(QWidget *parent)
     , _animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("swipeActionRow"));
-    _animation->setDuration(180);
+    _animation->setDuration(motion::duration(180));
     _animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { _setOffset(value.toInt()); });

@@ -1,3 +1,4 @@
+#include "support_app/transitions_on.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
@@ -297,6 +298,7 @@ private Q_SLOTS:
 
     void aPageViewMovesAndReportsItsPage()
     {
+        const testsupport::TransitionsOn slides;
         PageView view;
         for (int i = 0; i < 3; ++i)
             view.addPage(new QLabel(QString::number(i)));

@@ -1,5 +1,6 @@
 #include "uis/screens/customer/ai_chat_screen.h"
 
+#include "toolkit/motion.h"
 #include "providers/ai_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
@@ -513,7 +514,7 @@ void AIChatScreen::_scrollToBottom()
             return;
         QScrollBar *bar = self->_list->verticalScrollBar();
         auto *animation = new QPropertyAnimation(bar, "value", bar);
-        animation->setDuration(scrollMs);
+        animation->setDuration(motion::duration(scrollMs));
         animation->setEasingCurve(QEasingCurve::OutCubic);
         animation->setStartValue(bar->value());
         animation->setEndValue(bar->maximum());

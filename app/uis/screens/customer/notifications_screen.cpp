@@ -1,5 +1,6 @@
 #include "uis/screens/customer/notifications_screen.h"
 
+#include "toolkit/motion.h"
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/notifications_provider.h"
@@ -155,7 +156,7 @@ public:
         _opacity = new QGraphicsOpacityEffect(_card);
         _opacity->setOpacity(1.0);
         _card->setGraphicsEffect(_opacity);
-        _fade.setDuration(300);
+        _fade.setDuration(motion::duration(300));
         QObject::connect(&_fade, &QVariantAnimation::valueChanged, this,
                          [this](const QVariant &value) { _opacity->setOpacity(value.toReal()); });
 

@@ -1,5 +1,6 @@
 #include "uis/widgets/common/app_card.h"
 
+#include "toolkit/motion.h"
 #include "uis/theme/app_tokens.h"
 
 #include <QEvent>
@@ -43,7 +44,7 @@ AppCard::AppCard(QWidget *content, Options options, QWidget *parent)
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(_padding);
     _layout->setSpacing(0);
-    _animation.setDuration(200);
+    _animation.setDuration(motion::duration(200));
     _animation.setStartValue(0.0);
     _animation.setEndValue(1.0);
     connect(&_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

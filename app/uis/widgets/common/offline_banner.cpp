@@ -1,5 +1,6 @@
 #include "uis/widgets/common/offline_banner.h"
 
+#include "toolkit/motion.h"
 #include "uis/widgets/common/common_icons.h"
 #include "utils/localization/app_localizations.h"
 #include "uis/theme/app_tokens.h"
@@ -53,7 +54,7 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
     });
     row->addWidget(_retry, 0, Qt::AlignVCenter);
 
-    _fade.setDuration(200);
+    _fade.setDuration(motion::duration(200));
     _fade.setStartValue(0.0);
     _fade.setEndValue(1.0);
     connect(&_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

@@ -38,8 +38,7 @@ template<typename Check> void grabAllLooks(AppHarness &harness, const QString &n
             setLanguage(harness, language);
             setDark(harness, dark);
             check(language, dark);
-            // Cards and buttons fade to their new colours over 200 ms.
-            QTest::qWait(300);
+            harness.settle();
             testsupport::grabLook(harness.window(), name, language, dark);
         }
     }

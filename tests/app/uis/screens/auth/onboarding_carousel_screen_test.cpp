@@ -1,3 +1,4 @@
+#include "support_app/transitions_on.h"
 #include "uis/screens/auth/auth_screens_fixture.h"
 #include "providers/auth_provider.h"
 #include "services/storage/memory_key_value_store.h"
@@ -86,6 +87,7 @@ private slots:
 
     void forwardButtonStepsThroughThePagesThenFinishes()
     {
+        const testsupport::TransitionsOn slides;
         AppHarness h;
         auto *screen = open(h);
         auto *pages = testsupport::findChild<PageView>(screen, u"onboardingPages"_s);

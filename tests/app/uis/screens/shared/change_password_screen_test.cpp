@@ -250,8 +250,7 @@ private Q_SLOTS:
                  AppLocalizations(locale).t(u"change_password"_s));
         QCOMPARE(testsupport::findChild<PrimaryButton>(f.screen, u"saveButton"_s)->label(),
                  AppLocalizations(locale).t(u"save_changes"_s));
-        // Colour changes animate over 200 ms.
-        QTest::qWait(300);
+        f.harness.settle();
         // The card follows the theme chosen after it was built.
         QCOMPARE(testsupport::findChild<AppCard>(f.screen, u"changePasswordCard"_s)->background(),
                  dark ? QColor(0x161614) : QColor(Qt::white));

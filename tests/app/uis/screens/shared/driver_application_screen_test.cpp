@@ -336,8 +336,7 @@ private Q_SLOTS:
         // Dates are US English whatever the interface speaks.
         QCOMPARE(f.text(u"submittedAtLineValue"_s), u"Mar 5, 2026 • 5:07 PM"_s);
         QCOMPARE(f.text(u"introTitle"_s), AppLocalizations(locale).t(u"driver_application_intro_title"_s));
-        // Colour changes animate over 200 ms.
-        QTest::qWait(300);
+        f.harness.settle();
         testsupport::grabLook(f.harness.window(), u"driver_application"_s, locale, dark);
     }
 };

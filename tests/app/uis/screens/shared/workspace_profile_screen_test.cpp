@@ -405,8 +405,7 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<QAbstractButton>(screen, u"themeSwitch"_s)->isChecked(), dark);
         QCOMPARE(testsupport::findChild<QLabel>(screen, u"logoutText"_s)->text(),
                  AppLocalizations(locale).t(u"logout"_s));
-        // Colour changes animate over 200 ms.
-        QTest::qWait(300);
+        harness.settle();
         testsupport::grabLook(harness.window(), u"workspace_profile"_s, locale, dark);
     }
 };
