@@ -29,6 +29,7 @@
 
 using testsupport::click;
 using testsupport::typeText;
+using namespace Qt::StringLiterals;
 
 namespace {
 
