@@ -1,5 +1,6 @@
 #include "toolkit/keyboard_focus.h"
 
+#include "toolkit/button_face.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/tap_widget.h"
 
@@ -162,8 +163,9 @@ private:
         QAbstractButton *button = servedButton(watched);
         if (!button || !button->hasFocus())
             return false;
-        // The button paints itself first; the ring goes over it.
-        static_cast<QObject *>(button)->event(event);
+        // The button paints itself first (a plain push button its face); the ring goes over it.
+        if (!ButtonFace::paintPlainButton(button))
+            static_cast<QObject *>(button)->event(event);
         QPainter painter(button);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;

@@ -1,5 +1,6 @@
 #include "uis/theme/app_theme.h"
 
+#include "toolkit/button_face.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/keyboard_focus.h"
 #include "utils/constants/dark_mode.h"
@@ -253,6 +254,8 @@ void AppTheme::apply(const QString &locale)
     app->setStyleSheet(theme.styleSheet());
     // The style sheet takes Qt's focus frame off the buttons; the keyboard's ring replaces it.
     KeyboardFocus::install();
+    // Push buttons keep their icon and label together in both directions.
+    ButtonFace::install();
     DesignTokens::refreshTextTones();
     QGuiApplication::setLayoutDirection(theme.layoutDirection());
 }

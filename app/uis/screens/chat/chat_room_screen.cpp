@@ -7,6 +7,7 @@
 #include "providers/theme_provider.h"
 #include "services/network/error_text.h"
 #include "toolkit/app_bar.h"
+#include "toolkit/button_face.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
@@ -388,7 +389,8 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         if (!_loading) {
-            QPushButton::paintEvent(event);
+            if (!ButtonFace::paint(this))
+                QPushButton::paintEvent(event);
             return;
         }
         // The button's own look without its label, then the spinner.

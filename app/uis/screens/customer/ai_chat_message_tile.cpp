@@ -214,9 +214,12 @@ AIChatMessageTile::AIChatMessageTile(QWidget *parent)
     _cardRow->setSpacing(cardGap);
     _cardRow->addStretch(1);
     _carousel->setWidget(_cards);
-    _fade = new QGraphicsOpacityEffect(_carousel);
+    // The fade is the cards' own: with an opacity effect on the scroll area (or on any
+    // widget holding it) the window never shows the cards, though a grab of the tile does,
+    // until each card is repainted by itself (under the mouse).
+    _fade = new QGraphicsOpacityEffect(_cards);
     _fade->setOpacity(0.0);
-    _carousel->setGraphicsEffect(_fade);
+    _cards->setGraphicsEffect(_fade);
     _carousel->hide();
     productsLayout->addWidget(_carousel);
     column->addWidget(products);

@@ -1,5 +1,6 @@
 #include "uis/widgets/merchant/merchant_product_card.h"
 
+#include "toolkit/button_face.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -49,6 +50,12 @@ protected:
         if (event->type() == QEvent::Polish)
             setMinimumHeight(actionHeight);
         return handled;
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!ButtonFace::paint(this))
+            QPushButton::paintEvent(event);
     }
 };
 

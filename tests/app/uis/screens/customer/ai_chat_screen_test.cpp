@@ -14,11 +14,13 @@
 #include "utils/constants/route_names.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +227,56 @@ private Q_SLOTS:
         QVERIFY(f.tile(1)->productsShown());
         click(f.tilePart(1, u"aiChatProductsToggle"_s));
         QCOMPARE(f.toggleText(1), u"Show suggested products (3)"_s);
+    }
+
+    // Once the carousel has faded in, the window shows the suggested tiles without any
+    // hover: at each tile's centre the window's own pixels (its backing store, what the
+    // screen gets) are the tile's, as a fresh rendering of the tile has them, and not
+    // the page's.
+    void suggestionsShowOnTheWindow_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("ar") << u"ar"_s;
+        QTest::newRow("en") << u"en"_s;
+    }
+
+    void suggestionsShowOnTheWindow()
+    {
+        QFETCH(QString, locale);
+        Chat f(locale);
+        f.open();
+        f.ask(u"silk"_s);
+        QVERIFY(waitUntil([&] { return f.tile(1) != nullptr; }));
+        f.harness.settle();
+        click(f.tilePart(1, u"aiChatProductsToggle"_s));
+
+        QWidget *window = f.harness.window();
+        AIChatMessageTile *tile = f.tile(1);
+        const QList<ProductCard *> cards = tile->productCards();
+        QCOMPARE(cards.size(), 3);
+        // The page beside the carousel, in its indent.
+        QWidget *carousel = f.tilePart(1, u"aiChatProductCarousel"_s);
+        const QPoint pageSpot = carousel->mapTo(tile, QPoint(-24, carousel->height() / 2));
+        const auto centreOf = [&](ProductCard *card) { return card->mapTo(tile, card->rect().center()); };
+        QString unlike;
+        const bool shown = waitUntil([&] {
+            const QImage rendered = tile->grab().toImage();
+            const QImage onWindow = window->screen()->grabWindow(window->winId()).toImage();
+            const QColor page = onWindow.pixelColor(tile->mapTo(window, pageSpot));
+            unlike.clear();
+            for (ProductCard *card : cards) {
+                const QPoint centre = centreOf(card);
+                const QColor drawn = rendered.pixelColor(centre);
+                const QColor seen = onWindow.pixelColor(tile->mapTo(window, centre));
+                if (drawn == page || seen != drawn)
+                    unlike += u"%1: drawn %2, on the window %3, page %4; "_s.arg(
+                        card->product().slug, drawn.name(), seen.name(), page.name());
+            }
+            return unlike.isEmpty();
+        });
+        QVERIFY2(shown, qPrintable(unlike));
+        for (ProductCard *card : cards)
+            QVERIFY(!card->underMouse());
     }
 
     // A product the assistant names without a slug is shown, but leads nowhere.
