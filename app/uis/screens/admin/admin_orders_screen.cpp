@@ -148,8 +148,7 @@ public:
         if (order.createdAt)
             _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::dateTime12));
         _view->setText(texts.t(u"view_details"_s));
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        _view->setIcon(AppIcons::icon(rtl ? u"arrow_back"_s : u"arrow_forward"_s, toneColor(Tone::accent)));
+        _view->setIcon(AppIcons::icon(u"arrow_forward"_s, toneColor(Tone::accent)));
         for (QLabel *label : findChildren<QLabel *>())
             ThemedLabel::alignToStart(label, layoutDirection());
     }

@@ -334,9 +334,8 @@ void DriverShipmentSheet::rebuild()
     const LogisticsProvider &logistics = watch<LogisticsProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
     const DriverShipmentModel &s = _shipment;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
 
-    _back->setIcon(AppIcons::icon(rtl ? u"arrow_forward"_s : u"arrow_back"_s, toneColor(Tone::text)));
+    _back->setIcon(AppIcons::icon(u"arrow_back"_s, toneColor(Tone::text)));
     _back->setToolTip(texts.t(u"back"_s));
     _back->setAccessibleName(texts.t(u"back"_s));
     _code->setText(ThemedLabel::isolatedLtr(s.trackingCode));

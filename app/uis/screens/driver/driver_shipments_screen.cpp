@@ -190,10 +190,8 @@ public:
         _action->setVisible(action.has_value());
         if (action) {
             _action->setText(drivershipments::actionLabel(texts, *action));
-            // The arrow points along the reading direction.
-            const bool rtl = layoutDirection() == Qt::RightToLeft;
-            _action->setIcon(
-                AppIcons::icon(rtl ? u"arrow_back"_s : u"arrow_forward"_s, toneColor(Tone::accent)));
+            // The arrow points along the reading direction (the icon turns itself).
+            _action->setIcon(AppIcons::icon(u"arrow_forward"_s, toneColor(Tone::accent)));
         }
     }
 
