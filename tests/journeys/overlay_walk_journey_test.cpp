@@ -47,15 +47,17 @@ QList<Opener> openersOf(int role)
         return { { u"merchantShellLogout"_s, 0 },
                  { u"merchantProductAddVariant"_s, 1 },
                  { u"merchantDriversAdd"_s, 0, r::merchantDrivers },
-                 { u"merchantAdsCreate"_s, 0, r::merchantAds } };
+                 { u"merchantAdsCreate"_s, 0, r::merchantAds },
+                 { u"merchantWalletRequest"_s, 3 } };
     case 2: // order company
         return { { u"orderCompanyAddDriver"_s, 1 }, { u"logoutButton"_s, 2 } };
     case 3: // driver
         return { { u"logoutButton"_s, 2 } };
-    default: // administrator: logistics, orders
+    default: // administrator: logistics, orders, support
         return { { u"adminShellLogout"_s, 0 },
                  { u"adminShipmentCardManage"_s, 5 },
-                 { u"adminOrderCard"_s, 6 } };
+                 { u"adminOrderCard"_s, 6 },
+                 { u"adminTicketCardModerate"_s, 9 } };
     }
 }
 
