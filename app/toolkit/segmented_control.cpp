@@ -2,6 +2,7 @@
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"
+#include "toolkit/focus_order.h"
 #include "toolkit/tap_widget.h"
 
 #include <QEvent>
@@ -91,30 +92,6 @@ SegmentedControl::SegmentedControl(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-namespace {
-
-// Segments made after the screen was built would come last in the Tab order; they go
-// where the control stands: after the last control before it in the focus chain.
-template<class Buttons> void placeSegmentsInTabOrder(QWidget *control, const Buttons &buttons)
-{
-    QWidget *before = nullptr;
-    for (QWidget *w = control->previousInFocusChain(); w && w != control; w = w->previousInFocusChain()) {
-        if (w->focusPolicy() != Qt::NoFocus && !control->isAncestorOf(w)
-            && w->window() == control->window()) {
-            before = w;
-            break;
-        }
-    }
-    if (!before)
-        return;
-    for (QWidget *button : buttons) {
-        QWidget::setTabOrder(before, button);
-        before = button;
-    }
-}
-
-} // namespace
-
 void SegmentedControl::setSegments(const QList<Segment> &segments)
 {
     const std::optional<QString> kept = value();
@@ -132,7 +109,8 @@ void SegmentedControl::setSegments(const QList<Segment> &segments)
         _layout->addWidget(button, 1);
         _buttons.append(button);
     }
-    placeSegmentsInTabOrder(this, _buttons);
+    // Made after the screen was built: where the control stands in the Tab order.
+    focusorder::placeWhereItStands(this);
     setValue(kept);
 }
 

@@ -1,10 +1,11 @@
-// The keyboard alone, with no mouse event at all once signed in: the demo customer
-// searches, opens a product, adds it to the cart, checks out with cash on delivery and
-// opens the placed order; the demo administrator approves the store waiting for review
+// The keyboard alone, with no mouse event at all from the welcome screen on: the demo
+// customer signs in, searches, opens a product, adds it to the cart, checks out with cash on delivery and
+// opens the placed order; the demo administrator signs in, approves the store waiting for review
 // and sends a notification to every customer. Every control is reached with Tab (or
 // Shift+Tab) and pressed with Enter or Space, every field typed into where Tab left
 // the focus.
 #include "journey_harness.h"
+#include "providers/auth_provider.h"
 #include "providers/cart_provider.h"
 #include "support/test_registry.h"
 #include "support_app/accessibility_helpers.h"
@@ -102,6 +103,49 @@ bool typeWithKeys(QWidget *field, const QString &text)
     return true;
 }
 
+// Signs in on the welcome screen with the keys alone: each field reached with Tab and
+// typed into, the terms ticked with Space, the form sent with Enter.
+bool signInWithKeys(JourneyApp &app, const demoaccounts::Account &account)
+{
+    QWidget *window = app.harness().window();
+    if (!waitUntil([&] { return testsupport::hasChild<QWidget>(window, u"welcomePhone"_s); }))
+        return false;
+    const auto editorOf = [window](const QString &name) {
+        auto *field = testsupport::findChild<AppTextField>(window, name);
+        return field->editor();
+    };
+    const QString phone = QString::fromLatin1(account.phone);
+    const QString local = phone.startsWith(u"+964"_s) ? u"0"_s + phone.mid(4) : phone;
+    if (!typeWithKeys(editorOf(u"welcomeFullName"_s), u"Demo User"_s)
+        || !typeWithKeys(editorOf(u"welcomePhone"_s), local)
+        || !typeWithKeys(editorOf(u"welcomePassword"_s), QString::fromLatin1(account.password)))
+        return false;
+    auto *terms = testsupport::findChild<QAbstractButton>(window, u"welcomeTerms"_s);
+    if (!tabTo(terms))
+        return false;
+    if (!terms->isChecked())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    if (!terms->isChecked() || !pressWithKeys(testsupport::findChild<QWidget>(window, u"welcomeLogin"_s)))
+        return false;
+    auto &auth = app.harness().read<AuthProvider>();
+    const bool signedIn = waitUntil(
+        [&] {
+            return auth.user().has_value()
+                && auth.user()->role == appRoleFromApi(QString::fromLatin1(account.role));
+        },
+        15s);
+    app.harness().settle();
+    return signedIn;
+}
+
+// The window shown and active, so that the keys reach the focused control.
+bool activate(JourneyApp &app)
+{
+    QWidget *window = app.harness().window();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 } // namespace keyboard_journey
 
 using namespace keyboard_journey;
@@ -116,14 +160,13 @@ private Q_SLOTS:
         JourneyApp app;
         QVERIFY2(app.isReady(), app.error().constData());
         app.setLanguage(u"en"_s);
-        QVERIFY(app.signIn(demoaccounts::customer));
+        QVERIFY(activate(app));
+        MouseEventCounter mice;
+        qApp->installEventFilter(&mice);
+        QVERIFY(signInWithKeys(app, demoaccounts::customer));
         auto *shell = app.waitFor<CustomerShellScreen>();
         QVERIFY(shell);
         QWidget *window = app.harness().window();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        MouseEventCounter mice;
-        qApp->installEventFilter(&mice);
 
         // The search section, found by its name in the switcher.
         const QString searchName = AppLocalizations(u"en"_s).t(u"search"_s);
@@ -194,14 +237,13 @@ private Q_SLOTS:
         JourneyApp app;
         QVERIFY2(app.isReady(), app.error().constData());
         app.setLanguage(u"en"_s);
-        QVERIFY(app.signIn(demoaccounts::admin));
+        QVERIFY(activate(app));
+        MouseEventCounter mice;
+        qApp->installEventFilter(&mice);
+        QVERIFY(signInWithKeys(app, demoaccounts::admin));
         auto *shell = app.waitFor<AdminShellScreen>();
         QVERIFY(shell);
         QWidget *window = app.harness().window();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        MouseEventCounter mice;
-        qApp->installEventFilter(&mice);
         const QUrl base = app.backend().baseUrl();
         const QString token = backendToken(base, demoaccounts::admin);
 

@@ -11,16 +11,14 @@
 #include "support/test_registry.h"
 #include "support_app/accessibility_helpers.h"
 #include "support_app/accessibility_walk.h"
+#include "walk_order_checks.h"
 #include "toolkit/navigator.h"
 #include "toolkit/not_found_page.h"
-#include "toolkit/recycling_view.h"
 #include "utils/constants/route_names.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QScrollArea>
 #include <QTest>
 #include <functional>
 
@@ -139,94 +137,6 @@ QHash<QString, RouteWalk> routeWalks()
     return walks;
 }
 
-// Where a control stands for the order check: in the coordinates of the page it scrolls
-// with, and that page (rows of a recycling list are left to the list's own walk).
-struct Stop
-{
-    QWidget *widget = nullptr;
-    QWidget *frame = nullptr;
-    QRect box;
-};
-
-Stop stopOf(QWidget *widget)
-{
-    Stop stop { widget, widget->window(), {} };
-    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
-        if (qobject_cast<RecyclingView *>(up))
-            return { widget, nullptr, {} };
-        if (auto *area = qobject_cast<QScrollArea *>(up)) {
-            if (area->widget() && area->widget()->isAncestorOf(widget)) {
-                stop.frame = area->widget();
-                break;
-            }
-        }
-    }
-    stop.box = QRect(widget->mapTo(stop.frame, QPoint(0, 0)), widget->size());
-    return stop;
-}
-
-// Whether going from `a` to `b` goes back against the reading direction: straight up in
-// the same column, or against the direction on the same line.
-bool goesBack(const Stop &a, const Stop &b, bool rtl)
-{
-    if (!a.frame || a.frame != b.frame)
-        return false;
-    const bool sameColumn = b.box.left() < a.box.right() && a.box.left() < b.box.right();
-    const bool sameLine = b.box.top() < a.box.bottom() && a.box.top() < b.box.bottom();
-    if (b.box.bottom() < a.box.top() && sameColumn)
-        return true;
-    if (sameLine && !sameColumn)
-        return rtl ? b.box.left() >= a.box.right() : b.box.right() <= a.box.left();
-    return false;
-}
-
-// Steps back that this walk found and that are not mended yet, by the object names of
-// their two ends: each one is a fault to mend, then to take off this list.
-//  - the customer's workspace: Tab from the categories grid wraps to the rail's first
-//    section, which comes after the page in the order;
-//  - the customer's account page: the address cards, made after the page was built, come
-//    after the sign-out button below them.
-const QList<std::pair<QString, QString>> knownOrderFaults {
-    { u"categoriesGrid"_s, u"shellDestination0"_s },
-    { u"profileLogout"_s, u"addressCard0"_s },
-};
-
-// Tab around the page once: every step that goes back, one line each.
-QStringList focusOrderProblems(QWidget *page, bool rtl)
-{
-    QStringList problems;
-    QWidget *start = nullptr;
-    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && page->isAncestorOf(w)) {
-            start = w;
-            break;
-        }
-    }
-    if (!start)
-        return problems;
-    start->setFocus(Qt::TabFocusReason);
-    QList<QWidget *> seen { start };
-    Stop previous = stopOf(start);
-    for (int step = 0; step < 120; ++step) {
-        QWidget *focused = QApplication::focusWidget();
-        if (!focused)
-            break;
-        QTest::keyClick(focused, Qt::Key_Tab);
-        QCoreApplication::processEvents();
-        QWidget *now = QApplication::focusWidget();
-        if (!now || seen.contains(now) || !page->isAncestorOf(now))
-            break;
-        seen.append(now);
-        const Stop next = stopOf(now);
-        if (goesBack(previous, next, rtl)
-            && !knownOrderFaults.contains({ previous.widget->objectName(), now->objectName() }))
-            problems.append(u"Tab goes back from "_s + testsupport::walk::describe(previous.widget)
-                            + u" to "_s + testsupport::walk::describe(now));
-        previous = next;
-    }
-    return problems;
-}
-
 // The walk of what the window shows now.
 QStringList walkShown(JourneyApp &app, const QString &where, const QString &locale)
 {
@@ -236,7 +146,7 @@ QStringList walkShown(JourneyApp &app, const QString &where, const QString &loca
     h.settle();
     QWidget *page = h.navigator().currentPage();
     QStringList problems = testsupport::walk::problemsUnder(page ? page : h.window());
-    problems += focusOrderProblems(page ? page : h.window(), locale != u"en"_s);
+    problems += walkorder::focusOrderProblems(page ? page : h.window(), locale != u"en"_s);
     for (QString &line : problems)
         line.prepend(where + u": "_s);
     return problems;

@@ -14,6 +14,7 @@
 #include "toolkit/tap_widget.h"
 #include "uis/theme/app_theme.h"
 #include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/localization/app_localizations.h"
@@ -257,8 +258,8 @@ private Q_SLOTS:
         auto *button = new PrimaryButton(texts.t(u"checkout"_s), [] {});
         auto *outlined = new QPushButton(texts.t(u"add_to_cart"_s));
         outlined->setProperty("buttonStyle", u"outlined"_s);
-        auto *field = new QLineEdit;
-        field->setPlaceholderText(texts.t(u"search"_s));
+        // The search field as the screens make it: empty, its caret where the placeholder is.
+        auto *field = new AppTextField({ .label = texts.t(u"search"_s), .hint = texts.t(u"search"_s) });
         auto *chip = new Chip(texts.t(u"all"_s));
         for (QWidget *widget : std::initializer_list<QWidget *> { card, button, outlined, field, chip })
             column->addWidget(widget, 0, widget == chip ? Qt::AlignLeading : Qt::Alignment());

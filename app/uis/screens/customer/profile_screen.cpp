@@ -10,6 +10,7 @@
 #include "services/network/error_text.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/dialog.h"
+#include "toolkit/focus_order.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -495,6 +496,9 @@ void ProfileScreen::_showAddresses(const QList<AddressModel> &addresses)
             [this, address] { detach(_deleteAddress(address)); });
         _addressLayout->addWidget(made);
     }
+    // Made after the page: in the Tab order where the address book stands, not after
+    // the sign-out button.
+    focusorder::placeWhereItStands(_addressList);
     for (QLabel *label : _addressList->findChildren<QLabel *>()) {
         if (label->property(startAlignedProperty).toBool())
             ThemedLabel::alignToStart(label, layoutDirection());

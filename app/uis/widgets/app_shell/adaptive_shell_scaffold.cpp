@@ -1,5 +1,6 @@
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 
+#include "toolkit/focus_order.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
 #include "toolkit/refresh_button.h"
@@ -10,6 +11,7 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -213,6 +215,8 @@ public:
     explicit RailScroll(QWidget *content)
     {
         setObjectName(QStringLiteral("shellRailScroll"));
+        // Tab goes to the entries; the column itself is no stop.
+        setFocusPolicy(Qt::NoFocus);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidgetResizable(true);
@@ -318,6 +322,7 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _wideMain->setContentsMargins(0, 0, 0, 0);
     _wideMain->setSpacing(0);
     auto *header = new QWidget;
+    _header = header;
     header->setObjectName(QStringLiteral("shellHeader"));
     _headerRow = new QHBoxLayout(header);
     _headerRow->setContentsMargins(24, 24, 24, 0);
@@ -344,6 +349,7 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _narrowMain->setContentsMargins(0, 0, 0, 0);
     _narrowMain->setSpacing(0);
     auto *appBar = new QWidget;
+    _appBar = appBar;
     appBar->setObjectName(QStringLiteral("shellAppBar"));
     appBar->setFixedHeight(64);
     _appBarRow = new QHBoxLayout(appBar);
@@ -386,6 +392,7 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     drawerLayout->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("shellDrawerScroll"));
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -401,6 +408,13 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
 
     _wideFrame->hide();
     _narrowFrame->hide();
+
+    // Controls the content makes after the frame was arranged join the end of the
+    // window's order (after the bottom bar); they are put back before Tab moves on.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && isAncestorOf(now))
+            _arrangeFocus();
+    });
 }
 
 AdaptiveShellScaffold::~AdaptiveShellScaffold() = default;
@@ -483,6 +497,7 @@ void AdaptiveShellScaffold::setFloatingActionButton(QWidget *button)
         _fab->show();
     }
     _placeOverlays();
+    _arrangeFocus();
 }
 
 bool AdaptiveShellScaffold::hasBackButton() const
@@ -556,6 +571,20 @@ bool AdaptiveShellScaffold::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool AdaptiveShellScaffold::focusNextPrevChild(bool next)
+{
+    _arrangeFocus();
+    return QWidget::focusNextPrevChild(next);
+}
+
+void AdaptiveShellScaffold::_arrangeFocus()
+{
+    // The reading order: the rail at the start edge before the page, the header above
+    // the content; in the narrow layout the drawer (opened from the app bar) after the
+    // app bar, the floating button over the content's end and the bottom bar below it.
+    focusorder::arrange(this, { _rail, _header, _appBar, _drawer, _body, _fab, _bottomBar });
+}
+
 void AdaptiveShellScaffold::_applyLayout()
 {
     _wide = width() >= wideBreakpoint;
@@ -582,6 +611,7 @@ void AdaptiveShellScaffold::_applyLayout()
     _placeActions();
     _updateBack();
     _placeOverlays();
+    _arrangeFocus();
 }
 
 void AdaptiveShellScaffold::_rebuildSwitchers()
@@ -645,6 +675,7 @@ void AdaptiveShellScaffold::_rebuildSwitchers()
     _drawerItems->addStretch(1);
     _bottomBar->setVisible(hasBottomBar());
     _menu->setVisible(hasDrawer());
+    _arrangeFocus();
 }
 
 void AdaptiveShellScaffold::_select(int index)
@@ -667,6 +698,7 @@ void AdaptiveShellScaffold::_placeActions()
         row->addWidget(action, 0, Qt::AlignVCenter);
         action->show();
     }
+    _arrangeFocus();
 }
 
 void AdaptiveShellScaffold::_updateBack()

@@ -31,6 +31,9 @@ struct ShellDestination
 //    navigation bar for up to 5 sections or a drawer (opened from the app bar's menu
 //    button) for more.
 // The choice follows the frame's own width and is made again on every resize.
+// Tab goes as the frame reads: the rail, the header, then the content (narrow: the app
+// bar, the drawer, the content, the floating button, the bottom bar), also for controls
+// the content makes later.
 // Object names: "shellRail", "shellHeader", "shellBack", "shellTitle", "shellAppBar",
 // "shellMenuButton", "shellBottomBar", "shellDrawer", "shellDestination<i>" for the
 // switcher entries in the layout shown.
@@ -72,6 +75,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void _applyLayout();
@@ -81,6 +85,7 @@ private:
     void _updateBack();
     void _placeOverlays();
     void _goBack();
+    void _arrangeFocus();
 
     QList<ShellDestination> _destinations;
     int _selectedIndex = 0;
@@ -99,6 +104,7 @@ private:
     QWidget *_rail = nullptr;
     QVBoxLayout *_railItems = nullptr;
     QWidget *_railScroll = nullptr;
+    QWidget *_header = nullptr;
     QHBoxLayout *_headerRow = nullptr;
     QToolButton *_back = nullptr;
     QLabel *_wideTitle = nullptr;
@@ -106,6 +112,7 @@ private:
 
     // Narrow layout.
     QWidget *_narrowFrame = nullptr;
+    QWidget *_appBar = nullptr;
     QHBoxLayout *_appBarRow = nullptr;
     QToolButton *_menu = nullptr;
     QToolButton *_narrowBack = nullptr;

@@ -332,12 +332,20 @@ void AppTextField::_applyRowMargins()
     _row->setContentsMargins(rtl ? end : start, contentPadding, rtl ? start : end, contentPadding);
 }
 
-// An empty multi-line field puts its caret at the start edge of the page; once there is
-// text, each paragraph reads in its own direction (an English line in an Arabic page).
+// An empty field puts its caret at the start edge of the page, where its placeholder
+// stands; once there is text, it reads in its own direction (an English line in an
+// Arabic page). Qt's line edit takes an empty text as left to right whatever the page.
 void AppTextField::_updateTextDirection()
 {
-    if (!_multi)
+    if (_line) {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const Qt::Alignment wanted = text().isEmpty()
+            ? Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter
+            : Qt::AlignLeading | Qt::AlignVCenter;
+        if (_line->alignment() != wanted)
+            _line->setAlignment(wanted);
         return;
+    }
     const Qt::LayoutDirection wanted = text().isEmpty() ? layoutDirection() : Qt::LayoutDirectionAuto;
     QTextOption option = _multi->document()->defaultTextOption();
     if (option.textDirection() == wanted)

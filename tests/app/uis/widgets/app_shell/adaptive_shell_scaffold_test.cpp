@@ -5,6 +5,7 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using testsupport::click;
 
@@ -255,6 +257,84 @@ private Q_SLOTS:
         QCOMPARE(fab->geometry().left(), 16);
         shell.frame->resize(800, 600);
         QCOMPARE(fab->geometry().bottom(), 600 - 16 - 1);
+    }
+
+    // Tab goes as the frame reads, in both directions of the interface: the rail (at the
+    // start edge) before the header and the content; the app bar, the content, the
+    // floating button, then the bottom bar. A control the content makes later (a list
+    // filled after loading) comes with the content, not after the switcher.
+    void tabFollowsTheReadingOrder_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList content { QStringLiteral("shellAction"), QStringLiteral("bodyFirst"),
+                                    QStringLiteral("bodySecond"), QStringLiteral("bodyLate"),
+                                    QStringLiteral("fab") };
+        QStringList sections;
+        for (int i = 0; i < 3; ++i)
+            sections.append(QStringLiteral("shellDestination%1").arg(i));
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            const char *name = direction == Qt::RightToLeft ? "rtl" : "ltr";
+            QTest::addRow("rail, %s", name) << 800 << direction << sections + content;
+            QTest::addRow("bottom bar, %s", name) << 600 << direction << content + sections;
+        }
+    }
+
+    void tabFollowsTheReadingOrder()
+    {
+        QFETCH(int, width);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QStringList, expected);
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        Shell shell(3);
+        layout->addWidget(shell.frame);
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        for (const char *name : { "bodyFirst", "bodySecond" }) {
+            auto *button = new QPushButton(QString::fromLatin1(name));
+            button->setObjectName(QString::fromLatin1(name));
+            column->addWidget(button);
+        }
+        shell.frame->setBody(body);
+        auto *action = new QToolButton;
+        action->setObjectName(QStringLiteral("shellAction"));
+        shell.frame->setActions({ action });
+        auto *fab = new QPushButton(QStringLiteral("+"));
+        fab->setObjectName(QStringLiteral("fab"));
+        shell.frame->setFloatingActionButton(fab);
+        window.resize(width, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Made once the frame stands, as a list filled by a load.
+        auto *late = new QPushButton(QStringLiteral("late"));
+        late->setObjectName(QStringLiteral("bodyLate"));
+        column->addWidget(late);
+        late->show();
+
+        const QString first = expected.first();
+        visibleChild(&window, first)->setFocus(Qt::TabFocusReason);
+        QStringList walked { first };
+        for (int step = 0; step < 30; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString now = QApplication::focusWidget()->objectName();
+            if (now == first)
+                break;
+            walked.append(now);
+        }
+        QCOMPARE(walked.join(u", "), expected.join(u", "));
+        // Shift+Tab walks the same way back.
+        QStringList back { walked.last() };
+        visibleChild(&window, walked.last())->setFocus(Qt::TabFocusReason);
+        for (int step = 1; step < walked.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            back.prepend(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(back.join(u", "), walked.join(u", "));
     }
 };
 

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
 using testsupport::click;
 using testsupport::typeText;
 using namespace Qt::StringLiterals;
@@ -180,6 +181,49 @@ private Q_SLOTS:
         QVERIFY(field.isLabelFloating());
         QTest::keyClick(field.lineEdit(), Qt::Key_Return);
         QCOMPARE(submitted, QStringLiteral("ab"));
+    }
+
+    // The caret of an empty field stands at the start edge of the interface, where the
+    // placeholder is; a typed text then reads from its own start edge.
+    void caretStartsAtTheStartEdge_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("typedAtRight");
+        QTest::newRow("rtl, arabic") << Qt::RightToLeft << QStringLiteral("بحث") << true;
+        QTest::newRow("rtl, kurdish") << Qt::RightToLeft << QStringLiteral("گەڕان") << true;
+        QTest::newRow("rtl, latin") << Qt::RightToLeft << QStringLiteral("silk") << false;
+        QTest::newRow("ltr, latin") << Qt::LeftToRight << QStringLiteral("silk") << false;
+        QTest::newRow("ltr, arabic") << Qt::LeftToRight << QStringLiteral("بحث") << true;
+    }
+
+    void caretStartsAtTheStartEdge()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, typed);
+        QFETCH(bool, typedAtRight);
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *layout = new QVBoxLayout(&window);
+        auto *field
+            = new AppTextField({ .label = QStringLiteral("Search"), .hint = QStringLiteral("البحث") });
+        layout->addWidget(field);
+        window.resize(360, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLineEdit *line = field->lineEdit();
+        line->setFocus();
+        const auto caretAtRight = [line] {
+            line->grab(); // the line edit places its text when it paints
+            const QRect caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            return caret.center().x() > line->width() / 2;
+        };
+        const bool rtl = direction == Qt::RightToLeft;
+        QCOMPARE(caretAtRight(), rtl);
+        typeText(line, typed);
+        QCOMPARE(caretAtRight(), typedAtRight);
+        line->clear();
+        QCOMPARE(caretAtRight(), rtl);
     }
 
     void emptyStateEndsWithTheMessageWithoutAction()

@@ -1,0 +1,193 @@
+// The sheets and dialogs the screens open, as a screen reader's view of the application
+// and the keyboard see them, on the demo backend's data, in Arabic and in English: each
+// is opened with Enter on the control that opens it; every control on it has a role, a
+// name and an action, Tab reaches each and never goes back against the reading
+// direction, and Escape closes it. Every overlay that opens on the way is walked, the
+// ones a sheet opens from inside it too.
+#include "journey_harness.h"
+#include "support/test_registry.h"
+#include "support_app/accessibility_helpers.h"
+#include "support_app/accessibility_walk.h"
+#include "toolkit/modal_overlay.h"
+#include "toolkit/navigator.h"
+#include "utils/constants/route_names.h"
+#include "walk_order_checks.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace journeys;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using testsupport::waitUntil;
+
+namespace overlay_walk_journey {
+
+// A control that opens a sheet or a dialog: on the page of `route`, or else on the
+// workspace's section `section`.
+struct Opener
+{
+    QString control;
+    int section = 0;
+    QString route = {};
+};
+
+// What each role opens: the questions before signing out or deleting, the form sheets,
+// the detail sheets.
+QList<Opener> openersOf(int role)
+{
+    namespace r = routenames;
+    switch (role) {
+    case 0: // customer: the account section
+        return { { u"profileAddAddress"_s, 4 },
+                 { u"addressCard0"_s, 4 },
+                 { u"addressDelete0"_s, 4 },
+                 { u"supportNewTicket"_s, 0, r::supportTickets } };
+    case 1: // merchant
+        return { { u"merchantShellLogout"_s, 0 },
+                 { u"merchantProductAddVariant"_s, 1 },
+                 { u"merchantDriversAdd"_s, 0, r::merchantDrivers },
+                 { u"merchantAdsCreate"_s, 0, r::merchantAds },
+                 { u"merchantWalletRequest"_s, 3 } };
+    case 2: // order company
+        return { { u"orderCompanyAddDriver"_s, 1 }, { u"logoutButton"_s, 2 } };
+    case 3: // driver
+        return { { u"logoutButton"_s, 2 } };
+    default: // administrator: logistics, orders, support
+        return { { u"adminShellLogout"_s, 0 },
+                 { u"adminShipmentCardManage"_s, 5 },
+                 { u"adminOrderCard"_s, 6 },
+                 { u"adminTicketCardModerate"_s, 9 } };
+    }
+}
+
+// The first control on screen named `name` that acts on Enter: the widget itself, or the
+// first one inside it.
+QWidget *shownControl(QWidget *window, const QString &name)
+{
+    for (QWidget *widget : window->findChildren<QWidget *>(name)) {
+        if (!widget->isVisible())
+            continue;
+        if (testsupport::walk::controlKind(widget) == testsupport::walk::Control::button)
+            return widget;
+        for (QWidget *inside : widget->findChildren<QWidget *>()) {
+            if (inside->isVisible()
+                && testsupport::walk::controlKind(inside) == testsupport::walk::Control::button)
+                return inside;
+        }
+    }
+    return nullptr;
+}
+
+// The overlays open in the window now, the topmost last.
+QList<ModalOverlay *> openOverlays(QWidget *window)
+{
+    QList<ModalOverlay *> open;
+    for (ModalOverlay *overlay : window->findChildren<ModalOverlay *>()) {
+        if (overlay->isVisible() && !overlay->isFinished())
+            open.append(overlay);
+    }
+    return open;
+}
+
+// Finds the control on the page of its route or its section.
+QWidget *reachOpener(JourneyApp &app, const Opener &opener)
+{
+    testsupport::AppHarness &h = app.harness();
+    QWidget *window = h.window();
+    if (!opener.route.isEmpty()) {
+        h.navigator().pushNamed(opener.route, QVariant());
+    } else {
+        QWidget *destination = shownControl(window, u"shellDestination%1"_s.arg(opener.section));
+        if (!destination)
+            return nullptr;
+        testsupport::accessibleAction(destination);
+    }
+    QWidget *found = nullptr;
+    waitUntil([&] { return (found = shownControl(window, opener.control)) != nullptr; }, 15s);
+    return found;
+}
+
+// The walk of the overlay on top: its controls, its Tab order, Escape.
+QStringList walkOverlay(JourneyApp &app, ModalOverlay *overlay, const QString &where, bool rtl)
+{
+    app.harness().settle();
+    QTest::qWait(250);
+    app.harness().settle();
+    QWidget *panel = overlay->panel();
+    QStringList problems = testsupport::walk::problemsUnder(panel);
+    QSet<QWidget *> reached;
+    problems += walkorder::focusOrderProblems(panel, rtl, &reached);
+    problems += walkorder::unreached(panel, reached);
+    QPointer<ModalOverlay> open(overlay);
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : panel, Qt::Key_Escape);
+    if (!waitUntil([&] { return !open || open->isFinished() || !open->isVisible(); }, 3s))
+        problems.append(u"Escape does not close it"_s);
+    for (QString &line : problems)
+        line.prepend(where + u" ("_s + overlay->objectName() + u"): "_s);
+    return problems;
+}
+
+} // namespace overlay_walk_journey
+
+using namespace overlay_walk_journey;
+
+class OverlayWalkJourneyTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyOverlayOfEveryRole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("role");
+        const char *roles[] = { "customer", "merchant", "order company", "driver", "admin" };
+        for (const QString &locale : { u"ar"_s, u"en"_s }) {
+            for (int role = 0; role < 5; ++role)
+                QTest::addRow("%s %s", roles[role], qPrintable(locale)) << locale << role;
+        }
+    }
+
+    void everyOverlayOfEveryRole()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, role);
+        const demoaccounts::Account *accounts[]
+            = { &demoaccounts::customer, &demoaccounts::merchant, &demoaccounts::orderCompany,
+                &demoaccounts::driver, &demoaccounts::admin };
+        JourneyApp app;
+        QVERIFY2(app.isReady(), app.error().constData());
+        app.setLanguage(locale);
+        QVERIFY(app.signIn(*accounts[role]));
+        testsupport::AppHarness &h = app.harness();
+        QWidget *window = h.window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(waitUntil([&] { return shownControl(window, u"shellDestination0"_s) != nullptr; }, 15s));
+
+        QStringList problems;
+        for (const Opener &opener : openersOf(role)) {
+            QWidget *control = reachOpener(app, opener);
+            QVERIFY2(control, qPrintable(opener.control));
+            control->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(control, Qt::Key_Return);
+            QVERIFY2(waitUntil([&] { return !openOverlays(window).isEmpty(); }, 10s),
+                     qPrintable(opener.control));
+            // The overlay on top, then any below it that is still open.
+            for (int guard = 0; guard < 4; ++guard) {
+                const QList<ModalOverlay *> open = openOverlays(window);
+                if (open.isEmpty())
+                    break;
+                problems += walkOverlay(app, open.last(), opener.control, locale != u"en"_s);
+            }
+            QVERIFY2(openOverlays(window).isEmpty(), qPrintable(opener.control));
+            h.navigator().popUntilFirst();
+            h.settle();
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+};
+
+KESTOVA_TEST(OverlayWalkJourneyTest)
+#include "overlay_walk_journey_test.moc"

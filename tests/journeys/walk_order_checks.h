@@ -1,0 +1,126 @@
+#pragma once
+
+// The keyboard's side of the walks over the application: Tab goes round a page (or a
+// sheet, or a dialog) in the reading order of the interface's direction, and reaches
+// every control on it.
+#include "support_app/accessibility_walk.h"
+#include "toolkit/recycling_view.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QSet>
+#include <QTest>
+
+namespace walkorder {
+
+using namespace Qt::StringLiterals;
+
+// Where a control stands for the order check: in the coordinates of the page it scrolls
+// with, and that page (rows of a recycling list are left to the list's own walk).
+struct Stop
+{
+    QWidget *widget = nullptr;
+    QWidget *frame = nullptr;
+    QRect box;
+};
+
+inline Stop stopOf(QWidget *widget)
+{
+    Stop stop { widget, widget->window(), {} };
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<RecyclingView *>(up))
+            return { widget, nullptr, {} };
+        if (auto *area = qobject_cast<QScrollArea *>(up)) {
+            if (area->widget() && area->widget()->isAncestorOf(widget)) {
+                stop.frame = area->widget();
+                break;
+            }
+        }
+    }
+    stop.box = QRect(widget->mapTo(stop.frame, QPoint(0, 0)), widget->size());
+    return stop;
+}
+
+// Whether going from `a` to `b` goes back against the reading direction: straight up in
+// the same column, or against the direction on the same line.
+inline bool goesBack(const Stop &a, const Stop &b, bool rtl)
+{
+    if (!a.frame || a.frame != b.frame)
+        return false;
+    const bool sameColumn = b.box.left() < a.box.right() && a.box.left() < b.box.right();
+    const bool sameLine = b.box.top() < a.box.bottom() && a.box.top() < b.box.bottom();
+    if (b.box.bottom() < a.box.top() && sameColumn)
+        return true;
+    if (sameLine && !sameColumn)
+        return rtl ? b.box.left() >= a.box.right() : b.box.right() <= a.box.left();
+    return false;
+}
+
+// Tab around `root` once from its first control: every step that goes back, one line
+// each. `reached` gets every control Tab stopped at.
+inline QStringList focusOrderProblems(QWidget *root, bool rtl, QSet<QWidget *> *reached = nullptr)
+{
+    QStringList problems;
+    QWidget *start = nullptr;
+    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && root->isAncestorOf(w)) {
+            start = w;
+            break;
+        }
+    }
+    if (!start)
+        return problems;
+    start->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    // The focus may have moved on at once (a list enters at its first record in sight).
+    if (QWidget *now = QApplication::focusWidget(); now && root->isAncestorOf(now))
+        start = now;
+    QList<QWidget *> seen { start };
+    Stop previous = stopOf(start);
+    for (int step = 0; step < 120; ++step) {
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused)
+            break;
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget *now = QApplication::focusWidget();
+        if (!now || seen.contains(now) || !root->isAncestorOf(now))
+            break;
+        seen.append(now);
+        const Stop next = stopOf(now);
+        if (goesBack(previous, next, rtl))
+            problems.append(u"Tab goes back from "_s + testsupport::walk::describe(previous.widget)
+                            + u" to "_s + testsupport::walk::describe(now));
+        previous = next;
+    }
+    if (reached) {
+        for (QWidget *w : std::as_const(seen))
+            reached->insert(w);
+    }
+    return problems;
+}
+
+// The controls on screen under `root` that Tab never stopped at (outside recycling
+// lists, which Tab walks record by record).
+inline QStringList unreached(QWidget *root, const QSet<QWidget *> &reached)
+{
+    QStringList problems;
+    const auto widgets = root->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible() || !widget->isEnabled() || reached.contains(widget)
+            || testsupport::walk::controlKind(widget) == testsupport::walk::Control::none
+            || !(widget->focusPolicy() & Qt::TabFocus) || !stopOf(widget).frame)
+            continue;
+        // A field's editor takes the turn of the field around it, and the other way round.
+        bool viaProxy = false;
+        for (QWidget *w : reached) {
+            if (w->focusProxy() == widget || widget->focusProxy() == w)
+                viaProxy = true;
+        }
+        if (!viaProxy)
+            problems.append(testsupport::walk::describe(widget) + u": Tab never reaches it"_s);
+    }
+    return problems;
+}
+
+} // namespace walkorder
