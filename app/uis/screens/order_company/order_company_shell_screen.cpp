@@ -7,19 +7,21 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "toolkit/server_text.h"
 #include "uis/screens/order_company/assign_driver_sheet.h"
 #include "uis/screens/order_company/create_driver_sheet.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
-#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/theme/button_ink.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/constants/dark_mode.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -184,13 +186,12 @@ public:
     void setDriver(const MerchantAssignableDriverSummary &driver, const AppLocalizations &texts)
     {
         _name->setText(driver.fullName);
-        QStringList parts;
-        for (const QString &part : { driver.vehicleType, driver.phone, driver.serviceArea }) {
-            if (!part.isEmpty())
-                parts.append(part);
-        }
-        _details->setText(parts.join(u" • "_s));
-        _details->setVisible(!parts.isEmpty());
+        const QString details
+            = BidiControls::joined({ servertext::line(driver.vehicleType), servertext::line(driver.phone),
+                                     servertext::line(driver.serviceArea) },
+                                   u" • "_s);
+        _details->setText(details);
+        _details->setVisible(!details.isEmpty());
         _status->setText(texts.adminDriverStatusLabel(driver.status));
     }
 
