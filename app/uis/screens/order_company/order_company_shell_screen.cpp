@@ -114,14 +114,15 @@ public:
                         + u"\u2069"_s);
         const QString address = shipment.addressSummary();
         _address->setVisible(!address.isEmpty());
-        _address->setText(texts.t(u"address"_s) + u": "_s + address);
+        _address->setText(texts.t(u"address"_s) + u": "_s + servertext::full(address));
         _payment->setText(texts.paymentMethodLabel(shipment.paymentMethod));
         _payment->setVisible(!_payment->text().isEmpty());
         _items->setText(texts.t(u"items"_s) + u": "_s + QString::number(shipment.itemCount));
         _fee->setText(MoneyFormatter::formatIqd(shipment.driverFeeMinor, texts.locale()));
         const bool hasDriver = !shipment.driverName.isEmpty();
-        _driver->setText(texts.t(u"assigned_driver"_s) + u": "_s
-                         + (hasDriver ? shipment.driverName : texts.t(u"admin_unassigned"_s)));
+        _driver->setText(
+            texts.t(u"assigned_driver"_s) + u": "_s
+            + (hasDriver ? servertext::line(shipment.driverName) : texts.t(u"admin_unassigned"_s)));
         _assign->setText(texts.t(hasDriver ? u"reassign_driver"_s : u"assign_driver"_s));
         _assign->setIcon(AppIcons::icon(u"person_add"_s, toneColor(Tone::accent)));
         // A finished shipment takes no driver any more.
