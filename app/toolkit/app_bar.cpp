@@ -30,7 +30,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     : QWidget(parent)
     , _layout(new QHBoxLayout(this))
     , _back(new QToolButton(this))
-    , _title(new QLabel(this))
+    , _title(new servertext::CappedLabel(this))
 {
     setObjectName(QStringLiteral("appBar"));
     setMinimumHeight(56);

@@ -68,14 +68,14 @@ QWidget *defaultRow(const AutocompleteField::Option &option)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     // Options are often the server's records (stores, cities).
-    auto *label = new QLabel(row);
+    auto *label = new servertext::CappedLabel(row);
     servertext::setLine(label, option.label);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
     layout->addWidget(label);
     if (!option.detail.isEmpty()) {
-        auto *detail = new QLabel(row);
+        auto *detail = new servertext::CappedLabel(row);
         servertext::setLine(detail, option.detail);
         QPalette palette = detail->palette();
         palette.setColor(QPalette::WindowText, DesignTokens::current().muted);

@@ -109,7 +109,7 @@ Dialog *Dialog::openConfirm(QWidget *context, const ConfirmOptions &options)
     layout->setSpacing(16);
     if (!options.title.isEmpty()) {
         // A question may quote the server's words (a name, a reason).
-        auto *title = new QLabel;
+        auto *title = new servertext::CappedLabel;
         servertext::setLine(title, options.title);
         title->setObjectName(QStringLiteral("dialogTitle"));
         title->setWordWrap(true);
@@ -117,7 +117,7 @@ Dialog *Dialog::openConfirm(QWidget *context, const ConfirmOptions &options)
         layout->addWidget(title);
     }
     if (!options.message.isEmpty()) {
-        auto *message = new QLabel;
+        auto *message = new servertext::CappedLabel;
         servertext::setFull(message, options.message);
         message->setObjectName(QStringLiteral("dialogMessage"));
         message->setWordWrap(true);

@@ -1,12 +1,14 @@
 #include "toolkit/drop_down.h"
 
+#include "toolkit/server_text.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
 DropDown::DropDown(QWidget *parent)
     : QWidget(parent)
-    , _label(new QLabel(this))
+    , _label(new servertext::CappedLabel(this))
     , _box(new QComboBox(this))
 {
     setObjectName(QStringLiteral("dropDown"));

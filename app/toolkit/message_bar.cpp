@@ -31,7 +31,7 @@ MessageBar &MessageBar::of(const QWidget *context)
 
 MessageBar::MessageBar(QWidget *window)
     : QWidget(window)
-    , _text(new QLabel(this))
+    , _text(new servertext::CappedLabel(this))
     , _action(new QPushButton(this))
     , _close(new QToolButton(this))
     , _timer(new QTimer(this))

@@ -5,6 +5,7 @@
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/navigator.h"
+#include "toolkit/server_text.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QEvent>
@@ -31,13 +32,13 @@ NotFoundPage::NotFoundPage(QWidget *parent)
     column->setSpacing(0);
     column->addStretch(1);
 
-    auto *icon = new QLabel(body);
+    auto *icon = new servertext::CappedLabel(body);
     icon->setPixmap(Glyphs::icon(Glyphs::Glyph::errorOutline, grey, 80).pixmap(80, 80));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     column->addSpacing(24);
 
-    auto *title = _title = new QLabel(body);
+    auto *title = _title = new servertext::CappedLabel(body);
     title->setObjectName(QStringLiteral("notFoundTitle"));
     QFont font = title->font();
     font.setPixelSize(20);
@@ -47,7 +48,7 @@ NotFoundPage::NotFoundPage(QWidget *parent)
     column->addWidget(title);
     column->addSpacing(12);
 
-    auto *message = _message = new QLabel(body);
+    auto *message = _message = new servertext::CappedLabel(body);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     QPalette palette = message->palette();

@@ -1,5 +1,7 @@
 #include "toolkit/server_text.h"
 
+#include "utils/helpers/bidi_controls.h"
+
 #include <QLabel>
 #include <QTextBoundaryFinder>
 #include <optional>
@@ -8,8 +10,10 @@ namespace servertext {
 
 QString capped(const QString &text, qsizetype length)
 {
+    // A direction override the text leaves open (or that the cut leaves open) ends with
+    // it, so the words a screen puts after it keep their order.
     if (text.size() <= length || length < 2)
-        return text.size() <= length ? text : QString(QChar(0x2026));
+        return text.size() <= length ? BidiControls::closed(text) : QString(QChar(0x2026));
     // The cut goes at the last boundary between two user-perceived characters before
     // the ellipsis; only a window around it is looked at, not the whole text.
     const qsizetype room = length - 1;
@@ -19,7 +23,7 @@ QString capped(const QString &text, qsizetype length)
     qsizetype cut = finder.isAtBoundary() ? room : finder.toPreviousBoundary();
     if (cut <= 0)
         cut = room;
-    return text.left(cut) + QChar(0x2026);
+    return BidiControls::closed(text.left(cut)) + QChar(0x2026);
 }
 
 namespace {
@@ -71,9 +75,13 @@ void setFull(QLabel *label, const QString &text)
 
 void CappedLabel::_cap() const
 {
-    // Every measure and paint comes through here first; the text set since is cut once.
-    if (text().size() > fullLength)
-        const_cast<CappedLabel *>(this)->setText(full(text()));
+    // Every measure and paint comes through here first; the text set since is cut once
+    // (a cut text may still pass fullLength by the marks that close its direction
+    // controls, and is not cut again).
+    if (text().size() > fullLength && text() != _cut) {
+        _cut = full(text());
+        const_cast<CappedLabel *>(this)->setText(_cut);
+    }
 }
 
 QSize CappedLabel::sizeHint() const

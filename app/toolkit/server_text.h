@@ -22,7 +22,9 @@ inline constexpr qsizetype lineLength = 300;
 inline constexpr qsizetype fullLength = 10000;
 
 // `text` when it is at most `length` characters long; else its first characters (never
-// half a character or half a cluster) and "…", `length` in all.
+// half a character or half a cluster) and "…", `length` in all. A direction override or
+// embedding the text leaves open is closed at its end (BidiControls::closed: the closing
+// marks come on top of `length`), so the result can stand inside a longer line.
 QString capped(const QString &text, qsizetype length);
 inline QString line(const QString &text)
 {
@@ -56,6 +58,8 @@ protected:
 
 private:
     void _cap() const;
+
+    mutable QString _cut;
 };
 
 } // namespace servertext

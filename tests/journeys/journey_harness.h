@@ -42,7 +42,9 @@ namespace journeys {
 class JourneyApp
 {
 public:
-    explicit JourneyApp(QSize windowSize = { 1280, 800 })
+    // `backendArguments` go to the demo backend (another seed: "--seed", folder).
+    explicit JourneyApp(QSize windowSize = { 1280, 800 }, const QStringList &backendArguments = {})
+        : _backend(backendArguments)
     {
         if (!_backend.isRunning())
             return;

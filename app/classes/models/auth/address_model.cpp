@@ -1,5 +1,6 @@
 #include "classes/models/auth/address_model.h"
 
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/json_read.h"
 
 #include <QStringList>
@@ -48,10 +49,6 @@ QJsonObject AddressModel::toCreatePayload() const
 
 QString AddressModel::singleLineSummary() const
 {
-    QStringList parts;
-    for (const QString *part : { &city, &district, &street, &building }) {
-        if (!part->trimmed().isEmpty())
-            parts.append(*part);
-    }
-    return parts.join(QStringLiteral(", "));
+    // A direction override typed in one part ends with it: the parts after it read in order.
+    return BidiControls::joined({ city, district, street, building }, QStringLiteral(", "));
 }

@@ -8,6 +8,7 @@
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
+#include "toolkit/server_text.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
@@ -18,6 +19,7 @@
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/config/app_config.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
@@ -299,7 +301,7 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         QLabel *text
             = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"AddressText"_s, row, Tone::text);
         text->setWordWrap(true);
-        text->setText(address.label + u" — "_s + address.city);
+        servertext::setLine(text, BidiControls::joined({ address.label, address.city }, u" — "_s));
         line->addWidget(text, 1);
         _addresses->layout()->addWidget(row);
     }

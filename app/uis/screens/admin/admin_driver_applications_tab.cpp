@@ -10,10 +10,11 @@
 #include "toolkit/modal_overlay.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "toolkit/server_text.h"
+#include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
-#include "uis/theme/app_icons.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/page_states.h"
@@ -142,9 +143,10 @@ public:
         _name->setText(application.applicantName);
         decisionChip(_status, texts.driverApplicationStatusLabel(application.status), application.status);
         _contact->setText(ThemedLabel::isolatedLtr(application.applicantPhoneNumber) + u" • "_s
-                          + application.vehicleType);
-        _place->setText(texts.t(u"city"_s) + u": "_s + application.city + u" • "_s
-                        + texts.t(u"admin_service_area"_s) + u": "_s + application.serviceArea);
+                          + servertext::line(application.vehicleType));
+        _place->setText(texts.t(u"city"_s) + u": "_s + servertext::line(application.city) + u" • "_s
+                        + texts.t(u"admin_service_area"_s) + u": "_s
+                        + servertext::line(application.serviceArea));
         decisionChip(_chips[0],
                      texts.t(u"driver_application_merchant_review"_s) + u": "_s
                          + texts.driverApprovalDecisionLabel(application.merchantDecisionStatus),

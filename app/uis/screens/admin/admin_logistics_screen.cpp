@@ -10,6 +10,7 @@
 #include "toolkit/flow_layout.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "toolkit/server_text.h"
 #include "toolkit/star_row.h"
 #include "toolkit/tab_bar.h"
 #include "uis/screens/admin/admin_driver_applications_tab.h"
@@ -423,7 +424,8 @@ public:
         _id = driver.id;
         _onAction = context.onAction;
         _name->setText(driver.fullName);
-        _vehicle->setText(driver.vehicleType + u" • "_s + driver.serviceArea);
+        _vehicle->setText(servertext::line(driver.vehicleType) + u" • "_s
+                          + servertext::line(driver.serviceArea));
         _status->setText(texts.adminDriverStatusLabel(driver.status));
         const bool rated = driver.ratingCount && *driver.ratingCount > 0;
         _ratingRow->setVisible(rated);

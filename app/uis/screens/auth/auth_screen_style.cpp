@@ -1,10 +1,11 @@
 #include "uis/screens/auth/auth_screen_style.h"
 
 #include "toolkit/app_bar.h"
+#include "toolkit/server_text.h"
+#include "uis/theme/app_icons.h"
 #include "uis/widgets/common/app_bar_logo.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +39,7 @@ AppBar *logoAppBar(QWidget *screen)
 QLabel *textLabel(const QString &objectName, TextRole role, Qt::Alignment alignment, QWidget *parent,
                   std::optional<QFont::Weight> weight)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new servertext::CappedLabel(parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     label->setAlignment(alignment);
@@ -61,7 +62,7 @@ void setTextTone(QLabel *label, Tone tone, qreal opacity)
 
 QLabel *iconLabel(const QString &objectName, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new servertext::CappedLabel(parent);
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignCenter);
     return label;

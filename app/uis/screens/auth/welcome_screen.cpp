@@ -3,22 +3,23 @@
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "utils/config/app_config.h"
 #include "services/network/error_text.h"
 #include "services/platform/url_launcher.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/navigator.h"
-#include "uis/screens/auth/auth_screen_style.h"
+#include "toolkit/server_text.h"
 #include "toolkit/tap_widget.h"
+#include "uis/screens/auth/auth_screen_style.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/password_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/server_field_errors.h"
+#include "utils/config/app_config.h"
 #include "utils/constants/field_limits.h"
 #include "utils/helpers/phone_number.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_icons.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -282,7 +283,7 @@ void WelcomeScreen::build()
     _terms = new TermsCheckBox(holder);
     _terms->setObjectName(u"welcomeTerms"_s);
     termsRow->addWidget(_terms, 0, Qt::AlignTop);
-    _termsText = new QLabel;
+    _termsText = new servertext::CappedLabel;
     _termsText->setObjectName(u"welcomeTermsLabel"_s);
     _termsText->setWordWrap(true);
     _termsText->setTextFormat(Qt::RichText);

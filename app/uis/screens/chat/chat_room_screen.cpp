@@ -233,7 +233,7 @@ public:
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        _sender = new QLabel(this);
+        _sender = new servertext::CappedLabel(this);
         _sender->setObjectName(u"chatMessageSender"_s);
         _sender->setTextFormat(Qt::PlainText);
         QFont bold = AppTheme::textStyle(TextRole::labelMedium).font;

@@ -6,6 +6,7 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/navigator.h"
 #include "toolkit/progress_spinner.h"
+#include "toolkit/server_text.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -205,9 +206,9 @@ void AddressMapPickerScreen::rebuild()
 
     const AddressMapSelection shown = selection();
     _cityCaption->setText(l10n.t(u"local_place"_s));
-    _city->setText(shown.city);
+    servertext::setLine(_city, shown.city);
     _areaCaption->setText(l10n.t(u"administrative_area"_s));
-    _area->setText(_isResolving ? l10n.t(u"looking_up_location"_s) : shown.area);
+    servertext::setLine(_area, _isResolving ? l10n.t(u"looking_up_location"_s) : shown.area);
     _coordinates->setText(l10n.t(u"lat"_s) + u' ' + shown.latitude + u" • "_s + l10n.t(u"lng"_s) + u' '
                           + shown.longitude);
     for (QLabel *each : { _hint, _cityCaption, _city, _areaCaption, _area, _coordinates, _locateError })

@@ -158,7 +158,7 @@ AIChatMessageTile::AIChatMessageTile(QWidget *parent)
     _leadingGap = expandingGap(row);
     _bubble = new Bubble(false, row);
     _bubble->setMinimumWidth(56);
-    _text = new QLabel(_bubble);
+    _text = new servertext::CappedLabel(_bubble);
     _text->setObjectName(u"aiChatBubbleText"_s);
     _text->setWordWrap(true);
     _text->setTextFormat(Qt::PlainText);

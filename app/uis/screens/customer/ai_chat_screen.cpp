@@ -11,6 +11,7 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/navigator.h"
 #include "toolkit/progress_spinner.h"
+#include "toolkit/server_text.h"
 #include "toolkit/tap_widget.h"
 #include "uis/screens/customer/ai_chat_message_tile.h"
 #include "uis/theme/app_icons.h"
@@ -220,7 +221,7 @@ QWidget *AIChatScreen::_buildImagePreviewCard()
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(AppSpacing::md);
-    _thumbnail = new QLabel(content);
+    _thumbnail = new servertext::CappedLabel(content);
     _thumbnail->setObjectName(u"aiChatImageThumbnail"_s);
     _thumbnail->setFixedSize(attachmentThumbnailSize, attachmentThumbnailSize);
     _thumbnail->setAlignment(Qt::AlignCenter);

@@ -14,6 +14,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "toolkit/segmented_control.h"
+#include "toolkit/server_text.h"
 #include "toolkit/tap_widget.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
@@ -26,6 +27,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/constants/route_names.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
@@ -44,7 +46,7 @@ namespace {
 
 QString addressLine(const AddressModel &address)
 {
-    return QStringList { address.city, address.district, address.street }.join(u", "_s);
+    return BidiControls::joined({ address.city, address.district, address.street }, u", "_s);
 }
 
 // A label and a value at the two ends of one row, 4 above and below; the emphasised
@@ -89,10 +91,12 @@ public:
         texts->setSpacing(2);
         QLabel *title
             = ThemedLabel::create(TextRole::bodyLarge, u"checkoutAddressOptionTitle"_s, this, Tone::text);
-        title->setText(address.label);
+        servertext::setLine(title, address.label);
         QLabel *subtitle
             = ThemedLabel::create(TextRole::bodySmall, u"checkoutAddressOptionLine"_s, this, Tone::muted);
-        subtitle->setText(addressLine(address));
+        servertext::setLine(subtitle, addressLine(address));
+        for (QLabel *label : { title, subtitle })
+            ThemedLabel::alignToStart(label, layoutDirection());
         texts->addWidget(title);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
@@ -388,10 +392,10 @@ void CheckoutScreen::rebuild()
     _addressesFailedText->setText(texts.t(u"checkout_addresses_failed"_s));
     _addressesRetry->setText(texts.t(u"retry"_s));
     if (shown) {
-        _addressLabel->setText(shown->label);
-        _addressLines->setText(addressLine(*shown));
+        servertext::setLine(_addressLabel, shown->label);
+        servertext::setLine(_addressLines, addressLine(*shown));
         _addressNotes->setVisible(!shown->deliveryNotes.isEmpty());
-        _addressNotes->setText(shown->deliveryNotes);
+        servertext::setFull(_addressNotes, shown->deliveryNotes);
         for (QLabel *label : { _addressLabel, _addressLines, _addressNotes })
             ThemedLabel::alignToStart(label, layoutDirection());
     }

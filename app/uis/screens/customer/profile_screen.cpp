@@ -551,7 +551,7 @@ QCoro::Task<> ProfileScreen::_deleteAddress(AddressModel address)
     // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     Dialog::ConfirmOptions question;
     question.title = l10n.t(u"delete_address"_s);
-    question.message = l10n.t(u"remove_confirm"_s) + u" \""_s + address.label + u"\"?"_s;
+    question.message = l10n.t(u"remove_confirm"_s) + u" \""_s + servertext::line(address.label) + u"\"?"_s;
     question.yesText = l10n.t(u"delete"_s);
     question.noText = l10n.t(u"cancel"_s);
     question.destructive = true;

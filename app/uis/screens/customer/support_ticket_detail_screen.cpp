@@ -124,7 +124,7 @@ public:
         _sender->setVisible(!message.senderName.isEmpty());
         column->addWidget(_sender);
         _text = ThemedLabel::create(TextRole::bodyMedium, u"ticketMessageText"_s, content, ink);
-        _text->setText(servertext::full(message.message));
+        servertext::setFull(_text, message.message);
         _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         _text->setVisible(!message.message.isEmpty());
         column->addWidget(_text);

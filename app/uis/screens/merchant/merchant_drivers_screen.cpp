@@ -8,12 +8,13 @@
 #include "toolkit/guarded_action.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
+#include "toolkit/server_text.h"
 #include "toolkit/tab_bar.h"
 #include "uis/screens/merchant/merchant_driver_applications_tab.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
-#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/theme/button_ink.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/page_states.h"
@@ -55,7 +56,7 @@ QWidget *driverCard(const MerchantAssignableDriverSummary &driver, const AppLoca
     name->setFont(bold);
     middle->addWidget(name);
     middle->addWidget(line(TextRole::bodyMedium, u"driverLine"_s, content, Tone::muted,
-                           driver.vehicleType + u" • "_s + ltr(driver.phone)));
+                           servertext::line(driver.vehicleType) + u" • "_s + ltr(driver.phone)));
     if (!driver.serviceArea.isEmpty())
         middle->addWidget(line(TextRole::bodySmall, u"driverArea"_s, content, Tone::muted,
                                texts.t(u"admin_service_area"_s) + u": "_s + driver.serviceArea));

@@ -3,11 +3,13 @@
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/modal_overlay.h"
+#include "toolkit/server_text.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/whole_number.h"
 #include "utils/localization/app_localizations.h"
 
@@ -27,14 +29,9 @@ AssignDriverSheet::AssignDriverSheet(QList<MerchantAssignableDriverSummary> driv
 
 QString AssignDriverSheet::detailsLine(const MerchantAssignableDriverSummary &driver)
 {
-    QStringList parts;
-    if (!driver.vehicleType.isEmpty())
-        parts.append(driver.vehicleType);
-    if (!driver.phone.isEmpty())
-        parts.append(ThemedLabel::isolatedLtr(driver.phone));
-    if (!driver.serviceArea.isEmpty())
-        parts.append(driver.serviceArea);
-    return parts.join(u" • "_s);
+    return BidiControls::joined({ servertext::line(driver.vehicleType), servertext::line(driver.phone),
+                                  servertext::line(driver.serviceArea) },
+                                u" • "_s);
 }
 
 bool AssignDriverSheet::isAssignable(const QString &status)

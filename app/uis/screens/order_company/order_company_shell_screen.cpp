@@ -7,19 +7,21 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "toolkit/server_text.h"
 #include "uis/screens/order_company/assign_driver_sheet.h"
 #include "uis/screens/order_company/create_driver_sheet.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
-#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/theme/button_ink.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/constants/dark_mode.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -112,14 +114,15 @@ public:
                         + u"\u2069"_s);
         const QString address = shipment.addressSummary();
         _address->setVisible(!address.isEmpty());
-        _address->setText(texts.t(u"address"_s) + u": "_s + address);
+        _address->setText(texts.t(u"address"_s) + u": "_s + servertext::full(address));
         _payment->setText(texts.paymentMethodLabel(shipment.paymentMethod));
         _payment->setVisible(!_payment->text().isEmpty());
         _items->setText(texts.t(u"items"_s) + u": "_s + QString::number(shipment.itemCount));
         _fee->setText(MoneyFormatter::formatIqd(shipment.driverFeeMinor, texts.locale()));
         const bool hasDriver = !shipment.driverName.isEmpty();
-        _driver->setText(texts.t(u"assigned_driver"_s) + u": "_s
-                         + (hasDriver ? shipment.driverName : texts.t(u"admin_unassigned"_s)));
+        _driver->setText(
+            texts.t(u"assigned_driver"_s) + u": "_s
+            + (hasDriver ? servertext::line(shipment.driverName) : texts.t(u"admin_unassigned"_s)));
         _assign->setText(texts.t(hasDriver ? u"reassign_driver"_s : u"assign_driver"_s));
         _assign->setIcon(AppIcons::icon(u"person_add"_s, toneColor(Tone::accent)));
         // A finished shipment takes no driver any more.

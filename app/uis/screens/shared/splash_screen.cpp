@@ -2,12 +2,13 @@
 
 #include "providers/theme_provider.h"
 #include "toolkit/progress_spinner.h"
-#include "utils/constants/dark_mode.h"
-#include "utils/localization/app_localizations.h"
+#include "toolkit/server_text.h"
 #include "uis/theme/app_images.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/constants/dark_mode.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -79,13 +80,13 @@ void SplashScreen::build()
     column->addWidget(new LogoTile(this), 0, Qt::AlignHCenter);
     column->addSpacing(24);
 
-    _name = new QLabel(this);
+    _name = new servertext::CappedLabel(this);
     _name->setObjectName(QStringLiteral("splashName"));
     _name->setAlignment(Qt::AlignCenter);
     column->addWidget(_name);
     column->addSpacing(12);
 
-    _tagline = new QLabel(this);
+    _tagline = new servertext::CappedLabel(this);
     _tagline->setObjectName(QStringLiteral("splashTagline"));
     _tagline->setAlignment(Qt::AlignCenter);
     _tagline->setWordWrap(true);

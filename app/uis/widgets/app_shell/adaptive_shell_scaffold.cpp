@@ -332,7 +332,7 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _back->setProperty("navigatesBack", true);
     _headerRow->addWidget(_back);
     _headerRow->addSpacing(12);
-    _wideTitle = new QLabel;
+    _wideTitle = new servertext::CappedLabel;
     _wideTitle->setObjectName(QStringLiteral("shellTitle"));
     _wideTitle->setFont(AppTheme::textStyle(TextRole::headlineSmall).font);
     _wideTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -362,7 +362,7 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     connect(_narrowBack, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
     _narrowBack->setProperty("navigatesBack", true);
     _appBarRow->addWidget(_narrowBack);
-    _narrowTitle = new QLabel;
+    _narrowTitle = new servertext::CappedLabel;
     _narrowTitle->setObjectName(QStringLiteral("shellTitle"));
     _narrowTitle->setFont(AppTheme::textStyle(TextRole::titleLarge).font);
     _narrowTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

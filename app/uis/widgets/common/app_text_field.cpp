@@ -1,5 +1,6 @@
 #include "uis/widgets/common/app_text_field.h"
 
+#include "toolkit/server_text.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/tone_icon.h"
@@ -121,7 +122,7 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         _options.suffix->setParent(this);
         _row->addWidget(_options.suffix, 0, Qt::AlignVCenter);
     }
-    _error = new QLabel(this);
+    _error = new servertext::CappedLabel(this);
     _error->setObjectName(QStringLiteral("appTextFieldError"));
     _error->setWordWrap(true);
     _error->setTextFormat(Qt::PlainText);

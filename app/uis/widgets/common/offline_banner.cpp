@@ -1,9 +1,10 @@
 #include "uis/widgets/common/offline_banner.h"
 
 #include "toolkit/motion.h"
+#include "toolkit/server_text.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/common_icons.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,14 +23,14 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
     row->setContentsMargins(24, 12, 24, 12);
     row->setSpacing(0);
 
-    auto *icon = new QLabel;
+    auto *icon = new servertext::CappedLabel;
     const QColor ink = AppPalette::current().onStatus;
     icon->setPixmap(CommonIcons::noConnection(ink, 18).pixmap(18, 18));
     icon->setFixedSize(18, 18);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addSpacing(12);
 
-    _message = new QLabel;
+    _message = new servertext::CappedLabel;
     _message->setObjectName(QStringLiteral("offlineBannerMessage"));
     _message->setWordWrap(true);
     QFont messageFont = _message->font();

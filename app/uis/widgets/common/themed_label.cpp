@@ -1,6 +1,7 @@
 #include "uis/widgets/common/themed_label.h"
 
 #include "toolkit/server_text.h"
+#include "utils/helpers/bidi_controls.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -135,7 +136,9 @@ void alignAllToStart(QWidget *root)
 
 QString isolatedLtr(const QString &text)
 {
-    return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
+    // A closing mark inside the text must not end this isolate early, nor an override
+    // in it outlast it.
+    return text.isEmpty() ? text : QChar(0x2066) + BidiControls::closed(text) + QChar(0x2069);
 }
 
 } // namespace ThemedLabel

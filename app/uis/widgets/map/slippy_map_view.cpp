@@ -1,5 +1,6 @@
 #include "uis/widgets/map/slippy_map_view.h"
 
+#include "toolkit/server_text.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -112,7 +113,8 @@ SlippyMapView::SlippyMapView(MapTileLoader &tiles, QWidget *parent)
     }();
     Q_UNUSED(accessibleInstalled);
 
-    _attribution = new QLabel(MapConfig::attribution(), this);
+    _attribution = new servertext::CappedLabel(this);
+    _attribution->setText(MapConfig::attribution());
     _attribution->setObjectName(QStringLiteral("slippyMapAttribution"));
     QFont font = _attribution->font();
     font.setUnderline(true);

@@ -2,6 +2,7 @@
 
 #include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "support_app/reading_order.h"
 #include "toolkit/record_list.h"
 
 #include <QAction>
@@ -337,6 +338,43 @@ private Q_SLOTS:
         QCOMPARE(visible(card, u"adminDriverCardUnban"_s), banned);
         if (extra.value("status").toString() == u"on_leave"_s)
             QCOMPARE(testsupport::findChild<Pill>(card, u"adminDriverCardStatus"_s)->text(), u"on leave"_s);
+    }
+
+    // A vehicle and plate typed with a direction control in it: the service area after it
+    // on the card's line stands where it would without the control.
+    void vehicleKeepsItsDirectionControlsToItself_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("vehicle");
+        QTest::addColumn<QString>("area");
+        QTest::newRow("right-to-left override in a plate")
+            << u"en"_s << u"Kia 12-345\u202E"_s << u"Karrada East"_s;
+        QTest::newRow("right-to-left embedding in a plate")
+            << u"en"_s << u"Kia \u202B12-345"_s << u"Karrada East"_s;
+        QTest::newRow("left-to-right override in an Arabic plate")
+            << u"ar"_s << u"كيا ١٢٣\u202D"_s << u"الكرادة الشرقية"_s;
+        QTest::newRow("left-to-right isolate in an Arabic plate")
+            << u"ar"_s << u"كيا \u2066١٢٣"_s << u"Karrada East"_s;
+    }
+
+    void vehicleKeepsItsDirectionControlsToItself()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, vehicle);
+        QFETCH(QString, area);
+        Logistics f(locale);
+        QVERIFY(f.open([&] {
+            f.backend().on(
+                u"GET"_s, driversPath,
+                Reply::json(array({ with(driver(u"d1"_s, u"u1"_s, u"Karwan"_s),
+                                         { { "vehicle_type", vehicle }, { "service_area", area } }) })));
+        }));
+        f.tab(AdminLogisticsScreen::driversTab);
+        auto *line
+            = testsupport::findChild<QLabel>(f.card(u"adminDriversList"_s), u"adminDriverCardVehicle"_s);
+        QVERIFY(line->text().endsWith(area));
+        const qreal shift = testsupport::shiftOutside(line, vehicle);
+        QVERIFY2(shift < 0.5, qPrintable(u"moved by %1 px: %2"_s.arg(shift).arg(line->text())));
     }
 
     // Ban, unban and delete ask first; "cancel" sends nothing; a failure says which.

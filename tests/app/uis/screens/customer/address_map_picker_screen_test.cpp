@@ -185,6 +185,44 @@ private Q_SLOTS:
         QCOMPARE(chosen->area, text(area));
     }
 
+    // A place name from the geocoder is laid out as a paragraph of its own direction, and
+    // a direction control it leaves open is closed at its end.
+    void placeNamesKeepTheirDirectionControlsToThemselves_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("district");
+        QTest::addColumn<QString>("shownCity");
+        QTest::addColumn<QString>("shownDistrict");
+        QTest::addColumn<int>("cityDirection");
+        QTest::newRow("Latin names, overrides, Arabic page")
+            << u"ar"_s << u"Baghdad\u202E"_s << u"\u202BKarrada"_s << u"Baghdad\u202E\u202C"_s
+            << u"\u202BKarrada\u202C"_s << int(Qt::LeftToRight);
+        QTest::newRow("Arabic names, left-to-right controls, English page")
+            << u"en"_s << u"بغداد\u202D"_s << u"\u2066الكرادة"_s << u"بغداد\u202D\u202C"_s
+            << u"\u2066الكرادة\u2069"_s << int(Qt::RightToLeft);
+    }
+
+    void placeNamesKeepTheirDirectionControlsToThemselves()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, city);
+        QFETCH(QString, district);
+        QFETCH(QString, shownCity);
+        QFETCH(QString, shownDistrict);
+        QFETCH(int, cityDirection);
+        PickerApp f(locale);
+        f.backend().on(u"GET"_s, reversePath,
+                       Reply::json(names({ { "city", city }, { "district", district } })));
+        f.open(u"33.30"_s, u"44.42"_s);
+        QVERIFY(waitUntil([&] { return f.lookUps() == 1 && f.settled(); }));
+        f.harness.settle();
+        QCOMPARE(f.shownCity(), shownCity);
+        QCOMPARE(f.shownArea(), shownDistrict);
+        auto *cityLabel = testsupport::findChild<QLabel>(f.picker, u"addressMapPickerCity"_s);
+        QCOMPARE(int(cityLabel->layoutDirection()), cityDirection);
+    }
+
     void tapWhileLocatingAtStartKeepsTheTap()
     {
         PickerApp f;

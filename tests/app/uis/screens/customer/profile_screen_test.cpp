@@ -3,6 +3,7 @@
 #include "providers/merchant_provider.h"
 #include "providers/notifications_provider.h"
 #include "support/test_registry.h"
+#include "support_app/reading_order.h"
 #include "toolkit/navigator.h"
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/shared/driver_application_screen.h"
@@ -308,6 +309,37 @@ private Q_SLOTS:
         QCOMPARE(labelText(screen, u"addressSummary1"_s), u"Baghdad, Karrada, Street 62"_s);
         QCOMPARE(labelText(screen, u"addressLandmark1"_s), f.t(u"landmark"_s) + u": Near the bridge"_s);
         QVERIFY(testsupport::findChild<QLabel>(screen, u"addressNotes1"_s)->font().italic());
+    }
+
+    // A direction control typed into one part of an address ends with that part: the
+    // parts after it stand where they would without it.
+    void directionControlStaysInItsPart_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QJsonObject>("parts");
+        QTest::addColumn<QString>("district");
+        const QJsonObject latin { { "city", "Baghdad" }, { "street", "Street 62" }, { "building", "14" } };
+        const QJsonObject arabic { { "city", "بغداد" }, { "street", "شارع الرشيد" }, { "building", "١٤" } };
+        QTest::newRow("right-to-left override") << u"en"_s << latin << u"Karrada\u202E"_s;
+        QTest::newRow("left-to-right override") << u"ar"_s << arabic << u"الكرادة\u202D"_s;
+        QTest::newRow("right-to-left embedding") << u"en"_s << latin << u"Karrada\u202B"_s;
+        QTest::newRow("left-to-right embedding") << u"ar"_s << arabic << u"الكرادة\u202A"_s;
+        QTest::newRow("left-to-right isolate") << u"ar"_s << arabic << u"الكرادة\u2066"_s;
+        QTest::newRow("right-to-left isolate") << u"en"_s << latin << u"Karrada\u2067"_s;
+        QTest::newRow("first-strong isolate") << u"en"_s << latin << u"\u2068الكرادة"_s;
+    }
+
+    void directionControlStaysInItsPart()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QJsonObject, parts);
+        QFETCH(QString, district);
+        parts.insert(u"district"_s, district);
+        AccountApp f(u"customer"_s, locale, { address(u"a-1"_s, u"Home"_s, parts) });
+        ProfileScreen *screen = f.openProfile();
+        auto *summary = testsupport::findChild<QLabel>(screen, u"addressSummary0"_s);
+        const qreal shift = testsupport::shiftOutside(summary, district);
+        QVERIFY2(shift < 0.5, qPrintable(u"moved by %1 px: %2"_s.arg(shift).arg(summary->text())));
     }
 
     void emptyAddressBook()

@@ -118,6 +118,42 @@ private Q_SLOTS:
         QCOMPARE(f.backend().requestCount(u"GET"_s, ticketPath(u"t1"_s)), 1);
     }
 
+    // A reply is laid out as a paragraph of its own direction, whatever the page's, and
+    // a direction control it leaves open is closed at its end.
+    void replyKeepsItsDirectionControlsToItself_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("Latin reply, right-to-left override, Arabic page")
+            << u"ar"_s << u"Sent \u202Eagain"_s << u"Sent \u202Eagain\u202C"_s << int(Qt::LeftToRight);
+        QTest::newRow("Arabic reply, left-to-right override, English page")
+            << u"en"_s << u"أرسلناه \u202Dمرة"_s << u"أرسلناه \u202Dمرة\u202C"_s << int(Qt::RightToLeft);
+        QTest::newRow("Latin reply, isolate left open, Arabic page")
+            << u"ar"_s << u"Sent \u2067again"_s << u"Sent \u2067again\u2069"_s << int(Qt::LeftToRight);
+    }
+
+    void replyKeepsItsDirectionControlsToItself()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, reply);
+        QFETCH(QString, shown);
+        QFETCH(int, direction);
+        Detail f(u"customer"_s, locale);
+        f.backend().on(
+            u"GET"_s, ticketPath(u"t1"_s),
+            Reply::json(
+                ticket(u"t1"_s, { { "messages", QJsonArray { ticketMessage(u"Sara"_s, reply, false) } } })));
+        f.begin(u"t1"_s);
+        QVERIFY(waitUntil([&] { return f.loaded(); }));
+        const QList<QWidget *> bubbles = f.bubbles();
+        QCOMPARE(bubbles.size(), 1);
+        auto *text = testsupport::findChild<QLabel>(bubbles.at(0), u"ticketMessageText"_s);
+        QCOMPARE(text->text(), shown);
+        QCOMPARE(int(text->layoutDirection()), direction);
+    }
+
     void pillsAndLabels_data()
     {
         QTest::addColumn<QJsonObject>("fields");

@@ -296,6 +296,26 @@ private Q_SLOTS:
         QCOMPARE(label->text().size(), servertext::fullLength);
     }
 
+    // A number or code kept left to right keeps its own direction controls inside: a
+    // closing mark in it cannot end the isolate early, an override in it ends with it.
+    void isolatedTextKeepsItsControlsInside_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain number") << u"+9647701234567"_s << u"\u2066+9647701234567\u2069"_s;
+        QTest::newRow("override left open") << u"+964\u202E770"_s << u"\u2066+964\u202E770\u202C\u2069"_s;
+        QTest::newRow("isolate end of its own, then an override")
+            << u"12\u2069\u202E34"_s << u"\u206612\u202E34\u202C\u2069"_s;
+        QTest::newRow("empty stays empty") << QString() << QString();
+    }
+
+    void isolatedTextKeepsItsControlsInside()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(ThemedLabel::isolatedLtr(text), shown);
+    }
+
     void cardWithoutTapDoesNotReact()
     {
         AppCard card(new QLabel(QStringLiteral("plain")));

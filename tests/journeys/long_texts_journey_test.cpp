@@ -1,0 +1,286 @@
+// Every screen of every role on a server whose texts run past what a label shows: the
+// demo backend's seed with every free text of every record made twelve thousand
+// characters long, and the name or title of the first record of the collections people
+// browse five million. Each workspace section and each page of the route table is built
+// and painted, and no label holds, and no control reads out, more than the longest text
+// a label shows.
+#include "journey_harness.h"
+#include "route_walks.h"
+#include "support/test_registry.h"
+#include "toolkit/navigator.h"
+#include "toolkit/not_found_page.h"
+#include "toolkit/server_text.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace journeys;
+using namespace journeys::routewalk;
+using namespace Qt::StringLiterals;
+using testsupport::waitUntil;
+
+namespace long_texts_journey {
+
+constexpr qsizetype kLongestText = 5'000'000;
+constexpr qsizetype kLongText = 12'000;
+
+// The collections whose first record gets a name or title of kLongestText characters.
+const QStringList hugeCollections { u"products"_s,  u"stores"_s,          u"users"_s,        u"orders"_s,
+                                    u"shipments"_s, u"support_tickets"_s, u"notifications"_s };
+
+// The free texts of the records (names, titles, notes, addresses), the first of them
+// found in a record being its name or title; codes, ids, dates and addresses of pictures
+// are left as they are.
+const QStringList &freeTextKeys()
+{
+    static const QStringList keys {
+        u"title"_s,
+        u"name"_s,
+        u"full_name"_s,
+        u"label"_s,
+        u"message"_s,
+        u"body"_s,
+        u"text"_s,
+        u"description"_s,
+        u"comment"_s,
+        u"notes"_s,
+        u"note"_s,
+        u"details"_s,
+        u"applicant_name"_s,
+        u"customer_name"_s,
+        u"merchant_name"_s,
+        u"driver_name"_s,
+        u"sender_name"_s,
+        u"actor_name"_s,
+        u"receiver_name"_s,
+        u"legal_name"_s,
+        u"bank_name"_s,
+        u"account_holder_name"_s,
+        u"order_company_name"_s,
+        u"preferred_merchant_name"_s,
+        u"processed_by_name"_s,
+        u"item_title"_s,
+        u"title_snapshot"_s,
+        u"title_ar"_s,
+        u"title_en"_s,
+        u"title_ku"_s,
+        u"name_ar"_s,
+        u"name_en"_s,
+        u"name_ku"_s,
+        u"description_ar"_s,
+        u"description_en"_s,
+        u"description_ku"_s,
+        u"store_name_ar"_s,
+        u"store_name_en"_s,
+        u"store_name_ku"_s,
+        u"city"_s,
+        u"district"_s,
+        u"street"_s,
+        u"building"_s,
+        u"landmark"_s,
+        u"delivery_notes"_s,
+        u"service_area"_s,
+        u"vehicle_type"_s,
+        u"vehicle_plate_number"_s,
+        u"option_summary"_s,
+        u"review_comment"_s,
+        u"review_notes"_s,
+        u"response_notes"_s,
+        u"admin_note"_s,
+        u"admin_decision_notes"_s,
+        u"merchant_decision_notes"_s,
+        u"experience_notes"_s,
+        u"failed_reason"_s,
+        u"cod_admin_note"_s,
+        u"alt_text"_s,
+    };
+    return keys;
+}
+
+// `text` followed by words of filler, `length` characters in all.
+QString lengthened(const QString &text, qsizetype length)
+{
+    QString out = text.isEmpty() ? u"Long"_s : text;
+    out.reserve(length);
+    const QString filler = u" and so on"_s;
+    while (out.size() + filler.size() <= length)
+        out += filler;
+    out += QString(length - out.size(), u'.');
+    return out;
+}
+
+QJsonObject lengthenedRecord(QJsonObject record, bool huge)
+{
+    bool first = true;
+    for (const QString &key : freeTextKeys()) {
+        const QJsonValue value = record.value(key);
+        if (!value.isString())
+            continue;
+        record.insert(key, lengthened(value.toString(), first && huge ? kLongestText : kLongText));
+        first = false;
+    }
+    return record;
+}
+
+// The demo backend's seed into `folder`, every record lengthened.
+bool writeLongSeed(const QString &folder)
+{
+    const QDir seed(qEnvironmentVariable("KESTOVA_DEMO_SEED"));
+    const QStringList files = seed.entryList({ u"*.json"_s }, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return false;
+    QSet<QString> madeHuge;
+    for (const QString &name : files) {
+        QFile in(seed.filePath(name));
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QJsonObject document = QJsonDocument::fromJson(in.readAll()).object();
+        for (auto it = document.begin(); it != document.end(); ++it) {
+            if (!it.value().isArray())
+                continue;
+            QJsonArray records = it.value().toArray();
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                if (!records.at(i).isObject())
+                    continue;
+                const bool huge
+                    = i == 0 && hugeCollections.contains(it.key()) && !madeHuge.contains(it.key());
+                if (huge)
+                    madeHuge.insert(it.key());
+                records.replace(i, lengthenedRecord(records.at(i).toObject(), huge));
+            }
+            it.value() = records;
+        }
+        QFile out(QDir(folder).filePath(name));
+        if (!out.open(QIODevice::WriteOnly)
+            || out.write(QJsonDocument(document).toJson(QJsonDocument::Compact)) < 0)
+            return false;
+    }
+    return true;
+}
+
+// The longest text a label may hold: a full text cut, with the marks that close the
+// direction controls it left open.
+constexpr qsizetype kLabelRoom = servertext::fullLength + 16;
+
+struct ShownTexts
+{
+    QStringList problems;
+    bool sawCutText = false;
+};
+
+// Paints the window and reads every label and every accessible name under it.
+void checkShown(JourneyApp &app, const QString &where, ShownTexts &seen)
+{
+    testsupport::AppHarness &h = app.harness();
+    for (int pass = 0; pass < 2; ++pass) {
+        h.settle();
+        QTest::qWait(300);
+    }
+    QWidget *window = h.window();
+    const QImage painted = window->grab().toImage();
+    if (painted.isNull())
+        seen.problems.append(where + u": the window did not paint"_s);
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *widget : widgets) {
+        // What is shown: a hidden label is neither laid out nor painted.
+        if (!widget->isVisible())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            const qsizetype size = label->text().size();
+            if (size > kLabelRoom)
+                seen.problems.append(
+                    u"%1: label %2 holds %3 characters"_s.arg(where, label->objectName()).arg(size));
+            if (size >= servertext::lineLength && label->text().contains(QChar(0x2026)))
+                seen.sawCutText = true;
+        }
+        if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget)) {
+            const qsizetype name = accessible->text(QAccessible::Name).size();
+            const qsizetype description = accessible->text(QAccessible::Description).size();
+            if (name > kLabelRoom || description > kLabelRoom)
+                seen.problems.append(u"%1: %2 reads out %3 characters"_s.arg(where, widget->objectName())
+                                         .arg(qMax(name, description)));
+        }
+    }
+}
+
+} // namespace long_texts_journey
+
+using namespace long_texts_journey;
+
+class LongTextsJourneyTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyScreenCutsLongTexts_data()
+    {
+        QTest::addColumn<int>("role");
+        const char *roles[] = { "customer", "merchant", "order company", "driver", "admin" };
+        for (int role = 0; role < 5; ++role)
+            QTest::newRow(roles[role]) << role;
+    }
+
+    void everyScreenCutsLongTexts()
+    {
+        QFETCH(int, role);
+        const demoaccounts::Account *accounts[]
+            = { &demoaccounts::customer, &demoaccounts::merchant, &demoaccounts::orderCompany,
+                &demoaccounts::driver, &demoaccounts::admin };
+        const demoaccounts::Account &account = *accounts[role];
+        QTemporaryDir seed;
+        QVERIFY(seed.isValid());
+        QVERIFY2(writeLongSeed(seed.path()),
+                 "the demo seed (KESTOVA_DEMO_SEED) could not be read or written");
+        JourneyApp app({ 1280, 800 }, { u"--seed"_s, seed.path() });
+        QVERIFY2(app.isReady(), app.error().constData());
+        app.setLanguage(u"en"_s);
+        QVERIFY(app.signIn(account));
+        testsupport::AppHarness &h = app.harness();
+        QWidget *window = h.window();
+        QVERIFY(waitUntil([&] { return testsupport::hasChild<QWidget>(window, u"shellDestination0"_s); },
+                          std::chrono::seconds(15)));
+
+        ShownTexts seen;
+        // The workspace, section by section.
+        for (int i = 0;; ++i) {
+            QWidget *destination = nullptr;
+            for (QWidget *candidate : window->findChildren<QWidget *>(u"shellDestination%1"_s.arg(i))) {
+                if (candidate->isVisible())
+                    destination = candidate;
+            }
+            if (!destination)
+                break;
+            testsupport::click(destination);
+            checkShown(app, u"section %1"_s.arg(i), seen);
+        }
+        // The pages this role reaches.
+        const QUrl base = app.backend().baseUrl();
+        const QString token = backendToken(base, account);
+        const QHash<QString, RouteWalk> walks = routeWalks();
+        for (const QString &route : h.navigator().routes().names()) {
+            const RouteWalk walk = walks.value(route);
+            if (walk.skip || walk.account != &account)
+                continue;
+            h.navigator().pushNamed(route, walk.argument(base, token));
+            QVERIFY2(!qobject_cast<NotFoundPage *>(h.navigator().currentPage()), qPrintable(route));
+            checkShown(app, route, seen);
+            h.navigator().popUntilFirst();
+            h.settle();
+        }
+        QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems.join(u'\n')));
+        // The long texts reached the screens (and were cut there).
+        QVERIFY(seen.sawCutText);
+    }
+};
+
+KESTOVA_TEST(LongTextsJourneyTest)
+#include "long_texts_journey_test.moc"
