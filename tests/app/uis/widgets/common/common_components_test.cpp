@@ -30,6 +30,8 @@
 using testsupport::click;
 using testsupport::typeText;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString longText = QStringLiteral(
