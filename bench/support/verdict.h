@@ -71,8 +71,9 @@ public:
         }
         for (const Figure &figure : _figures) {
             const char *outcome = "OK";
+            // A value may be below zero (a heap that shrank); a yardstick may not.
             const bool measurable = figure.why.empty() && std::isfinite(figure.value)
-                && std::isfinite(figure.yardstick) && figure.yardstick > 0 && figure.value >= 0;
+                && std::isfinite(figure.yardstick) && figure.yardstick > 0;
             if (!measurable) {
                 const std::string why = figure.why.empty() ? "no yardstick" : figure.why;
                 std::printf("verdict: %s | %s | - | - | - | - | FAILED (%s)\n", _program.c_str(),
