@@ -4,12 +4,19 @@
 // last answer of the load); from the moment that last answer is sent to the page painted
 // with 200 merchants and 500 orders held. Budget: one frame (16 ms).
 //
+// logisticsFirstPaint: the logistics section opened, its lists (300 drivers, 200
+// shipments) answered at once by the loopback backend: from the click on the section to
+// its shipments painted. Budget: one frame (16 ms) beside the four round trips.
+//
 // recipientSearchKeystroke: the broadcast composer holds 10,000 customers (and a few
 // hundred merchants, drivers and companies) loaded before timing starts; one key typed
 // into the recipient search, to the matches shown in their floating list and the window
 // painted. The network takes no part. Budget: 16 ms per key.
+//
+// The yardstick of both: a repaint of the same window, nothing changed, in the same loop.
 #include "providers/admin_provider.h"
 #include "support/wait_until.h"
+#include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/autocomplete_field.h"
 #include "toolkit/navigator.h"
@@ -34,6 +41,26 @@ using testsupport::AppHarness;
 using testsupport::Reply;
 
 namespace {
+
+bench::Verdicts &verdicts()
+{
+    static bench::Verdicts all("admin_bench");
+    return all;
+}
+
+double msSince(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// A repaint of the window as it stands.
+double repaintMs(QWidget *window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    window->repaint();
+    return msSince(clock);
+}
 
 const QStringList lists { u"admin/customers/"_s,
                           u"admin/merchants/"_s,
@@ -92,6 +119,27 @@ QJsonArray orders(int count)
     return list;
 }
 
+QJsonArray shipments(int count)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(QJsonObject { { "id", u"s-%1"_s.arg(i) },
+                                  { "tracking_code", u"KST-%1"_s.arg(100000 + i) },
+                                  { "current_status", i % 9 == 0 ? "failed" : "assigned" },
+                                  { "failed_reason", i % 9 == 0 ? "Customer did not answer" : "" },
+                                  { "merchant_name", u"Store %1"_s.arg(i % 40) },
+                                  { "merchant_phone_number", "+9647701234567" },
+                                  { "customer_name", u"Customer %1"_s.arg(i) },
+                                  { "customer_phone_number", "+9647707654321" },
+                                  { "driver_name", u"Driver %1"_s.arg(i % 30) },
+                                  { "grand_total_minor", 25000 + i },
+                                  { "delivery_fee_minor", 3000 },
+                                  { "payment_method", "cash_on_delivery" },
+                                  { "cod_collection_status", i % 4 == 0 ? "collected" : "pending" },
+                                  { "created_at", "2026-12-01T10:00:00Z" } });
+    return list;
+}
+
 QJsonArray others(const char *kind, int count)
 {
     QJsonArray list;
@@ -115,7 +163,7 @@ struct Console
 {
     AppHarness harness { AppHarness::Options { .windowSize = { 1280, 900 } } };
 
-    explicit Console(int customerCount)
+    explicit Console(int customerCount, int shipmentCount = 0)
     {
         harness.preferences().setValue(u"selected_locale"_s, u"en"_s);
         harness.signInAs(AppHarness::user(u"admin"_s));
@@ -127,6 +175,7 @@ struct Console
         backend.on(u"GET"_s, "admin/merchants/", Reply::json(merchants(200)));
         backend.on(u"GET"_s, "admin/orders/", Reply::json(orders(500)));
         backend.on(u"GET"_s, "admin/drivers/", Reply::json(others("driver", 300)));
+        backend.on(u"GET"_s, "admin/shipments/", Reply::json(shipments(shipmentCount)));
         backend.on(u"GET"_s, "admin/order-companies/", Reply::json(others("company", 50)));
         backend.on(u"GET"_s, "admin/dashboard/", Reply::json(QJsonObject { { "orders_total", 500 } }));
         backend.on(u"GET"_s, "admin/chat/rooms/", Reply::json(QJsonArray {}));
@@ -151,28 +200,101 @@ void dashboardFirstPaint(benchmark::State &state)
     Console console(100);
     AdminShellScreen *shell = console.shell();
     auto &backend = console.harness.backend();
-    qint64 nanoseconds = 0;
-    int runs = 0;
+    std::vector<double> paints;
+    std::vector<double> repaints;
+    std::vector<double> answers;
     for (auto _ : state) {
         // Nothing held: the page waits in its loading state for the last answer.
         console.admin().reset();
         backend.hold(u"GET"_s, "admin/ad-campaigns/");
         shell->selectSection(AdminShellScreen::dashboardSection);
-        testsupport::waitUntil([&] { return backend.heldCount() == 1; }, std::chrono::seconds(30));
+        if (!testsupport::waitUntil([&] { return backend.heldCount() == 1; }, std::chrono::seconds(30))) {
+            state.SkipWithError("the dashboard did not ask for its lists");
+            break;
+        }
         console.harness.settle();
         auto *dashboard = shell->findChild<AdminDashboardScreen *>();
         QElapsedTimer clock;
         clock.start();
+        // Where the time goes: the answer taken (the holder no longer loading), then the page.
+        double answeredMs = -1;
+        const QMetaObject::Connection answered
+            = QObject::connect(&console.admin(), &ChangeNotifier::changed, dashboard, [&] {
+                  if (answeredMs < 0 && !console.admin().isLoading())
+                      answeredMs = msSince(clock);
+              });
         backend.stopHolding(u"GET"_s, "admin/ad-campaigns/");
-        while (!dashboard->page()->isVisible())
+        while (!dashboard->page()->isVisible() && clock.elapsed() < 30000)
             QCoreApplication::processEvents();
+        QObject::disconnect(answered);
+        answers.push_back(answeredMs);
+        if (!dashboard->page()->isVisible()) {
+            state.SkipWithError("the dashboard never showed its content");
+            break;
+        }
         console.harness.window()->repaint();
-        nanoseconds += clock.nsecsElapsed();
-        ++runs;
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        paints.push_back(msSince(clock));
+        state.SetIterationTime(paints.back() / 1e3);
+        repaints.push_back(repaintMs(console.harness.window()));
         console.idle();
     }
-    state.counters["first_paint_ms"] = double(nanoseconds) / 1e6 / double(qMax(1, runs));
+    if (state.error_occurred()) {
+        verdicts().fail("dashboard first paint", "the dashboard did not load (see the error)");
+        return;
+    }
+    state.counters["first_paint_ms"] = bench::percentile(paints, 0.5);
+    state.counters["answer_taken_ms"] = bench::percentile(answers, 0.5);
+    state.counters["repaint_ms"] = bench::percentile(repaints, 0.5);
+    verdicts().add("dashboard first paint, median", bench::percentile(paints, 0.5), "ms",
+                   bench::percentile(repaints, 0.5), "repaint of the same page",
+                   bench::Verdicts::Budget::valueAtMost, 16);
+}
+
+void logisticsFirstPaint(benchmark::State &state)
+{
+    Console console(100, 200);
+    AdminShellScreen *shell = console.shell();
+    std::vector<double> paints;
+    std::vector<double> repaints;
+    for (auto _ : state) {
+        // Another section first, so the logistics section is made and loads afresh; the
+        // section left is deleted before the clock starts.
+        shell->selectSection(AdminShellScreen::customersSection);
+        console.idle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        console.admin().reset();
+        QElapsedTimer clock;
+        clock.start();
+        shell->selectSection(AdminShellScreen::logisticsSection);
+        const auto shown = [&] {
+            auto *states = shell->findChild<PageStates *>(u"adminShipmentsStates"_s);
+            return states && states->state() == PageStates::State::content && states->isVisible();
+        };
+        while (!shown() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents();
+        if (!shown()) {
+            const auto *states = shell->findChild<PageStates *>(u"adminShipmentsStates"_s);
+            const std::string why = states ? "the shipments stayed in state "
+                    + std::to_string(int(states->state())) + (states->isVisible() ? ", shown" : ", hidden")
+                                           : std::string("the logistics section is not there");
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        console.harness.window()->repaint();
+        paints.push_back(msSince(clock));
+        state.SetIterationTime(paints.back() / 1e3);
+        repaints.push_back(repaintMs(console.harness.window()));
+        console.idle();
+    }
+    if (state.error_occurred()) {
+        verdicts().fail("logistics click to shipments", "the section did not load (see the error)");
+        return;
+    }
+    state.counters["first_paint_ms"] = bench::percentile(paints, 0.5);
+    state.counters["repaint_ms"] = bench::percentile(repaints, 0.5);
+    verdicts().add("logistics click to shipments painted, median", bench::percentile(paints, 0.5), "ms",
+                   bench::percentile(repaints, 0.5), "repaint of the same page",
+                   bench::Verdicts::Budget::valueAtMost, 16);
 }
 
 void recipientSearchKeystroke(benchmark::State &state)
@@ -192,8 +314,8 @@ void recipientSearchKeystroke(benchmark::State &state)
     const QStringList words { u"zainab 99"_s, u"+9647700001"_s, u"driver 2"_s, u"qqqq"_s, u"store 1"_s };
     qsizetype word = 0;
     qsizetype letter = 0;
-    qint64 nanoseconds = 0;
-    int keys = 0;
+    std::vector<double> keys;
+    std::vector<double> repaints;
     for (auto _ : state) {
         if (letter == words.at(word).size()) {
             edit->clear();
@@ -205,18 +327,25 @@ void recipientSearchKeystroke(benchmark::State &state)
         clock.start();
         QTest::keyClick(edit, ch.toLatin1());
         console.harness.window()->repaint();
-        const qint64 elapsed = clock.nsecsElapsed();
-        nanoseconds += elapsed;
-        ++keys;
-        state.SetIterationTime(double(elapsed) / 1e9);
+        keys.push_back(msSince(clock));
+        state.SetIterationTime(keys.back() / 1e3);
+        repaints.push_back(repaintMs(console.harness.window()));
     }
-    state.counters["key_to_matches_ms"] = double(nanoseconds) / 1e6 / double(qMax(1, keys));
+    state.counters["key_to_matches_ms"] = bench::percentile(keys, 0.5);
     state.counters["recipients"] = double(composer->recipients().size());
+    if (composer->recipients().size() < 10000) {
+        verdicts().fail("recipient search key", "the composer did not hold the recipients");
+        return;
+    }
+    verdicts().add("recipient search key to matches, p99", bench::percentile(keys, 0.99), "ms",
+                   bench::percentile(repaints, 0.99), "repaint of the same page, p99",
+                   bench::Verdicts::Budget::valueAtMost, 16);
 }
 
 } // namespace
 
 BENCHMARK(dashboardFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(logisticsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(recipientSearchKeystroke)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
@@ -231,5 +360,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return verdicts().finish();
 }

@@ -17,6 +17,7 @@
 #include "services/storage/secure_storage_service.h"
 #include "support/fake_backend.h"
 #include "support/run_sync.h"
+#include "support/verdict.h"
 
 #include <QApplication>
 #include <QCoroNetworkReply>
@@ -165,11 +166,14 @@ class SummaryReporter : public benchmark::ConsoleReporter
 public:
     std::map<std::string, double> rate; // items per second
     std::map<std::string, double> timePerIter; // seconds
+    bool failed = false;
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
+            if (run.error_occurred)
+                failed = true;
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
                 continue;
             const std::string name = run.run_name.function_name;
@@ -197,6 +201,9 @@ BENCHMARK(BM_ConcurrentGets)
 
 int main(int argc, char **argv)
 {
+    // No display is needed: without one, Qt would abort at the application's start.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Defaults that the command line may override.
     std::vector<char *> args(argv, argv + argc);
@@ -209,11 +216,14 @@ int main(int argc, char **argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
+    bench::Verdicts verdicts("api_client_bench");
     const double bare = reporter.rate["BM_BareManagerGet"];
     const double client = reporter.rate["BM_ApiClientGetList"];
-    if (bare > 0 && client > 0)
-        std::printf("\nApiClient/bare requests per second: %.0f / %.0f = %.2f (must stay >= 0.80)\n", client,
-                    bare, client / bare);
+    if (reporter.failed)
+        verdicts.fail("requests per second", "a benchmark stopped with an error");
+    else if (bare > 0 || client > 0)
+        verdicts.add("requests per second", client, "/s", bare, "bare QNetworkAccessManager",
+                     bench::Verdicts::Budget::ratioAtLeast, 0.8);
     const double minimal = reporter.rate["BM_BareManagerGetMinimalHeaders"];
     if (minimal > 0 && client > 0)
         std::printf("ApiClient/bare with only \"Accept\": %.0f / %.0f = %.2f\n", client, minimal,
@@ -237,5 +247,5 @@ int main(int argc, char **argv)
     std::printf("TCP connections the fake server accepted in the whole run: %d\n",
                 Bench::instance().backend.connectionCount());
     benchmark::Shutdown();
-    return 0;
+    return verdicts.finish();
 }

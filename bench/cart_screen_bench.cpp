@@ -6,6 +6,7 @@
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
+#include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/customer/cart_screen.h"
@@ -15,8 +16,8 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QToolButton>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -24,6 +25,12 @@ using namespace Qt::StringLiterals;
 using testsupport::Reply;
 
 namespace {
+
+bench::Verdicts &verdicts()
+{
+    static bench::Verdicts all("cart_screen_bench");
+    return all;
+}
 
 constexpr int kLines = 200;
 constexpr int kStores = 20;
@@ -88,43 +95,80 @@ void quantityChangeToRebuiltPage(benchmark::State &state)
             sinceAnswer.start();
         }
     });
+    const auto firstLine = [&]() -> QWidget * {
+        screen->list()->scrollToIndex(0);
+        return screen->list()->rowWidget(1);
+    };
     std::vector<double> times;
     std::vector<double> rebuilt;
-    int step = 0;
+    std::vector<double> repaints;
     for (auto _ : state) {
         answered = false;
-        // The first line's plus and minus in turn, as a customer taps them.
-        screen->list()->scrollToIndex(0);
+        // The first line's plus and minus in turn, as a customer taps them: plus at one
+        // (where minus is disabled), minus above.
         QCoreApplication::processEvents();
-        QWidget *row = screen->list()->rowWidget(1);
-        auto *button
-            = row->findChild<QToolButton *>(step++ % 2 == 0 ? u"cartLinePlus"_s : u"cartLineMinus"_s);
+        QWidget *row = firstLine();
+        auto *quantity = row ? row->findChild<QLabel *>(u"cartLineQuantity"_s) : nullptr;
+        auto *minus = row ? row->findChild<QToolButton *>(u"cartLineMinus"_s) : nullptr;
+        auto *plus = row ? row->findChild<QToolButton *>(u"cartLinePlus"_s) : nullptr;
+        if (!quantity || !minus || !plus) {
+            state.SkipWithError("the first line is not in sight");
+            break;
+        }
+        QToolButton *button = minus->isEnabled() ? minus : plus;
+        if (!button->isEnabled()) {
+            state.SkipWithError("the quantity buttons are disabled");
+            break;
+        }
+        const QString before = quantity->text();
         testsupport::click(button);
         // Turned by hand so that no polling interval counts: the clock starts at the answer.
         QElapsedTimer limit;
         limit.start();
         while (!answered && limit.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        // The rebuild runs on the next turns of the event loop; then the frame.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        if (!answered) {
+            state.SkipWithError("no answer to the quantity change within 10 s");
+            break;
+        }
+        // The rebuild runs on the next turns of the event loop: the clock runs until the
+        // line shows the new quantity with its buttons usable again, then the frame.
+        const auto bound = [&] {
+            QWidget *now = screen->list()->rowWidget(1);
+            auto *shown = now ? now->findChild<QLabel *>(u"cartLineQuantity"_s) : nullptr;
+            auto *again = now ? now->findChild<QToolButton *>(u"cartLinePlus"_s) : nullptr;
+            return shown && again && shown->text() != before && again->isEnabled();
+        };
+        while (!bound() && limit.elapsed() < 20000)
+            QCoreApplication::processEvents();
+        if (!bound()) {
+            state.SkipWithError("the line never showed the new quantity");
+            break;
+        }
         rebuilt.push_back(double(sinceAnswer.nsecsElapsed()) / 1e6);
         harness.window()->repaint();
         const double ms = double(sinceAnswer.nsecsElapsed()) / 1e6;
         times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
+        // The yardstick: a repaint of the same page, nothing changed.
+        QElapsedTimer repaint;
+        repaint.start();
+        harness.window()->repaint();
+        repaints.push_back(double(repaint.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    auto percentile
-        = [&](double p) { return times.at(std::min(times.size() - 1, size_t(p * double(times.size())))); };
-    state.counters["p50_ms"] = percentile(0.50);
-    state.counters["p99_ms"] = percentile(0.99);
-    state.counters["max_ms"] = times.back();
-    std::sort(rebuilt.begin(), rebuilt.end());
-    state.counters["rebuilt_p50_ms"] = rebuilt.at(rebuilt.size() / 2);
+    if (state.error_occurred()) {
+        verdicts().fail("quantity change to frame, p99", "a change did not complete (see the error)");
+        return;
+    }
+    state.counters["p50_ms"] = bench::percentile(times, 0.50);
+    state.counters["p99_ms"] = bench::percentile(times, 0.99);
+    state.counters["rebuilt_p50_ms"] = bench::percentile(rebuilt, 0.50);
+    state.counters["repaint_p50_ms"] = bench::percentile(repaints, 0.50);
     state.counters["lines"] = kLines;
-    state.counters["stores"] = kStores;
     state.counters["row_widgets"] = screen->list()->rowWidgetCount();
+    verdicts().add("quantity change to frame, p99", bench::percentile(times, 0.99), "ms",
+                   bench::percentile(repaints, 0.99), "repaint of the same page, p99",
+                   bench::Verdicts::Budget::valueAtMost, 16);
 }
 
 } // namespace
@@ -139,5 +183,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return verdicts().finish();
 }

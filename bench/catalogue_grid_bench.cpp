@@ -10,6 +10,7 @@
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
+#include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/chip.h"
 #include "toolkit/network_image_loader.h"
@@ -34,6 +35,12 @@ using namespace Qt::StringLiterals;
 using testsupport::Reply;
 
 namespace {
+
+bench::Verdicts &verdicts()
+{
+    static bench::Verdicts all("catalogue_grid_bench");
+    return all;
+}
 
 constexpr int kProducts = 1000;
 
@@ -150,6 +157,7 @@ void scrollCategoriesGrid(benchmark::State &state)
                                std::chrono::seconds(30));
     }
     std::vector<double> frames;
+    std::vector<double> repaints;
     int maxWidgets = 0;
     int maxRows = 0;
     for (auto _ : state) {
@@ -158,6 +166,11 @@ void scrollCategoriesGrid(benchmark::State &state)
         // 60 px a frame, as a steady wheel or trackpad scroll; pictures land meanwhile.
         for (int value = 0; value <= bar->maximum(); value += 60) {
             frames.push_back(frameMs(page, value));
+            // The yardstick: a repaint of the same window, scrolled nowhere.
+            QElapsedTimer repaint;
+            repaint.start();
+            page.harness.window()->repaint();
+            repaints.push_back(double(repaint.nsecsElapsed()) / 1e6);
             maxWidgets = std::max(maxWidgets, page.grid->rowWidgetCount());
             maxRows = std::max(maxRows, page.rowsInSight());
         }
@@ -172,6 +185,14 @@ void scrollCategoriesGrid(benchmark::State &state)
     state.counters["tiles_in_sight"] = maxRows;
     state.counters["tile_widgets"] = maxWidgets;
     state.counters["products"] = kProducts;
+    const std::string run = warm ? "decoded pictures" : "pictures arriving";
+    if (page.grid->count() != kProducts) {
+        verdicts().fail("scroll frame, p99, " + run, "the grid did not hold the products");
+        return;
+    }
+    verdicts().add("scroll frame, p99, " + run, bench::percentile(frames, 0.99), "ms",
+                   bench::percentile(repaints, 0.99), "repaint of the same window, p99",
+                   bench::Verdicts::Budget::valueAtMost, 16);
 }
 
 } // namespace
@@ -186,5 +207,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return verdicts().finish();
 }

@@ -19,6 +19,7 @@
 // event's type and receiver, to see what a long frame was.
 
 #include "support/demo_backend_process.h"
+#include "support/verdict.h"
 #include "toolkit/network_image.h"
 #include "toolkit/network_image_loader.h"
 
@@ -47,6 +48,15 @@
 #include <vector>
 
 namespace {
+
+// Why a load failed, for the verdict (a failed repetition is no figure).
+std::string imageBenchFailure;
+
+void imageBenchFailed(benchmark::State &state, const char *why)
+{
+    imageBenchFailure = why;
+    state.SkipWithError(why);
+}
 
 constexpr int kPictures = 100;
 constexpr int kSide = 150;
@@ -372,7 +382,7 @@ void BM_DecodedOnTheUiThread(benchmark::State &state)
 {
     Bench &bench = Bench::instance();
     if (!bench.ready)
-        return state.SkipWithError("the demo backend is not there");
+        return imageBenchFailed(state, "the demo backend is not there");
     for (auto _ : state) {
         QTemporaryDir disk;
         bench.uiThread.startOver(disk.path());
@@ -388,7 +398,7 @@ void BM_DecodedOnTheUiThread(benchmark::State &state)
         w.ticker->stop();
         timedApp()->stopRecording();
         if (!done)
-            return state.SkipWithError("the pictures did not arrive");
+            return imageBenchFailed(state, "the pictures did not arrive");
         report(state, *w.ticker);
     }
 }
@@ -397,7 +407,7 @@ void BM_NetworkImage(benchmark::State &state)
 {
     Bench &bench = Bench::instance();
     if (!bench.ready)
-        return state.SkipWithError("the demo backend is not there");
+        return imageBenchFailed(state, "the demo backend is not there");
     NetworkImageLoader &loader = NetworkImageLoader::instance();
     for (auto _ : state) {
         QTemporaryDir disk;
@@ -423,7 +433,7 @@ void BM_NetworkImage(benchmark::State &state)
             return static_cast<NetworkImage *>(p)->state() == NetworkImage::State::loaded;
         });
         if (!done || !allLoaded)
-            return state.SkipWithError("the pictures did not arrive");
+            return imageBenchFailed(state, "the pictures did not arrive");
         report(state, *w.ticker);
     }
 }
@@ -476,10 +486,18 @@ int main(int argc, char **argv)
                     m["longest_cpu_ms"], m["longest_gap_ms"], m["frames"]);
     }
     auto &image = reporter.medians["BM_NetworkImage"];
-    if (!image.empty())
-        std::printf("goal (under 1 ms per picture, no frame over 16 ms): %s\n",
-                    image["busy_ms_per_picture"] < 1.0 && image["longest_frame_ms"] <= 16.0 ? "PASS"
-                                                                                            : "FAIL");
+    auto &decoded = reporter.medians["BM_DecodedOnTheUiThread"];
+    bench::Verdicts verdicts("image_bench");
+    if (!imageBenchFailure.empty()) {
+        verdicts.fail("UI time per picture", imageBenchFailure);
+    } else if (!image.empty() && !decoded.empty()) {
+        verdicts.add("UI time per picture", image["busy_ms_per_picture"], "ms",
+                     decoded["busy_ms_per_picture"], "decoded on the UI thread",
+                     bench::Verdicts::Budget::valueAtMost, 1.0);
+        verdicts.add("longest frame while pictures load", image["longest_frame_ms"], "ms",
+                     decoded["longest_frame_ms"], "decoded on the UI thread",
+                     bench::Verdicts::Budget::valueAtMost, 16.0);
+    }
     benchmark::Shutdown();
-    return 0;
+    return verdicts.finish();
 }

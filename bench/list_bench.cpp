@@ -20,6 +20,8 @@
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/helpers/change_notifier.h"
 
+#include "support/verdict.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -182,22 +184,61 @@ template<class Holder, class ScreenType> struct Setup
 
 using CatalogueSetup = Setup<CatalogueProvider, CatalogueScreen>;
 
+bench::Verdicts &verdicts()
+{
+    static bench::Verdicts all("list_bench");
+    return all;
+}
+
+// A repaint of the window as it stands: the yardstick of a rebuild's frame.
+double listRepaintMs(QWidget &window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    window.repaint();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Turns the event loop until the screen rebuilt; false after 10 s without.
+template<typename Screen> bool waitForRebuild(const Screen &screen, int before)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (screen.rebuilds == before && limit.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    return screen.rebuilds != before;
+}
+
 void rebuildAfterNotification(benchmark::State &state)
 {
     CatalogueSetup setup(int(state.range(0)));
     int serial = 0;
     qint64 rebuildNanoseconds = 0;
+    std::vector<double> frames;
+    std::vector<double> repaints;
     QElapsedTimer clock;
     for (auto _ : state) {
         const int before = setup.screen->rebuilds;
         clock.start();
         setup.holder.reload(++serial);
-        while (setup.screen->rebuilds == before)
-            QCoreApplication::processEvents();
+        if (!waitForRebuild(*setup.screen, before)) {
+            state.SkipWithError("the screen did not rebuild");
+            break;
+        }
         rebuildNanoseconds += clock.nsecsElapsed();
         // The frame: the window painted with the new rows.
         setup.window.repaint();
+        frames.push_back(double(clock.nsecsElapsed()) / 1e6);
+        repaints.push_back(listRepaintMs(setup.window));
     }
+    const std::string figure
+        = "1,000 cards: notification to frame, p99, " + std::to_string(state.range(0)) + " px";
+    if (state.error_occurred()) {
+        verdicts().fail(figure, "the screen did not rebuild");
+        return;
+    }
+    verdicts().add(figure, bench::percentile(frames, 0.99), "ms", bench::percentile(repaints, 0.99),
+                   "repaint of the same window, p99", bench::Verdicts::Budget::valueAtMost, 16);
     // The rebuild alone, without the paint.
     state.counters["rebuild_ms"] = double(rebuildNanoseconds) / 1e6 / double(qMax<qint64>(1, serial));
     state.counters["rows_in_sight"] = setup.rowsInSight();
@@ -316,15 +357,32 @@ void rebuildAfterOneOrderChanges(benchmark::State &state)
     qint64 rebuildNanoseconds = 0;
     rowsBound = 0;
     QElapsedTimer clock;
+    std::vector<double> rebuilds;
+    std::vector<double> repaints;
     for (auto _ : state) {
         const int before = setup.screen->rebuilds;
         clock.start();
         setup.holder.advance(changed, ++serial);
-        while (setup.screen->rebuilds == before)
-            QCoreApplication::processEvents();
+        if (!waitForRebuild(*setup.screen, before)) {
+            state.SkipWithError("the screen did not rebuild");
+            break;
+        }
         rebuildNanoseconds += clock.nsecsElapsed();
+        rebuilds.push_back(double(clock.nsecsElapsed()) / 1e6);
         setup.window.repaint();
+        repaints.push_back(listRepaintMs(setup.window));
     }
+    if (state.error_occurred()) {
+        verdicts().fail("one order of 1,000 changes: rebuild", "the screen did not rebuild");
+        return;
+    }
+    verdicts().add("one order of 1,000 changes: rebuild, p99", bench::percentile(rebuilds, 0.99), "ms",
+                   bench::percentile(repaints, 0.99), "repaint of the same window, p99",
+                   bench::Verdicts::Budget::valueAtMost, 2);
+    // Only the changed row is bound again.
+    const double rebound = double(rowsBound) / double(qMax(1, serial));
+    verdicts().add("one order of 1,000 changes: rows bound again", rebound, "rows", 1.0,
+                   "the one changed row", bench::Verdicts::Budget::ratioAtMost, 1.0);
     state.counters["rebuild_ms"] = double(rebuildNanoseconds) / 1e6 / double(qMax(1, serial));
     state.counters["rows_rebound"] = double(rowsBound) / double(qMax(1, serial));
     state.counters["rows_in_sight"] = setup.rowsInSight();
@@ -345,5 +403,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return verdicts().finish();
 }

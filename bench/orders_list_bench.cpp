@@ -5,6 +5,7 @@
 // 2 ms per event, and only the changed row is bound again.
 #include "providers/orders_provider.h"
 #include "support/fake_backend.h"
+#include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
@@ -21,6 +22,12 @@ using testsupport::AppHarness;
 using testsupport::Reply;
 
 namespace {
+
+bench::Verdicts &verdicts()
+{
+    static bench::Verdicts all("orders_list_bench");
+    return all;
+}
 
 constexpr int kOrders = 1000;
 
@@ -68,6 +75,8 @@ void liveEventToRebuiltList(benchmark::State &state)
     int serial = 0;
     qint64 nanoseconds = 0;
     quint64 rebound = 0;
+    std::vector<double> events;
+    std::vector<double> repaints;
     QElapsedTimer clock;
     for (auto _ : state) {
         ++serial;
@@ -81,13 +90,31 @@ void liveEventToRebuiltList(benchmark::State &state)
         const quint64 before = list->bindCount();
         clock.start();
         screen->handleLiveMessage(event);
-        while (list->bindCount() == before)
+        while (list->bindCount() == before && clock.elapsed() < 10000)
             QCoreApplication::processEvents();
+        if (list->bindCount() == before) {
+            state.SkipWithError("the event bound no row within 10 s");
+            break;
+        }
         nanoseconds += clock.nsecsElapsed();
+        events.push_back(double(clock.nsecsElapsed()) / 1e6);
         // Anything else the event set off, before the next one.
         QCoreApplication::processEvents();
         rebound += list->bindCount() - before;
+        // The yardstick: a repaint of the same window.
+        clock.restart();
+        harness.window()->repaint();
+        repaints.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
+    if (state.error_occurred()) {
+        verdicts().fail("live event to rebuilt list", "the event bound no row");
+        return;
+    }
+    verdicts().add("live event to rebuilt list, p99", bench::percentile(events, 0.99), "ms",
+                   bench::percentile(repaints, 0.99), "repaint of the same window, p99",
+                   bench::Verdicts::Budget::valueAtMost, 2);
+    verdicts().add("live event: rows bound again", double(rebound) / double(qMax(1, serial)), "rows", 1.0,
+                   "the one changed row", bench::Verdicts::Budget::ratioAtMost, 1.0);
     state.counters["rebuild_ms"] = double(nanoseconds) / 1e6 / double(qMax(1, serial));
     state.counters["rows_rebound"] = double(rebound) / double(qMax(1, serial));
     state.counters["rows_in_sight"] = last - first + 1;
@@ -106,5 +133,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return verdicts().finish();
 }

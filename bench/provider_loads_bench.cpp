@@ -38,6 +38,7 @@
 #include "services/storage/secure_storage_service.h"
 #include "support/demo_backend_process.h"
 #include "support/latency_proxy.h"
+#include "support/verdict.h"
 #include "support/run_sync.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,15 @@ using namespace std::chrono_literals;
 using testsupport::runSync;
 
 namespace {
+
+// Set when a load failed: with aggregates only, a failed repetition may never reach the reporter.
+bool providerLoadsFailed = false;
+
+void providerLoadFailed(benchmark::State &state, const char *why)
+{
+    providerLoadsFailed = true;
+    state.SkipWithError(why);
+}
 
 constexpr auto kRoundTrip = 60ms;
 
@@ -121,12 +131,12 @@ template<class Load> void timeLoads(benchmark::State &state, Account Bench::*who
 {
     Bench &bench = Bench::instance();
     if (!bench.ready)
-        return state.SkipWithError("the demo backend is not there");
+        return providerLoadFailed(state, "the demo backend is not there");
     Account &account = bench.*who;
     for (auto _ : state) {
         const std::unique_ptr<ApiClient> client = farClient(account);
         if (const char *failure = load(*client, account))
-            return state.SkipWithError(failure);
+            return providerLoadFailed(state, failure);
     }
 }
 
@@ -259,11 +269,14 @@ class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> seconds; // median real time per iteration
+    bool failed = false;
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
+            if (run.error_occurred)
+                failed = true;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 seconds[run.run_name.function_name]
                     = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -293,18 +306,32 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const double one = reporter.seconds["BM_OneRequest"];
-    std::printf("\nround trip added by the proxy: %lld ms; medians:\n",
-                static_cast<long long>(kRoundTrip.count()));
-    for (const char *name :
-         { "BM_AdminOneAfterAnother", "BM_AdminRefreshAll", "BM_HomeOneAfterAnother", "BM_HomeLoads" }) {
-        const double load = reporter.seconds[name];
-        if (one > 0 && load > 0)
-            std::printf("  %-24s %7.1f ms = %4.1f x one request (%.1f ms)\n", name + 3, load * 1e3,
-                        load / one, one * 1e3);
+    std::printf("\nround trip added by the proxy: %lld ms; seed: %s; medians:\n",
+                static_cast<long long>(kRoundTrip.count()), bench::DemoBackendProcess::seedSize().c_str());
+    bench::Verdicts verdicts("provider_loads_bench (" + bench::DemoBackendProcess::seedSize() + " seed)");
+    if (reporter.failed || providerLoadsFailed) {
+        verdicts.fail("loads", "a load failed (see the errors)");
+    } else {
+        // A load of many requests costs a few round trips at most: the handshakes of its
+        // connections, then the requests side by side.
+        for (const char *name : { "BM_AdminRefreshAll", "BM_HomeLoads" }) {
+            const double load = reporter.seconds[name];
+            if (load > 0)
+                verdicts.add(std::string(name + 3) + " to its data", load * 1e3, "ms", one * 1e3,
+                             "one GET through the proxy", bench::Verdicts::Budget::ratioAtMost, 3.0);
+        }
+        for (const auto &[name, sequential] : { std::pair { "BM_AdminRefreshAll", "BM_AdminOneAfterAnother" },
+                                                std::pair { "BM_HomeLoads", "BM_HomeOneAfterAnother" } }) {
+            const double load = reporter.seconds[name];
+            const double yardstick = reporter.seconds[sequential];
+            if (load > 0 && yardstick > 0)
+                std::printf("  %-24s %7.1f ms = %4.2f x the same requests one after another (%.1f ms)\n",
+                            name + 3, load * 1e3, load / yardstick, yardstick * 1e3);
+        }
     }
     if (Bench::instance().proxy)
         std::printf("connections through the proxy in the whole run: %d\n",
                     Bench::instance().proxy->connectionCount());
     benchmark::Shutdown();
-    return 0;
+    return verdicts.finish();
 }

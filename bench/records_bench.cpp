@@ -2,6 +2,7 @@
 // parsing plus ProductSummary::fromJson of every element, in one run. The figure that
 // matters is the ratio printed at the end (read / parse; the budget is 2x).
 #include "classes/models/catalog/product_summary.h"
+#include "support/verdict.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,7 +207,9 @@ BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime
 BENCHMARK(parseAndRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 BENCHMARK(releaseRecords)->Unit(benchmark::kMillisecond);
 
-// Keeps the budget's counters so that the verdict is printed after the run.
+// Keeps the budget's counters of every repetition (never the aggregate rows that
+// repetitions add: their counters are means, deviations and variations, not times) so
+// that the verdict is printed after the run from the median repetition.
 class BudgetReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -214,15 +217,23 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_name.function_name == "readingBudget" && !run.error_occurred) {
-                parseMs = run.counters.at("parse_ms");
-                readMs = run.counters.at("parse_read_ms");
+            if (run.run_name.function_name != "readingBudget" || run.run_type != Run::RT_Iteration)
+                continue;
+            if (run.error_occurred) {
+                failed = true;
+                continue;
             }
+            repetitions.push_back({ run.counters.at("parse_ms"), run.counters.at("parse_read_ms") });
         }
     }
 
-    double parseMs = 0;
-    double readMs = 0;
+    struct Repetition
+    {
+        double parseMs;
+        double readMs;
+    };
+    std::vector<Repetition> repetitions;
+    bool failed = false;
 };
 
 } // namespace
@@ -234,10 +245,17 @@ int main(int argc, char **argv)
     BudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (reporter.parseMs <= 0)
-        return 0;
-    const double ratio = reporter.readMs / reporter.parseMs;
-    std::printf("parse %.1f ms, parse + read %.1f ms: %.2fx (budget 2x) %s\n", reporter.parseMs,
-                reporter.readMs, ratio, ratio <= 2.0 ? "OK" : "OVER");
-    return ratio <= 2.0 ? 0 : 1;
+    bench::Verdicts verdicts("records_bench");
+    if (reporter.failed) {
+        verdicts.fail("read 10,000 products", "a repetition of the budget failed");
+    } else if (!reporter.repetitions.empty()) {
+        // The repetition of the median ratio, with its own two times.
+        auto repetitions = reporter.repetitions;
+        std::sort(repetitions.begin(), repetitions.end(),
+                  [](const auto &a, const auto &b) { return a.readMs * b.parseMs < b.readMs * a.parseMs; });
+        const auto &median = repetitions.at(repetitions.size() / 2);
+        verdicts.add("read 10,000 products", median.readMs, "ms", median.parseMs, "JSON parse alone",
+                     bench::Verdicts::Budget::ratioAtMost, 2.0);
+    }
+    return verdicts.finish();
 }

@@ -1,5 +1,8 @@
 #include "toolkit/glyphs.h"
 
+#include <QCoreApplication>
+#include <unordered_map>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -188,6 +191,39 @@ void Glyphs::paintStar(QPainter &painter, const QRectF &box, const QColor &fillC
 
 QIcon Glyphs::icon(Glyph glyph, const QColor &color, int size, Qt::LayoutDirection direction)
 {
+    // The same icon for the same glyph, colour, size and direction: a new icon's pixmaps
+    // are new keys in Qt's pixmap cache (every scaled or disabled variant drawn from them
+    // is kept there), so making one at every turn of a page filled that cache pass by pass.
+    // The few glyphs, colours and sizes in use keep this small; a theme change that
+    // brings new colours still cannot grow it without end.
+    struct Key
+    {
+        int glyph;
+        QRgb color;
+        int size;
+        int direction;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &key, size_t seed = 0) const
+        {
+            return qHashMulti(seed, key.glyph, key.color, key.size, key.direction);
+        }
+    };
+    static std::unordered_map<Key, QIcon, KeyHash> made;
+    // Released with the application, while its pixmaps can still be.
+    static const bool releasedAtExit = [] {
+        qAddPostRoutine([] { made.clear(); });
+        return true;
+    }();
+    Q_UNUSED(releasedAtExit);
+    const Key key { int(glyph), color.rgba(), size, int(direction) };
+    if (const auto found = made.find(key); found != made.end())
+        return found->second;
+    if (made.size() >= 256)
+        made.clear();
+
     QIcon icon;
     for (const qreal scale : { 1.0, 2.0 }) {
         QPixmap pixmap(QSize(size, size) * scale);
@@ -198,5 +234,6 @@ QIcon Glyphs::icon(Glyph glyph, const QColor &color, int size, Qt::LayoutDirecti
         painter.end();
         icon.addPixmap(pixmap);
     }
+    made.emplace(key, icon);
     return icon;
 }

@@ -10,7 +10,8 @@ namespace bench {
 DemoBackendProcess::DemoBackendProcess()
 {
     _process.setProgram(QStringLiteral(KESTOVA_DEMO_BACKEND));
-    _process.setArguments({ QStringLiteral("--port"), QStringLiteral("0") });
+    _process.setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--size"),
+                            QString::fromStdString(seedSize()) });
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     _process.start();
@@ -43,6 +44,12 @@ DemoBackendProcess::~DemoBackendProcess()
         _process.kill();
         _process.waitForFinished(5000);
     }
+}
+
+std::string DemoBackendProcess::seedSize()
+{
+    const QByteArray size = qgetenv("KESTOVA_BENCH_SEED_SIZE");
+    return size.isEmpty() ? std::string("demo") : size.toStdString();
 }
 
 QUrl DemoBackendProcess::origin() const

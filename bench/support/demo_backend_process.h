@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QUrl>
+#include <string>
 
 namespace bench {
 
@@ -16,6 +17,10 @@ public:
     ~DemoBackendProcess();
     DemoBackendProcess(const DemoBackendProcess &) = delete;
     DemoBackendProcess &operator=(const DemoBackendProcess &) = delete;
+
+    // The size of the seed it starts with: KESTOVA_BENCH_SEED_SIZE ("demo" when unset;
+    // "large" for a marketplace of 10,000 orders, see demo_backend --help).
+    static std::string seedSize();
 
     // Empty when it did not start; error() says why.
     QUrl baseUrl() const { return _baseUrl; } // http://127.0.0.1:PORT/api/v1/

@@ -1,16 +1,18 @@
 // demo_backend: a local, in-memory backend for trying the app end to end.
-// demo_backend [--port N] [--host 127.0.0.1] [--access-ttl SECONDS] [--seed DIR]
+// demo_backend [--port N] [--host 127.0.0.1] [--access-ttl SECONDS] [--seed DIR] [--size demo|large]
 
 #include "demo_server.h"
 #include "demo_store.h"
 #include "routes.h"
 #include "seed.h"
+#include "seed_size.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 int main(int argc, char *argv[])
 {
@@ -32,7 +34,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption seedOption(
         QStringLiteral("seed"), QStringLiteral("Folder of seed *.json files instead of the built-in ones."),
         QStringLiteral("DIR"));
-    parser.addOptions({ portOption, hostOption, ttlOption, seedOption });
+    const QCommandLineOption sizeOption(
+        QStringLiteral("size"),
+        QStringLiteral("How big the marketplace is: demo (as seeded) or large (the demo merchant's store "
+                       "with 5,000 products and 5,300 orders, 10,000 orders in all)."),
+        QStringLiteral("NAME"), QStringLiteral("demo"));
+    parser.addOptions({ portOption, hostOption, ttlOption, seedOption, sizeOption });
     parser.process(app);
 
     bool portOk = false;
@@ -52,9 +59,18 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    demo::SeedSize size;
+    try {
+        size = demo::SeedSize::named(parser.value(sizeOption));
+    } catch (const std::invalid_argument &) {
+        std::fprintf(stderr, "demo_backend: --size needs demo or large\n");
+        return 2;
+    }
+
     try {
         demo::DemoStore store;
         demo::loadSeeds(store, parser.value(seedOption));
+        demo::growSeed(store, size);
         demo::DemoOptions options;
         options.host = parser.value(hostOption);
         options.port = quint16(port);

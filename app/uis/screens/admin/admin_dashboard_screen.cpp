@@ -68,6 +68,12 @@ public:
 
     void setLines(const QList<Line> &lines, const AppLocalizations &texts)
     {
+        // Every row, subtitle, count or value shown or hidden on a page in sight lays the
+        // whole page out again at once. When any will be, the list is filled out of sight
+        // and shown again: the page is then laid out once.
+        const bool refillInSight = isVisible() && _visibilityChanges(lines);
+        if (refillInSight)
+            hide();
         while (_rows.size() < lines.size())
             _addRow();
         for (qsizetype i = 0; i < _rows.size(); ++i) {
@@ -88,6 +94,8 @@ public:
         }
         _empty->setText(texts.t(u"empty_state"_s));
         _empty->setVisible(_showEmpty && lines.isEmpty());
+        if (refillInSight)
+            show();
     }
 
     int lineCount() const
@@ -105,6 +113,27 @@ private:
         Pill *pill;
         QLabel *value;
     };
+
+    // Whether filling `lines` shows or hides any part.
+    bool _visibilityChanges(const QList<Line> &lines) const
+    {
+        if (_rows.size() < lines.size() || _empty->isHidden() != !(_showEmpty && lines.isEmpty()))
+            return true;
+        for (qsizetype i = 0; i < _rows.size(); ++i) {
+            const Row &row = _rows.at(i);
+            const bool shown = i < lines.size();
+            if (row.widget->isHidden() == shown)
+                return true;
+            if (!shown)
+                continue;
+            const Line &line = lines.at(i);
+            if (row.subtitle->isHidden() != line.subtitle.isEmpty()
+                || row.pill->isHidden() != line.pill.isEmpty()
+                || row.value->isHidden() != line.value.isEmpty())
+                return true;
+        }
+        return false;
+    }
 
     void _addRow()
     {
@@ -385,7 +414,6 @@ void AdminDashboardScreen::rebuild()
         _states->showFailed(*figuresFailure);
         return;
     }
-    _states->showContent();
 
     // Figures never loaded are not zeros: they show a dash, the reports made of them
     // stay hidden, and a failure says so with a retry. Figures loaded before stay.
@@ -551,6 +579,8 @@ void AdminDashboardScreen::rebuild()
     _announcement->setVisible(announce);
     if (announce)
         _announcement->setText(texts.t(u"announcement"_s) + u": "_s + settings.announcement);
+    // Shown once filled: the first frame lays the page out once, not once per row.
+    _states->showContent();
 }
 
 void AdminDashboardScreen::firstFrame()

@@ -820,7 +820,6 @@ void AdminLogisticsScreen::rebuild()
         _states->showFailed(*lastFailure);
         return;
     }
-    _states->showContent();
     const QStringList labels { texts.t(u"admin_shipments"_s), texts.t(u"admin_drivers"_s),
                                texts.t(u"order_companies"_s), texts.t(u"driver_application_requests"_s),
                                texts.t(u"admin_delivery_zones"_s) };
@@ -936,6 +935,8 @@ void AdminLogisticsScreen::rebuild()
                 });
             });
     }
+    // Shown once its tabs are filled: the first frame lays the section out once.
+    _states->showContent();
 }
 
 void AdminLogisticsScreen::firstFrame()

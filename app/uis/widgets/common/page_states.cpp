@@ -67,12 +67,22 @@ void PageStates::setContent(QWidget *content)
         _show(State::content);
 }
 
+PageStates::~PageStates()
+{
+    // A loading view is placed (and parented) only when the loading state first shows:
+    // a page whose data was there at once would otherwise leave it behind at every visit.
+    if (_loadingView && !_loadingView->parent())
+        delete _loadingView;
+}
+
 void PageStates::setLoadingView(QWidget *view)
 {
     if (_loadingPage) {
         _stack->removeWidget(_loadingPage);
         _loadingPage->deleteLater();
         _loadingPage = nullptr;
+    } else if (_loadingView && _loadingView != view && !_loadingView->parent()) {
+        delete _loadingView;
     }
     _loadingView = view;
     if (_loadingView)

@@ -47,6 +47,7 @@ public:
     };
 
     explicit PageStates(QWidget *parent = nullptr);
+    ~PageStates() override;
 
     // Names the parts prefix + "Loading", "Error", "Empty", "Unavailable" (tests find
     // them by these names); "pageStates" + ... until then.
@@ -55,6 +56,7 @@ public:
     void setContent(QWidget *content);
     QWidget *content() const { return _content; }
     // What the loading state shows: a shimmering LoadingBlock unless given (skeletons).
+    // The widget owns the view from here on, also when the loading state never shows.
     void setLoadingView(QWidget *view);
     // The page's own load, run by the failed state's retry.
     void setOnRetry(std::function<void()> retry);

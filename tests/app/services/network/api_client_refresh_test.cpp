@@ -1,4 +1,6 @@
 #include "fixtures/api_client_fixture.h"
+#include "services/storage/channel_secret_store.h"
+#include "support/channel_fakes.h"
 #include "support/test_registry.h"
 
 #include <QDateTime>
@@ -31,6 +33,34 @@ QStringList refreshTokensSent(const FakeBackend &backend)
     return tokens;
 }
 
+// A client whose tokens live in the keyring behind the "secure_storage" channel (a fake
+// that records its calls), as in the application.
+struct KeyringClientFixture
+{
+    FakeBackend backend;
+    LocalStorageService localStorage { std::make_unique<MemoryKeyValueStore>() };
+    engine::Messenger messenger;
+    FakeSecureStorage keyring;
+    SecureStorageService secureStorage { std::make_unique<ChannelSecretStore>(messenger) };
+    DeviceIdentityService deviceIdentity { localStorage };
+    ApiClient client { backend.baseUrl(), deviceIdentity, localStorage, secureStorage };
+
+    KeyringClientFixture() { keyring.install(messenger); }
+
+    QByteArray authorizationOfGet()
+    {
+        const auto answer = succeeded(client.getMap(QStringLiteral("items/")));
+        return answer ? backend.requests().last().header("Authorization") : QByteArray("<failed>");
+    }
+    QStringList keyringCalls() const
+    {
+        QStringList calls;
+        for (const ChannelCall &call : keyring.calls())
+            calls.append(call.method + u' ' + call.arguments.value(QStringLiteral("key")).toString());
+        return calls;
+    }
+};
+
 } // namespace
 
 class ApiClientRefreshTest : public QObject
@@ -38,6 +68,47 @@ class ApiClientRefreshTest : public QObject
     Q_OBJECT
 
 private slots:
+    void tokensAreReadFromTheKeyringOnceAndWrittenAtOnce()
+    {
+        KeyringClientFixture f;
+        f.keyring.setValue(QStringLiteral("access_token"), QStringLiteral("A0"));
+        f.keyring.setValue(QStringLiteral("refresh_token"), QStringLiteral("R0"));
+        f.backend.on("GET", "items/", Reply::json(QJsonObject { { "data", QJsonObject {} } }));
+        f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("A1"), QStringLiteral("R1")));
+
+        // The stored session: read once, then carried by every request.
+        for (int request = 0; request < 4; ++request)
+            QCOMPARE(f.authorizationOfGet(), QByteArray("Bearer A0"));
+        QCOMPARE(f.keyringCalls(), QStringList { "read access_token" });
+
+        // A refresh reads the refresh token once and writes the new pair at once; the
+        // requests after it carry the new token without asking the keyring.
+        f.keyring.clearCalls();
+        f.backend.once("GET", "items/", challengedReply());
+        QCOMPARE(f.authorizationOfGet(), QByteArray("Bearer A1"));
+        QCOMPARE(f.keyringCalls(), (QStringList { "read refresh_token", "writeAll " }));
+        QCOMPARE(f.keyring.value(QStringLiteral("access_token")), QStringLiteral("A1"));
+        QCOMPARE(f.keyring.value(QStringLiteral("refresh_token")), QStringLiteral("R1"));
+        f.keyring.clearCalls();
+        for (int request = 0; request < 3; ++request)
+            QCOMPARE(f.authorizationOfGet(), QByteArray("Bearer A1"));
+        QVERIFY2(f.keyringCalls().isEmpty(), qPrintable(f.keyringCalls().join(u", ")));
+
+        // Signing out deletes both from the keyring; nothing is sent or read afterwards.
+        runSync(f.secureStorage.clearSession());
+        QCOMPARE(f.keyringCalls(), (QStringList { "delete access_token", "delete refresh_token" }));
+        QVERIFY(f.keyring.values().isEmpty());
+        f.keyring.clearCalls();
+        QCOMPARE(f.authorizationOfGet(), QByteArray());
+        QVERIFY2(f.keyringCalls().isEmpty(), qPrintable(f.keyringCalls().join(u", ")));
+
+        // Signing in again: the issued pair is written at once and used from memory.
+        runSync(f.secureStorage.persistTokens(QStringLiteral("A2"), QStringLiteral("R2")));
+        QCOMPARE(f.keyring.value(QStringLiteral("access_token")), QStringLiteral("A2"));
+        QCOMPARE(f.authorizationOfGet(), QByteArray("Bearer A2"));
+        QCOMPARE(f.keyringCalls(), QStringList { "writeAll " });
+    }
+
     void expiredTokenIsRefreshedAndTheRequestRepeated()
     {
         ApiClientFixture f;

@@ -136,6 +136,46 @@ private slots:
         QCOMPARE(keyring.values.value(QStringLiteral("access_token")), QStringLiteral("a"));
     }
 
+    void tokensAreHeldBetweenTheKeyringsWritesAndDeletions()
+    {
+        engine::Messenger messenger;
+        FakeKeyring keyring;
+        keyring.values.insert(QStringLiteral("access_token"), QStringLiteral("a0"));
+        messenger.setHandler(QStringLiteral("secure_storage"),
+                             [&keyring](QString method, QVariant arguments) {
+                                 return callKeyring(&keyring, method, arguments);
+                             });
+        SecureStorageService tokens(std::make_unique<ChannelSecretStore>(messenger));
+
+        // Read once each, a missing one too.
+        for (int read = 0; read < 3; ++read) {
+            QCOMPARE(runSync(tokens.getAccessToken()), QStringLiteral("a0"));
+            QCOMPARE(runSync(tokens.getRefreshToken()), std::nullopt);
+        }
+        QCOMPARE(keyring.calls, (QStringList { "read access_token", "read refresh_token" }));
+
+        // A write the keyring refuses leaves the tokens to the keyring: read again.
+        keyring.calls.clear();
+        keyring.failWith = QStringLiteral("unavailable");
+        QVERIFY_THROWS_EXCEPTION(engine::ChannelError,
+                                 runSync(tokens.persistTokens(QStringLiteral("a1"), QStringLiteral("r1"))));
+        keyring.failWith.clear();
+        QCOMPARE(runSync(tokens.getAccessToken()), QStringLiteral("a0"));
+        QCOMPARE(keyring.calls, (QStringList { "writeAll access_token,refresh_token", "read access_token" }));
+
+        // So does a deletion that fails: the token still stored is read, once.
+        keyring.failWith = QStringLiteral("unavailable");
+        keyring.failKey = QStringLiteral("access_token");
+        QVERIFY_THROWS_EXCEPTION(engine::ChannelError, runSync(tokens.clearSession()));
+        keyring.failWith.clear();
+        keyring.calls.clear();
+        for (int read = 0; read < 2; ++read) {
+            QCOMPARE(runSync(tokens.getAccessToken()), QStringLiteral("a0"));
+            QCOMPARE(runSync(tokens.getRefreshToken()), std::nullopt);
+        }
+        QCOMPARE(keyring.calls, (QStringList { "read access_token", "read refresh_token" }));
+    }
+
     void withoutAPlugin()
     {
         engine::Messenger messenger;

@@ -112,6 +112,24 @@ private Q_SLOTS:
             QCOMPARE(rtl, ltr);
         }
     }
+
+    // A glyph asked again (a back button refreshed at every page) is the icon made before:
+    // a new one would add its scaled and disabled pixmaps to Qt's pixmap cache each time.
+    // Any difference in glyph, colour, size or direction is an icon of its own.
+    void toolkitGlyphIconsAreMadeOnce()
+    {
+        const auto made = [](Glyphs::Glyph glyph, QColor color, int size, Qt::LayoutDirection direction) {
+            return Glyphs::icon(glyph, color, size, direction).cacheKey();
+        };
+        const qint64 back = made(Glyphs::Glyph::back, Qt::black, 24, Qt::RightToLeft);
+        QCOMPARE(made(Glyphs::Glyph::back, QColor(0, 0, 0), 24, Qt::RightToLeft), back);
+        const QList<qint64> others { made(Glyphs::Glyph::forward, Qt::black, 24, Qt::RightToLeft),
+                                     made(Glyphs::Glyph::back, Qt::white, 24, Qt::RightToLeft),
+                                     made(Glyphs::Glyph::back, Qt::black, 32, Qt::RightToLeft),
+                                     made(Glyphs::Glyph::back, Qt::black, 24, Qt::LeftToRight) };
+        for (qint64 other : others)
+            QVERIFY(other != back);
+    }
 };
 
 KESTOVA_TEST(AppIconsTest)

@@ -12,6 +12,7 @@
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/network_error_widget.h"
+#include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
@@ -277,6 +278,32 @@ private Q_SLOTS:
                      + MoneyFormatter::formatIqd(990000, u"en"_s));
         // The provider's own list keeps the server's order.
         QCOMPARE(f.harness.read<AdminProvider>().orders().first().id, u"a"_s);
+    }
+
+    // The page appears with its lists filled: shown first and filled after, every row
+    // shown on it laid the whole page out again, a visible pause on a large console.
+    void contentAppearsFilled()
+    {
+        Dashboard f;
+        f.backend().on(u"GET"_s, "admin/orders/",
+                       Reply::json(QJsonArray { orderJson(u"a"_s, u"2026-12-01T10:00:00Z"_s),
+                                                orderJson(u"b"_s, u"2026-12-03T10:00:00Z"_s) }));
+        f.backend().hold(u"GET"_s, "admin/orders/");
+        f.start();
+        auto *states = f.screen()->findChild<PageStates *>();
+        QVERIFY(states);
+        QVERIFY(waitUntil([&] { return f.backend().heldCount() == 1; }));
+        QCOMPARE(states->state(), PageStates::State::loading);
+        std::optional<QStringList> recentWhenShown;
+        QObject::connect(states, &PageStates::stateChanged, f.screen(), [&](PageStates::State state) {
+            if (state == PageStates::State::content && !recentWhenShown)
+                recentWhenShown = f.lines(u"adminRecentOrders"_s);
+        });
+        f.backend().stopHolding(u"GET"_s, "admin/orders/");
+        QVERIFY(f.showsPage());
+        QVERIFY(recentWhenShown);
+        QCOMPARE(recentWhenShown->size(), 2);
+        QCOMPARE(*recentWhenShown, f.lines(u"adminRecentOrders"_s));
     }
 
     void chatBadgeAndTile_data()

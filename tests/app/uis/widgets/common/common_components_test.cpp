@@ -32,6 +32,8 @@ using testsupport::click;
 using testsupport::typeText;
 using namespace Qt::StringLiterals;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString longText = QStringLiteral(

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -158,6 +159,32 @@ private Q_SLOTS:
         const QString part = partOf(to);
         QCOMPARE(page.shownParts(), part.isEmpty() ? QStringList() : QStringList { part });
         QCOMPARE(changes.size(), from == to ? 0 : 1);
+    }
+
+    // A page's own loading view goes with the page, whether the loading state ever
+    // showed it or not, and a view replaced before it showed goes at once.
+    void theLoadingViewGoesWithThePage_data()
+    {
+        QTest::addColumn<bool>("loadingShown");
+        QTest::newRow("never shown") << false;
+        QTest::newRow("shown") << true;
+    }
+
+    void theLoadingViewGoesWithThePage()
+    {
+        QFETCH(bool, loadingShown);
+        QPointer<QWidget> replaced = new QWidget;
+        QPointer<QWidget> view = new QWidget;
+        {
+            PageStates states;
+            states.setLoadingView(replaced);
+            states.setLoadingView(view);
+            QVERIFY(!replaced);
+            if (loadingShown)
+                states.showLoading();
+            states.showContent();
+        }
+        QVERIFY(!view);
     }
 
     void theFailureRetriesThePagesLoad()

@@ -1,0 +1,142 @@
+// The demo backend's seed grown to a large marketplace: the sizes asked for, ids that
+// never repeat, copies that name only records that exist, the same records on every run,
+// and the demo size left as seeded.
+
+#include "demo_store.h"
+#include "seed.h"
+#include "seed_size.h"
+#include "support/test_registry.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QSet>
+#include <QTest>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QSet<QString> sizedSeedIds(const demo::DemoStore &store, const QString &collection)
+{
+    QSet<QString> ids;
+    for (const QJsonObject &record : store.all(collection))
+        ids.insert(record.value(u"id"_s).toString());
+    return ids;
+}
+
+qsizetype sizedSeedCountOf(const demo::DemoStore &store, const QString &collection, const QString &storeId)
+{
+    return store
+        .where(
+            collection,
+            [&](const QJsonObject &record) { return record.value(u"merchant_id"_s).toString() == storeId; })
+        .size();
+}
+
+} // namespace
+
+class SeedSizeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void largeGivesTheDemoMerchantAndTheMarketplaceTheirSize()
+    {
+        demo::DemoStore store;
+        demo::loadSeeds(store);
+        const int productsBefore = store.count(u"products"_s);
+        QDateTime oldestSeeded;
+        for (const QJsonObject &order : store.all(u"orders"_s)) {
+            const QDateTime created
+                = QDateTime::fromString(order.value(u"created_at"_s).toString(), Qt::ISODate);
+            if (created.isValid() && (!oldestSeeded.isValid() || created < oldestSeeded))
+                oldestSeeded = created;
+        }
+        QVERIFY(oldestSeeded.isValid());
+        const qsizetype otherProducts = productsBefore - sizedSeedCountOf(store, u"products"_s, u"s-01"_s);
+        demo::growSeed(store, demo::SeedSize::named(u"large"_s));
+
+        QCOMPARE(sizedSeedCountOf(store, u"products"_s, u"s-01"_s), 5000);
+        QCOMPARE(store.count(u"products"_s) - 5000, otherProducts);
+        QCOMPARE(sizedSeedCountOf(store, u"orders"_s, u"s-01"_s), 5300);
+        QCOMPARE(store.count(u"orders"_s), 10000);
+
+        // Every id once within its kind, nested ones included; every name a copy holds resolves.
+        for (const QString &collection : { u"products"_s, u"orders"_s })
+            QCOMPARE(sizedSeedIds(store, collection).size(), store.count(collection));
+        const QSet<QString> users = sizedSeedIds(store, u"users"_s);
+        const QSet<QString> stores = sizedSeedIds(store, u"stores"_s);
+        const QSet<QString> products = sizedSeedIds(store, u"products"_s);
+        const QSet<QString> shipments = sizedSeedIds(store, u"shipments"_s);
+        QSet<QString> nested;
+        qsizetype nestedCount = 0;
+        QStringList broken;
+        for (const QJsonObject &order : store.all(u"orders"_s)) {
+            const QString id = order.value(u"id"_s).toString();
+            if (!users.contains(order.value(u"customer_id"_s).toString()))
+                broken.append(id + u" customer"_s);
+            if (!stores.contains(order.value(u"merchant_id"_s).toString()))
+                broken.append(id + u" store"_s);
+            const QJsonObject shipment = order.value(u"shipment"_s).toObject();
+            if (!shipment.isEmpty() && !shipments.contains(shipment.value(u"id"_s).toString()))
+                broken.append(id + u" shipment"_s);
+            for (const QJsonValue &item : order.value(u"items"_s).toArray()) {
+                nested.insert(item[u"id"_s].toString());
+                ++nestedCount;
+                if (!products.contains(item[u"product_id"_s].toString()))
+                    broken.append(id + u" product"_s);
+            }
+        }
+        for (const QJsonObject &product : store.all(u"products"_s)) {
+            for (const QJsonValue &variant : product.value(u"variants"_s).toArray()) {
+                nested.insert(variant[u"id"_s].toString());
+                ++nestedCount;
+            }
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.mid(0, 10).join(u", ")));
+        QCOMPARE(nested.size(), nestedCount);
+
+        // Copies are told apart on screen and in searches, and stay older than the seeded orders.
+        const std::optional<QJsonObject> copy = store.find(u"products"_s, u"p-L00001"_s);
+        QVERIFY(copy);
+        QVERIFY(!store.findFirst(u"products"_s, [&](const QJsonObject &product) {
+            return product.value(u"id"_s) != copy->value(u"id"_s)
+                && (product.value(u"slug"_s) == copy->value(u"slug"_s)
+                    || product.value(u"title_en"_s) == copy->value(u"title_en"_s));
+        }));
+        const std::optional<QJsonObject> order = store.find(u"orders"_s, u"o-L00001"_s);
+        QVERIFY(order);
+        const QDateTime copied = QDateTime::fromString(order->value(u"created_at"_s).toString(), Qt::ISODate);
+        QVERIFY(copied.isValid());
+        QVERIFY(copied < oldestSeeded);
+    }
+
+    void growingIsTheSameOnEveryRun()
+    {
+        demo::DemoStore first;
+        demo::DemoStore second;
+        for (demo::DemoStore *store : { &first, &second }) {
+            demo::loadSeeds(*store);
+            demo::growSeed(*store, demo::SeedSize::large());
+        }
+        QCOMPARE(first.all(u"orders"_s), second.all(u"orders"_s));
+        QCOMPARE(first.all(u"products"_s), second.all(u"products"_s));
+    }
+
+    void demoSizeKeepsTheSeedAndOtherNamesAreRefused()
+    {
+        demo::DemoStore seeded;
+        demo::loadSeeds(seeded);
+        demo::DemoStore grown;
+        demo::loadSeeds(grown);
+        demo::growSeed(grown, demo::SeedSize::named(u"demo"_s));
+        for (const QString &collection : seeded.collectionNames())
+            QCOMPARE(grown.all(collection), seeded.all(collection));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, demo::SeedSize::named(u"huge"_s));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, demo::SeedSize::named(QString()));
+    }
+};
+
+KESTOVA_TEST(SeedSizeTest)
+#include "seed_size_test.moc"
