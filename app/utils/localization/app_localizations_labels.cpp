@@ -187,7 +187,8 @@ constexpr Entry addressFields[] = {
     { u"city", u"city" },           { u"district", u"district" },
     { u"street", u"street" },       { u"building", u"building" },
     { u"landmark", u"landmark" },   { u"delivery_notes", u"delivery_notes" },
-    { u"label", u"address" },
+    { u"label", u"address" },       { u"latitude", u"lat" },
+    { u"longitude", u"lng" },
 };
 
 constexpr Entry supportSubjects[] = {

@@ -275,6 +275,8 @@ private Q_SLOTS:
         row("landmark", "Landmark");
         row("delivery_notes", "Delivery Notes (Optional)");
         row("label", "Address");
+        row("latitude", "Latitude");
+        row("longitude", "Longitude");
         row("postal_code", "postal code");
     }
     void addressFieldLabel() { check(&AppLocalizations::addressFieldLabel); }

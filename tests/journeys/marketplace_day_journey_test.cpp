@@ -1,0 +1,479 @@
+#include "journey_harness.h"
+#include "journey_steps.h"
+#include "classes/models/order/merchant_order_rules.h"
+#include "providers/admin_provider.h"
+#include "providers/cart_provider.h"
+#include "providers/logistics_provider.h"
+#include "support/test_registry.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_grid.h"
+#include "toolkit/record_list.h"
+#include "uis/screens/admin/admin_logistics_screen.h"
+#include "uis/screens/admin/admin_payout_sheet.h"
+#include "uis/screens/admin/admin_shell_screen.h"
+#include "uis/screens/admin/admin_shipment_sheet.h"
+#include "uis/screens/customer/cart_screen.h"
+#include "uis/screens/customer/checkout_screen.h"
+#include "uis/screens/customer/customer_shell_screen.h"
+#include "uis/screens/customer/home_screen.h"
+#include "uis/screens/customer/order_detail_screen.h"
+#include "uis/screens/customer/orders_placed_screen.h"
+#include "uis/screens/customer/orders_screen.h"
+#include "uis/screens/customer/product_detail_screen.h"
+#include "uis/screens/driver/driver_shell_screen.h"
+#include "uis/screens/driver/driver_shipment_sheet.h"
+#include "uis/screens/merchant/merchant_order_detail_screen.h"
+#include "uis/screens/merchant/merchant_shell_screen.h"
+#include "uis/screens/order_company/assign_driver_sheet.h"
+#include "uis/screens/order_company/order_company_shell_screen.h"
+#include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/notes_sheet.h"
+#include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/stat_tile.h"
+#include "uis/widgets/common/tap_row.h"
+#include "uis/widgets/order/order_status_chip.h"
+#include "uis/widgets/product/product_card.h"
+#include "utils/helpers/money_formatter.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace journeys;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+using testsupport::click;
+using testsupport::waitUntil;
+
+namespace {
+
+// The demo company's own driver, who signs in with the drivers' demo password.
+constexpr demoaccounts::Account dayCompanyDriver { "+9647705000021", "demo-driver", "driver" };
+const QString dayStoreSlug = u"baghdad-silk"_s;
+const QString dayStoreName = u"حرير بغداد"_s;
+const QString dayCompanyName = u"شركة النجمة للتوصيل"_s;
+const QString dayDriverName = u"حيدر جاسم"_s;
+
+} // namespace
+
+// One cash-on-delivery order delivered by the platform, carried through the five
+// workspaces on one desk: each user signs in on the welcome screen, works through the
+// real screens and signs out; every step is read on the screen of the party it concerns.
+// The functions run in order on one demo backend; each takes the order where the last
+// left it.
+class MarketplaceDayJourneyTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<JourneyApp> _app;
+    QString _orderId;
+    qint64 _grandTotal = 0;
+    int _itemCount = 0;
+    QString _trackingCode;
+    qint64 _availableBefore = 0;
+    qint64 _credit = 0;
+
+    JourneyApp &app() { return *_app; }
+    testsupport::AppHarness &harness() { return _app->harness(); }
+    QWidget *window() { return _app->harness().window(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _app = std::make_unique<JourneyApp>(QSize(1280, 900));
+        QVERIFY2(_app->isReady(), _app->error().constData());
+        _availableBefore = heldAvailableBalance(app().backend().baseUrl());
+        QVERIFY(_availableBefore >= 0);
+    }
+
+    void cleanupTestCase() { _app.reset(); }
+
+    // 1. The customer puts a piece of the demo store's silk in the cart and orders it for
+    // delivery by the platform, cash on delivery.
+    void customerOrdersFromTheCart()
+    {
+        QVERIFY(app().signIn(demoaccounts::customer, u"Zainab Ali"_s));
+        QByteArray failure;
+        const std::optional<OrderModel> order
+            = orderFromTheCart(app(), u"حرير"_s, dayStoreSlug, u"platform_delivery"_s, u"day-01"_s, failure);
+        QVERIFY2(order, failure.constData());
+        QCOMPARE(order->paymentMethod, u"cash_on_delivery"_s);
+        QCOMPARE(order->deliveryMethod, u"platform_delivery"_s);
+        _orderId = order->id;
+        _grandTotal = order->grandTotalMinor;
+        for (const OrderItemModel &item : order->items)
+            _itemCount += item.quantity;
+        QVERIFY(_grandTotal > 0 && _itemCount > 0);
+
+        // The order page: placed, cash on delivery.
+        OrderDetailScreen *page = openCustomerOrder(app(), _orderId);
+        QVERIFY(page);
+        QCOMPARE(chipStatus(page, u"orderDetailStatus"_s), u"placed"_s);
+    }
+
+    // 2. The store's owner opens the order from the new-order notification, confirms it
+    // and hands its delivery to the order company.
+    void merchantConfirmsAndHandsToTheCompany()
+    {
+        QVERIFY(!_orderId.isEmpty());
+        QVERIFY(nextUser(app(), demoaccounts::merchant, u"Omar Khalid"_s));
+        QVERIFY(app().waitFor<MerchantShellScreen>());
+        NotificationsScreen *notifications = openNotifications(app());
+        QVERIFY(notifications);
+        QWidget *news = notificationCard(app(), notifications, u"new_cod_order"_s, _orderId);
+        QVERIFY2(news, "the store's notifications list the new cash order");
+        grabStep(app(), u"day-04-merchant-notification"_s);
+        click(testsupport::findChild<QWidget>(news, u"notificationCardSurface"_s));
+        auto *page = app().waitFor<MerchantOrderDetailScreen>(15s);
+        QVERIFY(page);
+        QCOMPARE(page->orderId(), _orderId);
+        QVERIFY(waitUntil([&] { return chipStatus(page, u"merchantOrderStatus"_s) == u"placed"_s; }, 15s));
+
+        QVERIFY(pressWhenReady(page, u"merchantOrderStep"_s));
+        QVERIFY(answerNotesSheet(app(), u"نجهّز الطلب الآن"_s));
+        QVERIFY(waitUntil([&] { return chipStatus(page, u"merchantOrderStatus"_s) == u"confirmed"_s; }, 15s));
+
+        QVERIFY(pressWhenReady(page, u"merchantOrderAssign"_s));
+        QWidget *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = window()->findChild<QWidget *>(u"merchantAssignSheet"_s)); },
+                          10s));
+        harness().settle();
+        typeInto(sheet, u"merchantAssignSheetFee"_s, u"3000"_s);
+        TapRow *company = nullptr;
+        for (TapRow *row : sheet->findChildren<TapRow *>(u"merchantAssignCompany"_s)) {
+            if (row->titleLabel()->text() == dayCompanyName)
+                company = row;
+        }
+        QVERIFY(company);
+        click(company);
+        QVERIFY(waitUntil(
+            [&] {
+                return valueAfterColon(labelShown(page, u"merchantOrderPickup_order_company"_s))
+                    == dayCompanyName
+                    && !valueAfterColon(labelShown(page, u"merchantOrderPickup_tracking_number"_s)).isEmpty();
+            },
+            15s));
+        // The code the store shows the driver at the pickup.
+        _trackingCode = valueAfterColon(labelShown(page, u"merchantOrderPickup_tracking_number"_s));
+        QCOMPARE(valueAfterColon(labelShown(page, u"merchantOrderPickup_driver_payout"_s)),
+                 MoneyFormatter::formatIqd(3000, u"ar"_s));
+        grabStepInEveryLanguage(app(), u"day-05-merchant-order-handed-to-company"_s);
+    }
+
+    // 3. The order company gives the shipment to its driver.
+    void companyAssignsItsDriver()
+    {
+        QVERIFY(!_trackingCode.isEmpty());
+        QVERIFY(nextUser(app(), demoaccounts::orderCompany, u"Najma Delivery"_s));
+        QVERIFY(app().waitFor<OrderCompanyShellScreen>());
+        NotificationsScreen *notifications = openNotifications(app());
+        QVERIFY(notifications);
+        QVERIFY2(notificationCard(app(), notifications, u"shipment_status_changed"_s, _orderId),
+                 "the company hears of the shipment handed to it");
+        QVERIFY(backToWorkspace(app()));
+
+        QWidget *shell = workspace(app());
+        click(shell, u"shellDestination0"_s);
+        harness().settle();
+        auto *list = testsupport::findChild<RecordList>(shell, u"orderCompanyShipmentsList"_s);
+        LogisticsProvider &logistics = harness().read<LogisticsProvider>();
+        QWidget *card = nullptr;
+        QVERIFY(waitUntil(
+            [&] {
+                return !logistics.isBusy()
+                    && (card = rowShowing(harness(), list, _trackingCode, u"companyShipmentCode"_s));
+            },
+            15s));
+        click(testsupport::findChild<QPushButton>(card, u"companyShipmentAssign"_s));
+        AssignDriverSheet *assign = nullptr;
+        QVERIFY(waitUntil([&] { return (assign = window()->findChild<AssignDriverSheet *>()); }));
+        harness().settle();
+        typeInto(assign, u"assignDriverPayout"_s, u"2500"_s);
+        TapRow *driver = nullptr;
+        for (TapRow *row : assign->findChildren<TapRow *>()) {
+            if (row->titleLabel()->text() == dayDriverName)
+                driver = row;
+        }
+        QVERIFY(driver);
+        click(driver);
+        QVERIFY(waitUntil(
+            [&] {
+                QWidget *row = rowShowing(harness(), list, _trackingCode, u"companyShipmentCode"_s);
+                return row && labelShown(row, u"companyShipmentDriver"_s).endsWith(dayDriverName);
+            },
+            15s));
+        grabStep(app(), u"day-06-company-assigned"_s);
+    }
+
+    // 4. The driver accepts, picks the parcel up with the store's code and the item count,
+    // and delivers it with a photo at the door and the cash.
+    void driverDeliversWithProofAndCash()
+    {
+        QVERIFY(!_trackingCode.isEmpty());
+        QVERIFY(nextUser(app(), dayCompanyDriver, dayDriverName));
+        QVERIFY(app().waitFor<DriverShellScreen>());
+        NotificationsScreen *notifications = openNotifications(app());
+        QVERIFY(notifications);
+        QVERIFY2(notificationCard(app(), notifications, u"driver_shipment_assigned"_s, _orderId),
+                 "the driver hears of the new shipment");
+        QVERIFY(backToWorkspace(app()));
+        QWidget *shell = workspace(app());
+        click(shell, u"shellDestination1"_s);
+        harness().settle();
+        auto *list = testsupport::findChild<RecordList>(shell, u"driverShipmentsList"_s);
+
+        QTemporaryDir folder;
+        const QString photo = folder.filePath(u"door.png"_s);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(photo));
+        harness().channels().fileSelector.queuePath(photo);
+
+        // One step on the shipment's sheet; empty when done, else what did not happen.
+        const auto step = [&](const QString &section, const QString &action) -> QByteArray {
+            click(shell, u"segment_"_s + section);
+            harness().settle();
+            QWidget *row = nullptr;
+            if (!waitUntil(
+                    [&] { return (row = rowShowing(harness(), list, _trackingCode, u"shipmentCardCode"_s)); },
+                    10s))
+                return "the shipment is not listed under " + section.toUtf8();
+            click(testsupport::findChild<AppCard>(row, u"appCard"_s));
+            if (!waitUntil([&] { return window()->findChild<DriverShipmentSheet *>() != nullptr; }))
+                return "its sheet did not open";
+            QPointer<DriverShipmentSheet> sheet = window()->findChild<DriverShipmentSheet *>();
+            harness().settle();
+            if (action == u"picked_up"_s) {
+                typeInto(sheet, u"shipmentSheetPickupCode"_s, _trackingCode);
+                typeInto(sheet, u"shipmentSheetItemCount"_s, QString::number(_itemCount));
+            } else if (action == u"delivered"_s) {
+                typeInto(sheet, u"shipmentSheetReceiver"_s, u"Zainab Ali"_s);
+                click(sheet, u"shipmentSheetPickPhoto"_s);
+                if (!waitUntil(
+                        [&] { return labelShown(sheet, u"shipmentSheetPhotoName"_s) == u"door.jpg"_s; }))
+                    return "the proof photo was not taken";
+                click(sheet, u"shipmentSheetCashCollected"_s);
+                // The proof, the receiver and the cash in sight for the pictures.
+                if (auto *scroll = sheet->findChild<QScrollArea *>())
+                    scroll->ensureWidgetVisible(
+                        testsupport::findChild<QWidget>(sheet, u"shipmentSheetCashCollected"_s));
+                grabStepInEveryLanguage(app(), u"day-07-driver-delivers"_s);
+            }
+            if (!pressWhenReady(sheet, u"shipmentAction_"_s + action))
+                return "the " + action.toUtf8() + " button never took a press";
+            if (!waitUntil([&] { return sheet.isNull(); }, 15s))
+                return "the sheet stayed open after " + action.toUtf8();
+            return {};
+        };
+        for (const auto &[section, action] : { std::pair { "queue", "accept" },
+                                               { "queue", "picked_up" },
+                                               { "open", "in_transit" },
+                                               { "open", "delivered" } }) {
+            const QByteArray failure = step(QString::fromLatin1(section), QString::fromLatin1(action));
+            QVERIFY2(failure.isEmpty(), failure.constData());
+        }
+        click(shell, u"segment_completed"_s);
+        harness().settle();
+        QVERIFY(waitUntil([&] { return rowShowing(harness(), list, _trackingCode, u"shipmentCardCode"_s); }));
+        grabStep(app(), u"day-08-driver-completed"_s);
+    }
+
+    // 5. The customer finds the order delivered on its page and confirms the receipt.
+    void customerConfirmsTheReceipt()
+    {
+        QVERIFY(!_orderId.isEmpty());
+        QVERIFY(nextUser(app(), demoaccounts::customer, u"Zainab Ali"_s));
+        NotificationsScreen *notifications = openNotifications(app());
+        QVERIFY(notifications);
+        QVERIFY2(notificationCard(app(), notifications, u"cod_handover_pending"_s, _orderId),
+                 "the customer hears that the order was handed over");
+        grabStep(app(), u"day-09-customer-notifications"_s);
+        OrderDetailScreen *page = openCustomerOrder(app(), _orderId);
+        QVERIFY(page);
+        QCOMPARE(chipStatus(page, u"orderDetailStatus"_s), u"handover_pending"_s);
+        auto *confirm = testsupport::findChild<QWidget>(page, u"orderDetailConfirm"_s);
+        QVERIFY(waitUntil([&] { return confirm->isVisible(); }));
+        grabStepInEveryLanguage(app(), u"day-10-customer-delivered"_s);
+        click(confirm);
+        QVERIFY(waitUntil([&] { return !confirm->isVisible() && page->order()->cashCollection; }, 15s));
+        QCOMPARE(page->order()->cashCollection->status, u"customer_confirmed"_s);
+        grabStep(app(), u"day-11-customer-confirmed"_s);
+    }
+
+    // 6. The store confirms it took the cash: the order is completed.
+    void merchantConfirmsTheCash()
+    {
+        QVERIFY(!_orderId.isEmpty());
+        QVERIFY(nextUser(app(), demoaccounts::merchant, u"Omar Khalid"_s));
+        MerchantOrderDetailScreen *page = openMerchantOrder(app(), _orderId);
+        QVERIFY(page);
+        QCOMPARE(chipStatus(page, u"merchantOrderStatus"_s), u"handover_pending"_s);
+        QVERIFY(pressWhenReady(page, u"merchantOrderCash"_s));
+        QVERIFY(answerNotesSheet(app(), u"استلمت المبلغ من السائق"_s));
+        QVERIFY(waitUntil([&] { return chipStatus(page, u"merchantOrderStatus"_s) == u"completed"_s; }, 15s));
+        QVERIFY(!testsupport::findChild<QWidget>(page, u"merchantOrderCash"_s)->isVisible());
+        grabStep(app(), u"day-12-merchant-cash-confirmed"_s);
+    }
+
+    // 7. The administrator's logistics show the shipment's cash to settle; it is finalised.
+    void administratorSettlesTheCash()
+    {
+        QVERIFY(!_trackingCode.isEmpty());
+        QVERIFY(nextUser(app(), demoaccounts::admin, u"Admin"_s));
+        auto *shell = app().waitFor<AdminShellScreen>();
+        QVERIFY(shell);
+        AdminProvider &admin = harness().read<AdminProvider>();
+        QVERIFY(waitUntil([&] { return !admin.isLoading(); }, 15s));
+        click(shell, u"shellDestination5"_s);
+        RecordList *list = nullptr;
+        QVERIFY(waitUntil(
+            [&] {
+                list = window()->findChild<RecordList *>(u"adminShipmentsList"_s);
+                return list && list->isVisible() && list->count() > 0 && !admin.isLoading();
+            },
+            15s));
+        QWidget *card = nullptr;
+        QVERIFY(waitUntil(
+            [&] { return (card = rowShowing(harness(), list, _trackingCode, u"adminShipmentCardCode"_s)); }));
+        QVERIFY(testsupport::findChild<QWidget>(card, u"adminShipmentCardNeedsCod"_s)->isVisible());
+        click(card, u"adminShipmentCardManage"_s);
+        AdminShipmentSheet *sheet = nullptr;
+        QVERIFY(waitUntil(
+            [&] { return (sheet = window()->findChild<AdminShipmentSheet *>()) && sheet->isVisible(); }));
+        harness().settle();
+        testsupport::typeText(
+            testsupport::findChild<AppTextField>(sheet, u"adminShipmentSheetNote"_s)->editor(),
+            u"سُلّم النقد إلى المتجر"_s);
+        // The customer typed the city of the address in Latin letters.
+        const testsupport::AllowShownTexts typedByTheCustomer({ u"Baghdad"_s });
+        grabStepInEveryLanguage(app(), u"day-13-admin-settlement"_s);
+        click(sheet, u"adminShipmentSheetFinalize"_s);
+        QVERIFY(waitUntil([&] { return !window()->findChild<AdminShipmentSheet *>(); }, 10s));
+        QVERIFY(waitUntil([&] {
+            QWidget *settled = rowShowing(harness(), list, _trackingCode, u"adminShipmentCardCode"_s);
+            auto *cod = settled ? settled->findChild<QWidget *>(u"adminShipmentCardNeedsCod"_s) : nullptr;
+            return cod && !cod->isVisibleTo(settled);
+        }));
+        grabStep(app(), u"day-14-admin-settled"_s);
+    }
+
+    // 8. The store's wallet holds the order's share; the owner asks for it to be paid out.
+    void merchantAsksForThePayout()
+    {
+        _credit = storeShareOf(app().backend().baseUrl(), dayStoreSlug, _grandTotal);
+        QVERIFY(_credit > 0);
+        QVERIFY(nextUser(app(), demoaccounts::merchant, u"Omar Khalid"_s));
+        QWidget *wallet = openMerchantWallet(app());
+        QVERIFY(wallet);
+        QCOMPARE(testsupport::findChild<StatTile>(wallet, u"merchantWalletAvailable"_s)->value(),
+                 MoneyFormatter::formatIqd(_availableBefore + _credit, u"ar"_s));
+        grabStep(app(), u"day-15-wallet-credited"_s);
+        QVERIFY(pressWhenReady(wallet, u"merchantWalletRequest"_s));
+        QWidget *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = visibleChild(window(), u"merchantPayoutSheet"_s)); }));
+        harness().settle();
+        typeInto(sheet, u"merchantPayoutSheetAmount"_s, QString::number(_credit));
+        click(sheet, u"merchantPayoutSheetSend"_s);
+        QVERIFY(waitUntil([&] { return !visibleChild(window(), u"merchantPayoutSheet"_s); }, 10s));
+        const QString requested = AppLocalizations(u"ar"_s).payoutStatusLabel(u"requested"_s);
+        QVERIFY(waitUntil(
+            [&] {
+                for (QWidget *row : wallet->findChildren<QWidget *>(u"merchantWalletPayout"_s)) {
+                    if (labelShown(row, u"payoutStatus"_s) == requested
+                        && labelShown(row, u"payoutAmount"_s)
+                            == shownText(MoneyFormatter::formatIqd(_credit, u"ar"_s)))
+                        return true;
+                }
+                return false;
+            },
+            15s));
+    }
+
+    // 9. The administrator pays it with the bank's reference; the store's wallet lists it
+    // paid, and every party's notifications page has held its news.
+    void administratorPaysAndTheWalletShowsIt()
+    {
+        QVERIFY(_credit > 0);
+        QVERIFY(nextUser(app(), demoaccounts::admin, u"Admin"_s));
+        auto *shell = app().waitFor<AdminShellScreen>();
+        QVERIFY(shell);
+        AdminProvider &admin = harness().read<AdminProvider>();
+        QVERIFY(waitUntil([&] { return !admin.isLoading(); }, 15s));
+        click(shell, u"shellDestination8"_s);
+        QWidget *request = nullptr;
+        const QString amount = MoneyFormatter::formatIqd(_credit, u"ar"_s);
+        QVERIFY(waitUntil(
+            [&] {
+                auto *list = window()->findChild<RecordList *>(u"adminPayoutsList"_s);
+                for (int i = 0; list && i < list->count() && !request; ++i) {
+                    list->scrollToIndex(i);
+                    QWidget *row = list->rowWidget(i);
+                    if (row && labelShown(row, u"adminPayoutCardMerchant"_s) == dayStoreName
+                        && labelShown(row, u"adminPayoutCardAmount"_s) == shownText(amount))
+                        request = row;
+                }
+                return request != nullptr;
+            },
+            15s));
+        click(testsupport::findChild<QPushButton>(request, u"adminPayoutCardUpdate"_s));
+        AdminPayoutSheet *sheet = nullptr;
+        QVERIFY(waitUntil(
+            [&] { return (sheet = window()->findChild<AdminPayoutSheet *>()) && sheet->isVisible(); }));
+        harness().settle();
+        QVERIFY(chooseByKeyboard(testsupport::findChild<DropDown>(sheet, u"adminPayoutSheetStatus"_s),
+                                 u"paid"_s));
+        testsupport::typeText(
+            testsupport::findChild<AppTextField>(sheet, u"adminPayoutSheetReference"_s)->editor(),
+            u"RAF-55120"_s);
+        grabStep(app(), u"day-16-admin-pays"_s);
+        click(sheet, u"adminPayoutSheetSave"_s);
+        QVERIFY(waitUntil([&] { return !window()->findChild<AdminPayoutSheet *>(); }, 10s));
+
+        // The administrator's own notifications page.
+        NotificationsScreen *adminNotifications = openNotifications(app());
+        QVERIFY(adminNotifications);
+        QVERIFY(waitUntil(
+            [&] {
+                auto *list = adminNotifications->findChild<RecordList *>(u"notificationsList"_s);
+                return list && list->count() > 0 && list->rowWidget(0)
+                    && !labelShown(list->rowWidget(0), u"notificationCardTitle"_s).isEmpty();
+            },
+            15s));
+        grabStep(app(), u"day-17-admin-notifications"_s);
+
+        QVERIFY(nextUser(app(), demoaccounts::merchant, u"Omar Khalid"_s));
+        QWidget *wallet = openMerchantWallet(app());
+        QVERIFY(wallet);
+        const AppLocalizations arabic(u"ar"_s);
+        const QString reference = arabic.t(u"reference"_s) + u": RAF-55120"_s;
+        QVERIFY(waitUntil(
+            [&] {
+                for (QWidget *row : wallet->findChildren<QWidget *>(u"merchantWalletPayout"_s)) {
+                    if (labelShown(row, u"payoutReference"_s) == shownText(reference)
+                        && labelShown(row, u"payoutStatus"_s) == arabic.payoutStatusLabel(u"paid"_s))
+                        return true;
+                }
+                return false;
+            },
+            15s));
+        QCOMPARE(testsupport::findChild<StatTile>(wallet, u"merchantWalletAvailable"_s)->value(),
+                 MoneyFormatter::formatIqd(_availableBefore, u"ar"_s));
+        grabStepInEveryLanguage(app(), u"day-18-wallet-paid"_s);
+
+        // The store's notifications: the new order, the customer's confirmation, the payout.
+        NotificationsScreen *notifications = openNotifications(app());
+        QVERIFY(notifications);
+        QVERIFY(notificationCard(app(), notifications, u"payout_decided"_s));
+        QVERIFY(notificationCard(app(), notifications, u"cod_customer_confirmed"_s, _orderId));
+        QVERIFY(notificationCard(app(), notifications, u"new_cod_order"_s, _orderId));
+        grabStep(app(), u"day-19-merchant-notifications"_s);
+    }
+};
+
+KESTOVA_TEST(MarketplaceDayJourneyTest)
+#include "marketplace_day_journey_test.moc"
