@@ -7,6 +7,7 @@
 #include "classes/models/notification/in_app_notification_model.h"
 #include "classes/models/order/merchant_order_rules.h"
 #include "journey_harness.h"
+#include "support/wait_or_fail.h"
 #include "providers/cart_provider.h"
 #include "providers/notifications_provider.h"
 #include "toolkit/record_grid.h"
@@ -78,10 +79,10 @@ inline bool backToWorkspace(JourneyApp &app)
 inline void answerSignOutQuestion(QWidget *window)
 {
     QWidget *question = nullptr;
-    testsupport::waitUntil(
+    const bool asked = testsupport::waitUntil(
         [&] { return (question = window->findChild<QWidget *>(QStringLiteral("confirmDialog"))) != nullptr; },
         std::chrono::seconds(3));
-    if (question)
+    if (asked)
         testsupport::click(question, QStringLiteral("confirmYes"));
 }
 
@@ -327,7 +328,9 @@ inline std::optional<OrderModel> orderFromTheCart(JourneyApp &app, const QString
     }
     QWidget *results = harness.navigator().currentPage();
     testsupport::click(card->findChild<QWidget *>(QStringLiteral("productCardTitle")));
-    testsupport::waitUntil([&] { return harness.navigator().currentPage() != results; });
+    testsupport::expectInTime(
+        testsupport::waitUntil([&] { return harness.navigator().currentPage() != results; }),
+        "the product page to open");
     auto *product = app.waitFor<ProductDetailScreen>();
     CartProvider &cart = harness.read<CartProvider>();
     if (!product || !pressWhenReady(product, QStringLiteral("productAddToCart"))
@@ -336,7 +339,9 @@ inline std::optional<OrderModel> orderFromTheCart(JourneyApp &app, const QString
         return std::nullopt;
     }
     testsupport::click(product, QStringLiteral("appBarBack"));
-    testsupport::waitUntil([&] { return harness.currentPage<ProductDetailScreen>() == nullptr; });
+    testsupport::expectInTime(
+        testsupport::waitUntil([&] { return harness.currentPage<ProductDetailScreen>() == nullptr; }),
+        "the product page to close");
 
     testsupport::click(shell, QStringLiteral("customerShellCart"));
     auto *cartPage = app.waitFor<CartScreen>();
@@ -394,14 +399,14 @@ inline OrderDetailScreen *openCustomerOrder(JourneyApp &app, const QString &orde
             [&] { return (orders = shell->findChild<OrdersScreen *>()) && orders->isVisible(); }))
         return nullptr;
     QWidget *row = nullptr;
-    testsupport::waitUntil(
+    const bool listed = testsupport::waitUntil(
         [&] {
             return (row = rowShowing(harness, orders->list(), MerchantOrderRules::orderNumber(orderId),
                                      QStringLiteral("ordersCardNumber")))
                 != nullptr;
         },
         15s);
-    if (!row)
+    if (!listed)
         return nullptr;
     testsupport::click(testsupport::findChild<QPushButton>(row, QStringLiteral("ordersCardDetails")));
     OrderDetailScreen *page = app.waitFor<OrderDetailScreen>();
@@ -426,7 +431,7 @@ inline MerchantOrderDetailScreen *openMerchantOrder(JourneyApp &app, const QStri
     harness.settle();
     RecordList *list = nullptr;
     QWidget *row = nullptr;
-    testsupport::waitUntil(
+    const bool listed = testsupport::waitUntil(
         [&] {
             list = shell->findChild<RecordList *>(QStringLiteral("merchantOrdersList"));
             return list
@@ -435,7 +440,7 @@ inline MerchantOrderDetailScreen *openMerchantOrder(JourneyApp &app, const QStri
                 != nullptr;
         },
         15s);
-    if (!row)
+    if (!listed)
         return nullptr;
     testsupport::click(row->findChild<QWidget *>(QStringLiteral("appCard")));
     auto *page = app.waitFor<MerchantOrderDetailScreen>();
@@ -456,7 +461,7 @@ inline QWidget *openMerchantWallet(JourneyApp &app)
     QWidget *shell = workspace(app);
     testsupport::click(shell, QStringLiteral("shellDestination3"));
     QWidget *wallet = nullptr;
-    testsupport::waitUntil(
+    const bool shown = testsupport::waitUntil(
         [&] {
             wallet = visibleChild(shell, QStringLiteral("merchantWallet"));
             auto *available
@@ -464,6 +469,8 @@ inline QWidget *openMerchantWallet(JourneyApp &app)
             return available && available->isVisible() && !available->value().isEmpty();
         },
         std::chrono::seconds(15));
+    if (!shown)
+        return nullptr;
     harness.settle();
     return wallet;
 }

@@ -104,8 +104,9 @@ QWidget *reachOpener(JourneyApp &app, const Opener &opener)
         testsupport::accessibleAction(destination);
     }
     QWidget *found = nullptr;
-    waitUntil([&] { return (found = shownControl(window, opener.control)) != nullptr; }, 15s);
-    return found;
+    return waitUntil([&] { return (found = shownControl(window, opener.control)) != nullptr; }, 15s)
+        ? found
+        : nullptr;
 }
 
 // The walk of the overlay on top: its controls, its Tab order, Escape.

@@ -1,3 +1,4 @@
+#include <QPushButton>
 #include "account_fixture.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"

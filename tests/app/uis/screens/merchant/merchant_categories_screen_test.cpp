@@ -1,3 +1,4 @@
+#include <QPushButton>
 #include "uis/screens/merchant/catalogue_fixture.h"
 
 #include "support/wait_or_fail.h"
