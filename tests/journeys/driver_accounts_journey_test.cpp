@@ -46,7 +46,15 @@ bool openAdminLogisticsTab(JourneyApp &app, int tab)
     app.harness().settle();
     if (!waitUntil([&] { return window->findChild<AdminLogisticsScreen *>() != nullptr; }))
         return false;
-    auto *tabs = testsupport::findChild<TabBar>(window, u"adminLogisticsTabs"_s);
+    // The tabs show once the section's first load has filled them.
+    TabBar *tabs = nullptr;
+    if (!waitUntil(
+            [&] {
+                tabs = window->findChild<TabBar *>(u"adminLogisticsTabs"_s);
+                return tabs && tabs->tab(tab) && tabs->tab(tab)->isVisible();
+            },
+            15s))
+        return false;
     click(tabs->tab(tab));
     app.harness().settle();
     return waitUntil([&] { return !app.harness().read<AdminProvider>().isLoading(); }, 15s);

@@ -29,7 +29,10 @@ AssignDriverSheet::AssignDriverSheet(QList<MerchantAssignableDriverSummary> driv
 
 QString AssignDriverSheet::detailsLine(const MerchantAssignableDriverSummary &driver)
 {
-    return BidiControls::joined({ servertext::line(driver.vehicleType), servertext::line(driver.phone),
+    const QString phone = driver.phone.trimmed().isEmpty()
+        ? QString()
+        : ThemedLabel::isolatedLtr(servertext::line(driver.phone));
+    return BidiControls::joined({ servertext::line(driver.vehicleType), phone,
                                   servertext::line(driver.serviceArea) },
                                 u" • "_s);
 }
