@@ -451,18 +451,23 @@ private Q_SLOTS:
         QVERIFY(wallet);
         const AppLocalizations arabic(u"ar"_s);
         const QString reference = arabic.t(u"reference"_s) + u": RAF-55120"_s;
+        QWidget *paid = nullptr;
         QVERIFY(waitUntil(
             [&] {
                 for (QWidget *row : wallet->findChildren<QWidget *>(u"merchantWalletPayout"_s)) {
                     if (labelShown(row, u"payoutReference"_s) == shownText(reference)
-                        && labelShown(row, u"payoutStatus"_s) == arabic.payoutStatusLabel(u"paid"_s))
-                        return true;
+                        && labelShown(row, u"payoutStatus"_s) == arabic.payoutStatusLabel(u"paid"_s)
+                        && labelShown(row, u"payoutAmount"_s)
+                            == shownText(MoneyFormatter::formatIqd(_credit, u"ar"_s)))
+                        paid = row;
                 }
-                return false;
+                return paid != nullptr;
             },
             15s));
         QCOMPARE(testsupport::findChild<StatTile>(wallet, u"merchantWalletAvailable"_s)->value(),
                  MoneyFormatter::formatIqd(_availableBefore, u"ar"_s));
+        if (auto *page = wallet->findChild<QScrollArea *>(u"merchantWalletPage"_s))
+            page->ensureWidgetVisible(paid);
         grabStepInEveryLanguage(app(), u"day-18-wallet-paid"_s);
 
         // The store's notifications: the new order, the customer's confirmation, the payout.
