@@ -258,10 +258,15 @@ private Q_SLOTS:
                         [&] { return labelShown(sheet, u"shipmentSheetPhotoName"_s) == u"door.jpg"_s; }))
                     return "the proof photo was not taken";
                 click(sheet, u"shipmentSheetCashCollected"_s);
-                // The proof, the receiver and the cash in sight for the pictures.
-                if (auto *scroll = sheet->findChild<QScrollArea *>())
-                    scroll->ensureWidgetVisible(
-                        testsupport::findChild<QWidget>(sheet, u"shipmentSheetCashCollected"_s));
+                // The proof, the receiver and the cash in sight for the pictures: the sheet
+                // scrolls inside its bottom sheet.
+                QWidget *cash = testsupport::findChild<QWidget>(sheet, u"shipmentSheetCashCollected"_s);
+                for (QWidget *up = cash->parentWidget(); up; up = up->parentWidget()) {
+                    if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                        scroll->ensureWidgetVisible(cash, 0, 160);
+                        break;
+                    }
+                }
                 grabStepInEveryLanguage(app(), u"day-07-driver-delivers"_s);
             }
             if (!pressWhenReady(sheet, u"shipmentAction_"_s + action))
@@ -351,7 +356,7 @@ private Q_SLOTS:
             u"سُلّم النقد إلى المتجر"_s);
         // The customer typed the city of the address in Latin letters.
         const testsupport::AllowShownTexts typedByTheCustomer({ u"Baghdad"_s });
-        grabStepInEveryLanguage(app(), u"day-13-admin-settlement"_s);
+        grabStep(app(), u"day-13-admin-settlement"_s);
         click(sheet, u"adminShipmentSheetFinalize"_s);
         QVERIFY(waitUntil([&] { return !window()->findChild<AdminShipmentSheet *>(); }, 10s));
         QVERIFY(waitUntil([&] {
@@ -359,7 +364,10 @@ private Q_SLOTS:
             auto *cod = settled ? settled->findChild<QWidget *>(u"adminShipmentCardNeedsCod"_s) : nullptr;
             return cod && !cod->isVisibleTo(settled);
         }));
-        grabStep(app(), u"day-14-admin-settled"_s);
+        {
+            const testsupport::AllowShownTexts typedByTheCustomer({ u"Baghdad"_s });
+            grabStepInEveryLanguage(app(), u"day-14-admin-settled"_s);
+        }
     }
 
     // 8. The store's wallet holds the order's share; the owner asks for it to be paid out.
