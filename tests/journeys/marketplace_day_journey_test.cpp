@@ -481,7 +481,10 @@ private Q_SLOTS:
         // The store's notifications: the new order, the customer's confirmation, the payout.
         NotificationsScreen *notifications = openNotifications(app());
         QVERIFY(notifications);
-        QVERIFY(notificationCard(app(), notifications, u"payout_decided"_s));
+        // The newest payout decision is the one just made: still unread.
+        QWidget *decided = notificationCard(app(), notifications, u"payout_decided"_s);
+        QVERIFY(decided);
+        QVERIFY(testsupport::findChild<QWidget>(decided, u"notificationCardNew"_s)->isVisible());
         QVERIFY(notificationCard(app(), notifications, u"cod_customer_confirmed"_s, _orderId));
         QVERIFY(notificationCard(app(), notifications, u"new_cod_order"_s, _orderId));
         grabStep(app(), u"day-19-merchant-notifications"_s);
