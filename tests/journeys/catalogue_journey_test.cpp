@@ -17,6 +17,8 @@
 #include "uis/widgets/merchant/merchant_product_card.h"
 #include "uis/widgets/product/product_card.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -71,11 +73,24 @@ private Q_SLOTS:
         auto *form = app.waitFor<MerchantProductFormScreen>();
         QVERIFY(form);
 
-        // A fabric in the first category, with its colour code.
+        // A fabric in the last category of the list, picked from its pop-up with the
+        // mouse, with its colour code.
         auto *category = testsupport::findChild<DropDown>(form, u"merchantProductFormCategory"_s);
-        QVERIFY(waitUntil([&] { return category->box()->count() > 0; }, std::chrono::seconds(10)));
-        category->box()->setCurrentIndex(0);
-        Q_EMIT category->box()->activated(0);
+        QVERIFY(waitUntil([&] { return category->box()->count() > 1; }, std::chrono::seconds(10)));
+        QComboBox *box = category->box();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QAbstractItemView *popup = box->view();
+        QVERIFY(waitUntil([&] { return popup->isVisible(); }));
+        const QModelIndex last = popup->model()->index(box->count() - 1, box->modelColumn());
+        popup->scrollTo(last);
+        // A pop-up takes no release that comes within a double click of its opening (that
+        // is the press that opened it, dragged); the user's click comes later.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(last).center());
+        QVERIFY(waitUntil([&] { return !popup->isVisible(); }));
+        QCOMPARE(box->currentIndex(), box->count() - 1);
+        const QString chosenCategory = category->value().toString();
+        QVERIFY(!chosenCategory.isEmpty());
         click(form, u"merchantProductFormType_fabric"_s);
         app.harness().settle();
         typeInto(form, u"merchantProductFormColorCode"_s, u"#1F6FB2"_s);
@@ -90,6 +105,22 @@ private Q_SLOTS:
         const ProductDetail created = merchant.products().first();
         QCOMPARE(created.titleAr, u"قماش ريحانة الأزرق"_s);
         QCOMPARE(created.productType, u"fabric"_s);
+        // The store's product is filed under the category picked.
+        const QUrl base = app.backend().baseUrl();
+        const QJsonValue held
+            = backendCall(base, "GET", u"merchant/products/"_s, backendToken(base, demoaccounts::merchant));
+        const QJsonArray heldProducts
+            = held.isArray() ? held.toArray() : held.toObject().value(u"results"_s).toArray();
+        QString filedUnder;
+        for (const QJsonValue &each : heldProducts) {
+            const QJsonObject product = each.toObject();
+            if (product.value(u"id"_s).toString() != created.id)
+                continue;
+            filedUnder = product.contains(u"category_id"_s)
+                ? product.value(u"category_id"_s).toString()
+                : product.value(u"category"_s).toObject().value(u"id"_s).toString();
+        }
+        QCOMPARE(filedUnder, chosenCategory);
 
         // Two colour variants, from the new product's card (first in the list).
         auto *list = products->findChild<RecordList *>(u"merchantProductsList"_s);

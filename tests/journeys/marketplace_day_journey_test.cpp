@@ -258,10 +258,15 @@ private Q_SLOTS:
                         [&] { return labelShown(sheet, u"shipmentSheetPhotoName"_s) == u"door.jpg"_s; }))
                     return "the proof photo was not taken";
                 click(sheet, u"shipmentSheetCashCollected"_s);
-                // The proof, the receiver and the cash in sight for the pictures.
-                if (auto *scroll = sheet->findChild<QScrollArea *>())
-                    scroll->ensureWidgetVisible(
-                        testsupport::findChild<QWidget>(sheet, u"shipmentSheetCashCollected"_s));
+                // The proof, the receiver and the cash in sight for the pictures: the sheet
+                // scrolls inside its bottom sheet.
+                QWidget *cash = testsupport::findChild<QWidget>(sheet, u"shipmentSheetCashCollected"_s);
+                for (QWidget *up = cash->parentWidget(); up; up = up->parentWidget()) {
+                    if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                        scroll->ensureWidgetVisible(cash, 0, 160);
+                        break;
+                    }
+                }
                 grabStepInEveryLanguage(app(), u"day-07-driver-delivers"_s);
             }
             if (!pressWhenReady(sheet, u"shipmentAction_"_s + action))
@@ -351,7 +356,7 @@ private Q_SLOTS:
             u"سُلّم النقد إلى المتجر"_s);
         // The customer typed the city of the address in Latin letters.
         const testsupport::AllowShownTexts typedByTheCustomer({ u"Baghdad"_s });
-        grabStepInEveryLanguage(app(), u"day-13-admin-settlement"_s);
+        grabStep(app(), u"day-13-admin-settlement"_s);
         click(sheet, u"adminShipmentSheetFinalize"_s);
         QVERIFY(waitUntil([&] { return !window()->findChild<AdminShipmentSheet *>(); }, 10s));
         QVERIFY(waitUntil([&] {
@@ -359,7 +364,10 @@ private Q_SLOTS:
             auto *cod = settled ? settled->findChild<QWidget *>(u"adminShipmentCardNeedsCod"_s) : nullptr;
             return cod && !cod->isVisibleTo(settled);
         }));
-        grabStep(app(), u"day-14-admin-settled"_s);
+        {
+            const testsupport::AllowShownTexts typedByTheCustomer({ u"Baghdad"_s });
+            grabStepInEveryLanguage(app(), u"day-14-admin-settled"_s);
+        }
     }
 
     // 8. The store's wallet holds the order's share; the owner asks for it to be paid out.
@@ -451,24 +459,32 @@ private Q_SLOTS:
         QVERIFY(wallet);
         const AppLocalizations arabic(u"ar"_s);
         const QString reference = arabic.t(u"reference"_s) + u": RAF-55120"_s;
+        QWidget *paid = nullptr;
         QVERIFY(waitUntil(
             [&] {
                 for (QWidget *row : wallet->findChildren<QWidget *>(u"merchantWalletPayout"_s)) {
                     if (labelShown(row, u"payoutReference"_s) == shownText(reference)
-                        && labelShown(row, u"payoutStatus"_s) == arabic.payoutStatusLabel(u"paid"_s))
-                        return true;
+                        && labelShown(row, u"payoutStatus"_s) == arabic.payoutStatusLabel(u"paid"_s)
+                        && labelShown(row, u"payoutAmount"_s)
+                            == shownText(MoneyFormatter::formatIqd(_credit, u"ar"_s)))
+                        paid = row;
                 }
-                return false;
+                return paid != nullptr;
             },
             15s));
         QCOMPARE(testsupport::findChild<StatTile>(wallet, u"merchantWalletAvailable"_s)->value(),
                  MoneyFormatter::formatIqd(_availableBefore, u"ar"_s));
+        if (auto *page = wallet->findChild<QScrollArea *>(u"merchantWalletPage"_s))
+            page->ensureWidgetVisible(paid);
         grabStepInEveryLanguage(app(), u"day-18-wallet-paid"_s);
 
         // The store's notifications: the new order, the customer's confirmation, the payout.
         NotificationsScreen *notifications = openNotifications(app());
         QVERIFY(notifications);
-        QVERIFY(notificationCard(app(), notifications, u"payout_decided"_s));
+        // The newest payout decision is the one just made: still unread.
+        QWidget *decided = notificationCard(app(), notifications, u"payout_decided"_s);
+        QVERIFY(decided);
+        QVERIFY(testsupport::findChild<QWidget>(decided, u"notificationCardNew"_s)->isVisible());
         QVERIFY(notificationCard(app(), notifications, u"cod_customer_confirmed"_s, _orderId));
         QVERIFY(notificationCard(app(), notifications, u"new_cod_order"_s, _orderId));
         grabStep(app(), u"day-19-merchant-notifications"_s);

@@ -1,6 +1,5 @@
 #include "journey_harness.h"
-#include "providers/orders_provider.h"
-#include "support/run_sync.h"
+#include "journey_steps.h"
 #include "support/test_registry.h"
 #include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
@@ -149,22 +148,18 @@ private Q_SLOTS:
         QVERIFY(text.contains(u"INVOICE"_s));
         QVERIFY(text.contains(u"Thank you for using KESTOVA"_s));
 
-        // Sign out from the workspace; the customer signs in and finds the order confirmed.
-        app.harness().navigator().pop();
-        app.harness().settle();
-        click(shell, u"merchantShellLogout"_s);
-        QVERIFY(waitUntil([&] { return window->findChild<QWidget *>(u"confirmDialog"_s) != nullptr; }));
-        click(testsupport::findChild<QPushButton>(window->findChild<QWidget *>(u"confirmDialog"_s),
-                                                  u"confirmYes"_s));
-        QVERIFY(waitUntil([&] { return !app.harness().read<AuthProvider>().user().has_value(); }));
-        QVERIFY(app.signIn(demoaccounts::customer));
-        auto &customerOrders = app.harness().read<OrdersProvider>();
-        testsupport::runSync(customerOrders.loadOrders());
-        const std::optional<OrderModel> seen = customerOrders.orderById(u"o-001"_s);
-        QVERIFY(seen);
-        QCOMPARE(seen->status, u"confirmed"_s);
-        QVERIFY(seen->shipment);
-        QCOMPARE(seen->shipment->driverName, u"Karwan Aziz"_s);
+        // Sign out from the workspace; the customer signs in and finds the order confirmed
+        // on its page, with the driver it was handed to.
+        QVERIFY(nextUser(app, demoaccounts::customer));
+        app.setLanguage(u"en"_s);
+        OrderDetailScreen *customerPage = openCustomerOrder(app, u"o-001"_s);
+        QVERIFY(customerPage);
+        QVERIFY(
+            waitUntil([&] { return chipStatus(customerPage, u"orderDetailStatus"_s) == u"confirmed"_s; }));
+        auto *driver = testsupport::findChild<QLabel>(customerPage, u"orderDetailTrackingDriver"_s);
+        QVERIFY(waitUntil([&] { return driver->isVisible(); }));
+        QCOMPARE(valueAfterColon(shownText(driver->text())), u"Karwan Aziz"_s);
+        testsupport::grabToPng(window, u"journey-merchant-customer-sees-confirmed"_s, u"en"_s);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "providers/auth_provider.h"
 #include "uis/screens/auth/language_selection_screen.h"
 #include "uis/screens/auth/profile_completion_screen.h"
+#include "toolkit/message_bar.h"
 #include "uis/screens/auth/welcome_screen.h"
 #include "uis/screens/shared/splash_screen.h"
 #include "utils/localization/app_localizations.h"
@@ -103,6 +104,10 @@ void RootRouterScreen::rebuild()
         previous->deleteLater();
     }
     _content->show();
+    // Signed out: a message of the session that ended (with its action, in its language)
+    // does not stay over the sign-in for the next user. The expiry notice comes after.
+    if (next == Decision::welcome || next == Decision::languageSelection)
+        MessageBar::of(this).hideMessage();
 }
 
 void RootRouterScreen::_reportSessionExpired()

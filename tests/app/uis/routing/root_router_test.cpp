@@ -153,6 +153,24 @@ private slots:
         QCOMPARE(router(harness)->decision(), Decision::driverShell);
     }
 
+    // A message of the workspace (with its action) goes with the user who signs out: the
+    // sign-in for the next user shows none.
+    void signingOutTakesTheLastMessageAway()
+    {
+        AppHarness harness;
+        harness.signInAs(AppHarness::user(u"customer"_s));
+        harness.start();
+        harness.backend().on(u"POST"_s, "auth/logout/", Reply::json(QJsonObject {}));
+        MessageBar &bar = MessageBar::of(harness.window());
+        bar.showMessage(u"Added to cart"_s,
+                        { .actionText = u"See cart"_s, .action = [] {}, .durationMs = 0 });
+        QVERIFY(bar.isShowing());
+        testsupport::runSync(harness.read<AuthProvider>().logout());
+        QVERIFY(testsupport::waitUntil([&] { return router(harness)->decision() == Decision::welcome; }));
+        harness.settle();
+        QVERIFY(!bar.isShowing());
+    }
+
     // A 401 that the refresh cannot cure signs the user out; the sign-in shows and the
     // expiry is told once.
     void sessionExpiredIsToldOnce()

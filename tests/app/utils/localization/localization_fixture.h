@@ -75,6 +75,8 @@ inline QJsonObject localizationFixture()
         { "landmark", "Landmark" },
         { "delivery_notes", "Delivery Notes (Optional)" },
         { "address", "Address" },
+        { "lat", "Latitude" },
+        { "lng", "Longitude" },
         { "support_subject_help", "Help" },
         { "support_subject_damaged_order", "Damaged order" },
         { "customer_generic", "Customer" },

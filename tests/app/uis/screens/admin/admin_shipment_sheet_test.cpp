@@ -1,7 +1,9 @@
 #include "uis/screens/admin/admin_logistics_fixture.h"
 
 #include "support/test_registry.h"
+#include "support_app/private_picture_route.h"
 #include "support_app/screenshot_helpers.h"
+#include "toolkit/network_image.h"
 #include "toolkit/pill.h"
 
 #include <QRegularExpression>
@@ -189,6 +191,27 @@ private Q_SLOTS:
             QVERIFY2(visible(sheet, u"adminShipmentSheet"_s + part), qPrintable(part));
         for (const QString &part : hidden)
             QVERIFY2(!visible(sheet, u"adminShipmentSheet"_s + part), qPrintable(part));
+    }
+
+    // The delivery proof is private on the server: the sheet shows it, fetched with the
+    // session's token.
+    void privateProofPhotoShows()
+    {
+        const QString path = u"/media/proofs/private-admin.png"_s;
+        Logistics f;
+        QVERIFY(f.open([&] {
+            testsupport::servePrivatePicture(f.backend(), path);
+            f.backend().on(
+                u"GET"_s, shipmentsPath,
+                Reply::json(array({ shipment(u"s"_s, u"delivered"_s, { { "proof_photo", path } }) })));
+        }));
+        AdminShipmentSheet *sheet = f.manage();
+        QVERIFY(sheet);
+        auto *photo = testsupport::findChild<NetworkImage>(sheet, u"adminShipmentSheetPhoto"_s);
+        QVERIFY(testsupport::waitUntil([&] { return photo->state() != NetworkImage::State::loading; },
+                                       std::chrono::seconds(10)));
+        QCOMPARE(photo->state(), NetworkImage::State::loaded);
+        QVERIFY(testsupport::servedWithToken(f.backend(), path));
     }
 
     // Every chip shows its whole label in every language and status: a chip is as wide as

@@ -1,5 +1,6 @@
 #include "providers/support_provider.h"
 #include "support/test_registry.h"
+#include "support_app/private_picture_route.h"
 #include "support_fixture.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
@@ -68,6 +69,28 @@ class SupportTicketDetailScreenTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A message's attachment is private on the server: the page shows it, fetched with the
+    // session's token.
+    void privateAttachmentShows()
+    {
+        Detail f;
+        const QString path = u"/media/uploads/private-torn.png"_s;
+        testsupport::servePrivatePicture(f.backend(), path);
+        f.backend().on(
+            u"GET"_s, ticketPath(u"t1"_s),
+            Reply::json(ticket(
+                u"t1"_s,
+                { { "messages",
+                    QJsonArray { ticketMessage(u"Zainab Ali"_s, u"The roll is torn."_s, true, path) } } })));
+        f.begin(u"t1"_s);
+        QVERIFY(waitUntil([&] { return f.loaded(); }));
+        auto *image = testsupport::findChild<NetworkImage>(f.screen, u"ticketMessageImage"_s);
+        QVERIFY(waitUntil([&] { return image->state() != NetworkImage::State::loading; },
+                          std::chrono::seconds(10)));
+        QCOMPARE(image->state(), NetworkImage::State::loaded);
+        QVERIFY(testsupport::servedWithToken(f.backend(), path));
+    }
+
     void headerAndConversation()
     {
         Detail f;

@@ -1,5 +1,6 @@
 #include "driver_fixture.h"
 #include "support/test_registry.h"
+#include "support_app/private_picture_route.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/message_bar.h"
@@ -433,6 +434,22 @@ private Q_SLOTS:
         QVERIFY(!f.part(u"shipmentSheetMap"_s)->isVisibleTo(f.sheet));
         click(f.part(u"shipmentSheetBack"_s));
         QVERIFY(waitUntil([&] { return f.sheet.isNull(); }));
+    }
+
+    // The proof photo is private on the server: the sheet shows it, fetched with the
+    // session's token.
+    void privateProofPhotoShows()
+    {
+        Sheet f;
+        f.begin();
+        const QString path = u"/media/proofs/private-door.png"_s;
+        testsupport::servePrivatePicture(f.backend(), path);
+        f.openSheet(shipment(u"s1"_s, u"delivered"_s, { { "proof_photo", path } }));
+        auto *photo = f.part<NetworkImage>(u"shipmentSheetPhoto"_s);
+        QVERIFY(waitUntil([&] { return photo->state() != NetworkImage::State::loading; },
+                          std::chrono::seconds(10)));
+        QCOMPARE(photo->state(), NetworkImage::State::loaded);
+        QVERIFY(testsupport::servedWithToken(f.backend(), path));
     }
 
     void contactLinks_data()
