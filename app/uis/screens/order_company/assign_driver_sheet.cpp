@@ -32,9 +32,8 @@ QString AssignDriverSheet::detailsLine(const MerchantAssignableDriverSummary &dr
     const QString phone = driver.phone.trimmed().isEmpty()
         ? QString()
         : ThemedLabel::isolatedLtr(servertext::line(driver.phone));
-    return BidiControls::joined({ servertext::line(driver.vehicleType), phone,
-                                  servertext::line(driver.serviceArea) },
-                                u" • "_s);
+    return BidiControls::joined(
+        { servertext::line(driver.vehicleType), phone, servertext::line(driver.serviceArea) }, u" • "_s);
 }
 
 bool AssignDriverSheet::isAssignable(const QString &status)
