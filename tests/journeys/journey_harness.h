@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
+#include <array>
 #include <chrono>
 #include <memory>
 
@@ -164,6 +165,35 @@ inline QJsonValue backendCall(const QUrl &base, const QByteArray &method, const 
 }
 
 // An access token of a demo account, for backendCall.
+// The five roles, each with the demo account that signs in as it: the rows of the
+// journeys that go through every workspace.
+struct DemoRole
+{
+    const char *name;
+    const demoaccounts::Account *account;
+};
+inline const std::array<DemoRole, 5> &demoRoles()
+{
+    static const std::array<DemoRole, 5> roles { { { "customer", &demoaccounts::customer },
+                                                   { "merchant", &demoaccounts::merchant },
+                                                   { "order company", &demoaccounts::orderCompany },
+                                                   { "driver", &demoaccounts::driver },
+                                                   { "admin", &demoaccounts::admin } } };
+    return roles;
+}
+
+// Rows "<role> <language>" of a column "locale" and a column "role" (an index into
+// demoRoles()), for each language of `locales`.
+inline void addRoleRows(const QStringList &locales)
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("role");
+    for (const QString &locale : locales) {
+        for (int role = 0; role < int(demoRoles().size()); ++role)
+            QTest::addRow("%s %s", demoRoles()[role].name, qPrintable(locale)) << locale << role;
+    }
+}
+
 inline QString backendToken(const QUrl &base, const demoaccounts::Account &account)
 {
     return backendCall(base, "POST", QStringLiteral("auth/login/"), {},

@@ -224,18 +224,14 @@ private Q_SLOTS:
     void everyScreenCutsLongTexts_data()
     {
         QTest::addColumn<int>("role");
-        const char *roles[] = { "customer", "merchant", "order company", "driver", "admin" };
-        for (int role = 0; role < 5; ++role)
-            QTest::newRow(roles[role]) << role;
+        for (int role = 0; role < int(demoRoles().size()); ++role)
+            QTest::newRow(demoRoles()[role].name) << role;
     }
 
     void everyScreenCutsLongTexts()
     {
         QFETCH(int, role);
-        const demoaccounts::Account *accounts[]
-            = { &demoaccounts::customer, &demoaccounts::merchant, &demoaccounts::orderCompany,
-                &demoaccounts::driver, &demoaccounts::admin };
-        const demoaccounts::Account &account = *accounts[role];
+        const demoaccounts::Account &account = *demoRoles()[role].account;
         QTemporaryDir seed;
         QVERIFY(seed.isValid());
         QVERIFY2(writeLongSeed(seed.path()),

@@ -139,28 +139,17 @@ class OverlayWalkJourneyTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void everyOverlayOfEveryRole_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<int>("role");
-        const char *roles[] = { "customer", "merchant", "order company", "driver", "admin" };
-        for (const QString &locale : { u"ar"_s, u"en"_s }) {
-            for (int role = 0; role < 5; ++role)
-                QTest::addRow("%s %s", roles[role], qPrintable(locale)) << locale << role;
-        }
-    }
+    void everyOverlayOfEveryRole_data() { addRoleRows({ u"ar"_s, u"en"_s }); }
 
     void everyOverlayOfEveryRole()
     {
         QFETCH(QString, locale);
         QFETCH(int, role);
-        const demoaccounts::Account *accounts[]
-            = { &demoaccounts::customer, &demoaccounts::merchant, &demoaccounts::orderCompany,
-                &demoaccounts::driver, &demoaccounts::admin };
+
         JourneyApp app;
         QVERIFY2(app.isReady(), app.error().constData());
         app.setLanguage(locale);
-        QVERIFY(app.signIn(*accounts[role]));
+        QVERIFY(app.signIn(*demoRoles()[role].account));
         testsupport::AppHarness &h = app.harness();
         QWidget *window = h.window();
         window->activateWindow();

@@ -68,25 +68,14 @@ private Q_SLOTS:
             QVERIFY2(names.contains(it.key()), qPrintable(it.key()));
     }
 
-    void everyScreenOfEveryRole_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<int>("role");
-        const char *roles[] = { "customer", "merchant", "order company", "driver", "admin" };
-        for (const QString &locale : { u"ar"_s, u"en"_s }) {
-            for (int role = 0; role < 5; ++role)
-                QTest::addRow("%s %s", roles[role], qPrintable(locale)) << locale << role;
-        }
-    }
+    void everyScreenOfEveryRole_data() { addRoleRows({ u"ar"_s, u"en"_s }); }
 
     void everyScreenOfEveryRole()
     {
         QFETCH(QString, locale);
         QFETCH(int, role);
-        const demoaccounts::Account *accounts[]
-            = { &demoaccounts::customer, &demoaccounts::merchant, &demoaccounts::orderCompany,
-                &demoaccounts::driver, &demoaccounts::admin };
-        const demoaccounts::Account &account = *accounts[role];
+
+        const demoaccounts::Account &account = *demoRoles()[role].account;
         JourneyApp app;
         QVERIFY2(app.isReady(), app.error().constData());
         app.setLanguage(locale);

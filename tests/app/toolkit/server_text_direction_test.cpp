@@ -1,3 +1,4 @@
+#include "fixtures/pixel_checks.h"
 #include "support/test_registry.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/server_text.h"
@@ -7,31 +8,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The first and last columns of `widget` that differ from its top-left pixel.
-std::pair<int, int> serverTextInkColumns(QWidget *widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    widget->render(&image);
-    const QRgb background = image.pixel(0, 0);
-    int first = image.width();
-    int last = -1;
-    for (int x = 0; x < image.width(); ++x) {
-        for (int y = 0; y < image.height(); ++y) {
-            if (image.pixel(x, y) != background) {
-                first = qMin(first, x);
-                last = x;
-                break;
-            }
-        }
-    }
-    return { first, last };
-}
-
-} // namespace
 
 class ServerTextDirectionTest : public QObject
 {
@@ -99,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         auto *label = bar->findChild<QLabel *>(u"appBarTitle"_s);
         QVERIFY(label);
-        const auto [first, last] = serverTextInkColumns(label);
+        const auto [first, last] = inkColumns(label);
         QVERIFY(last >= first);
         if (direction == Qt::RightToLeft)
             QVERIFY2(label->width() - 1 - last < first,

@@ -1,6 +1,7 @@
 // What a reader of the Arabic or Kurdish interface notices first: Kurdish words whose
 // letters join, numbers and Latin words in their right place, the extra-bold titles,
 // and every view on screen turning with the language at once.
+#include "fixtures/pixel_checks.h"
 #include "providers/network_status_provider.h"
 #include "services/network/api_client.h"
 #include "support/run_sync.h"
@@ -69,28 +70,6 @@ qreal centreOf(const QTextLine &line, int index)
     position = index;
     const qreal trailing = line.cursorToX(&position, QTextLine::Trailing);
     return (leading + trailing) / 2;
-}
-
-// The horizontal ink of `widget`: the first and last columns that differ from its
-// background (taken at its top-left corner).
-std::pair<int, int> inkColumns(QWidget *widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    widget->render(&image);
-    const QRgb background = image.pixel(0, 0);
-    int first = image.width();
-    int last = -1;
-    for (int x = 0; x < image.width(); ++x) {
-        for (int y = 0; y < image.height(); ++y) {
-            if (image.pixel(x, y) != background) {
-                first = qMin(first, x);
-                last = x;
-                break;
-            }
-        }
-    }
-    return { first, last };
 }
 
 } // namespace
