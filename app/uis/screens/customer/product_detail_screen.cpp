@@ -10,6 +10,7 @@
 #include "providers/wishlist_provider.h"
 #include "services/network/error_text.h"
 #include "services/platform/url_launcher.h"
+#include "toolkit/server_text.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/chip.h"
 #include "toolkit/flow_layout.h"
@@ -626,7 +627,9 @@ void ProductDetailScreen::rebuild()
             });
     }
 
-    _title->setText(product.localizedTitle(language));
+    // A title is cut to a line's length: a headline of thousands of characters would
+    // cost every layout of the page.
+    _title->setText(servertext::line(product.localizedTitle(language)));
     for (QLabel *label : { _title, _storeName, _description })
         ThemedLabel::alignToStart(label, layoutDirection());
     const bool fabric = product.productType == u"fabric"_s && product.fabricDetails;

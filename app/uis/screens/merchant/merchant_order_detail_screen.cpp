@@ -6,6 +6,7 @@
 #include "services/network/api_exception.h"
 #include "services/network/error_text.h"
 #include "services/printing/invoice_print_service.h"
+#include "toolkit/server_text.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/guarded_action.h"
@@ -513,7 +514,7 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
 
     // Customer.
     _customerHeading->setText(texts.t(u"customer"_s));
-    _customerName->setText(order.customerName);
+    _customerName->setText(servertext::line(order.customerName));
     _customerPhone->setVisible(!order.customerPhoneNumber.isEmpty());
     _customerPhone->setText(ThemedLabel::isolatedLtr(order.customerPhoneNumber));
     for (QLabel *label : findChildren<QLabel *>()) {

@@ -3,6 +3,7 @@
 #include "providers/wishlist_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/chip.h"
+#include "toolkit/server_text.h"
 #include "toolkit/star_row.h"
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/product_detail_screen.h"
@@ -113,6 +114,20 @@ private Q_SLOTS:
         click(retry);
         QVERIFY(waitUntil([&] { return f.states()->state() == PageStates::State::content; }));
         QCOMPARE(f.text(u"productTitle"_s), u"Fabric silk"_s);
+    }
+
+    // A title far too long for any product is cut to a line, ending in an ellipsis: the
+    // headline never lays out the server's whole text.
+    void aLongTitleIsCutToALine()
+    {
+        const QString title = u"Silk "_s.repeated(2000);
+        Product f(productDetail(u"silk"_s, { { "title_en", title } }));
+        f.open();
+        QCOMPARE(f.states()->state(), PageStates::State::content);
+        const QString shown = f.text(u"productTitle"_s);
+        QCOMPARE(shown.size(), servertext::lineLength);
+        QVERIFY(title.startsWith(shown.chopped(1)));
+        QCOMPARE(shown.back(), QChar(0x2026));
     }
 
     void variantsAndTheirPrices()

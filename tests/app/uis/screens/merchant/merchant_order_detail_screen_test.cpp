@@ -5,6 +5,7 @@
 #include "services/network/error_text.h"
 #include "support/test_registry.h"
 #include "toolkit/message_bar.h"
+#include "toolkit/server_text.h"
 #include "toolkit/navigator.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -93,6 +94,21 @@ class MerchantOrderDetailScreenTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A customer's name far too long for any person is cut to a line, ending in an
+    // ellipsis: the page never lays out the server's whole text.
+    void aLongCustomerNameIsCutToALine()
+    {
+        const QString name = u"Zainab "_s.repeated(2000);
+        OrderPage app;
+        app.setOrders({ storeOrder(u"o-1"_s, u"placed"_s, { { "customer_name", name } }) });
+        app.open(u"o-1"_s);
+        QCOMPARE(app.state(), PageStates::State::content);
+        const QString shown = app.label(u"merchantOrderCustomerName"_s);
+        QCOMPARE(shown.size(), servertext::lineLength);
+        QVERIFY(name.startsWith(shown.chopped(1)));
+        QCOMPARE(shown.back(), QChar(0x2026));
+    }
+
     void everyCardShowsTheOrder()
     {
         OrderPage app;
