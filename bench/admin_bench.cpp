@@ -189,7 +189,8 @@ struct Console
     AdminProvider &admin() { return harness.read<AdminProvider>(); }
     void idle()
     {
-        testsupport::waitUntil([&] { return !admin().isLoading(); }, std::chrono::seconds(30));
+        if (!testsupport::waitUntil([&] { return !admin().isLoading(); }, std::chrono::seconds(30)))
+            qFatal("the administration's loads did not end within 30 s");
         harness.settle();
     }
     AdminShellScreen *shell() { return qobject_cast<AdminShellScreen *>(harness.rootContent()); }

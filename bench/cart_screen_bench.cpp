@@ -82,8 +82,9 @@ void quantityChangeToRebuiltPage(benchmark::State &state)
     harness.navigator().pushNamed(routenames::cart);
     harness.settle();
     auto *screen = harness.currentPage<CartScreen>();
-    testsupport::waitUntil([&] { return screen->list()->count() == kLines + kStores; },
-                           std::chrono::seconds(30));
+    if (!testsupport::waitUntil([&] { return screen->list()->count() == kLines + kStores; },
+                                std::chrono::seconds(30)))
+        qFatal("the cart did not show its lines within 30 s");
     harness.settle();
 
     CartProvider &provider = harness.read<CartProvider>();

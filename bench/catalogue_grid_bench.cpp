@@ -117,10 +117,13 @@ struct Page
         harness.navigator().pushNamed(routenames::allCategories);
         harness.settle();
         screen = harness.currentPage<CategoriesScreen>();
-        testsupport::waitUntil([&] { return !screen->findChildren<Chip *>(u"categoriesChip"_s).isEmpty(); });
+        if (!testsupport::waitUntil(
+                [&] { return !screen->findChildren<Chip *>(u"categoriesChip"_s).isEmpty(); }))
+            qFatal("the categories did not show");
         testsupport::click(screen->findChildren<Chip *>(u"categoriesChip"_s).first());
         grid = screen->findChild<RecordGrid *>(u"categoriesGrid"_s);
-        testsupport::waitUntil([&] { return grid->count() == kProducts; }, std::chrono::seconds(30));
+        if (!testsupport::waitUntil([&] { return grid->count() == kProducts; }, std::chrono::seconds(30)))
+            qFatal("the grid did not fill within 30 s");
         harness.settle();
     }
 
@@ -153,8 +156,9 @@ void scrollCategoriesGrid(benchmark::State &state)
             frameMs(page, value);
             QTest::qWait(5);
         }
-        testsupport::waitUntil([] { return NetworkImageLoader::instance().activeDownloads() == 0; },
-                               std::chrono::seconds(30));
+        if (!testsupport::waitUntil([] { return NetworkImageLoader::instance().activeDownloads() == 0; },
+                                    std::chrono::seconds(30)))
+            qFatal("the pictures did not finish within 30 s");
     }
     std::vector<double> frames;
     std::vector<double> repaints;
