@@ -203,7 +203,8 @@ private Q_SLOTS:
         QCOMPARE(admin.errorMessage(), std::optional<QString>(u"Dashboard down"_s));
         f.backend().stopHolding(u"GET"_s, driversPath);
         QVERIFY(f.idle());
-        QCOMPARE(f.state(u"adminDrivers"_s), PageStates::State::empty);
+        // The tab follows the holder on its next rebuild, which a busy machine may delay.
+        QVERIFY(waitUntil([&] { return f.state(u"adminDrivers"_s) == PageStates::State::empty; }));
         // Neither the tab nor the window's message bar takes the dashboard's failure; the
         // drivers' own load succeeded. (The bar is shared by the whole window, so only the
         // other operation's failure is looked for there.)
