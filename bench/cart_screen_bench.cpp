@@ -116,8 +116,11 @@ void quantityChangeToRebuiltPage(benchmark::State &state)
             state.SkipWithError("the first line is not in sight");
             break;
         }
+        // A customer taps once the line can change: not while the cart is still busy.
+        const bool usable = testsupport::waitUntil([&] { return minus->isEnabled() || plus->isEnabled(); },
+                                                   std::chrono::seconds(10));
         QToolButton *button = minus->isEnabled() ? minus : plus;
-        if (!button->isEnabled()) {
+        if (!usable || !button->isEnabled()) {
             state.SkipWithError("the quantity buttons are disabled");
             break;
         }
