@@ -16,6 +16,7 @@
 // The yardstick of both: a repaint of the same window, nothing changed, in the same loop.
 #include "providers/admin_provider.h"
 #include "support/wait_until.h"
+#include "support/bench_main.h"
 #include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/autocomplete_field.h"
@@ -355,11 +356,5 @@ BENCHMARK(recipientSearchKeystroke)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return verdicts().finish();
+    return bench::runWithVerdicts(argc, argv, verdicts());
 }

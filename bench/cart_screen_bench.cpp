@@ -6,6 +6,7 @@
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
+#include "support/bench_main.h"
 #include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/record_list.h"
@@ -181,11 +182,5 @@ BENCHMARK(quantityChangeToRebuiltPage)->Iterations(60)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return verdicts().finish();
+    return bench::runWithVerdicts(argc, argv, verdicts());
 }

@@ -10,6 +10,7 @@
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
+#include "support/bench_main.h"
 #include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/chip.h"
@@ -205,11 +206,5 @@ BENCHMARK(scrollCategoriesGrid)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return verdicts().finish();
+    return bench::runWithVerdicts(argc, argv, verdicts());
 }

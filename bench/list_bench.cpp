@@ -20,6 +20,7 @@
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/helpers/change_notifier.h"
 
+#include "support/bench_main.h"
 #include "support/verdict.h"
 
 #include <QApplication>
@@ -397,11 +398,5 @@ BENCHMARK(scrollOnePage)->Arg(720)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return verdicts().finish();
+    return bench::runWithVerdicts(argc, argv, verdicts());
 }

@@ -14,6 +14,7 @@
 // the long texts' p50 at most 1.5 times the normal ones'.
 #include "providers/catalog_provider.h"
 #include "providers/merchant_provider.h"
+#include "support/bench_main.h"
 #include "support/verdict.h"
 #include "support/wait_until.h"
 #include "support_app/app_harness.h"
@@ -345,11 +346,5 @@ BENCHMARK(merchantOrderPage)->Iterations(15)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return verdicts().finish();
+    return bench::runWithVerdicts(argc, argv, verdicts());
 }

@@ -12,6 +12,7 @@
 #include "services/location/map_tile_loader.h"
 #include "support/fake_backend.h"
 #include "uis/widgets/map/slippy_map_view.h"
+#include "support/bench_main.h"
 #include "support/verdict.h"
 #include "utils/config/map_config.h"
 
@@ -241,11 +242,5 @@ BENCHMARK(firstPaintCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return verdicts().finish();
+    return bench::runWithVerdicts(argc, argv, verdicts());
 }

@@ -5,6 +5,7 @@
 // 2 ms per event, and only the changed row is bound again.
 #include "providers/orders_provider.h"
 #include "support/fake_backend.h"
+#include "support/bench_main.h"
 #include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/navigator.h"
@@ -127,11 +128,5 @@ BENCHMARK(liveEventToRebuiltList)->Arg(1440)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return verdicts().finish();
+    return bench::runWithVerdicts(argc, argv, verdicts());
 }

@@ -238,7 +238,7 @@ public:
         _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
         const bool rtl = context.language != u"en";
         _details->setText(texts.t(u"details"_s));
-        _details->setIcon(AppIcons::icon(u"arrow_forward"_s, AppPalette::current().gold));
+        _details->setIcon(AppIcons::icon(u"arrow_forward"_s, toneColor(Tone::accent)));
         _details->setLayoutDirection(rtl ? Qt::LeftToRight : Qt::RightToLeft);
 
         const bool confirmable = order.canConfirmReceipt();
