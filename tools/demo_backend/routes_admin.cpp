@@ -243,6 +243,8 @@ Reply updateMerchant(DemoServer &server, DemoRequest &request)
         if (body.contains(QLatin1String(key)))
             changes.insert(QLatin1String(key), flagOf(body.value(QLatin1String(key))));
     QJsonObject kyc = server.store().find(QStringLiteral("merchant_kyc"), id).value_or(QJsonObject());
+    const QString statusBefore = str(*store, "status");
+    const QString kycBefore = str(kyc, "review_status");
     const QString kycStatus = textOf(body.value(QStringLiteral("kyc_review_status"))).trimmed();
     if (!kycStatus.isEmpty() || body.contains(QStringLiteral("kyc_review_notes"))) {
         if (!kycStatus.isEmpty()
@@ -283,12 +285,12 @@ Reply updateMerchant(DemoServer &server, DemoRequest &request)
             server.store().update(QStringLiteral("users"), str(*owner, "id"),
                                   { { QStringLiteral("role"), QStringLiteral("merchant") } });
     }
-    // The owner hears of a new status.
-    if (changes.contains(QStringLiteral("status")))
+    // The owner hears of a new status (the moderation form sends both every time).
+    if (changes.contains(QStringLiteral("status")) && str(*store, "status") != statusBefore)
         views::notifyKind(server, str(*store, "owner_id"), QStringLiteral("merchant_review_decided"),
                           { { QStringLiteral("merchant_id"), id },
                             { QStringLiteral("status"), store->value(QStringLiteral("status")) } });
-    if (!kyc.isEmpty() && !kycStatus.isEmpty())
+    if (!kyc.isEmpty() && !kycStatus.isEmpty() && kycStatus != kycBefore)
         views::notifyKind(server, str(*store, "owner_id"), QStringLiteral("kyc_review_decided"),
                           { { QStringLiteral("merchant_id"), id }, { QStringLiteral("status"), kycStatus } });
     return ok(merchantJson(server, *store));

@@ -141,7 +141,11 @@ Reply updateRefund(DemoServer &server, DemoRequest &request)
         return fail(400, QStringLiteral("Approve the refund before marking it processed."));
     const std::optional<QJsonObject> updated
         = merchantUpdateRefund(server, id, { { QStringLiteral("status"), to } });
-    const std::optional<QJsonObject> order = server.store().find(orders, str(*updated, "order_id"));
+    std::optional<QJsonObject> order = server.store().find(orders, str(*updated, "order_id"));
+    // The money of a whole order went back: its payment is refunded.
+    if (order && to == QLatin1String("processed") && to != from && str(*updated, "order_item_id").isEmpty())
+        order = server.store().update(orders, str(*order, "id"),
+                                      { { QStringLiteral("payment_status"), QStringLiteral("refunded") } });
     if (order && to != from) {
         const QJsonObject payload { { QStringLiteral("order_id"), order->value(QStringLiteral("id")) },
                                     { QStringLiteral("status"), to } };

@@ -981,8 +981,15 @@ Reply reviewDriverApplication(DemoServer &server, DemoRequest &request)
                                       ? QStringLiteral("pending_admin_review")
                                       : QStringLiteral("rejected") },
                                 { QStringLiteral("reviewed_at"), DemoServer::now() } };
-    return ok(
-        *server.store().update(QStringLiteral("driver_applications"), str(*application, "id"), changes));
+    const QJsonObject updated
+        = *server.store().update(QStringLiteral("driver_applications"), str(*application, "id"), changes);
+    // A rejection ends the application: the applicant hears of it. An approval passes it
+    // on to the administrators, whose decision the applicant hears of.
+    if (decision == QLatin1String("rejected"))
+        views::notifyKind(server, str(updated, "user_id"), QStringLiteral("driver_application_decided"),
+                          { { QStringLiteral("application_id"), updated.value(QStringLiteral("id")) },
+                            { QStringLiteral("status"), decision } });
+    return ok(updated);
 }
 
 // ---------------------------------------------------------------- quote requests and refunds
@@ -1028,15 +1035,19 @@ Reply respondToOrderRequest(DemoServer &server, DemoRequest &request)
     if (status != QLatin1String("responded") && status != QLatin1String("closed"))
         return invalid(
             { { QStringLiteral("status"), QStringLiteral("Choose \"responded\" or \"closed\".") } });
+    if (str(*quote, "status") == QLatin1String("closed"))
+        return fail(400, QStringLiteral("This request is closed. The customer can send a new one."));
     const QString notes = textOf(body.value(QStringLiteral("response_notes"))).trimmed();
     if (status == QLatin1String("responded") && notes.isEmpty())
         return invalid(
             { { QStringLiteral("response_notes"), QStringLiteral("Write your answer to the customer.") } });
+    // Closing without a text keeps the answer given before.
+    QJsonObject changes { { QStringLiteral("status"), status },
+                          { QStringLiteral("responded_at"), DemoServer::now() } };
+    if (!notes.isEmpty() || status == QLatin1String("responded"))
+        changes.insert(QStringLiteral("response_notes"), notes);
     const QJsonObject updated
-        = *server.store().update(QStringLiteral("order_requests"), str(*quote, "id"),
-                                 { { QStringLiteral("status"), status },
-                                   { QStringLiteral("response_notes"), notes },
-                                   { QStringLiteral("responded_at"), DemoServer::now() } });
+        = *server.store().update(QStringLiteral("order_requests"), str(*quote, "id"), changes);
     views::notifyKind(server, str(updated, "user_id"), QStringLiteral("quote_answered"),
                       { { QStringLiteral("order_request_id"), updated.value(QStringLiteral("id")) },
                         { QStringLiteral("status"), status } });

@@ -9,7 +9,8 @@
 // An action is the request as a client sends it: "METHOD path key=value ...", with
 // {order}, {shipment}, {driver}, {company}, {tracking} and {items} standing for the
 // record at hand. Actors: customer, merchant (the store's owner), order_company, driver,
-// admin.
+// admin. Notices name who is told: "kind -> reader", where the reader is one of the
+// actors or "applicant"; a row without notices tells nobody.
 
 namespace demo::rules {
 
@@ -165,28 +166,211 @@ inline constexpr Rule cashRules[] = {
       "PATCH admin/shipments/{shipment}/ cod_action=finalize_cod", "refused", "already settled", "" },
 };
 
-// The other kinds. Each decision tells the party it concerns.
-//
-// Refunds ("status"): requested -> approved / rejected by the store (refund_approved /
-// refund_rejected -> customer, admin_refund_ready_to_process -> admins); approved ->
-// processed by an administrator (refund_processed -> customer,
-// merchant_refund_processed -> merchant); a decided refund is refused another decision.
-// Payouts ("status"): requested -> processing / paid (with a bank reference) / failed /
-// rejected by an administrator (payout_decided -> merchant); paid takes the money off
-// hold, failed and rejected give it back to the available balance.
-// Support tickets ("status"): open / in_progress / resolved / closed by an
-// administrator; an answer tells the author (ticket_answered); a customer's answer
-// reopens a resolved ticket; a closed one takes no answer.
-// Store review ("status"): pending -> approved / rejected / suspended / banned by an
-// administrator (merchant_review_decided -> merchant). Identity review
-// ("review_status"): pending -> approved / rejected (kyc_review_decided -> merchant).
-// Driver applications ("status"): pending_merchant_review -> pending_admin_review /
-// rejected by the store; pending_admin_review or pending_merchant_review -> approved /
-// rejected by an administrator (driver_application_decided -> applicant; an approval
-// makes the applicant a driver).
-// Ad campaigns ("approval_status"): pending -> approved / rejected by an administrator.
-// Price quotes ("status"): pending -> responded (with an answer) / closed by the store
-// (quote_answered -> customer); a new one tells the store (quote_requested).
-// Brands ("status"): active / inactive, set by an administrator.
+// The records below are walked one at a time: {id} stands for the record at hand, {name}
+// and {store} for its name and store where the request repeats them, {product} for a
+// product of the store. "none" is the start of a record that does not exist yet. A
+// decision tells the party it concerns; "applicant" is the person who applied.
+
+// Refund requests ("status"). The store decides once; the administrator settles a
+// dispute either way and pays back an approved refund.
+inline constexpr Rule refundRules[] = {
+    { "refund.ask", "none", "the order was handed over", "customer",
+      "POST orders/{order}/request-refund/ reason=damaged", "requested", "",
+      "refund_requested -> merchant, admin_refund_requested -> admin" },
+    { "refund.store_approves", "requested", "", "merchant", "PATCH merchant/refunds/{id}/ status=approved",
+      "approved", "the administrator pays it back",
+      "refund_approved -> customer, admin_refund_ready_to_process -> admin" },
+    { "refund.store_rejects", "requested", "", "merchant", "PATCH merchant/refunds/{id}/ status=rejected",
+      "rejected", "", "refund_rejected -> customer" },
+    { "refund.store_decides_once", "approved", "", "merchant", "PATCH merchant/refunds/{id}/ status=rejected",
+      "refused", "a dispute goes to the administrator", "" },
+    { "refund.paid_back_too_early", "requested", "", "admin", "PATCH admin/refunds/{id}/ status=processed",
+      "refused", "approve it first", "" },
+    { "refund.admin_approves", "requested", "", "admin", "PATCH admin/refunds/{id}/ status=approved",
+      "approved", "", "refund_approved -> customer" },
+    { "refund.admin_overrules", "rejected", "", "admin", "PATCH admin/refunds/{id}/ status=approved",
+      "approved", "the dispute is settled for the customer", "refund_approved -> customer" },
+    { "refund.admin_rejects", "approved", "", "admin", "PATCH admin/refunds/{id}/ status=rejected",
+      "rejected", "the dispute is settled for the store", "refund_rejected -> customer" },
+    { "refund.processed", "approved", "", "admin", "PATCH admin/refunds/{id}/ status=processed", "processed",
+      "a refund of the whole order makes its payment refunded",
+      "refund_processed -> customer, merchant_refund_processed -> merchant" },
+    { "refund.processed_stays", "processed", "", "admin", "PATCH admin/refunds/{id}/ status=rejected",
+      "refused", "the money went back already", "" },
+};
+
+// Payouts ("status"). A request holds its amount; paid takes it out of the wallet,
+// failed and rejected give it back to the available balance. A settled payout stays.
+inline constexpr Rule payoutRules[] = {
+    { "payout.request", "none", "", "merchant", "POST merchant/payouts/request/ amount_minor=10000",
+      "requested", "the amount moves from available to held", "" },
+    { "payout.too_much", "none", "more than the available balance", "merchant",
+      "POST merchant/payouts/request/ amount_minor=999999999", "refused", "nothing is held", "" },
+    { "payout.processing", "requested", "", "admin", "PATCH admin/payouts/{id}/ status=processing",
+      "processing", "the amount stays held", "payout_decided -> merchant" },
+    { "payout.paid_without_reference", "processing", "", "admin", "PATCH admin/payouts/{id}/ status=paid",
+      "refused", "a paid payout names its bank transfer", "" },
+    { "payout.paid", "processing", "", "admin",
+      "PATCH admin/payouts/{id}/ status=paid bank_reference=TRX-7781", "paid",
+      "the amount leaves the held money and counts as paid out", "payout_decided -> merchant" },
+    { "payout.paid_stays", "paid", "", "admin", "PATCH admin/payouts/{id}/ status=failed", "refused",
+      "already paid", "" },
+    { "payout.failed", "requested", "", "admin", "PATCH admin/payouts/{id}/ status=failed", "failed",
+      "the amount goes back to the available balance", "payout_decided -> merchant" },
+    { "payout.rejected", "processing", "", "admin", "PATCH admin/payouts/{id}/ status=rejected", "rejected",
+      "the amount goes back to the available balance", "payout_decided -> merchant" },
+    { "payout.refused_stays", "rejected", "", "admin",
+      "PATCH admin/payouts/{id}/ status=paid bank_reference=TRX-7782", "refused", "already settled", "" },
+};
+
+// Support tickets ("status"), set by an administrator; the author answers in the
+// conversation.
+inline constexpr Rule ticketRules[] = {
+    { "ticket.take", "open", "", "admin",
+      "PATCH admin/support/tickets/{id}/ status=in_progress priority=high", "in_progress", "", "" },
+    { "ticket.author_answers", "in_progress", "", "customer", "POST support/tickets/{id}/ message=Waiting",
+      "in_progress", "the message joins the conversation", "" },
+    { "ticket.resolve", "in_progress", "", "admin", "PATCH admin/support/tickets/{id}/ status=resolved",
+      "resolved", "", "" },
+    { "ticket.reopened_by_answer", "resolved", "", "customer", "POST support/tickets/{id}/ message=Broken",
+      "open", "an answer opens a settled ticket again", "" },
+    { "ticket.close", "open", "", "admin", "PATCH admin/support/tickets/{id}/ status=closed", "closed", "",
+      "" },
+    { "ticket.closed_takes_no_answer", "closed", "", "customer", "POST support/tickets/{id}/ message=Hello",
+      "refused", "a new ticket instead", "" },
+    { "ticket.admin_reopens", "closed", "", "admin", "PATCH admin/support/tickets/{id}/ status=open", "open",
+      "", "" },
+};
+
+// A store's review ("status" of the store), set by an administrator: the quick approval
+// (which approves the identity review too), the moderation form, ban and unban. The owner
+// hears of a new status only.
+inline constexpr Rule storeRules[] = {
+    { "store.approve", "pending", "identity documents sent", "admin",
+      "PATCH admin/merchants/{id}/ status=approved kyc_review_status=approved", "approved",
+      "the owner gets the merchant workspace; its products sell", "merchant_review_decided -> merchant" },
+    { "store.approve_without_documents", "suspended", "no identity documents", "admin",
+      "PATCH admin/merchants/{id}/ status=approved kyc_review_status=approved", "refused",
+      "the form approves the store and leaves the identity review pending", "" },
+    { "store.reject", "pending", "", "admin",
+      "PATCH admin/merchants/{id}/ status=rejected kyc_review_status=pending kyc_review_notes=Unclear",
+      "rejected", "its products leave the catalogue", "merchant_review_decided -> merchant" },
+    { "store.approve_rejected", "rejected", "", "admin",
+      "PATCH admin/merchants/{id}/ status=approved kyc_review_status=approved", "approved", "",
+      "merchant_review_decided -> merchant" },
+    { "store.suspend", "approved", "", "admin",
+      "PATCH admin/merchants/{id}/ status=suspended kyc_review_status=approved", "suspended",
+      "its products leave the catalogue", "merchant_review_decided -> merchant" },
+    { "store.back_to_review", "rejected", "", "admin",
+      "PATCH admin/merchants/{id}/ status=pending kyc_review_status=pending", "pending", "",
+      "merchant_review_decided -> merchant" },
+    { "store.same_status", "approved", "", "admin",
+      "PATCH admin/merchants/{id}/ status=approved kyc_review_status=approved can_sell_on_debt=true",
+      "approved", "only the permissions change", "" },
+    { "store.ban", "approved", "", "admin", "PATCH admin/merchants/{id}/ status=banned", "banned",
+      "its products leave the catalogue", "merchant_review_decided -> merchant" },
+    { "store.unban", "banned", "", "admin", "PATCH admin/merchants/{id}/ status=approved", "approved", "",
+      "merchant_review_decided -> merchant" },
+};
+
+// A store's identity review ("kyc_review_status" of the store; "none" before documents
+// are sent), set by an administrator with the moderation form, which sends the store's
+// status too.
+inline constexpr Rule kycRules[] = {
+    { "kyc.approve_with_store", "pending", "", "admin",
+      "PATCH admin/merchants/{id}/ status=approved kyc_review_status=approved", "approved", "",
+      "kyc_review_decided -> merchant" },
+    { "kyc.reject", "pending", "", "admin",
+      "PATCH admin/merchants/{id}/ status=approved kyc_review_status=rejected kyc_review_notes=Blurry",
+      "rejected", "the store keeps its status", "kyc_review_decided -> merchant" },
+    { "kyc.approve_rejected", "rejected", "", "admin",
+      "PATCH admin/merchants/{id}/ status=approved kyc_review_status=approved", "approved", "",
+      "kyc_review_decided -> merchant" },
+    { "kyc.same_review", "approved", "", "admin",
+      "PATCH admin/merchants/{id}/ status=approved kyc_review_status=approved kyc_review_notes=Checked",
+      "approved", "only the notes change", "" },
+    { "kyc.nothing_sent", "none", "", "admin",
+      "PATCH admin/merchants/{id}/ status=approved kyc_review_status=approved", "refused",
+      "no documents to approve", "" },
+};
+
+// Driver applications ("status"): through a store (pending_merchant_review first) or
+// straight to the administrator (pending_admin_review). A decided application stays.
+inline constexpr Rule applicationRules[] = {
+    { "application.store_forwards", "pending_merchant_review", "", "merchant",
+      "PATCH merchant/driver-applications/{id}/review/ decision=approved", "pending_admin_review",
+      "the administrator decides", "" },
+    { "application.store_reviews_once", "pending_admin_review", "", "merchant",
+      "PATCH merchant/driver-applications/{id}/review/ decision=rejected", "refused", "", "" },
+    { "application.store_rejects", "pending_merchant_review", "", "merchant",
+      "PATCH merchant/driver-applications/{id}/review/ decision=rejected notes=Full", "rejected", "",
+      "driver_application_decided -> applicant" },
+    { "application.admin_approves", "pending_admin_review", "", "admin",
+      "PATCH admin/driver-applications/{id}/review/ decision=approved", "approved",
+      "the applicant signs in as a driver", "driver_application_decided -> applicant" },
+    { "application.admin_approves_unreviewed", "pending_merchant_review", "", "admin",
+      "PATCH admin/driver-applications/{id}/review/ decision=approved", "approved",
+      "the store's review is recorded as not required", "driver_application_decided -> applicant" },
+    { "application.admin_rejects", "pending_admin_review", "", "admin",
+      "PATCH admin/driver-applications/{id}/review/ decision=rejected notes=Licence", "rejected", "",
+      "driver_application_decided -> applicant" },
+    { "application.decided_once", "rejected", "", "admin",
+      "PATCH admin/driver-applications/{id}/review/ decision=approved", "refused", "", "" },
+    { "application.approved_stays", "approved", "", "admin",
+      "PATCH admin/driver-applications/{id}/review/ decision=rejected", "refused", "", "" },
+};
+
+// Ad campaigns ("approval_status"), reviewed by an administrator, who may also take an
+// approval back.
+inline constexpr Rule campaignRules[] = {
+    { "campaign.approve", "pending", "", "admin",
+      "PATCH admin/ad-campaigns/{id}/ approval_status=approved is_active=true fee_minor=25000", "approved",
+      "it runs from now for its booked period", "" },
+    { "campaign.reject", "pending", "", "admin",
+      "PATCH admin/ad-campaigns/{id}/ approval_status=rejected is_active=false review_notes=Blurry",
+      "rejected", "it does not run", "" },
+    { "campaign.withdraw", "approved", "", "admin",
+      "PATCH admin/ad-campaigns/{id}/ approval_status=rejected is_active=false", "rejected",
+      "it stops running", "" },
+    { "campaign.approve_rejected", "rejected", "", "admin",
+      "PATCH admin/ad-campaigns/{id}/ approval_status=approved is_active=true", "approved", "it runs", "" },
+    { "campaign.negative_fee", "pending", "", "admin",
+      "PATCH admin/ad-campaigns/{id}/ approval_status=approved fee_minor=-5", "refused", "", "" },
+};
+
+// Price quotes ("status"): asked by a customer, answered or closed by the store. An
+// answer may be replaced; a closed request stays closed.
+inline constexpr Rule quoteRules[] = {
+    { "quote.ask", "none", "", "customer", "POST order-requests/ product_id={product} quantity=2 size=L",
+      "pending", "", "quote_requested -> merchant" },
+    { "quote.answer", "pending", "", "merchant",
+      "PATCH merchant/order-requests/{id}/ status=responded response_notes=45000", "responded", "",
+      "quote_answered -> customer" },
+    { "quote.answer_needs_text", "pending", "", "merchant",
+      "PATCH merchant/order-requests/{id}/ status=responded response_notes=", "refused", "", "" },
+    { "quote.answer_again", "responded", "", "merchant",
+      "PATCH merchant/order-requests/{id}/ status=responded response_notes=40000", "responded",
+      "the answer is replaced", "quote_answered -> customer" },
+    { "quote.close", "responded", "", "merchant",
+      "PATCH merchant/order-requests/{id}/ status=closed response_notes=", "closed",
+      "the earlier answer stays", "quote_answered -> customer" },
+    { "quote.close_unanswered", "pending", "", "merchant",
+      "PATCH merchant/order-requests/{id}/ status=closed response_notes=", "closed", "",
+      "quote_answered -> customer" },
+    { "quote.closed_stays", "closed", "", "merchant",
+      "PATCH merchant/order-requests/{id}/ status=responded response_notes=45000", "refused",
+      "the customer asks again instead", "" },
+};
+
+// Brands ("status"), set by an administrator.
+inline constexpr Rule brandRules[] = {
+    { "brand.deactivate", "active", "", "admin",
+      "PATCH admin/brands/{id}/ name={name} merchant_id={store} status=inactive", "inactive", "", "" },
+    { "brand.activate", "inactive", "", "admin",
+      "PATCH admin/brands/{id}/ name={name} merchant_id={store} status=active", "active", "", "" },
+    { "brand.review_words", "active", "", "admin",
+      "PATCH admin/brands/{id}/ name={name} merchant_id={store} status=approved", "refused",
+      "a brand is active or inactive", "" },
+};
 
 } // namespace demo::rules
