@@ -244,8 +244,10 @@ QCoro::Task<> AdminProvider::loadCatalogue()
         operation.fail(OnFailure::record, firstFailure);
 }
 
-QCoro::Task<> AdminProvider::refreshAll()
+QCoro::Task<> AdminProvider::refreshAll(LoadPolicy policy)
 {
+    if (_refreshedFresh.spares(policy))
+        co_return;
     if (_refreshing.running()) {
         co_await _refreshing.join();
         co_return;
@@ -253,6 +255,8 @@ QCoro::Task<> AdminProvider::refreshAll()
     const JoinedLoad::Run run = _refreshing.start();
     Operation operation(*this, _flags());
     const quint64 asked = _asking();
+    // Fresh again only once this refresh has stored everything.
+    _refreshedFresh.forget();
     QList<std::pair<Held, std::exception_ptr>> failures;
     try {
         // Asked together; the answers are taken in this order, so the failure reported
@@ -335,6 +339,7 @@ QCoro::Task<> AdminProvider::refreshAll()
         put(_adCampaigns, newAdCampaigns);
         for (int held = int(Held::dashboard); held <= int(Held::adCampaigns); ++held)
             _settle(Held(held), nullptr);
+        _refreshedFresh.markLoaded();
     } catch (...) {
         // Each list that failed has its own failure; the figures, which only this loads,
         // were not taken either way.
@@ -698,6 +703,7 @@ QCoro::Task<> AdminProvider::deleteDriver(QString driverId)
 
 void AdminProvider::_clearUserState()
 {
+    _refreshedFresh.forget();
     _dashboard = AdminDashboardModel();
     _customers.clear();
     _merchants.clear();

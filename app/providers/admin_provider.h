@@ -2,6 +2,7 @@
 
 #include "apis/admin_api.h"
 #include "providers/base/busy_flag.h"
+#include "providers/base/freshness.h"
 #include "providers/base/joined_load.h"
 #include "providers/base/provider_base.h"
 
@@ -108,8 +109,12 @@ public:
     // is recorded. A call while one runs waits for it instead of asking again.
     QCoro::Task<> loadCatalogue();
     // The dashboard and every list, asked together; assigned together only when all
-    // answered. A backend without driver applications counts as having none.
-    QCoro::Task<> refreshAll();
+    // answered. A backend without driver applications counts as having none. With
+    // LoadPolicy::unlessFresh, what a whole refresh stored within the freshness window is
+    // kept: no request.
+    QCoro::Task<> refreshAll(LoadPolicy policy = LoadPolicy::always);
+    // How long a whole refresh stays fresh (Freshness::kDefaultWindow; zero: never).
+    void setFreshnessWindow(std::chrono::milliseconds window) { _refreshedFresh.setWindow(window); }
     // Customers, merchants, drivers and order companies at once; all four or none. An
     // answer that a later call overtook is dropped.
     QCoro::Task<> loadBroadcastAudience();
@@ -228,5 +233,6 @@ private:
     // Set whenever a failure's text is recorded (the frame asks for the text then).
     mutable std::optional<FailureKind> _lastFailure;
     JoinedLoad _refreshing;
+    Freshness _refreshedFresh;
     JoinedLoad _catalogueLoad;
 };

@@ -69,12 +69,27 @@ std::optional<ProductDetail> MerchantProvider::productById(const QString &produc
 
 // ---- loads
 
-QCoro::Task<> MerchantProvider::loadDashboard()
+void MerchantProvider::setFreshnessWindow(std::chrono::milliseconds window)
 {
+    _dashboardFresh.setWindow(window);
+    _productsFresh.setWindow(window);
+}
+
+QCoro::Task<> MerchantProvider::loadDashboard(LoadPolicy policy)
+{
+    if (_dashboardFresh.spares(policy))
+        co_return;
     Operation operation(*this, _flags());
+    // Only the latest load stores: an older one whose answers come later (a long list
+    // takes a while to read) would bring back what the newer one replaced.
+    const quint64 generation = ++_dashboardGeneration;
+    const auto overtaken
+        = [this, generation, &operation] { return operation.stale() || generation != _dashboardGeneration; };
+    // Fresh again only once this load has stored everything.
+    _dashboardFresh.forget();
     try {
         const MerchantOnboardingStatus status = co_await _repository.getOnboardingStatus();
-        if (operation.stale())
+        if (overtaken())
             co_return;
         _onboardingStatus = status;
         if (status.merchantExists && status.merchantStatus == QLatin1String("approved")) {
@@ -82,7 +97,7 @@ QCoro::Task<> MerchantProvider::loadDashboard()
             auto [orders, refunds, wallet, payouts]
                 = co_await whenAllSettled(_repository.listMerchantOrders(), _repository.listMerchantRefunds(),
                                           _repository.getWalletSummary(), _repository.listPayouts());
-            if (operation.stale())
+            if (overtaken())
                 co_return;
             _orders = std::move(orders);
             _refunds = std::move(refunds);
@@ -94,32 +109,41 @@ QCoro::Task<> MerchantProvider::loadDashboard()
             _wallet = MerchantWalletSummary::empty();
             _payouts.clear();
         }
+        _dashboardFresh.markLoaded();
     } catch (...) {
-        operation.fail(OnFailure::record);
+        operation.fail(overtaken() ? OnFailure::drop : OnFailure::record);
     }
 }
 
-QCoro::Task<> MerchantProvider::loadProducts()
+QCoro::Task<> MerchantProvider::loadProducts(LoadPolicy policy)
 {
+    if (_productsFresh.spares(policy))
+        co_return;
     Operation operation(*this, _flags());
+    // Only the latest load stores, as for the dashboard.
+    const quint64 generation = ++_productsGeneration;
+    const auto overtaken
+        = [this, generation, &operation] { return operation.stale() || generation != _productsGeneration; };
+    _productsFresh.forget();
     try {
         // The product form's permission check reads the status; a loaded one stays.
         if (!_onboardingStatus) {
             MerchantOnboardingStatus status = co_await _repository.getOnboardingStatus();
-            if (operation.stale())
+            if (overtaken())
                 co_return;
             _onboardingStatus = std::move(status);
         }
         QList<ProductDetail> products = co_await _repository.listMerchantProducts();
-        if (operation.stale())
+        if (overtaken())
             co_return;
         _products = std::move(products);
         QList<CategoryModel> categories = co_await _repository.listMerchantCategories();
-        if (operation.stale())
+        if (overtaken())
             co_return;
         _categories = std::move(categories);
+        _productsFresh.markLoaded();
     } catch (...) {
-        operation.fail(OnFailure::record);
+        operation.fail(overtaken() ? OnFailure::drop : OnFailure::record);
         co_return;
     }
     // A failed collection request empties its list and is otherwise ignored.
@@ -129,7 +153,7 @@ QCoro::Task<> MerchantProvider::loadProducts()
     } catch (...) {
         operation.fail(OnFailure::drop);
     }
-    if (operation.stale())
+    if (overtaken())
         co_return;
     _fabricCollections = std::move(fabric);
     QList<ProductCollection> balloonPress;
@@ -138,7 +162,7 @@ QCoro::Task<> MerchantProvider::loadProducts()
     } catch (...) {
         operation.fail(OnFailure::drop);
     }
-    if (operation.stale())
+    if (overtaken())
         co_return;
     _balloonPressCollections = std::move(balloonPress);
 }
@@ -616,6 +640,8 @@ QCoro::Task<> MerchantProvider::reviewDriverApplication(QString applicationId, Q
 
 void MerchantProvider::_clearUserState()
 {
+    _dashboardFresh.forget();
+    _productsFresh.forget();
     _onboardingStatus.reset();
     _orders.clear();
     _refunds.clear();

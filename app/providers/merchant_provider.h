@@ -15,6 +15,7 @@
 #include "classes/models/order/order_request_model.h"
 #include "classes/models/order/refund_request_model.h"
 #include "providers/base/busy_flag.h"
+#include "providers/base/freshness.h"
 #include "providers/base/provider_base.h"
 
 #include <QCoroTask>
@@ -66,12 +67,17 @@ public:
 
     // The onboarding status, then for an approved store its orders, refunds, wallet and
     // payouts at once: all four stored, or none when any failed. Any other store has
-    // empty lists and the empty wallet. Never fails.
-    QCoro::Task<> loadDashboard();
+    // empty lists and the empty wallet. Never fails. With LoadPolicy::unlessFresh, a
+    // dashboard loaded whole within the freshness window is kept: no request.
+    QCoro::Task<> loadDashboard(LoadPolicy policy = LoadPolicy::always);
     // Products, categories and both collection lists, one after another (and the
     // onboarding status while none is loaded). A failed collection request empties its
-    // list and is otherwise ignored. Never fails.
-    QCoro::Task<> loadProducts();
+    // list and is otherwise ignored. Never fails. The policy as for loadDashboard.
+    QCoro::Task<> loadProducts(LoadPolicy policy = LoadPolicy::always);
+    // Whether the products and categories were loaded whole within the freshness window.
+    bool productsAreFresh() const { return _productsFresh.isFresh(); }
+    // How long a whole load stays fresh (Freshness::kDefaultWindow; zero: never).
+    void setFreshnessWindow(std::chrono::milliseconds window);
     // The product form's collections; a failed request keeps its list. No busy flag, one
     // notification, never fails.
     QCoro::Task<> loadCollections();
@@ -132,6 +138,11 @@ private:
     Flags _flags();
 
     MerchantRepository &_repository;
+    Freshness _dashboardFresh;
+    Freshness _productsFresh;
+    // Counts the dashboard and product loads begun: an overtaken one stores nothing.
+    quint64 _dashboardGeneration = 0;
+    quint64 _productsGeneration = 0;
     std::optional<MerchantOnboardingStatus> _onboardingStatus;
     QList<OrderModel> _orders;
     QList<RefundRequestModel> _refunds;

@@ -114,6 +114,35 @@ private Q_SLOTS:
         QCOMPARE(f.log.seen(), (QStringList { "loading:-", "idle:-" }));
     }
 
+    // The dashboard shown again soon after a whole refresh keeps what is held; a pull to
+    // refresh asks again, and so does every visit after a refresh that failed.
+    void refreshWithinTheFreshnessWindowIsKept()
+    {
+        Admin f;
+        f.provider.setFreshnessWindow(std::chrono::hours(1));
+        f.loadOld();
+        f.serveAll(QStringLiteral("new"));
+        runSync(f.provider.refreshAll(LoadPolicy::unlessFresh));
+        QVERIFY(f.backend.requests().isEmpty());
+        QVERIFY(f.log.seen().isEmpty());
+        QCOMPARE(f.state(), oldState);
+
+        f.backend.on("GET", "admin/coupons/", Reply::error(500, QStringLiteral("down")));
+        runSync(f.provider.refreshAll());
+        QCOMPARE(f.backend.requests().size(), refreshPaths.size());
+        f.backend.clearRequests();
+        f.serveAll(QStringLiteral("new"));
+        runSync(f.provider.refreshAll(LoadPolicy::unlessFresh));
+        QCOMPARE(f.backend.requests().size(), refreshPaths.size());
+        QCOMPARE(f.state(), QStringLiteral("2|new|new|new|new|new|new|new|new|new|new|new|new|new|new|new"));
+
+        // Once the window has passed, the same visit asks again.
+        f.backend.clearRequests();
+        f.provider.setFreshnessWindow(std::chrono::milliseconds(0));
+        runSync(f.provider.refreshAll(LoadPolicy::unlessFresh));
+        QCOMPARE(f.backend.requests().size(), refreshPaths.size());
+    }
+
     // The sixteen requests go together. A failure assigns nothing and keeps the text of
     // the first failing request in the console's order (not of the first to arrive); the
     // call completes. A backend without driver applications is no failure.

@@ -180,6 +180,115 @@ private Q_SLOTS:
         QCOMPARE(f.log.seen(), (QStringList { "busy -", "idle " + error }));
     }
 
+    // A tab shown again soon after its lists were loaded shows them without asking; a
+    // pull to refresh, a window that has passed, a failed load or another user asks.
+    void dashboardWithinTheFreshnessWindowIsKept_data()
+    {
+        QTest::addColumn<bool>("pull"); // LoadPolicy::always rather than unlessFresh
+        QTest::addColumn<int>("windowMs");
+        QTest::addColumn<QString>("before"); // what happened after the first whole load
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("tab switch within the window") << false << 3600000 << "" << false;
+        QTest::newRow("pull to refresh within the window") << true << 3600000 << "" << true;
+        QTest::newRow("tab switch once the window passed") << false << 0 << "" << true;
+        QTest::newRow("tab switch after a failed reload") << false << 3600000 << "failed" << true;
+        QTest::newRow("tab switch after the user changed") << false << 3600000 << "reset" << true;
+    }
+
+    void dashboardWithinTheFreshnessWindowIsKept()
+    {
+        QFETCH(bool, pull);
+        QFETCH(int, windowMs);
+        QFETCH(QString, before);
+        QFETCH(bool, asks);
+        MerchantProviderFixture f;
+        f.provider.setFreshnessWindow(std::chrono::milliseconds(windowMs));
+        f.seedDashboard();
+        if (before == u"failed") {
+            f.backend.once("GET", "merchant/wallet/", Reply::error(503, QStringLiteral("wallet down")));
+            runSync(f.provider.loadDashboard());
+            QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o1 o2"));
+        } else if (before == u"reset") {
+            f.provider.reset();
+        }
+        f.forget();
+        f.backend.on("GET", "merchant/orders/", Reply::json(listOf("n1")));
+
+        runSync(f.provider.loadDashboard(pull ? LoadPolicy::always : LoadPolicy::unlessFresh));
+        QCOMPARE(f.backend.requests().isEmpty(), !asks);
+        QCOMPARE(idsOf(f.provider.orders()), asks ? QStringLiteral("n1") : QStringLiteral("o1 o2"));
+        // Kept: no flag raised, nobody told.
+        QCOMPARE(f.log.seen().isEmpty(), !asks);
+    }
+
+    void productsWithinTheFreshnessWindowAreKept()
+    {
+        MerchantProviderFixture f;
+        f.provider.setFreshnessWindow(std::chrono::hours(1));
+        QVERIFY(!f.provider.productsAreFresh());
+        f.seedProducts(listOf("p1 p2"));
+        QVERIFY(f.provider.productsAreFresh());
+        f.backend.on("GET", "merchant/products/", Reply::json(listOf("n1")));
+        f.backend.on("GET", "merchant/categories/", Reply::json(QJsonArray {}));
+        runSync(f.provider.loadProducts(LoadPolicy::unlessFresh));
+        QVERIFY(f.backend.requests().isEmpty());
+        QCOMPARE(idsOf(f.provider.products()), QStringLiteral("p1 p2"));
+
+        // A failed reload leaves the held products stale: the next tab switch asks.
+        f.backend.once("GET", "merchant/products/", Reply::error(503, QStringLiteral("down")));
+        runSync(f.provider.loadProducts());
+        QVERIFY(!f.provider.productsAreFresh());
+        f.forget();
+        runSync(f.provider.loadProducts(LoadPolicy::unlessFresh));
+        QVERIFY(f.paths().contains(QStringLiteral("GET merchant/products/")));
+        QCOMPARE(idsOf(f.provider.products()), QStringLiteral("n1"));
+        QVERIFY(f.provider.productsAreFresh());
+    }
+
+    // Two loads overlap (a tab switch, then a pull to refresh): the first one's answer,
+    // slower to come or to read, arrives last and must not replace the second's.
+    void anOvertakenLoadStoresNothing_data()
+    {
+        QTest::addColumn<bool>("lateFails");
+        QTest::newRow("late answer") << false;
+        QTest::newRow("late failure") << true;
+    }
+
+    void anOvertakenLoadStoresNothing()
+    {
+        QFETCH(bool, lateFails);
+        MerchantProviderFixture f;
+        f.seedDashboard();
+        f.backend.once(
+            "GET", "merchant/orders/",
+            (lateFails ? Reply::error(500, QStringLiteral("late")) : Reply::json(listOf("old1 old2")))
+                .withDelay(400ms));
+        f.backend.once("GET", "merchant/orders/", Reply::json(listOf("new1")));
+        auto first = f.provider.loadDashboard();
+        QVERIFY(f.backend.waitForRequests("GET", "merchant/orders/", 1));
+        runSync(f.provider.loadDashboard());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("new1"));
+        runSync(std::move(first));
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("new1"));
+        QCOMPARE(f.provider.errorMessage(), std::nullopt);
+        QVERIFY(!f.provider.isBusy());
+
+        // The same for the products.
+        f.seedProducts(listOf("p1"));
+        f.backend.once("GET", "merchant/products/",
+                       (lateFails ? Reply::error(500, QStringLiteral("late")) : Reply::json(listOf("old1")))
+                           .withDelay(400ms));
+        f.backend.once("GET", "merchant/products/", Reply::json(listOf("new1")));
+        f.backend.on("GET", "merchant/categories/", Reply::json(QJsonArray {}));
+        auto firstProducts = f.provider.loadProducts();
+        QVERIFY(f.backend.waitForRequests("GET", "merchant/products/", 1));
+        runSync(f.provider.loadProducts());
+        runSync(std::move(firstProducts));
+        QCOMPARE(idsOf(f.provider.products()), QStringLiteral("new1"));
+        QCOMPARE(f.provider.errorMessage(), std::nullopt);
+        QVERIFY(!f.provider.isBusy());
+    }
+
     void dashboardKeepsTheFirstFailureToArrive()
     {
         MerchantProviderFixture f;

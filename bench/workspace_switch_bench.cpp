@@ -1,0 +1,372 @@
+// Switching between the tabs of a workspace at a real marketplace's size: the real
+// application, offscreen in a 1280 x 900 window, against the demo backend (its own
+// process), signed in through the welcome screen.
+//   - merchant: eight tab switches of the demo merchant (products, orders, wallet,
+//     dashboard, twice), each to its lists shown and nothing loading for a moment;
+//   - administration: every section of the console once, the same way.
+// Measured on the UI thread: the longest stretch it did not come back to its event loop
+// (a 1 ms precise timer; the longest gap between two of its ticks, the clicks included),
+// and the resident memory of the merchant after its eight switches.
+//
+// Each seed runs in a child process of its own (a clean heap for the memory figure):
+// the large seed (demo_backend --size large: 5,000 products and 5,300 orders in the
+// merchant's store, 10,000 orders in the marketplace) against the demo seed in the same
+// run, its yardstick. Budgets: no stall over 50 ms; under 120 MB after eight switches.
+// Twice: as the application runs, and with the providers' freshness window set to zero
+// (every visit loads again, whatever the screens ask for), so that a screen that keeps
+// fresh lists shows beside one that always loads.
+//
+//     build/rel/bench/workspace_switch_bench [--only merchant|administration]
+#include "classes/enums/app_role.h"
+#include "providers/admin_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/merchant_provider.h"
+#include "support/demo_backend_process.h"
+#include "support/verdict.h"
+#include "support/wait_until.h"
+#include "support/widget_helpers.h"
+#include "support_app/app_harness.h"
+#include "uis/screens/admin/admin_shell_screen.h"
+#include "uis/screens/merchant/merchant_shell_screen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using testsupport::AppHarness;
+
+namespace {
+
+// The longest time the UI thread stayed away from its event loop while it ran.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        _tick.setTimerType(Qt::PreciseTimer);
+        _tick.setInterval(1);
+        QObject::connect(&_tick, &QTimer::timeout, [this] { _note(); });
+        _clock.start();
+    }
+
+    void start()
+    {
+        _worst = 0;
+        _last = _clock.nsecsElapsed();
+        _tick.start();
+    }
+
+    double stop()
+    {
+        _note();
+        _tick.stop();
+        return _worst;
+    }
+
+private:
+    void _note()
+    {
+        const qint64 now = _clock.nsecsElapsed();
+        _worst = std::max(_worst, double(now - _last) / 1e6);
+        _last = now;
+    }
+
+    QTimer _tick;
+    QElapsedTimer _clock;
+    qint64 _last = 0;
+    double _worst = 0;
+};
+
+double residentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Waits until `idle` has held for a quarter of a second on end; false after `limit`.
+bool settleWhen(const std::function<bool()> &idle, std::chrono::milliseconds limit = 60s)
+{
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (total.elapsed() < limit.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!idle())
+            quiet.restart();
+        else if (quiet.elapsed() >= 250)
+            return true;
+    }
+    return false;
+}
+
+bool signIn(AppHarness &harness, const QString &phone, const QString &password, AppRole role)
+{
+    QWidget *window = harness.window();
+    if (!testsupport::waitUntil([&] { return testsupport::hasChild<QWidget>(window, u"welcomePhone"_s); },
+                                20s))
+        return false;
+    const auto type = [window](const QString &name, const QString &text) {
+        QWidget *field = testsupport::findChild<QWidget>(window, name);
+        QLineEdit *editor = qobject_cast<QLineEdit *>(field);
+        if (!editor)
+            editor = field->findChild<QLineEdit *>();
+        testsupport::typeText(editor, text);
+    };
+    type(u"welcomeFullName"_s, u"Bench User"_s);
+    type(u"welcomePhone"_s, u"0"_s + phone.mid(4));
+    type(u"welcomePassword"_s, password);
+    auto *terms = testsupport::findChild<QAbstractButton>(window, u"welcomeTerms"_s);
+    if (!terms->isChecked())
+        testsupport::click(terms);
+    testsupport::click(window, u"welcomeLogin"_s);
+    auto &auth = harness.read<AuthProvider>();
+    return testsupport::waitUntil([&] { return auth.user() && auth.user()->role == role; }, 30s);
+}
+
+// The workspace the root view shows once it has turned to it.
+template<class Shell> Shell *shellOf(AppHarness &harness)
+{
+    Shell *shell = nullptr;
+    const bool shown = testsupport::waitUntil(
+        [&] {
+            shell = harness.currentPage<Shell>();
+            if (!shell)
+                shell = qobject_cast<Shell *>(harness.rootContent());
+            return shell != nullptr;
+        },
+        30s);
+    return shown ? shell : nullptr;
+}
+
+struct Switches
+{
+    std::vector<double> stallsMs;
+    double residentMb = 0;
+    std::string failure;
+};
+
+Switches merchantSwitches(AppHarness &harness, bool everyVisitLoads)
+{
+    Switches result;
+    if (everyVisitLoads)
+        harness.read<MerchantProvider>().setFreshnessWindow(std::chrono::milliseconds(0));
+    if (!signIn(harness, u"+9647701000002"_s, u"demo-merchant"_s, AppRole::merchant)) {
+        result.failure = "the merchant did not sign in";
+        return result;
+    }
+    auto *shell = shellOf<MerchantShellScreen>(harness);
+    MerchantProvider &merchant = harness.read<MerchantProvider>();
+    if (!shell || !settleWhen([&] { return !merchant.isBusy(); })) {
+        result.failure = "the merchant's dashboard did not load";
+        return result;
+    }
+    StallMeter meter;
+    const int tabs[] = { 1, 2, 3, 0, 1, 2, 3, 0 };
+    for (int tab : tabs) {
+        meter.start();
+        testsupport::click(shell, u"shellDestination%1"_s.arg(tab));
+        const bool settled = settleWhen([&] { return !merchant.isBusy(); });
+        result.stallsMs.push_back(meter.stop());
+        if (!settled) {
+            result.failure = "tab " + std::to_string(tab) + " never finished loading";
+            return result;
+        }
+    }
+    result.residentMb = residentMb();
+    return result;
+}
+
+Switches administrationSwitches(AppHarness &harness, bool everyVisitLoads)
+{
+    Switches result;
+    if (everyVisitLoads)
+        harness.read<AdminProvider>().setFreshnessWindow(std::chrono::milliseconds(0));
+    if (!signIn(harness, u"+9647701000005"_s, u"demo-admin"_s, AppRole::admin)) {
+        result.failure = "the administrator did not sign in";
+        return result;
+    }
+    auto *shell = shellOf<AdminShellScreen>(harness);
+    AdminProvider &admin = harness.read<AdminProvider>();
+    if (!shell || !settleWhen([&] { return !admin.isLoading(); })) {
+        result.failure = "the console's dashboard did not load";
+        return result;
+    }
+    StallMeter meter;
+    // Every other section, then the dashboard again.
+    for (int section = 1; section <= AdminShellScreen::sectionCount; ++section) {
+        meter.start();
+        shell->selectSection(section % AdminShellScreen::sectionCount);
+        const bool settled = settleWhen([&] { return !admin.isLoading(); });
+        result.stallsMs.push_back(meter.stop());
+        if (!settled) {
+            result.failure = "section " + std::to_string(section) + " never finished loading";
+            return result;
+        }
+    }
+    result.residentMb = residentMb();
+    return result;
+}
+
+// The child: one loop on the seed its environment names; one line for the parent.
+int runChild(const std::string &loop, bool everyVisitLoads)
+{
+    bench::DemoBackendProcess backend;
+    if (backend.baseUrl().isEmpty()) {
+        std::printf("switches-failed: %s\n", qPrintable(backend.error()));
+        return 2;
+    }
+    AppHarness::Options options;
+    options.windowSize = { 1280, 900 };
+    options.apiBaseUrl = backend.baseUrl();
+    AppHarness harness(options);
+    harness.preferences().setValue(u"selected_locale"_s, u"en"_s);
+    harness.markOnboardingSeen();
+    harness.start();
+    const Switches switches = loop == "merchant" ? merchantSwitches(harness, everyVisitLoads)
+                                                 : administrationSwitches(harness, everyVisitLoads);
+    if (!switches.failure.empty()) {
+        std::printf("switches-failed: %s\n", switches.failure.c_str());
+        return 2;
+    }
+    std::printf("switches:");
+    for (double stall : switches.stallsMs)
+        std::printf(" %.2f", stall);
+    std::printf("\nresident-mb: %.1f\n", switches.residentMb);
+    std::fflush(stdout);
+    return 0;
+}
+
+struct ChildRun
+{
+    std::vector<double> stallsMs;
+    double residentMb = 0;
+    std::string failure;
+};
+
+ChildRun runSeed(const char *program, const std::string &loop, const std::string &seed, bool everyVisitLoads)
+{
+    ChildRun run;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"KESTOVA_BENCH_SEED_SIZE"_s, QString::fromStdString(seed));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments { u"--child"_s, QString::fromStdString(loop) };
+    if (everyVisitLoads)
+        arguments.append(u"--every-visit-loads"_s);
+    child.start(QString::fromLocal8Bit(program), arguments);
+    if (!child.waitForFinished(600000)) {
+        child.kill();
+        child.waitForFinished();
+        run.failure = "no answer in 10 minutes";
+        return run;
+    }
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    for (const QString &line : output.split(u'\n')) {
+        if (line.startsWith(u"switches-failed: "_s))
+            run.failure = line.mid(17).toStdString();
+        else if (line.startsWith(u"switches:"_s)) {
+            for (const QString &value : line.mid(9).split(u' ', Qt::SkipEmptyParts))
+                run.stallsMs.push_back(value.toDouble());
+        } else if (line.startsWith(u"resident-mb: "_s))
+            run.residentMb = line.mid(13).toDouble();
+    }
+    if (run.failure.empty() && run.stallsMs.empty())
+        run.failure = "the child measured nothing (exit " + std::to_string(child.exitCode()) + ")";
+    std::printf("%s, %s seed%s: stalls (ms)", loop.c_str(), seed.c_str(),
+                everyVisitLoads ? ", every visit loading" : "");
+    for (double stall : run.stallsMs)
+        std::printf(" %.1f", stall);
+    std::printf("; resident %.1f MB%s%s\n", run.residentMb,
+                run.failure.empty() ? "" : "; failed: ", run.failure.c_str());
+    return run;
+}
+
+double longest(const std::vector<double> &values)
+{
+    return values.empty() ? std::nan("") : *std::max_element(values.begin(), values.end());
+}
+
+void judge(bench::Verdicts &verdicts, const char *program, const std::string &loop, const char *what,
+           bool memory)
+{
+    const ChildRun demo = runSeed(program, loop, "demo", false);
+    const ChildRun large = runSeed(program, loop, "large", false);
+    // The same with nothing kept between visits: what reading off the window alone gives.
+    const ChildRun demoLoading = runSeed(program, loop, "demo", true);
+    const ChildRun largeLoading = runSeed(program, loop, "large", true);
+    const auto stall = [&](const std::string &figure, const ChildRun &run, const ChildRun &yardstick) {
+        if (!run.failure.empty() || !yardstick.failure.empty())
+            verdicts.fail(figure, run.failure.empty() ? "demo seed: " + yardstick.failure : run.failure);
+        else
+            verdicts.add(figure, longest(run.stallsMs), "ms", longest(yardstick.stallsMs),
+                         "the same switches on the demo seed", bench::Verdicts::Budget::valueAtMost, 50);
+    };
+    stall(loop + ": longest UI stall on a " + what + ", large seed", large, demo);
+    stall(loop + ": longest UI stall on a " + what + ", large seed, every visit loading", largeLoading,
+          demoLoading);
+    if (!memory)
+        return;
+    const auto resident = [&](const std::string &figure, const ChildRun &run, const ChildRun &yardstick) {
+        if (!run.failure.empty() || !yardstick.failure.empty())
+            verdicts.fail(figure, run.failure.empty() ? "demo seed: " + yardstick.failure : run.failure);
+        else
+            verdicts.add(figure, run.residentMb, "MB", yardstick.residentMb,
+                         "the same switches on the demo seed", bench::Verdicts::Budget::valueAtMost, 120);
+    };
+    resident(loop + ": resident memory after eight switches, large seed", large, demo);
+    resident(loop + ": resident memory after eight switches, large seed, every visit loading", largeLoading,
+             demoLoading);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string only;
+    std::string child;
+    bool everyVisitLoads = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--every-visit-loads") == 0)
+            everyVisitLoads = true;
+        if (i + 1 >= argc)
+            break;
+        if (std::strcmp(argv[i], "--only") == 0)
+            only = argv[i + 1];
+        else if (std::strcmp(argv[i], "--child") == 0)
+            child = argv[i + 1];
+    }
+    if (!child.empty()) {
+        QApplication app(argc, argv);
+        return runChild(child, everyVisitLoads);
+    }
+    QCoreApplication app(argc, argv);
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    bench::Verdicts verdicts("workspace_switch_bench");
+    if (only.empty() || only == "merchant")
+        judge(verdicts, program.c_str(), "merchant", "tab switch", true);
+    if (only.empty() || only == "administration")
+        judge(verdicts, program.c_str(), "administration", "section switch", false);
+    return verdicts.finish();
+}
