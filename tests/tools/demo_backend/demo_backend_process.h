@@ -37,7 +37,9 @@ inline constexpr Account admin { "+9647701000005", "demo-admin", "admin" };
 class DemoBackendProcess
 {
 public:
-    explicit DemoBackendProcess(const QStringList &extraArguments = {})
+    // Starts the backend and, unless told not to wait, waits until it is ready; one not
+    // waited for (a spare started ahead of need) is made ready by waitUntilReady().
+    explicit DemoBackendProcess(const QStringList &extraArguments = {}, bool waitReady = true)
     {
         const QString program = qEnvironmentVariable("KESTOVA_DEMO_BACKEND");
         if (program.isEmpty()) {
@@ -54,6 +56,16 @@ public:
             _error = QStringLiteral("demo_backend did not start: ") + _process.errorString();
             return;
         }
+        if (waitReady)
+            waitUntilReady();
+    }
+
+    // Waits for the line the backend prints when it is ready (at once when it was read
+    // already); false when it did not get ready, with error() saying why.
+    bool waitUntilReady()
+    {
+        if (_baseUrl.isValid() || !_error.isEmpty())
+            return _baseUrl.isValid();
         // The one line it prints when ready.
         static const QRegularExpression ready(QStringLiteral("listening on (http://\\S+)"));
         QByteArray output;
@@ -66,15 +78,16 @@ public:
         if (!answered) {
             _error = QStringLiteral("demo_backend said nothing within 20 s: ")
                 + QString::fromUtf8(_process.readAllStandardError());
-            return;
+            return false;
         }
         const QRegularExpressionMatch match = ready.match(QString::fromUtf8(output));
         if (!match.hasMatch()) {
             _error = QStringLiteral("demo_backend did not get ready: ") + QString::fromUtf8(output)
                 + QString::fromUtf8(_process.readAllStandardError());
-            return;
+            return false;
         }
         _baseUrl = QUrl(match.captured(1));
+        return true;
     }
 
     ~DemoBackendProcess()

@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_ad_campaign_sheet.h"
 
 #include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/segmented_control.h"
@@ -103,12 +104,14 @@ void AdminAdCampaignSheet::build()
 
 void AdminAdCampaignSheet::rebuild()
 {
+    _locale = watch<LocaleProvider>().locale(); // a switch of language while open too
     const AppLocalizations texts(_locale);
     _title->setText(_campaign.title.isEmpty() ? texts.t(u"admin_ad_campaign_review"_s) : _campaign.title);
     _merchant->setText(_campaign.merchantName + u" • "_s + _campaign.merchantOwnerName);
     _statusLabel->setText(texts.t(u"approval_status"_s));
-    // Made once: the texts are the opening page's language.
-    if (!_statusControl->button(u"pending"_s)) {
+    // Made again only in a new language: making them anew resets the buttons.
+    if (_statusControl->property("madeIn").toString() != _locale) {
+        _statusControl->setProperty("madeIn", _locale);
         const QColor ink = toneColor(Tone::accent);
         _statusControl->setSegments({
             { u"pending"_s, texts.t(u"pending"_s), AppIcons::icon(u"hourglass_empty"_s, ink) },

@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_catalog_sheets.h"
 
 #include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
@@ -99,6 +100,7 @@ void AdminCategorySheet::build()
 
 void AdminCategorySheet::rebuild()
 {
+    _locale = watch<LocaleProvider>().locale(); // a switch of language while open too
     const AppLocalizations texts(_locale);
     _title->setText(texts.t(_category ? u"admin_edit_category"_s : u"admin_add_category"_s));
     _nameAr->setLabel(texts.t(u"admin_name_ar"_s));
@@ -191,6 +193,7 @@ void AdminBrandSheet::build()
 
 void AdminBrandSheet::rebuild()
 {
+    _locale = watch<LocaleProvider>().locale(); // a switch of language while open too
     const AppLocalizations texts(_locale);
     _title->setText(texts.t(_brand ? u"admin_edit_brand"_s : u"admin_add_brand"_s));
     _name->setLabel(texts.t(u"admin_brand_name"_s));

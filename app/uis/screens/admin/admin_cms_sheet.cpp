@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_cms_sheet.h"
 
 #include "providers/cms_provider.h"
+#include "providers/locale_provider.h"
 #include "toolkit/guarded_action.h"
 #include "services/network/error_text.h"
 #include "toolkit/modal_overlay.h"
@@ -79,6 +80,7 @@ void AdminCmsSheet::rebuild()
 {
     // Texts only, in the opening page's language: the sheet is built before it is placed
     // under the providers.
+    _locale = watch<LocaleProvider>().locale(); // a switch of language while open too
     const AppLocalizations texts(_locale);
     _title->setText(texts.t(u"cms_manager"_s));
     _tag->setLabel(texts.t(u"banner_tag"_s));

@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_coupon_sheet.h"
 
 #include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
@@ -94,6 +95,7 @@ void AdminCouponSheet::build()
 
 void AdminCouponSheet::rebuild()
 {
+    _locale = watch<LocaleProvider>().locale(); // a switch of language while open too
     const AppLocalizations texts(_locale);
     _title->setText(texts.t(_coupon ? u"admin_edit_coupon"_s : u"admin_add_coupon"_s));
     _code->setLabel(texts.t(u"admin_coupon_code"_s));

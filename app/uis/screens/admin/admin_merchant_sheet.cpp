@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_merchant_sheet.h"
 
 #include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
 #include "services/platform/url_launcher.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/flow_layout.h"
@@ -127,6 +128,7 @@ void AdminMerchantSheet::build()
 
 void AdminMerchantSheet::rebuild()
 {
+    _locale = watch<LocaleProvider>().locale(); // a switch of language while open too
     const AppLocalizations texts(_locale);
     _title->setText(_merchant.displayName());
     _owner->setText(_merchant.ownerName + u" • "_s + ThemedLabel::isolatedLtr(_merchant.ownerPhoneNumber));

@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_payout_sheet.h"
 
 #include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
@@ -86,6 +87,7 @@ void AdminPayoutSheet::build()
 
 void AdminPayoutSheet::rebuild()
 {
+    _locale = watch<LocaleProvider>().locale(); // a switch of language while open too
     const AppLocalizations texts(_locale);
     _title->setText(texts.t(u"admin_update_payout"_s));
     _merchant->setText(_payout.merchantName);

@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_shipment_sheet.h"
 
 #include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
 #include "toolkit/device_actions.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/flow_layout.h"
@@ -11,6 +12,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/admin/logistics_status.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -459,8 +461,10 @@ void AdminShipmentSheet::build()
         column->addWidget(none);
     }
 
-    _acting = new GuardedAction(this);
-    connect(_acting, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    if (!_acting) {
+        _acting = new GuardedAction(this);
+        connect(_acting, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    }
     for (QLabel *each : findChildren<QLabel *>()) {
         if (each->objectName().endsWith(u"Value"_s))
             continue;
@@ -470,6 +474,21 @@ void AdminShipmentSheet::build()
 
 void AdminShipmentSheet::rebuild()
 {
+    // The sheet is made in one language: a new one makes it again, keeping what was
+    // chosen and typed (after a running action, which holds a button of the sheet).
+    const QString language = watch<LocaleProvider>().locale();
+    if (language != _locale && !_acting->isRunning()) {
+        const QString failedReason = _failedReason->text();
+        const QString note = _note->text();
+        _locale = language;
+        _actions.clear();
+        _reassign = nullptr;
+        _pressed = nullptr;
+        clearAdminSheet(this);
+        build();
+        _failedReason->setText(failedReason);
+        _note->setText(note);
+    }
     const bool running = _acting->isRunning();
     _saveButton->setLoading(running && _pressed == _saveButton);
     _saveButton->setEnabled(!running);

@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_support_sheets.h"
 
 #include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
@@ -60,6 +61,7 @@ void AdminTicketSheet::build()
 
 void AdminTicketSheet::rebuild()
 {
+    _locale = watch<LocaleProvider>().locale(); // a switch of language while open too
     const AppLocalizations texts(_locale);
     _title->setText(texts.supportSubjectLabel(_ticket.subject));
     _status->setLabel(texts.t(u"status"_s));
@@ -125,6 +127,7 @@ void AdminRefundDisputeSheet::build()
 
 void AdminRefundDisputeSheet::rebuild()
 {
+    _locale = watch<LocaleProvider>().locale(); // a switch of language while open too
     const AppLocalizations texts(_locale);
     _title->setText(texts.refundReasonLabel(_refund.reason));
     _parties->setText(parties(texts, _refund));

@@ -2,6 +2,7 @@
 
 #include "uis/theme/app_tokens.h"
 
+#include <QLayout>
 #include <QVBoxLayout>
 
 QVBoxLayout *adminSheetColumn(QWidget *sheet)
@@ -10,4 +11,11 @@ QVBoxLayout *adminSheetColumn(QWidget *sheet)
     column->setContentsMargins(AppSpacing::xl, AppSpacing::md, AppSpacing::xl, AppSpacing::xl);
     column->setSpacing(AppSpacing::md);
     return column;
+}
+
+void clearAdminSheet(QWidget *sheet)
+{
+    for (QWidget *child : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete child;
+    delete sheet->layout();
 }

@@ -6,3 +6,8 @@ class QWidget;
 // The column every administration form sheet lays its title, fields and save button
 // in: wide margins at the sides and the bottom, a narrow one under the drag handle.
 QVBoxLayout *adminSheetColumn(QWidget *sheet);
+
+// Takes away what a sheet's build() made (its layout and the widgets in it), so that
+// build() can make the sheet again, in a new language; objects that are not widgets
+// (the sheet's GuardedAction) stay.
+void clearAdminSheet(QWidget *sheet);

@@ -280,6 +280,46 @@ private Q_SLOTS:
         QCOMPARE(labelText(sheet, u"adminShipmentSheetDeliveryFeeValue"_s), u"IQD 3,000"_s);
     }
 
+    // A switch of language while the sheet is open: its texts follow at once, what was
+    // chosen and typed stays, and Save sends it.
+    void followsALanguageSwitch()
+    {
+        const QJsonObject record = shipment(u"s"_s, u"failed"_s, { { "driver_id", "d1" } });
+        Logistics f;
+        QVERIFY(f.open([&] {
+            f.backend().on(u"GET"_s, shipmentsPath, Reply::json(array({ record })));
+            f.backend().on(u"GET"_s, driversPath,
+                           Reply::json(array({ driver(u"d1"_s, u"u1"_s, u"Karwan"_s) })));
+        }));
+        f.backend().on(u"PATCH"_s, shipmentsPath + u"s/"_s, Reply::json(record));
+        AdminShipmentSheet *sheet = f.manage();
+        QVERIFY(sheet);
+        f.choose(sheet, u"adminShipmentSheetStatus"_s,
+                 AppLocalizations(u"en"_s).shipmentStatusLabel(u"in_transit"_s));
+        f.type(sheet, u"adminShipmentSheetFailedReason"_s, u"Gate closed"_s);
+        f.type(sheet, u"adminShipmentSheetNote"_s, u"Called twice"_s);
+
+        const QPointer<AdminShipmentSheet> open(sheet);
+        testsupport::setLanguage(f.harness, u"ar"_s);
+        QVERIFY(open);
+        const AppLocalizations arabic(u"ar"_s);
+        QCOMPARE(f.in<PrimaryButton>(sheet, u"adminShipmentSheetSave"_s)->label(), arabic.t(u"save"_s));
+        QCOMPARE(f.in<Pill>(sheet, u"adminShipmentSheetStatusChip"_s)->text(),
+                 arabic.shipmentStatusLabel(u"failed"_s));
+        QCOMPARE(f.in(sheet, u"adminShipmentSheetReturnToQueue"_s)->text(),
+                 arabic.t(u"admin_return_to_queue"_s));
+        QCOMPARE(f.in<DropDown>(sheet, u"adminShipmentSheetStatus"_s)->box()->currentText(),
+                 arabic.shipmentStatusLabel(u"in_transit"_s));
+        QCOMPARE(f.in<AppTextField>(sheet, u"adminShipmentSheetNote"_s)->text(), u"Called twice"_s);
+
+        click(f.in<PrimaryButton>(sheet, u"adminShipmentSheetSave"_s));
+        QVERIFY(f.sheetCloses<AdminShipmentSheet>());
+        const QJsonObject sent = f.lastBody(u"PATCH"_s, shipmentsPath + u"s/"_s);
+        QCOMPARE(sent.value(u"current_status"_s).toString(), u"in_transit"_s);
+        QCOMPARE(sent.value(u"failed_reason"_s).toString(), u"Gate closed"_s);
+        QCOMPARE(sent.value(u"note"_s).toString(), u"Called twice"_s);
+    }
+
     // Reassign waits for a chosen driver; choosing "failed" shows no recovery section.
     void reassignNeedsADriver()
     {
