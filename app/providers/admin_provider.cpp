@@ -75,6 +75,8 @@ QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch p
 template<class T> QCoro::Task<T> AdminProvider::_tracked(Held held, QCoro::Task<T> request)
 {
     const quint64 session = _heldSession;
+    _started[size_t(held)] = true;
+    _loadErrors[size_t(held)].reset();
     try {
         T answer = co_await std::move(request);
         if (session == _heldSession)
@@ -253,6 +255,10 @@ QCoro::Task<> AdminProvider::refreshAll(LoadPolicy policy)
         co_return;
     }
     const JoinedLoad::Run run = _refreshing.start();
+    for (int held = int(Held::dashboard); held <= int(Held::adCampaigns); ++held) {
+        _started[size_t(held)] = true;
+        _loadErrors[size_t(held)].reset();
+    }
     Operation operation(*this, _flags());
     const quint64 asked = _asking();
     // Fresh again only once this refresh has stored everything.
@@ -727,6 +733,7 @@ void AdminProvider::_clearUserState()
     _lastFailure.reset();
     _loadErrors.fill(std::nullopt);
     _answered.fill(false);
+    _started.fill(false);
     ++_heldSession;
 }
 

@@ -81,9 +81,12 @@ public:
         deliveryZones,
         adCampaigns,
     };
-    // The text of the failure of the latest load of `held`, until a load of it answers.
-    // The dashboard has no load of its own: a failed refreshAll() is its failure.
+    // The text of the failure of the latest load of `held`, until a load of it starts
+    // again or answers. The dashboard has no load of its own: a failed refreshAll() is
+    // its failure.
     std::optional<QString> loadError(Held held) const;
+    // Whether a load of `held` was asked for since the user signed in.
+    bool hasStarted(Held held) const { return _started[size_t(held)]; }
     // Whether a load of `held` has answered since the user signed in: before that, an
     // empty list or a zero figure says nothing about the server.
     bool hasAnswered(Held held) const { return _answered[size_t(held)]; }
@@ -228,6 +231,7 @@ private:
     std::optional<QString> _errorMessage;
     static constexpr size_t heldCount = size_t(Held::adCampaigns) + 1;
     std::array<std::optional<QString>, heldCount> _loadErrors;
+    std::array<bool, heldCount> _started {};
     std::array<bool, heldCount> _answered {};
     quint64 _heldSession = 0; // advanced by a change of user: older answers note nothing
     // Set whenever a failure's text is recorded (the frame asks for the text then).

@@ -4,6 +4,7 @@
 
 #include "repositories/auth_repository.h"
 #include "services/network/api_exception.h"
+#include "services/network/error_text.h"
 #include "utils/helpers/detach.h"
 #include "providers/base/provider_frame.h"
 
@@ -196,6 +197,7 @@ QCoro::Task<> AuthProvider::logout(bool sessionExpired, bool skipRemoteLogout)
     _user.reset();
     _driverApplication.reset();
     _addresses.clear();
+    _addressesError.reset();
     frame.finish();
     if (failure)
         std::rethrow_exception(failure);
@@ -298,6 +300,20 @@ QCoro::Task<> AuthProvider::loadAddresses()
     QList<AddressModel> addresses = co_await _repository.getAddresses();
     if (generation == _generation)
         _addresses = std::move(addresses);
+}
+
+QCoro::Task<> AuthProvider::reloadAddresses()
+{
+    _loadingAddresses = true;
+    _addressesError.reset();
+    notifyListeners();
+    try {
+        co_await loadAddresses();
+    } catch (...) {
+        _addressesError = errorText(std::current_exception());
+    }
+    _loadingAddresses = false;
+    notifyListeners();
 }
 
 QCoro::Task<> AuthProvider::loadDriverApplication(bool notify, bool ignoreErrors)

@@ -83,6 +83,12 @@ public:
     QCoro::Task<> submitDriverApplication(DriverApplicationForm form);
     // Replaces the address list; no notification.
     QCoro::Task<> loadAddresses();
+    // The same for a page that shows the address book: a flag while it runs, the failure
+    // kept in addressesError() (cleared when it starts again), a notification at each
+    // end; never raises.
+    QCoro::Task<> reloadAddresses();
+    bool isLoadingAddresses() const { return _loadingAddresses; }
+    const std::optional<QString> &addressesError() const { return _addressesError; }
     QCoro::Task<> loadDriverApplication(bool notify = true, bool ignoreErrors = false);
     QCoro::Task<> markOnboardingSeen();
 
@@ -115,6 +121,8 @@ private:
     std::optional<UserProfile> _user;
     std::optional<DriverApplicationSummary> _driverApplication;
     QList<AddressModel> _addresses;
+    bool _loadingAddresses = false;
+    std::optional<QString> _addressesError;
     bool _isInitializing = true;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
     bool _hasSeenOnboarding = false;

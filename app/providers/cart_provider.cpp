@@ -17,7 +17,9 @@ qint64 CartProvider::itemCount() const
 
 QCoro::Task<> CartProvider::loadCart()
 {
-    return _load(_busy, &_cart, OnFailure::drop, [this] { return _repository.getCart(); });
+    _started = true;
+    return _load(Flags(_busy, _loadError), &_cart, OnFailure::record,
+                 [this] { return _repository.getCart(); });
 }
 
 template<class Request> QCoro::Task<> CartProvider::_change(OnFailure rule, Request request)
@@ -89,4 +91,6 @@ void CartProvider::_clearUserState()
 {
     _cart = CartModel();
     _busy.set(false);
+    _started = false;
+    _loadError.reset();
 }

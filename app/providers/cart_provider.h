@@ -12,12 +12,14 @@ class CartRepository;
 
 // The last copy of the customer's cart that the server sent, for the product page, the
 // cart, the checkout and the shell's badge. Every operation notifies twice (busy on,
-// busy off with the new cart). Loading, changing a quantity and removing a line drop a
-// failure (the previous cart stays); adding and the coupon operations raise it, after
-// the flag is down. Arguments go to the server unchecked: the server decides. A change's
+// busy off with the new cart). A failed load keeps the previous cart and its text in
+// loadError() (cleared when a load starts or succeeds); changing a quantity and removing
+// a line drop a failure (the previous cart stays); adding and the coupon operations
+// raise it, after the flag is down. Arguments go to the server unchecked: the server decides. A change's
 // answer is the cart the server holds after it; a load asked before that answer came is
 // asked again, so its older copy never takes the change back (a coupon just applied).
-// reset() (when the signed-in user changes) gives the empty cart, not busy.
+// reset() (when the signed-in user changes) gives the empty cart, not busy, no load
+// asked for, no error.
 class CartProvider : public ProviderBase
 {
     Q_OBJECT
@@ -28,6 +30,9 @@ public:
     // Never absent: the empty cart in "IQD" until the server sends one.
     const CartModel &cart() const { return _cart; }
     bool isBusy() const { return _busy.value(); }
+    // Whether a load was asked for since the user signed in.
+    bool hasStarted() const { return _started; }
+    const std::optional<QString> &loadError() const { return _loadError; }
     // Units in the cart, not lines.
     qint64 itemCount() const;
 
@@ -49,4 +54,6 @@ private:
     CartRepository &_repository;
     CartModel _cart;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+    bool _started = false;
+    std::optional<QString> _loadError;
 };

@@ -1,6 +1,7 @@
 #include "providers/catalog_provider.h"
 
 #include "repositories/catalog_repository.h"
+#include "services/network/api_exception.h"
 #include "utils/helpers/when_all_settled.h"
 
 #include <QSet>
@@ -19,6 +20,7 @@ void CatalogProvider::_cacheProducts(const QList<ProductSummary> &products)
 
 QCoro::Task<> CatalogProvider::loadHome()
 {
+    _homeStarted = true;
     if (!_categories.isEmpty() && !_popularProducts.isEmpty())
         co_return;
     if (_homeLoad.running()) {
@@ -26,7 +28,8 @@ QCoro::Task<> CatalogProvider::loadHome()
         co_return;
     }
     const JoinedLoad::Run run = _homeLoad.start();
-    Operation operation(*this, { _loading, _errorMessage });
+    Operation operation(*this,
+                        { _loading, _errorMessage, ProviderFrame::ErrorClearing::withStart, _homeError });
     try {
         // Asked together, taken in this order: without categories nothing is kept;
         // without advertisements the page does without them; without the popular
@@ -163,16 +166,22 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
         seen.insert(trimmed);
         wanted.append(trimmed);
     }
+    _wishlistStarted = true;
     if (wanted.isEmpty()) {
+        _wishlistError.reset();
         _wishlistProducts.clear();
         notifyListeners();
         co_return;
     }
 
-    Operation operation(*this, { _loadingWishlist, _errorMessage });
+    Operation operation(
+        *this, { _loadingWishlist, _errorMessage, ProviderFrame::ErrorClearing::withStart, _wishlistError });
     try {
         QList<ProductSummary> found;
         QStringList missing;
+        // A product the server no longer has is left out; any other failure, when
+        // nothing could be read at all, is the load's failure.
+        std::exception_ptr unreadable;
         for (const QString &slug : std::as_const(wanted)) {
             const auto cached = _productCache.constFind(slug);
             if (cached != _productCache.constEnd())
@@ -184,8 +193,12 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
             std::optional<ProductDetail> detail;
             try {
                 detail = co_await _repository.fetchProductDetail(slug);
+            } catch (const ApiException &error) {
+                if (error.statusCode() != 404)
+                    unreadable = std::current_exception();
+                operation.fail(OnFailure::drop);
             } catch (...) {
-                // A product that cannot be read is left out of the wishlist page.
+                unreadable = std::current_exception();
                 operation.fail(OnFailure::drop);
             }
             if (operation.stale())
@@ -194,6 +207,10 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
                 _productCache.insert(detail->slug, *detail);
                 found.append(*detail);
             }
+        }
+        if (found.isEmpty() && unreadable) {
+            operation.fail(OnFailure::record, unreadable);
+            co_return;
         }
         QHash<QString, ProductSummary> bySlug;
         for (const ProductSummary &product : std::as_const(found))
@@ -224,4 +241,7 @@ void CatalogProvider::_clearUserState()
     _loading.set(false);
     _loadingWishlist.set(false);
     _errorMessage.reset();
+    _homeError.reset();
+    _wishlistStarted = false;
+    _wishlistError.reset();
 }

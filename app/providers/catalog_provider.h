@@ -22,9 +22,12 @@ class CatalogRepository;
 // wishlist pages and the merchant's product form. Every product that passes through is
 // kept in a slug cache (for the whole run), from which the wishlist is resolved without
 // a request per product. `errorMessage` holds the text of the last failure of the
-// operations that record one (the home page, search, product page and wishlist).
+// operations that record one (the home page, search, product page and wishlist);
+// homeError() and wishlistError() the last failure of those two loads alone (cleared
+// when the load starts again).
 // reset() (when the signed-in user changes) takes the user's part only: no search (empty
-// query and results, page 1), no wishlist products, no flag raised, no error text. The
+// query and results, page 1), no wishlist products, no flag raised, no error text, no
+// wishlist load asked for. The
 // public catalogue (categories, advertisements, popular products, the product on screen
 // and the slug cache) stays.
 class CatalogProvider : public ProviderBase
@@ -47,6 +50,11 @@ public:
     bool isLoading() const { return _loading.value(); }
     bool isLoadingWishlist() const { return _loadingWishlist.value(); }
     const std::optional<QString> &errorMessage() const { return _errorMessage; }
+    // Whether loadHome(), or loadWishlistProducts(), was asked for.
+    bool hasStartedHome() const { return _homeStarted; }
+    bool hasStartedWishlist() const { return _wishlistStarted; }
+    const std::optional<QString> &homeError() const { return _homeError; }
+    const std::optional<QString> &wishlistError() const { return _wishlistError; }
 
     // Categories, running advertisements (a failure leaves none and goes on) and the
     // popular products, one after another. Does nothing, silently, once both the
@@ -70,7 +78,8 @@ public:
     QCoro::Task<> loadProductDetail(QString slug);
     // The products of the wishlist's slugs (trimmed, no empty ones, no repeats), in that
     // order: cached ones at once, the others asked one after another; a product that
-    // cannot be read is left out.
+    // cannot be read is left out, unless none could be read for a reason other than the
+    // server not having it: then the failure is recorded and the list stays.
     QCoro::Task<> loadWishlistProducts(QStringList slugs);
 
 private:
@@ -90,6 +99,10 @@ private:
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
     BusyFlag _loadingWishlist { *this, BusyFlag::Notify::everyCall };
     std::optional<QString> _errorMessage;
+    bool _homeStarted = false;
+    bool _wishlistStarted = false;
+    std::optional<QString> _homeError;
+    std::optional<QString> _wishlistError;
     QHash<QString, ProductSummary> _productCache;
     // Every search and every clearing takes the next generation; only the answer of the
     // latest one is taken. The running search's generation, 0 when none runs.

@@ -33,7 +33,9 @@ void ChatProvider::_showRoom(const ChatRoomModel &room)
 
 QCoro::Task<> ChatProvider::loadRooms(bool isAdmin)
 {
-    Operation operation(*this, { _loadingRooms, _errorMessage });
+    _roomsStarted = true;
+    Operation operation(
+        *this, { _loadingRooms, _errorMessage, ProviderFrame::ErrorClearing::withStart, _roomsError });
     try {
         QList<ChatRoomModel> rooms = co_await _repository.listRooms(isAdmin);
         if (operation.stale())
@@ -51,7 +53,8 @@ QCoro::Task<> ChatProvider::loadRooms(bool isAdmin)
 QCoro::Task<std::optional<ChatRoomModel>> ChatProvider::loadRoom(QString roomId, bool isAdmin,
                                                                  bool markAsRead)
 {
-    Operation operation(*this, { _loadingRoom, _errorMessage });
+    Operation operation(*this,
+                        { _loadingRoom, _errorMessage, ProviderFrame::ErrorClearing::withStart, _roomError });
     try {
         ChatRoomModel room = co_await _repository.getRoom(isAdmin, roomId);
         if (operation.stale())
@@ -125,4 +128,7 @@ void ChatProvider::_clearUserState()
     _sending.set(false);
     _openingRoom.set(false);
     _errorMessage.reset();
+    _roomsStarted = false;
+    _roomsError.reset();
+    _roomError.reset();
 }

@@ -35,6 +35,11 @@ public:
     bool isSending() const { return _sending.value(); }
     bool isOpeningRoom() const { return _openingRoom.value(); }
     const std::optional<QString> &errorMessage() const { return _errorMessage; }
+    // Whether loadRooms() was asked for since the user signed in; the last failure of
+    // loadRooms() and of loadRoom() alone (cleared when they start again).
+    bool hasStartedRooms() const { return _roomsStarted; }
+    const std::optional<QString> &roomsError() const { return _roomsError; }
+    const std::optional<QString> &roomError() const { return _roomError; }
     // The unread messages of the inbox's rooms.
     qint64 unreadMessagesCount() const;
     bool hasUnreadChats() const { return unreadMessagesCount() > 0; }
@@ -63,4 +68,7 @@ private:
     BusyFlag _sending { *this, BusyFlag::Notify::everyCall };
     BusyFlag _openingRoom { *this, BusyFlag::Notify::everyCall };
     std::optional<QString> _errorMessage;
+    bool _roomsStarted = false;
+    std::optional<QString> _roomsError;
+    std::optional<QString> _roomError;
 };

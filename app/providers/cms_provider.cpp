@@ -1,6 +1,7 @@
 #include "providers/cms_provider.h"
 
 #include "repositories/cms_repository.h"
+#include "services/network/error_text.h"
 #include "services/storage/local_storage_service.h"
 
 CmsProvider::CmsProvider(LocalStorageService &localStorage, CmsRepository &repository, QObject *parent)
@@ -31,7 +32,15 @@ QCoro::Task<> CmsProvider::initialize()
 
 QCoro::Task<> CmsProvider::reload()
 {
-    const QJsonObject answer = co_await _repository.getSettings();
+    _reloadError.reset();
+    QJsonObject answer;
+    try {
+        answer = co_await _repository.getSettings();
+    } catch (...) {
+        _reloadError = errorText(std::current_exception());
+        notifyListeners();
+        co_return;
+    }
     _settings = answer.isEmpty() ? CmsSettings() : CmsSettings::fromJson(answer);
     notifyListeners();
     co_await _localStorage.persistCmsSettings(_settings.toJson());

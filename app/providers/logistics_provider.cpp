@@ -106,12 +106,15 @@ QList<DriverShipmentModel> LogisticsProvider::completedShipments() const
 
 QCoro::Task<> LogisticsProvider::loadShipments()
 {
-    return _load(_busy, &_shipments, OnFailure::drop, [this] { return _repository.listDriverShipments(); });
+    _shipmentsStarted = true;
+    return _load(Flags(_busy, _shipmentsError), &_shipments, OnFailure::record,
+                 [this] { return _repository.listDriverShipments(); });
 }
 
 QCoro::Task<> LogisticsProvider::loadOverview()
 {
-    return _load(_busy, &_overview, OnFailure::drop, [this] { return _repository.getDriverOverview(); });
+    return _load(Flags(_busy, _overviewError), &_overview, OnFailure::record,
+                 [this] { return _repository.getDriverOverview(); });
 }
 
 QCoro::Task<> LogisticsProvider::setAvailability(bool online)
@@ -175,7 +178,9 @@ QCoro::Task<> LogisticsProvider::updateShipmentStatus(ShipmentStatusChange chang
 
 QCoro::Task<> LogisticsProvider::loadOrderCompanyWorkspace()
 {
-    Operation operation(*this, _busy);
+    _companyStarted = true;
+    _companyDriversError.reset();
+    Operation operation(*this, { _busy, _companyShipmentsError });
     try {
         // Both lists or neither.
         QList<DriverShipmentModel> shipments
@@ -185,19 +190,23 @@ QCoro::Task<> LogisticsProvider::loadOrderCompanyWorkspace()
         _companyShipments = std::move(shipments);
         _companyDrivers = std::move(drivers);
     } catch (...) {
-        operation.fail(OnFailure::pass);
+        if (!operation.stale())
+            _companyDriversError = _failureText(std::current_exception());
+        operation.fail(OnFailure::recordAndPass);
     }
 }
 
 QCoro::Task<> LogisticsProvider::loadOrderCompanyShipments()
 {
-    return _load(_busy, &_companyShipments, OnFailure::pass,
+    _companyStarted = true;
+    return _load(Flags(_busy, _companyShipmentsError), &_companyShipments, OnFailure::recordAndPass,
                  [this] { return _repository.listOrderCompanyShipments(); });
 }
 
 QCoro::Task<> LogisticsProvider::loadOrderCompanyDrivers()
 {
-    return _load(_busy, &_companyDrivers, OnFailure::pass,
+    _companyStarted = true;
+    return _load(Flags(_busy, _companyDriversError), &_companyDrivers, OnFailure::recordAndPass,
                  [this] { return _repository.listOrderCompanyDrivers(); });
 }
 
@@ -254,4 +263,10 @@ void LogisticsProvider::_clearUserState()
     _companyDrivers.clear();
     _overview = DriverOverviewModel();
     _busy.set(false);
+    _shipmentsStarted = false;
+    _companyStarted = false;
+    _shipmentsError.reset();
+    _overviewError.reset();
+    _companyShipmentsError.reset();
+    _companyDriversError.reset();
 }

@@ -13,9 +13,12 @@
 class LogisticsRepository;
 
 // The driver's shipments, work queue and overview, and the order company's shipments
-// and drivers. One busy flag serves both roles; the provider keeps no error text. Loads
-// of the driver drop their failure; every other operation passes it on.
-// reset() (when the signed-in user changes) gives no lists, the empty overview, not busy.
+// and drivers. One busy flag serves both roles. A failed load keeps what was loaded
+// before and its text (shipmentsError(), overviewError(), companyShipmentsError(),
+// companyDriversError(); cleared when the load starts again or succeeds); the order
+// company's loads also pass the failure on, as every other operation does.
+// reset() (when the signed-in user changes) gives no lists, the empty overview, not busy,
+// no load asked for, no error.
 class LogisticsProvider : public ProviderBase
 {
     Q_OBJECT
@@ -32,6 +35,15 @@ public:
     const QList<MerchantAssignableDriverSummary> &companyDrivers() const { return _companyDrivers; }
     const DriverOverviewModel &overview() const { return _overview; }
     bool isBusy() const { return _busy.value(); }
+    // Whether the driver's shipments, or the order company's lists, were asked for since
+    // the user signed in.
+    bool hasStartedShipments() const { return _shipmentsStarted; }
+    bool hasStartedCompany() const { return _companyStarted; }
+    const std::optional<QString> &shipmentsError() const { return _shipmentsError; }
+    const std::optional<QString> &overviewError() const { return _overviewError; }
+    // The workspace's load records its failure in both.
+    const std::optional<QString> &companyShipmentsError() const { return _companyShipmentsError; }
+    const std::optional<QString> &companyDriversError() const { return _companyDriversError; }
 
     // The overview says "available" (before any load too).
     bool isOnline() const;
@@ -76,4 +88,10 @@ private:
     QList<MerchantAssignableDriverSummary> _companyDrivers;
     DriverOverviewModel _overview;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+    bool _shipmentsStarted = false;
+    bool _companyStarted = false;
+    std::optional<QString> _shipmentsError;
+    std::optional<QString> _overviewError;
+    std::optional<QString> _companyShipmentsError;
+    std::optional<QString> _companyDriversError;
 };

@@ -42,6 +42,12 @@ ProviderBase::Flags MerchantProvider::_flags()
     return { _busy, _errorMessage, ProviderFrame::ErrorClearing::afterStart };
 }
 
+ProviderBase::Flags MerchantProvider::_loadFlags(Loaded load)
+{
+    _loadsStarted[size_t(load)] = true;
+    return { _busy, _errorMessage, ProviderFrame::ErrorClearing::afterStart, _loadErrors[size_t(load)] };
+}
+
 QString MerchantProvider::_failureText(const std::exception_ptr &failure) const
 {
     // The service's own failures by their text form, the server's and the transport's by
@@ -79,7 +85,7 @@ QCoro::Task<> MerchantProvider::loadDashboard(LoadPolicy policy)
 {
     if (_dashboardFresh.spares(policy))
         co_return;
-    Operation operation(*this, _flags());
+    Operation operation(*this, _loadFlags(Loaded::dashboard));
     // Only the latest load stores: an older one whose answers come later (a long list
     // takes a while to read) would bring back what the newer one replaced.
     const quint64 generation = ++_dashboardGeneration;
@@ -119,7 +125,7 @@ QCoro::Task<> MerchantProvider::loadProducts(LoadPolicy policy)
 {
     if (_productsFresh.spares(policy))
         co_return;
-    Operation operation(*this, _flags());
+    Operation operation(*this, _loadFlags(Loaded::products));
     // Only the latest load stores, as for the dashboard.
     const quint64 generation = ++_productsGeneration;
     const auto overtaken
@@ -196,37 +202,37 @@ QCoro::Task<> MerchantProvider::loadCollections()
 
 QCoro::Task<> MerchantProvider::loadMerchantCategories()
 {
-    return _load(_flags(), &_categories, OnFailure::recordAndPass,
+    return _load(_loadFlags(Loaded::categories), &_categories, OnFailure::recordAndPass,
                  [this] { return _repository.listMerchantCategories(); });
 }
 
 QCoro::Task<> MerchantProvider::loadAdCampaigns()
 {
-    return _load(_flags(), &_adCampaigns, OnFailure::recordAndPass,
+    return _load(_loadFlags(Loaded::adCampaigns), &_adCampaigns, OnFailure::recordAndPass,
                  [this] { return _repository.listMerchantAds(); });
 }
 
 QCoro::Task<> MerchantProvider::loadManagedDrivers()
 {
-    return _load(_flags(), &_managedDrivers, OnFailure::recordAndPass,
+    return _load(_loadFlags(Loaded::managedDrivers), &_managedDrivers, OnFailure::recordAndPass,
                  [this] { return _repository.listManagedDrivers(); });
 }
 
 QCoro::Task<> MerchantProvider::loadDriverApplications()
 {
-    return _load(_flags(), &_driverApplications, OnFailure::recordAndPass,
+    return _load(_loadFlags(Loaded::driverApplications), &_driverApplications, OnFailure::recordAndPass,
                  [this] { return _repository.listDriverApplications(); });
 }
 
 QCoro::Task<> MerchantProvider::loadMerchantRefunds()
 {
-    return _load(_flags(), &_refunds, OnFailure::recordAndPass,
+    return _load(_loadFlags(Loaded::refunds), &_refunds, OnFailure::recordAndPass,
                  [this] { return _repository.listMerchantRefunds(); });
 }
 
 QCoro::Task<> MerchantProvider::loadOrderRequests()
 {
-    return _load(_flags(), &_orderRequests, OnFailure::record,
+    return _load(_loadFlags(Loaded::orderRequests), &_orderRequests, OnFailure::record,
                  [this] { return _repository.listMerchantOrderRequests(); });
 }
 
@@ -649,6 +655,8 @@ void MerchantProvider::_clearUserState()
     _payouts.clear();
     _busy.set(false);
     _errorMessage.reset();
+    _loadsStarted.fill(false);
+    _loadErrors.fill(std::nullopt);
     _products.clear();
     _categories.clear();
     _managedDrivers.clear();

@@ -21,6 +21,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <array>
 #include <optional>
 
 class MerchantRepository;
@@ -37,8 +38,11 @@ class MerchantRepository;
 // first) instead of being reloaded. A change whose own request succeeded is a success
 // even when its follow-up reload fails: the reload's failure stays in errorMessage.
 //
+// Each load also keeps its own failure's text (loadError(), cleared when that load starts
+// again), so a page tells its failed load from a refused change.
+//
 // reset() (when the signed-in user changes) gives no status, empty lists and wallet, not
-// busy, no error text.
+// busy, no error text, no load asked for.
 class MerchantProvider : public ProviderBase
 {
     Q_OBJECT
@@ -52,6 +56,20 @@ public:
     const QList<PayoutItemModel> &payouts() const { return _payouts; }
     bool isBusy() const { return _busy.value(); }
     const std::optional<QString> &errorMessage() const { return _errorMessage; }
+    // The loads a page follows.
+    enum class Loaded {
+        dashboard,
+        products,
+        categories,
+        adCampaigns,
+        managedDrivers,
+        driverApplications,
+        refunds,
+        orderRequests,
+    };
+    // Whether the load was asked for since the user signed in, and its last failure.
+    bool hasStarted(Loaded load) const { return _loadsStarted[size_t(load)]; }
+    const std::optional<QString> &loadError(Loaded load) const { return _loadErrors[size_t(load)]; }
     const QList<ProductDetail> &products() const { return _products; }
     const QList<CategoryModel> &categories() const { return _categories; }
     const QList<MerchantAssignableDriverSummary> &managedDrivers() const { return _managedDrivers; }
@@ -136,6 +154,8 @@ private:
     QString _failureText(const std::exception_ptr &failure) const override;
     // What every operation but loadCollections raises and records into.
     Flags _flags();
+    // The same for a load, which also marks it started and keeps its own failure.
+    Flags _loadFlags(Loaded load);
 
     MerchantRepository &_repository;
     Freshness _dashboardFresh;
@@ -149,6 +169,9 @@ private:
     MerchantWalletSummary _wallet;
     QList<PayoutItemModel> _payouts;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+    static constexpr size_t loadedCount = size_t(Loaded::orderRequests) + 1;
+    std::array<bool, loadedCount> _loadsStarted {};
+    std::array<std::optional<QString>, loadedCount> _loadErrors;
     std::optional<QString> _errorMessage;
     QList<ProductDetail> _products;
     QList<CategoryModel> _categories;

@@ -45,7 +45,8 @@ void NotificationsProvider::_onPushMessage()
 
 QCoro::Task<> NotificationsProvider::load()
 {
-    Operation operation(*this, _loading);
+    _started = true;
+    Operation operation(*this, { _loading, _loadError });
     try {
         // A list asked before a marking reached the server may show it unread: asked again,
         // a few times at most. A marking still on its way stays shown.
@@ -63,7 +64,7 @@ QCoro::Task<> NotificationsProvider::load()
                 break;
         }
     } catch (...) {
-        operation.fail(OnFailure::drop);
+        operation.fail(OnFailure::record);
     }
 }
 
@@ -220,6 +221,8 @@ void NotificationsProvider::_clearUserState()
     _notifications.clear();
     _storedUnreadCount = 0;
     _loading.set(false);
+    _started = false;
+    _loadError.reset();
     _markingIds.clear();
     _markingAllAt.reset();
 }

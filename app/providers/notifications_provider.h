@@ -17,13 +17,15 @@ class NotificationsRepository;
 class PushNotificationService;
 
 // The signed-in user's in-app notifications and how many are unread, for the
-// notifications screen and the unread badges. Loads drop their failures (the list and
-// count stay). Marking read is optimistic: the list and the count change at once, and a
+// notifications screen and the unread badges. A failed load of the list keeps the list
+// and its text in loadError() (cleared when a load starts or succeeds); a failed load
+// of the count keeps the count. Marking read is optimistic: the list and the count change at once, and a
 // refusal puts back exactly what the marking changed (each notification's earlier flag
 // and read time, the count by what it was lowered) before the error is raised; changes
 // made meanwhile by other operations stay. Every push message raises the count at once
 // and asks the server again. reset() (when the signed-in user changes) gives no
-// notifications, count 0, nothing loading or marking; the push subscription stays.
+// notifications, count 0, nothing loading or marking, no load asked for, no error; the
+// push subscription stays.
 class NotificationsProvider : public ProviderBase
 {
     Q_OBJECT
@@ -43,6 +45,9 @@ public:
     // else the number of unread notifications in the list.
     qint64 unreadCount() const;
     bool isLoading() const { return _loading.value(); }
+    // Whether the list's load was asked for since the user signed in.
+    bool hasStarted() const { return _started; }
+    const std::optional<QString> &loadError() const { return _loadError; }
     bool isMarkingAll() const { return _markingAllAt.has_value(); }
     // Whether a mark-read request for this id is running.
     bool isMarking(const QString &notificationId) const { return _markingIds.contains(notificationId); }
@@ -86,6 +91,8 @@ private:
     QList<InAppNotificationModel> _notifications;
     qint64 _storedUnreadCount = 0;
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
+    bool _started = false;
+    std::optional<QString> _loadError;
     // The ids of the mark-read requests running: how many (two overlapping ones may share
     // an id) and when the latest marked it.
     struct MarkingId

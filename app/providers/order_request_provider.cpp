@@ -13,6 +13,7 @@ OrderRequestProvider::OrderRequestProvider(OrderRequestRepository &repository, P
 
 QCoro::Task<> OrderRequestProvider::loadMyRequests()
 {
+    _started = true;
     return _load(Flags(_busy, _requestsError), &_requests, OnFailure::record,
                  [this] { return _repository.listMyOrderRequests(); });
 }
@@ -41,5 +42,6 @@ void OrderRequestProvider::_clearUserState()
 {
     _requests.clear();
     _requestsError.reset();
+    _started = false;
     _busy.set(false);
 }

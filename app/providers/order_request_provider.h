@@ -15,7 +15,7 @@ class OrderRequestRepository;
 // A failed load keeps the list as it was and its text in requestsError() (cleared when a
 // load starts), so a page with nothing loaded can tell a failure from an empty list; a
 // failed submit is raised after the busy flag is down. reset() (when the signed-in user
-// changes) gives no requests, no error, not busy.
+// changes) gives no requests, no error, not busy, no load asked for.
 class OrderRequestProvider : public ProviderBase
 {
     Q_OBJECT
@@ -28,6 +28,8 @@ public:
     const QList<OrderRequestModel> &requests() const { return _requests; }
     bool isBusy() const { return _busy.value(); }
     const std::optional<QString> &requestsError() const { return _requestsError; }
+    // Whether loadMyRequests was asked for since the user signed in.
+    bool hasStarted() const { return _started; }
 
     QCoro::Task<> loadMyRequests();
     // The new request, also put first in `requests`.
@@ -41,5 +43,6 @@ private:
     OrderRequestRepository &_repository;
     QList<OrderRequestModel> _requests;
     std::optional<QString> _requestsError;
+    bool _started = false;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
 };

@@ -10,6 +10,7 @@ OrdersProvider::OrdersProvider(OrdersRepository &repository, PerUserProviders &p
 
 QCoro::Task<> OrdersProvider::loadOrders()
 {
+    _started = true;
     return _load(Flags(_busy, _ordersError), &_orders, OnFailure::record,
                  [this] { return _repository.listCustomerOrders(); });
 }
@@ -152,5 +153,6 @@ void OrdersProvider::_clearUserState()
     _orders.clear();
     _checkoutSummary.reset();
     _ordersError.reset();
+    _started = false;
     _busy.set(false);
 }

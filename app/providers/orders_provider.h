@@ -19,7 +19,8 @@ class OrdersRepository;
 //
 // The busy flag notifies only when it changes: an operation notifies when the flag
 // falls, and an operation that overlaps another notifies its change at its own end.
-// reset() (when the signed-in user changes) gives no orders, no summary, not busy.
+// reset() (when the signed-in user changes) gives no orders, no summary, not busy, no
+// load asked for.
 class OrdersProvider : public ProviderBase
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
     bool isBusy() const { return _busy.value(); }
     // The text of the last failed loadOrders, cleared when one starts.
     const std::optional<QString> &ordersError() const { return _ordersError; }
+    // Whether loadOrders was asked for since the user signed in.
+    bool hasStarted() const { return _started; }
 
     QCoro::Task<> loadOrders();
     // The order's current state, also replacing it in `orders` (put first when not
@@ -67,5 +70,6 @@ private:
     QList<OrderModel> _orders;
     std::optional<CheckoutSummaryModel> _checkoutSummary;
     std::optional<QString> _ordersError;
+    bool _started = false;
     BusyFlag _busy { *this, BusyFlag::Notify::onChange };
 };

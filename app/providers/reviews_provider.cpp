@@ -2,6 +2,7 @@
 
 #include "repositories/reviews_repository.h"
 #include "providers/base/provider_frame.h"
+#include "services/network/error_text.h"
 #include "utils/helpers/list_patch.h"
 
 ReviewsProvider::ReviewsProvider(ReviewsRepository &repository, QObject *parent)
@@ -14,12 +15,23 @@ QList<ReviewModel> ReviewsProvider::reviewsFor(const QString &productSlug) const
     return _reviewsBySlug.value(productSlug);
 }
 
+std::optional<QString> ReviewsProvider::loadError(const QString &productSlug) const
+{
+    const auto found = _errorsBySlug.constFind(productSlug);
+    if (found == _errorsBySlug.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 QCoro::Task<> ReviewsProvider::loadReviews(QString productSlug)
 {
+    _startedSlugs.insert(productSlug);
+    _errorsBySlug.remove(productSlug);
     ProviderFrame frame(_busy);
     try {
         _reviewsBySlug.insert(productSlug, co_await _repository.listProductReviews(productSlug));
     } catch (...) {
+        _errorsBySlug.insert(productSlug, errorText(std::current_exception()));
         frame.fail(OnFailure::drop);
     }
 }

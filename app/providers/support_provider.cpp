@@ -1,6 +1,7 @@
 #include "providers/support_provider.h"
 
 #include "repositories/support_repository.h"
+#include "services/network/api_exception.h"
 #include "utils/helpers/list_patch.h"
 
 SupportProvider::SupportProvider(SupportRepository &repository, PerUserProviders &perUser, QObject *parent)
@@ -10,13 +11,27 @@ SupportProvider::SupportProvider(SupportRepository &repository, PerUserProviders
 
 QCoro::Task<> SupportProvider::loadTickets()
 {
-    return _load(_busy, &_tickets, OnFailure::drop, [this] { return _repository.listTickets(); });
+    _ticketsStarted = true;
+    return _load(Flags(_busy, _ticketsError), &_tickets, OnFailure::record,
+                 [this] { return _repository.listTickets(); });
 }
 
 QCoro::Task<> SupportProvider::loadTicket(QString ticketId)
 {
-    return _load(_busy, &_currentTicket, OnFailure::drop,
-                 [this, ticketId = std::move(ticketId)] { return _repository.getTicket(ticketId); });
+    _ticketMissing = false;
+    return _load(
+        Flags(_busy, _ticketError), &_currentTicket, OnFailure::record,
+        [this, ticketId = std::move(ticketId)] { return _noteMissing(_repository.getTicket(ticketId)); });
+}
+
+QCoro::Task<SupportTicketModel> SupportProvider::_noteMissing(QCoro::Task<SupportTicketModel> request)
+{
+    try {
+        co_return co_await std::move(request);
+    } catch (const ApiException &error) {
+        _ticketMissing = error.statusCode() == 404;
+        throw;
+    }
 }
 
 QCoro::Task<std::optional<SupportTicketModel>>
@@ -65,4 +80,8 @@ void SupportProvider::_clearUserState()
     _tickets.clear();
     _currentTicket.reset();
     _busy.set(false);
+    _ticketsStarted = false;
+    _ticketsError.reset();
+    _ticketError.reset();
+    _ticketMissing = false;
 }

@@ -12,9 +12,11 @@
 class SupportRepository;
 
 // The user's support tickets and the ticket on the detail screen. Loads keep what was
-// shown when they fail; opening a ticket and replying raise their failure and change
+// shown when they fail, and the failure's text (ticketsError(), ticketError(), cleared
+// when the load starts again or succeeds); opening a ticket and replying raise their failure and change
 // nothing then. A ticket opened or replied to goes to the top of the list.
-// reset() (when the signed-in user changes) gives no tickets, none current, not busy.
+// reset() (when the signed-in user changes) gives no tickets, none current, not busy,
+// no load asked for, no error.
 class SupportProvider : public ProviderBase
 {
     Q_OBJECT
@@ -25,6 +27,12 @@ public:
     const QList<SupportTicketModel> &tickets() const { return _tickets; }
     const std::optional<SupportTicketModel> &currentTicket() const { return _currentTicket; }
     bool isBusy() const { return _busy.value(); }
+    // Whether the list's load was asked for since the user signed in.
+    bool hasStartedTickets() const { return _ticketsStarted; }
+    const std::optional<QString> &ticketsError() const { return _ticketsError; }
+    // The last loadTicket()'s failure, and whether the server said it has no such ticket.
+    const std::optional<QString> &ticketError() const { return _ticketError; }
+    bool isTicketMissing() const { return _ticketMissing; }
 
     QCoro::Task<> loadTickets();
     QCoro::Task<> loadTicket(QString ticketId);
@@ -41,9 +49,15 @@ public:
 
 private:
     void _clearUserState() override;
+    // The ticket's request, noting an answer of "not found".
+    QCoro::Task<SupportTicketModel> _noteMissing(QCoro::Task<SupportTicketModel> request);
 
     SupportRepository &_repository;
     QList<SupportTicketModel> _tickets;
     std::optional<SupportTicketModel> _currentTicket;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
+    bool _ticketsStarted = false;
+    std::optional<QString> _ticketsError;
+    std::optional<QString> _ticketError;
+    bool _ticketMissing = false;
 };

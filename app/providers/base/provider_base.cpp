@@ -41,6 +41,10 @@ ProviderBase::Operation::Operation(ProviderBase &provider, Flags flags)
     , _session(provider._session)
 {
     Q_ASSERT(flags.busy || !flags.errorMessage);
+    Q_ASSERT(flags.errorMessage || !flags.loadError);
+    _loadError = flags.loadError;
+    if (_loadError)
+        _loadError->reset();
     if (flags.busy && flags.errorMessage)
         _frame.emplace(*flags.busy, *flags.errorMessage, flags.clearing);
     else if (flags.busy)
@@ -85,7 +89,10 @@ void ProviderBase::Operation::fail(OnFailure rule, const std::exception_ptr &fai
             std::rethrow_exception(failure);
         return;
     }
-    _frame->fail(rule, failure, _frame->records(rule) ? _provider._failureText(failure) : QString());
+    const QString text = _frame->records(rule) ? _provider._failureText(failure) : QString();
+    if (_loadError && _frame->records(rule))
+        *_loadError = text;
+    _frame->fail(rule, failure, text);
 }
 
 void ProviderBase::Operation::markChanged()

@@ -62,7 +62,10 @@ public:
 
 protected:
     // What an operation raises and records into: one busy flag (or none), the provider's
-    // error field (or none), and when that field is cleared.
+    // error field (or none), and when that field is cleared. A load of a provider whose
+    // error field also takes the failures of its changes records into its own load error
+    // field too (cleared when the load starts), so that a page tells a failed load from a
+    // refused change.
     struct Flags
     {
         Flags() = default;
@@ -76,9 +79,18 @@ protected:
             , clearing(clearing)
         { }
 
+        Flags(BusyFlag &flag, std::optional<QString> &error, ProviderFrame::ErrorClearing clearing,
+              std::optional<QString> &loadError)
+            : busy(&flag)
+            , errorMessage(&error)
+            , clearing(clearing)
+            , loadError(&loadError)
+        { }
+
         BusyFlag *busy = nullptr;
         std::optional<QString> *errorMessage = nullptr;
         ProviderFrame::ErrorClearing clearing = ProviderFrame::ErrorClearing::withStart;
+        std::optional<QString> *loadError = nullptr;
     };
 
     class Operation;
@@ -171,6 +183,7 @@ private:
     ProviderBase &_provider;
     const quint64 _session;
     std::optional<ProviderFrame> _frame;
+    std::optional<QString> *_loadError = nullptr;
 };
 
 template<class Target, class Request>

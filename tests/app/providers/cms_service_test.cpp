@@ -136,6 +136,26 @@ private Q_SLOTS:
         QCOMPARE(f.storedTitle(), QStringLiteral("Old"));
         QVERIFY(f.log.seen().isEmpty());
     }
+
+    // The editor's reload keeps its failure for the sheet that asked, with what was
+    // shown left as it was; the next reload that answers clears it.
+    void refusedReloadKeepsItsFailure()
+    {
+        Cms f;
+        f.backend.on("GET", "cms/settings/", Reply::json(settingsJson(QStringLiteral("Old"))));
+        runSync(f.provider.initialize());
+        f.log.clear();
+        f.backend.on("GET", "cms/settings/", Reply::error(500, QStringLiteral("Down.")));
+        runSync(f.provider.reload());
+        QCOMPARE(f.provider.reloadError(), std::optional<QString>(QStringLiteral("Down.")));
+        QCOMPARE(f.provider.settings().bannerTitle, QStringLiteral("Old"));
+        QCOMPARE(f.log.count(), 1);
+
+        f.backend.on("GET", "cms/settings/", Reply::json(settingsJson(QStringLiteral("New"))));
+        runSync(f.provider.reload());
+        QVERIFY(!f.provider.reloadError());
+        QCOMPARE(f.provider.settings().bannerTitle, QStringLiteral("New"));
+    }
 };
 
 KESTOVA_TEST(CmsServiceTest)

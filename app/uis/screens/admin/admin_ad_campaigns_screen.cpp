@@ -340,15 +340,14 @@ void AdminAdCampaignsScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     const QList<AdminAdCampaignModel> &campaigns = admin.adCampaigns();
-    if (campaigns.isEmpty() && (admin.isLoading() || !_loadStarted)) {
-        _states->showLoading();
+    // The tabs stand with nothing listed: each says so itself.
+    if (_states->follow({ .hasData = !campaigns.isEmpty(),
+                          .busy = admin.isLoading(),
+                          .started = admin.hasStarted(AdminProvider::Held::adCampaigns),
+                          .error = admin.loadError(AdminProvider::Held::adCampaigns),
+                          .standsEmpty = true })
+        != PageStates::State::content)
         return;
-    }
-    if (campaigns.isEmpty() && admin.errorMessage()) {
-        _states->showFailed(*admin.errorMessage());
-        return;
-    }
-    _states->showContent();
     const QStringList labels { texts.t(u"all"_s), texts.t(u"pending"_s), texts.t(u"approved"_s),
                                texts.t(u"rejected"_s) };
     if (labels != _tabLabels) {
@@ -380,9 +379,7 @@ void AdminAdCampaignsScreen::rebuild()
 
 void AdminAdCampaignsScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<AdminProvider>().loadAdCampaigns());
-    markNeedsRebuild();
 }
 
 QCoro::Task<> AdminAdCampaignsScreen::_review(QString campaignId)

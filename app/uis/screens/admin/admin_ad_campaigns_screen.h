@@ -43,5 +43,4 @@ private:
     QLabel *_tabEmpty = nullptr;
     QStringList _tabLabels;
     int _tab = 0;
-    bool _loadStarted = false;
 };

@@ -255,15 +255,20 @@ void AdminBroadcastNotificationsScreen::rebuild()
 
     const bool noAudience = admin.customers().isEmpty() && admin.merchants().isEmpty()
         && admin.drivers().isEmpty() && admin.orderCompanies().isEmpty();
-    if (noAudience && (admin.isLoading() || !_loadStarted)) {
-        _states->showLoading();
+    // The audience comes in four lists at once, all or none: the first one's failure
+    // is the load's.
+    using Held = AdminProvider::Held;
+    std::optional<QString> audienceError;
+    for (const Held held : { Held::customers, Held::merchants, Held::drivers, Held::orderCompanies })
+        if (!audienceError)
+            audienceError = admin.loadError(held);
+    if (_states->follow({ .hasData = !noAudience,
+                          .busy = admin.isLoading(),
+                          .started = admin.hasStarted(Held::customers),
+                          .error = audienceError,
+                          .standsEmpty = true })
+        != PageStates::State::content)
         return;
-    }
-    if (_recipients.isEmpty() && admin.errorMessage()) {
-        _states->showFailed(*admin.errorMessage());
-        return;
-    }
-    _states->showContent();
 
     _headerTitle->setText(texts.t(u"admin_broadcast_notifications"_s));
     _headerHint->setText(texts.t(u"admin_broadcast_notifications_hint"_s));
@@ -327,9 +332,7 @@ void AdminBroadcastNotificationsScreen::rebuild()
 
 void AdminBroadcastNotificationsScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<AdminProvider>().loadBroadcastAudience());
-    markNeedsRebuild();
 }
 
 void AdminBroadcastNotificationsScreen::_setMode(TargetMode mode)

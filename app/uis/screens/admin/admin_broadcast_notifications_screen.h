@@ -54,7 +54,6 @@ private:
 
     PageStates *_states = nullptr;
     RefreshableScrollPage *_page = nullptr;
-    bool _loadStarted = false;
 
     QLabel *_headerTitle = nullptr;
     QLabel *_headerHint = nullptr;

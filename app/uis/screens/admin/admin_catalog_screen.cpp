@@ -12,6 +12,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/admin/full_height_sheet.h"
 #include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/list_tab.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/helpers/list_patch.h"
@@ -127,29 +128,6 @@ public:
             brand.status == u"active" ? Tone::success : Tone::muted, context);
     }
 };
-
-// A list under its own states, with an add button above the rows.
-RecordList *tabList(const QString &name, QPushButton **add, PageStates **states)
-{
-    auto *list = new RecordList;
-    list->setObjectName(name + u"List"_s);
-    list->setSpacing(AppSpacing::md);
-    list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
-    auto *header = new QWidget;
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, AppSpacing::sm);
-    *add = new QPushButton(header);
-    (*add)->setObjectName(name + u"Add"_s);
-    row->addWidget(*add);
-    row->addStretch(1);
-    list->setHeader(header);
-    *states = new PageStates;
-    (*states)->setPartNames(name);
-    (*states)->setObjectName(name + u"States"_s);
-    (*states)->setContent(list);
-    return list;
-}
-
 } // namespace
 
 AdminCatalogScreen::AdminCatalogScreen(QWidget *parent)
@@ -178,8 +156,23 @@ void AdminCatalogScreen::build()
     });
     column->addWidget(_tabs);
     _views = new QStackedWidget(page);
-    _categories = tabList(u"adminCategories"_s, &_addCategory, &_categoryStates);
-    _brands = tabList(u"adminBrands"_s, &_addBrand, &_brandStates);
+    const ListTab::Options look { .withAdd = true,
+                                  .spacing = AppSpacing::md,
+                                  .margins
+                                  = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg),
+                                  .headerGap = AppSpacing::sm };
+    ListTab::Options categoriesTab = look;
+    categoriesTab.name = u"adminCategories"_s;
+    const ListTab categoriesList = ListTab::make(categoriesTab);
+    ListTab::Options brandsTab = look;
+    brandsTab.name = u"adminBrands"_s;
+    const ListTab brandsList = ListTab::make(brandsTab);
+    _categories = categoriesList.list;
+    _categoryStates = categoriesList.states;
+    _addCategory = categoriesList.add;
+    _brands = brandsList.list;
+    _brandStates = brandsList.states;
+    _addBrand = brandsList.add;
     _views->addWidget(_categoryStates);
     _views->addWidget(_brandStates);
     column->addWidget(_views, 1);
@@ -206,16 +199,14 @@ void AdminCatalogScreen::rebuild()
     const std::optional<QString> categoriesFailure = admin.loadError(Held::categories);
     const std::optional<QString> brandsFailure = admin.loadError(Held::brands);
     const bool nothing = categories.isEmpty() && brands.isEmpty();
-    if (nothing && (admin.isLoading() || !_loadStarted)) {
-        _states->showLoading();
-        return;
-    }
     // Both lists failed: the page's failure. One that failed shows it on its own tab.
-    if (nothing && categoriesFailure && brandsFailure) {
-        _states->showFailed(*categoriesFailure);
+    if (_states->follow({ .hasData = !nothing,
+                          .busy = admin.isLoading(),
+                          .started = admin.hasStarted(Held::categories),
+                          .error = brandsFailure ? categoriesFailure : std::nullopt,
+                          .standsEmpty = true })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     const QStringList labels { texts.t(u"admin_categories"_s), texts.t(u"admin_brands"_s) };
     if (labels != _tabLabels) {
         _tabs->setTabs(labels);
@@ -230,18 +221,16 @@ void AdminCatalogScreen::rebuild()
     _addBrand->setIcon(plus);
 
     QPointer<AdminCatalogScreen> self(this);
-    if (categories.isEmpty() && categoriesFailure) {
-        _categoryStates->showFailed(*categoriesFailure);
-    } else if (categories.isEmpty() && !admin.hasAnswered(Held::categories)) {
-        _categoryStates->showLoading();
-    } else if (categories.isEmpty()) {
-        _categoryStates->showEmpty({ .icon = u"category"_s,
-                                     .titleKey = u"empty_state"_s,
-                                     .messageKey = u"admin_no_categories"_s,
-                                     .actionKey = u"admin_add_category"_s,
-                                     .onAction = [this] { detach(_openCategory(std::nullopt)); } });
-    } else {
-        _categoryStates->showContent();
+    // A tab waits for its own list's first answer.
+    if (_categoryStates->follow({ .hasData = !categories.isEmpty(),
+                                  .started = admin.hasAnswered(Held::categories) || categoriesFailure,
+                                  .error = categoriesFailure,
+                                  .empty = { .icon = u"category"_s,
+                                             .titleKey = u"empty_state"_s,
+                                             .messageKey = u"admin_no_categories"_s,
+                                             .actionKey = u"admin_add_category"_s,
+                                             .onAction = [this] { detach(_openCategory(std::nullopt)); } } })
+        == PageStates::State::content) {
         _categories->setRecords<CategoryRow>(
             categories, [self, texts, language](CategoryRow &row, const AdminCategoryModel &category) {
                 row.setCategory(category, { texts, language, [self, id = category.id] {
@@ -250,18 +239,15 @@ void AdminCatalogScreen::rebuild()
                                            } });
             });
     }
-    if (brands.isEmpty() && brandsFailure) {
-        _brandStates->showFailed(*brandsFailure);
-    } else if (brands.isEmpty() && !admin.hasAnswered(Held::brands)) {
-        _brandStates->showLoading();
-    } else if (brands.isEmpty()) {
-        _brandStates->showEmpty({ .icon = u"sell"_s,
-                                  .titleKey = u"empty_state"_s,
-                                  .messageKey = u"admin_no_brands"_s,
-                                  .actionKey = u"admin_add_brand"_s,
-                                  .onAction = [this] { detach(_openBrand(std::nullopt)); } });
-    } else {
-        _brandStates->showContent();
+    if (_brandStates->follow({ .hasData = !brands.isEmpty(),
+                               .started = admin.hasAnswered(Held::brands) || brandsFailure,
+                               .error = brandsFailure,
+                               .empty = { .icon = u"sell"_s,
+                                          .titleKey = u"empty_state"_s,
+                                          .messageKey = u"admin_no_brands"_s,
+                                          .actionKey = u"admin_add_brand"_s,
+                                          .onAction = [this] { detach(_openBrand(std::nullopt)); } } })
+        == PageStates::State::content) {
         _brands->setRecords<BrandRow>(brands,
                                       [self, texts, language](BrandRow &row, const AdminBrandModel &brand) {
                                           row.setBrand(brand, { texts, language, [self, id = brand.id] {
@@ -274,9 +260,7 @@ void AdminCatalogScreen::rebuild()
 
 void AdminCatalogScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(_loadAll());
-    markNeedsRebuild();
 }
 
 QCoro::Task<> AdminCatalogScreen::_loadAll()

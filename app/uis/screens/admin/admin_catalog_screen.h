@@ -51,5 +51,4 @@ private:
     QPushButton *_addBrand = nullptr;
     QStringList _tabLabels;
     int _tab = 0;
-    bool _loadStarted = false;
 };

@@ -3,7 +3,6 @@
 #include "providers/cms_provider.h"
 #include "providers/locale_provider.h"
 #include "toolkit/guarded_action.h"
-#include "services/network/error_text.h"
 #include "toolkit/modal_overlay.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -127,17 +126,14 @@ QCoro::Task<> AdminCmsSheet::_readStored()
     _readFailure.reset();
     markNeedsRebuild();
     CmsProvider &cms = read<CmsProvider>();
-    std::optional<QString> failure;
-    try {
-        co_await cms.reload();
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
+    co_await cms.reload();
     if (!self)
         co_return;
     _reading = false;
-    _readFailure = failure;
-    if (!failure) {
+    // The sheet is made before it is placed under the providers, so it keeps its own
+    // copy of the holder's answer for its rebuilds.
+    _readFailure = cms.reloadError();
+    if (!_readFailure) {
         // Nothing could be typed while reading: the fields take what is stored now.
         _readDone = true;
         _fill(cms.settings());

@@ -159,20 +159,17 @@ void AdminCouponsScreen::rebuild()
     _add->setIcon(AppIcons::icon(u"add"_s, toneColor(Tone::page)));
 
     const QList<AdminCouponModel> &coupons = admin.coupons();
-    if (coupons.isEmpty()) {
-        if (admin.isLoading() || !_loadStarted)
-            _states->showLoading();
-        else if (admin.errorMessage())
-            _states->showFailed(*admin.errorMessage());
-        else
-            _states->showEmpty({ .icon = u"local_offer"_s,
-                                 .titleKey = u"empty_state"_s,
-                                 .messageKey = u"admin_no_coupons"_s,
-                                 .actionKey = u"admin_add_coupon"_s,
-                                 .onAction = [this] { detach(_openSheet(std::nullopt)); } });
+    if (_states->follow({ .hasData = !coupons.isEmpty(),
+                          .busy = admin.isLoading(),
+                          .started = admin.hasStarted(AdminProvider::Held::coupons),
+                          .error = admin.loadError(AdminProvider::Held::coupons),
+                          .empty = { .icon = u"local_offer"_s,
+                                     .titleKey = u"empty_state"_s,
+                                     .messageKey = u"admin_no_coupons"_s,
+                                     .actionKey = u"admin_add_coupon"_s,
+                                     .onAction = [this] { detach(_openSheet(std::nullopt)); } } })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     QPointer<AdminCouponsScreen> self(this);
     _list->setRecords<CouponCard>(coupons,
                                   [self, texts, language](CouponCard &card, const AdminCouponModel &coupon) {
@@ -186,9 +183,7 @@ void AdminCouponsScreen::rebuild()
 
 void AdminCouponsScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<AdminProvider>().loadCoupons());
-    markNeedsRebuild();
 }
 
 QCoro::Task<> AdminCouponsScreen::_openSheet(std::optional<QString> couponId)

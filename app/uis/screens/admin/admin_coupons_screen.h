@@ -39,5 +39,4 @@ private:
     PageStates *_states = nullptr;
     RecordList *_list = nullptr;
     QPushButton *_add = nullptr;
-    bool _loadStarted = false;
 };

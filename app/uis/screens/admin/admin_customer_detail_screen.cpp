@@ -199,25 +199,22 @@ void AdminCustomerDetailScreen::rebuild()
     const QString language = watch<LocaleProvider>().locale();
     const AppLocalizations texts = AppLocalizations::of(this);
 
-    if (_loading) {
+    // A customer the server does not have is not found; any other failure can be retried,
+    // and one over a shown customer keeps it.
+    const bool notFound = _errorKey && *_errorKey == u"customer_not_found";
+    if (_states->follow({ .hasData = _detail.has_value(),
+                          .busy = _loading,
+                          .started = _loading || _generation > 0,
+                          .error = _errorKey && !notFound ? std::optional(texts.t(*_errorKey)) : std::nullopt,
+                          .empty = { .icon = u"error_outline"_s,
+                                     .title = texts.t(notFound ? u"customer_not_found"_s : u"empty_state"_s),
+                                     .actionKey = u"retry"_s,
+                                     .onAction = [this] { detach(_load()); } } })
+        != PageStates::State::content) {
         _appBar->setTitle(texts.t(u"customer_details"_s));
-        _states->showLoading();
-        return;
-    }
-    if (_errorKey || !_detail) {
-        _appBar->setTitle(texts.t(u"customer_details"_s));
-        const QString message = _errorKey ? texts.t(*_errorKey) : texts.t(u"empty_state"_s);
-        if (_errorKey && *_errorKey == u"customer_not_found")
-            _states->showEmpty(
-                { .icon = u"error_outline"_s, .title = message, .actionKey = u"retry"_s, .onAction = [this] {
-                     detach(_load());
-                 } });
-        else
-            _states->showFailed(message);
         return;
     }
     const AdminCustomerDetailModel &detail = *_detail;
-    _states->showContent();
     _appBar->setTitle(detail.fullName.isEmpty() ? texts.t(u"customer_details"_s) : detail.fullName);
     _name->setText(detail.fullName.isEmpty() ? texts.t(u"customer_generic"_s) : detail.fullName);
     _phone->setVisible(!detail.phoneNumber.isEmpty());
@@ -417,8 +414,10 @@ QCoro::Task<> AdminCustomerDetailScreen::_load()
         co_return;
     if (errorKey) {
         _errorKey = errorKey;
-        _detail.reset();
-        _activity.clear();
+        if (*errorKey == u"customer_not_found" || !_detail) {
+            _detail.reset();
+            _activity.clear();
+        }
     } else {
         _detail = std::move(detail);
         _activity = std::move(activity);

@@ -175,17 +175,15 @@ void AdminCustomersScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     const QList<AdminCustomerModel> &customers = admin.customers();
-    if (customers.isEmpty()) {
-        if (admin.isLoading() || !_loadStarted)
-            _states->showLoading();
-        else if (admin.errorMessage())
-            _states->showFailed(*admin.errorMessage());
-        else
-            _states->showEmpty(
-                { .icon = u"people"_s, .titleKey = u"empty_state"_s, .messageKey = u"admin_no_customers"_s });
+    if (_states->follow({ .hasData = !customers.isEmpty(),
+                          .busy = admin.isLoading(),
+                          .started = admin.hasStarted(AdminProvider::Held::customers),
+                          .error = admin.loadError(AdminProvider::Held::customers),
+                          .empty = { .icon = u"people"_s,
+                                     .titleKey = u"empty_state"_s,
+                                     .messageKey = u"admin_no_customers"_s } })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     QList<AdminCustomerModel> shown;
     for (const AdminCustomerModel &customer : customers) {
         if (passes(customer, _filter))
@@ -210,7 +208,5 @@ void AdminCustomersScreen::rebuild()
 
 void AdminCustomersScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<AdminProvider>().loadCustomers());
-    markNeedsRebuild();
 }

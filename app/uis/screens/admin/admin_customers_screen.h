@@ -39,5 +39,4 @@ private:
     RecordList *_list = nullptr;
     FilteredListHeader *_header = nullptr;
     QString _filter = QStringLiteral("all");
-    bool _loadStarted = false;
 };

@@ -404,16 +404,16 @@ void AdminDashboardScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     const QString locale = texts.locale();
 
+    // With records held, a failure of the figures has its own line on the page.
     const bool nothingHeld = admin.orders().isEmpty() && admin.merchants().isEmpty();
-    if (nothingHeld && (admin.isLoading() || !_loadStarted)) {
-        _states->showLoading();
-        return;
-    }
     const std::optional<QString> figuresFailure = admin.loadError(AdminProvider::Held::dashboard);
-    if (nothingHeld && figuresFailure) {
-        _states->showFailed(*figuresFailure);
+    const PageStates::Load page { .hasData = !nothingHeld,
+                                  .busy = admin.isLoading(),
+                                  .started = admin.hasStarted(AdminProvider::Held::dashboard),
+                                  .error = nothingHeld ? figuresFailure : std::nullopt,
+                                  .standsEmpty = true };
+    if (nothingHeld && _states->follow(page) != PageStates::State::content)
         return;
-    }
 
     // Figures never loaded are not zeros: they show a dash, the reports made of them
     // stay hidden, and a failure says so with a retry. Figures loaded before stay.
@@ -580,21 +580,18 @@ void AdminDashboardScreen::rebuild()
     if (announce)
         _announcement->setText(texts.t(u"announcement"_s) + u": "_s + settings.announcement);
     // Shown once filled: the first frame lays the page out once, not once per row.
-    _states->showContent();
+    _states->follow(page);
 }
 
 void AdminDashboardScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<AdminProvider>().refreshAll());
     if (read<AuthProvider>().user())
         detach(read<ChatProvider>().loadRooms(true));
-    markNeedsRebuild();
 }
 
 QCoro::Task<> AdminDashboardScreen::_refresh()
 {
-    _loadStarted = true;
     return read<AdminProvider>().refreshAll();
 }
 

@@ -46,7 +46,6 @@ private:
 
     PageStates *_states = nullptr;
     RefreshableScrollPage *_page = nullptr;
-    bool _loadStarted = false;
 
     NetworkErrorWidget *_figuresFailure = nullptr;
     QList<QWidget *> _reports; // the cards made of the figures

@@ -328,17 +328,14 @@ void AdminDriverApplicationsTab::rebuild()
     watch<ThemeProvider>();
     const QList<DriverApplicationSummary> &applications = admin.driverApplications();
     // The list's own load decides, never another list's failure.
-    const std::optional<QString> failure = admin.loadError(AdminProvider::Held::driverApplications);
-    if (applications.isEmpty() && failure) {
-        _states->showFailed(*failure);
-        return;
-    }
-    if (applications.isEmpty() && !admin.hasAnswered(AdminProvider::Held::driverApplications)) {
-        _states->showLoading();
-        return;
-    }
     // An empty list is still the list, so it can be pulled down (or refreshed) too.
-    _states->showContent();
+    const std::optional<QString> failure = admin.loadError(AdminProvider::Held::driverApplications);
+    if (_states->follow({ .hasData = !applications.isEmpty(),
+                          .started = admin.hasAnswered(AdminProvider::Held::driverApplications) || failure,
+                          .error = failure,
+                          .standsEmpty = true })
+        != PageStates::State::content)
+        return;
     _empty->setVisible(applications.isEmpty());
     QPointer<AdminDriverApplicationsTab> self(this);
     const ApplicationCardContext context { AppLocalizations(locale), locale,

@@ -22,6 +22,7 @@
 #include "uis/widgets/admin/full_height_sheet.h"
 #include "uis/widgets/admin/logistics_status.h"
 #include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/list_tab.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
@@ -660,30 +661,6 @@ private:
     QToolButton *_edit = nullptr;
 };
 
-// A list under its own page states, with an add button above the rows when asked.
-RecordList *tabList(const QString &name, bool withAdd, QPushButton **add, PageStates **states)
-{
-    auto *list = new RecordList;
-    list->setObjectName(name + u"List"_s);
-    list->setSpacing(AppSpacing::lg);
-    list->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl));
-    if (withAdd) {
-        auto *header = new QWidget;
-        auto *row = new QHBoxLayout(header);
-        row->setContentsMargins(0, 0, 0, AppSpacing::lg);
-        *add = new QPushButton(header);
-        (*add)->setObjectName(name + u"Add"_s);
-        row->addWidget(*add);
-        row->addStretch(1);
-        list->setHeader(header);
-    }
-    *states = new PageStates;
-    (*states)->setPartNames(name);
-    (*states)->setObjectName(name + u"States"_s);
-    (*states)->setContent(list);
-    return list;
-}
-
 } // namespace
 
 AdminLogisticsScreen::AdminLogisticsScreen(QWidget *parent)
@@ -744,10 +721,10 @@ void AdminLogisticsScreen::build()
             _views->addWidget(_applications);
             continue;
         }
-        QPushButton *add = nullptr;
-        _lists[size_t(tab)]
-            = tabList(tabNames[size_t(tab)], tab != shipmentsTab, &add, &_tabStates[size_t(tab)]);
-        _adds[size_t(tab)] = add;
+        const ListTab list = ListTab::make({ .name = tabNames[size_t(tab)], .withAdd = tab != shipmentsTab });
+        _lists[size_t(tab)] = list.list;
+        _tabStates[size_t(tab)] = list.states;
+        _adds[size_t(tab)] = list.add;
         _lists[size_t(tab)]->setRefreshHandler([this, tab] { return _loadTab(tab); });
         _tabStates[size_t(tab)]->setOnRetry([this, tab] { detach(_loadTab(tab)); });
         _views->addWidget(_tabStates[size_t(tab)]);
@@ -812,14 +789,13 @@ void AdminLogisticsScreen::rebuild()
         if (failures[size_t(tab)])
             lastFailure = failures[size_t(tab)];
     }
-    if (nothing && (admin.isLoading() || !_loadStarted)) {
-        _states->showLoading();
+    const PageStates::Load page { .hasData = !nothing,
+                                  .busy = admin.isLoading(),
+                                  .started = admin.hasStarted(_held(driversTab)),
+                                  .error = nothing ? lastFailure : std::nullopt,
+                                  .standsEmpty = true };
+    if (nothing && _states->follow(page) != PageStates::State::content)
         return;
-    }
-    if (nothing && lastFailure) {
-        _states->showFailed(*lastFailure);
-        return;
-    }
     const QStringList labels { texts.t(u"admin_shipments"_s), texts.t(u"admin_drivers"_s),
                                texts.t(u"order_companies"_s), texts.t(u"driver_application_requests"_s),
                                texts.t(u"admin_delivery_zones"_s) };
@@ -841,25 +817,21 @@ void AdminLogisticsScreen::rebuild()
 
     // A tab with nothing: its own failure with a retry, its loading state until its own
     // list answers (the lists load one after another), else its empty state.
-    const auto emptyOrFailed = [&](int tab, PageStates::Empty empty) {
-        PageStates *states = _tabStates[size_t(tab)];
-        if (failures[size_t(tab)])
-            states->showFailed(*failures[size_t(tab)]);
-        else if (!admin.hasAnswered(_held(tab)))
-            states->showLoading();
-        else
-            states->showEmpty(empty);
+    const auto shows = [&](int tab, bool hasData, PageStates::Empty empty) {
+        return _tabStates[size_t(tab)]->follow(
+                   { .hasData = hasData,
+                     .started = admin.hasAnswered(_held(tab)) || failures[size_t(tab)],
+                     .error = failures[size_t(tab)],
+                     .empty = std::move(empty) })
+            == PageStates::State::content;
     };
     QPointer<AdminLogisticsScreen> self(this);
 
     const QList<AdminShipmentModel> shipments = byUrgency(admin.shipments());
-    if (shipments.isEmpty()) {
-        emptyOrFailed(shipmentsTab,
-                      { .icon = u"local_shipping"_s,
-                        .titleKey = u"empty_state"_s,
-                        .messageKey = u"admin_no_shipments"_s });
-    } else {
-        _tabStates[shipmentsTab]->showContent();
+    if (shows(shipmentsTab, !shipments.isEmpty(),
+              { .icon = u"local_shipping"_s,
+                .titleKey = u"empty_state"_s,
+                .messageKey = u"admin_no_shipments"_s })) {
         const qsizetype failed = std::count_if(shipments.begin(), shipments.end(),
                                                [](const AdminShipmentModel &s) { return s.needsRecovery(); });
         const qsizetype cod
@@ -876,15 +848,12 @@ void AdminLogisticsScreen::rebuild()
             });
     }
 
-    if (admin.drivers().isEmpty()) {
-        emptyOrFailed(driversTab,
-                      { .icon = u"two_wheeler"_s,
-                        .titleKey = u"empty_state"_s,
-                        .messageKey = u"admin_no_drivers"_s,
-                        .actionKey = u"admin_add_driver"_s,
-                        .onAction = [this] { detach(_openDriver(std::nullopt)); } });
-    } else {
-        _tabStates[driversTab]->showContent();
+    if (shows(driversTab, !admin.drivers().isEmpty(),
+              { .icon = u"two_wheeler"_s,
+                .titleKey = u"empty_state"_s,
+                .messageKey = u"admin_no_drivers"_s,
+                .actionKey = u"admin_add_driver"_s,
+                .onAction = [this] { detach(_openDriver(std::nullopt)); } })) {
         const QSet<QString> busy = _driversBusy;
         _lists[driversTab]->setRecords<DriverCard>(
             admin.drivers(), [self, texts, busy](DriverCard &card, const AdminDriverModel &driver) {
@@ -899,15 +868,12 @@ void AdminLogisticsScreen::rebuild()
             });
     }
 
-    if (admin.orderCompanies().isEmpty()) {
-        emptyOrFailed(companiesTab,
-                      { .icon = u"business"_s,
-                        .titleKey = u"empty_state"_s,
-                        .messageKey = u"admin_no_order_companies"_s,
-                        .actionKey = u"admin_add_order_company"_s,
-                        .onAction = [this] { detach(_openCompany(std::nullopt)); } });
-    } else {
-        _tabStates[companiesTab]->showContent();
+    if (shows(companiesTab, !admin.orderCompanies().isEmpty(),
+              { .icon = u"business"_s,
+                .titleKey = u"empty_state"_s,
+                .messageKey = u"admin_no_order_companies"_s,
+                .actionKey = u"admin_add_order_company"_s,
+                .onAction = [this] { detach(_openCompany(std::nullopt)); } })) {
         _lists[companiesTab]->setRecords<CompanyCard>(
             admin.orderCompanies(), [self, texts](CompanyCard &card, const AdminOrderCompanyModel &company) {
                 card.setCompany(company, texts, [self](QString id) {
@@ -917,15 +883,12 @@ void AdminLogisticsScreen::rebuild()
             });
     }
 
-    if (admin.deliveryZones().isEmpty()) {
-        emptyOrFailed(zonesTab,
-                      { .icon = u"map"_s,
-                        .titleKey = u"empty_state"_s,
-                        .messageKey = u"admin_no_zones"_s,
-                        .actionKey = u"admin_add_zone"_s,
-                        .onAction = [this] { detach(_openZone(std::nullopt)); } });
-    } else {
-        _tabStates[zonesTab]->showContent();
+    if (shows(zonesTab, !admin.deliveryZones().isEmpty(),
+              { .icon = u"map"_s,
+                .titleKey = u"empty_state"_s,
+                .messageKey = u"admin_no_zones"_s,
+                .actionKey = u"admin_add_zone"_s,
+                .onAction = [this] { detach(_openZone(std::nullopt)); } })) {
         _lists[zonesTab]->setRecords<ZoneCard>(
             admin.deliveryZones(),
             [self, texts, language](ZoneCard &card, const AdminDeliveryZoneModel &zone) {
@@ -936,14 +899,12 @@ void AdminLogisticsScreen::rebuild()
             });
     }
     // Shown once its tabs are filled: the first frame lays the section out once.
-    _states->showContent();
+    _states->follow(page);
 }
 
 void AdminLogisticsScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(_loadAll());
-    markNeedsRebuild();
 }
 
 QCoro::Task<> AdminLogisticsScreen::_loadAll()
@@ -953,11 +914,11 @@ QCoro::Task<> AdminLogisticsScreen::_loadAll()
         // A screen that has been left (hidden at once, deleted later) starts no more loads.
         if (!self || !self->isVisible())
             co_return;
-        co_await _loadTab(tab, true);
+        co_await _loadTab(tab);
     }
 }
 
-QCoro::Task<> AdminLogisticsScreen::_loadTab(int tab, bool quiet)
+QCoro::Task<> AdminLogisticsScreen::_loadTab(int tab)
 {
     QPointer self(this);
     AdminProvider &admin = read<AdminProvider>();
@@ -980,9 +941,6 @@ QCoro::Task<> AdminLogisticsScreen::_loadTab(int tab, bool quiet)
     }
     if (!self)
         co_return;
-    const std::optional<QString> failure = admin.loadError(_held(tab));
-    if (failure && !quiet && !_isEmpty(tab))
-        showMessage(*failure, { .error = true });
     markNeedsRebuild();
 }
 

@@ -66,7 +66,7 @@ protected:
 private:
     QCoro::Task<> _loadAll();
     // One tab's load; records whether it failed. `quiet`: no message bar for a failure.
-    QCoro::Task<> _loadTab(int tab, bool quiet = false);
+    QCoro::Task<> _loadTab(int tab);
     QCoro::Task<> _retryAll();
     QCoro::Task<> _openShipment(QString shipmentId);
     // The add form (no id) or the edit form of the record with that id; nothing opens when
@@ -93,5 +93,4 @@ private:
     QSet<QString> _driversBusy; // drivers with a ban, unban or delete under way
     QStringList _tabLabels;
     int _tab = 0;
-    bool _loadStarted = false;
 };

@@ -281,25 +281,24 @@ void AdminMerchantDetailScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     const auto label = [this](const QString &name) { return static_cast<QLabel *>(_parts.value(name)); };
 
-    if (_loading) {
-        _appBar->setTitle(texts.t(u"merchant_details"_s));
-        _states->showLoading();
-        return;
-    }
-    if (_errorKey || !_merchant) {
-        _appBar->setTitle(texts.t(u"merchant"_s));
-        const QString message = _errorKey ? texts.t(*_errorKey) : texts.t(u"empty_state"_s);
-        if (_errorKey && *_errorKey == u"merchant_not_found")
-            _states->showEmpty(
-                { .icon = u"error_outline"_s, .title = message, .actionKey = u"retry"_s, .onAction = [this] {
-                     detach(_load());
-                 } });
-        else
-            _states->showFailed(message);
+    // A merchant the server does not have is not found; any other failure can be retried,
+    // and one over a shown merchant keeps it. Every load ends with one or the other.
+    const bool notFound = _errorKey && *_errorKey == u"merchant_not_found";
+    const PageStates::State state = _states->follow(
+        { .hasData = _merchant.has_value(),
+          .busy = _loading,
+          .started = _loading || _errorKey.has_value(),
+          .error = _errorKey && !notFound ? std::optional(texts.t(*_errorKey)) : std::nullopt,
+          .empty = { .icon = u"error_outline"_s,
+                     .title = texts.t(u"merchant_not_found"_s),
+                     .actionKey = u"retry"_s,
+                     .onAction = [this] { detach(_load()); } } });
+    if (state != PageStates::State::content) {
+        _appBar->setTitle(
+            texts.t(state == PageStates::State::loading ? u"merchant_details"_s : u"merchant"_s));
         return;
     }
     const AdminMerchantModel &merchant = *_merchant;
-    _states->showContent();
     const QString name = merchant.displayName();
     _appBar->setTitle(name.isEmpty() ? texts.t(u"merchant"_s) : name);
     label(u"Name"_s)->setText(name.isEmpty() ? texts.t(u"merchant_generic"_s) : name);
@@ -421,8 +420,7 @@ QCoro::Task<> AdminMerchantDetailScreen::_load()
     co_await admin.loadMerchants();
     if (!self)
         co_return;
-    _merchant.reset();
-    if (admin.errorMessage()) {
+    if (admin.loadError(AdminProvider::Held::merchants)) {
         // The message follows what failed, not the words of the server's text.
         const std::optional<AdminProvider::FailureKind> &kind = admin.lastFailure();
         if (kind && kind->statusCode == 404)
@@ -431,7 +429,10 @@ QCoro::Task<> AdminMerchantDetailScreen::_load()
             _errorKey = u"network_error_check_connection"_s;
         else
             _errorKey = u"failed_to_load_merchant_details"_s;
+        if (_errorKey == u"merchant_not_found")
+            _merchant.reset();
     } else {
+        _merchant.reset();
         for (const AdminMerchantModel &merchant : admin.merchants()) {
             if (merchant.id == _id) {
                 _merchant = merchant;

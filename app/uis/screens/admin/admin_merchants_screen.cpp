@@ -270,18 +270,15 @@ void AdminMerchantsScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     const QList<AdminMerchantModel> &merchants = admin.merchants();
-    if (merchants.isEmpty()) {
-        if (admin.isLoading() || !_loadStarted)
-            _states->showLoading();
-        else if (admin.errorMessage())
-            _states->showFailed(*admin.errorMessage());
-        else
-            _states->showEmpty({ .icon = u"storefront"_s,
-                                 .titleKey = u"empty_state"_s,
-                                 .messageKey = u"admin_no_merchants"_s });
+    if (_states->follow({ .hasData = !merchants.isEmpty(),
+                          .busy = admin.isLoading(),
+                          .started = admin.hasStarted(AdminProvider::Held::merchants),
+                          .error = admin.loadError(AdminProvider::Held::merchants),
+                          .empty = { .icon = u"storefront"_s,
+                                     .titleKey = u"empty_state"_s,
+                                     .messageKey = u"admin_no_merchants"_s } })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
 
     qsizetype queued = 0;
     QList<AdminMerchantModel> shown;
@@ -320,9 +317,7 @@ void AdminMerchantsScreen::rebuild()
 
 void AdminMerchantsScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<AdminProvider>().loadMerchants());
-    markNeedsRebuild();
 }
 
 QCoro::Task<> AdminMerchantsScreen::_approve(QString merchantId)

@@ -45,7 +45,6 @@ private:
     RecordList *_list = nullptr;
     FilteredListHeader *_header = nullptr;
     QString _filter = QStringLiteral("pending");
-    bool _loadStarted = false;
     // The merchants whose approval runs now: their buttons wait for it.
     QSet<QString> _approving;
 };

@@ -241,16 +241,15 @@ void AdminOrdersScreen::rebuild()
     watch<ThemeProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
 
-    if (admin.orders().isEmpty()) {
-        if (admin.isLoading() || !_loadStarted)
-            _states->showLoading();
-        else if (admin.errorMessage())
-            _states->showFailed(*admin.errorMessage());
-        else
-            _states->showEmpty(
-                { .icon = u"receipt_long"_s, .titleKey = u"empty_state"_s, .messageKey = u"no_orders"_s });
+    if (_states->follow(
+            { .hasData = !admin.orders().isEmpty(),
+              .busy = admin.isLoading(),
+              .started = admin.hasStarted(AdminProvider::Held::orders),
+              .error = admin.loadError(AdminProvider::Held::orders),
+              .empty
+              = { .icon = u"receipt_long"_s, .titleKey = u"empty_state"_s, .messageKey = u"no_orders"_s } })
+        != PageStates::State::content)
         return;
-    }
     const QList<AdminOrderModel> orders = sorted(admin.orders());
     const auto completed = std::count_if(orders.begin(), orders.end(),
                                          [](const AdminOrderModel &o) { return o.status == u"completed"; });
@@ -261,7 +260,6 @@ void AdminOrdersScreen::rebuild()
     _completed->setText(texts.t(u"status_completed"_s) + u": "_s + QString::number(completed));
     _open->setText(texts.t(u"status_pending"_s) + u": "_s + QString::number(open));
 
-    _states->showContent();
     QPointer<AdminOrdersScreen> self(this);
     OrderCardContext context { texts, language, [self](const QString &id) {
                                   if (self)
@@ -274,9 +272,7 @@ void AdminOrdersScreen::rebuild()
 
 void AdminOrdersScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<AdminProvider>().loadOrders());
-    markNeedsRebuild();
 }
 
 QCoro::Task<> AdminOrdersScreen::_showOrderSheet(QString orderId)

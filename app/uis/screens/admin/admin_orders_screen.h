@@ -44,7 +44,6 @@ private:
     Pill *_all = nullptr;
     Pill *_completed = nullptr;
     Pill *_open = nullptr;
-    bool _loadStarted = false;
     // An order's record loads now: further taps wait for it.
     bool _opening = false;
 };

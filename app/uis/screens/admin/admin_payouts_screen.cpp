@@ -161,18 +161,15 @@ void AdminPayoutsScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     const QList<AdminPayoutModel> &payouts = admin.payouts();
-    if (payouts.isEmpty()) {
-        if (admin.isLoading() || !_loadStarted)
-            _states->showLoading();
-        else if (admin.errorMessage())
-            _states->showFailed(*admin.errorMessage());
-        else
-            _states->showEmpty({ .icon = u"account_balance"_s,
-                                 .titleKey = u"empty_state"_s,
-                                 .messageKey = u"admin_no_payouts"_s });
+    if (_states->follow({ .hasData = !payouts.isEmpty(),
+                          .busy = admin.isLoading(),
+                          .started = admin.hasStarted(AdminProvider::Held::payouts),
+                          .error = admin.loadError(AdminProvider::Held::payouts),
+                          .empty = { .icon = u"account_balance"_s,
+                                     .titleKey = u"empty_state"_s,
+                                     .messageKey = u"admin_no_payouts"_s } })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     QPointer<AdminPayoutsScreen> self(this);
     PayoutCardContext context { texts, language, {} };
     context.onUpdate = [self](const QString &id) {
@@ -186,9 +183,7 @@ void AdminPayoutsScreen::rebuild()
 
 void AdminPayoutsScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<AdminProvider>().loadPayouts());
-    markNeedsRebuild();
 }
 
 QCoro::Task<> AdminPayoutsScreen::_openSheet(QString payoutId)

@@ -33,5 +33,4 @@ private:
 
     PageStates *_states = nullptr;
     RecordList *_list = nullptr;
-    bool _loadStarted = false;
 };

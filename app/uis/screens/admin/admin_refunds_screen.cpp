@@ -161,18 +161,15 @@ void AdminRefundsScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     const QList<AdminRefundModel> &refunds = admin.refunds();
-    if (refunds.isEmpty()) {
-        if (admin.isLoading() || !_loadStarted)
-            _states->showLoading();
-        else if (admin.errorMessage())
-            _states->showFailed(*admin.errorMessage());
-        else
-            _states->showEmpty({ .icon = u"assignment_return"_s,
-                                 .titleKey = u"empty_state"_s,
-                                 .messageKey = u"admin_no_refunds"_s });
+    if (_states->follow({ .hasData = !refunds.isEmpty(),
+                          .busy = admin.isLoading(),
+                          .started = admin.hasStarted(AdminProvider::Held::refunds),
+                          .error = admin.loadError(AdminProvider::Held::refunds),
+                          .empty = { .icon = u"assignment_return"_s,
+                                     .titleKey = u"empty_state"_s,
+                                     .messageKey = u"admin_no_refunds"_s } })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     QPointer<AdminRefundsScreen> self(this);
     const QSet<QString> running = _running;
     _list->setRecords<RefundCard>(
@@ -188,9 +185,7 @@ void AdminRefundsScreen::rebuild()
 
 void AdminRefundsScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<AdminProvider>().loadRefunds());
-    markNeedsRebuild();
 }
 
 QCoro::Task<> AdminRefundsScreen::_setRefundStatus(QString refundId, QString status)

@@ -32,7 +32,6 @@ private:
 
     PageStates *_states = nullptr;
     RecordList *_list = nullptr;
-    bool _loadStarted = false;
     // The refunds whose decision runs now.
     QSet<QString> _running;
 };

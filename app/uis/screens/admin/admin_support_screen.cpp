@@ -11,6 +11,7 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/list_tab.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/helpers/date_format.h"
@@ -190,20 +191,6 @@ private:
     std::function<void(QString)> _onOpen;
 };
 
-RecordList *tabList(const QString &prefix, PageStates **states)
-{
-    *states = new PageStates;
-    (*states)->setPartNames(prefix);
-    (*states)->setObjectName(prefix + u"States"_s);
-    auto *list = new RecordList;
-    list->setObjectName(prefix + u"List"_s);
-    list->setSpacing(AppSpacing::lg);
-    list->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl));
-    (*states)->setContent(list);
-    (*states)->addAction(list->refreshAction());
-    return list;
-}
-
 } // namespace
 
 AdminSupportScreen::AdminSupportScreen(QWidget *parent)
@@ -246,8 +233,12 @@ void AdminSupportScreen::build()
     tabsLayout->addWidget(_tabs);
     column->addWidget(tabsRow);
     _views = new QStackedWidget(page);
-    _tickets = tabList(u"adminSupportTickets"_s, &_ticketStates);
-    _refunds = tabList(u"adminSupportRefunds"_s, &_refundStates);
+    const ListTab tickets = ListTab::make({ .name = u"adminSupportTickets"_s, .refreshKey = true });
+    const ListTab refunds = ListTab::make({ .name = u"adminSupportRefunds"_s, .refreshKey = true });
+    _tickets = tickets.list;
+    _ticketStates = tickets.states;
+    _refunds = refunds.list;
+    _refundStates = refunds.states;
     _views->addWidget(_ticketStates);
     _views->addWidget(_refundStates);
     column->addWidget(_views, 1);
@@ -271,18 +262,20 @@ void AdminSupportScreen::rebuild()
 
     const QList<AdminSupportTicketModel> &tickets = admin.supportTickets();
     const QList<AdminRefundModel> &refunds = admin.refunds();
-    if (tickets.isEmpty() && refunds.isEmpty()) {
-        if (admin.isLoading() || !_loadStarted) {
-            _states->showLoading();
-            return;
-        }
-        const std::optional<QString> failure = _ticketsFailure ? _ticketsFailure : _refundsFailure;
-        if (failure) {
-            _states->showFailed(*failure);
-            return;
-        }
-    }
-    _states->showContent();
+    // Each list shows its own load's failure, never another operation's.
+    using Held = AdminProvider::Held;
+    const std::optional<QString> ticketsFailure = admin.loadError(Held::supportTickets);
+    const std::optional<QString> refundsFailure = admin.loadError(Held::refunds);
+    const bool nothing = tickets.isEmpty() && refunds.isEmpty();
+    if (_states->follow({ .hasData = !nothing,
+                          .busy = admin.isLoading(),
+                          .started = admin.hasStarted(Held::supportTickets),
+                          .error = !nothing    ? std::nullopt
+                              : ticketsFailure ? ticketsFailure
+                                               : refundsFailure,
+                          .standsEmpty = true })
+        != PageStates::State::content)
+        return;
     // Made again only when their texts change, so a focused tab keeps its focus.
     const QStringList labels { texts.t(u"tickets"_s), texts.t(u"refund_disputes"_s) };
     if (labels != _tabLabels) {
@@ -292,8 +285,14 @@ void AdminSupportScreen::rebuild()
     }
 
     QPointer<AdminSupportScreen> self(this);
-    if (!tickets.isEmpty()) {
-        _ticketStates->showContent();
+    // A tab waits for its own list's first answer.
+    if (_ticketStates->follow({ .hasData = !tickets.isEmpty(),
+                                .started = admin.hasAnswered(Held::supportTickets) || ticketsFailure,
+                                .error = ticketsFailure,
+                                .empty = { .icon = u"support_agent"_s,
+                                           .titleKey = u"empty_state"_s,
+                                           .messageKey = u"admin_no_support"_s } })
+        == PageStates::State::content) {
         TicketCardContext context { texts, language, [self](const QString &id) {
                                        if (self)
                                            detach(self->_openTicket(id));
@@ -302,18 +301,15 @@ void AdminSupportScreen::rebuild()
             tickets, [context](AdminTicketCard &card, const AdminSupportTicketModel &ticket) {
                 card.setTicket(ticket, context);
             });
-    } else if (_ticketsFailure) {
-        _ticketStates->showFailed(*_ticketsFailure);
-    } else if (_ticketsLoading) {
-        _ticketStates->showLoading();
-    } else {
-        _ticketStates->showEmpty({ .icon = u"support_agent"_s,
-                                   .titleKey = u"empty_state"_s,
-                                   .messageKey = u"admin_no_support"_s });
     }
 
-    if (!refunds.isEmpty()) {
-        _refundStates->showContent();
+    if (_refundStates->follow({ .hasData = !refunds.isEmpty(),
+                                .started = admin.hasAnswered(Held::refunds) || refundsFailure,
+                                .error = refundsFailure,
+                                .empty = { .icon = u"assignment_return"_s,
+                                           .titleKey = u"empty_state"_s,
+                                           .messageKey = u"admin_no_refunds"_s } })
+        == PageStates::State::content) {
         TicketCardContext context { texts, language, [self](const QString &id) {
                                        if (self)
                                            detach(self->_openRefund(id));
@@ -322,22 +318,12 @@ void AdminSupportScreen::rebuild()
                                           [context](DisputeCard &card, const AdminRefundModel &refund) {
                                               card.setRefund(refund, context);
                                           });
-    } else if (_refundsFailure) {
-        _refundStates->showFailed(*_refundsFailure);
-    } else if (_refundsLoading) {
-        _refundStates->showLoading();
-    } else {
-        _refundStates->showEmpty({ .icon = u"assignment_return"_s,
-                                   .titleKey = u"empty_state"_s,
-                                   .messageKey = u"admin_no_refunds"_s });
     }
 }
 
 void AdminSupportScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(_loadBoth());
-    markNeedsRebuild();
 }
 
 QCoro::Task<> AdminSupportScreen::_loadBoth()
@@ -351,36 +337,12 @@ QCoro::Task<> AdminSupportScreen::_loadBoth()
 
 QCoro::Task<> AdminSupportScreen::_loadTickets()
 {
-    QPointer self(this);
-    AdminProvider &admin = read<AdminProvider>();
-    _ticketsLoading = true;
-    markNeedsRebuild();
-    // Each list shows its own load's failure, never another operation's.
-    co_await admin.loadSupportTickets();
-    if (!self)
-        co_return;
-    _ticketsLoading = false;
-    _ticketsFailure = admin.loadError(AdminProvider::Held::supportTickets);
-    // Tickets on screen stay; the failed refresh says so.
-    if (_ticketsFailure && !admin.supportTickets().isEmpty())
-        showMessage(*_ticketsFailure, { .error = true });
-    markNeedsRebuild();
+    return read<AdminProvider>().loadSupportTickets();
 }
 
 QCoro::Task<> AdminSupportScreen::_loadRefunds()
 {
-    QPointer self(this);
-    AdminProvider &admin = read<AdminProvider>();
-    _refundsLoading = true;
-    markNeedsRebuild();
-    co_await admin.loadRefunds();
-    if (!self)
-        co_return;
-    _refundsLoading = false;
-    _refundsFailure = admin.loadError(AdminProvider::Held::refunds);
-    if (_refundsFailure && !admin.refunds().isEmpty())
-        showMessage(*_refundsFailure, { .error = true });
-    markNeedsRebuild();
+    return read<AdminProvider>().loadRefunds();
 }
 
 QCoro::Task<> AdminSupportScreen::_openTicket(QString ticketId)

@@ -55,10 +55,4 @@ private:
     RecordList *_tickets = nullptr;
     RecordList *_refunds = nullptr;
     QStringList _tabLabels; // the tab texts shown
-    bool _loadStarted = false;
-    // The failure of each tab's last own load (none after one that answered).
-    std::optional<QString> _ticketsFailure;
-    std::optional<QString> _refundsFailure;
-    bool _ticketsLoading = false;
-    bool _refundsLoading = false;
 };

@@ -229,24 +229,17 @@ void ChatInboxScreen::rebuild()
         _states->showBlank();
         return;
     }
-    if (rooms.isEmpty() && (chat.isLoadingRooms() || !_loadStarted)) {
-        _refresh->hide();
-        _states->showLoading();
+    const PageStates::State state
+        = _states->follow({ .hasData = !rooms.isEmpty(),
+                            .busy = chat.isLoadingRooms(),
+                            .started = chat.hasStartedRooms(),
+                            .error = chat.roomsError(),
+                            .empty = { .icon = u"chat_bubble_outline"_s,
+                                       .titleKey = u"no_chat_rooms"_s,
+                                       .messageKey = emptyMessageKey(user->role) } });
+    _refresh->setVisible(state == PageStates::State::content || state == PageStates::State::empty);
+    if (state != PageStates::State::content && state != PageStates::State::empty)
         return;
-    }
-    if (rooms.isEmpty() && chat.errorMessage()) {
-        _refresh->hide();
-        _states->showFailed(*chat.errorMessage());
-        return;
-    }
-
-    _refresh->show();
-    if (rooms.isEmpty())
-        _states->showEmpty({ .icon = u"chat_bubble_outline"_s,
-                             .titleKey = u"no_chat_rooms"_s,
-                             .messageKey = emptyMessageKey(user->role) });
-    else
-        _states->showContent();
 
     QPointer<ChatInboxScreen> self(this);
     _list->setRecords<ChatRoomTile>(rooms,
@@ -268,7 +261,6 @@ QCoro::Task<> ChatInboxScreen::_loadRooms()
     const std::optional<UserProfile> &user = read<AuthProvider>().user();
     if (!user)
         co_return;
-    _loadStarted = true;
     const bool isAdmin = user->role == AppRole::admin;
     // Nothing of the screen is touched after the wait: it may be gone by then.
     co_await read<ChatProvider>().loadRooms(isAdmin);

@@ -36,5 +36,4 @@ private:
     RecordList *_list = nullptr;
     // Until the first load has started the screen shows the loading view, not an
     // empty inbox that is only not loaded yet.
-    bool _loadStarted = false;
 };

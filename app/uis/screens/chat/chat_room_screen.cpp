@@ -572,26 +572,23 @@ void ChatRoomScreen::rebuild()
         return;
     }
     const bool isAdmin = user->role == AppRole::admin;
-    if (!room && (chat.isLoadingRoom() || chat.isLoadingRooms() || !_loadStarted)) {
-        _states->showLoading();
+    // A room that did not come with an answer is unavailable.
+    const std::optional<QString> &failure = chat.roomError();
+    if (_states->follow({ .hasData = room.has_value(),
+                          .busy = chat.isLoadingRoom() || chat.isLoadingRooms(),
+                          .started = _loadStarted,
+                          .error = room || failure ? failure : texts.t(u"chat_unavailable_message"_s) })
+        != PageStates::State::content)
         return;
-    }
-    if (!room) {
-        _states->showFailed(chat.errorMessage().value_or(texts.t(u"chat_unavailable_message"_s)));
-        return;
-    }
 
     _appBar->setTitle(room->displayTitle());
-    _states->showContent();
     _showRoom(*room, user->role);
 
     const QList<ChatMessageModel> &messages = room->messages;
-    if (messages.isEmpty())
-        _messageStates->showEmpty({ .icon = u"chat_bubble_outline"_s,
-                                    .titleKey = u"no_messages_yet"_s,
-                                    .messageKey = u"start_conversation_prompt"_s });
-    else
-        _messageStates->showContent();
+    _messageStates->follow({ .hasData = !messages.isEmpty(),
+                             .empty = { .icon = u"chat_bubble_outline"_s,
+                                        .titleKey = u"no_messages_yet"_s,
+                                        .messageKey = u"start_conversation_prompt"_s } });
 
     // Every reload rebuilds the screen; only a change of the messages (or of who looks
     // at them, or of the look) rebinds the rows.

@@ -315,6 +315,7 @@ void CartScreen::build()
     _states = new PageStates(this);
     _states->setPartNames(u"cart"_s);
     _states->setLoadingView(new LoadingBlock(220));
+    _states->setOnRetry([this] { detach(read<CartProvider>().loadCart()); });
     layout->addWidget(_states, 1);
 
     _list = new RecordList;
@@ -417,14 +418,14 @@ void CartScreen::rebuild()
     if (_couponField->text().isEmpty() && cart.couponCode)
         _couponField->setText(*cart.couponCode);
 
-    if (cart.items.isEmpty()) {
-        if (provider.isBusy())
-            _states->showLoading();
-        else
-            _states->showEmpty({ .icon = u"inbox"_s, .titleKey = u"cart"_s, .messageKey = u"empty_state"_s });
+    if (_states->follow(
+            { .hasData = !cart.items.isEmpty(),
+              .busy = provider.isBusy(),
+              .started = provider.hasStarted(),
+              .error = provider.loadError(),
+              .empty = { .icon = u"inbox"_s, .titleKey = u"cart"_s, .messageKey = u"empty_state"_s } })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     const CartRowContext context { language, provider.isBusy(), darkModeActive, texts.t(u"store"_s),
                                    texts.t(u"meters_value"_s) };
     _list->setRecords<CartEntryRow>(

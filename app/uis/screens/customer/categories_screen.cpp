@@ -284,17 +284,17 @@ void CategoriesScreen::rebuild()
     const QString language = texts.locale();
     const QList<CategoryModel> &categories = catalog.categories();
 
-    if (catalog.isLoading() && categories.isEmpty()) {
-        _states->showLoading();
-        return;
-    }
     // No category to choose from because the load failed: the error and a retry, not a
     // prompt over nothing.
-    if (categories.isEmpty() && catalog.errorMessage()) {
-        _states->showFailed(*catalog.errorMessage());
+    if (_states->follow(
+            { .hasData = !categories.isEmpty(),
+              .busy = catalog.isLoading(),
+              .started = catalog.hasStartedHome(),
+              .error = catalog.homeError(),
+              .empty
+              = { .icon = u"category"_s, .titleKey = u"categories"_s, .messageKey = u"empty_state"_s } })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
 
     if (_appBar)
         _appBar->setTitle(texts.t(u"categories"_s));

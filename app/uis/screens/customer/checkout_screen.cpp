@@ -219,7 +219,8 @@ void CheckoutScreen::build()
     _addressesRetry->setObjectName(u"checkoutAddressesRetry"_s);
     _addressesRetry->setProperty("buttonStyle", u"text"_s);
     _addressesRetry->setCursor(Qt::PointingHandCursor);
-    connect(_addressesRetry, &QPushButton::clicked, this, [this] { detach(_reloadAddresses()); });
+    connect(_addressesRetry, &QPushButton::clicked, this,
+            [this] { detach(read<AuthProvider>().reloadAddresses()); });
     addressesFailedRow->addWidget(_addressesRetry);
     addressColumn->addWidget(_addressesFailed);
     column->addWidget(new AppCard(address, page));
@@ -387,8 +388,11 @@ void CheckoutScreen::rebuild()
     if (!shown)
         shown = auth.defaultAddress();
     _addressShown->setVisible(shown.has_value());
-    _noAddress->setVisible(!shown && _addressBook == AddressBook::loaded);
-    _addressesFailed->setVisible(!shown && _addressBook == AddressBook::failed);
+    // The address book's own load: an empty book is said only once it answered.
+    const bool addressesLoading = auth.isLoadingAddresses();
+    const bool addressesFailed = !addressesLoading && auth.addressesError().has_value();
+    _noAddress->setVisible(!shown && !addressesLoading && !addressesFailed);
+    _addressesFailed->setVisible(!shown && addressesFailed);
     _addressesFailedText->setText(texts.t(u"checkout_addresses_failed"_s));
     _addressesRetry->setText(texts.t(u"retry"_s));
     if (shown) {
@@ -456,8 +460,7 @@ void CheckoutScreen::rebuild()
     // An order is placed only on the summary of the current choices, once it is in.
     const std::optional<Choices> current = _currentChoices();
     const bool priced = current && _summaryState == SummaryState::ready && _shownFor == current;
-    _placeOrderButton->setLoading(orders.isBusy() || _placing->isRunning()
-                                  || _addressBook == AddressBook::loading);
+    _placeOrderButton->setLoading(orders.isBusy() || _placing->isRunning() || addressesLoading);
     if (priced)
         _placeOrderButton->setOnPressed([this] { detach(_placeOrder()); });
     else
@@ -465,7 +468,7 @@ void CheckoutScreen::rebuild()
     // Why the order cannot be placed yet, when the page does not show it in its place.
     QString hint;
     if (!priced && !_placing->isRunning()) {
-        if (!current && _addressBook != AddressBook::loading)
+        if (!current && !addressesLoading)
             hint = texts.t(u"checkout_hint_address"_s);
         else if (_summaryState == SummaryState::failed || _summaryState == SummaryState::refused)
             hint = texts.t(u"checkout_hint_summary"_s);
@@ -579,29 +582,9 @@ void CheckoutScreen::firstFrame()
     // An empty address book may be one that failed to load at sign-in: ask again; the
     // summary follows from the rebuild once an address is there.
     if (auth.addresses().isEmpty() && auth.user())
-        detach(_reloadAddresses());
+        detach(read<AuthProvider>().reloadAddresses());
     else
         detach(_refreshSummary());
-}
-
-QCoro::Task<> CheckoutScreen::_reloadAddresses()
-{
-    QPointer self(this);
-    AuthProvider &auth = read<AuthProvider>();
-    _addressBook = AddressBook::loading;
-    markNeedsRebuild();
-    bool failed = false;
-    try {
-        co_await auth.loadAddresses();
-    } catch (const std::exception &) {
-        failed = true;
-    }
-    if (!self)
-        co_return;
-    _addressBook = failed ? AddressBook::failed : AddressBook::loaded;
-    if (!failed)
-        auth.notifyListeners();
-    markNeedsRebuild();
 }
 
 void CheckoutScreen::_removeCoupon()

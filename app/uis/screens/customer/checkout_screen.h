@@ -67,13 +67,11 @@ private:
     };
     // failed: the server was not reached (or failed); refused: it answered why not.
     enum class SummaryState { none, loading, ready, failed, refused };
-    enum class AddressBook { loaded, loading, failed };
 
     std::optional<Choices> _currentChoices() const;
     QCoro::Task<> _refreshSummary();
     QCoro::Task<> _showAddressPicker();
     QCoro::Task<> _placeOrder();
-    QCoro::Task<> _reloadAddresses();
     void _removeCoupon();
     void _openAddressBook();
     void _rebuildSummary(const QString &language);
@@ -131,6 +129,5 @@ private:
     QString _summaryError;
     bool _couponRefused = false;
     bool _cartRefused = false;
-    AddressBook _addressBook = AddressBook::loaded;
     bool _started = false;
 };

@@ -442,11 +442,13 @@ void HomeScreen::rebuild()
     const QList<ProductSummary> &featured = catalog.popularProducts();
     const bool busy = catalog.isLoading();
 
-    if (!busy && catalog.errorMessage() && featured.isEmpty() && campaigns.isEmpty()) {
-        _states->showFailed(*catalog.errorMessage());
+    // The page stands with its sections empty too; only a failed load with nothing to
+    // show is not content.
+    const bool nothing = featured.isEmpty() && campaigns.isEmpty();
+    if (_states->follow(
+            { .hasData = !nothing || !catalog.homeError(), .busy = busy, .error = catalog.homeError() })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
 
     for (const auto &[label, key] : std::as_const(_keyed))
         label->setText(texts.t(key));

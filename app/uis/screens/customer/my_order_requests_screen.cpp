@@ -180,7 +180,7 @@ void MyOrderRequestsScreen::build()
     _list->setObjectName(u"myOrderRequestsList"_s);
     _list->setSpacing(AppSpacing::lg);
     _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
-    _list->setRefreshHandler([this] { return _load(); });
+    _list->setRefreshHandler([this] { return read<OrderRequestProvider>().loadMyRequests(); });
     _states->setContent(_list);
     // F5 also where the empty page shows in the list's place.
     _states->addAction(_list->refreshAction());
@@ -193,21 +193,15 @@ void MyOrderRequestsScreen::rebuild()
     OrderRequestProvider &provider = watch<OrderRequestProvider>();
     const QList<OrderRequestModel> &requests = provider.requests();
 
-    if (requests.isEmpty() && (provider.isBusy() || !_loadStarted)) {
-        _states->showLoading();
+    if (_states->follow({ .hasData = !requests.isEmpty(),
+                          .busy = provider.isBusy(),
+                          .started = provider.hasStarted(),
+                          .error = provider.requestsError(),
+                          .empty = { .icon = u"request_quote"_s,
+                                     .title = u"لا توجد طلبات"_s,
+                                     .message = u"لم تقم بإرسال أي طلب عرض سعر بعد."_s } })
+        != PageStates::State::content)
         return;
-    }
-    if (requests.isEmpty() && provider.requestsError()) {
-        _states->showFailed(*provider.requestsError());
-        return;
-    }
-    if (requests.isEmpty()) {
-        _states->showEmpty({ .icon = u"request_quote"_s,
-                             .title = u"لا توجد طلبات"_s,
-                             .message = u"لم تقم بإرسال أي طلب عرض سعر بعد."_s });
-        return;
-    }
-    _states->showContent();
     _list->setRecords<OrderRequestCard>(
         requests,
         [language](OrderRequestCard &card, const OrderRequestModel &request) {
@@ -219,18 +213,4 @@ void MyOrderRequestsScreen::rebuild()
 void MyOrderRequestsScreen::firstFrame()
 {
     detach(_list->refresh());
-}
-
-QCoro::Task<> MyOrderRequestsScreen::_load()
-{
-    QPointer self(this);
-    _loadStarted = true;
-    markNeedsRebuild();
-    co_await read<OrderRequestProvider>().loadMyRequests();
-    if (!self)
-        co_return;
-    // A list on screen stays; the user who asked for the reload hears that it failed.
-    const OrderRequestProvider &provider = read<OrderRequestProvider>();
-    if (provider.requestsError() && !provider.requests().isEmpty())
-        showMessage(*provider.requestsError(), { .error = true });
 }

@@ -30,9 +30,6 @@ protected:
     void firstFrame() override;
 
 private:
-    QCoro::Task<> _load();
-
-    bool _loadStarted = false;
     AppBar *_appBar = nullptr;
     PageStates *_states = nullptr;
     RecordList *_list = nullptr;

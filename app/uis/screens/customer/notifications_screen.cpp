@@ -291,6 +291,7 @@ void NotificationsScreen::build()
     _states = new PageStates(this);
     _states->setPartNames(u"notifications"_s);
     _states->setLoadingView(new LoadingBlock(220));
+    _states->setOnRetry([this] { detach(_list->refresh()); });
     layout->addWidget(_states, 1);
 
     _list = new RecordList;
@@ -344,17 +345,16 @@ void NotificationsScreen::rebuild()
     _markAll->setEnabled(!markingAll);
     _markAllSpinner->setVisible(markingAll);
 
-    if (notifications.isEmpty() && (provider.isLoading() || !_loadStarted)) {
-        _states->showLoading();
+    // A guest has nothing to load: the screen's own start counts.
+    if (_states->follow({ .hasData = !notifications.isEmpty(),
+                          .busy = provider.isLoading(),
+                          .started = provider.hasStarted() || _loadStarted,
+                          .error = provider.loadError(),
+                          .empty = { .icon = u"notifications_none"_s,
+                                     .titleKey = u"notifications_empty_title"_s,
+                                     .messageKey = u"notifications_empty_body"_s } })
+        != PageStates::State::content)
         return;
-    }
-    if (notifications.isEmpty()) {
-        _states->showEmpty({ .icon = u"notifications_none"_s,
-                             .titleKey = u"notifications_empty_title"_s,
-                             .messageKey = u"notifications_empty_body"_s });
-        return;
-    }
-    _states->showContent();
     _headerTitle->setText(texts.t(u"notifications"_s));
     _headerBody->setText(texts.t(u"notifications_hero_body"_s));
     _unread->setLabel(texts.t(u"notifications_unread"_s));

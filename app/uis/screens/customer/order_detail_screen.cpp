@@ -341,26 +341,21 @@ void OrderDetailScreen::rebuild()
     watch<ThemeProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
 
-    if (!_order) {
-        if (_loadsRunning > 0 || !_loadStarted) {
-            _appBar->setTitle({});
-            _states->showLoading();
-            return;
-        }
-        _appBar->setTitle(texts.t(u"order_details"_s));
-        if (_notFound) {
-            _states->showEmpty({ .icon = u"inbox"_s,
-                                 .titleKey = u"order_not_found"_s,
-                                 .messageKey = u"order_not_found_message"_s,
-                                 .actionKey = u"retry"_s,
-                                 .onAction = [this] { detach(_start()); } });
-        } else {
-            _states->showFailed(_loadError);
-        }
+    // An order the server does not have is not found; a failed refresh of a shown order
+    // has its own line on the page.
+    const PageStates::State state
+        = _states->follow({ .hasData = _order.has_value(),
+                            .busy = _loadsRunning > 0,
+                            .started = _loadStarted,
+                            .error = _order || _notFound ? std::nullopt : std::optional<QString>(_loadError),
+                            .empty = { .icon = u"inbox"_s,
+                                       .titleKey = u"order_not_found"_s,
+                                       .messageKey = u"order_not_found_message"_s,
+                                       .actionKey = u"retry"_s,
+                                       .onAction = [this] { detach(_start()); } } });
+    _appBar->setTitle(state == PageStates::State::loading ? QString() : texts.t(u"order_details"_s));
+    if (state != PageStates::State::content)
         return;
-    }
-    _appBar->setTitle(texts.t(u"order_details"_s));
-    _states->showContent();
     _reloadBox->setVisible(!_reloadError.isEmpty());
     _reloadErrorText->setText(_reloadError);
     _reloadRetry->setText(texts.t(u"retry"_s));

@@ -289,7 +289,7 @@ void OrdersScreen::build()
     constexpr int floatingButtonRoom = 16 + 56 + AppSpacing::lg;
     _list->setContentMargins(
         QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl + floatingButtonRoom));
-    _list->setRefreshHandler([this] { return _refresh(); });
+    _list->setRefreshHandler([this] { return read<OrdersProvider>().loadOrders(); });
     _states->setContent(_list);
 
     _header = new GoldGradientCard;
@@ -325,20 +325,14 @@ void OrdersScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     const QList<OrderModel> &orders = provider.orders();
 
-    if (orders.isEmpty() && (provider.isBusy() || !_loadStarted)) {
-        _states->showLoading();
+    if (_states->follow(
+            { .hasData = !orders.isEmpty(),
+              .busy = provider.isBusy(),
+              .started = provider.hasStarted(),
+              .error = provider.ordersError(),
+              .empty = { .icon = u"inbox"_s, .titleKey = u"no_orders"_s, .messageKey = u"empty_state"_s } })
+        != PageStates::State::content)
         return;
-    }
-    if (orders.isEmpty() && provider.ordersError()) {
-        _states->showFailed(*provider.ordersError());
-        return;
-    }
-    if (orders.isEmpty()) {
-        _states->showEmpty(
-            { .icon = u"inbox"_s, .titleKey = u"no_orders"_s, .messageKey = u"empty_state"_s });
-        return;
-    }
-    _states->showContent();
 
     int active = 0;
     int completed = 0;
@@ -385,8 +379,6 @@ void OrdersScreen::firstFrame()
 QCoro::Task<> OrdersScreen::_start()
 {
     QPointer self(this);
-    _loadStarted = true;
-    markNeedsRebuild();
     co_await read<OrdersProvider>().loadOrders();
     if (!self)
         co_return;
@@ -397,18 +389,6 @@ QCoro::Task<> OrdersScreen::_start()
     WebSocketService::ReloadOperation reload = [self] { return _fallbackReload(self); };
     // The socket is this screen's child: closing the tab disposes of it mid-attempt too.
     co_await _socket->connect(std::move(reload), *token, u"ws/users/me/"_s);
-}
-
-QCoro::Task<> OrdersScreen::_refresh()
-{
-    QPointer self(this);
-    co_await read<OrdersProvider>().loadOrders();
-    if (!self)
-        co_return;
-    // A list on screen stays; the user who asked for the refresh hears that it failed.
-    OrdersProvider &provider = read<OrdersProvider>();
-    if (provider.ordersError() && !provider.orders().isEmpty())
-        showMessage(*provider.ordersError(), { .error = true });
 }
 
 QCoro::Task<> OrdersScreen::_fallbackReload(QPointer<OrdersScreen> self)

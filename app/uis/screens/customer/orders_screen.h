@@ -42,7 +42,6 @@ protected:
 
 private:
     QCoro::Task<> _start();
-    QCoro::Task<> _refresh();
     static QCoro::Task<> _fallbackReload(QPointer<OrdersScreen> self);
     QCoro::Task<> _confirmReceipt(QString orderId);
     void _openOrder(const QString &orderId);
@@ -57,6 +56,5 @@ private:
     QLabel *_completedValue = nullptr;
     QLabel *_completedLabel = nullptr;
     WebSocketService *_socket = nullptr;
-    bool _loadStarted = false;
     QSet<QString> _confirming;
 };

@@ -562,16 +562,16 @@ void ProductDetailScreen::rebuild()
     const QString language = texts.locale();
     const AppPalette &palette = AppPalette::current();
 
-    if (!_product) {
+    // Every load that brings no product leaves an error: without one, none has ended yet.
+    if (_states->follow({ .hasData = _product.has_value(),
+                          .busy = _loading,
+                          .started = _loading || _loadError.has_value(),
+                          .error = _loadError })
+        != PageStates::State::content) {
         _heart->hide();
-        if (_loadError && !_loading)
-            _states->showFailed(*_loadError);
-        else
-            _states->showLoading();
         return;
     }
     const ProductDetail &product = *_product;
-    _states->showContent();
 
     // The first variant is chosen once; later builds keep the customer's choice.
     if (!_variantChosen) {
@@ -821,7 +821,7 @@ QCoro::Task<> ProductDetailScreen::_load()
     const std::optional<ProductDetail> &current = catalog.currentProduct();
     if (!failure && current && current->slug == _slug)
         _product = current;
-    else if (!_product)
+    else if (failure || !_product)
         _loadError = failure ? *failure : AppLocalizations::of(this).t(u"product_not_found"_s);
     markNeedsRebuild();
 }

@@ -215,6 +215,7 @@ void ProductReviewsScreen::build()
     _states = new PageStates(this);
     _states->setPartNames(u"reviews"_s);
     _states->setLoadingView(new LoadingBlock(220));
+    _states->setOnRetry([this] { detach(_list->refresh()); });
     layout->addWidget(_states, 1);
 
     _list = new RecordList;
@@ -263,28 +264,27 @@ void ProductReviewsScreen::rebuild()
     }
 
     const QList<ReviewModel> reviews = provider.reviewsFor(_input.slug);
-    if (reviews.isEmpty()) {
-        if (provider.isBusy()) {
-            _states->showLoading();
-            return;
-        }
-        QPointer<ProductReviewsScreen> self(this);
-        PageStates::Empty empty { .icon = u"star_border"_s,
-                                  .titleKey = u"no_reviews_yet"_s,
-                                  .messageKey = u"be_first_to_review"_s };
-        if (_input.canReview) {
-            empty.actionKey = u"leave_review"_s;
-            empty.onAction = [self] {
-                if (self)
-                    self->detach(self->_showReviewSheet());
-            };
-        }
-        _states->showEmpty(empty);
+    QPointer<ProductReviewsScreen> self(this);
+    PageStates::Empty empty { .icon = u"star_border"_s,
+                              .titleKey = u"no_reviews_yet"_s,
+                              .messageKey = u"be_first_to_review"_s };
+    if (_input.canReview) {
+        empty.actionKey = u"leave_review"_s;
+        empty.onAction = [self] {
+            if (self)
+                self->detach(self->_showReviewSheet());
+        };
+    }
+    const PageStates::State state = _states->follow({ .hasData = !reviews.isEmpty(),
+                                                      .busy = provider.isBusy(),
+                                                      .started = provider.hasStarted(_input.slug),
+                                                      .error = provider.loadError(_input.slug),
+                                                      .empty = empty });
+    if (state == PageStates::State::empty)
         if (QWidget *action = _states->emptyAction())
             action->setObjectName(u"reviewsEmptyAction"_s);
+    if (state != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     qint64 sum = 0;
     for (const ReviewModel &review : reviews)
         sum += qBound(qint64(0), review.rating, qint64(5));

@@ -226,6 +226,7 @@ void SupportTicketDetailScreen::build()
     _states = new PageStates(this);
     _states->setPartNames(u"ticket"_s);
     _states->setLoadingView(new LoadingBlock(220));
+    _states->setOnRetry([this] { detach(_loadTicket()); });
     layout->addWidget(_states, 1);
 
     _content = new QWidget;
@@ -315,17 +316,15 @@ void SupportTicketDetailScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     _appBar->setTitle(texts.t(u"support_ticket_detail"_s));
 
-    if (!_ticket) {
-        if (_loading) {
-            _states->showLoading();
-        } else {
-            _states->showEmpty({ .icon = u"support_agent"_s,
-                                 .titleKey = u"ticket_not_found"_s,
-                                 .messageKey = u"ticket_not_found_message"_s });
-        }
+    // A ticket the server does not have is not found; any other failure can be retried.
+    if (_states->follow({ .hasData = _ticket.has_value(),
+                          .busy = _loading,
+                          .error = _missing ? std::nullopt : _failure,
+                          .empty = { .icon = u"support_agent"_s,
+                                     .titleKey = u"ticket_not_found"_s,
+                                     .messageKey = u"ticket_not_found_message"_s } })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     const SupportTicketModel &ticket = *_ticket;
     _headline->setSubject(ticket.subject);
     const QString statusKey = statusLabelKey(ticket.status);
@@ -390,6 +389,8 @@ QCoro::Task<> SupportTicketDetailScreen::_loadTicket()
     const std::optional<SupportTicketModel> &current = provider.currentTicket();
     if (current && current->id == _ticketId)
         _ticket = current;
+    _failure = provider.ticketError();
+    _missing = provider.isTicketMissing();
     _loading = false;
     markNeedsRebuild();
 }

@@ -60,6 +60,9 @@ private:
     QString _ticketId;
     std::optional<SupportTicketModel> _ticket;
     bool _loading = false;
+    // The last load's failure, and whether it said the ticket does not exist.
+    std::optional<QString> _failure;
+    bool _missing = false;
     std::optional<QString> _attachment;
     bool _picking = false;
     // The conversation shown, so an unchanged ticket keeps its bubbles.

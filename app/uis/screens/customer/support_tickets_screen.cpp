@@ -210,6 +210,7 @@ void SupportTicketsScreen::build()
     _states = new PageStates(this);
     _states->setPartNames(u"support"_s);
     _states->setLoadingView(new LoadingBlock(220));
+    _states->setOnRetry([this] { detach(_list->refresh()); });
     layout->addWidget(_states, 1);
 
     _list = new RecordList;
@@ -265,25 +266,26 @@ void SupportTicketsScreen::rebuild()
     _placeNewTicketButton();
 
     const QList<SupportTicketModel> &tickets = provider.tickets();
-    if (tickets.isEmpty() && (provider.isBusy() || !_loadStarted)) {
-        _states->showLoading();
-        return;
-    }
-    if (tickets.isEmpty()) {
-        QPointer<SupportTicketsScreen> self(this);
-        _states->showEmpty({ .icon = u"support_agent"_s,
-                             .titleKey = u"no_tickets"_s,
-                             .messageKey = u"support_empty_message"_s,
-                             .actionKey = u"open_ticket"_s,
-                             .onAction = [self] {
-                                 if (self)
-                                     self->detach(self->_showCreateSheet());
-                             } });
+    QPointer<SupportTicketsScreen> self(this);
+    // A guest has nothing to load: the screen's own start counts.
+    const PageStates::State state
+        = _states->follow({ .hasData = !tickets.isEmpty(),
+                            .busy = provider.isBusy(),
+                            .started = provider.hasStartedTickets() || _loadStarted,
+                            .error = provider.ticketsError(),
+                            .empty = { .icon = u"support_agent"_s,
+                                       .titleKey = u"no_tickets"_s,
+                                       .messageKey = u"support_empty_message"_s,
+                                       .actionKey = u"open_ticket"_s,
+                                       .onAction = [self] {
+                                           if (self)
+                                               self->detach(self->_showCreateSheet());
+                                       } } });
+    if (state == PageStates::State::empty)
         if (QWidget *action = _states->emptyAction())
             action->setObjectName(u"supportEmptyOpen"_s);
+    if (state != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     _headerTitle->setText(texts.t(u"support_tickets"_s));
     _headerSubtitle->setText(texts.t(u"support_tickets_subtitle"_s));
     _open->setLabel(texts.t(u"open"_s));
@@ -297,7 +299,6 @@ void SupportTicketsScreen::rebuild()
             return t.relatedOrderId.has_value();
         })));
 
-    QPointer<SupportTicketsScreen> self(this);
     _list->setRecords<TicketCard>(tickets, [self, texts](TicketCard &card, const SupportTicketModel &ticket) {
         card.bind(ticket, texts, [self, id = ticket.id] {
             if (self)

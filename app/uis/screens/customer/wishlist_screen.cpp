@@ -51,6 +51,7 @@ void WishlistScreen::build()
     _states = new PageStates(this);
     _states->setPartNames(u"wishlist"_s);
     _states->setLoadingView(new LoadingBlock(220));
+    _states->setOnRetry([this] { detach(_loadWishlist()); });
     layout->addWidget(_states, 1);
 
     _grid = ProductGrid::create(u"wishlistGrid"_s, QMargins(24, 24, 24, 24));
@@ -84,11 +85,24 @@ void WishlistScreen::rebuild()
         if (wishlist.contains(product.slug))
             saved.append(product);
 
-    if ((catalog.isLoading() && catalog.popularProducts().isEmpty())
-        || (catalog.isLoadingWishlist() && !slugs.isEmpty())) {
-        _states->showLoading();
+    QPointer<WishlistScreen> self(this);
+    const PageStates::State state = _states->follow(
+        { .hasData = !saved.isEmpty(),
+          .busy = (catalog.isLoading() && catalog.popularProducts().isEmpty())
+              || (catalog.isLoadingWishlist() && !slugs.isEmpty()),
+          .started = catalog.hasStartedWishlist(),
+          .error = catalog.wishlistError(),
+          .empty
+          = { .icon = u"favorite_border"_s,
+              .titleKey = u"wishlist_empty_title"_s,
+              .messageKey = u"wishlist_empty_message"_s,
+              .actionKey = u"browse_categories"_s,
+              .onAction = [self] {
+                  if (self)
+                      self->navigator().replaceNamed(routenames::customer, QVariantMap { { u"tab"_s, 1 } });
+              } } });
+    if (state == PageStates::State::loading || state == PageStates::State::failed)
         return;
-    }
 
     // Products saved elsewhere while this page stayed open come in here, but only for a
     // set that has not been asked for yet: a slug whose product cannot be found would
@@ -102,22 +116,11 @@ void WishlistScreen::rebuild()
         });
     }
 
-    if (saved.isEmpty()) {
-        QPointer<WishlistScreen> self(this);
-        _states->showEmpty(
-            { .icon = u"favorite_border"_s,
-              .titleKey = u"wishlist_empty_title"_s,
-              .messageKey = u"wishlist_empty_message"_s,
-              .actionKey = u"browse_categories"_s,
-              .onAction = [self] {
-                  if (self)
-                      self->navigator().replaceNamed(routenames::customer, QVariantMap { { u"tab"_s, 1 } });
-              } });
+    if (state == PageStates::State::empty) {
         if (QWidget *action = _states->emptyAction())
             action->setObjectName(u"wishlistBrowse"_s);
         return;
     }
-    _states->showContent();
     _count->setText(countText(texts, u"saved_products_count"_s, saved.size()));
     ProductGrid::show(_grid, saved, texts.locale());
 }

@@ -212,7 +212,7 @@ void DriverDashboardScreen::build()
           .page = u"driverDashboard"_s,
           .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
           .spacing = AppSpacing::lg },
-        [this] { return _load(); }, {});
+        [this] { return _load(); }, [this] { detach(_page->refresh()); });
     _states = frame.states;
     _page = frame.page;
     _page->column()->addWidget(_buildHeader());
@@ -230,11 +230,15 @@ void DriverDashboardScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     // Busy with no shipment held: the loading block (the page below is still set, so
-    // it is current when it shows again).
-    if (logistics.isBusy() && logistics.shipments().isEmpty())
-        _states->showLoading();
-    else
-        _states->showContent();
+    // it is current when it shows again). The figures stand also when they are all
+    // zero.
+    const std::optional<QString> failure
+        = logistics.overviewError() ? logistics.overviewError() : logistics.shipmentsError();
+    _states->follow({ .hasData = !logistics.shipments().isEmpty(),
+                      .busy = logistics.isBusy(),
+                      .started = logistics.hasStartedShipments(),
+                      .error = failure,
+                      .standsEmpty = true });
 
     const DriverOverviewModel &overview = logistics.overview();
     const bool online = overview.status == u"available";

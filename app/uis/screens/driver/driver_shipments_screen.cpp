@@ -248,6 +248,7 @@ void DriverShipmentsScreen::build()
 
     _states = new PageStates(this);
     _states->setPartNames(u"driverShipments"_s);
+    _states->setOnRetry([this] { detach(_list->refresh()); });
     layout->addWidget(_states, 1);
 
     _list = new RecordList;
@@ -270,20 +271,24 @@ void DriverShipmentsScreen::rebuild()
                              { u"completed"_s, texts.t(u"completed"_s) } });
     _sections->setValue(_section);
 
-    if (logistics.isBusy() && logistics.shipments().isEmpty()) {
-        _states->showLoading();
+    // The sections share one load: a section with nothing in it is empty, not failed.
+    const PageStates::Empty empty { .icon = u"local_shipping"_s,
+                                    .titleKey = u"no_shipments_section"_s,
+                                    .messageKey = emptyMessageKey(_section) };
+    if (_states->follow({ .hasData = !logistics.shipments().isEmpty(),
+                          .busy = logistics.isBusy(),
+                          .started = logistics.hasStartedShipments(),
+                          .error = logistics.shipmentsError(),
+                          .empty = empty })
+        != PageStates::State::content)
         return;
-    }
     const QList<DriverShipmentModel> shown = _section == u"open" ? logistics.openShipments()
         : _section == u"completed"                               ? logistics.completedShipments()
                                                                  : logistics.assignmentQueue();
     if (shown.isEmpty()) {
-        _states->showEmpty({ .icon = u"local_shipping"_s,
-                             .titleKey = u"no_shipments_section"_s,
-                             .messageKey = emptyMessageKey(_section) });
+        _states->showEmpty(empty);
         return;
     }
-    _states->showContent();
     QPointer<DriverShipmentsScreen> self(this);
     _list->setRecords<DriverShipmentCard>(
         shown, [self, texts](DriverShipmentCard &card, const DriverShipmentModel &shipment) {

@@ -283,7 +283,7 @@ void MerchantAdsScreen::build()
           .spacing = AppSpacing::lg,
           .appBar = true,
           .refreshKey = false },
-        [this] { return _load(); }, {});
+        [this] { return _load(); }, [this] { detach(_load()); });
     _appBar = frame.appBar;
     _states = frame.states;
     _page = frame.page;
@@ -326,11 +326,14 @@ void MerchantAdsScreen::rebuild()
     _create->setText(texts.t(u"create_ad"_s));
     _create->setIcon(AppIcons::icon(u"campaign"_s, ButtonInk::of(_create)));
     const QList<MerchantAdCampaignSummary> &campaigns = merchant.adCampaigns();
-    if (merchant.isBusy() && campaigns.isEmpty()) {
-        _states->showLoading();
+    // The prices and the request form stand also with no campaign listed.
+    if (_states->follow({ .hasData = !campaigns.isEmpty(),
+                          .busy = merchant.isBusy(),
+                          .started = merchant.hasStarted(MerchantProvider::Loaded::adCampaigns),
+                          .error = merchant.loadError(MerchantProvider::Loaded::adCampaigns),
+                          .standsEmpty = true })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     _weeklyLabel->setText(texts.t(u"weekly_ad"_s));
     _weeklyPrice->setText(MoneyFormatter::formatIqd(weeklyPriceMinor, language));
     _monthlyLabel->setText(texts.t(u"monthly_ad"_s));

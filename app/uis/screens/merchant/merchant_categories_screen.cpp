@@ -109,16 +109,13 @@ void MerchantCategoriesScreen::rebuild()
     _appBar->setTitle(texts.t(u"merchant_categories"_s));
 
     const QList<CategoryModel> &categories = merchant.categories();
-    if (categories.isEmpty() && (merchant.isBusy() || !_loadStarted))
-        _states->showLoading();
-    else if (categories.isEmpty() && merchant.errorMessage())
-        _states->showFailed(*merchant.errorMessage());
-    else if (categories.isEmpty())
-        _states->showEmpty({ .icon = u"category"_s,
-                             .titleKey = u"merchant_categories_empty_title"_s,
-                             .messageKey = u"merchant_categories_empty_body"_s });
-    else
-        _states->showContent();
+    _states->follow({ .hasData = !categories.isEmpty(),
+                      .busy = merchant.isBusy(),
+                      .started = merchant.hasStarted(MerchantProvider::Loaded::categories),
+                      .error = merchant.loadError(MerchantProvider::Loaded::categories),
+                      .empty = { .icon = u"category"_s,
+                                 .titleKey = u"merchant_categories_empty_title"_s,
+                                 .messageKey = u"merchant_categories_empty_body"_s } });
 
     _list->setRecords<MerchantCategoryRow>(
         categories,
@@ -135,11 +132,9 @@ void MerchantCategoriesScreen::firstFrame()
 
 QCoro::Task<> MerchantCategoriesScreen::_load()
 {
-    _loadStarted = true;
-    markNeedsRebuild();
     try {
         co_await read<MerchantProvider>().loadMerchantCategories();
     } catch (const std::exception &) {
-        // The provider keeps the failure's text; the page shows it while nothing is listed.
+        // The provider keeps the failure's text; the page states show it.
     }
 }

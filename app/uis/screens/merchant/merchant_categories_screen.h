@@ -35,5 +35,4 @@ private:
     AppBar *_appBar = nullptr;
     PageStates *_states = nullptr;
     RecordList *_list = nullptr;
-    bool _loadStarted = false;
 };

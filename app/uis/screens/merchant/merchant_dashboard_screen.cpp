@@ -297,16 +297,14 @@ void MerchantDashboardScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     const std::optional<MerchantOnboardingStatus> &status = merchant.onboardingStatus();
-    if (!status) {
-        if (merchant.isBusy() || !_loadStarted)
-            _states->showLoading();
-        else if (merchant.errorMessage())
-            _states->showFailed(*merchant.errorMessage());
-        else
-            _states->showLoading();
+    // Every answer brings a status: without one, a load is still to come.
+    if (_states->follow(
+            { .hasData = status.has_value(),
+              .busy = merchant.isBusy() || !merchant.loadError(MerchantProvider::Loaded::dashboard),
+              .started = merchant.hasStarted(MerchantProvider::Loaded::dashboard),
+              .error = merchant.loadError(MerchantProvider::Loaded::dashboard) })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
 
     const bool registered = status->merchantExists && status->merchant.has_value();
     _registerCard->setVisible(!registered);
@@ -378,7 +376,6 @@ void MerchantDashboardScreen::rebuild()
 
 void MerchantDashboardScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<MerchantProvider>().loadDashboard());
     const std::optional<UserProfile> &user = read<AuthProvider>().user();
     if (user)
@@ -388,7 +385,6 @@ void MerchantDashboardScreen::firstFrame()
 
 QCoro::Task<> MerchantDashboardScreen::_load()
 {
-    _loadStarted = true;
     // Nothing of the screen is touched after the wait: it may be gone by then.
     co_await read<MerchantProvider>().loadDashboard();
 }

@@ -72,5 +72,4 @@ private:
     QList<QLabel *> _toolLabels;
     TapRow *_messages = nullptr;
     BadgedIcon *_chatIcon = nullptr;
-    bool _loadStarted = false;
 };

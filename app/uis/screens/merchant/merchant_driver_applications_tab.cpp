@@ -185,16 +185,15 @@ void MerchantDriverApplicationsTab::rebuild()
     watch<ThemeProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
     const QList<DriverApplicationSummary> &applications = merchant.driverApplications();
-    if (applications.isEmpty()) {
-        if (merchant.errorMessage())
-            _states->showFailed(*merchant.errorMessage());
-        else
-            _states->showEmpty({ .icon = u"badge"_s,
-                                 .titleKey = u"driver_application_empty_title"_s,
-                                 .messageKey = u"merchant_driver_application_empty_body"_s });
+    // The page around the tab shows the first load; the tab its own list's.
+    if (_states->follow({ .hasData = !applications.isEmpty(),
+                          .busy = merchant.isBusy(),
+                          .error = merchant.loadError(MerchantProvider::Loaded::driverApplications),
+                          .empty = { .icon = u"badge"_s,
+                                     .titleKey = u"driver_application_empty_title"_s,
+                                     .messageKey = u"merchant_driver_application_empty_body"_s } })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
 
     QStringList keyParts { language, QString::number(int(darkModeActive)) };
     for (const DriverApplicationSummary &application : applications)

@@ -181,6 +181,7 @@ void MerchantDriversScreen::build()
     layout->addWidget(_appBar);
     _states = new PageStates(this);
     _states->setPartNames(u"merchantDriversScreen"_s);
+    _states->setOnRetry([this] { detach(_loadAll()); });
     layout->addWidget(_states, 1);
 
     auto *body = new QWidget;
@@ -196,6 +197,7 @@ void MerchantDriversScreen::build()
 
     _driverStates = new PageStates;
     _driverStates->setPartNames(u"merchantDrivers"_s);
+    _driverStates->setOnRetry([this] { detach(_driverPage->refresh()); });
     _driverPage = new RefreshableScrollPage;
     _driverPage->setObjectName(u"merchantDriversPage"_s);
     _driverPage->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
@@ -226,11 +228,16 @@ void MerchantDriversScreen::rebuild()
     _add->setText(texts.t(u"admin_add_driver"_s));
     _add->setIcon(AppIcons::icon(u"person_add"_s, ButtonInk::of(_add)));
     const QList<MerchantAssignableDriverSummary> &drivers = merchant.managedDrivers();
-    if (merchant.isBusy() && drivers.isEmpty() && merchant.driverApplications().isEmpty()) {
-        _states->showLoading();
+    // The tabs stand once the drivers answered; each follows its own list then.
+    using Loaded = MerchantProvider::Loaded;
+    const bool nothing = drivers.isEmpty() && merchant.driverApplications().isEmpty();
+    if (_states->follow({ .hasData = !nothing,
+                          .busy = merchant.isBusy(),
+                          .started = merchant.hasStarted(Loaded::managedDrivers),
+                          .error = nothing ? merchant.loadError(Loaded::managedDrivers) : std::nullopt,
+                          .standsEmpty = true })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     // Made again only for another language: a tab is never replaced while it is clicked.
     if (language != _tabsLanguage) {
         _tabsLanguage = language;
@@ -239,14 +246,16 @@ void MerchantDriversScreen::rebuild()
     _tabs->setCurrentIndex(_tab);
     _pages->setCurrentIndex(_tab);
 
-    if (drivers.isEmpty()) {
-        _driverStates->showEmpty({ .icon = u"local_shipping"_s,
-                                   .titleKey = u"merchant_drivers_empty_title"_s,
-                                   .messageKey = u"merchant_drivers_empty_body"_s });
+    if (_driverStates->follow({ .hasData = !drivers.isEmpty(),
+                                .busy = merchant.isBusy(),
+                                .error = merchant.loadError(Loaded::managedDrivers),
+                                .empty = { .icon = u"local_shipping"_s,
+                                           .titleKey = u"merchant_drivers_empty_title"_s,
+                                           .messageKey = u"merchant_drivers_empty_body"_s } })
+        != PageStates::State::content) {
         _shownKey.clear();
         return;
     }
-    _driverStates->showContent();
     QStringList keyParts { language, QString::number(int(darkModeActive)) };
     for (const MerchantAssignableDriverSummary &driver : drivers)
         keyParts << driver.id << driver.fullName << driver.vehicleType << driver.phone << driver.serviceArea

@@ -473,23 +473,23 @@ void MerchantOrderDetailScreen::rebuild()
 
     const std::optional<OrderModel> order = merchant.orderById(_orderId);
     _printButton->setVisible(order.has_value());
+    // An order the store does not have is said on the page itself.
+    if (_states->follow({ .hasData = order.has_value(),
+                          .busy = merchant.isBusy(),
+                          .started = _loadStarted,
+                          .error = _loadError,
+                          .standsEmpty = true })
+        != PageStates::State::content)
+        return;
     if (!order) {
-        if (merchant.isBusy() || !_loadStarted) {
-            _states->showLoading();
-        } else if (_loadError) {
-            _states->showFailed(*_loadError);
-        } else {
-            _states->showContent();
-            _notFoundPage->show();
-            _notFound->setText(texts.t(u"order_not_found"_s));
-            for (int i = 0; i < _page->column()->count(); ++i) {
-                if (QWidget *widget = _page->column()->itemAt(i)->widget())
-                    widget->setVisible(widget == _notFoundPage);
-            }
+        _notFoundPage->show();
+        _notFound->setText(texts.t(u"order_not_found"_s));
+        for (int i = 0; i < _page->column()->count(); ++i) {
+            if (QWidget *widget = _page->column()->itemAt(i)->widget())
+                widget->setVisible(widget == _notFoundPage);
         }
         return;
     }
-    _states->showContent();
     _showOrder(*order, merchant.isBusy());
 }
 
@@ -657,10 +657,8 @@ QCoro::Task<> MerchantOrderDetailScreen::_load()
     }
     if (!self)
         co_return;
+    // A page that shows the order keeps it; its states tell the failure.
     _loadError = failure;
-    // A page that shows the order keeps it and hears of the failure in the message bar.
-    if (failure && read<MerchantProvider>().orderById(_orderId))
-        showMessage(*failure, { .error = true });
     markNeedsRebuild();
 }
 

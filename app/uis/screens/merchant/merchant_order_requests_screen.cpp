@@ -195,7 +195,7 @@ void MerchantOrderRequestsScreen::build()
           .margins = QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl),
           .appBar = true,
           .appBarTitle = u"طلبات عروض الأسعار"_s },
-        [this] { return _load(); }, {});
+        [this] { return _load(); }, [this] { detach(_page->refresh()); });
     _appBar = frame.appBar;
     _states = frame.states;
     _page = frame.page;
@@ -210,16 +210,15 @@ void MerchantOrderRequestsScreen::rebuild()
     const MerchantProvider &merchant = watch<MerchantProvider>();
     watch<ThemeProvider>();
     const QList<OrderRequestModel> &requests = merchant.orderRequests();
-    if (requests.isEmpty()) {
-        if (merchant.isBusy())
-            _states->showLoading();
-        else
-            _states->showEmpty({ .icon = u"request_quote"_s,
-                                 .title = u"لا توجد طلبات"_s,
-                                 .message = u"لم يصلك أي طلب عرض سعر بعد."_s });
+    if (_states->follow({ .hasData = !requests.isEmpty(),
+                          .busy = merchant.isBusy(),
+                          .started = merchant.hasStarted(MerchantProvider::Loaded::orderRequests),
+                          .error = merchant.loadError(MerchantProvider::Loaded::orderRequests),
+                          .empty = { .icon = u"request_quote"_s,
+                                     .title = u"لا توجد طلبات"_s,
+                                     .message = u"لم يصلك أي طلب عرض سعر بعد."_s } })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
     QStringList keyParts { QString::number(int(darkModeActive)) };
     for (const OrderRequestModel &request : requests)
         keyParts << request.id << request.status << request.responseNotes << request.customerName

@@ -327,15 +327,14 @@ void MerchantOrdersScreen::rebuild()
     const bool nothingLoaded
         = merchant.orders().isEmpty() && merchant.refunds().isEmpty() && !merchant.onboardingStatus();
     // Until the first answer the whole tab is one loading block; a first load that failed
-    // shows its error and a retry.
-    if (nothingLoaded && (merchant.isBusy() || !_loadStarted)) {
+    // shows its error and a retry. Each list says below when it has nothing to show.
+    if (_states->follow({ .hasData = !nothingLoaded,
+                          .busy = merchant.isBusy(),
+                          .started = merchant.hasStarted(MerchantProvider::Loaded::dashboard),
+                          .error = merchant.loadError(MerchantProvider::Loaded::dashboard),
+                          .standsEmpty = true })
+        != PageStates::State::content) {
         _header->hide();
-        _states->showLoading();
-        return;
-    }
-    if (nothingLoaded && merchant.errorMessage()) {
-        _header->hide();
-        _states->showFailed(*merchant.errorMessage());
         return;
     }
     _header->show();
@@ -433,14 +432,11 @@ void MerchantOrdersScreen::rebuild()
 
 void MerchantOrdersScreen::firstFrame()
 {
-    _loadStarted = true;
     detach(read<MerchantProvider>().loadDashboard());
-    markNeedsRebuild();
 }
 
 QCoro::Task<> MerchantOrdersScreen::_load()
 {
-    _loadStarted = true;
     co_await read<MerchantProvider>().loadDashboard();
 }
 

@@ -54,7 +54,6 @@ private:
     RecordList *_refunds = nullptr;
     QString _filter = QStringLiteral("all");
     bool _returns = false;
-    bool _loadStarted = false;
     // The orders whose change runs now: their buttons wait for it.
     QSet<QString> _running;
 };

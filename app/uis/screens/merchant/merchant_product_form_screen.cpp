@@ -322,14 +322,12 @@ void MerchantProductFormScreen::rebuild()
     const bool canAdd = _canAddProduct();
 
     _appBar->setTitle(texts.t(isEditMode() ? u"edit_product"_s : u"add_product"_s));
-    if (isEditMode() && !_prefilled) {
-        if (_recordMissing && !merchant.isBusy())
-            _states->showFailed(merchant.errorMessage().value_or(texts.t(u"product_not_in_catalogue"_s)));
-        else
-            _states->showLoading();
-    } else {
-        _states->showContent();
-    }
+    // The product to edit comes with the catalogue's load; without it the form waits, or
+    // says why it cannot be filled.
+    const std::optional<QString> &loadError = merchant.loadError(MerchantProvider::Loaded::products);
+    _states->follow({ .hasData = !isEditMode() || _prefilled,
+                      .busy = !_recordMissing || merchant.isBusy(),
+                      .error = loadError ? loadError : texts.t(u"product_not_in_catalogue"_s) });
 
     _noticeText->setText(texts.t(u"add_product_disabled"_s));
     _notice->setVisible(!isEditMode() && !canAdd);

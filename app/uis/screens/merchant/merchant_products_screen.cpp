@@ -171,25 +171,21 @@ void MerchantProductsScreen::rebuild()
     _list->header()->setVisible(!canAdd);
 
     const QList<ProductDetail> &products = merchant.products();
-    if (products.isEmpty() && (merchant.isBusy() || !_loadStarted)) {
-        _states->showLoading();
-    } else if (products.isEmpty() && merchant.errorMessage()) {
-        _states->showFailed(*merchant.errorMessage());
-    } else if (products.isEmpty()) {
-        _states->showEmpty(
-            { .icon = u"inventory_2"_s,
-              .titleKey = u"no_products_yet"_s,
-              .messageKey = canAdd ? u"merchant_products_empty_message"_s : u"add_product_disabled"_s,
-              .actionKey = u"create_product"_s,
-              .onAction = [this] {
-                  if (_canAddProduct())
-                      _openProductForm(std::nullopt);
-              } });
-        if (_states->emptyAction())
-            _states->emptyAction()->setEnabled(canAdd);
-    } else {
-        _states->showContent();
-    }
+    const PageStates::State state = _states->follow(
+        { .hasData = !products.isEmpty(),
+          .busy = merchant.isBusy(),
+          .started = merchant.hasStarted(MerchantProvider::Loaded::products),
+          .error = merchant.loadError(MerchantProvider::Loaded::products),
+          .empty = { .icon = u"inventory_2"_s,
+                     .titleKey = u"no_products_yet"_s,
+                     .messageKey = canAdd ? u"merchant_products_empty_message"_s : u"add_product_disabled"_s,
+                     .actionKey = u"create_product"_s,
+                     .onAction = [this] {
+                         if (_canAddProduct())
+                             _openProductForm(std::nullopt);
+                     } } });
+    if (state == PageStates::State::empty && _states->emptyAction())
+        _states->emptyAction()->setEnabled(canAdd);
 
     QList<MerchantProductRow> rows;
     rows.reserve(products.size());
@@ -250,8 +246,6 @@ void MerchantProductsScreen::firstFrame()
 
 QCoro::Task<> MerchantProductsScreen::_load()
 {
-    _loadStarted = true;
-    markNeedsRebuild();
     // Nothing of the screen is touched after the wait: it may be gone by then.
     co_await read<MerchantProvider>().loadProducts();
 }

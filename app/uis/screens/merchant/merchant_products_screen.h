@@ -72,7 +72,6 @@ private:
     AppCard *_notice = nullptr;
     QLabel *_noticeText = nullptr;
     QPushButton *_add = nullptr;
-    bool _loadStarted = false;
     QHash<QString, QList<Upload>> _uploads;
     QSet<QString> _videoUploads;
     int _nextUploadId = 1;

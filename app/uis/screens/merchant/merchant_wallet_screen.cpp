@@ -191,6 +191,7 @@ void MerchantWalletScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     _states = new PageStates(this);
     _states->setPartNames(u"merchantWallet"_s);
+    _states->setOnRetry([this] { detach(read<MerchantProvider>().loadDashboard()); });
     layout->addWidget(_states);
 
     auto *scroll = new QScrollArea;
@@ -292,11 +293,14 @@ void MerchantWalletScreen::rebuild()
     const QList<PayoutItemModel> &payouts = merchant.payouts();
     const bool nothing = payouts.isEmpty() && wallet.availableBalanceMinor == 0
         && wallet.pendingBalanceMinor == 0 && wallet.onHoldBalanceMinor == 0 && wallet.totalPaidOutMinor == 0;
-    if (merchant.isBusy() && nothing) {
-        _states->showLoading();
+    // The figures stand also when they are all zero.
+    if (_states->follow({ .hasData = !nothing,
+                          .busy = merchant.isBusy(),
+                          .started = merchant.hasStarted(MerchantProvider::Loaded::dashboard),
+                          .error = merchant.loadError(MerchantProvider::Loaded::dashboard),
+                          .standsEmpty = true })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
 
     _title->setText(texts.t(u"wallet"_s));
     _subtitle->setText(texts.t(u"merchant_wallet_subtitle"_s));

@@ -217,11 +217,13 @@ void OrderCompanyShellScreen::build()
 
     _states = new PageStates;
     _states->setPartNames(u"orderCompany"_s);
+    _states->setOnRetry([this] { detach(_loadWorkspace()); });
     _tabs = new QStackedWidget;
 
     _shipmentStates = new PageStates;
     _shipmentStates->setObjectName(u"orderCompanyShipments"_s);
     _shipmentStates->setPartNames(u"orderCompanyShipments"_s);
+    _shipmentStates->setOnRetry([this] { detach(_shipments->refresh()); });
     _shipments = new RecordList;
     _shipments->setObjectName(u"orderCompanyShipmentsList"_s);
     _shipments->setSpacing(AppSpacing::md);
@@ -233,6 +235,7 @@ void OrderCompanyShellScreen::build()
     _driverStates = new PageStates;
     _driverStates->setObjectName(u"orderCompanyDrivers"_s);
     _driverStates->setPartNames(u"orderCompanyDrivers"_s);
+    _driverStates->setOnRetry([this] { detach(_drivers->refresh()); });
     _drivers = new RecordList;
     _drivers->setObjectName(u"orderCompanyDriversList"_s);
     _drivers->setSpacing(AppSpacing::md);
@@ -298,11 +301,16 @@ void OrderCompanyShellScreen::rebuild()
 
     const QList<DriverShipmentModel> &shipments = logistics.companyShipments();
     const QList<MerchantAssignableDriverSummary> &drivers = logistics.companyDrivers();
-    if (logistics.isBusy() && shipments.isEmpty() && drivers.isEmpty()) {
-        _states->showLoading();
+    // The workspace stands once a load answered, also with both lists empty; each tab
+    // then follows its own list.
+    const bool nothing = shipments.isEmpty() && drivers.isEmpty();
+    if (_states->follow({ .hasData = !nothing,
+                          .busy = logistics.isBusy(),
+                          .started = logistics.hasStartedCompany(),
+                          .error = nothing ? logistics.companyShipmentsError() : std::nullopt,
+                          .standsEmpty = true })
+        != PageStates::State::content)
         return;
-    }
-    _states->showContent();
 
     // Shipments without a driver first; the server's order within each group.
     QList<DriverShipmentModel> sorted = shipments;
@@ -310,12 +318,13 @@ void OrderCompanyShellScreen::rebuild()
                      [](const DriverShipmentModel &a, const DriverShipmentModel &b) {
                          return a.driverId.isEmpty() && !b.driverId.isEmpty();
                      });
-    if (sorted.isEmpty()) {
-        _shipmentStates->showEmpty({ .icon = u"local_shipping"_s,
-                                     .titleKey = u"driver_no_shipments"_s,
-                                     .messageKey = u"order_company_no_shipments"_s });
-    } else {
-        _shipmentStates->showContent();
+    if (_shipmentStates->follow({ .hasData = !sorted.isEmpty(),
+                                  .busy = logistics.isBusy(),
+                                  .error = logistics.companyShipmentsError(),
+                                  .empty = { .icon = u"local_shipping"_s,
+                                             .titleKey = u"driver_no_shipments"_s,
+                                             .messageKey = u"order_company_no_shipments"_s } })
+        == PageStates::State::content) {
         QPointer<OrderCompanyShellScreen> self(this);
         const bool assigning = _assigning;
         _shipments->setRecords<CompanyShipmentCard>(
@@ -327,14 +336,15 @@ void OrderCompanyShellScreen::rebuild()
             });
     }
 
-    if (drivers.isEmpty()) {
-        _driverStates->showEmpty({ .icon = u"delivery_dining"_s,
-                                   .titleKey = u"merchant_drivers_empty_title"_s,
-                                   .messageKey = u"order_company_drivers_empty_body"_s,
-                                   .actionKey = u"admin_add_driver"_s,
-                                   .onAction = [this] { detach(_showCreateDriverSheet()); } });
-    } else {
-        _driverStates->showContent();
+    if (_driverStates->follow({ .hasData = !drivers.isEmpty(),
+                                .busy = logistics.isBusy(),
+                                .error = logistics.companyDriversError(),
+                                .empty = { .icon = u"delivery_dining"_s,
+                                           .titleKey = u"merchant_drivers_empty_title"_s,
+                                           .messageKey = u"order_company_drivers_empty_body"_s,
+                                           .actionKey = u"admin_add_driver"_s,
+                                           .onAction = [this] { detach(_showCreateDriverSheet()); } } })
+        == PageStates::State::content) {
         _drivers->setRecords<CompanyDriverCard>(
             drivers,
             [texts](CompanyDriverCard &card, const MerchantAssignableDriverSummary &driver) {
@@ -354,7 +364,7 @@ QCoro::Task<> OrderCompanyShellScreen::_loadWorkspace()
     try {
         co_await read<LogisticsProvider>().loadOrderCompanyWorkspace();
     } catch (const std::exception &) {
-        // Shows nothing: the lists stay as they were and their empty states show.
+        // The holder keeps the failure; the page states show it.
     }
 }
 
@@ -363,7 +373,7 @@ QCoro::Task<> OrderCompanyShellScreen::_reloadShipments()
     try {
         co_await read<LogisticsProvider>().loadOrderCompanyShipments();
     } catch (const std::exception &) {
-        // The list stays; the refresh line ends.
+        // The list stays; the page states tell the failure.
     }
 }
 
@@ -372,7 +382,7 @@ QCoro::Task<> OrderCompanyShellScreen::_reloadDrivers()
     try {
         co_await read<LogisticsProvider>().loadOrderCompanyDrivers();
     } catch (const std::exception &) {
-        // The list stays; the refresh line ends.
+        // The list stays; the page states tell the failure.
     }
 }
 

@@ -1,5 +1,6 @@
 #include "uis/widgets/common/page_states.h"
 
+#include "toolkit/message_bar.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/empty_state.h"
@@ -156,6 +157,33 @@ void PageStates::showUnavailable(const QString &messageKey)
 void PageStates::showContent()
 {
     _show(State::content);
+}
+
+PageStates::State PageStates::follow(const Load &load)
+{
+    // Only a failure that appeared since the last look is told: the first look finds
+    // the holder as an earlier page left it, and a rebuild for another reason must not
+    // repeat the message.
+    // A failure seen while another load still runs is told when that one ends.
+    const bool newFailure = _followed && load.error && load.error != _followedError;
+    _followed = true;
+    if (!newFailure || !load.busy)
+        _followedError = load.error;
+    if (load.hasData) {
+        showContent();
+        // A page out of sight (a tab behind another) keeps quiet.
+        if (newFailure && !load.busy && isVisible())
+            MessageBar::of(this).showMessage(*load.error, { .error = true });
+    } else if (load.busy || !load.started) {
+        showLoading();
+    } else if (load.error) {
+        showFailed(*load.error);
+    } else if (load.standsEmpty) {
+        showContent();
+    } else {
+        showEmpty(load.empty);
+    }
+    return _state;
 }
 
 QWidget *PageStates::currentView() const

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class EmptyState;
 class NetworkErrorWidget;
@@ -17,17 +19,29 @@ class QStackedLayout;
 // state follows the look and the language by itself: texts given by translation key
 // are read again at a change of language, texts given as they stand are kept.
 //
+// A page that shows what a holder loaded follows the load with one call per rebuild:
+//
 //   build():
 //       _states = new PageStates(this);
 //       _states->setPartNames(u"orders"_s);              // "ordersLoading", "ordersError", ...
 //       _states->setContent(_list);
 //       _states->setOnRetry([this] { detach(_load()); });
 //   rebuild():
-//       if (orders.isEmpty() && provider.isBusy())      _states->showLoading();
-//       else if (orders.isEmpty() && provider.error())  _states->showFailed(*provider.error());
-//       else if (orders.isEmpty())
-//           _states->showEmpty({ .icon = u"receipt_long"_s, .titleKey = u"no_orders"_s });
-//       else                                             _states->showContent();
+//       OrdersProvider &provider = watch<OrdersProvider>();
+//       if (_states->follow({ .hasData = !provider.orders().isEmpty(),
+//                             .busy = provider.isBusy(),
+//                             .started = provider.hasStarted(),
+//                             .error = provider.ordersError(),
+//                             .empty = { .icon = u"receipt_long"_s, .titleKey = u"no_orders"_s } })
+//           != PageStates::State::content)
+//           return;
+//
+// Without data it shows loading until the first load has been asked for and while a
+// load runs, then the load's failure with the retry, else the empty state (or the
+// content, for a page that stands empty). With data
+// it shows the content, also when a later load fails: that failure goes to the
+// window's message bar, once for each failed load, when the page is in sight. The holder clears its load
+// error when a load starts (a repeated failure then shows again) and when one succeeds.
 class PageStates : public QWidget
 {
     Q_OBJECT
@@ -44,6 +58,19 @@ public:
         QString message = {};
         QString actionKey = {}; // no key: no action
         std::function<void()> onAction = {};
+    };
+
+    // What a page knows of its load at one rebuild, read from its holder.
+    struct Load
+    {
+        bool hasData = false; // there is something to show
+        bool busy = false; // a load runs
+        bool started = true; // the first load has been asked for
+        std::optional<QString> error = {}; // the last load's failure; none after a success
+        Empty empty = {}; // what the page says when the load brought nothing
+        // The content stands also with nothing loaded (figures of zero, sections that
+        // hide when empty): it shows instead of the empty state.
+        bool standsEmpty = false;
     };
 
     explicit PageStates(QWidget *parent = nullptr);
@@ -68,6 +95,8 @@ public:
     // The section is not part of this version; `messageKey` replaces the usual line.
     void showUnavailable(const QString &messageKey = {});
     void showContent();
+    // Chooses the state from the load (see above) and returns it.
+    State follow(const Load &load);
 
     State state() const { return _state; }
     QWidget *currentView() const;
@@ -107,4 +136,7 @@ private:
     EmptyState *_unavailable = nullptr;
     QPointer<QWidget> _content;
     std::function<void()> _onRetry;
+    // The load as the last follow() saw it: a failure is told once, when it appears.
+    bool _followed = false;
+    std::optional<QString> _followedError;
 };

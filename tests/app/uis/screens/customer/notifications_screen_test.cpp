@@ -16,6 +16,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/count_tile.h"
 #include "uis/widgets/common/empty_state.h"
+#include "uis/widgets/common/network_error_widget.h"
 #include "utils/constants/route_names.h"
 
 #include <QGraphicsOpacityEffect>
@@ -186,9 +187,9 @@ private Q_SLOTS:
         QCOMPARE(f.backend().requestCount(u"GET"_s, listPath), 1);
     }
 
-    // Loading while the first answer is out; a refused load shows the empty state, not an
-    // error, and no message.
-    void failedFirstLoadShowsTheEmptyState()
+    // Loading while the first answer is out; a refused load shows the failure and a retry,
+    // never the empty state, and no message; the retry loads again.
+    void failedFirstLoadShowsTheFailureAndARetry()
     {
         Notifications f;
         f.backend().on(u"GET"_s, listPath, Reply::error(500, u"Down."_s));
@@ -198,19 +199,16 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.shows(u"notificationsLoading"_s); }));
         QVERIFY(!f.shows(u"notificationsMarkAll"_s));
         f.backend().stopHolding(u"GET"_s, listPath);
-        QVERIFY(waitUntil([&] { return f.shows(u"notificationsEmpty"_s); }));
-        auto *empty = testsupport::findChild<EmptyState>(f.screen, u"notificationsEmpty"_s);
-        QCOMPARE(empty->title(), u"No notifications"_s);
-        QCOMPARE(empty->message(), u"You have no notifications right now."_s);
+        QVERIFY(waitUntil([&] { return f.shows(u"notificationsError"_s); }));
+        QVERIFY(!f.shows(u"notificationsEmpty"_s));
         QVERIFY(!MessageBar::of(f.harness.window()).isShowing());
 
-        // F5 on the empty state loads again. The home page underneath asked for the same list
-        // and was held too: its failed answer may still be on its way, and a key press while a
-        // load runs starts none.
+        // The retry loads again. The home page underneath asked for the same list and was
+        // held too: its failed answer may still be on its way.
         QVERIFY(waitUntil([&] { return !f.provider().isLoading(); }));
         f.harness.settle();
         f.serve(QJsonArray { notification(u"n1"_s, false) });
-        QTest::keyClick(empty, Qt::Key_F5);
+        click(testsupport::findChild<NetworkErrorWidget>(f.screen, u"notificationsError"_s)->retryButton());
         QVERIFY(waitUntil([&] { return f.shows(u"notificationsList"_s) && f.card(0); }));
     }
 

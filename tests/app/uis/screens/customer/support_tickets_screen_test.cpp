@@ -193,11 +193,11 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<CountTile>(f.screen, u"supportOpen"_s)->value(), u"0"_s);
     }
 
-    // Nothing loaded (or a failed load): the empty state, whose button opens the sheet.
+    // No tickets: the empty state, whose button opens the sheet.
     void emptyStateOpensTheSheet()
     {
         Tickets f;
-        f.backend().on(u"GET"_s, ticketsPath, Reply::error(500, u"Down."_s));
+        f.backend().on(u"GET"_s, ticketsPath, Reply::json(QJsonArray {}));
         f.open();
         QVERIFY(waitUntil([&] { return f.shows(u"supportEmpty"_s); }));
         auto *empty = testsupport::findChild<EmptyState>(f.screen, u"supportEmpty"_s);

@@ -1,8 +1,11 @@
 // A page's states: every change from one state to another shows exactly that state's
 // part; the failure's retry runs the page's own load and the empty state's action its
 // own; a change of look and language while a state shows reaches its colours and its
-// keyed texts without the page setting anything again.
+// keyed texts without the page setting anything again; a page following its holder's
+// load never shows an empty list for a failed first load, and tells each failure over
+// shown data once in the message bar.
 #include "support/test_registry.h"
+#include "toolkit/message_bar.h"
 #include "support/widget_helpers.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -125,6 +128,24 @@ QString partOf(State state)
     return {};
 }
 
+// One look at a holder, written "data busy unstarted error=Down" (any of them, in any
+// order; "-" for nothing at all).
+PageStates::Load loadOf(const QString &look)
+{
+    PageStates::Load load { .empty = { .titleKey = u"no_orders"_s } };
+    for (const QString &word : look.split(u' ', Qt::SkipEmptyParts)) {
+        if (word == u"data")
+            load.hasData = true;
+        else if (word == u"busy")
+            load.busy = true;
+        else if (word == u"unstarted")
+            load.started = false;
+        else if (word.startsWith(u"error="))
+            load.error = word.mid(6);
+    }
+    return load;
+}
+
 } // namespace
 
 class PageStatesTest : public QObject
@@ -218,6 +239,83 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.states->emptyAction());
         QCOMPARE(page.states->emptyView()->message(),
                  AppLocalizations(u"en"_s).t(u"start_conversation_prompt"_s));
+    }
+
+    // Each row is the holder as the page's rebuilds saw it, one look after another.
+    void followingALoad_data()
+    {
+        QTest::addColumn<QStringList>("looks");
+        QTest::addColumn<State>("shown");
+        QTest::addColumn<QStringList>("told"); // the message bar's texts, in order
+
+        QTest::newRow("before the first load is asked for")
+            << QStringList { u"unstarted"_s } << State::loading << QStringList();
+        QTest::newRow("first load runs") << QStringList { u"busy"_s } << State::loading << QStringList();
+        QTest::newRow("first load fails")
+            << QStringList { u"busy"_s, u"error=Down"_s } << State::failed << QStringList();
+        QTest::newRow("an old failure before the first load is asked for")
+            << QStringList { u"unstarted error=Down"_s } << State::loading << QStringList();
+        QTest::newRow("retry runs") << QStringList { u"busy"_s, u"error=Down"_s, u"busy"_s } << State::loading
+                                    << QStringList();
+        QTest::newRow("retry brings nothing")
+            << QStringList { u"busy"_s, u"error=Down"_s, u"busy"_s, u"-"_s } << State::empty << QStringList();
+        QTest::newRow("empty answer") << QStringList { u"busy"_s, u"-"_s } << State::empty << QStringList();
+        QTest::newRow("data") << QStringList { u"busy"_s, u"data"_s } << State::content << QStringList();
+        QTest::newRow("refresh over data runs")
+            << QStringList { u"data"_s, u"data busy"_s } << State::content << QStringList();
+        QTest::newRow("refresh fails over data")
+            << QStringList { u"data"_s, u"data busy"_s, u"data error=Down"_s } << State::content
+            << QStringList { u"Down"_s };
+        QTest::newRow("a rebuild for another reason does not tell it again")
+            << QStringList { u"data busy"_s, u"data error=Down"_s, u"data error=Down"_s } << State::content
+            << QStringList { u"Down"_s };
+        QTest::newRow("the same failure at the next refresh is told again")
+            << QStringList { u"data busy"_s, u"data error=Down"_s, u"data busy"_s, u"data error=Down"_s }
+            << State::content << QStringList { u"Down"_s, u"Down"_s };
+        QTest::newRow("a failure kept from an earlier page is not told")
+            << QStringList { u"data error=Down"_s } << State::content << QStringList();
+        QTest::newRow("but the next failed refresh is")
+            << QStringList { u"data error=Down"_s, u"data busy"_s, u"data error=Gone"_s } << State::content
+            << QStringList { u"Gone"_s };
+        QTest::newRow("a failure seen while a load still runs is told when it ends")
+            << QStringList { u"data"_s, u"data busy error=Down"_s, u"data error=Down"_s } << State::content
+            << QStringList { u"Down"_s };
+        QTest::newRow("a success clears it")
+            << QStringList { u"data busy"_s, u"data error=Down"_s, u"data busy"_s, u"data"_s }
+            << State::content << QStringList { u"Down"_s };
+        QTest::newRow("a failed first load is not told twice")
+            << QStringList { u"busy"_s, u"error=Down"_s, u"busy"_s, u"data"_s } << State::content
+            << QStringList();
+    }
+
+    void followingALoad()
+    {
+        QFETCH(QStringList, looks);
+        QFETCH(State, shown);
+        QFETCH(QStringList, told);
+        StatesPage page;
+        MessageBar &bar = MessageBar::of(page.states);
+        bar.hideMessage();
+        QStringList messages;
+        for (const QString &look : looks) {
+            const PageStates::Load load = loadOf(look);
+            QCOMPARE(page.states->follow(load), page.states->state());
+            if (bar.isShowing()) {
+                QVERIFY(bar.isError());
+                messages.append(bar.text());
+                bar.hideMessage();
+            }
+        }
+        QCOMPARE(page.states->state(), shown);
+        QCOMPARE(page.shownParts(), QStringList { partOf(shown) });
+        QCOMPARE(messages, told);
+        if (shown == State::failed) {
+            QCOMPARE(page.states->errorView()->message(), u"Down"_s);
+            testsupport::click(page.states->errorView()->retryButton());
+            QCOMPARE(page.loads, 1);
+        }
+        if (shown == State::empty)
+            QCOMPARE(page.states->emptyView()->title(), AppLocalizations(u"en"_s).t(u"no_orders"_s));
     }
 
     // Built Arabic and dark; the look and the language change while the state shows.

@@ -1,0 +1,394 @@
+// Every page a user reaches, read from the route table and from the tabs of each
+// role's shell, follows its load the same way: a first load the server refuses shows
+// the failure and a retry that loads again (never an empty list); a refresh refused over
+// shown records keeps them and says so in the message bar; an answer with nothing in it
+// shows no failure. A page without page states (a form) has nothing to follow.
+//
+// The server here answers every request alike, so no page needs a fixture of its own:
+// "failing" answers 500, "records" answers one record of any kind (its fields and its
+// lists hold one entry of the same record), "nothing" answers an empty list.
+#include "support/test_registry.h"
+#include "support/wait_until.h"
+#include "support/widget_helpers.h"
+#include "support_app/app_harness.h"
+#include "classes/models/catalog/product_detail.h"
+#include "classes/models/merchant/merchant_summary.h"
+#include "classes/models/order/order_model.h"
+#include "toolkit/message_bar.h"
+#include "toolkit/refresh_control.h"
+#include "toolkit/route_table.h"
+#include "uis/routing/app_router.h"
+#include "uis/widgets/common/network_error_widget.h"
+#include "uis/widgets/common/page_states.h"
+#include "utils/constants/route_names.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using testsupport::AppHarness;
+using testsupport::RecordedRequest;
+using testsupport::Reply;
+using testsupport::waitUntil;
+
+namespace {
+
+enum class PageAnswers { failing, records, nothing };
+
+// One record of any kind: the fields pages read most, and each list a record may hold
+// with one entry.
+QJsonObject pageLoadsRecord()
+{
+    QJsonObject record { { u"id"_s, u"r1"_s },
+                         { u"slug"_s, u"r1"_s },
+                         { u"name"_s, u"Record"_s },
+                         { u"title"_s, u"Record"_s },
+                         { u"subject"_s, u"Record"_s },
+                         { u"full_name"_s, u"Record"_s },
+                         { u"store_name"_s, u"Record"_s },
+                         { u"status"_s, u"pending"_s },
+                         { u"merchant_exists"_s, true },
+                         { u"merchant_status"_s, u"approved"_s },
+                         { u"quantity"_s, 1 },
+                         { u"total_orders"_s, 1 } };
+    const QJsonArray one { QJsonObject(record) };
+    for (const QString &list : { u"items"_s, u"messages"_s, u"variants"_s, u"addresses"_s })
+        record.insert(list, one);
+    return record;
+}
+
+Reply pageAnswer(PageAnswers answers)
+{
+    switch (answers) {
+    case PageAnswers::failing:
+        return Reply::error(500, u"The server is resting."_s);
+    case PageAnswers::records: {
+        QJsonObject data = pageLoadsRecord();
+        data.insert(u"results"_s, QJsonArray { pageLoadsRecord() });
+        data.insert(u"count"_s, 1);
+        return Reply::json(QJsonObject { { u"data"_s, data } });
+    }
+    case PageAnswers::nothing:
+        break;
+    }
+    return Reply::json(QJsonObject { { u"data"_s, QJsonObject { { u"results"_s, QJsonArray() } } } });
+}
+
+// A route's argument and the role that opens it; a route missing here fails the test,
+// so a new page is followed from the day it joins the table.
+struct PageRouteUse
+{
+    QString role;
+    QVariant argument = {};
+};
+
+QHash<QString, PageRouteUse> pageRouteUses()
+{
+    using namespace routenames;
+    ProductDetail product;
+    product.id = u"r1"_s;
+    product.slug = u"r1"_s;
+    MerchantSummary store;
+    store.id = u"r1"_s;
+    store.slug = u"r1"_s;
+    const QVariantMap reviews { { u"slug"_s, u"r1"_s }, { u"title"_s, u"Record"_s } };
+    const QVariantMap handoff { { u"orderId"_s, u"r1"_s }, { u"gateway"_s, u"zaincash"_s } };
+    return {
+        { product, { u"customer"_s, u"r1"_s } },
+        { merchantStore, { u"customer"_s, QVariant::fromValue(store) } },
+        { orderDetail, { u"customer"_s, u"r1"_s } },
+        { merchantOrderDetail, { u"merchant"_s, u"r1"_s } },
+        { merchantRegistration, { u"merchant"_s } },
+        { merchantKyc, { u"merchant"_s } },
+        { merchantPayoutSettings, { u"merchant"_s } },
+        { merchantCategories, { u"merchant"_s } },
+        { merchantDrivers, { u"merchant"_s } },
+        { merchantAds, { u"merchant"_s } },
+        { driverApplication, { u"customer"_s } },
+        { cart, { u"customer"_s } },
+        { checkout, { u"customer"_s } },
+        // The shells are followed tab by tab below.
+        { merchant, { QString() } },
+        { driver, { QString() } },
+        { orderCompany, { QString() } },
+        { admin, { QString() } },
+        { customer, { QString() } },
+        { adminAdCampaigns, { QString() } },
+        { adminBroadcastNotifications, { QString() } },
+        { changePassword, { u"customer"_s } },
+        { notifications, { u"customer"_s } },
+        { supportTickets, { u"customer"_s } },
+        { productReviews, { u"customer"_s, reviews } },
+        { paymentHandoff, { u"customer"_s, handoff } },
+        { supportTicketDetail, { u"customer"_s, u"r1"_s } },
+        { chat, { u"customer"_s } },
+        { chatRoom, { u"customer"_s, u"r1"_s } },
+        { editProfile, { u"customer"_s } },
+        { wishlist, { u"customer"_s } },
+        { aiChat, { u"customer"_s } },
+        { allCategories, { u"customer"_s } },
+        { adminCustomerDetail, { u"admin"_s, u"r1"_s } },
+        { adminMerchantDetail, { u"admin"_s, u"r1"_s } },
+        { ordersPlaced, { u"customer"_s, QVariant::fromValue(QList<OrderModel>()) } },
+        { returnRequest, { u"customer"_s, u"r1"_s } },
+        { submitOrderRequest, { u"customer"_s, QVariant::fromValue(product) } },
+        { myOrderRequests, { u"customer"_s } },
+        { merchantOrderRequests, { u"merchant"_s } },
+    };
+}
+
+QStringList pageTableRoutes()
+{
+    RouteTable table;
+    AppRouter::install(table);
+    return table.names();
+}
+
+// The application signed in as `role`, every request answered by `answers` (the
+// harness's own session answers stay).
+struct PageLoadsRun
+{
+    AppHarness harness;
+    PageAnswers answers = PageAnswers::failing;
+
+    explicit PageLoadsRun(const QString &role, PageAnswers first)
+        : answers(first)
+    {
+        harness.backend().on(u"*"_s, u"**"_s,
+                             [this](const RecordedRequest &) { return pageAnswer(answers); });
+        harness.signInAs(AppHarness::user(role, true, u"r1"_s));
+        harness.start();
+    }
+
+    // The page states on screen now, innermost last.
+    QList<PageStates *> shownStates(QWidget *page) const
+    {
+        QList<PageStates *> shown;
+        for (PageStates *states : page->findChildren<PageStates *>())
+            if (states->isVisible())
+                shown.append(states);
+        return shown;
+    }
+
+    // Until nothing on screen loads any more.
+    bool settled(QWidget *page)
+    {
+        const bool done = waitUntil(
+            [&] {
+                for (PageStates *states : shownStates(page))
+                    if (states->state() == PageStates::State::loading)
+                        return false;
+                for (RefreshControl *control : page->findChildren<RefreshControl *>())
+                    if (control->isRefreshing())
+                        return false;
+                return true;
+            },
+            std::chrono::seconds(5));
+        harness.settle();
+        return done;
+    }
+
+    MessageBar &bar() { return MessageBar::of(harness.window()); }
+};
+
+QString describePageStates(const QList<PageStates *> &states)
+{
+    static const QStringList names { u"blank"_s, u"loading"_s,     u"failed"_s,
+                                     u"empty"_s, u"unavailable"_s, u"content"_s };
+    QStringList parts;
+    for (PageStates *each : states)
+        parts.append(each->objectName() + u"="_s + names.value(int(each->state())));
+    return parts.join(u", "_s);
+}
+
+// The refresh the user can ask for on what is shown: F5's action of the innermost
+// scrolling page in sight.
+QAction *shownPageRefresh(QWidget *page)
+{
+    QAction *found = nullptr;
+    for (RefreshControl *control : page->findChildren<RefreshControl *>()) {
+        auto *area = qobject_cast<QWidget *>(control->parent());
+        if (area && area->isVisible() && control->action()->isEnabled())
+            found = control->action();
+    }
+    return found;
+}
+
+} // namespace
+
+class PageLoadsTest : public QObject
+{
+    Q_OBJECT
+
+    // The pages of one row: a route pushed, or each tab of the role's shell.
+    struct Opened
+    {
+        QWidget *page = nullptr;
+        QString name;
+    };
+
+    static QList<int> shellTabs(PageLoadsRun &run)
+    {
+        QList<int> tabs;
+        for (int i = 0; run.harness.rootContent()->findChild<QWidget *>(u"shellDestination%1"_s.arg(i)); ++i)
+            tabs.append(i);
+        return tabs;
+    }
+
+    static Opened open(PageLoadsRun &run, const QString &route, int tab)
+    {
+        if (tab < 0) {
+            const PageRouteUse use = pageRouteUses().value(route);
+            run.harness.navigator().pushNamed(route, use.argument);
+            run.harness.settle();
+            return { run.harness.navigator().currentPage(), route };
+        }
+        QWidget *root = run.harness.rootContent();
+        testsupport::click(testsupport::findChild<QWidget>(root, u"shellDestination%1"_s.arg(tab)));
+        run.harness.settle();
+        return { root, route + u" tab "_s + QString::number(tab) };
+    }
+
+    static void addRows()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("tab");
+        const QHash<QString, PageRouteUse> uses = pageRouteUses();
+        for (const QString &route : pageTableRoutes()) {
+            const PageRouteUse use = uses.value(route);
+            if (!use.role.isEmpty())
+                QTest::addRow("%s", qPrintable(route)) << route << use.role << -1;
+        }
+        // Each role's shell, as the root shows it after signing in, tab by tab.
+        for (const QString &role :
+             { u"customer"_s, u"merchant"_s, u"driver"_s, u"order_company"_s, u"admin"_s }) {
+            // The admin's shell has thirteen sections, the others five at most.
+            const int most = role == u"admin" ? 13 : 5;
+            for (int tab = 0; tab < most; ++tab)
+                QTest::addRow("%s shell %d", qPrintable(role), tab) << u"shell"_s << role << tab;
+        }
+    }
+
+    // The row's page, or none (a shell with fewer tabs, a page without states).
+    static std::optional<Opened> openStated(PageLoadsRun &run, const QString &route, int tab)
+    {
+        if (tab >= 0 && !shellTabs(run).contains(tab))
+            return std::nullopt;
+        const Opened opened = open(run, route, tab);
+        if (!opened.page || run.shownStates(opened.page).isEmpty())
+            return std::nullopt;
+        return opened;
+    }
+
+private Q_SLOTS:
+    // Every route of the table is known here: a new one fails until it says how it opens.
+    void everyRouteIsFollowed()
+    {
+        const QHash<QString, PageRouteUse> uses = pageRouteUses();
+        for (const QString &route : pageTableRoutes())
+            QVERIFY2(uses.contains(route), qPrintable(route + u" has no use in this test"_s));
+    }
+
+    void aFailedFirstLoadShowsTheFailureAndARetry_data() { addRows(); }
+    void aFailedFirstLoadShowsTheFailureAndARetry()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, role);
+        QFETCH(int, tab);
+        PageLoadsRun run(role, PageAnswers::failing);
+        const std::optional<Opened> opened = openStated(run, route, tab);
+        if (!opened)
+            QSKIP("no page states here");
+        QWidget *page = opened->page;
+        QVERIFY2(
+            run.settled(page),
+            qPrintable(opened->name + u": still loading: "_s + describePageStates(run.shownStates(page))));
+
+        // Whatever is in sight says that the load failed: no state claims an empty list.
+        const QList<PageStates *> shown = run.shownStates(page);
+        PageStates *failed = nullptr;
+        for (PageStates *states : shown) {
+            QVERIFY2(states->state() != PageStates::State::empty
+                         && states->state() != PageStates::State::content,
+                     qPrintable(opened->name + u": "_s + describePageStates(shown)));
+            if (states->state() == PageStates::State::failed && !failed)
+                failed = states;
+        }
+        QVERIFY2(failed, qPrintable(opened->name + u": "_s + describePageStates(shown)));
+
+        // The retry loads again: with the server back, the page comes.
+        run.answers = PageAnswers::records;
+        const int asked = int(run.harness.backend().requests().size());
+        testsupport::click(failed->errorView()->retryButton());
+        QVERIFY2(run.harness.backend().waitForRequests(asked + 1),
+                 qPrintable(opened->name + u": the retry asked nothing"_s));
+        QVERIFY2(run.settled(page),
+                 qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
+        QVERIFY2(failed->state() != PageStates::State::failed,
+                 qPrintable(opened->name + u": still failed after the retry"_s));
+    }
+
+    void aFailedRefreshKeepsTheRecordsAndSaysSo_data() { addRows(); }
+    void aFailedRefreshKeepsTheRecordsAndSaysSo()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, role);
+        QFETCH(int, tab);
+        PageLoadsRun run(role, PageAnswers::records);
+        const std::optional<Opened> opened = openStated(run, route, tab);
+        if (!opened)
+            QSKIP("no page states here");
+        QWidget *page = opened->page;
+        QVERIFY2(run.settled(page),
+                 qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
+        for (PageStates *states : run.shownStates(page))
+            QVERIFY2(
+                states->state() == PageStates::State::content,
+                qPrintable(opened->name + u" with records: "_s + describePageStates(run.shownStates(page))));
+        QAction *refresh = shownPageRefresh(page);
+        if (!refresh)
+            QSKIP("nothing to refresh here");
+
+        run.bar().hideMessage();
+        run.answers = PageAnswers::failing;
+        const int asked = int(run.harness.backend().requests().size());
+        refresh->trigger();
+        QVERIFY2(run.harness.backend().waitForRequests(asked + 1),
+                 qPrintable(opened->name + u": F5 asked nothing"_s));
+        QVERIFY2(run.settled(page),
+                 qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
+        for (PageStates *states : run.shownStates(page))
+            QVERIFY2(states->state() == PageStates::State::content,
+                     qPrintable(opened->name + u" after the refused refresh: "_s
+                                + describePageStates(run.shownStates(page))));
+        QVERIFY2(waitUntil([&] { return run.bar().isShowing() && run.bar().isError(); }),
+                 qPrintable(opened->name + u": the refused refresh went unsaid"_s));
+    }
+
+    void anAnswerWithNothingShowsNoFailure_data() { addRows(); }
+    void anAnswerWithNothingShowsNoFailure()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, role);
+        QFETCH(int, tab);
+        PageLoadsRun run(role, PageAnswers::nothing);
+        const std::optional<Opened> opened = openStated(run, route, tab);
+        if (!opened)
+            QSKIP("no page states here");
+        QWidget *page = opened->page;
+        QVERIFY2(run.settled(page),
+                 qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
+        for (PageStates *states : run.shownStates(page))
+            QVERIFY2(states->state() == PageStates::State::empty
+                         || states->state() == PageStates::State::content,
+                     qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
+    }
+};
+
+KESTOVA_TEST(PageLoadsTest)
+#include "page_loads_test.moc"
