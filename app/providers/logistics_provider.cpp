@@ -11,8 +11,6 @@ namespace {
 
 const QSet<QString> queuedStatuses { QStringLiteral("assigned"), QStringLiteral("accepted"),
                                      QStringLiteral("ready_for_pickup") };
-const QSet<QString> finishedStatuses { QStringLiteral("delivered"), QStringLiteral("failed"),
-                                       QStringLiteral("canceled"), QStringLiteral("completed") };
 
 constexpr double centreLatitude = 33.3152;
 constexpr double centreLongitude = 44.3661;
@@ -92,16 +90,14 @@ QList<DriverShipmentModel> LogisticsProvider::assignmentQueue() const
 QList<DriverShipmentModel> LogisticsProvider::openShipments() const
 {
     return shipmentsWhere(_shipments, [](const DriverShipmentModel &shipment) {
-        return !queuedStatuses.contains(shipment.currentStatus)
-            && !finishedStatuses.contains(shipment.currentStatus);
+        return !queuedStatuses.contains(shipment.currentStatus) && !shipment.isFinished();
     });
 }
 
 QList<DriverShipmentModel> LogisticsProvider::completedShipments() const
 {
-    return shipmentsWhere(_shipments, [](const DriverShipmentModel &shipment) {
-        return finishedStatuses.contains(shipment.currentStatus);
-    });
+    return shipmentsWhere(_shipments,
+                          [](const DriverShipmentModel &shipment) { return shipment.isFinished(); });
 }
 
 QCoro::Task<> LogisticsProvider::loadShipments()

@@ -34,6 +34,9 @@ public:
 
     // Server codes to display texts. A code a function does not know shows as the code
     // with its underscores replaced by spaces, unless the function says otherwise.
+    // The status labels (order, payment, delivery, shipment, cash collection, refund,
+    // payout) come from the status vocabulary (classes/enums/status_vocabulary.h): an
+    // unknown code reads "Unknown status", an empty one gives an empty text.
     QString orderStatusLabel(const QString &code) const;
     QString paymentStatusLabel(const QString &code) const;
     // Empty for an empty code; "online_payment" for any unlisted one.

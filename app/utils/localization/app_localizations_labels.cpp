@@ -1,5 +1,6 @@
 // The label functions of AppLocalizations: fixed mappings from server codes to
 // translation keys, read through t().
+#include "classes/enums/status_vocabulary.h"
 #include "classes/models/notification/in_app_notification_model.h"
 #include "utils/localization/app_localizations.h"
 
@@ -40,6 +41,14 @@ QString lookupOrSpaced(const AppLocalizations &l, Table table, const QString &co
     return spaced.replace(u'_', u' ');
 }
 
+// A status code's label; an empty code gives nothing and an unknown one a text that
+// says so, never the code itself.
+QString statusCodeLabel(const AppLocalizations &l, StatusKind kind, const QString &code)
+{
+    const QString key = statusvocabulary::labelKey(kind, code);
+    return key.isEmpty() ? QString() : l.t(key);
+}
+
 // For free-typed inputs: compared trimmed and lower-cased, returned unchanged when
 // unlisted.
 QString lookupOrInput(const AppLocalizations &l, Table table, const QString &input)
@@ -60,24 +69,6 @@ QString textOf(const QJsonValue &value)
     return value.toVariant().toString();
 }
 
-constexpr Entry orderStatuses[] = {
-    { u"placed", u"status_pending" },
-    { u"confirmed", u"status_confirmed" },
-    { u"ready_for_pickup", u"status_ready_for_pickup" },
-    { u"out_for_delivery", u"status_out_for_delivery" },
-    { u"handover_pending", u"status_handover_pending" },
-    { u"delivered", u"status_delivered" },
-    { u"completed", u"status_completed" },
-    { u"canceled", u"status_canceled" },
-};
-
-constexpr Entry paymentStatuses[] = {
-    { u"pending", u"payment_status_pending" },
-    { u"paid", u"payment_status_paid" },
-    { u"failed", u"payment_status_failed" },
-    { u"refunded", u"payment_status_refunded" },
-};
-
 constexpr Entry paymentMethods[] = {
     { u"cash_on_delivery", u"cash_on_delivery" },
     { u"debt", u"debt_payment" },
@@ -90,51 +81,10 @@ constexpr Entry deliveryMethods[] = {
     { u"self_delivery", u"delivery_method_self_delivery" },
 };
 
-constexpr Entry deliveryStatuses[] = {
-    { u"pending", u"delivery_status_pending" },
-    { u"processing", u"delivery_status_processing" },
-    { u"in_transit", u"delivery_status_in_transit" },
-    { u"handover_pending", u"delivery_status_handover_pending" },
-    { u"delivered", u"delivery_status_delivered" },
-};
-
-constexpr Entry shipmentStatuses[] = {
-    { u"pending_assignment", u"status_pending" },
-    { u"assigned", u"status_assigned" },
-    { u"ready_for_pickup", u"status_ready_for_pickup" },
-    { u"accepted", u"status_accepted" },
-    { u"picked_up", u"status_picked_up" },
-    { u"in_transit", u"status_in_transit" },
-    { u"delivered", u"status_delivered" },
-    { u"failed", u"status_failed" },
-    { u"canceled", u"status_canceled" },
-};
-
 constexpr Entry activityActions[] = {
     { u"login", u"activity_login" },
     { u"logout", u"activity_logout" },
     { u"order_placed", u"activity_order_placed" },
-};
-
-constexpr Entry cashCollectionStatuses[] = {
-    { u"pending_handover", u"status_handover_pending" },
-    { u"awaiting_confirmations", u"status_pending" },
-    { u"customer_confirmed", u"status_confirmed" },
-    { u"merchant_confirmed", u"status_confirmed" },
-    { u"completed", u"status_completed" },
-};
-
-constexpr Entry refundStatuses[] = {
-    { u"requested", u"status_requested" },
-    { u"approved", u"status_approved" },
-    { u"rejected", u"status_rejected" },
-    { u"processed", u"status_processed" },
-};
-
-constexpr Entry payoutStatuses[] = {
-    { u"requested", u"status_requested" }, { u"processing", u"status_in_progress" },
-    { u"paid", u"payment_status_paid" },   { u"failed", u"status_failed" },
-    { u"rejected", u"status_rejected" },
 };
 
 constexpr Entry payoutMethods[] = {
@@ -288,12 +238,12 @@ constexpr Entry notificationBodies[] = {
 
 QString AppLocalizations::orderStatusLabel(const QString &code) const
 {
-    return lookupOrSpaced(*this, orderStatuses, code);
+    return statusCodeLabel(*this, StatusKind::order, code);
 }
 
 QString AppLocalizations::paymentStatusLabel(const QString &code) const
 {
-    return lookupOrSpaced(*this, paymentStatuses, code);
+    return statusCodeLabel(*this, StatusKind::payment, code);
 }
 
 QString AppLocalizations::paymentMethodLabel(const QString &code) const
@@ -317,12 +267,12 @@ QString AppLocalizations::deliveryMethodLabel(const QString &code) const
 
 QString AppLocalizations::deliveryStatusLabel(const QString &code) const
 {
-    return lookupOrSpaced(*this, deliveryStatuses, code);
+    return statusCodeLabel(*this, StatusKind::delivery, code);
 }
 
 QString AppLocalizations::shipmentStatusLabel(const QString &code) const
 {
-    return lookupOrSpaced(*this, shipmentStatuses, code);
+    return statusCodeLabel(*this, StatusKind::shipment, code);
 }
 
 QString AppLocalizations::activityActionLabel(const QString &code) const
@@ -332,17 +282,17 @@ QString AppLocalizations::activityActionLabel(const QString &code) const
 
 QString AppLocalizations::cashCollectionStatusLabel(const QString &code) const
 {
-    return lookupOrSpaced(*this, cashCollectionStatuses, code);
+    return statusCodeLabel(*this, StatusKind::cashCollection, code);
 }
 
 QString AppLocalizations::refundStatusLabel(const QString &code) const
 {
-    return lookupOrSpaced(*this, refundStatuses, code);
+    return statusCodeLabel(*this, StatusKind::refund, code);
 }
 
 QString AppLocalizations::payoutStatusLabel(const QString &code) const
 {
-    return lookupOrSpaced(*this, payoutStatuses, code);
+    return statusCodeLabel(*this, StatusKind::payout, code);
 }
 
 QString AppLocalizations::payoutMethodLabel(const QString &code) const

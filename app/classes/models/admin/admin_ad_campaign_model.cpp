@@ -1,5 +1,6 @@
 #include "classes/models/admin/admin_ad_campaign_model.h"
 
+#include "classes/enums/status_vocabulary.h"
 #include "utils/helpers/json_read.h"
 
 AdminAdCampaignModel AdminAdCampaignModel::fromJson(const QJsonObject &json)
@@ -23,10 +24,15 @@ AdminAdCampaignModel AdminAdCampaignModel::fromJson(const QJsonObject &json)
 
 bool AdminAdCampaignModel::isPending() const
 {
-    return approvalStatus == QLatin1String("pending");
+    return reviewstatus::isPending(approvalStatus);
 }
 
 bool AdminAdCampaignModel::isApproved() const
 {
-    return approvalStatus == QLatin1String("approved");
+    return reviewstatus::isApproved(approvalStatus);
+}
+
+bool AdminAdCampaignModel::isRejected() const
+{
+    return reviewstatus::isRejected(approvalStatus);
 }

@@ -27,4 +27,5 @@ struct AdminAdCampaignModel
 
     bool isPending() const;
     bool isApproved() const;
+    bool isRejected() const;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -13,4 +15,6 @@ struct AdminBrandModel
     QString status;
 
     static AdminBrandModel fromJson(const QJsonObject &json);
+
+    bool isActive() const { return accountstatus::isActive(status); }
 };

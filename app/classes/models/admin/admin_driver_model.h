@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
 #include "classes/models/admin/driver_rating_model.h"
 
 #include <QJsonObject>
@@ -24,4 +25,6 @@ struct AdminDriverModel
     QList<admin::DriverRatingModel> recentRatings;
 
     static AdminDriverModel fromJson(const QJsonObject &json);
+
+    bool isBanned() const { return accountstatus::isBanned(status); }
 };

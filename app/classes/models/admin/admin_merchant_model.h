@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -41,4 +43,21 @@ struct AdminMerchantModel
     // The first non-empty store name (Arabic, Kurdish, English), else the slug,
     // whatever the display language.
     QString displayName() const;
+
+    bool isPending() const { return reviewstatus::isPending(status); }
+    bool isApproved() const { return reviewstatus::isApproved(status); }
+    bool isBanned() const { return accountstatus::isBanned(status); }
+    bool isKycApproved() const { return reviewstatus::isApproved(kycReviewStatus); }
+    bool isKycRejected() const { return reviewstatus::isRejected(kycReviewStatus); }
+    // Refused, suspended or banned, or its identity papers were refused.
+    bool isFlagged() const
+    {
+        return reviewstatus::isRejected(status) || accountstatus::isSuspended(status) || isBanned()
+            || isKycRejected();
+    }
+    // The store or its identity papers wait for a review (papers not sent count too).
+    bool isAwaitingReview() const
+    {
+        return isPending() || reviewstatus::isPending(kycReviewStatus) || kycReviewStatus.isEmpty();
+    }
 };

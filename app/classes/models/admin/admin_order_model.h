@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -20,4 +22,8 @@ struct AdminOrderModel
     std::optional<QDateTime> createdAt;
 
     static AdminOrderModel fromJson(const QJsonObject &json);
+
+    bool isCompleted() const { return orderstatus::isCompleted(status); }
+    // Neither completed nor canceled.
+    bool isOpen() const { return orderstatus::isOpen(status); }
 };

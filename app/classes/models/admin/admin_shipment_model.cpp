@@ -44,11 +44,11 @@ bool AdminShipmentModel::isCashOnDelivery() const
 
 bool AdminShipmentModel::needsRecovery() const
 {
-    return currentStatus == QLatin1String("failed");
+    return shipmentstatus::isFailed(currentStatus);
 }
 
 bool AdminShipmentModel::needsCodReconciliation() const
 {
-    return isCashOnDelivery() && currentStatus == QLatin1String("delivered") && codCashCollected
-        && codCollectionStatus != QLatin1String("completed");
+    return isCashOnDelivery() && shipmentstatus::isDelivered(currentStatus) && codCashCollected
+        && !cashcollectionstatus::isCompleted(codCollectionStatus);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -42,6 +44,9 @@ struct AdminShipmentModel
     static AdminShipmentModel fromJson(const QJsonObject &json);
 
     bool isCashOnDelivery() const;
+    // Failed on the way: the administration must hand it on again or close it.
     bool needsRecovery() const;
+    // Not given to a driver or a company yet.
+    bool isAwaitingAssignment() const { return shipmentstatus::isAwaitingAssignment(currentStatus); }
     bool needsCodReconciliation() const;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
 #include "classes/models/chat/chat_message_model.h"
 
 #include <QDateTime>
@@ -27,6 +28,8 @@ struct ChatRoomModel
     QList<ChatMessageModel> messages;
 
     static ChatRoomModel fromJson(const QJsonObject &json);
+
+    bool isArchived() const { return conversationstatus::isArchived(status); }
 
     QString displayTitle() const;
 };

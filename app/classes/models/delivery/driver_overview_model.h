@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
 #include "classes/models/delivery/driver_earning_entry_model.h"
 
 #include <QJsonObject>
@@ -26,4 +27,7 @@ struct DriverOverviewModel
     QList<DriverEarningEntryModel> recentEarnings;
 
     static DriverOverviewModel fromJson(const QJsonObject &json);
+
+    // Online and taking work.
+    bool isAvailable() const { return accountstatus::isAvailable(status); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
 #include "classes/models/delivery/driver_shipment_event_model.h"
 
 #include <QDateTime>
@@ -40,4 +41,6 @@ struct DriverShipmentModel
     QString addressSummary() const;
     QString deliveryNotes() const;
     bool isCashOnDelivery() const;
+    // Delivered, failed, canceled or completed: nothing is left for a driver to do.
+    bool isFinished() const { return shipmentstatus::isFinished(currentStatus); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
 #include "classes/models/merchant/merchant_kyc_summary.h"
 #include "classes/models/merchant/merchant_payout_setting_summary.h"
 #include "classes/models/merchant/merchant_summary.h"
@@ -22,6 +23,9 @@ struct MerchantOnboardingStatus
     std::optional<MerchantPayoutSettingSummary> payoutSetting;
 
     static MerchantOnboardingStatus fromJson(const QJsonObject &json);
+
+    // The store itself was approved (its papers may still be under review).
+    bool isMerchantApproved() const { return merchantStatus && reviewstatus::isApproved(*merchantStatus); }
 
     bool operator==(const MerchantOnboardingStatus &) const = default;
 };

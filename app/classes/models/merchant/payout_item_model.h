@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -15,6 +17,8 @@ struct PayoutItemModel
     std::optional<QDateTime> createdAt;
 
     static PayoutItemModel fromJson(const QJsonObject &json);
+
+    bool isPaid() const { return payoutstatus::isPaid(status); }
 
     bool operator==(const PayoutItemModel &) const = default;
 };

@@ -4,16 +4,16 @@ namespace MerchantOrderRules {
 
 std::optional<QString> nextStatus(const OrderModel &order)
 {
+    using namespace orderstatus;
     const QString &status = order.status;
-    if (status == u"placed")
-        return QStringLiteral("confirmed");
-    if (status == u"confirmed")
-        return QStringLiteral("ready_for_pickup");
-    if (status == u"ready_for_pickup")
-        return QStringLiteral("out_for_delivery");
-    if (status == u"out_for_delivery")
-        return order.paymentMethod == u"cash_on_delivery" ? QStringLiteral("handover_pending")
-                                                          : QStringLiteral("delivered");
+    if (status == placed)
+        return confirmed.toString();
+    if (status == confirmed)
+        return readyForPickup.toString();
+    if (status == readyForPickup)
+        return outForDelivery.toString();
+    if (status == outForDelivery)
+        return (order.paymentMethod == u"cash_on_delivery" ? handoverPending : delivered).toString();
     return std::nullopt;
 }
 
@@ -21,20 +21,19 @@ bool driverFlowLocked(const OrderModel &order)
 {
     if (!order.shipment || order.shipment->driverId.isEmpty())
         return false;
-    const QString &status = order.status;
-    return status == u"ready_for_pickup" || status == u"out_for_delivery" || status == u"handover_pending";
+    return orderstatus::isWithDelivery(order.status);
 }
 
 bool assignmentAllowed(const OrderModel &order)
 {
-    if (order.status == u"completed" || order.status == u"canceled")
+    if (order.isClosed())
         return false;
     return order.deliveryMethod == u"merchant_delivery" || order.deliveryMethod == u"platform_delivery";
 }
 
 bool cashConfirmationDue(const OrderModel &order)
 {
-    return order.paymentMethod == u"cash_on_delivery" && order.status == u"handover_pending"
+    return order.paymentMethod == u"cash_on_delivery" && orderstatus::isAwaitingHandover(order.status)
         && order.cashCollection && order.cashCollection->customerReceivedConfirmedAt.has_value();
 }
 

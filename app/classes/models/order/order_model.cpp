@@ -80,6 +80,6 @@ bool OrderModel::hasActiveRefundForItem(const std::optional<QString> &orderItemI
 
 bool OrderModel::canConfirmReceipt() const
 {
-    return paymentMethod == QLatin1String("cash_on_delivery") && status == QLatin1String("handover_pending")
+    return paymentMethod == QLatin1String("cash_on_delivery") && orderstatus::isAwaitingHandover(status)
         && !(cashCollection && cashCollection->customerReceivedConfirmedAt);
 }

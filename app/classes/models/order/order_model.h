@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
 #include "classes/models/order/cash_collection_model.h"
 #include "classes/models/order/driver_rating_model.h"
 #include "classes/models/order/order_item_model.h"
@@ -68,6 +69,19 @@ struct OrderModel
 
     using Changes = OrderModelChanges;
     OrderModel copyWith(const Changes &changes = {}) const;
+
+    // The goods reached the customer: delivered or completed.
+    bool isDelivered() const { return orderstatus::isDelivered(status); }
+    // Nothing more happens to the order: completed or canceled.
+    bool isClosed() const { return orderstatus::isClosed(status); }
+    bool isCanceled() const { return orderstatus::isCanceled(status); }
+    // Waiting for the store: placed or confirmed.
+    bool isNew() const { return orderstatus::isNew(status); }
+    // Ready for pickup, out for delivery or awaiting the cash handover.
+    bool isWithDelivery() const { return orderstatus::isWithDelivery(status); }
+    bool isPaid() const { return paymentstatus::isPaid(paymentStatus); }
+    // A return may be asked for: delivered, paid and no request still holds.
+    bool canRequestReturn() const { return isDelivered() && isPaid() && !hasActiveRefundRequest(); }
 
     bool hasActiveRefundRequest() const;
     // True at the first active request that covers the whole order or, for a non-empty line

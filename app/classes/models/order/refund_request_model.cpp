@@ -1,5 +1,7 @@
 #include "classes/models/order/refund_request_model.h"
 
+#include "classes/enums/status_vocabulary.h"
+
 #include "utils/helpers/json_read.h"
 
 RefundRequestModel RefundRequestModel::fromJson(const QJsonObject &json)
@@ -21,6 +23,15 @@ RefundRequestModel RefundRequestModel::fromJson(const QJsonObject &json)
 
 bool RefundRequestModel::isActive() const
 {
-    return status == QLatin1StringView("requested") || status == QLatin1StringView("approved")
-        || status == QLatin1StringView("processed");
+    return refundstatus::isActive(status);
+}
+
+bool RefundRequestModel::isAwaitingDecision() const
+{
+    return refundstatus::isAwaitingDecision(status);
+}
+
+bool RefundRequestModel::isApproved() const
+{
+    return refundstatus::isApproved(status);
 }

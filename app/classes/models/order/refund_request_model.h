@@ -25,6 +25,9 @@ struct RefundRequestModel
 
     // Still in play: requested, approved or processed.
     bool isActive() const;
+    // Waiting for the store's decision.
+    bool isAwaitingDecision() const;
+    bool isApproved() const;
 
     bool operator==(const RefundRequestModel &) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/enums/status_vocabulary.h"
 #include "classes/models/support/support_ticket_message_model.h"
 
 #include <QDateTime>
@@ -21,4 +22,8 @@ struct SupportTicketModel
     QList<SupportTicketMessageModel> messages;
 
     static SupportTicketModel fromJson(const QJsonObject &json);
+
+    bool isOpen() const { return conversationstatus::isOpen(status); }
+    // A closed ticket takes no more replies (a resolved one still does).
+    bool isClosed() const { return conversationstatus::isClosed(status); }
 };

@@ -1,5 +1,6 @@
 #include "uis/screens/admin/admin_ad_campaign_sheet.h"
 
+#include "classes/enums/status_vocabulary.h"
 #include "providers/admin_provider.h"
 #include "providers/locale_provider.h"
 #include "toolkit/guarded_action.h"
@@ -64,7 +65,7 @@ void AdminAdCampaignSheet::build()
             return;
         _status = *value;
         // Only an approved campaign runs: leaving "approved" switches it off for good.
-        if (_status != u"approved")
+        if (!reviewstatus::isApproved(_status))
             _active->setChecked(false);
         markNeedsRebuild();
     });
@@ -120,7 +121,7 @@ void AdminAdCampaignSheet::rebuild()
         });
     }
     _statusControl->setValue(_status);
-    const bool approved = _status == u"approved";
+    const bool approved = reviewstatus::isApproved(_status);
     _active->setEnabled(approved);
     _active->setTitle(texts.t(u"campaign_active"_s));
     _active->setSubtitle(approved ? QString() : texts.t(u"campaign_active_requires_approval"_s));
@@ -148,7 +149,7 @@ QCoro::Task<> AdminAdCampaignSheet::_save()
         fee = read.value;
     }
     const auto review = [this, id = _campaign.id, status = _status, notes = _notes->text().trimmed(),
-                         active = _active->isChecked() && _status == u"approved", fee] {
+                         active = _active->isChecked() && reviewstatus::isApproved(_status), fee] {
         return read<AdminProvider>().reviewAdCampaign(id, status, notes, active, fee);
     };
     const bool saved = co_await _saving->run(review);

@@ -1,5 +1,6 @@
 #include "uis/screens/admin/admin_ad_campaigns_screen.h"
 
+#include "classes/enums/status_vocabulary.h"
 #include "providers/admin_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
@@ -89,10 +90,10 @@ public:
     {
         Tone tone = Tone::warning;
         QString icon = u"hourglass_empty"_s;
-        if (status == u"approved") {
+        if (reviewstatus::isApproved(status)) {
             tone = Tone::success;
             icon = u"check_circle"_s;
-        } else if (status == u"rejected") {
+        } else if (reviewstatus::isRejected(status)) {
             tone = Tone::danger;
             icon = u"cancel"_s;
         }
@@ -101,7 +102,7 @@ public:
         ThemedLabel::setTone(_label, tone);
         _card->setFill(tone, 0.12);
         _card->setBorder(tone, 0.4);
-        const bool known = status == u"pending" || status == u"approved" || status == u"rejected";
+        const bool known = reviewstatus::isKnown(status);
         _label->setText((known ? texts.t(status) : status).toUpper());
     }
     QString text() const { return _label->text(); }
@@ -281,11 +282,11 @@ bool AdminAdCampaignsScreen::passes(const AdminAdCampaignModel &campaign, int ta
 {
     switch (tab) {
     case 1:
-        return campaign.approvalStatus == u"pending";
+        return campaign.isPending();
     case 2:
-        return campaign.approvalStatus == u"approved";
+        return campaign.isApproved();
     case 3:
-        return campaign.approvalStatus == u"rejected";
+        return campaign.isRejected();
     default:
         return true;
     }

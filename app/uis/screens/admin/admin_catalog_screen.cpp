@@ -124,8 +124,8 @@ public:
     {
         const AppLocalizations &texts = context.texts;
         set(brand.name, brand.merchantName.isEmpty() ? texts.t(u"admin_platform_wide"_s) : brand.merchantName,
-            texts.adminBrandStatusLabel(brand.status),
-            brand.status == u"active" ? Tone::success : Tone::muted, context);
+            texts.adminBrandStatusLabel(brand.status), brand.isActive() ? Tone::success : Tone::muted,
+            context);
     }
 };
 } // namespace

@@ -533,7 +533,7 @@ void AdminDashboardScreen::rebuild()
     _reviewTitle->setText(texts.t(u"admin_pending_reviews"_s));
     QList<Line> pending;
     for (const AdminMerchantModel &merchant : admin.merchants()) {
-        if (merchant.status != u"pending"_s)
+        if (!merchant.isPending())
             continue;
         pending.append({ merchant.displayName(),
                          merchant.ownerName + u" • "_s + ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber),

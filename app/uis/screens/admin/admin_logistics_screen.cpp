@@ -20,10 +20,10 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/admin/full_height_sheet.h"
-#include "uis/widgets/admin/logistics_status.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/list_tab.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/status_tone.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/merchant/status_edge.h"
@@ -207,7 +207,7 @@ public:
         _id = shipment.id;
         _tracking = shipment.trackingCode;
         _onManage = context.onManage;
-        const Tone tone = logisticsStatusTone(shipment.currentStatus);
+        const Tone tone = statusCodeTone(StatusKind::shipment, shipment.currentStatus);
         _edge->setTone(tone);
         _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
         _code->setToolTip(texts.t(u"copied_to_clipboard"_s));
@@ -243,8 +243,8 @@ public:
         _needsRecovery->setText(texts.t(u"admin_needs_recovery"_s));
         _needsCod->setVisible(cod);
         _needsCod->setText(texts.t(u"admin_needs_cod_review"_s));
-        const bool alert = !shipment.failedReason.isEmpty() || !shipment.exceptionCode.isEmpty()
-            || shipment.currentStatus == u"failed" || cod;
+        const bool alert
+            = !shipment.failedReason.isEmpty() || !shipment.exceptionCode.isEmpty() || recovery || cod;
         _alertCard->setVisible(alert);
         // A cash review alone reads amber; anything about a failure reads red.
         const bool amber
@@ -255,7 +255,7 @@ public:
         _method->setText(texts.paymentMethodLabel(shipment.paymentMethod));
         _method->setBackgroundOpacity(0.08);
         toneChip(_paymentStatus, texts.paymentStatusLabel(shipment.paymentStatus),
-                 logisticsStatusTone(shipment.paymentStatus));
+                 statusCodeTone(StatusKind::payment, shipment.paymentStatus));
         _total->setText(MoneyFormatter::formatIqd(shipment.grandTotalMinor, context.language));
         _created->setVisible(shipment.createdAt.has_value());
         if (shipment.createdAt)
@@ -443,7 +443,7 @@ public:
         for (const admin::DriverRatingModel &each : driver.recentRatings.mid(0, 5))
             _ratingsBody->layout()->addWidget(_ratingRowFor(each, texts));
 
-        const bool banned = driver.status == u"banned";
+        const bool banned = driver.isBanned();
         _edit->setText(texts.t(u"edit"_s));
         _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
         _ban->setText(texts.t(u"ban"_s));
@@ -672,11 +672,11 @@ AdminLogisticsScreen::AdminLogisticsScreen(QWidget *parent)
 int AdminLogisticsScreen::urgency(const AdminShipmentModel &shipment)
 {
     int score = 0;
-    if (shipment.currentStatus == u"failed")
+    if (shipment.needsRecovery())
         score += 3;
     if (shipment.needsCodReconciliation())
         score += 2;
-    if (shipment.currentStatus == u"pending_assignment")
+    if (shipment.isAwaitingAssignment())
         score += 1;
     return score;
 }

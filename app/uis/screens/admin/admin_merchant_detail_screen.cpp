@@ -323,9 +323,9 @@ void AdminMerchantDetailScreen::rebuild()
                                  ? texts.t(u"kyc_not_submitted"_s)
                                  : texts.merchantStatusLabel(merchant.kycReviewStatus));
     ThemedLabel::setTone(label(u"Kyc"_s),
-                         merchant.kycReviewStatus == u"approved"       ? Tone::success
-                             : merchant.kycReviewStatus == u"rejected" ? Tone::danger
-                                                                       : Tone::text);
+                         merchant.isKycApproved()       ? Tone::success
+                             : merchant.isKycRejected() ? Tone::danger
+                                                        : Tone::text);
     _parts.value(u"NotesBox"_s)->setVisible(!merchant.kycReviewNotes.isEmpty());
     label(u"NotesLabel"_s)->setText(texts.t(u"review_notes"_s));
     label(u"Notes"_s)->setText(merchant.kycReviewNotes);
@@ -384,7 +384,7 @@ void AdminMerchantDetailScreen::rebuild()
                   + QString::number(tenths % 10) + u"%"_s);
 
     label(u"ActionsSectionTitle"_s)->setText(texts.t(u"actions"_s));
-    const bool banned = merchant.status == u"banned";
+    const bool banned = merchant.isBanned();
     _ban->setVisible(!banned);
     _unban->setVisible(banned);
     _ban->setText(texts.t(u"ban_merchant"_s));

@@ -187,7 +187,7 @@ public:
         _notes->setText(texts.t(u"review_notes"_s) + u": "_s + merchant.kycReviewNotes);
         _review->setText(texts.t(u"review_kyc"_s));
         _approve->setText(texts.t(u"admin_approve"_s));
-        _approve->setVisible(merchant.status != u"approved");
+        _approve->setVisible(!merchant.isApproved());
         _approve->setEnabled(!context.approving);
         for (QLabel *label : findChildren<QLabel *>())
             ThemedLabel::alignToStart(label, layoutDirection());
@@ -224,12 +224,10 @@ bool AdminMerchantsScreen::passes(const AdminMerchantModel &merchant, const QStr
     if (filter == u"all")
         return true;
     if (filter == u"approved")
-        return merchant.status == u"approved";
+        return merchant.isApproved();
     if (filter == u"flagged")
-        return merchant.status == u"rejected" || merchant.status == u"suspended"
-            || merchant.status == u"banned" || merchant.kycReviewStatus == u"rejected";
-    return merchant.status == u"pending" || merchant.kycReviewStatus == u"pending"
-        || merchant.kycReviewStatus.isEmpty();
+        return merchant.isFlagged();
+    return merchant.isAwaitingReview();
 }
 
 void AdminMerchantsScreen::build()

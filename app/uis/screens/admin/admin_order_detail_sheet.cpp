@@ -323,7 +323,7 @@ void AdminOrderDetailSheet::build()
                                   true));
             names->addWidget(text(row, u"adminOrderSheetRefundStatus"_s,
                                   texts.refundStatusLabel(refund.status), TextRole::bodySmall,
-                                  refund.status == u"approved" ? Tone::success : Tone::muted));
+                                  refund.isApproved() ? Tone::success : Tone::muted));
             line->addLayout(names, 1);
             QLabel *amount = text(row, u"adminOrderSheetRefundAmount"_s, money(refund.refundAmountMinor),
                                   TextRole::bodyLarge, Tone::accent, true);

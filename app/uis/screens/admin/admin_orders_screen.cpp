@@ -14,6 +14,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/status_tone.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/merchant/status_edge.h"
 #include "utils/helpers/date_format.h"
@@ -37,17 +38,6 @@ struct OrderCardContext
     QString language;
     std::function<void(QString)> onOpen;
 };
-
-Tone orderStatusTone(const QString &status)
-{
-    if (status == u"completed")
-        return Tone::success;
-    if (status == u"canceled")
-        return Tone::danger;
-    if (status == u"placed")
-        return Tone::accent;
-    return Tone::warning;
-}
 
 // One order: the store and the total, the number and status, who bought, how it is paid
 // and delivered, when it was placed, and the way to its detail sheet.
@@ -128,7 +118,7 @@ public:
         const AppLocalizations &texts = context.texts;
         _id = order.id;
         _onOpen = context.onOpen;
-        const Tone tone = orderStatusTone(order.status);
+        const Tone tone = statusCodeTone(StatusKind::order, order.status);
         _edge->setTone(tone);
         _merchant->setText(order.merchantName);
         _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
@@ -252,10 +242,9 @@ void AdminOrdersScreen::rebuild()
         return;
     const QList<AdminOrderModel> orders = sorted(admin.orders());
     const auto completed = std::count_if(orders.begin(), orders.end(),
-                                         [](const AdminOrderModel &o) { return o.status == u"completed"; });
-    const auto open = std::count_if(orders.begin(), orders.end(), [](const AdminOrderModel &o) {
-        return o.status != u"completed" && o.status != u"canceled";
-    });
+                                         [](const AdminOrderModel &o) { return o.isCompleted(); });
+    const auto open
+        = std::count_if(orders.begin(), orders.end(), [](const AdminOrderModel &o) { return o.isOpen(); });
     _all->setText(texts.t(u"orders"_s) + u": "_s + QString::number(orders.size()));
     _completed->setText(texts.t(u"status_completed"_s) + u": "_s + QString::number(completed));
     _open->setText(texts.t(u"status_pending"_s) + u": "_s + QString::number(open));

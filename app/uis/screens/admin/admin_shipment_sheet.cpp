@@ -13,10 +13,10 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/admin/admin_sheet_column.h"
-#include "uis/widgets/admin/logistics_status.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/status_tone.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/config/app_config.h"
@@ -215,12 +215,12 @@ void AdminShipmentSheet::build()
     auto *chipRow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->addWidget(chip(sheetName + u"StatusChip"_s, texts.shipmentStatusLabel(s.currentStatus),
-                            logisticsStatusTone(s.currentStatus), chips));
+                            statusCodeTone(StatusKind::shipment, s.currentStatus), chips));
     chipRow->addWidget(
         chip(sheetName + u"MethodChip"_s, texts.paymentMethodLabel(s.paymentMethod), Tone::accent, chips));
     chipRow->addWidget(chip(sheetName + u"PaymentChip"_s, texts.paymentStatusLabel(s.paymentStatus),
-                            logisticsStatusTone(s.paymentStatus), chips));
-    if (s.currentStatus == u"failed")
+                            statusCodeTone(StatusKind::payment, s.paymentStatus), chips));
+    if (s.needsRecovery())
         chipRow->addWidget(
             chip(sheetName + u"RecoveryChip"_s, texts.t(u"admin_needs_recovery"_s), Tone::danger, chips));
     if (s.needsCodReconciliation())
@@ -410,7 +410,7 @@ void AdminShipmentSheet::build()
     };
 
     // Recovery of a failed delivery.
-    if (s.currentStatus == u"failed") {
+    if (s.needsRecovery()) {
         auto *recovery = new QWidget;
         recovery->setObjectName(sheetName + u"Recovery"_s);
         auto *buttons = new QVBoxLayout(recovery);
@@ -455,7 +455,7 @@ void AdminShipmentSheet::build()
         column->addWidget(_section(texts.t(u"admin_cod_reconciliation"_s), cod));
     }
 
-    if (s.currentStatus != u"failed" && !s.needsCodReconciliation()) {
+    if (!s.needsRecovery() && !s.needsCodReconciliation()) {
         QLabel *none = sheetLabel(TextRole::bodyMedium, sheetName + u"NoAction"_s, this, Tone::muted);
         none->setText(texts.t(u"admin_no_reconciliation_required"_s));
         column->addWidget(none);

@@ -40,7 +40,7 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppPalette::current().gold, 2));
+        painter.setPen(QPen(toneColor(Tone::accent), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
     }
@@ -137,9 +137,8 @@ void LanguageSelectionScreen::rebuild()
     const QString locale = watch<LocaleProvider>().locale();
     watch<ThemeProvider>();
     const AppLocalizations l10n = AppLocalizations::of(this);
-    const AppPalette &palette = AppPalette::current();
 
-    authstyle::setIcon(_icon, u"language"_s, palette.gold, 84);
+    authstyle::setIcon(_icon, u"language"_s, toneColor(Tone::accent), 84);
     _title->setText(l10n.t(u"language_selection_title"_s));
     authstyle::setTextTone(_title, Tone::text);
     _body->setText(l10n.t(u"language_selection_body"_s));
@@ -155,7 +154,7 @@ void LanguageSelectionScreen::rebuild()
         authstyle::setTextTone(option.name, selected ? Tone::accent : Tone::text);
         option.check->setVisible(selected);
         if (selected)
-            authstyle::setIcon(option.check, u"check_circle"_s, palette.gold, 24);
+            authstyle::setIcon(option.check, u"check_circle"_s, toneColor(Tone::accent), 24);
     }
 
     _continue->setText(l10n.t(u"continue"_s));
@@ -163,7 +162,8 @@ void LanguageSelectionScreen::rebuild()
         u"QPushButton { background: %1; color: %4; font-size: 16px; font-weight: 600;"
         " padding: 16px 16px; border-radius: 12px; border: none; }"
         " QPushButton:hover { background: %2; } QPushButton:pressed { background: %3; }"_s.arg(
-            palette.gold.name(), palette.lightGold.name(), palette.deepGold.name(), palette.onStatus.name()));
+            toneColor(Tone::accent).name(), toneColor(Tone::accentLight).name(),
+            toneColor(Tone::accentDeep).name(), toneColor(Tone::onStatus).name()));
 }
 
 void LanguageSelectionScreen::_choose(const QString &code)

@@ -37,14 +37,14 @@ struct OnboardingPage
 
 QList<OnboardingPage> onboardingPages(const AppLocalizations &l10n)
 {
-    const AppPalette &palette = AppPalette::current();
     return {
         { u"shield"_s, l10n.t(u"onboarding_secure_payments_title"_s),
-          l10n.t(u"onboarding_secure_payments_body"_s), palette.gold },
+          l10n.t(u"onboarding_secure_payments_body"_s), toneColor(Tone::accent) },
         { u"storefront"_s, l10n.t(u"onboarding_vendor_choice_title"_s),
-          l10n.t(u"onboarding_vendor_choice_body"_s), pickColor(palette.lightGold, palette.deepGold) },
+          l10n.t(u"onboarding_vendor_choice_body"_s),
+          pickColor(toneColor(Tone::accentLight), toneColor(Tone::accentDeep)) },
         { u"local_shipping"_s, l10n.t(u"onboarding_fast_delivery_title"_s),
-          l10n.t(u"onboarding_fast_delivery_body"_s), palette.lightGold },
+          l10n.t(u"onboarding_fast_delivery_body"_s), toneColor(Tone::accentLight) },
     };
 }
 
@@ -160,10 +160,9 @@ void OnboardingCarouselScreen::rebuild()
     watch<LocaleProvider>();
     watch<ThemeProvider>();
     const AppLocalizations l10n = AppLocalizations::of(this);
-    const AppPalette &palette = AppPalette::current();
 
     _skip->setText(l10n.t(u"skip"_s));
-    _skip->setStyleSheet(u"QPushButton { color: %1; }"_s.arg(palette.muted.name()));
+    _skip->setStyleSheet(u"QPushButton { color: %1; }"_s.arg(toneColor(Tone::muted).name()));
 
     const QList<OnboardingPage> pages = onboardingPages(l10n);
     for (int i = 0; i < _pageParts.size(); ++i) {
@@ -179,18 +178,19 @@ void OnboardingCarouselScreen::rebuild()
 
     _indicator->setCurrent(_index);
     const bool last = _index >= lastPage;
-    _next->setIcon(AppIcons::icon(last ? u"check"_s : u"arrow_forward"_s, palette.onStatus));
+    _next->setIcon(AppIcons::icon(last ? u"check"_s : u"arrow_forward"_s, toneColor(Tone::onStatus)));
     // An icon-only button: named by its tooltip for assistive technology.
     _next->setToolTip(l10n.t(u"continue"_s));
     // The forward arrow points along the reading direction.
     if (!last && layoutDirection() == Qt::RightToLeft)
-        _next->setIcon(
-            QIcon(AppIcons::pixmap(u"arrow_forward"_s, palette.onStatus, 24, devicePixelRatioF(), true)));
+        _next->setIcon(QIcon(
+            AppIcons::pixmap(u"arrow_forward"_s, toneColor(Tone::onStatus), 24, devicePixelRatioF(), true)));
     _next->setProperty("lastPage", last);
     _next->setStyleSheet(
         u"QToolButton { background: %1; border: none; border-radius: 28px; }"
         " QToolButton:hover { background: %2; } QToolButton:pressed { background: %3; }"_s.arg(
-            palette.gold.name(), palette.lightGold.name(), palette.deepGold.name()));
+            toneColor(Tone::accent).name(), toneColor(Tone::accentLight).name(),
+            toneColor(Tone::accentDeep).name()));
 }
 
 void OnboardingCarouselScreen::_onNext()

@@ -123,9 +123,8 @@ void ProfileCompletionScreen::rebuild()
     watch<LocaleProvider>();
     watch<ThemeProvider>();
     const AppLocalizations l10n = AppLocalizations::of(this);
-    const AppPalette &palette = AppPalette::current();
 
-    authstyle::setIcon(_icon, u"account_circle"_s, palette.gold, 84);
+    authstyle::setIcon(_icon, u"account_circle"_s, toneColor(Tone::accent), 84);
     _title->setText(l10n.t(u"complete_profile"_s));
     authstyle::setTextTone(_title, Tone::text);
     _description->setText(l10n.t(u"complete_profile_desc"_s));

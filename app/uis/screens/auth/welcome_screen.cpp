@@ -49,10 +49,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppPalette &palette = AppPalette::current();
         QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, palette.selectedTint);
-        gradient.setColorAt(1, palette.background);
+        gradient.setColorAt(0, toneColor(Tone::warmTint));
+        gradient.setColorAt(1, toneColor(Tone::page));
         QPainter(this).fillRect(rect(), gradient);
     }
 };
@@ -74,7 +73,7 @@ public:
 
     void restyle()
     {
-        _shadow->setColor(withOpacity(AppPalette::current().gold, 0.18));
+        _shadow->setColor(withOpacity(toneColor(Tone::accent), 0.18));
         update();
     }
 
@@ -84,7 +83,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(AppPalette::current().gold);
+        painter.setBrush(toneColor(Tone::accent));
         painter.drawRoundedRect(rect(), 28, 28);
     }
 
@@ -109,19 +108,18 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppPalette &palette = AppPalette::current();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
         if (isChecked()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(palette.gold);
+            painter.setBrush(toneColor(Tone::accent));
             painter.drawRoundedRect(box, 3, 3);
             painter.drawPixmap(
                 box.toRect(),
-                AppIcons::pixmap(u"check"_s, palette.background, int(box.width()), devicePixelRatioF()));
+                AppIcons::pixmap(u"check"_s, toneColor(Tone::page), int(box.width()), devicePixelRatioF()));
         } else {
-            painter.setPen(QPen(hasFocus() ? palette.gold : palette.muted, 2));
+            painter.setPen(QPen(hasFocus() ? toneColor(Tone::accent) : toneColor(Tone::muted), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
         }
@@ -163,11 +161,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppPalette &palette = AppPalette::current();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(withOpacity(palette.gold, 0.16), 1));
-        painter.setBrush(palette.selectedTint);
+        painter.setPen(QPen(withOpacity(toneColor(Tone::accent), 0.16), 1));
+        painter.setBrush(toneColor(Tone::warmTint));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
     }
 };
@@ -355,11 +352,10 @@ void WelcomeScreen::rebuild()
     watch<LocaleProvider>();
     watch<ThemeProvider>();
     const AppLocalizations l10n = AppLocalizations::of(this);
-    const AppPalette &palette = AppPalette::current();
 
     _background->update();
     static_cast<GoldTile *>(_tile)->restyle();
-    authstyle::setIcon(_tileIcon, u"shopping_bag"_s, palette.onStatus, 38);
+    authstyle::setIcon(_tileIcon, u"shopping_bag"_s, toneColor(Tone::onStatus), 38);
 
     _title->setText(l10n.t(u"welcome_title"_s));
     authstyle::setTextTone(_title, Tone::text);
@@ -381,14 +377,15 @@ void WelcomeScreen::rebuild()
     _termsText->setText(
         u"<p style=\"line-height: 130%;\"><span style=\"color: %1;\">%2</span>"
         "<span style=\"color: %3; font-weight: bold; text-decoration: underline;\">%4</span></p>"_s.arg(
-            palette.muted.name(), prefix.toHtmlEscaped(), palette.gold.name(), link.toHtmlEscaped()));
+            toneColor(Tone::muted).name(), prefix.toHtmlEscaped(), toneColor(Tone::accent).name(),
+            link.toHtmlEscaped()));
 
     _terms->setAccessibleName(prefix + link);
 
     _loginButton->setLabel(l10n.t(u"continue_phone"_s));
     _loginButton->setLoading(busy);
 
-    const QColor guestColor = busy ? withOpacity(palette.text, 0.38) : palette.gold;
+    const QColor guestColor = busy ? withOpacity(toneColor(Tone::text), 0.38) : toneColor(Tone::accent);
     _guestText->setText(l10n.t(u"browse_as_guest"_s));
     _guest->setAccessibleName(_guestText->text());
     authstyle::setTextTone(_guestText, busy ? Tone::text : Tone::accent, busy ? 0.38 : 1.0);
@@ -396,7 +393,7 @@ void WelcomeScreen::rebuild()
     _guest->setEnabled(!busy);
 
     _note->update();
-    authstyle::setIcon(_noteIcon, u"info_outline"_s, palette.gold, 24);
+    authstyle::setIcon(_noteIcon, u"info_outline"_s, toneColor(Tone::accent), 24);
     _noteText->setText(u"<p style=\"line-height: 145%;\">%1</p>"_s.arg(
         l10n.t(u"operational_access_note"_s).toHtmlEscaped()));
     authstyle::setTextTone(_noteText, Tone::muted);

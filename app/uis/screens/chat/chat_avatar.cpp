@@ -1,5 +1,6 @@
 #include "uis/screens/chat/chat_avatar.h"
 
+#include "classes/enums/status_vocabulary.h"
 #include "toolkit/network_image.h"
 #include "uis/theme/app_tokens.h"
 #include "utils/localization/app_localizations.h"
@@ -55,17 +56,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppPalette &palette = AppPalette::current();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(palette.gold, 0.14));
+        painter.setBrush(withOpacity(toneColor(Tone::accent), 0.14));
         painter.drawRoundedRect(QRectF(rect()), ChatRoomAvatar::radius, ChatRoomAvatar::radius);
         QFont bold = font();
         bold.setBold(true);
         bold.setPixelSize(qMax(12, height() * 2 / 5));
         painter.setFont(bold);
-        painter.setPen(palette.gold);
+        painter.setPen(toneColor(Tone::accent));
         painter.drawText(rect(), Qt::AlignCenter, _initials);
     }
 
@@ -89,9 +89,10 @@ QString chatInitials(const QString &name)
 
 QString chatRoomStatusText(const AppLocalizations &texts, const QString &status)
 {
-    if (status == QLatin1String("open") || status == QLatin1String("closed")
-        || status == QLatin1String("archived"))
+    if (conversationstatus::isOpen(status) || conversationstatus::isClosed(status))
         return texts.t(QStringLiteral("chat_status_") + status);
+    if (conversationstatus::isArchived(status))
+        return texts.t(QStringLiteral("chat_status_archived"));
     QString spaced = status;
     return spaced.replace(u'_', u' ');
 }

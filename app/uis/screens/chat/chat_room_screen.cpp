@@ -126,19 +126,18 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const AppPalette &palette = AppPalette::current();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         // The sharp corner points to the bubble's own edge: the end for own messages.
         const bool atRight = _own != (layoutDirection() == Qt::RightToLeft);
         const QPainterPath path = atRight ? roundedPath(box, 18, 18, 6, 18) : roundedPath(box, 18, 18, 18, 6);
-        painter.setPen(_own ? QPen(Qt::NoPen) : QPen(palette.line, 1));
-        painter.setBrush(_own ? palette.gold : palette.surface);
+        painter.setPen(_own ? QPen(Qt::NoPen) : QPen(toneColor(Tone::line), 1));
+        painter.setBrush(_own ? toneColor(Tone::accent) : toneColor(Tone::surface));
         painter.drawPath(path);
 
-        const QColor ink = _own ? palette.onStatus : palette.text;
-        const QColor faint = _own ? withOpacity(palette.onStatus, 0.85) : palette.muted;
+        const QColor ink = _own ? toneColor(Tone::onStatus) : toneColor(Tone::text);
+        const QColor faint = _own ? withOpacity(toneColor(Tone::onStatus), 0.85) : toneColor(Tone::muted);
         QTextLayout layout(_text, font());
         const QSizeF text = _layText(layout, width() - 2 * padX);
         painter.setPen(ink);
@@ -623,7 +622,7 @@ void ChatRoomScreen::_showRoom(const ChatRoomModel &room, AppRole role)
     _headerSubtitle->setText(chatDisplayText(_subtitleForRoom(room, role), direction));
     _headerProduct->setText(chatDisplayText(room.productTitle, direction));
     _headerProduct->setVisible(!room.productTitle.isEmpty());
-    const bool archived = room.status.compare(u"archived"_s, Qt::CaseInsensitive) == 0;
+    const bool archived = room.isArchived();
     _statusPill->setTone(archived ? Tone::muted : Tone::accent);
     _statusPill->setText(chatRoomStatusText(AppLocalizations::of(this), room.status));
     _statusPill->setVisible(!room.status.isEmpty());

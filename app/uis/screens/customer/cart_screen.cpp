@@ -221,10 +221,9 @@ public:
         // The icons follow the look; drawn again only when it changed.
         if (!_iconsDark || *_iconsDark != context.dark) {
             _iconsDark = context.dark;
-            const AppPalette &palette = AppPalette::current();
-            _minus->setIcon(AppIcons::icon(u"remove_circle_outline"_s, palette.gold));
-            _plus->setIcon(AppIcons::icon(u"add_circle_outline"_s, palette.gold));
-            _remove->setIcon(AppIcons::icon(u"delete_outline"_s, palette.error));
+            _minus->setIcon(AppIcons::icon(u"remove_circle_outline"_s, toneColor(Tone::accent)));
+            _plus->setIcon(AppIcons::icon(u"add_circle_outline"_s, toneColor(Tone::accent)));
+            _remove->setIcon(AppIcons::icon(u"delete_outline"_s, toneColor(Tone::danger)));
         }
         // The icon-only buttons, named for a screen reader.
         const AppLocalizations texts(context.language);

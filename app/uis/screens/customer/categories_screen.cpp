@@ -330,9 +330,9 @@ void CategoriesScreen::rebuild()
     const PagedList<ProductSummary> &products = *_products;
     _count->setText(countText(texts, u"products_count"_s, products.items().size()));
     _filter->setText(texts.t(u"filter"_s));
-    _filter->setIcon(AppIcons::icon(u"tune"_s, AppPalette::current().gold));
+    _filter->setIcon(AppIcons::icon(u"tune"_s, toneColor(Tone::accent)));
     _queryField->setHint(texts.t(u"search_in_category"_s));
-    _clear->setIcon(AppIcons::icon(u"close"_s, AppPalette::current().muted));
+    _clear->setIcon(AppIcons::icon(u"close"_s, toneColor(Tone::muted)));
     _clear->setToolTip(texts.t(u"clear"_s));
     _clear->setVisible(!_query.isEmpty());
     _popular->setText(texts.t(u"popular"_s));

@@ -374,7 +374,6 @@ void CheckoutScreen::rebuild()
     const CartModel &cart = cartProvider.cart();
     const AppLocalizations texts = AppLocalizations::of(this);
     const QString language = texts.locale();
-    const AppPalette &palette = AppPalette::current();
     _appBar->setTitle(texts.t(u"checkout"_s));
 
     // The address shown: the one chosen while it still exists, else the default one.
@@ -406,7 +405,7 @@ void CheckoutScreen::rebuild()
     _changeAddress->setText(texts.t(u"change"_s));
     _noAddressText->setText(texts.t(u"add_delivery_address_prompt"_s));
     _manageAddresses->setText(texts.t(u"manage_addresses"_s));
-    _manageAddresses->setIcon(AppIcons::icon(u"location_on"_s, palette.onAccent));
+    _manageAddresses->setIcon(AppIcons::icon(u"location_on"_s, toneColor(Tone::onAccent)));
 
     _deliveryHeading->setText(texts.t(u"delivery_method"_s));
     // Debt allowed only when this visit's summary allows it for every store.
@@ -418,16 +417,16 @@ void CheckoutScreen::rebuild()
     _segmentsKey = segmentsKey;
     if (remake)
         _delivery->setSegments({ { u"merchant_delivery"_s, texts.t(u"merchant_delivery"_s),
-                                   AppIcons::icon(u"storefront"_s, palette.text) },
+                                   AppIcons::icon(u"storefront"_s, toneColor(Tone::text)) },
                                  { u"platform_delivery"_s, texts.t(u"platform_delivery"_s),
-                                   AppIcons::icon(u"local_shipping"_s, palette.text) } });
+                                   AppIcons::icon(u"local_shipping"_s, toneColor(Tone::text)) } });
     _delivery->setValue(_deliveryMethod);
 
     QList<SegmentedControl::Segment> payments { { u"cash_on_delivery"_s, texts.t(u"cash_on_delivery"_s),
-                                                  AppIcons::icon(u"payments"_s, palette.text) } };
+                                                  AppIcons::icon(u"payments"_s, toneColor(Tone::text)) } };
     if (debtAllowed)
-        payments.append(
-            { u"debt"_s, texts.t(u"debt_payment"_s), AppIcons::icon(u"calendar_today"_s, palette.text) });
+        payments.append({ u"debt"_s, texts.t(u"debt_payment"_s),
+                          AppIcons::icon(u"calendar_today"_s, toneColor(Tone::text)) });
     _paymentHeading->setText(texts.t(u"payment_method"_s));
     if (remake)
         _payment->setSegments(payments);

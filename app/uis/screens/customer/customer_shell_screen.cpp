@@ -53,7 +53,7 @@ QToolButton *customerActionButton(const QString &name, const QString &icon, cons
 {
     auto *button = new QToolButton;
     button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon, AppPalette::current().gold));
+    button->setIcon(AppIcons::icon(icon, toneColor(Tone::accent)));
     button->setIconSize(QSize(24, 24));
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
@@ -98,10 +98,10 @@ void CustomerShellScreen::rebuild()
         _switcherLook = switcherLook;
         QList<ShellDestination> destinations;
         for (int i = 0; i < count; ++i) {
-            const AppPalette &palette = AppPalette::current();
-            destinations.append({ texts.t(QString::fromUtf16(kTabs[i].labelKey)),
-                                  AppIcons::icon(QString::fromUtf16(kTabs[i].icon), palette.muted),
-                                  AppIcons::icon(QString::fromUtf16(kTabs[i].selectedIcon), palette.gold) });
+            destinations.append(
+                { texts.t(QString::fromUtf16(kTabs[i].labelKey)),
+                  AppIcons::icon(QString::fromUtf16(kTabs[i].icon), toneColor(Tone::muted)),
+                  AppIcons::icon(QString::fromUtf16(kTabs[i].selectedIcon), toneColor(Tone::accent)) });
         }
         _scaffold->setDestinations(destinations);
     }
@@ -134,7 +134,7 @@ void CustomerShellScreen::rebuild()
         }
         const qint64 items = cart.itemCount();
         _cart->setText(texts.t(u"cart"_s) + u' ' + (items > 0 ? u"(%1)"_s.arg(items) : QString()));
-        _cart->setIcon(AppIcons::icon(u"shopping_cart"_s, AppPalette::current().onAccent));
+        _cart->setIcon(AppIcons::icon(u"shopping_cart"_s, toneColor(Tone::onAccent)));
         _cart->setAccessibleName(_cart->text().trimmed());
         _scaffold->setFloatingActionButton(_cart);
     }
@@ -192,7 +192,7 @@ void CustomerShellScreen::_placeActions(bool guest, bool showWorkspace)
         auto *login = new QPushButton(texts.t(u"login_now"_s));
         login->setObjectName(u"customerShellLogin"_s);
         login->setProperty("buttonStyle", u"text"_s);
-        login->setIcon(AppIcons::icon(u"login"_s, AppPalette::current().gold));
+        login->setIcon(AppIcons::icon(u"login"_s, toneColor(Tone::accent)));
         login->setCursor(Qt::PointingHandCursor);
         connect(login, &QPushButton::clicked, this, [this] { read<AuthProvider>().exitGuestMode(); });
         actions.append(login);

@@ -343,16 +343,15 @@ void MerchantStoreScreen::rebuild()
     const ChatProvider &chat = watch<ChatProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
     const QString language = texts.locale();
-    const AppPalette &palette = AppPalette::current();
 
     const std::optional<UserProfile> &user = auth.user();
     const bool signedInCustomer = user && user->role == AppRole::customer;
     const bool customerSide = auth.isGuest() || signedInCustomer;
 
     if (auto *back = findChild<QToolButton *>(u"storeBack"_s)) {
-        back->setIcon(AppIcons::icon(u"arrow_back"_s, palette.onStatus));
+        back->setIcon(AppIcons::icon(u"arrow_back"_s, toneColor(Tone::onStatus)));
         back->setStyleSheet(u"QToolButton { background: %1; border: none; border-radius: 20px; }"_s.arg(
-            withOpacity(palette.shadow, 0.38).name(QColor::HexArgb)));
+            withOpacity(toneColor(Tone::shadow), 0.38).name(QColor::HexArgb)));
         back->setToolTip(texts.t(u"back"_s));
         back->setAccessibleName(texts.t(u"back"_s));
         back->setLayoutDirection(layoutDirection());
@@ -383,11 +382,12 @@ void MerchantStoreScreen::rebuild()
     _chatButton->setText(texts.t(u"chat_with_seller"_s));
     const bool opening = chat.isOpeningRoom();
     _chatSpinner->setVisible(opening);
-    _chatSpinner->setColor(palette.onAccent);
-    _chatButton->setIcon(opening ? QIcon() : AppIcons::icon(u"chat_bubble_outline"_s, palette.onAccent));
+    _chatSpinner->setColor(toneColor(Tone::onAccent));
+    _chatButton->setIcon(opening ? QIcon()
+                                 : AppIcons::icon(u"chat_bubble_outline"_s, toneColor(Tone::onAccent)));
     _callButton->setVisible(canCall);
     _callButton->setText(texts.t(u"contact_store"_s));
-    _callButton->setIcon(AppIcons::icon(u"phone"_s, palette.gold));
+    _callButton->setIcon(AppIcons::icon(u"phone"_s, toneColor(Tone::accent)));
 
     _productsHeading->setText(texts.t(u"products"_s));
     const PagedList<ProductSummary> &products = *_products;

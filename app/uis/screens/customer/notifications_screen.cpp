@@ -207,9 +207,9 @@ public:
             _card->setBorder(Tone::line);
         }
 
-        const AppPalette &palette = AppPalette::current();
-        _swipe->setBackground(withOpacity(palette.gold, 0.16), AppIcons::icon(u"done"_s, palette.gold));
-        _swipe->setLabel(texts.t(u"notifications_mark_read"_s), palette.gold);
+        _swipe->setBackground(withOpacity(toneColor(Tone::accent), 0.16),
+                              AppIcons::icon(u"done"_s, toneColor(Tone::accent)));
+        _swipe->setLabel(texts.t(u"notifications_mark_read"_s), toneColor(Tone::accent));
 
         const qreal target = unread ? 1.0 : readOpacity;
         if (!sameRecord || !isVisible()) {

@@ -49,11 +49,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool isDelivered(const QString &status)
-{
-    return status == u"delivered" || status == u"completed";
-}
-
 QString snapshotText(const QJsonObject &snapshot, const char *key)
 {
     const QJsonValue value = snapshot.value(QLatin1String(key));
@@ -467,19 +462,18 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
     _timeline->setEvents(order.statusEvents, order.status);
 
     // 11. Actions.
-    const bool delivered = isDelivered(order.status);
-    const bool returnable = delivered && order.paymentStatus == u"paid" && !order.hasActiveRefundRequest();
-    const bool ratable = order.shipment && !order.shipment->driverId.isEmpty() && delivered;
+    const bool returnable = order.canRequestReturn();
+    const bool ratable = order.shipment && !order.shipment->driverId.isEmpty() && order.isDelivered();
     _confirm->setVisible(order.canConfirmReceipt());
     _confirm->setLabel(texts.t(u"delivered_and_paid"_s));
     _returnOrder->setVisible(returnable);
     _returnOrder->setText(texts.t(u"submit_return_request"_s));
-    _returnOrder->setIcon(AppIcons::icon(u"assignment_return"_s, AppPalette::current().gold));
+    _returnOrder->setIcon(AppIcons::icon(u"assignment_return"_s, toneColor(Tone::accent)));
     _rate->setVisible(ratable);
     _rate->setText(texts.t(order.driverRating ? u"update_driver_rating"_s : u"rate_driver"_s));
-    _rate->setIcon(AppIcons::icon(u"star"_s, AppPalette::current().gold));
+    _rate->setIcon(AppIcons::icon(u"star"_s, toneColor(Tone::accent)));
     _support->setText(texts.t(u"get_support"_s));
-    _support->setIcon(AppIcons::icon(u"support_agent"_s, AppPalette::current().gold));
+    _support->setIcon(AppIcons::icon(u"support_agent"_s, toneColor(Tone::accent)));
 }
 
 void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &language)
@@ -489,7 +483,7 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
         delete item->widget();
         delete item;
     }
-    const bool delivered = isDelivered(order.status);
+    const bool delivered = order.isDelivered();
     QWidget *parent = _lines->parentWidget();
     for (int i = 0; i < order.items.size(); ++i) {
         const OrderItemModel &item = order.items.at(i);
@@ -544,7 +538,7 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
                 review->setProperty("buttonStyle", u"outlined"_s);
                 review->setCursor(Qt::PointingHandCursor);
                 review->setText(texts.t(item.reviewId.isEmpty() ? u"review"_s : u"edit_review"_s));
-                review->setIcon(AppIcons::icon(u"rate_review"_s, AppPalette::current().gold));
+                review->setIcon(AppIcons::icon(u"rate_review"_s, toneColor(Tone::accent)));
                 connect(review, &QPushButton::clicked, this, [this, item] { detach(_openReview(item)); });
                 actions->addWidget(review);
             }
@@ -554,7 +548,7 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
                 ret->setProperty("buttonStyle", u"outlined"_s);
                 ret->setCursor(Qt::PointingHandCursor);
                 ret->setText(texts.t(u"return_request"_s));
-                ret->setIcon(AppIcons::icon(u"assignment_return"_s, AppPalette::current().gold));
+                ret->setIcon(AppIcons::icon(u"assignment_return"_s, toneColor(Tone::accent)));
                 connect(ret, &QPushButton::clicked, this, [this] { detach(_openReturn(true)); });
                 actions->addWidget(ret);
             }

@@ -38,11 +38,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool isFinished(const QString &status)
-{
-    return status == u"delivered" || status == u"completed";
-}
-
 // The address line: the snapshot's city and district that are not blank, as they stand.
 QString placeLine(const OrderModel &order)
 {
@@ -226,7 +221,7 @@ public:
                           + texts.paymentMethodLabel(order.paymentMethod).toUpper());
         _status->setStatus(order.status);
 
-        const bool paid = order.paymentStatus == u"paid";
+        const bool paid = order.isPaid();
         _payment->setLook(paid ? Tone::success : Tone::warning, paid ? Tone::successTint : Tone::warningTint);
         _payment->setText(texts.paymentStatusLabel(order.paymentStatus).toUpper());
         _delivery->setText(texts.deliveryMethodLabel(order.deliveryMethod));
@@ -337,9 +332,9 @@ void OrdersScreen::rebuild()
     int active = 0;
     int completed = 0;
     for (const OrderModel &order : orders) {
-        if (isFinished(order.status))
+        if (order.isDelivered())
             ++completed;
-        else if (order.status != u"canceled")
+        else if (!order.isCanceled())
             ++active;
     }
     _title->setText(texts.t(u"orders"_s));

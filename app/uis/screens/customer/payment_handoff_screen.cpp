@@ -1,5 +1,6 @@
 #include "uis/screens/customer/payment_handoff_screen.h"
 
+#include "classes/enums/status_vocabulary.h"
 #include "providers/locale_provider.h"
 #include "providers/payments_provider.h"
 #include "providers/theme_provider.h"
@@ -54,11 +55,6 @@ QWidget *centredPage(const QString &name, QVBoxLayout **column)
     (*column)->setSpacing(AppSpacing::lg);
     (*column)->addStretch(1);
     return page;
-}
-
-bool isSuccess(const QString &status)
-{
-    return status == u"success"_s || status == u"paid"_s;
 }
 
 } // namespace
@@ -249,20 +245,20 @@ void PaymentHandoffScreen::rebuild()
     _backToOrder->setText(texts.t(u"back_to_order"_s));
 
     const bool retrying = _initiating || payments.isBusy();
-    if (isSuccess(status)) {
+    if (paymentstatus::isSucceeded(status)) {
         _secureBar->hide();
         _failedBar->hide();
         _views->setCurrentWidget(_success);
         return;
     }
-    if (status == u"failed"_s) {
+    if (paymentstatus::isFailed(status)) {
         _secureBar->hide();
         _failedBar->show();
         _views->setCurrentWidget(_failed);
         _tryAgain->setLoading(retrying);
         return;
     }
-    if (status != u"pending"_s) {
+    if (!paymentstatus::isPending(status)) {
         // The title follows the view: the payment ended, it did not fail.
         _failedBar->setTitle(texts.t(u"payment_ended_title"_s));
         _secureBar->hide();
@@ -310,7 +306,7 @@ QCoro::Task<> PaymentHandoffScreen::_initiate()
     if (!result || !web) {
         _initiating = false;
         // A retry from an ended payment keeps its view: the failure shows in the bar.
-        if (payments.status() != u"pending"_s && payments.errorMessage())
+        if (!paymentstatus::isPending(payments.status()) && payments.errorMessage())
             showMessage(*payments.errorMessage(), { .error = true });
         markNeedsRebuild();
         co_return;

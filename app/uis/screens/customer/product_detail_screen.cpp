@@ -560,7 +560,6 @@ void ProductDetailScreen::rebuild()
     watch<CartProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
     const QString language = texts.locale();
-    const AppPalette &palette = AppPalette::current();
 
     // Every load that brings no product leaves an error: without one, none has ended yet.
     if (_states->follow({ .hasData = _product.has_value(),
@@ -594,8 +593,8 @@ void ProductDetailScreen::rebuild()
     const bool saved = wishlist.contains(product.slug);
 
     _heart->show();
-    _heart->setIcon(
-        AppIcons::icon(saved ? u"favorite"_s : u"favorite_border"_s, saved ? palette.error : palette.text));
+    _heart->setIcon(AppIcons::icon(saved ? u"favorite"_s : u"favorite_border"_s,
+                                   saved ? toneColor(Tone::danger) : toneColor(Tone::text)));
     _heart->setToolTip(texts.t(saved ? u"saved_to_wishlist"_s : u"save_for_later"_s));
 
     // Pictures.
@@ -696,7 +695,7 @@ void ProductDetailScreen::rebuild()
     _description->setText(product.localizedDescription(language));
     _video->setVisible(!product.promoVideo.isEmpty());
     _video->setText(texts.t(u"watch_product_video"_s));
-    _video->setIcon(AppIcons::icon(u"play_circle_outline"_s, palette.gold));
+    _video->setIcon(AppIcons::icon(u"play_circle_outline"_s, toneColor(Tone::accent)));
 
     _variantsSection->setVisible(!product.variants.isEmpty());
     _variantsHeading->setText(texts.t(u"variants"_s));
@@ -715,14 +714,15 @@ void ProductDetailScreen::rebuild()
     const bool opening = chat.isOpeningRoom();
     _chatButton->setEnabled(!opening);
     _chatSpinner->setVisible(opening);
-    _chatSpinner->setColor(palette.gold);
-    _chatButton->setIcon(opening ? QIcon() : AppIcons::icon(u"chat_bubble_outline"_s, palette.gold));
+    _chatSpinner->setColor(toneColor(Tone::accent));
+    _chatButton->setIcon(opening ? QIcon()
+                                 : AppIcons::icon(u"chat_bubble_outline"_s, toneColor(Tone::accent)));
 
     _restricted->setVisible(!canShop);
     _restrictedText->setText(texts.t(u"shopping_restricted_to_customers"_s));
     _shopping->setVisible(canShop);
     _save->setText(texts.t(saved ? u"saved_to_wishlist"_s : u"save_for_later"_s));
-    _save->setIcon(AppIcons::icon(saved ? u"favorite"_s : u"favorite_border"_s, palette.gold));
+    _save->setIcon(AppIcons::icon(saved ? u"favorite"_s : u"favorite_border"_s, toneColor(Tone::accent)));
     const bool byRequest = product.requiresOrderRequest();
     _quote->setVisible(byRequest);
     _quote->setLabel(texts.t(u"request_quote"_s));
@@ -733,8 +733,8 @@ void ProductDetailScreen::rebuild()
                                 ? texts.t(u"meters_value"_s).replace(u"@count"_s, QString::number(_quantity))
                                 : QString::number(_quantity));
     _minus->setEnabled(_quantity > 1);
-    _minus->setIcon(AppIcons::icon(u"remove_circle"_s, palette.gold));
-    _plus->setIcon(AppIcons::icon(u"add_circle"_s, palette.gold));
+    _minus->setIcon(AppIcons::icon(u"remove_circle"_s, toneColor(Tone::accent)));
+    _plus->setIcon(AppIcons::icon(u"add_circle"_s, toneColor(Tone::accent)));
     _minus->setToolTip(texts.t(u"decrease_quantity"_s));
     _plus->setToolTip(texts.t(u"increase_quantity"_s));
     _addToCartButton->setLabel(texts.t(available ? u"add_to_cart"_s : u"out_of_stock"_s));

@@ -260,7 +260,7 @@ void ProductReviewsScreen::rebuild()
     const bool editing = _input.initialRating.has_value();
     if (_write) {
         _write->setText(texts.t(editing ? u"edit_review"_s : u"review"_s));
-        _write->setIcon(AppIcons::icon(u"rate_review"_s, AppPalette::current().gold));
+        _write->setIcon(AppIcons::icon(u"rate_review"_s, toneColor(Tone::accent)));
     }
 
     const QList<ReviewModel> reviews = provider.reviewsFor(_input.slug);

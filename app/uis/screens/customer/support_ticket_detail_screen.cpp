@@ -347,12 +347,12 @@ void SupportTicketDetailScreen::rebuild()
     _showTicket(ticket);
 
     // A resolved ticket can still be answered; a closed one cannot.
-    const bool canReply = ticket.status != QLatin1String("closed");
+    const bool canReply = !ticket.isClosed();
     _composer->setVisible(canReply);
     const bool busy = provider.isBusy() || _sending->isRunning();
     _attachmentTile->setFile(_attachment.value_or(QString()));
     _attach->setIcon(
-        AppIcons::icon(u"attach_file"_s, busy ? AppPalette::current().muted : AppPalette::current().gold));
+        AppIcons::icon(u"attach_file"_s, busy ? toneColor(Tone::muted) : toneColor(Tone::accent)));
     _attach->setToolTip(texts.t(u"attach_image"_s));
     _attach->setAccessibleName(texts.t(u"attach_image"_s));
     _attach->setEnabled(!busy && !_picking);

@@ -262,7 +262,7 @@ void SupportTicketsScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     _appBar->setTitle(texts.t(u"support_tickets"_s));
     _newTicket->setText(texts.t(u"new_ticket"_s));
-    _newTicket->setIcon(AppIcons::icon(u"add"_s, AppPalette::current().onAccent));
+    _newTicket->setIcon(AppIcons::icon(u"add"_s, toneColor(Tone::onAccent)));
     _placeNewTicketButton();
 
     const QList<SupportTicketModel> &tickets = provider.tickets();
@@ -289,10 +289,8 @@ void SupportTicketsScreen::rebuild()
     _headerTitle->setText(texts.t(u"support_tickets"_s));
     _headerSubtitle->setText(texts.t(u"support_tickets_subtitle"_s));
     _open->setLabel(texts.t(u"open"_s));
-    _open->setValue(
-        QString::number(std::count_if(tickets.cbegin(), tickets.cend(), [](const SupportTicketModel &t) {
-            return t.status == QLatin1String("open");
-        })));
+    _open->setValue(QString::number(std::count_if(tickets.cbegin(), tickets.cend(),
+                                                  [](const SupportTicketModel &t) { return t.isOpen(); })));
     _linked->setLabel(texts.t(u"linked_orders"_s));
     _linked->setValue(
         QString::number(std::count_if(tickets.cbegin(), tickets.cend(), [](const SupportTicketModel &t) {
@@ -445,7 +443,7 @@ void SupportTicketSheet::rebuild()
     const bool busy = provider.isBusy() || _saving->isRunning();
     _attach->setText(_imagePath ? uploadfile::fileNameOf(*_imagePath) : texts.t(u"attach_image"_s));
     _attach->setIcon(
-        AppIcons::icon(u"attach_file"_s, busy ? AppPalette::current().muted : AppPalette::current().gold));
+        AppIcons::icon(u"attach_file"_s, busy ? toneColor(Tone::muted) : toneColor(Tone::accent)));
     _attach->setEnabled(!busy && !_picking);
     _submitButton->setLabel(texts.t(u"submit_ticket"_s));
     _submitButton->setLoading(busy);

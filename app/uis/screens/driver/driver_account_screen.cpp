@@ -98,7 +98,7 @@ void DriverAccountScreen::rebuild()
         return; // the profile page shows nothing then
 
     const DriverOverviewModel &overview = logistics.overview();
-    const bool available = overview.status == u"available";
+    const bool available = overview.isAvailable();
     _name->setText(user->fullName.isEmpty() ? ThemedLabel::isolatedLtr(user->phoneNumber) : user->fullName);
     _phone->setText(ThemedLabel::isolatedLtr(user->phoneNumber));
     _status->setText(texts.t(available ? u"available_for_dispatch"_s : u"offline"_s));

@@ -241,7 +241,7 @@ void DriverDashboardScreen::rebuild()
                       .standsEmpty = true });
 
     const DriverOverviewModel &overview = logistics.overview();
-    const bool online = overview.status == u"available";
+    const bool online = overview.isAvailable();
     _title->setText(texts.t(u"driver_console"_s));
     _availability->setText(texts.t(online ? u"online"_s : u"offline"_s));
     _switch->setChecked(online);
@@ -271,7 +271,7 @@ void DriverDashboardScreen::rebuild()
         row.code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
         const QString address = shipment.addressSummary();
         row.address->setText(address.isEmpty() ? texts.t(u"address_not_pinned_yet"_s) : address);
-        row.status->setText(drivershipments::statusLabel(texts, shipment.currentStatus));
+        row.status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
     }
     _queueEmpty->setVisible(queue.isEmpty());
     _queueEmpty->setText(texts.t(u"no_urgent_pickups"_s));

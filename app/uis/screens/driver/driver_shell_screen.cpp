@@ -87,17 +87,17 @@ void DriverShellScreen::rebuild()
     watch<ThemeProvider>();
     watch<LocaleProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
-    const AppPalette &palette = AppPalette::current();
 
     QList<ShellDestination> destinations;
     for (const Tab &tab : tabs)
-        destinations.append({ texts.t(QString::fromUtf16(tab.labelKey)),
-                              AppIcons::icon(QString::fromUtf16(tab.icon), palette.muted),
-                              AppIcons::icon(QString::fromUtf16(tab.selectedIcon), palette.gold) });
+        destinations.append(
+            { texts.t(QString::fromUtf16(tab.labelKey)),
+              AppIcons::icon(QString::fromUtf16(tab.icon), toneColor(Tone::muted)),
+              AppIcons::icon(QString::fromUtf16(tab.selectedIcon), toneColor(Tone::accent)) });
     _frame->setDestinations(destinations);
     _frame->setSelectedIndex(_selectedIndex);
     _frame->setTitle(destinations.at(_selectedIndex).label);
     _notifications->setToolTip(texts.t(u"notifications"_s));
     _notifications->setAccessibleName(texts.t(u"notifications"_s));
-    _notifications->setIcon(AppIcons::icon(u"notifications_none"_s, palette.text));
+    _notifications->setIcon(AppIcons::icon(u"notifications_none"_s, toneColor(Tone::text)));
 }

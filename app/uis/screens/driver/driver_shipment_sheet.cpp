@@ -339,7 +339,7 @@ void DriverShipmentSheet::rebuild()
     _back->setToolTip(texts.t(u"back"_s));
     _back->setAccessibleName(texts.t(u"back"_s));
     _code->setText(ThemedLabel::isolatedLtr(s.trackingCode));
-    _badge->setText(drivershipments::statusLabel(texts, s.currentStatus));
+    _badge->setText(texts.shipmentStatusLabel(s.currentStatus));
     _order->setText(u"#"_s + drivershipments::shortIdentifier(s.orderId));
     _fee->setText(MoneyFormatter::formatIqd(s.driverFeeMinor));
 
@@ -348,7 +348,7 @@ void DriverShipmentSheet::rebuild()
         detail.label->setText(texts.t(detail.key) + u": "_s);
         QString value;
         if (detail.key == u"status")
-            value = drivershipments::statusLabel(texts, s.currentStatus);
+            value = texts.shipmentStatusLabel(s.currentStatus);
         else if (detail.key == u"customer_address")
             value = s.addressSummary().isEmpty() ? texts.t(u"address_not_available"_s) : s.addressSummary();
         else if (detail.key == u"phone_number")
@@ -379,7 +379,7 @@ void DriverShipmentSheet::rebuild()
     _timelineTitle->setText(texts.t(u"timeline"_s));
     for (int i = 0; i < _timelineLines.size() && i < s.events.size(); ++i) {
         const DriverShipmentEventModel &event = s.events.at(i);
-        QString line = drivershipments::statusLabel(texts, event.status) + u" • "_s
+        QString line = texts.shipmentStatusLabel(event.status) + u" • "_s
             + DateFormat::format(event.createdAt, DateFormat::Pattern::monthDayTime);
         if (!event.note.isEmpty())
             line += u" • "_s + event.note;

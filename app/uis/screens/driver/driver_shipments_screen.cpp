@@ -13,6 +13,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
+#include "uis/widgets/common/status_tone.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/driver/driver_shipment_texts.h"
@@ -169,10 +170,10 @@ public:
     {
         _onTap = onTap;
         _card->setOnTap(std::move(onTap));
-        const Tone tone = drivershipments::statusTone(shipment.currentStatus);
+        const Tone tone = statusCodeTone(StatusKind::shipment, shipment.currentStatus);
         _strip->setTone(tone);
         _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
-        _status->setText(drivershipments::statusLabel(texts, shipment.currentStatus));
+        _status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
         _status->setTone(tone);
         _order->setText(u"#"_s + drivershipments::shortIdentifier(shipment.orderId));
         const QString address = shipment.addressSummary();

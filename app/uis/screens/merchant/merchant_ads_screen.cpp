@@ -201,7 +201,7 @@ protected:
         _body->setLabel(texts.t(u"ad_body"_s));
         _cta->setLabel(texts.t(u"cta_label"_s));
         _image->setText(_picked ? DocumentTile::localName(*_picked) : texts.t(u"upload_ad_banner"_s));
-        _image->setIcon(AppIcons::icon(u"add_photo_alternate"_s, AppPalette::current().gold));
+        _image->setIcon(AppIcons::icon(u"add_photo_alternate"_s, toneColor(Tone::accent)));
         _save->setLabel(texts.t(u"launch_ad_campaign"_s));
         _save->setLoading(_saving->isRunning());
     }
@@ -301,7 +301,7 @@ void MerchantAdsScreen::build()
     tint.fill = Tone::warmTint;
     column->addWidget(new AppCard(prices, tint, host));
 
-    _empty = new EmptyState({}, {}, AppIcons::icon(u"campaign"_s, AppPalette::current().gold), nullptr, host);
+    _empty = new EmptyState({}, {}, AppIcons::icon(u"campaign"_s, toneColor(Tone::accent)), nullptr, host);
     _empty->setObjectName(u"merchantAdsEmpty"_s);
     _empty->setTitleKey(u"merchant_ads_empty_title"_s);
     _empty->setMessageKey(u"merchant_ads_empty_body"_s);
@@ -342,7 +342,7 @@ void MerchantAdsScreen::rebuild()
     // were made in.
     for (QLabel *label : { _weeklyLabel, _weeklyPrice, _monthlyLabel, _monthlyPrice })
         ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
-    _empty->setIcon(AppIcons::icon(u"campaign"_s, AppPalette::current().gold));
+    _empty->setIcon(AppIcons::icon(u"campaign"_s, toneColor(Tone::accent)));
     _empty->setVisible(campaigns.isEmpty());
     // An empty list is not refreshed by F5; a listed one is.
     _page->refreshAction()->setEnabled(!campaigns.isEmpty());

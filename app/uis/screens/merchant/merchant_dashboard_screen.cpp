@@ -334,12 +334,11 @@ void MerchantDashboardScreen::rebuild()
     int delivering = 0;
     int finished = 0;
     for (const OrderModel &order : merchant.orders()) {
-        const QString &code = order.status;
-        if (code == u"placed" || code == u"confirmed")
+        if (order.isNew())
             ++waiting;
-        else if (code == u"ready_for_pickup" || code == u"out_for_delivery" || code == u"handover_pending")
+        else if (order.isWithDelivery())
             ++delivering;
-        else if (code == u"delivered" || code == u"completed")
+        else if (order.isDelivered())
             ++finished;
     }
     _waiting->setLabel(texts.t(u"status_pending"_s));

@@ -1,5 +1,6 @@
 #include "uis/screens/merchant/merchant_driver_applications_tab.h"
 
+#include "classes/enums/status_vocabulary.h"
 #include "providers/locale_provider.h"
 #include "providers/merchant_provider.h"
 #include "providers/theme_provider.h"
@@ -40,9 +41,9 @@ Pill *statusChip(const QString &name, const QString &text, const QString &status
     chip->setObjectName(name);
     const Tone tone = MerchantDriverApplicationsTab::statusTone(status);
     chip->setTone(tone);
-    if (status == u"approved")
+    if (reviewstatus::isApproved(status))
         chip->setBackgroundTone(Tone::successTint);
-    else if (status != u"rejected")
+    else if (!reviewstatus::isRejected(status))
         chip->setBackgroundTone(Tone::warningTint);
     return chip;
 }
@@ -155,9 +156,9 @@ MerchantDriverApplicationsTab::MerchantDriverApplicationsTab(QWidget *parent)
 
 Tone MerchantDriverApplicationsTab::statusTone(const QString &status)
 {
-    if (status == u"approved")
+    if (reviewstatus::isApproved(status))
         return Tone::success;
-    if (status == u"rejected")
+    if (reviewstatus::isRejected(status))
         return Tone::danger;
     return Tone::warning;
 }

@@ -469,7 +469,7 @@ void MerchantOrderDetailScreen::rebuild()
 
     _appBar->setTitle(texts.t(u"merchant_order"_s));
     _printButton->setToolTip(texts.t(u"print_invoice"_s));
-    _printButton->setIcon(AppIcons::icon(u"print"_s, AppPalette::current().text));
+    _printButton->setIcon(AppIcons::icon(u"print"_s, toneColor(Tone::text)));
 
     const std::optional<OrderModel> order = merchant.orderById(_orderId);
     _printButton->setVisible(order.has_value());

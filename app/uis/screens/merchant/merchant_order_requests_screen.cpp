@@ -1,5 +1,6 @@
 #include "uis/screens/merchant/merchant_order_requests_screen.h"
 
+#include "classes/enums/status_vocabulary.h"
 #include "providers/merchant_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/app_bar.h"
@@ -149,7 +150,7 @@ private:
     {
         QPointer self(this);
         const QString text = _text->text().trimmed();
-        if (status == u"responded" && text.isEmpty()) {
+        if (quoterequeststatus::isResponded(status) && text.isEmpty()) {
             _text->setError(u"اكتب تفاصيل الرد قبل الإرسال."_s);
             showMessage(u"اكتب تفاصيل الرد قبل الإرسال."_s, { .error = true });
             co_return;

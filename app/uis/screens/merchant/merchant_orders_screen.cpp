@@ -14,6 +14,7 @@
 #include "uis/widgets/common/notes_sheet.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/status_tone.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/merchant/merchant_refund_card.h"
 #include "uis/widgets/merchant/status_edge.h"
@@ -42,17 +43,6 @@ const std::array<const char16_t *, 8> filterValues {
     u"all",       u"placed",   u"confirmed", u"ready_for_pickup", u"out_for_delivery", u"handover_pending",
     u"delivered", u"completed"
 };
-
-Tone edgeTone(const QString &status)
-{
-    if (status == u"completed")
-        return Tone::success;
-    if (status == u"canceled" || status == u"rejected")
-        return Tone::danger;
-    if (status == u"pending" || status == u"placed")
-        return Tone::accent;
-    return Tone::warning;
-}
 
 // What an order card shows beyond the order itself, and what its buttons do.
 struct MerchantOrderCardContext
@@ -177,7 +167,7 @@ public:
         const AppLocalizations &texts = context.texts;
         _card->setOnTap(context.onOpen);
         _onCash = context.onCash;
-        _edge->setTone(edgeTone(order.status));
+        _edge->setTone(statusCodeTone(StatusKind::order, order.status));
         _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
         _status->setStatus(order.status);
         _total->setText(MoneyFormatter::format(order.grandTotalMinor, order.currency, context.language));

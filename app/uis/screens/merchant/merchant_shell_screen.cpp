@@ -87,16 +87,16 @@ void MerchantShellScreen::rebuild()
     const QString language = watch<LocaleProvider>().locale();
     const bool dark = watch<ThemeProvider>().isDark();
     const AppLocalizations texts = AppLocalizations::of(this);
-    const AppPalette &palette = AppPalette::current();
 
     if (language != _builtLanguage || int(dark) != _builtDark) {
         _builtLanguage = language;
         _builtDark = int(dark);
         QList<ShellDestination> destinations;
         for (const MerchantTab &tab : merchantTabs) {
-            destinations.append({ texts.t(QString::fromUtf16(tab.labelKey)),
-                                  AppIcons::icon(QString::fromUtf16(tab.icon), palette.muted),
-                                  AppIcons::icon(QString::fromUtf16(tab.selectedIcon), palette.gold) });
+            destinations.append(
+                { texts.t(QString::fromUtf16(tab.labelKey)),
+                  AppIcons::icon(QString::fromUtf16(tab.icon), toneColor(Tone::muted)),
+                  AppIcons::icon(QString::fromUtf16(tab.selectedIcon), toneColor(Tone::accent)) });
         }
         _scaffold->setDestinations(destinations);
         _scaffold->setSelectedIndex(_selected);
@@ -115,10 +115,10 @@ void MerchantShellScreen::rebuild()
         button->setToolTip(texts.t(QString::fromUtf16(key)));
         button->setAccessibleName(button->toolTip());
     }
-    _browse->setIcon(AppIcons::icon(u"storefront"_s, palette.text));
-    _notifications->setIcon(AppIcons::icon(u"notifications_none"_s, palette.text));
-    _password->setIcon(AppIcons::icon(u"lock_outline"_s, palette.text));
-    _logoutButton->setIcon(AppIcons::icon(u"logout"_s, palette.error));
+    _browse->setIcon(AppIcons::icon(u"storefront"_s, toneColor(Tone::text)));
+    _notifications->setIcon(AppIcons::icon(u"notifications_none"_s, toneColor(Tone::text)));
+    _password->setIcon(AppIcons::icon(u"lock_outline"_s, toneColor(Tone::text)));
+    _logoutButton->setIcon(AppIcons::icon(u"logout"_s, toneColor(Tone::danger)));
 }
 
 void MerchantShellScreen::select(int index)

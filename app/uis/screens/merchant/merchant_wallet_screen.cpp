@@ -79,7 +79,7 @@ AppCard *heroStat(const QString &name, QLabel **value, QLabel **caption, QWidget
 // One payout of the history.
 AppCard *payoutRow(const PayoutItemModel &payout, const AppLocalizations &texts, const QString &language)
 {
-    const bool paid = payout.status == u"paid";
+    const bool paid = payout.isPaid();
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -321,7 +321,7 @@ void MerchantWalletScreen::rebuild()
 
     const std::optional<MerchantOnboardingStatus> &status = merchant.onboardingStatus();
     const bool configured = status && status->payoutConfigured;
-    const bool approved = status && status->merchantStatus == u"approved";
+    const bool approved = status && status->isMerchantApproved();
     _settingsCard->setVisible(!configured || !approved);
     _settingsTitle->setText(texts.t(u"payout_settings"_s));
     _settingsText->setText(configured
@@ -371,7 +371,7 @@ QCoro::Task<> MerchantWalletScreen::_requestPayout()
         navigator().pushNamed(routenames::merchantPayoutSettings);
         co_return;
     }
-    if (status->merchantStatus != u"approved") {
+    if (!status->isMerchantApproved()) {
         showMessage(texts.merchantStatusLabel(u"pending"_s));
         co_return;
     }

@@ -1,5 +1,6 @@
 #include "uis/screens/order_company/assign_driver_sheet.h"
 
+#include "classes/enums/status_vocabulary.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/modal_overlay.h"
@@ -40,7 +41,7 @@ bool AssignDriverSheet::isAssignable(const QString &status)
 {
     // A suspended or banned driver may not work; the server would refuse, or worse,
     // hand a shipment to someone who cannot see it.
-    return status != u"suspended" && status != u"banned";
+    return !accountstatus::isSuspended(status) && !accountstatus::isBanned(status);
 }
 
 void AssignDriverSheet::build()

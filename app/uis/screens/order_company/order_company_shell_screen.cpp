@@ -37,11 +37,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isShipmentFinished(const QString &status)
-{
-    return status == u"delivered" || status == u"failed" || status == u"canceled" || status == u"completed";
-}
-
 Pill *companyChip(const QString &name, QWidget *parent)
 {
     auto *made = new Pill({}, parent);
@@ -126,7 +121,7 @@ public:
         _assign->setText(texts.t(hasDriver ? u"reassign_driver"_s : u"assign_driver"_s));
         _assign->setIcon(AppIcons::icon(u"person_add"_s, toneColor(Tone::accent)));
         // A finished shipment takes no driver any more.
-        _assign->setVisible(!isShipmentFinished(shipment.currentStatus));
+        _assign->setVisible(!shipment.isFinished());
         _assign->setEnabled(!assigning);
     }
 
@@ -275,7 +270,6 @@ void OrderCompanyShellScreen::rebuild()
     watch<LocaleProvider>();
     LogisticsProvider &logistics = watch<LogisticsProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
-    const AppPalette &palette = AppPalette::current();
 
     // The switcher is made again only for another language or look, not for every
     // change of the lists.
@@ -283,12 +277,12 @@ void OrderCompanyShellScreen::rebuild()
     if (look != _look) {
         _look = look;
         _frame->setDestinations(
-            { { texts.t(u"admin_shipments"_s), AppIcons::icon(u"local_shipping"_s, palette.muted),
-                AppIcons::icon(u"local_shipping"_s, palette.gold) },
-              { texts.t(u"admin_drivers"_s), AppIcons::icon(u"people"_s, palette.muted),
-                AppIcons::icon(u"people"_s, palette.gold) },
-              { texts.t(u"profile"_s), AppIcons::icon(u"person_outline"_s, palette.muted),
-                AppIcons::icon(u"person"_s, palette.gold) } });
+            { { texts.t(u"admin_shipments"_s), AppIcons::icon(u"local_shipping"_s, toneColor(Tone::muted)),
+                AppIcons::icon(u"local_shipping"_s, toneColor(Tone::accent)) },
+              { texts.t(u"admin_drivers"_s), AppIcons::icon(u"people"_s, toneColor(Tone::muted)),
+                AppIcons::icon(u"people"_s, toneColor(Tone::accent)) },
+              { texts.t(u"profile"_s), AppIcons::icon(u"person_outline"_s, toneColor(Tone::muted)),
+                AppIcons::icon(u"person"_s, toneColor(Tone::accent)) } });
         _addDriver->setText(texts.t(u"admin_add_driver"_s));
         _addDriver->setIcon(AppIcons::icon(u"person_add"_s, ButtonInk::of(_addDriver)));
     }
@@ -389,7 +383,7 @@ QCoro::Task<> OrderCompanyShellScreen::_reloadDrivers()
 QCoro::Task<> OrderCompanyShellScreen::_showAssignDriverSheet(DriverShipmentModel shipment)
 {
     QPointer self(this);
-    if (_assigning || isShipmentFinished(shipment.currentStatus))
+    if (_assigning || shipment.isFinished())
         co_return;
     // One assignment at a time, from the tap until the server answered.
     _assigning = true;

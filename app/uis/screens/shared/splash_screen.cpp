@@ -29,7 +29,7 @@ public:
         setObjectName(QStringLiteral("splashLogo"));
         setFixedSize(120, 120);
         auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(withOpacity(AppPalette::current().shadow, 0.1));
+        shadow->setColor(withOpacity(toneColor(Tone::shadow), 0.1));
         shadow->setOffset(0, 4);
         shadow->setBlurRadius(10);
         setGraphicsEffect(shadow);
@@ -44,7 +44,7 @@ protected:
         QPainterPath tile;
         tile.addRoundedRect(QRectF(rect()), 28, 28);
         // White in both looks, as the logo's own background.
-        painter.fillPath(tile, AppPalette::current().onStatus);
+        painter.fillPath(tile, toneColor(Tone::onStatus));
         painter.setClipPath(tile);
         if (_logo.isNull())
             return;
@@ -94,7 +94,7 @@ void SplashScreen::build()
     column->addSpacing(32);
 
     auto *spinner = new ProgressSpinner(36, this);
-    spinner->setColor(AppPalette::current().onStatus);
+    spinner->setColor(toneColor(Tone::onStatus));
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     column->addStretch(1);
 }
@@ -103,7 +103,7 @@ void SplashScreen::rebuild()
 {
     // Built again whenever the theme changes while the splash shows.
     watch<ThemeProvider>();
-    _gradientEnd = AppPalette::current().accentStrong;
+    _gradientEnd = toneColor(Tone::accentStrong);
 
     const AppLocalizations texts = AppLocalizations::of(this);
     QFont nameFont = AppTheme::textStyle(TextRole::headlineMedium).font;
@@ -125,14 +125,13 @@ void SplashScreen::paintEvent(QPaintEvent *)
     // The gradient runs from the top-left to the bottom-right corner whatever the
     // reading direction.
     QLinearGradient gradient(QPointF(0, 0), QPointF(width(), height()));
-    const AppPalette &palette = AppPalette::current();
-    gradient.setColorAt(0, palette.gold);
-    gradient.setColorAt(1, _gradientEnd.isValid() ? _gradientEnd : palette.lightGold);
+    gradient.setColorAt(0, toneColor(Tone::accent));
+    gradient.setColorAt(1, _gradientEnd.isValid() ? _gradientEnd : toneColor(Tone::accentLight));
     painter.fillRect(rect(), gradient);
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(palette.onStatus, 0.10));
+    painter.setBrush(withOpacity(toneColor(Tone::onStatus), 0.10));
     painter.drawEllipse(QRectF(width() - 180 + 30, -40, 180, 180));
-    painter.setBrush(withOpacity(palette.lightGold, 0.18));
+    painter.setBrush(withOpacity(toneColor(Tone::accentLight), 0.18));
     painter.drawEllipse(QRectF(-20, height() - 220 + 60, 220, 220));
 }

@@ -23,21 +23,12 @@ QString coordinateText(double value)
 
 } // namespace
 
-QString statusLabel(const AppLocalizations &texts, const QString &status)
-{
-    static const QStringList known { u"assigned"_s,   u"ready_for_pickup"_s, u"accepted"_s, u"picked_up"_s,
-                                     u"in_transit"_s, u"delivered"_s,        u"failed"_s };
-    if (known.contains(status))
-        return texts.t(u"status_"_s + status);
-    return texts.shipmentStatusLabel(status);
-}
-
 bool wasAccepted(const DriverShipmentModel &shipment)
 {
-    if (shipment.currentStatus == u"accepted")
+    if (shipmentstatus::isAccepted(shipment.currentStatus))
         return true;
     for (const DriverShipmentEventModel &event : shipment.events) {
-        if (event.status == u"accepted")
+        if (shipmentstatus::isAccepted(event.status))
             return true;
     }
     return false;
@@ -45,17 +36,18 @@ bool wasAccepted(const DriverShipmentModel &shipment)
 
 QStringList availableActions(const DriverShipmentModel &shipment)
 {
+    using namespace shipmentstatus;
     const QString &status = shipment.currentStatus;
-    if (status == u"assigned")
+    if (status == assigned)
         return { u"accept"_s };
-    if (status == u"ready_for_pickup")
+    if (status == readyForPickup)
         return wasAccepted(shipment) ? QStringList { u"picked_up"_s }
                                      : QStringList { u"accept"_s, u"picked_up"_s };
-    if (status == u"accepted")
+    if (status == accepted)
         return { u"picked_up"_s };
-    if (status == u"picked_up")
+    if (status == pickedUp)
         return { u"in_transit"_s, u"delivered"_s, u"failed"_s };
-    if (status == u"in_transit")
+    if (status == inTransit)
         return { u"delivered"_s, u"failed"_s };
     return {};
 }
@@ -102,17 +94,6 @@ QString failureReasonLabel(const AppLocalizations &texts, const QString &code)
 QString shortIdentifier(const QString &id)
 {
     return id.trimmed().left(8).toUpper();
-}
-
-Tone statusTone(const QString &status)
-{
-    if (status == u"delivered")
-        return Tone::success;
-    if (status == u"failed")
-        return Tone::danger;
-    if (status == u"assigned" || status == u"accepted")
-        return Tone::accent;
-    return Tone::warning;
 }
 
 std::optional<QUrl> mapSearchUrl(double latitude, double longitude)

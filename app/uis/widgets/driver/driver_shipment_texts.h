@@ -1,7 +1,6 @@
 #pragma once
 
 #include "classes/models/delivery/driver_shipment_model.h"
-#include "toolkit/design_tokens.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,13 +12,10 @@ class AppLocalizations;
 // What the driver's pages say about a shipment and which steps they offer for it: the
 // dashboard's queue, the shipment cards and the shipment sheet read the same rules.
 //
-// Statuses: "assigned", "accepted" and "ready_for_pickup" wait in the queue; "picked_up"
-// and "in_transit" are under way; "delivered", "failed", "canceled" and "completed" are
-// finished. Driver steps: "accept", "picked_up", "in_transit", "delivered", "failed".
+// The statuses' labels and tones are the shipment kind's of the status vocabulary
+// (AppLocalizations::shipmentStatusLabel, statusCodeTone). Driver steps: "accept",
+// "picked_up", "in_transit", "delivered", "failed".
 namespace drivershipments {
-
-// "status_" + the code for the seven statuses a driver meets; any other code as it is.
-QString statusLabel(const AppLocalizations &texts, const QString &status);
 
 // The steps the driver may take now, in the order offered:
 //   assigned -> accept; accepted -> picked_up;
@@ -40,10 +36,6 @@ QString failureReasonLabel(const AppLocalizations &texts, const QString &code);
 
 // The id trimmed, cut to its first 8 characters, in capitals.
 QString shortIdentifier(const QString &id);
-
-// The colour of a status on the cards: green delivered, red failed, gold assigned and
-// accepted, amber for everything else.
-Tone statusTone(const QString &status);
 
 // A web map search at the position ("query" = "<latitude>,<longitude>", each in its
 // shortest decimal form with at least one decimal: 44 gives "44.0"). None unless both

@@ -116,7 +116,7 @@ void MerchantRefundCard::setRefund(const RefundRequestModel &refund, const Conte
 
     _view->setVisible(bool(context.onViewOrder));
     _view->setText(texts.t(u"view_order"_s));
-    const bool waiting = refund.status == u"requested";
+    const bool waiting = refund.isAwaitingDecision();
     _reject->setVisible(waiting);
     _approve->setVisible(waiting);
     _reject->setText(texts.t(u"reject_return"_s));

@@ -1,6 +1,7 @@
 #include "uis/widgets/order/order_status_chip.h"
 
 #include "uis/theme/app_theme.h"
+#include "uis/widgets/common/status_tone.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QEvent>
@@ -57,13 +58,7 @@ OrderStatusChip::OrderStatusChip(const QString &status, QWidget *parent)
 
 Tone OrderStatusChip::toneFor(const QString &status)
 {
-    if (status == u"completed" || status == u"delivered")
-        return Tone::success;
-    if (status == u"handover_pending" || status == u"out_for_delivery")
-        return Tone::warning;
-    if (status == u"canceled")
-        return Tone::danger;
-    return Tone::accent;
+    return statusCodeTone(StatusKind::order, status);
 }
 
 RefundStatusChip::RefundStatusChip(const QString &status, QWidget *parent)
@@ -73,9 +68,5 @@ RefundStatusChip::RefundStatusChip(const QString &status, QWidget *parent)
 
 Tone RefundStatusChip::toneFor(const QString &status)
 {
-    if (status == u"approved" || status == u"processed")
-        return Tone::success;
-    if (status == u"rejected")
-        return Tone::danger;
-    return Tone::warning;
+    return statusCodeTone(StatusKind::refund, status);
 }

@@ -33,9 +33,9 @@ private:
     QString _status;
 };
 
-// An order's status: green for "completed" and "delivered", amber for
-// "handover_pending" and "out_for_delivery", red for "canceled", gold for every other
-// code (also an empty one).
+// An order's status in its label and tone from the status vocabulary (green when
+// delivered or completed, amber on the way to the customer, red when canceled, gold
+// while the store acts and for an unknown or empty code).
 //
 //   auto *chip = new OrderStatusChip(order.status, row);
 //   ...rebuild(): chip->setStatus(order.status);
@@ -46,12 +46,11 @@ class OrderStatusChip : public StatusChip
 public:
     explicit OrderStatusChip(const QString &status = {}, QWidget *parent = nullptr);
 
-    // The colour of an order status code (compared exactly).
     static Tone toneFor(const QString &status);
 };
 
-// A refund (return) request's status: green for "approved" and "processed", red for
-// "rejected", amber for every other code ("requested", an empty or unlisted one).
+// A refund (return) request's status in its label and tone from the status vocabulary
+// (green when approved or processed, red when rejected, amber otherwise).
 class RefundStatusChip : public StatusChip
 {
     Q_OBJECT

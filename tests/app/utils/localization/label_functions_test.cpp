@@ -59,10 +59,11 @@ private Q_SLOTS:
         row("delivered", "Delivered");
         row("completed", "Completed");
         row("canceled", "Canceled");
-        row("pending_assignment", "pending assignment");
-        row("Placed", "Placed");
-        row("Out_For_Delivery", "Out For Delivery");
-        row(" placed", " placed");
+        // Codes compare exactly; an unknown code never shows as itself.
+        row("pending_assignment", "Unknown status");
+        row("Placed", "Unknown status");
+        row("Out_For_Delivery", "Unknown status");
+        row(" placed", "Unknown status");
         row("", "");
     }
     void orderStatusLabel() { check(&AppLocalizations::orderStatusLabel); }
@@ -74,7 +75,7 @@ private Q_SLOTS:
         row("paid", "Paid");
         row("failed", "Payment failed");
         row("refunded", "Refunded");
-        row("partially_refunded", "partially refunded");
+        row("partially_refunded", "Unknown status");
     }
     void paymentStatusLabel() { check(&AppLocalizations::paymentStatusLabel); }
 
@@ -120,7 +121,7 @@ private Q_SLOTS:
         row("in_transit", "In transit");
         row("handover_pending", "Handover pending");
         row("delivered", "Delivery done");
-        row("out_for_delivery", "out for delivery");
+        row("out_for_delivery", "Unknown status");
     }
     void deliveryStatusLabel() { check(&AppLocalizations::deliveryStatusLabel); }
 
@@ -136,19 +137,21 @@ private Q_SLOTS:
         row("delivered", "Delivered");
         row("failed", "Failed");
         row("canceled", "Canceled");
-        row("returned_to_sender", "returned to sender");
+        row("completed", "Completed");
+        row("returned_to_sender", "Unknown status");
     }
     void shipmentStatusLabel() { check(&AppLocalizations::shipmentStatusLabel); }
 
     void cashCollectionStatusLabel_data()
     {
         addColumns();
-        row("pending_handover", "Delivered, awaiting your confirmation");
-        row("awaiting_confirmations", "Placed");
-        row("customer_confirmed", "Processing");
-        row("merchant_confirmed", "Processing");
+        // Each step of the cash handover in its own words, not an order's.
+        row("pending_handover", "Awaiting handover");
+        row("awaiting_confirmations", "Awaiting confirmations");
+        row("customer_confirmed", "Customer confirmed receipt");
+        row("merchant_confirmed", "Merchant confirmed payment");
         row("completed", "Completed");
-        row("disputed", "disputed");
+        row("disputed", "Unknown status");
     }
     void cashCollectionStatusLabel() { check(&AppLocalizations::cashCollectionStatusLabel); }
 
@@ -170,7 +173,7 @@ private Q_SLOTS:
         row("approved", "Approved");
         row("rejected", "Rejected");
         row("processed", "Processed");
-        row("under_review", "under review");
+        row("under_review", "Unknown status");
     }
     void refundStatusLabel() { check(&AppLocalizations::refundStatusLabel); }
 
@@ -182,7 +185,7 @@ private Q_SLOTS:
         row("paid", "Paid");
         row("failed", "Failed");
         row("rejected", "Rejected");
-        row("on_hold", "on hold");
+        row("on_hold", "Unknown status");
     }
     void payoutStatusLabel() { check(&AppLocalizations::payoutStatusLabel); }
 
@@ -400,7 +403,7 @@ private Q_SLOTS:
         QTest::newRow("merchant status change, unlisted status")
             << "merchant_order_status_updated"
             << QJsonObject { { "order_id", "7" }, { "status", "pending_assignment" } }
-            << "Order 7 is now pending assignment.";
+            << "Order 7 is now Unknown status.";
         QTest::newRow("status change, empty payload")
             << "order_status_changed" << QJsonObject {} << "Order # is now .";
         QTest::newRow("status change, null values")

@@ -164,11 +164,12 @@ private Q_SLOTS:
         }
         QCOMPARE(shown, expected);
 
-        // The newest: a long id cut to eight, no phone but the separator, amber for delivered.
+        // The newest: a long id cut to eight, no phone but the separator, green for delivered
+        // as its status chip is everywhere.
         QCOMPARE(f.cardText(0, u"Number"_s), u"\u2066#O-NEW-AB\u2069"_s);
         QCOMPARE(f.cardText(0, u"Customer"_s), u"Buyer o-new-abcdefgh • "_s);
         QCOMPARE(testsupport::findChild<StatusEdge>(f.card(0), u"adminOrderCardEdge"_s)->tone(),
-                 Tone::warning);
+                 Tone::success);
         QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"adminOrderCardStatus"_s)->text(), u"Delivered"_s);
         QCOMPARE(testsupport::findChild<Pill>(f.card(0), u"adminOrderCardTotal"_s)->text(), u"IQD 25,000"_s);
         QCOMPARE(f.cardText(0, u"Payment"_s), u"Cash on delivery (Payment pending)"_s);

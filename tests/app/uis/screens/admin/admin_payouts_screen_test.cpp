@@ -105,7 +105,7 @@ private Q_SLOTS:
                              { { "payout_method", "zain_cash" }, { "payout_verified", "true" } });
                 json.remove("created_at");
                 return json;
-            }() << u"on hold review"_s << u"zain cash"_s << u"Payout settings unverified"_s
+            }() << u"Unknown status"_s << u"zain cash"_s << u"Payout settings unverified"_s
                                                             << QString() << QString() << QString() << false;
     }
     void card()

@@ -71,7 +71,7 @@ private Q_SLOTS:
                       { { "customer_name", "customer" },
                         { "merchant_name", " Store" },
                         { "reason", "product not as described" } })
-            << u"Product not as described"_s << u"on hold"_s << u"Customer • Store"_s << true << true;
+            << u"Product not as described"_s << u"Unknown status"_s << u"Customer • Store"_s << true << true;
         QTest::newRow("no details, no time") <<
             [] {
                 QJsonObject json = refund(u"r"_s, u"processed"_s);

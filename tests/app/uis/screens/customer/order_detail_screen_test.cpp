@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(f.text(u"orderDetailDeliveryMethod"_s), f.t(u"merchant_delivery"_s));
         QCOMPARE(f.text(u"orderDetailStoreName"_s), u"Baghdad Silk"_s);
         QCOMPARE(f.text(u"orderDetailStoreCash"_s),
-                 f.t(u"cash_on_delivery"_s) + u": "_s + f.t(u"status_handover_pending"_s));
+                 f.t(u"cash_on_delivery"_s) + u": "_s + f.t(u"cash_status_pending_handover"_s));
         QCOMPARE(testsupport::findChild<StatTile>(f.screen, u"orderDetailItemsTile"_s)->value(), u"2"_s);
         QCOMPARE(testsupport::findChild<StatTile>(f.screen, u"orderDetailFeeTile"_s)->value(),
                  u"IQD 3,000"_s);
@@ -182,6 +182,34 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<QPushButton>(f.screen, u"orderDetailRateDriver"_s)->text(),
                  f.t(u"update_driver_rating"_s));
         QVERIFY(f.shown(u"orderDetailSupport"_s));
+    }
+
+    // The cash line names the step of the cash handover the order is at, in the cash
+    // collection's own words: never an order's "Placed" while it waits for confirmations.
+    void cashLineNamesTheHandoverStep_data()
+    {
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("waiting for the handover") << u"pending_handover"_s << u"Awaiting handover"_s;
+        QTest::newRow("awaiting confirmations") << u"awaiting_confirmations"_s << u"Awaiting confirmations"_s;
+        QTest::newRow("customer confirmed") << u"customer_confirmed"_s << u"Customer confirmed receipt"_s;
+        QTest::newRow("store confirmed") << u"merchant_confirmed"_s << u"Merchant confirmed payment"_s;
+        QTest::newRow("completed") << u"completed"_s << u"Completed"_s;
+        QTest::newRow("unknown step") << u"disputed"_s << u"Unknown status"_s;
+    }
+
+    void cashLineNamesTheHandoverStep()
+    {
+        QFETCH(QString, collection);
+        QFETCH(QString, shown);
+        Page f;
+        f.start();
+        QVERIFY(f.openWith(orderJson(u"o1"_s,
+                                     { { "status", "handover_pending" },
+                                       { "payment_method", "cash_on_delivery" },
+                                       { "payment_status", "pending" },
+                                       { "cash_collection", QJsonObject { { "status", collection } } } })));
+        QCOMPARE(f.text(u"orderDetailStoreCash"_s), u"Cash on delivery: "_s + shown);
     }
 
     void sectionsLeftOut()

@@ -178,13 +178,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("tone");
-        QTest::newRow("canceled") << u"canceled"_s << u"completed"_s << u"Canceled"_s << int(Tone::warning);
-        QTest::newRow("completed") << u"completed"_s << u"completed"_s << u"completed"_s
-                                   << int(Tone::warning);
+        // The colours every shipment list gives these statuses: red canceled, green completed.
+        QTest::newRow("canceled") << u"canceled"_s << u"completed"_s << u"Canceled"_s << int(Tone::danger);
+        QTest::newRow("completed") << u"completed"_s << u"completed"_s << u"Completed"_s
+                                   << int(Tone::success);
         QTest::newRow("delivered") << u"delivered"_s << u"completed"_s << u"Delivered"_s
                                    << int(Tone::success);
         QTest::newRow("failed") << u"failed"_s << u"completed"_s << u"Failed"_s << int(Tone::danger);
-        QTest::newRow("unknown") << u"returned_to_hub"_s << u"open"_s << u"returned to hub"_s
+        QTest::newRow("unknown") << u"returned_to_hub"_s << u"open"_s << u"Unknown status"_s
                                  << int(Tone::warning);
     }
 

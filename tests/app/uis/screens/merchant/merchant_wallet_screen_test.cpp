@@ -100,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(rowText(rows[0], u"payoutReference"_s), app.t(u"reference"_s) + u": TRX-77"_s);
         QCOMPARE(rowText(rows[1], u"payoutStatus"_s), app.texts().payoutStatusLabel(u"processing"_s));
         QCOMPARE(rowText(rows[1], u"payoutReference"_s), QString());
-        // Unknown status: its words; no date, so no reference either.
-        QCOMPARE(rowText(rows[2], u"payoutStatus"_s), u"on review"_s);
+        // Unknown status: said to be unknown, never the code; no date, so no reference either.
+        QCOMPARE(rowText(rows[2], u"payoutStatus"_s), app.t(u"status_unknown"_s));
         QCOMPARE(rowText(rows[2], u"payoutDate"_s), QString());
         QCOMPARE(rowText(rows[2], u"payoutReference"_s), QString());
     }

@@ -23,8 +23,8 @@ private Q_SLOTS:
         // The other codes of a shipment in the words every list uses for them.
         QTest::newRow("canceled") << u"canceled"_s << u"Canceled"_s;
         QTest::newRow("awaiting a driver") << u"pending_assignment"_s << u"Placed"_s;
-        QTest::newRow("unlisted code, spaced") << u"returned_to_sender"_s << u"returned to sender"_s;
-        QTest::newRow("unknown stays a code") << u"lost"_s << u"lost"_s;
+        QTest::newRow("unlisted code") << u"returned_to_sender"_s << u"Unknown status"_s;
+        QTest::newRow("unknown code") << u"lost"_s << u"Unknown status"_s;
     }
 
     void labels()
@@ -32,7 +32,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(QString, label);
         const AppLocalizations texts(u"en"_s);
-        QCOMPARE(drivershipments::statusLabel(texts, status), label);
+        QCOMPARE(texts.shipmentStatusLabel(status), label);
         QCOMPARE(drivershipments::failureReasonLabel(texts, u"other"_s), u"Other"_s);
         QCOMPARE(drivershipments::failureReasonLabel(texts, u"lost_parcel"_s), u"lost_parcel"_s);
         QCOMPARE(drivershipments::actionLabel(texts, u"wave"_s), u"wave"_s);

@@ -97,16 +97,16 @@ private Q_SLOTS:
         order("order confirmed") << "confirmed" << QColor(0xC9A84C) << "Processing";
         order("order ready for pickup") << "ready_for_pickup" << QColor(0xC9A84C) << "Ready for pickup";
         order("order empty") << "" << QColor(0xC9A84C) << "";
-        order("order unknown code") << "on_hold" << QColor(0xC9A84C) << "on hold";
+        order("order unknown code") << "on_hold" << QColor(0xC9A84C) << "Unknown status";
         // Codes compare exactly: another case is an unknown code.
-        order("order other case") << "Completed" << QColor(0xC9A84C) << "Completed";
+        order("order other case") << "Completed" << QColor(0xC9A84C) << "Unknown status";
         const auto refund = [](const char *name) -> QTestData & { return QTest::newRow(name) << true; };
         refund("refund requested") << "requested" << QColor(0xE8A020) << "requested";
         refund("refund approved") << "approved" << QColor(0x4CAF7D) << "approved";
         refund("refund processed") << "processed" << QColor(0x4CAF7D) << "processed";
         refund("refund rejected") << "rejected" << QColor(0xDC5050) << "rejected";
         refund("refund empty") << "" << QColor(0xE8A020) << "";
-        refund("refund unknown code") << "on_hold" << QColor(0xE8A020) << "on hold";
+        refund("refund unknown code") << "on_hold" << QColor(0xE8A020) << "Unknown status";
     }
 
     void statusChip()
