@@ -9,9 +9,8 @@
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
-#include "uis/screens/merchant/add_variant_sheet.h"
-#include "uis/screens/merchant/edit_variant_sheet.h"
 #include "uis/screens/merchant/merchant_product_form_screen.h"
+#include "uis/screens/merchant/variant_sheet.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/button_ink.h"
@@ -285,7 +284,7 @@ QCoro::Task<> MerchantProductsScreen::_showAddVariantSheet(QString productId)
     options.fullHeight = true;
     options.objectName = u"addVariantBottomSheet"_s;
     // A saved variant is appended to its product in the provider's list, which this shows.
-    co_await BottomSheet::present<bool>(this, new AddVariantSheet(productId), options);
+    co_await BottomSheet::present<bool>(this, new VariantSheet(productId), options);
 }
 
 QCoro::Task<> MerchantProductsScreen::_showEditVariantSheet(QString productId, ProductVariantModel variant)
@@ -293,7 +292,7 @@ QCoro::Task<> MerchantProductsScreen::_showEditVariantSheet(QString productId, P
     BottomSheet::Options options;
     options.fullHeight = true;
     options.objectName = u"editVariantBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, new EditVariantSheet(productId, variant), options);
+    co_await BottomSheet::present<bool>(this, new VariantSheet(productId, variant), options);
 }
 
 int MerchantProductsScreen::_imageCount(const QString &productId)
