@@ -11,6 +11,7 @@
 class AppBar;
 class AppCard;
 class AppTextField;
+class AttachmentPicker;
 class FlowLayout;
 class GuardedAction;
 class PageStates;
@@ -54,14 +55,12 @@ protected:
 private:
     QCoro::Task<> _loadTicket();
     QCoro::Task<> _sendReply();
-    QCoro::Task<> _pickAttachment();
     void _showTicket(const SupportTicketModel &ticket);
 
     QString _ticketId;
     std::optional<SupportTicketModel> _ticket;
     bool _loading = false;
-    std::optional<QString> _attachment;
-    bool _picking = false;
+    AttachmentPicker *_attachment = nullptr;
     // The conversation shown, so an unchanged ticket keeps its bubbles.
     std::optional<SupportTicketModel> _shown;
 

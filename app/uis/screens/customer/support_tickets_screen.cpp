@@ -28,6 +28,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/support/attachment_picker.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/support/ticket_headline.h"
 #include "utils/constants/route_names.h"
@@ -412,7 +413,9 @@ void SupportTicketSheet::build()
     _attach->setObjectName(u"supportSheetAttach"_s);
     _attach->setProperty("buttonStyle", u"outlined"_s);
     _attach->setCursor(Qt::PointingHandCursor);
-    connect(_attach, &QPushButton::clicked, this, [this] { detach(_pickImage()); });
+    _image = new AttachmentPicker(this);
+    connect(_image, &AttachmentPicker::changed, this, &Screen::markNeedsRebuild);
+    connect(_attach, &QPushButton::clicked, this, [this] { detach(_image->pick()); });
     column->addWidget(_attach);
 
     _submitButton = new PrimaryButton(
@@ -442,28 +445,12 @@ void SupportTicketSheet::rebuild()
     _message->setLabel(texts.t(u"describe_issue"_s) + u" *"_s);
 
     const bool busy = provider.isBusy() || _saving->isRunning();
-    _attach->setText(_imagePath ? uploadfile::fileNameOf(*_imagePath) : texts.t(u"attach_image"_s));
+    _attach->setText(_image->path() ? uploadfile::fileNameOf(*_image->path()) : texts.t(u"attach_image"_s));
     _attach->setIcon(
         AppIcons::icon(u"attach_file"_s, busy ? AppPalette::current().muted : AppPalette::current().gold));
-    _attach->setEnabled(!busy && !_picking);
+    _attach->setEnabled(!busy && !_image->isPicking());
     _submitButton->setLabel(texts.t(u"submit_ticket"_s));
     _submitButton->setLoading(busy);
-}
-
-QCoro::Task<> SupportTicketSheet::_pickImage()
-{
-    QPointer self(this);
-    _picking = true;
-    markNeedsRebuild();
-    // A picture over 5 MB is refused here, with a message, before anything is sent.
-    const std::optional<QString> path
-        = co_await DeviceActions::pickImage(this, 80, DeviceActions::SizeLimit::fiveMegabytes());
-    if (!self)
-        co_return;
-    _picking = false;
-    if (path)
-        _imagePath = path; // a cancelled pick keeps the earlier picture
-    markNeedsRebuild();
 }
 
 QCoro::Task<> SupportTicketSheet::_submit()
@@ -477,7 +464,7 @@ QCoro::Task<> SupportTicketSheet::_submit()
     const QString sentSubject = u'[' + label + u"] "_s + subject;
     SupportProvider *provider = &read<SupportProvider>();
     const std::optional<QString> orderId = _linkedOrderId;
-    const std::optional<QString> attachment = _imagePath;
+    const std::optional<QString> attachment = _image->path();
     const auto create = [provider, attachment, message, orderId, sentSubject] {
         return provider->createTicket(attachment, message, orderId, sentSubject);
     };
