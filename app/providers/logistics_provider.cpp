@@ -114,6 +114,16 @@ QCoro::Task<> LogisticsProvider::loadOverview()
     return _load(_busy, &_overview, OnFailure::drop, [this] { return _repository.getDriverOverview(); });
 }
 
+QCoro::Task<> LogisticsProvider::loadDriverWork()
+{
+    // No flag of its own: each load raises the busy flag while it runs.
+    Operation session(*this);
+    co_await loadOverview();
+    if (session.stale())
+        co_return;
+    co_await loadShipments();
+}
+
 QCoro::Task<> LogisticsProvider::setAvailability(bool online)
 {
     Operation operation(*this, _busy);

@@ -301,12 +301,7 @@ void DriverShipmentsScreen::firstFrame()
 
 QCoro::Task<> DriverShipmentsScreen::_load()
 {
-    QPointer self(this);
-    LogisticsProvider &logistics = read<LogisticsProvider>();
-    co_await logistics.loadOverview();
-    if (!self)
-        co_return;
-    co_await logistics.loadShipments();
+    return read<LogisticsProvider>().loadDriverWork();
 }
 
 QCoro::Task<> DriverShipmentsScreen::_showShipmentSheet(DriverShipmentModel shipment)
