@@ -122,8 +122,10 @@ void AdminMerchantDetailScreen::build()
                                      .border = Tone::warmTint });
         _status = new MerchantStatusBadge;
         _status->setObjectName(prefix + u"Status"_s);
-        const AdminDetailHeader header = adminDetailHeader(
-            host, prefix, square, { { u"Slug"_s, TextRole::bodySmall, Tone::muted } }, _status);
+        // The store's mark stays centred beside a name that wraps.
+        const AdminDetailHeader header
+            = adminDetailHeader(host, prefix, square, { { u"Slug"_s, TextRole::bodySmall, Tone::muted } },
+                                _status, Qt::AlignVCenter);
         _parts.insert(u"Name"_s, header.name);
         _parts.insert(u"Slug"_s, header.lines.at(0));
         page->addWidget(header.card);

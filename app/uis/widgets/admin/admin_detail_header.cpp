@@ -11,7 +11,8 @@
 using namespace Qt::StringLiterals;
 
 AdminDetailHeader adminDetailHeader(QWidget *host, const QString &prefix, QWidget *picture,
-                                    const QList<AdminDetailHeader::Line> &lines, QWidget *badge)
+                                    const QList<AdminDetailHeader::Line> &lines, QWidget *badge,
+                                    Qt::Alignment pictureAlignment)
 {
     AdminDetailHeader header;
     auto *content = new QWidget;
@@ -20,7 +21,7 @@ AdminDetailHeader adminDetailHeader(QWidget *host, const QString &prefix, QWidge
     row->setSpacing(AppSpacing::md);
     picture->setParent(content);
     picture->setFixedSize(60, 60);
-    row->addWidget(picture, 0, Qt::AlignTop);
+    row->addWidget(picture, 0, pictureAlignment);
 
     auto *names = new QVBoxLayout;
     names->setSpacing(2);

@@ -11,8 +11,9 @@ class QLabel;
 class QWidget;
 
 // The card at the top of an administrator's detail page (a customer, a store): the
-// picture at the start edge (60 pixels square), the name in large extra-bold type that
-// wraps, the lines under it, and the badge at the top of the trailing end.
+// picture at the start edge (60 pixels square, at the top of the card or as
+// `pictureAlignment` says), the name in large extra-bold type that wraps, the lines
+// under it, and the badge at the top of the trailing end.
 //
 //   const AdminDetailHeader header = adminDetailHeader(host, prefix, avatarBox,
 //       { { u"Phone"_s, TextRole::bodyMedium, Tone::text } }, statePill);
@@ -32,4 +33,5 @@ struct AdminDetailHeader
 };
 
 AdminDetailHeader adminDetailHeader(QWidget *host, const QString &prefix, QWidget *picture,
-                                    const QList<AdminDetailHeader::Line> &lines, QWidget *badge);
+                                    const QList<AdminDetailHeader::Line> &lines, QWidget *badge,
+                                    Qt::Alignment pictureAlignment = Qt::AlignTop);
