@@ -11,6 +11,7 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/dialog.h"
 #include "toolkit/focus_order.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -470,12 +471,9 @@ void ProfileScreen::_open(const QString &route, const QString &titleKey)
 
 QCoro::Task<> ProfileScreen::_showAddressSheet(std::optional<AddressModel> address)
 {
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"addressSheet"_s;
     auto *form = new AddressFormSheet(std::move(address));
     // The list follows AuthProvider's notification; the sheet's answer adds nothing.
-    co_await BottomSheet::present<bool>(this, form, options);
+    co_await presentFullHeight(this, form, u"addressSheet"_s);
 }
 
 QCoro::Task<> ProfileScreen::_deleteAddress(AddressModel address)

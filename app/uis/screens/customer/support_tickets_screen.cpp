@@ -1,5 +1,6 @@
 #include "uis/screens/customer/support_tickets_screen.h"
 
+#include "toolkit/full_height_sheet.h"
 #include "uis/screens/customer/support_ticket_detail_screen.h"
 
 #include "providers/auth_provider.h"
@@ -342,9 +343,8 @@ QCoro::Task<> SupportTicketsScreen::_load()
 QCoro::Task<> SupportTicketsScreen::_showCreateSheet()
 {
     QPointer self(this);
-    const std::optional<QString> created = co_await BottomSheet::present<QString>(
-        this, new SupportTicketSheet(_linkedOrderId),
-        { .fullHeight = true, .objectName = u"supportTicketBottomSheet"_s });
+    const std::optional<QString> created = co_await presentFullHeight<QString>(
+        this, new SupportTicketSheet(_linkedOrderId), u"supportTicketBottomSheet"_s);
     if (!self || !created || created->isEmpty())
         co_return;
     navigator().pushNamed(routenames::supportTicketDetail, *created);

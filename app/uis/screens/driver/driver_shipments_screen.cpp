@@ -4,6 +4,7 @@
 #include "providers/logistics_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/bottom_sheet.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/segmented_control.h"
@@ -306,10 +307,7 @@ QCoro::Task<> DriverShipmentsScreen::_load()
 
 QCoro::Task<> DriverShipmentsScreen::_showShipmentSheet(DriverShipmentModel shipment)
 {
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"driverShipmentSheet"_s;
     // The sheet works through the provider; what it closes with changes nothing here:
     // the provider's patched list moves the shipment to its new section.
-    co_await BottomSheet::present<bool>(this, new DriverShipmentSheet(shipment), options);
+    co_await presentFullHeight(this, new DriverShipmentSheet(shipment), u"driverShipmentSheet"_s);
 }

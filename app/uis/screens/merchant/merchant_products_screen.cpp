@@ -6,6 +6,7 @@
 #include "services/network/error_text.h"
 #include "services/platform/file_picker.h"
 #include "toolkit/bottom_sheet.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
@@ -280,19 +281,13 @@ void MerchantProductsScreen::_openProductForm(std::optional<QString> productId)
 
 QCoro::Task<> MerchantProductsScreen::_showAddVariantSheet(QString productId)
 {
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"addVariantBottomSheet"_s;
     // A saved variant is appended to its product in the provider's list, which this shows.
-    co_await BottomSheet::present<bool>(this, new VariantSheet(productId), options);
+    co_await presentFullHeight(this, new VariantSheet(productId), u"addVariantBottomSheet"_s);
 }
 
 QCoro::Task<> MerchantProductsScreen::_showEditVariantSheet(QString productId, ProductVariantModel variant)
 {
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"editVariantBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, new VariantSheet(productId, variant), options);
+    co_await presentFullHeight(this, new VariantSheet(productId, variant), u"editVariantBottomSheet"_s);
 }
 
 int MerchantProductsScreen::_imageCount(const QString &productId)
@@ -328,11 +323,8 @@ QCoro::Task<> MerchantProductsScreen::_pickAndUploadImage(QString productId)
     if (!self || !path)
         co_return;
 
-    BottomSheet::Options altOptions;
-    altOptions.fullHeight = true;
-    altOptions.objectName = u"merchantImageAltBottomSheet"_s;
     const std::optional<QString> altText
-        = co_await BottomSheet::present<QString>(this, new ImageAltTextSheet, altOptions);
+        = co_await presentFullHeight<QString>(this, new ImageAltTextSheet, u"merchantImageAltBottomSheet"_s);
     if (!self || !altText)
         co_return;
     // Another upload may have taken the last place while the sheets were open.
