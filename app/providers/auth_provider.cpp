@@ -91,21 +91,27 @@ QCoro::Task<> AuthProvider::_takeRestoredUser(RestoreOutcome outcome)
     _userChanged();
     _user.reset();
     _setSessionKept(!outcome.user && outcome.kept);
-    if (!outcome.user)
-        co_return;
+    if (outcome.user)
+        co_await _showSignedIn(std::move(*outcome.user));
+}
+
+QCoro::Task<> AuthProvider::_showSignedIn(UserProfile user)
+{
     const quint64 generation = _generation;
     _addresses.clear();
     _driverApplication.reset();
     try {
         co_await loadAddresses();
     } catch (...) {
-        // The address list stays empty; the session stands.
+        // The address book stays empty and can load later; the session stands.
     }
     co_await loadDriverApplication(false, true);
-    // The user is shown with the address book, as after a sign-in; a sign-in or
+    // The user is shown only now, with the address book: a workspace that opened earlier
+    // would load its first lists before the change of user clears them. A sign-in or
     // sign-out meanwhile has the last word.
     if (generation == _generation) {
-        _user = std::move(outcome.user);
+        _user = std::move(user);
+        _isBrowsingCustomerMarketplace = false;
         _isGuest = false;
     }
 }
@@ -155,23 +161,7 @@ QCoro::Task<> AuthProvider::login(QString fullName, QString password, QString ph
             = co_await _repository.login(std::move(fullName), std::move(password), std::move(phoneNumber));
         _userChanged();
         _setSessionKept(false); // the new session's tokens replaced the kept ones
-        const quint64 generation = _generation;
-        _addresses.clear();
-        _driverApplication.reset();
-        try {
-            co_await loadAddresses();
-        } catch (...) {
-            // The user is signed in; the address book can load later.
-        }
-        co_await loadDriverApplication(false, true);
-        // The user is shown only now, with the address book: a workspace that opened
-        // earlier would load its first lists before the change of user clears them.
-        // A sign-out meanwhile has the last word.
-        if (generation == _generation) {
-            _user = std::move(session.user);
-            _isBrowsingCustomerMarketplace = false;
-            _isGuest = false;
-        }
+        co_await _showSignedIn(std::move(session.user));
         notifyListeners();
     } catch (...) {
         frame.fail(OnFailure::pass);

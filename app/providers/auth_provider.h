@@ -107,8 +107,11 @@ private:
 
     void _onUnauthorized();
     QCoro::Task<RestoreOutcome> _restoreUser();
-    // Shows a restored user with the address book and the driver application.
+    // Shows a restored user, or nobody when the restore found none.
     QCoro::Task<> _takeRestoredUser(RestoreOutcome outcome);
+    // After a sign-in or a restore: loads the user's address book and driver application,
+    // then shows the user, unless the session changed meanwhile.
+    QCoro::Task<> _showSignedIn(UserProfile user);
     void _setSessionKept(bool kept);
     // The signed-in user changes (or is about to): results asked for before are stale.
     void _userChanged() { ++_generation; }

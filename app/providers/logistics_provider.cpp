@@ -113,6 +113,16 @@ QCoro::Task<> LogisticsProvider::loadOverview()
                  [this] { return _repository.getDriverOverview(); });
 }
 
+QCoro::Task<> LogisticsProvider::loadDriverWork()
+{
+    // No flag of its own: each load raises the busy flag while it runs.
+    Operation session(*this);
+    co_await loadOverview();
+    if (session.stale())
+        co_return;
+    co_await loadShipments();
+}
+
 QCoro::Task<> LogisticsProvider::setAvailability(bool online)
 {
     Operation operation(*this, _busy);

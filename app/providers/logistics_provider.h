@@ -62,6 +62,9 @@ public:
 
     QCoro::Task<> loadShipments();
     QCoro::Task<> loadOverview();
+    // What the driver's pages show: the overview, then the shipments; the shipments are
+    // not asked for when the signed-in user changed meanwhile.
+    QCoro::Task<> loadDriverWork();
     QCoro::Task<> setAvailability(bool online);
     // The accepted shipment is patched in, then the overview reloaded; a failed reload
     // leaves the previous overview and does not undo the success.

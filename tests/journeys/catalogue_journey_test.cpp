@@ -8,10 +8,10 @@
 #include "toolkit/record_list.h"
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/customer/search_screen.h"
-#include "uis/screens/merchant/add_variant_sheet.h"
 #include "uis/screens/merchant/merchant_product_form_screen.h"
 #include "uis/screens/merchant/merchant_products_screen.h"
 #include "uis/screens/merchant/merchant_shell_screen.h"
+#include "uis/screens/merchant/variant_sheet.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/merchant/merchant_product_card.h"
@@ -130,14 +130,14 @@ private Q_SLOTS:
         const QList<std::pair<QString, QString>> colours { { u"Blue"_s, u"7"_s }, { u"Navy"_s, u"3"_s } };
         for (const auto &[colour, stock] : colours) {
             click(card(), u"merchantProductAddVariant"_s);
-            AddVariantSheet *sheet = nullptr;
-            QVERIFY(waitUntil([&] { return (sheet = window->findChild<AddVariantSheet *>()) != nullptr; }));
+            VariantSheet *sheet = nullptr;
+            QVERIFY(waitUntil([&] { return (sheet = window->findChild<VariantSheet *>()) != nullptr; }));
             app.harness().settle();
             typeInto(sheet, u"addVariantPrice"_s, u"18000"_s);
             typeInto(sheet, u"addVariantStock"_s, stock);
             typeInto(sheet, u"addVariantColor"_s, colour);
             click(sheet, u"addVariantSave"_s);
-            QVERIFY(waitUntil([&] { return window->findChild<AddVariantSheet *>() == nullptr; },
+            QVERIFY(waitUntil([&] { return window->findChild<VariantSheet *>() == nullptr; },
                               std::chrono::seconds(10)));
         }
         QCOMPARE(merchant.products().first().variants.size(), 2);

@@ -555,6 +555,38 @@ private Q_SLOTS:
         QCOMPARE(idsOf(f.provider.companyDrivers()), QStringLiteral("d2 d1"));
     }
 
+    // The driver's pages load the overview first, then the shipments, in one call.
+    void driverWorkLoadsOverviewThenShipments()
+    {
+        Logistics f;
+        f.backend.on("GET", "driver/overview/", Reply::json(overviewJson("offline")));
+        f.backend.on("GET", "driver/shipments/", Reply::json(QJsonArray { shipment("s1", "assigned") }));
+        runSync(f.provider.loadDriverWork());
+        QCOMPARE(f.backend.requestCount(), 2);
+        QCOMPARE(f.backend.requests().at(0).path, QStringLiteral("/api/v1/driver/overview/"));
+        QCOMPARE(f.backend.requests().at(1).path, QStringLiteral("/api/v1/driver/shipments/"));
+        QVERIFY(!f.provider.isOnline());
+        QCOMPARE(idsOf(f.provider.shipments()), QStringLiteral("s1"));
+    }
+
+    // A sign-out while the overview is out: the shipments of the user who left are not
+    // asked for, and nothing of theirs is kept.
+    void driverWorkStopsWhenTheUserChanges()
+    {
+        Logistics f;
+        f.backend.on("GET", "driver/overview/", Reply::json(overviewJson("offline")));
+        f.backend.on("GET", "driver/shipments/", Reply::json(QJsonArray { shipment("s1", "assigned") }));
+        f.backend.hold("GET", "driver/overview/");
+        QCoro::Task<> load = f.provider.loadDriverWork();
+        QVERIFY(f.backend.waitForRequests(1));
+        f.provider.reset();
+        f.backend.stopHolding("GET", "driver/overview/");
+        runSync(std::move(load));
+        QCOMPARE(f.backend.requestCount("GET", "driver/shipments/"), 0);
+        QVERIFY(f.provider.isOnline());
+        QVERIFY(f.provider.shipments().isEmpty());
+    }
+
     void failedDriverLoadsAreDropped()
     {
         Logistics f;

@@ -129,8 +129,9 @@ private Q_SLOTS:
         QVERIFY(accessible(english)->state().checked);
 
         // Tab walks the settings in reading order; keys act on each.
-        auto *passwordRow = testsupport::findChild<QAbstractButton>(screen, u"changePasswordRow"_s);
-        auto *themeRow = testsupport::findChild<QAbstractButton>(screen, u"themeRow"_s);
+        auto *passwordRow
+            = testsupport::findChild<QAbstractButton>(screen, u"workspaceProfileChangePassword"_s);
+        auto *themeRow = testsupport::findChild<QAbstractButton>(screen, u"workspaceProfileTheme"_s);
         QVERIFY(accessibleAction(passwordRow, QAccessibleActionInterface::setFocusAction()));
         QVERIFY(waitUntil([&] { return passwordRow->hasFocus(); }));
         QCOMPARE(accessibleName(passwordRow),

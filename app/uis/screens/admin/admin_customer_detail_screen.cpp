@@ -11,6 +11,7 @@
 #include "toolkit/server_text.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_detail_header.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/scroll_page_frame.h"
@@ -100,12 +101,7 @@ void AdminCustomerDetailScreen::build()
 
     // 1. Header.
     {
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
-        auto *avatarBox = new QWidget(content);
-        avatarBox->setFixedSize(60, 60);
+        auto *avatarBox = new QWidget;
         auto *avatarGrid = new QGridLayout(avatarBox);
         avatarGrid->setContentsMargins(0, 0, 0, 0);
         auto *avatarFill = new AppCard(new ToneIcon(u"person"_s, Tone::accent, 30),
@@ -122,25 +118,18 @@ void AdminCustomerDetailScreen::build()
         _avatar->setFailureView(new QWidget);
         _avatar->setPlaceholder(new QWidget);
         avatarGrid->addWidget(_avatar, 0, 0);
-        row->addWidget(avatarBox, 0, Qt::AlignTop);
-        auto *names = new QVBoxLayout;
-        names->setSpacing(2);
-        _name = ThemedLabel::create(TextRole::titleLarge, customerPrefix + u"Name"_s, content, Tone::text);
-        QFont heavy = _name->font();
-        heavy.setWeight(QFont::ExtraBold);
-        _name->setFont(heavy);
-        _name->setWordWrap(true);
-        _phone = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"Phone"_s, content, Tone::text);
-        _email = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"Email"_s, content, Tone::muted);
-        names->addWidget(_name);
-        names->addWidget(_phone);
-        names->addWidget(_email);
-        row->addLayout(names, 1);
-        _state = new Pill({}, content);
+        _state = new Pill;
         _state->setObjectName(customerPrefix + u"State"_s);
         _state->setBold(true);
-        row->addWidget(_state, 0, Qt::AlignTop);
-        page->addWidget(new AppCard(content, host));
+        const AdminDetailHeader header
+            = adminDetailHeader(host, customerPrefix, avatarBox,
+                                { { u"Phone"_s, TextRole::bodyMedium, Tone::text },
+                                  { u"Email"_s, TextRole::bodySmall, Tone::muted } },
+                                _state);
+        _name = header.name;
+        _phone = header.lines.at(0);
+        _email = header.lines.at(1);
+        page->addWidget(header.card);
     }
     // 2. Figures.
     {

@@ -13,6 +13,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_detail_header.h"
 #include "uis/widgets/admin/merchant_status_badge.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/document_link.h"
@@ -114,35 +115,20 @@ void AdminMerchantDetailScreen::build()
 
     // 1. Header.
     {
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
         auto *square = new AppCard(new ToneIcon(u"storefront"_s, Tone::accent, 32),
                                    { .padding = QMargins(14, 14, 14, 14),
                                      .radius = 16,
                                      .fill = Tone::warmTint,
-                                     .border = Tone::warmTint },
-                                   content);
-        square->setFixedSize(60, 60);
-        row->addWidget(square);
-        auto *names = new QVBoxLayout;
-        names->setSpacing(2);
-        QLabel *name = ThemedLabel::create(TextRole::titleLarge, prefix + u"Name"_s, content, Tone::text);
-        QFont heavy = name->font();
-        heavy.setWeight(QFont::ExtraBold);
-        name->setFont(heavy);
-        name->setWordWrap(true);
-        QLabel *slug = ThemedLabel::create(TextRole::bodySmall, prefix + u"Slug"_s, content, Tone::muted);
-        names->addWidget(name);
-        names->addWidget(slug);
-        row->addLayout(names, 1);
-        _status = new MerchantStatusBadge(content);
+                                     .border = Tone::warmTint });
+        _status = new MerchantStatusBadge;
         _status->setObjectName(prefix + u"Status"_s);
-        row->addWidget(_status, 0, Qt::AlignTop);
-        _parts.insert(u"Name"_s, name);
-        _parts.insert(u"Slug"_s, slug);
-        page->addWidget(new AppCard(content, host));
+        // The store's mark stays centred beside a name that wraps.
+        const AdminDetailHeader header
+            = adminDetailHeader(host, prefix, square, { { u"Slug"_s, TextRole::bodySmall, Tone::muted } },
+                                _status, Qt::AlignVCenter);
+        _parts.insert(u"Name"_s, header.name);
+        _parts.insert(u"Slug"_s, header.lines.at(0));
+        page->addWidget(header.card);
     }
     // 2. Owner.
     {

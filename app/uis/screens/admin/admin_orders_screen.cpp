@@ -6,6 +6,7 @@
 #include "services/network/error_text.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/admin/admin_order_detail_sheet.h"
@@ -290,8 +291,6 @@ QCoro::Task<> AdminOrdersScreen::_showOrderSheet(QString orderId)
     }
     auto *sheet = new AdminOrderDetailSheet(*order, AppLocalizations::of(this).locale());
     BottomSheet::Options options;
-    options.fullHeight = true;
     options.draggable = BottomSheet::Sizes { .initial = 0.82, .min = 0.55, .max = 0.95 };
-    options.objectName = u"adminOrderBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, sheet, std::move(options));
+    co_await presentFullHeight(this, sheet, u"adminOrderBottomSheet"_s, std::move(options));
 }

@@ -3,7 +3,6 @@
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
 #include "uis/screens/admin/admin_ad_campaigns_screen.h"
 #include "uis/screens/admin/admin_broadcast_notifications_screen.h"
@@ -20,6 +19,7 @@
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/tap_row.h"
@@ -106,7 +106,7 @@ void AdminShellScreen::build()
     connect(_browse, &QToolButton::clicked, this, [this] { read<AuthProvider>().openCustomerMarketplace(); });
     connect(_changePassword, &QToolButton::clicked, this,
             [this] { navigator().pushNamed(routenames::changePassword); });
-    connect(_logout, &QToolButton::clicked, this, [this] { detach(_handleLogout()); });
+    connect(_logout, &QToolButton::clicked, this, [this] { detach(confirmSignOut(this)); });
     _scaffold->setActions({ _browse, _changePassword, _logout });
 
     _showSection();
@@ -243,21 +243,4 @@ QWidget *AdminShellScreen::_makeSection(int index) const
     default:
         return unavailableSection();
     }
-}
-
-QCoro::Task<> AdminShellScreen::_handleLogout()
-{
-    QPointer self(this);
-    const AppLocalizations texts = AppLocalizations::of(this);
-    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
-    Dialog::ConfirmOptions question;
-    question.title = texts.t(u"logout"_s);
-    question.message = texts.t(u"logout_confirm_message"_s);
-    question.yesText = texts.t(u"logout"_s);
-    question.noText = texts.t(u"cancel"_s);
-    question.destructive = true;
-    const Confirmation answer = co_await Dialog::confirm(this, std::move(question));
-    if (!self || answer != Confirmation::yes || !self->isVisible())
-        co_return;
-    co_await read<AuthProvider>().logout();
 }

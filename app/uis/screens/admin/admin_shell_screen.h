@@ -2,7 +2,6 @@
 
 #include "toolkit/screen.h"
 
-#include <QCoroTask>
 #include <QPointer>
 #include <QStringList>
 
@@ -52,7 +51,6 @@ private:
     QWidget *_makeSection(int index) const;
     void _showSection();
     void _makeDrawerEntries(bool withBrowse);
-    QCoro::Task<> _handleLogout();
 
     int _index = 0;
     AdaptiveShellScaffold *_scaffold = nullptr;

@@ -317,7 +317,7 @@ void AIChatScreen::rebuild()
     watch<ThemeProvider>();
     AIProvider &ai = watch<AIProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
-    const bool rtl = language == u"ar" || language == u"ckb";
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     const bool busy = ai.isLoading();
 
     _appBar->setTitle(texts.t(u"ai_assistant"_s));

@@ -12,6 +12,7 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/refreshable_scroll_page.h"
@@ -741,8 +742,8 @@ QCoro::Task<> OrderDetailScreen::_rateDriver()
     QPointer self(this);
     if (!_order)
         co_return;
-    const std::optional<bool> saved = co_await BottomSheet::present<bool>(
-        this, new DriverRatingSheet(*_order), BottomSheet::Options { .fullHeight = true });
+    const std::optional<bool> saved
+        = co_await presentFullHeight(this, new DriverRatingSheet(*_order), u"driverRatingBottomSheet"_s);
     if (!self || !saved.value_or(false))
         co_return;
     co_await _loadOrder();

@@ -231,7 +231,7 @@ public:
         _place->setText(place);
 
         _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
-        const bool rtl = context.language != u"en";
+        const bool rtl = isRightToLeft();
         _details->setText(texts.t(u"details"_s));
         _details->setIcon(AppIcons::icon(u"arrow_forward"_s, toneColor(Tone::accent)));
         _details->setLayoutDirection(rtl ? Qt::LeftToRight : Qt::RightToLeft);

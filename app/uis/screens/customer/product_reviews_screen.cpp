@@ -5,6 +5,7 @@
 #include "providers/theme_provider.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/record_list.h"
@@ -306,8 +307,7 @@ void ProductReviewsScreen::firstFrame()
 
 QCoro::Task<> ProductReviewsScreen::_showReviewSheet()
 {
-    co_await BottomSheet::present<bool>(this, new ReviewFormSheet(_input),
-                                        { .fullHeight = true, .objectName = u"reviewFormSheet"_s });
+    co_await presentFullHeight(this, new ReviewFormSheet(_input), u"reviewFormSheet"_s);
 }
 
 ReviewFormSheet::ReviewFormSheet(ProductReviewsScreen::Input input, QWidget *parent)

@@ -11,10 +11,10 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/dialog.h"
 #include "toolkit/focus_order.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
-#include "toolkit/segmented_control.h"
 #include "toolkit/server_text.h"
 #include "uis/screens/customer/address_form_sheet.h"
 #include "uis/screens/shared/route_or_unavailable.h"
@@ -22,6 +22,7 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/account/account_pieces.h"
+#include "uis/widgets/account/account_settings_section.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/divider.h"
@@ -177,63 +178,11 @@ void ProfileScreen::build()
     }
 
     // 2. Account.
-    {
-        QWidget *content = accountColumn(nullptr, AppSpacing::sm);
-        auto *layout = static_cast<QVBoxLayout *>(content->layout());
-        auto *headerRow = new QHBoxLayout;
-        headerRow->setSpacing(AppSpacing::sm);
-        _accountHeading
-            = accountLabel(TextRole::titleMedium, u"profileAccountHeading"_s, content, Tone::text);
-        headerRow->addWidget(_accountHeading, 1);
-        _edit = new QPushButton(content);
-        _edit->setObjectName(u"profileEdit"_s);
-        _edit->setProperty("buttonStyle", u"text"_s);
-        _edit->setCursor(Qt::PointingHandCursor);
-        _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
-        connect(_edit, &QPushButton::clicked, this,
-                [this] { _open(routenames::editProfile, u"edit_profile"_s); });
-        headerRow->addWidget(_edit, 0);
-        layout->addLayout(headerRow);
-
-        _accountName = accountLabel(TextRole::titleMedium, u"profileAccountName"_s, content, Tone::text);
-        QFont bold = _accountName->font();
-        bold.setBold(true);
-        _accountName->setFont(bold);
-        layout->addWidget(_accountName);
-        _accountEmail = accountLabel(TextRole::bodyMedium, u"profileAccountEmail"_s, content, Tone::muted);
-        layout->addWidget(_accountEmail);
-        layout->addSpacing(AppSpacing::xs);
-
-        _changePassword = new TapRow(content);
-        _changePassword->setObjectName(u"profileChangePassword"_s);
-        _changePassword->setLeadingIcon(u"lock_outline"_s);
-        connect(_changePassword, &QAbstractButton::clicked, this,
-                [this] { _open(routenames::changePassword, u"change_password"_s); });
-        layout->addWidget(_changePassword);
-
-        layout->addSpacing(AppSpacing::sm);
-        _languageHeading
-            = accountLabel(TextRole::titleMedium, u"profileLanguageHeading"_s, content, Tone::text);
-        layout->addWidget(_languageHeading);
-        _language = languageSelector(content, u"profileLanguage"_s);
-        connect(_language, &SegmentedControl::selectionChanged, this, [this] {
-            const std::optional<QString> locale = _language->value();
-            if (locale && *locale != read<LocaleProvider>().locale())
-                detach(switchAccountLanguage(this, *locale));
-        });
-        layout->addWidget(_language);
-
-        layout->addSpacing(AppSpacing::sm);
-        _appearanceHeading
-            = accountLabel(TextRole::titleMedium, u"profileAppearanceHeading"_s, content, Tone::text);
-        layout->addWidget(_appearanceHeading);
-        _theme = new SwitchRow(content);
-        _theme->setObjectName(u"profileTheme"_s);
-        _theme->switchButton()->setObjectName(u"profileThemeSwitch"_s);
-        connect(_theme, &QAbstractButton::clicked, this, [this] { read<ThemeProvider>().toggle(); });
-        layout->addWidget(_theme);
-        card(content, u"profileAccountCard"_s, {});
-    }
+    _settings = new AccountSettingsSection(
+        this, u"profile"_s, [this] { _open(routenames::editProfile, u"edit_profile"_s); },
+        [this] { _open(routenames::changePassword, u"change_password"_s); });
+    _settings->nameLabel()->setFont(ThemedLabel::weighted(_settings->nameLabel()->font(), QFont::Bold));
+    card(_settings, u"profileAccountCard"_s, {});
 
     // 3. Shortcuts.
     {
@@ -398,21 +347,7 @@ void ProfileScreen::rebuild()
     _identityEmail->setVisible(!user.email.isEmpty());
 
     // Account.
-    _accountHeading->setText(l10n.t(u"account"_s));
-    _edit->setText(l10n.t(u"edit"_s));
-    servertext::setLine(_accountName, user.fullName);
-    servertext::setLine(_accountEmail,
-                        user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s)
-                                             : ThemedLabel::isolatedLtr(user.email));
-    _changePassword->setTitle(l10n.t(u"change_password"_s));
-    _changePassword->setSubtitle(l10n.t(u"change_password_subtitle"_s));
-    _languageHeading->setText(l10n.t(u"language"_s));
-    _language->setValue(locale.locale());
-    _appearanceHeading->setText(l10n.t(u"appearance"_s));
-    const bool dark = theme.isDark();
-    _theme->setLeadingIcon(dark ? u"dark_mode"_s : u"light_mode"_s);
-    _theme->setTitle(l10n.t(dark ? u"dark_mode"_s : u"light_mode"_s));
-    _theme->setChecked(dark);
+    _settings->show(l10n, user.fullName, user.email, locale.locale(), theme.isDark());
 
     // Shortcuts.
     _wishlist->setTitle(l10n.t(u"wishlist"_s));
@@ -536,12 +471,9 @@ void ProfileScreen::_open(const QString &route, const QString &titleKey)
 
 QCoro::Task<> ProfileScreen::_showAddressSheet(std::optional<AddressModel> address)
 {
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"addressSheet"_s;
     auto *form = new AddressFormSheet(std::move(address));
     // The list follows AuthProvider's notification; the sheet's answer adds nothing.
-    co_await BottomSheet::present<bool>(this, form, options);
+    co_await presentFullHeight(this, form, u"addressSheet"_s);
 }
 
 QCoro::Task<> ProfileScreen::_deleteAddress(AddressModel address)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <optional>
 
+class AccountSettingsSection;
 class AppCard;
 class BadgedIcon;
 class NetworkImage;
@@ -15,9 +16,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-class SegmentedControl;
 class StatusCircle;
-class SwitchRow;
 class TapRow;
 
 // The customer shell's profile tab: the account, language and theme, shortcuts to the
@@ -56,15 +55,7 @@ private:
     QLabel *_identityEmail = nullptr;
 
     // account
-    QLabel *_accountHeading = nullptr;
-    QPushButton *_edit = nullptr;
-    QLabel *_accountName = nullptr;
-    QLabel *_accountEmail = nullptr;
-    TapRow *_changePassword = nullptr;
-    QLabel *_languageHeading = nullptr;
-    SegmentedControl *_language = nullptr;
-    QLabel *_appearanceHeading = nullptr;
-    SwitchRow *_theme = nullptr;
+    AccountSettingsSection *_settings = nullptr;
 
     // shortcuts
     TapRow *_wishlist = nullptr;

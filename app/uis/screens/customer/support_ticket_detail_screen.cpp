@@ -21,6 +21,7 @@
 #include "uis/widgets/common/picked_file_tile.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/support/attachment_picker.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/support/ticket_headline.h"
 #include "utils/helpers/date_format.h"
@@ -278,10 +279,9 @@ void SupportTicketDetailScreen::build()
     composerColumn->setSpacing(AppSpacing::sm);
     _attachmentTile = new PickedFileTile(_composer);
     _attachmentTile->setObjectName(u"ticketAttachment"_s);
-    connect(_attachmentTile, &PickedFileTile::removeRequested, this, [this] {
-        _attachment.reset();
-        markNeedsRebuild();
-    });
+    _attachment = new AttachmentPicker(this);
+    connect(_attachment, &AttachmentPicker::changed, this, &Screen::markNeedsRebuild);
+    connect(_attachmentTile, &PickedFileTile::removeRequested, _attachment, &AttachmentPicker::clear);
     composerColumn->addWidget(_attachmentTile);
     auto *row = new QHBoxLayout;
     row->setSpacing(AppSpacing::sm);
@@ -290,7 +290,7 @@ void SupportTicketDetailScreen::build()
     _attach->setAutoRaise(true);
     _attach->setIconSize(QSize(24, 24));
     _attach->setCursor(Qt::PointingHandCursor);
-    connect(_attach, &QToolButton::clicked, this, [this] { detach(_pickAttachment()); });
+    connect(_attach, &QToolButton::clicked, this, [this] { detach(_attachment->pick()); });
     row->addWidget(_attach, 0, Qt::AlignBottom);
     _reply = new AppTextField({ .maxLines = 4, .minLines = 1 }, _composer);
     _reply->setObjectName(u"ticketReplyField"_s);
@@ -350,12 +350,12 @@ void SupportTicketDetailScreen::rebuild()
     const bool canReply = !ticket.isClosed();
     _composer->setVisible(canReply);
     const bool busy = provider.isBusy() || _sending->isRunning();
-    _attachmentTile->setFile(_attachment.value_or(QString()));
+    _attachmentTile->setFile(_attachment->path().value_or(QString()));
     _attach->setIcon(
         AppIcons::icon(u"attach_file"_s, busy ? toneColor(Tone::muted) : toneColor(Tone::accent)));
     _attach->setToolTip(texts.t(u"attach_image"_s));
     _attach->setAccessibleName(texts.t(u"attach_image"_s));
-    _attach->setEnabled(!busy && !_picking);
+    _attach->setEnabled(!busy && !_attachment->isPicking());
     _reply->setHint(texts.t(u"reply_to_ticket"_s));
     _send->setLabel(texts.t(u"send_message"_s));
     _send->setLoading(busy);
@@ -395,22 +395,6 @@ QCoro::Task<> SupportTicketDetailScreen::_loadTicket()
     markNeedsRebuild();
 }
 
-QCoro::Task<> SupportTicketDetailScreen::_pickAttachment()
-{
-    QPointer self(this);
-    _picking = true;
-    markNeedsRebuild();
-    // A picture over 5 MB is refused here, with a message, before anything is sent.
-    const std::optional<QString> path
-        = co_await DeviceActions::pickImage(this, 80, DeviceActions::SizeLimit::fiveMegabytes());
-    if (!self)
-        co_return;
-    _picking = false;
-    if (path)
-        _attachment = path; // a cancelled pick keeps the earlier picture
-    markNeedsRebuild();
-}
-
 QCoro::Task<> SupportTicketDetailScreen::_sendReply()
 {
     QPointer self(this);
@@ -419,14 +403,14 @@ QCoro::Task<> SupportTicketDetailScreen::_sendReply()
         co_return; // a picture alone is not a reply
     SupportProvider *provider = &read<SupportProvider>();
     const QString id = _ticketId;
-    const std::optional<QString> attachment = _attachment;
+    const std::optional<QString> attachment = _attachment->path();
     const auto reply
         = [provider, id, attachment, text] { return provider->replyToTicket(id, attachment, text); };
     const std::optional<std::optional<SupportTicketModel>> sent = co_await _sending->run(reply);
     if (!self || !sent)
         co_return; // failed (the message is shown, the text and picture stay) or closed
     _reply->setText({});
-    _attachment.reset();
+    _attachment->clear();
     if (*sent) {
         _ticket = **sent;
         markNeedsRebuild();

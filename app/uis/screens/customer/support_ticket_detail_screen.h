@@ -11,6 +11,7 @@
 class AppBar;
 class AppCard;
 class AppTextField;
+class AttachmentPicker;
 class FlowLayout;
 class GuardedAction;
 class PageStates;
@@ -54,7 +55,6 @@ protected:
 private:
     QCoro::Task<> _loadTicket();
     QCoro::Task<> _sendReply();
-    QCoro::Task<> _pickAttachment();
     void _showTicket(const SupportTicketModel &ticket);
 
     QString _ticketId;
@@ -63,8 +63,7 @@ private:
     // The last load's failure, and whether it said the ticket does not exist.
     std::optional<QString> _failure;
     bool _missing = false;
-    std::optional<QString> _attachment;
-    bool _picking = false;
+    AttachmentPicker *_attachment = nullptr;
     // The conversation shown, so an unchanged ticket keeps its bubbles.
     std::optional<SupportTicketModel> _shown;
 

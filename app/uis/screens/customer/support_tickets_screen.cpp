@@ -1,5 +1,6 @@
 #include "uis/screens/customer/support_tickets_screen.h"
 
+#include "toolkit/full_height_sheet.h"
 #include "uis/screens/customer/support_ticket_detail_screen.h"
 
 #include "providers/auth_provider.h"
@@ -28,6 +29,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/support/attachment_picker.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/support/ticket_headline.h"
 #include "utils/constants/route_names.h"
@@ -340,9 +342,8 @@ QCoro::Task<> SupportTicketsScreen::_load()
 QCoro::Task<> SupportTicketsScreen::_showCreateSheet()
 {
     QPointer self(this);
-    const std::optional<QString> created = co_await BottomSheet::present<QString>(
-        this, new SupportTicketSheet(_linkedOrderId),
-        { .fullHeight = true, .objectName = u"supportTicketBottomSheet"_s });
+    const std::optional<QString> created = co_await presentFullHeight<QString>(
+        this, new SupportTicketSheet(_linkedOrderId), u"supportTicketBottomSheet"_s);
     if (!self || !created || created->isEmpty())
         co_return;
     navigator().pushNamed(routenames::supportTicketDetail, *created);
@@ -411,7 +412,9 @@ void SupportTicketSheet::build()
     _attach->setObjectName(u"supportSheetAttach"_s);
     _attach->setProperty("buttonStyle", u"outlined"_s);
     _attach->setCursor(Qt::PointingHandCursor);
-    connect(_attach, &QPushButton::clicked, this, [this] { detach(_pickImage()); });
+    _image = new AttachmentPicker(this);
+    connect(_image, &AttachmentPicker::changed, this, &Screen::markNeedsRebuild);
+    connect(_attach, &QPushButton::clicked, this, [this] { detach(_image->pick()); });
     column->addWidget(_attach);
 
     _submitButton = new PrimaryButton(
@@ -441,28 +444,12 @@ void SupportTicketSheet::rebuild()
     _message->setLabel(texts.t(u"describe_issue"_s) + u" *"_s);
 
     const bool busy = provider.isBusy() || _saving->isRunning();
-    _attach->setText(_imagePath ? uploadfile::fileNameOf(*_imagePath) : texts.t(u"attach_image"_s));
+    _attach->setText(_image->path() ? uploadfile::fileNameOf(*_image->path()) : texts.t(u"attach_image"_s));
     _attach->setIcon(
         AppIcons::icon(u"attach_file"_s, busy ? toneColor(Tone::muted) : toneColor(Tone::accent)));
-    _attach->setEnabled(!busy && !_picking);
+    _attach->setEnabled(!busy && !_image->isPicking());
     _submitButton->setLabel(texts.t(u"submit_ticket"_s));
     _submitButton->setLoading(busy);
-}
-
-QCoro::Task<> SupportTicketSheet::_pickImage()
-{
-    QPointer self(this);
-    _picking = true;
-    markNeedsRebuild();
-    // A picture over 5 MB is refused here, with a message, before anything is sent.
-    const std::optional<QString> path
-        = co_await DeviceActions::pickImage(this, 80, DeviceActions::SizeLimit::fiveMegabytes());
-    if (!self)
-        co_return;
-    _picking = false;
-    if (path)
-        _imagePath = path; // a cancelled pick keeps the earlier picture
-    markNeedsRebuild();
 }
 
 QCoro::Task<> SupportTicketSheet::_submit()
@@ -476,7 +463,7 @@ QCoro::Task<> SupportTicketSheet::_submit()
     const QString sentSubject = u'[' + label + u"] "_s + subject;
     SupportProvider *provider = &read<SupportProvider>();
     const std::optional<QString> orderId = _linkedOrderId;
-    const std::optional<QString> attachment = _imagePath;
+    const std::optional<QString> attachment = _image->path();
     const auto create = [provider, attachment, message, orderId, sentSubject] {
         return provider->createTicket(attachment, message, orderId, sentSubject);
     };

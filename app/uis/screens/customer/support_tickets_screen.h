@@ -8,6 +8,7 @@
 
 class AppBar;
 class AppTextField;
+class AttachmentPicker;
 class CountTile;
 class DropDown;
 class GuardedAction;
@@ -84,12 +85,11 @@ protected:
     void rebuild() override;
 
 private:
-    QCoro::Task<> _pickImage();
     QCoro::Task<> _submit();
 
     std::optional<QString> _linkedOrderId;
     QString _category = QStringLiteral("delivery");
-    std::optional<QString> _imagePath;
+    AttachmentPicker *_image = nullptr;
     QLabel *_title = nullptr;
     DropDown *_categoryField = nullptr;
     QWidget *_linkedBox = nullptr;
@@ -99,5 +99,4 @@ private:
     QPushButton *_attach = nullptr;
     PrimaryButton *_submitButton = nullptr;
     GuardedAction *_saving = nullptr;
-    bool _picking = false;
 };

@@ -308,12 +308,7 @@ void DriverDashboardScreen::firstFrame()
 
 QCoro::Task<> DriverDashboardScreen::_load()
 {
-    QPointer self(this);
-    LogisticsProvider &logistics = read<LogisticsProvider>();
-    co_await logistics.loadOverview();
-    if (!self)
-        co_return;
-    co_await logistics.loadShipments();
+    return read<LogisticsProvider>().loadDriverWork();
 }
 
 QCoro::Task<> DriverDashboardScreen::_setAvailability(bool online)

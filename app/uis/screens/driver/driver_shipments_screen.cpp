@@ -4,6 +4,7 @@
 #include "providers/logistics_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/bottom_sheet.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/segmented_control.h"
@@ -307,20 +308,12 @@ void DriverShipmentsScreen::firstFrame()
 
 QCoro::Task<> DriverShipmentsScreen::_load()
 {
-    QPointer self(this);
-    LogisticsProvider &logistics = read<LogisticsProvider>();
-    co_await logistics.loadOverview();
-    if (!self)
-        co_return;
-    co_await logistics.loadShipments();
+    return read<LogisticsProvider>().loadDriverWork();
 }
 
 QCoro::Task<> DriverShipmentsScreen::_showShipmentSheet(DriverShipmentModel shipment)
 {
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"driverShipmentSheet"_s;
     // The sheet works through the provider; what it closes with changes nothing here:
     // the provider's patched list moves the shipment to its new section.
-    co_await BottomSheet::present<bool>(this, new DriverShipmentSheet(shipment), options);
+    co_await presentFullHeight(this, new DriverShipmentSheet(shipment), u"driverShipmentSheet"_s);
 }

@@ -7,6 +7,7 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/device_actions.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -380,10 +381,7 @@ QCoro::Task<> MerchantAdsScreen::_showCreateCampaignSheet()
     if (_sheetOpen)
         co_return;
     _sheetOpen = true;
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"merchantAdBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, new adsscreen::CampaignSheet, options);
+    co_await presentFullHeight(this, new adsscreen::CampaignSheet, u"merchantAdBottomSheet"_s);
     if (self)
         _sheetOpen = false;
 }

@@ -5,6 +5,7 @@
 #include "providers/theme_provider.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
@@ -302,10 +303,7 @@ QCoro::Task<> MerchantDriversScreen::_showCreateDriverSheet()
     if (_sheetOpen)
         co_return;
     _sheetOpen = true;
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"merchantDriverBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, new driversscreen::DriverSheet, options);
+    co_await presentFullHeight(this, new driversscreen::DriverSheet, u"merchantDriverBottomSheet"_s);
     if (self)
         _sheetOpen = false;
 }

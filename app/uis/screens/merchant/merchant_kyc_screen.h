@@ -9,7 +9,7 @@
 
 class AppBar;
 class AppTextField;
-class DocumentTile;
+class DocumentChoices;
 class GuardedAction;
 class PrimaryButton;
 class QLabel;
@@ -37,9 +37,7 @@ protected:
     void firstFrame() override;
 
 private:
-    QCoro::Task<> _pickDocument(QString kind);
     QCoro::Task<> _submit();
-    std::optional<QString> _picked(const QString &kind) const;
     QString _onRecord(const QString &kind) const;
 
     AppBar *_appBar = nullptr;
@@ -48,8 +46,7 @@ private:
     QLabel *_notes = nullptr;
     AppTextField *_legalName = nullptr;
     AppTextField *_nationalId = nullptr;
-    QHash<QString, DocumentTile *> _tiles;
-    QHash<QString, QString> _files;
+    DocumentChoices *_documents = nullptr;
     PrimaryButton *_submitButton = nullptr;
     GuardedAction *_sending = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "services/network/api_exception.h"
 #include "services/network/error_text.h"
 #include "services/printing/invoice_print_service.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/server_text.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
@@ -742,11 +743,8 @@ QCoro::Task<> MerchantOrderDetailScreen::_promptDriverAssignment()
 
     auto *sheet = new AssignmentSheet(*order, *drivers, *companies, AppLocalizations::of(this),
                                       read<LocaleProvider>().locale());
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"merchantAssignBottomSheet"_s;
     const std::optional<QVariantMap> choice
-        = co_await BottomSheet::present<QVariantMap>(this, sheet, options);
+        = co_await presentFullHeight<QVariantMap>(this, sheet, u"merchantAssignBottomSheet"_s);
     if (!self || !choice || _changing)
         co_return;
     const qint64 fee = choice->value(u"fee"_s).toLongLong();

@@ -6,6 +6,7 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
@@ -247,8 +248,6 @@ QCoro::Task<> MerchantOrderRequestsScreen::_load()
 
 QCoro::Task<> MerchantOrderRequestsScreen::_showReplySheet(OrderRequestModel request)
 {
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"merchantQuoteBottomSheet"_s;
-    co_await BottomSheet::present<QString>(this, new quotesscreen::ReplySheet(std::move(request)), options);
+    co_await presentFullHeight<QString>(this, new quotesscreen::ReplySheet(std::move(request)),
+                                        u"merchantQuoteBottomSheet"_s);
 }

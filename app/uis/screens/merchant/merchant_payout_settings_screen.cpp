@@ -13,6 +13,7 @@
 #include "uis/widgets/common/form_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/merchant/store_form.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QLabel>
@@ -41,28 +42,15 @@ void MerchantPayoutSettingsScreen::build()
     QWidget *page = frame.page;
     QVBoxLayout *column = frame.column;
 
-    {
-        auto *content = new QWidget;
-        auto *inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(AppSpacing::sm);
-        _status = ThemedLabel::create(TextRole::titleMedium, u"merchantPayoutStatus"_s, content, Tone::text);
-        QFont font = _status->font();
-        font.setBold(true);
-        _status->setFont(font);
-        _statusText
-            = ThemedLabel::create(TextRole::bodyMedium, u"merchantPayoutStatusText"_s, content, Tone::muted);
-        _statusText->setWordWrap(true);
-        inner->addWidget(_status);
-        inner->addWidget(_statusText);
-        column->addWidget(new AppCard(content, page));
-    }
+    const storeform::Intro intro
+        = storeform::intro(column, page, u"merchantPayoutStatus"_s, u"merchantPayoutStatusText"_s);
+    _status = intro.title;
+    _statusText = intro.text;
 
-    _form = new QWidget;
+    const storeform::Form card = storeform::form(column, page);
+    _form = card.form;
     _form->setObjectName(u"merchantPayoutForm"_s);
-    auto *form = new QVBoxLayout(_form);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(AppSpacing::md);
+    QVBoxLayout *form = card.fields;
     _method = new DropDown(_form);
     _method->setObjectName(u"merchantPayoutMethod"_s);
     connect(_method, &DropDown::valueChosen, this,
@@ -87,8 +75,6 @@ void MerchantPayoutSettingsScreen::build()
     form->addWidget(_save);
     _saving = new GuardedAction(this, _save);
     connect(_saving, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
-    column->addWidget(new AppCard(_form, page));
-    column->addStretch(1);
 }
 
 void MerchantPayoutSettingsScreen::rebuild()

@@ -6,12 +6,12 @@
 #include "services/network/error_text.h"
 #include "services/platform/file_picker.h"
 #include "toolkit/bottom_sheet.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
-#include "uis/screens/merchant/add_variant_sheet.h"
-#include "uis/screens/merchant/edit_variant_sheet.h"
 #include "uis/screens/merchant/merchant_product_form_screen.h"
+#include "uis/screens/merchant/variant_sheet.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/button_ink.h"
@@ -275,19 +275,13 @@ void MerchantProductsScreen::_openProductForm(std::optional<QString> productId)
 
 QCoro::Task<> MerchantProductsScreen::_showAddVariantSheet(QString productId)
 {
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"addVariantBottomSheet"_s;
     // A saved variant is appended to its product in the provider's list, which this shows.
-    co_await BottomSheet::present<bool>(this, new AddVariantSheet(productId), options);
+    co_await presentFullHeight(this, new VariantSheet(productId), u"addVariantBottomSheet"_s);
 }
 
 QCoro::Task<> MerchantProductsScreen::_showEditVariantSheet(QString productId, ProductVariantModel variant)
 {
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"editVariantBottomSheet"_s;
-    co_await BottomSheet::present<bool>(this, new EditVariantSheet(productId, variant), options);
+    co_await presentFullHeight(this, new VariantSheet(productId, variant), u"editVariantBottomSheet"_s);
 }
 
 int MerchantProductsScreen::_imageCount(const QString &productId)
@@ -323,11 +317,8 @@ QCoro::Task<> MerchantProductsScreen::_pickAndUploadImage(QString productId)
     if (!self || !path)
         co_return;
 
-    BottomSheet::Options altOptions;
-    altOptions.fullHeight = true;
-    altOptions.objectName = u"merchantImageAltBottomSheet"_s;
     const std::optional<QString> altText
-        = co_await BottomSheet::present<QString>(this, new ImageAltTextSheet, altOptions);
+        = co_await presentFullHeight<QString>(this, new ImageAltTextSheet, u"merchantImageAltBottomSheet"_s);
     if (!self || !altText)
         co_return;
     // Another upload may have taken the last place while the sheets were open.

@@ -3,7 +3,6 @@
 #include "providers/locale_provider.h"
 #include "providers/merchant_provider.h"
 #include "toolkit/app_bar.h"
-#include "toolkit/device_actions.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "uis/theme/app_theme.h"
@@ -14,7 +13,8 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
-#include "uis/widgets/merchant/document_tile.h"
+#include "uis/widgets/merchant/document_choices.h"
+#include "uis/widgets/merchant/store_form.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QAbstractButton>
@@ -62,28 +62,14 @@ void MerchantRegistrationScreen::build()
     QWidget *page = frame.page;
     QVBoxLayout *column = frame.column;
 
-    {
-        auto *content = new QWidget;
-        auto *inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(AppSpacing::sm);
-        _introTitle = ThemedLabel::create(TextRole::titleMedium, u"merchantRegistrationIntroTitle"_s, content,
-                                          Tone::text);
-        QFont bold = _introTitle->font();
-        bold.setBold(true);
-        _introTitle->setFont(bold);
-        _introText = ThemedLabel::create(TextRole::bodyMedium, u"merchantRegistrationIntroText"_s, content,
-                                         Tone::muted);
-        _introText->setWordWrap(true);
-        inner->addWidget(_introTitle);
-        inner->addWidget(_introText);
-        column->addWidget(new AppCard(content, page));
-    }
+    const storeform::Intro intro = storeform::intro(column, page, u"merchantRegistrationIntroTitle"_s,
+                                                    u"merchantRegistrationIntroText"_s);
+    _introTitle = intro.title;
+    _introText = intro.text;
 
-    auto *form = new QWidget;
-    auto *fields = new QVBoxLayout(form);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(AppSpacing::md);
+    const storeform::Form card = storeform::form(column, page);
+    QWidget *form = card.form;
+    QVBoxLayout *fields = card.fields;
     const auto field = [&](const QString &name, int lines, AppTextField::KeyboardType keyboard) {
         AppTextField::Options options;
         options.maxLines = lines;
@@ -119,13 +105,8 @@ void MerchantRegistrationScreen::build()
     });
     fields->addWidget(_pickup);
 
-    for (const QString &kind : documentKinds()) {
-        auto *tile = new DocumentTile(form);
-        tile->setObjectName(u"merchantRegistrationDoc_"_s + kind);
-        connect(tile, &TapRow::clicked, this, [this, kind] { detach(_pickDocument(kind)); });
-        _tiles.insert(kind, tile);
-        fields->addWidget(tile);
-    }
+    _documents = new DocumentChoices(this, fields, u"merchantRegistrationDoc_"_s, documentKinds());
+    connect(_documents, &DocumentChoices::changed, this, &Screen::markNeedsRebuild);
 
     _save = new PrimaryButton(
         {}, [this] { detach(_submit()); }, form);
@@ -133,8 +114,6 @@ void MerchantRegistrationScreen::build()
     fields->addWidget(_save);
     _sending = new GuardedAction(this, _save);
     connect(_sending, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
-    column->addWidget(new AppCard(form, page));
-    column->addStretch(1);
 }
 
 void MerchantRegistrationScreen::rebuild()
@@ -161,13 +140,7 @@ void MerchantRegistrationScreen::rebuild()
     _pickup->setTitle(texts.t(u"pickup_enabled"_s));
     _pickup->setSubtitle(texts.t(u"pickup_enabled_hint"_s));
     _pickup->setChecked(_pickupOn);
-    const QString choose = texts.t(u"choose_image"_s);
-    for (const QString &kind : documentKinds()) {
-        const std::optional<QString> picked = _picked(kind);
-        _tiles.value(kind)->setDocument(choose, texts.t(registrationscreen::labelKeys().value(kind)),
-                                        picked ? std::optional(DocumentTile::localName(*picked))
-                                               : std::nullopt);
-    }
+    _documents->show(texts, [](const QString &kind) { return registrationscreen::labelKeys().value(kind); });
     _save->setLabel(texts.t(u"save_changes"_s));
     _save->setLoading(merchant.isBusy() || _sending->isRunning());
 }
@@ -187,25 +160,6 @@ void MerchantRegistrationScreen::firstFrame()
     _descriptionEn->setText(store.descriptionEn);
     _deliveryOn = store.deliveryEnabled;
     _pickupOn = store.pickupEnabled;
-    markNeedsRebuild();
-}
-
-std::optional<QString> MerchantRegistrationScreen::_picked(const QString &kind) const
-{
-    const auto found = _files.constFind(kind);
-    if (found == _files.cend())
-        return std::nullopt;
-    return *found;
-}
-
-QCoro::Task<> MerchantRegistrationScreen::_pickDocument(QString kind)
-{
-    QPointer self(this);
-    const std::optional<QString> path
-        = co_await DeviceActions::pickImage(this, 88, DeviceActions::SizeLimit::fiveMegabytes());
-    if (!self || !path)
-        co_return;
-    _files.insert(kind, *path);
     markNeedsRebuild();
 }
 
@@ -229,11 +183,11 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
     const QString descriptionEn = orFallback(_descriptionEn->text().trimmed(), descriptionAr);
     const bool delivery = _deliveryOn;
     const bool pickup = _pickupOn;
-    const std::optional<QString> front = _picked(u"front"_s);
-    const std::optional<QString> back = _picked(u"back"_s);
-    const std::optional<QString> license = _picked(u"license"_s);
-    const std::optional<QString> logo = _picked(u"logo"_s);
-    const std::optional<QString> banner = _picked(u"banner"_s);
+    const std::optional<QString> front = _documents->picked(u"front"_s);
+    const std::optional<QString> back = _documents->picked(u"back"_s);
+    const std::optional<QString> license = _documents->picked(u"license"_s);
+    const std::optional<QString> logo = _documents->picked(u"logo"_s);
+    const std::optional<QString> banner = _documents->picked(u"banner"_s);
     const QStringList profile { logo.value_or(QString()), banner.value_or(QString()) };
 
     const QJsonObject details {

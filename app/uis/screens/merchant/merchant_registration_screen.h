@@ -10,7 +10,7 @@
 
 class AppBar;
 class AppTextField;
-class DocumentTile;
+class DocumentChoices;
 class GuardedAction;
 class PrimaryButton;
 class QLabel;
@@ -45,9 +45,7 @@ protected:
     void firstFrame() override;
 
 private:
-    QCoro::Task<> _pickDocument(QString kind);
     QCoro::Task<> _submit();
-    std::optional<QString> _picked(const QString &kind) const;
 
     AppBar *_appBar = nullptr;
     QLabel *_introTitle = nullptr;
@@ -61,8 +59,7 @@ private:
     AppTextField *_descriptionEn = nullptr;
     SwitchRow *_delivery = nullptr;
     SwitchRow *_pickup = nullptr;
-    QHash<QString, DocumentTile *> _tiles;
-    QHash<QString, QString> _files; // kind -> picked local path
+    DocumentChoices *_documents = nullptr;
     PrimaryButton *_save = nullptr;
     GuardedAction *_sending = nullptr;
     bool _deliveryOn = true;

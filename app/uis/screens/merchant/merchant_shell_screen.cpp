@@ -3,7 +3,6 @@
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
 #include "uis/screens/merchant/merchant_dashboard_screen.h"
 #include "uis/screens/merchant/merchant_orders_screen.h"
@@ -12,6 +11,7 @@
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
@@ -75,7 +75,7 @@ void MerchantShellScreen::build()
             [this] { navigator().pushNamed(routenames::notifications); });
     connect(_password, &QToolButton::clicked, this,
             [this] { navigator().pushNamed(routenames::changePassword); });
-    connect(_logoutButton, &QToolButton::clicked, this, [this] { detach(_logout()); });
+    connect(_logoutButton, &QToolButton::clicked, this, [this] { detach(confirmSignOut(this)); });
 
     _scaffold->setOnDestinationSelected([this](int index) { select(index); });
     _scaffold->setBody(_makeTab(_selected));
@@ -148,26 +148,5 @@ QWidget *MerchantShellScreen::_makeTab(int index) const
         return new MerchantWalletScreen;
     default:
         return new WorkspaceProfileScreen;
-    }
-}
-
-QCoro::Task<> MerchantShellScreen::_logout()
-{
-    QPointer self(this);
-    const AppLocalizations texts = AppLocalizations::of(this);
-    Dialog::ConfirmOptions question;
-    question.title = texts.t(u"logout"_s);
-    question.message = texts.t(u"logout_confirm_message"_s);
-    question.yesText = texts.t(u"logout"_s);
-    question.noText = texts.t(u"cancel"_s);
-    question.destructive = true;
-    const Confirmation answer = co_await Dialog::confirm(this, std::move(question));
-    if (!self || answer != Confirmation::yes)
-        co_return;
-    try {
-        co_await read<AuthProvider>().logout();
-    } catch (const std::exception &) {
-        // Signed out on this device whatever the server answered; the root router has
-        // already replaced the workspace.
     }
 }

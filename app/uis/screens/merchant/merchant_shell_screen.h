@@ -2,8 +2,6 @@
 
 #include "toolkit/screen.h"
 
-#include <QCoroTask>
-
 class AdaptiveShellScaffold;
 class QToolButton;
 
@@ -32,7 +30,6 @@ protected:
 
 private:
     QWidget *_makeTab(int index) const;
-    QCoro::Task<> _logout();
 
     AdaptiveShellScaffold *_scaffold = nullptr;
     QToolButton *_browse = nullptr;

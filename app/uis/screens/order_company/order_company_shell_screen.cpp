@@ -5,6 +5,7 @@
 #include "providers/theme_provider.h"
 #include "services/network/error_text.h"
 #include "toolkit/bottom_sheet.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
@@ -424,9 +425,6 @@ QCoro::Task<> OrderCompanyShellScreen::_showAssignDriverSheet(DriverShipmentMode
 
 QCoro::Task<> OrderCompanyShellScreen::_showCreateDriverSheet()
 {
-    BottomSheet::Options options;
-    options.fullHeight = true;
-    options.objectName = u"createDriverBottomSheet"_s;
     // A created driver is put first in the provider's list, which this screen shows.
-    co_await BottomSheet::present<bool>(this, new CreateDriverSheet, options);
+    co_await presentFullHeight(this, new CreateDriverSheet, u"createDriverBottomSheet"_s);
 }

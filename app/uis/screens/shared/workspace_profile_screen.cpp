@@ -7,12 +7,11 @@
 #include "providers/notifications_provider.h"
 #include "providers/theme_provider.h"
 #include "utils/config/app_config.h"
-#include "toolkit/dialog.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
-#include "toolkit/segmented_control.h"
 #include "toolkit/server_text.h"
 #include "uis/widgets/account/account_pieces.h"
+#include "uis/widgets/account/account_settings_section.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/primary_button.h"
@@ -101,59 +100,10 @@ void WorkspaceProfileScreen::build()
     }
 
     // 2. The settings.
-    {
-        QWidget *content = accountColumn(nullptr, AppSpacing::sm);
-        auto *layout = static_cast<QVBoxLayout *>(content->layout());
-
-        auto *headerRow = new QHBoxLayout;
-        headerRow->setSpacing(AppSpacing::sm);
-        _accountHeading = accountLabel(TextRole::titleMedium, u"accountHeading"_s, content, Tone::text);
-        headerRow->addWidget(_accountHeading, 1);
-        _edit = new QPushButton(content);
-        _edit->setObjectName(u"editProfileButton"_s);
-        _edit->setProperty("buttonStyle", u"text"_s);
-        _edit->setCursor(Qt::PointingHandCursor);
-        // Gold in both looks.
-        _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
-        connect(_edit, &QPushButton::clicked, this, [this] { _push(routenames::editProfile); });
-        headerRow->addWidget(_edit, 0);
-        layout->addLayout(headerRow);
-
-        _settingsName = accountLabel(TextRole::titleMedium, u"settingsName"_s, content, Tone::text);
-        layout->addWidget(_settingsName);
-        _settingsEmail = accountLabel(TextRole::bodyMedium, u"settingsEmail"_s, content, Tone::muted);
-        layout->addWidget(_settingsEmail);
-        layout->addSpacing(AppSpacing::xs);
-
-        _changePasswordRow = new TapRow(content);
-        _changePasswordRow->setObjectName(u"changePasswordRow"_s);
-        _changePasswordRow->setLeadingIcon(u"lock_outline"_s);
-        connect(_changePasswordRow, &QAbstractButton::clicked, this,
-                [this] { _push(routenames::changePassword); });
-        layout->addWidget(_changePasswordRow);
-
-        layout->addSpacing(AppSpacing::sm);
-        _languageHeading = accountLabel(TextRole::titleMedium, u"languageHeading"_s, content, Tone::text);
-        layout->addWidget(_languageHeading);
-        _language = languageSelector(content, u"languageSelector"_s);
-        connect(_language, &SegmentedControl::selectionChanged, this, [this] {
-            if (const std::optional<QString> locale = _language->value())
-                detach(switchAccountLanguage(this, *locale));
-        });
-        layout->addWidget(_language);
-
-        layout->addSpacing(AppSpacing::sm);
-        _appearanceHeading = accountLabel(TextRole::titleMedium, u"appearanceHeading"_s, content, Tone::text);
-        layout->addWidget(_appearanceHeading);
-        _themeRow = new SwitchRow(content);
-        _themeRow->setObjectName(u"themeRow"_s);
-        _themeRow->titleLabel()->setObjectName(u"themeText"_s);
-        _themeRow->switchButton()->setObjectName(u"themeSwitch"_s);
-        // The row only asks for the other theme; what it shows comes back from the provider.
-        connect(_themeRow, &QAbstractButton::clicked, this, [this] { read<ThemeProvider>().toggle(); });
-        layout->addWidget(_themeRow);
-        card(content, u"settingsCard"_s, {});
-    }
+    _settings = new AccountSettingsSection(
+        this, u"workspaceProfile"_s, [this] { _push(routenames::editProfile); },
+        [this] { _push(routenames::changePassword); });
+    card(_settings, u"settingsCard"_s, {});
 
     // 3. The shell's own sections.
     for (const QPointer<QWidget> &section : std::as_const(_extraSections)) {
@@ -181,7 +131,7 @@ void WorkspaceProfileScreen::build()
     _browse->setObjectName(u"browseMarketplaceButton"_s);
     pageLayout->addWidget(_browse);
     _logout = signOutButton(page, u"logoutButton"_s, u"logoutText"_s, &_logoutText, u"logoutIcon"_s);
-    connect(_logout, &QPushButton::clicked, this, [this] { detach(_handleLogout()); });
+    connect(_logout, &QPushButton::clicked, this, [this] { detach(confirmSignOut(this)); });
     pageLayout->addWidget(_logout);
     pageLayout->addStretch(1);
 
@@ -225,21 +175,7 @@ void WorkspaceProfileScreen::rebuild()
     _accountEmail->setVisible(!user.email.isEmpty());
 
     // The settings.
-    _accountHeading->setText(l10n.t(u"account"_s));
-    _edit->setText(l10n.t(u"edit"_s));
-    servertext::setLine(_settingsName, displayName);
-    servertext::setLine(_settingsEmail,
-                        user.email.isEmpty() ? l10n.t(u"no_email_added_yet"_s)
-                                             : ThemedLabel::isolatedLtr(user.email));
-    _changePasswordRow->setTitle(l10n.t(u"change_password"_s));
-    _changePasswordRow->setSubtitle(l10n.t(u"change_password_subtitle"_s));
-    _languageHeading->setText(l10n.t(u"language"_s));
-    _language->setValue(locale.locale());
-    _appearanceHeading->setText(l10n.t(u"appearance"_s));
-    const bool dark = theme.isDark();
-    _themeRow->setLeadingIcon(dark ? u"dark_mode"_s : u"light_mode"_s);
-    _themeRow->setTitle(l10n.t(dark ? u"dark_mode"_s : u"light_mode"_s));
-    _themeRow->setChecked(dark);
+    _settings->show(l10n, displayName, user.email, locale.locale(), theme.isDark());
 
     // Notifications and messages.
     const qsizetype unreadNotifications = notifications.unread().size();
@@ -271,26 +207,4 @@ void WorkspaceProfileScreen::firstFrame()
 void WorkspaceProfileScreen::_push(const QString &route)
 {
     navigator().pushNamed(route);
-}
-
-QCoro::Task<> WorkspaceProfileScreen::_handleLogout()
-{
-    QPointer self(this);
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
-    Dialog::ConfirmOptions question;
-    question.title = l10n.t(u"logout"_s);
-    question.message = l10n.t(u"logout_confirm_message"_s);
-    question.yesText = l10n.t(u"logout"_s);
-    question.noText = l10n.t(u"cancel"_s);
-    question.destructive = true;
-    const Confirmation answer = co_await Dialog::confirm(this, std::move(question));
-    if (!self || answer != Confirmation::yes)
-        co_return;
-    try {
-        co_await read<AuthProvider>().logout();
-    } catch (const std::exception &) {
-        // The session is cleared on this device whatever the server answered; the root
-        // router has already replaced the workspace.
-    }
 }

@@ -2,10 +2,10 @@
 
 #include "toolkit/screen.h"
 
-#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 
+class AccountSettingsSection;
 class AppCard;
 class BadgedIcon;
 class NetworkImage;
@@ -13,10 +13,7 @@ class PrimaryButton;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class SegmentedControl;
 class StatusCircle;
-class SwitchRow;
-class TapRow;
 
 // The account and settings page of the merchant, driver and administrator workspaces:
 // the signed-in account, password, language and theme, the notifications and messages
@@ -43,7 +40,6 @@ protected:
     void firstFrame() override;
 
 private:
-    QCoro::Task<> _handleLogout();
     void _push(const QString &route);
 
     QList<QPointer<QWidget>> _extraSections;
@@ -59,16 +55,7 @@ private:
     QLabel *_accountPhone = nullptr;
     QLabel *_accountEmail = nullptr;
 
-    // settings card
-    QLabel *_accountHeading = nullptr;
-    QPushButton *_edit = nullptr;
-    QLabel *_settingsName = nullptr;
-    QLabel *_settingsEmail = nullptr;
-    TapRow *_changePasswordRow = nullptr;
-    QLabel *_languageHeading = nullptr;
-    SegmentedControl *_language = nullptr;
-    QLabel *_appearanceHeading = nullptr;
-    SwitchRow *_themeRow = nullptr;
+    AccountSettingsSection *_settings = nullptr;
 
     // notifications and messages
     AppCard *_notificationsCard = nullptr;

@@ -3,6 +3,7 @@
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "services/network/error_text.h"
+#include "toolkit/dialog.h"
 #include "toolkit/screen.h"
 #include "toolkit/segmented_control.h"
 #include "uis/theme/app_icons.h"
@@ -12,6 +13,7 @@
 #include "uis/widgets/common/status_circle.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,5 +168,25 @@ QCoro::Task<> switchAccountLanguage(Screen *screen, QString locale)
     } catch (const std::exception &error) {
         if (self)
             self->showMessage(errorText(error), { .error = true });
+    }
+}
+
+QCoro::Task<> confirmSignOut(Screen *screen)
+{
+    QPointer<Screen> self(screen);
+    const AppLocalizations texts = AppLocalizations::of(screen);
+    Dialog::ConfirmOptions question;
+    question.title = texts.t(u"logout"_s);
+    question.message = texts.t(u"logout_confirm_message"_s);
+    question.yesText = texts.t(u"logout"_s);
+    question.noText = texts.t(u"cancel"_s);
+    question.destructive = true;
+    const Confirmation answer = co_await Dialog::confirm(screen, std::move(question));
+    if (!self || answer != Confirmation::yes)
+        co_return;
+    try {
+        co_await self->read<AuthProvider>().logout();
+    } catch (const std::exception &) {
+        // Signed out on this device whatever the server answered.
     }
 }

@@ -75,3 +75,8 @@ SegmentedControl *languageSelector(QWidget *parent, const QString &name);
 // the new language when only the profile update failed. Without a signed-in user nothing
 // changes.
 QCoro::Task<> switchAccountLanguage(Screen *screen, QString locale);
+
+// Asks whether to sign out (the red button confirms) and signs out on yes. The session
+// ends on this device whatever the server answers, and the root router then replaces the
+// workspace; nothing happens when `screen` is gone before the answer.
+QCoro::Task<> confirmSignOut(Screen *screen);

@@ -124,9 +124,7 @@ QWidget *variantRow(const ProductVariantModel &variant, const QString &currency,
     bold.setBold(true);
     title->setFont(bold);
     title->setText(variant.optionSummary.isEmpty() ? texts.t(u"default_variant"_s) : variant.optionSummary);
-    const Qt::LayoutDirection direction
-        = AppLocalizations::isRtl(texts.locale()) ? Qt::RightToLeft : Qt::LeftToRight;
-    ThemedLabel::alignToStart(title, direction);
+    ThemedLabel::alignToStart(title, content->layoutDirection());
     column->addWidget(title);
     QLabel *stock
         = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantStockLine"_s, content, Tone::muted);

@@ -339,6 +339,40 @@ private Q_SLOTS:
         QVERIFY(!f.shows(u"ticketAttachment"_s));
     }
 
+    // A pick that is cancelled, or refused for its size, keeps the picture chosen before.
+    void laterPickKeepsTheEarlierPicture_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("too large") << false;
+    }
+
+    void laterPickKeepsTheEarlierPicture()
+    {
+        QFETCH(bool, cancelled);
+        Detail f;
+        f.backend().on(u"GET"_s, ticketPath(u"t1"_s), Reply::json(ticket(u"t1"_s)));
+        f.begin(u"t1"_s);
+        QVERIFY(waitUntil([&] { return f.loaded(); }));
+        auto *tile = testsupport::findChild<PickedFileTile>(f.screen, u"ticketAttachment"_s);
+        auto *attach = testsupport::findChild<QToolButton>(f.screen, u"ticketAttach"_s);
+        f.queuePick(f.picture(u"proof.png"_s));
+        click(attach);
+        QVERIFY(waitUntil([&] { return tile->isVisible() && tile->fileName() == u"proof.jpg"_s; }));
+        if (cancelled)
+            f.harness.channels().fileSelector.queueCancel();
+        else
+            f.queuePick(f.oversizedPicture(u"huge.png"_s));
+        click(attach);
+        QVERIFY(waitUntil([&] { return f.harness.channels().fileSelector.pendingAnswers() == 0; }));
+        if (!cancelled)
+            QVERIFY(waitUntil([&] { return f.message() == u"Image is too large (max 5MB)"_s; }));
+        f.harness.settle(5);
+        QVERIFY(attach->isEnabled());
+        QVERIFY(tile->isVisible());
+        QCOMPARE(tile->fileName(), u"proof.jpg"_s);
+    }
+
     // A ticket that cannot be loaded is not found, even when the provider still holds
     // another ticket opened before; a failed refresh keeps the ticket shown.
     void failedLoads()

@@ -7,10 +7,9 @@
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
-#include "uis/screens/merchant/add_variant_sheet.h"
-#include "uis/screens/merchant/edit_variant_sheet.h"
 #include "uis/screens/merchant/merchant_product_form_screen.h"
 #include "uis/screens/merchant/merchant_products_screen.h"
+#include "uis/screens/merchant/variant_sheet.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/network_error_widget.h"
@@ -322,7 +321,7 @@ private Q_SLOTS:
                          Reply::json(variantJson(u"v-9"_s, u"size: M / color: Red"_s, 2500, 4), 201));
         app.open();
         click(app.action(app.card(), u"merchantProductAddVariant"_s));
-        auto *sheet = app.sheet<AddVariantSheet>(u"addVariantSheet"_s);
+        auto *sheet = app.sheet<VariantSheet>(u"addVariantSheet"_s);
         QVERIFY(sheet);
         QCOMPARE(app.field(sheet, u"addVariantMinQuantity"_s)->text(), u"0"_s);
         QCOMPARE(app.field(sheet, u"addVariantUnitCount"_s)->text(), u"1"_s);
@@ -340,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(!save->isEnabled());
         click(save);
         app.backend().stopHolding(u"POST"_s, u"merchant/products/p-1/variants/"_s);
-        QVERIFY(waitUntil([&] { return app.harness.window()->findChild<AddVariantSheet *>() == nullptr; }));
+        QVERIFY(waitUntil([&] { return app.harness.window()->findChild<VariantSheet *>() == nullptr; }));
         QCOMPARE(app.backend().requestCount(u"POST"_s, u"merchant/products/p-1/variants/"_s), 1);
         const QJsonObject body
             = app.backend().requests(u"POST"_s, u"merchant/products/p-1/variants/"_s).first().jsonObject();
@@ -397,7 +396,7 @@ private Q_SLOTS:
         app.setProducts({ productJson(u"p-1"_s) });
         app.open();
         click(app.action(app.card(), u"merchantProductAddVariant"_s));
-        auto *sheet = app.sheet<AddVariantSheet>(u"addVariantSheet"_s);
+        auto *sheet = app.sheet<VariantSheet>(u"addVariantSheet"_s);
         if (fieldName != u"addVariantPrice"_s)
             app.type(sheet, u"addVariantPrice"_s, u"1500"_s);
         app.type(sheet, fieldName, typed);
@@ -405,7 +404,7 @@ private Q_SLOTS:
         app.harness.settle();
         QCOMPARE(app.field(sheet, fieldName)->error(), error);
         QCOMPARE(app.backend().requestCount(u"POST"_s, u"**variants/"_s), 0);
-        QVERIFY(app.harness.window()->findChild<AddVariantSheet *>());
+        QVERIFY(app.harness.window()->findChild<VariantSheet *>());
     }
 
     void addVariantFailureKeepsTheSheet()
@@ -416,13 +415,13 @@ private Q_SLOTS:
                          Reply::error(400, u"Barcode already used."_s));
         app.open();
         click(app.action(app.card(), u"merchantProductAddVariant"_s));
-        auto *sheet = app.sheet<AddVariantSheet>(u"addVariantSheet"_s);
+        auto *sheet = app.sheet<VariantSheet>(u"addVariantSheet"_s);
         app.type(sheet, u"addVariantPrice"_s, u"1500"_s);
         app.type(sheet, u"addVariantBarcode"_s, u"111"_s);
         click(sheet, u"addVariantSave"_s);
         QVERIFY(waitUntil([&] { return MessageBar::of(app.screen).isShowing(); }));
         QCOMPARE(app.message(), u"Barcode already used."_s);
-        QVERIFY(app.harness.window()->findChild<AddVariantSheet *>());
+        QVERIFY(app.harness.window()->findChild<VariantSheet *>());
         QCOMPARE(app.field(sheet, u"addVariantBarcode"_s)->text(), u"111"_s);
         QCOMPARE(app.merchant().products().first().variants.size(), 0);
     }
@@ -466,7 +465,7 @@ private Q_SLOTS:
         app.backend().on(u"PATCH"_s, path, Reply::json(variantJson(u"v-1"_s, u"size: L"_s, 2000, 0)));
         app.open();
         click(app.card()->findChild<QWidget *>(u"merchantVariantEdit"_s));
-        auto *sheet = app.sheet<EditVariantSheet>(u"editVariantSheet"_s);
+        auto *sheet = app.sheet<VariantSheet>(u"editVariantSheet"_s);
         QVERIFY(sheet);
         // Prefilled from the variant, amounts as plain numbers.
         QCOMPARE(app.field(sheet, u"editVariantBarcode"_s)->text(), u"BC-v-1"_s);
@@ -487,7 +486,7 @@ private Q_SLOTS:
         QCOMPARE(body.value(u"barcode"_s).toString(), u"BC-v-1"_s);
         QCOMPARE(body.value(u"option_summary"_s).toString(), u"size: L"_s);
         QCOMPARE(body.value(u"is_active"_s).toBool(), true);
-        QVERIFY(waitUntil([&] { return app.harness.window()->findChild<EditVariantSheet *>() == nullptr; }));
+        QVERIFY(waitUntil([&] { return app.harness.window()->findChild<VariantSheet *>() == nullptr; }));
         // The answer's stock of 0 takes the product out of stock.
         app.harness.settle();
         QCOMPARE(app.pills(app.card()).first(), u"Out of stock"_s);
@@ -518,7 +517,7 @@ private Q_SLOTS:
             u"p-1"_s, { { "variants", QJsonArray { variantJson(u"v-1"_s, u""_s, 2000, 3) } } }) });
         app.open();
         click(app.card()->findChild<QWidget *>(u"merchantVariantEdit"_s));
-        auto *sheet = app.sheet<EditVariantSheet>(u"editVariantSheet"_s);
+        auto *sheet = app.sheet<VariantSheet>(u"editVariantSheet"_s);
         app.type(sheet, fieldName, typed);
         click(sheet, u"editVariantSave"_s);
         app.harness.settle();
@@ -535,7 +534,7 @@ private Q_SLOTS:
         app.backend().on(u"PATCH"_s, path, Reply::error(500, u"Inventory is locked."_s));
         app.open();
         click(app.card()->findChild<QWidget *>(u"merchantVariantEdit"_s));
-        auto *sheet = app.sheet<EditVariantSheet>(u"editVariantSheet"_s);
+        auto *sheet = app.sheet<VariantSheet>(u"editVariantSheet"_s);
         click(sheet, u"editVariantActive"_s);
         click(sheet, u"editVariantSave"_s);
         QVERIFY(app.backend().waitForRequests(u"PATCH"_s, path, 1));
@@ -544,7 +543,7 @@ private Q_SLOTS:
         // A refused save keeps the sheet with its entries.
         QVERIFY(waitUntil([&] { return MessageBar::of(app.screen).isShowing(); }));
         QCOMPARE(app.message(), u"Inventory is locked."_s);
-        QVERIFY(app.harness.window()->findChild<EditVariantSheet *>());
+        QVERIFY(app.harness.window()->findChild<VariantSheet *>());
     }
 
     void imageUploadWithAltText()
@@ -742,15 +741,15 @@ private Q_SLOTS:
         app.sheet(u"addVariantSheet"_s);
         app.harness.settle();
         testsupport::grabLook(app.harness.window(), u"merchant_add_variant"_s, locale, dark);
-        QTest::keyClick(app.harness.window()->findChild<AddVariantSheet *>(), Qt::Key_Escape);
-        QVERIFY(waitUntil([&] { return app.harness.window()->findChild<AddVariantSheet *>() == nullptr; }));
+        QTest::keyClick(app.harness.window()->findChild<VariantSheet *>(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return app.harness.window()->findChild<VariantSheet *>() == nullptr; }));
 
         click(app.card()->findChild<QWidget *>(u"merchantVariantEdit"_s));
         app.sheet(u"editVariantSheet"_s);
         app.harness.settle();
         testsupport::grabLook(app.harness.window(), u"merchant_edit_variant"_s, locale, dark);
-        QTest::keyClick(app.harness.window()->findChild<EditVariantSheet *>(), Qt::Key_Escape);
-        QVERIFY(waitUntil([&] { return app.harness.window()->findChild<EditVariantSheet *>() == nullptr; }));
+        QTest::keyClick(app.harness.window()->findChild<VariantSheet *>(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return app.harness.window()->findChild<VariantSheet *>() == nullptr; }));
 
         app.harness.channels().fileSelector.queuePath(app.picture(u"roll.png"_s));
         click(app.action(app.card(), u"merchantProductUploadImage"_s));

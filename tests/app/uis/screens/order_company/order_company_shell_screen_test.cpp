@@ -235,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(!f.shows(u"orderCompanyShipments"_s));
         QVERIFY(!f.shows(u"orderCompanyAddDriver"_s));
         QCOMPARE(f.find<QLabel>(u"shellTitle"_s)->text(), f.t(u"profile"_s));
-        QVERIFY(f.shows(u"changePasswordRow"_s));
+        QVERIFY(f.shows(u"workspaceProfileChangePassword"_s));
         QVERIFY(f.shows(u"browseMarketplaceButton"_s));
 
         click(f.window(), u"logoutButton"_s);

@@ -138,9 +138,9 @@ private Q_SLOTS:
         WorkspaceProfileFixture f(user);
         const QString phone = user.value("phone_number").toString();
         QCOMPARE(f.label(u"accountName"_s)->text(), QChar(0x2066) + phone + QChar(0x2069));
-        QCOMPARE(f.label(u"settingsName"_s)->text(), QChar(0x2066) + phone + QChar(0x2069));
+        QCOMPARE(f.label(u"workspaceProfileAccountName"_s)->text(), QChar(0x2066) + phone + QChar(0x2069));
         QVERIFY(!f.shown(u"accountEmail"_s));
-        QCOMPARE(f.label(u"settingsEmail"_s)->text(), f.t(u"no_email_added_yet"_s));
+        QCOMPARE(f.label(u"workspaceProfileAccountEmail"_s)->text(), f.t(u"no_email_added_yet"_s));
     }
 
     void accountShowsNameAndEmail()
@@ -148,7 +148,7 @@ private Q_SLOTS:
         WorkspaceProfileFixture f;
         QCOMPARE(f.label(u"accountName"_s)->text(), u"Zainab Kareem"_s);
         QCOMPARE(f.label(u"accountEmail"_s)->text(), u"\u2066zainab@example.iq\u2069"_s);
-        QCOMPARE(f.label(u"settingsEmail"_s)->text(), u"\u2066zainab@example.iq\u2069"_s);
+        QCOMPARE(f.label(u"workspaceProfileAccountEmail"_s)->text(), u"\u2066zainab@example.iq\u2069"_s);
         QVERIFY(f.shown(u"accountAvatarPlaceholder"_s));
     }
 
@@ -244,7 +244,8 @@ private Q_SLOTS:
         QCOMPARE(locale.locale(), u"en"_s);
         f.harness.settle();
         QVERIFY(testsupport::findChild<QAbstractButton>(f.screen, u"segment_en"_s)->isChecked());
-        QCOMPARE(f.label(u"languageHeading"_s)->text(), AppLocalizations(u"en"_s).t(u"language"_s));
+        QCOMPARE(f.label(u"workspaceProfileLanguageHeading"_s)->text(),
+                 AppLocalizations(u"en"_s).t(u"language"_s));
         QCOMPARE(f.screen->layoutDirection(), Qt::LeftToRight);
     }
 
@@ -253,13 +254,14 @@ private Q_SLOTS:
         WorkspaceProfileFixture f;
         ThemeProvider &theme = f.harness.read<ThemeProvider>();
         const bool wasDark = theme.isDark();
-        auto *toggle = testsupport::findChild<QAbstractButton>(f.screen, u"themeSwitch"_s);
+        auto *toggle = testsupport::findChild<QAbstractButton>(f.screen, u"workspaceProfileThemeSwitch"_s);
         QCOMPARE(toggle->isChecked(), wasDark);
         click(toggle);
         f.harness.settle();
         QCOMPARE(theme.isDark(), !wasDark);
         QCOMPARE(toggle->isChecked(), !wasDark);
-        QCOMPARE(f.label(u"themeText"_s)->text(), f.t(!wasDark ? u"dark_mode"_s : u"light_mode"_s));
+        QCOMPARE(f.label(u"workspaceProfileThemeText"_s)->text(),
+                 f.t(!wasDark ? u"dark_mode"_s : u"light_mode"_s));
     }
 
     void signOutAsksFirst_data()
@@ -350,12 +352,13 @@ private Q_SLOTS:
         WorkspaceProfileFixture f;
         Navigator &navigator = f.harness.navigator();
         const int depth = navigator.depth();
-        click(f.screen, u"changePasswordRow"_s);
+        click(f.screen, u"workspaceProfileChangePassword"_s);
         f.harness.settle();
         QVERIFY(f.harness.currentPage<ChangePasswordScreen>());
         navigator.pop();
         f.harness.settle();
-        for (const QString &control : { u"editProfileButton"_s, u"notificationsCard"_s, u"messagesCard"_s }) {
+        for (const QString &control :
+             { u"workspaceProfileEdit"_s, u"notificationsCard"_s, u"messagesCard"_s }) {
             click(f.screen, control);
             f.harness.settle();
             QCOMPARE(navigator.depth(), depth + 1);
@@ -402,7 +405,9 @@ private Q_SLOTS:
         QCOMPARE(testsupport::findChild<QLabel>(screen, u"messagesBadge"_s)->text(), u"99+"_s);
         QCOMPARE(screen->layoutDirection(),
                  AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight);
-        QCOMPARE(testsupport::findChild<QAbstractButton>(screen, u"themeSwitch"_s)->isChecked(), dark);
+        QCOMPARE(
+            testsupport::findChild<QAbstractButton>(screen, u"workspaceProfileThemeSwitch"_s)->isChecked(),
+            dark);
         QCOMPARE(testsupport::findChild<QLabel>(screen, u"logoutText"_s)->text(),
                  AppLocalizations(locale).t(u"logout"_s));
         harness.settle();
