@@ -89,9 +89,9 @@ struct PageRouteUse
 QHash<QString, PageRouteUse> pageRouteUses()
 {
     using namespace routenames;
-    ProductDetail product;
-    product.id = u"r1"_s;
-    product.slug = u"r1"_s;
+    ProductDetail anyProduct;
+    anyProduct.id = u"r1"_s;
+    anyProduct.slug = u"r1"_s;
     MerchantSummary store;
     store.id = u"r1"_s;
     store.slug = u"r1"_s;
@@ -135,7 +135,7 @@ QHash<QString, PageRouteUse> pageRouteUses()
         { adminMerchantDetail, { u"admin"_s, u"r1"_s } },
         { ordersPlaced, { u"customer"_s, QVariant::fromValue(QList<OrderModel>()) } },
         { returnRequest, { u"customer"_s, u"r1"_s } },
-        { submitOrderRequest, { u"customer"_s, QVariant::fromValue(product) } },
+        { submitOrderRequest, { u"customer"_s, QVariant::fromValue(anyProduct) } },
         { myOrderRequests, { u"customer"_s } },
         { merchantOrderRequests, { u"merchant"_s } },
     };
