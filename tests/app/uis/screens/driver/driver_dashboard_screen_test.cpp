@@ -1,4 +1,5 @@
 #include "driver_fixture.h"
+#include "uis/widgets/common/network_error_widget.h"
 #include "support/test_registry.h"
 #include "toolkit/pill.h"
 #include "toolkit/toggle_switch.h"
@@ -130,7 +131,7 @@ private Q_SLOTS:
     void defaultsAndEmptyQueue()
     {
         Dashboard f;
-        f.backend().on(u"GET"_s, overviewPath, Reply::error(500, u"Down."_s));
+        f.backend().on(u"GET"_s, overviewPath, Reply::json(QJsonObject {}));
         f.backend().on(u"GET"_s, shipmentsPath, Reply::json(QJsonArray {}));
         f.start();
         QCOMPARE(f.text(u"driverAvailabilityText"_s), u"Online"_s);
@@ -142,6 +143,21 @@ private Q_SLOTS:
         QCOMPARE(f.text(u"driverQueueEmpty"_s), f.t(u"no_urgent_pickups"_s));
         QVERIFY(!f.shows(u"driverQueueRow0"_s));
         QVERIFY(f.shows(u"driverEarningsEmpty"_s));
+    }
+
+    // A refused overview is no dashboard of zeros: the failure shows with a retry, which
+    // loads the overview and the shipments again.
+    void refusedOverviewShowsTheFailure()
+    {
+        Dashboard f;
+        f.backend().on(u"GET"_s, overviewPath, Reply::error(500, u"Down."_s));
+        f.backend().on(u"GET"_s, shipmentsPath, Reply::json(QJsonArray {}));
+        f.start();
+        QVERIFY(waitUntil([&] { return f.shows(u"driverDashboardError"_s); }));
+        QVERIFY(!f.shows(u"driverQueueEmpty"_s));
+        f.backend().on(u"GET"_s, overviewPath, Reply::json(QJsonObject {}));
+        click(f.find<NetworkErrorWidget>(u"driverDashboardError"_s)->retryButton());
+        QVERIFY(waitUntil([&] { return f.shows(u"driverQueueEmpty"_s); }));
     }
 
     // A reload with shipments held keeps the page; with none it is the loading block.

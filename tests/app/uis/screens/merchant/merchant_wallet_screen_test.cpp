@@ -1,6 +1,7 @@
 #include "uis/screens/merchant/merchant_store_fixture.h"
 
 #include "support/test_registry.h"
+#include "uis/widgets/common/network_error_widget.h"
 #include "uis/screens/merchant/merchant_payout_settings_screen.h"
 #include "uis/screens/merchant/merchant_shell_screen.h"
 #include "uis/screens/merchant/merchant_wallet_screen.h"
@@ -140,8 +141,6 @@ private Q_SLOTS:
                                      << u"payout_required_before_disbursement"_s << true;
         QTest::newRow("suspended") << onboarding(u"suspended"_s) << u"label:suspended"_s << u"label:pending"_s
                                    << false;
-        QTest::newRow("status failed") << QJsonObject() << u"payout_required_before_disbursement"_s
-                                       << u"payout_required_before_disbursement"_s << true;
     }
     void preconditions()
     {
@@ -150,10 +149,7 @@ private Q_SLOTS:
         QFETCH(QString, messageKey);
         QFETCH(bool, opensSettings);
         Wallet app;
-        if (status.isEmpty())
-            app.backend().on(u"GET"_s, u"**merchant/onboarding/status/"_s, Reply::error(500, u"down"_s));
-        else
-            app.backend().on(u"GET"_s, u"**merchant/onboarding/status/"_s, Reply::json(status));
+        app.backend().on(u"GET"_s, u"**merchant/onboarding/status/"_s, Reply::json(status));
         app.openTab();
         const auto expected = [&](const QString &key) {
             return key.startsWith(u"label:") ? app.texts().merchantStatusLabel(key.mid(6)) : app.t(key);
@@ -164,6 +160,23 @@ private Q_SLOTS:
         QCOMPARE(app.message(), expected(messageKey));
         QVERIFY(!app.sheet());
         QCOMPARE(app.harness.currentPage<MerchantPayoutSettingsScreen>() != nullptr, opensSettings);
+    }
+
+    // A store status that could not be read is no wallet of zeros: the failure shows with
+    // a retry, and the retry brings the wallet.
+    void refusedStatusShowsTheFailure()
+    {
+        Wallet app;
+        app.backend().on(u"GET"_s, u"**merchant/onboarding/status/"_s, Reply::error(500, u"down"_s));
+        app.openTab();
+        QVERIFY(waitUntil([&] { return app.visible(u"merchantWalletError"_s); }));
+        QVERIFY(!app.visible(u"merchantWalletSettingsCard"_s));
+        app.backend().on(u"GET"_s, u"**merchant/onboarding/status/"_s,
+                         Reply::json(onboarding(u"approved"_s)));
+        testsupport::click(testsupport::findChild<NetworkErrorWidget>(app.window(), u"merchantWalletError"_s)
+                               ->retryButton());
+        QVERIFY(waitUntil([&] { return app.visible(u"merchantWalletRequest"_s); }));
+        QVERIFY(!app.visible(u"merchantWalletError"_s));
     }
 
     void requestsAPayoutAndSaysSo()

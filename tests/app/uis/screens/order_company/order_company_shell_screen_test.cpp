@@ -14,6 +14,7 @@
 #include "uis/screens/order_company/assign_driver_sheet.h"
 #include "uis/screens/order_company/create_driver_sheet.h"
 #include "uis/screens/order_company/order_company_shell_screen.h"
+#include "uis/widgets/common/network_error_widget.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/empty_state.h"
@@ -209,15 +210,19 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.createSheet() != nullptr; }));
     }
 
-    // A failed start load shows nothing but the empty states.
-    void failedStartShowsTheEmptyStates()
+    // A failed start load shows the failure with a retry, not empty tabs; the retry
+    // loads again and the tabs follow what it brings.
+    void failedStartShowsTheFailureAndARetry()
     {
         Console f;
         f.backend().on(u"GET"_s, companyShipmentsPath, Reply::error(500, u"Down."_s));
         f.backend().on(u"GET"_s, companyDriversPath, Reply::json(QJsonArray {}));
         f.harness.start();
+        QVERIFY(waitUntil([&] { return f.shows(u"orderCompanyError"_s); }));
+        QVERIFY(!f.shows(u"orderCompanyShipmentsEmpty"_s));
+        f.backend().on(u"GET"_s, companyShipmentsPath, Reply::json(QJsonArray {}));
+        click(f.find<NetworkErrorWidget>(u"orderCompanyError"_s)->retryButton());
         QVERIFY(waitUntil([&] { return f.shows(u"orderCompanyShipmentsEmpty"_s); }));
-        QCOMPARE(f.message(), QString());
     }
 
     // The company's user has an account page like every other workspace's: password,

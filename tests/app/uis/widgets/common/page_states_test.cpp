@@ -299,7 +299,8 @@ private Q_SLOTS:
         QStringList messages;
         for (const QString &look : looks) {
             const PageStates::Load load = loadOf(look);
-            QCOMPARE(page.states->follow(load), page.states->state());
+            const State followed = page.states->follow(load);
+            QCOMPARE(followed, page.states->state());
             if (bar.isShowing()) {
                 QVERIFY(bar.isError());
                 messages.append(bar.text());

@@ -178,7 +178,7 @@ private Q_SLOTS:
     // never the text of an unknown status, and in Arabic and Kurdish never the code.
     void everyCodeReadsInEveryLanguage()
     {
-        for (const QString language : { u"ar"_s, u"ckb"_s, u"en"_s }) {
+        for (const QString &language : { u"ar"_s, u"ckb"_s, u"en"_s }) {
             const AppLocalizations texts(language);
             const QString unknown = texts.t(u"status_unknown"_s);
             QVERIFY(unknown != u"status_unknown"_s);
