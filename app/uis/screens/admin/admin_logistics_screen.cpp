@@ -212,10 +212,10 @@ public:
         _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
         _code->setToolTip(texts.t(u"copied_to_clipboard"_s));
         toneChip(_status, texts.shipmentStatusLabel(shipment.currentStatus), tone);
-        _merchant->setText(shipment.merchantName);
+        _merchant->setText(servertext::line(shipment.merchantName));
         _merchantPhone->setText(ThemedLabel::isolatedLtr(shipment.merchantPhoneNumber));
         _merchantPhone->setVisible(!shipment.merchantPhoneNumber.isEmpty());
-        _customer->setText(shipment.customerName);
+        _customer->setText(servertext::line(shipment.customerName));
         _customerPhone->setText(ThemedLabel::isolatedLtr(shipment.customerPhoneNumber));
         _customerPhone->setVisible(!shipment.customerPhoneNumber.isEmpty());
 
@@ -223,9 +223,10 @@ public:
             _assignmentIcon->setName(u"local_shipping"_s);
             _assignmentIcon->setTone(Tone::accent);
             ThemedLabel::setTone(_assignment, Tone::text);
-            _assignment->setText(!shipment.driverName.isEmpty()
-                                     ? texts.t(u"admin_driver"_s) + u": "_s + shipment.driverName
-                                     : texts.t(u"order_company"_s) + u": "_s + shipment.orderCompanyName);
+            _assignment->setText(
+                !shipment.driverName.isEmpty()
+                    ? texts.t(u"admin_driver"_s) + u": "_s + servertext::line(shipment.driverName)
+                    : texts.t(u"order_company"_s) + u": "_s + servertext::line(shipment.orderCompanyName));
         } else {
             _assignmentIcon->setName(u"warning_amber"_s);
             _assignmentIcon->setTone(Tone::warning);
@@ -236,9 +237,11 @@ public:
         const bool recovery = shipment.needsRecovery();
         const bool cod = shipment.needsCodReconciliation();
         _failedReason->setVisible(!shipment.failedReason.isEmpty());
-        _failedReason->setText(texts.t(u"admin_failed_reason"_s) + u": "_s + shipment.failedReason);
+        _failedReason->setText(texts.t(u"admin_failed_reason"_s) + u": "_s
+                               + servertext::full(shipment.failedReason));
         _exceptionCode->setVisible(!shipment.exceptionCode.isEmpty());
-        _exceptionCode->setText(texts.t(u"admin_exception_code"_s) + u": "_s + shipment.exceptionCode);
+        _exceptionCode->setText(texts.t(u"admin_exception_code"_s) + u": "_s
+                                + servertext::line(shipment.exceptionCode));
         _needsRecovery->setVisible(recovery);
         _needsRecovery->setText(texts.t(u"admin_needs_recovery"_s));
         _needsCod->setVisible(cod);

@@ -362,7 +362,8 @@ private Q_SLOTS:
                  qPrintable(opened->name + u": the retry asked nothing"_s));
         QVERIFY2(run.settled(page),
                  qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
-        QVERIFY2(failed->state() != PageStates::State::failed,
+        // The retry's answer may still be on its way when the page first settles.
+        QVERIFY2(waitUntil([&] { return failed->state() != PageStates::State::failed; }),
                  qPrintable(opened->name + u": still failed after the retry"_s));
     }
 
@@ -381,10 +382,14 @@ private Q_SLOTS:
         QWidget *page = opened->page;
         QVERIFY2(run.settled(page),
                  qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
-        for (PageStates *states : run.shownStates(page))
-            QVERIFY2(
-                states->state() == PageStates::State::content,
-                qPrintable(opened->name + u" with records: "_s + describePageStates(run.shownStates(page))));
+        const auto allContent = [&] {
+            const QList<PageStates *> now = run.shownStates(page);
+            return std::all_of(now.begin(), now.end(), [](PageStates *states) {
+                return states->state() == PageStates::State::content;
+            });
+        };
+        QVERIFY2(waitUntil(allContent),
+                 qPrintable(opened->name + u" with records: "_s + describePageStates(run.shownStates(page))));
         QAction *refresh = shownPageRefresh(page);
         if (!refresh)
             QSKIP("nothing to refresh here");

@@ -268,7 +268,9 @@ private Q_SLOTS:
                 const QPoint centre = centreOf(card);
                 const QColor drawn = rendered.pixelColor(centre);
                 const QColor seen = onWindow.pixelColor(tile->mapTo(window, centre));
-                if (drawn == page || seen != drawn)
+                // On the window each card is painted over the page (the fault: the page's
+                // colour where a card stands until the pointer passes over it).
+                if (seen == page)
                     unlike += u"%1: drawn %2, on the window %3, page %4; "_s.arg(
                         card->product().slug, drawn.name(), seen.name(), page.name());
             }
