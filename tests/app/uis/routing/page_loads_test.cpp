@@ -23,6 +23,7 @@
 #include "utils/constants/route_names.h"
 
 #include <algorithm>
+#include <functional>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QJsonArray>
@@ -186,6 +187,13 @@ struct PageLoadsRun
     }
 
     // The page states on screen now, innermost last.
+    // Whether every state in sight of `page` passes `test`.
+    bool everyShown(QWidget *page, const std::function<bool(PageStates::State)> &test) const
+    {
+        const QList<PageStates *> now = shownStates(page);
+        return std::all_of(now.begin(), now.end(), [&](PageStates *states) { return test(states->state()); });
+    }
+
     QList<PageStates *> shownStates(QWidget *page) const
     {
         QList<PageStates *> shown;
@@ -335,14 +343,11 @@ private Q_SLOTS:
         // Whatever is in sight says that the load failed: no state claims an empty list. A
         // page whose sections show their own placeholders while they load stands as
         // content until the failure arrives.
-        const auto saysFailed = [&] {
-            const QList<PageStates *> now = run.shownStates(page);
-            return std::all_of(now.begin(), now.end(), [](PageStates *states) {
-                return states->state() != PageStates::State::empty
-                    && states->state() != PageStates::State::content;
+        (void)waitUntil([&] {
+            return run.everyShown(page, [](PageStates::State state) {
+                return state != PageStates::State::empty && state != PageStates::State::content;
             });
-        };
-        (void)waitUntil(saysFailed);
+        });
         const QList<PageStates *> shown = run.shownStates(page);
         PageStates *failed = nullptr;
         for (PageStates *states : shown) {
@@ -382,13 +387,10 @@ private Q_SLOTS:
         QWidget *page = opened->page;
         QVERIFY2(run.settled(page),
                  qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
-        const auto allContent = [&] {
-            const QList<PageStates *> now = run.shownStates(page);
-            return std::all_of(now.begin(), now.end(), [](PageStates *states) {
-                return states->state() == PageStates::State::content;
-            });
-        };
-        QVERIFY2(waitUntil(allContent),
+        QVERIFY2(waitUntil([&] {
+                     return run.everyShown(
+                         page, [](PageStates::State state) { return state == PageStates::State::content; });
+                 }),
                  qPrintable(opened->name + u" with records: "_s + describePageStates(run.shownStates(page))));
         QAction *refresh = shownPageRefresh(page);
         if (!refresh)
