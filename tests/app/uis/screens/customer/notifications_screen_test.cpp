@@ -445,7 +445,7 @@ private Q_SLOTS:
         QVERIFY(!f.provider().notifications().first().isRead);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {
