@@ -9,6 +9,7 @@
 #include "providers/base/provider_frame.h"
 
 #include <QCoroTimer>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 
@@ -54,9 +55,13 @@ QCoro::Task<> AuthProvider::initialize()
     // The restore and the minimum duration run together.
     _isRestoring = true;
     QCoro::Task<RestoreOutcome> restore = _restoreUser();
-    co_await QCoro::sleepFor(
-        std::max(std::chrono::milliseconds(0),
-                 _minimumInitializeDuration - std::chrono::milliseconds(_sinceMade.elapsed())));
+    // A minimum is kept to the millisecond: a coarse timer may end up to 5% early.
+    QTimer hold;
+    hold.setSingleShot(true);
+    hold.setTimerType(Qt::PreciseTimer);
+    hold.start(std::max(std::chrono::milliseconds(0),
+                        _minimumInitializeDuration - std::chrono::milliseconds(_sinceMade.elapsed())));
+    co_await hold;
     RestoreOutcome restored = co_await std::move(restore);
     _isRestoring = false;
 

@@ -88,7 +88,9 @@ private slots:
     void theSessionIsReadOnceTheSplashIsOnScreen()
     {
         QFETCH(bool, shownLater);
-        constexpr auto hold = 1500ms;
+        // Shown later, the restore must start long before the hold ends: a hold far longer
+        // than building the application takes on a busy machine keeps the two apart.
+        const auto hold = shownLater ? 6000ms : 1500ms;
         AppHarness harness(
             AppHarness::Options { .waitForRestore = false, .splashHold = hold, .show = false });
         harness.signInAs(AppHarness::user());
@@ -107,7 +109,7 @@ private slots:
             QVERIFY(waitUntil(restoreAsked));
             QVERIFY(sinceStart.elapsed() >= hold.count());
         }
-        QVERIFY(waitUntil([&] { return !auth.isInitializing(); }));
+        QVERIFY(waitUntil([&] { return !auth.isInitializing(); }, hold + 5s));
         QVERIFY(sinceStart.elapsed() >= hold.count());
         QVERIFY(auth.user().has_value());
     }

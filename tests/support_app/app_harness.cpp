@@ -3,6 +3,8 @@
 #include "utils/config/map_config.h"
 
 #include "providers/auth_provider.h"
+#include "services/network/api_client.h"
+#include "services/network/http_client.h"
 #include "services/storage/channel_secret_store.h"
 #include "services/storage/memory_key_value_store.h"
 #include "support/wait_until.h"
@@ -10,6 +12,7 @@
 #include "utils/constants/storage_keys.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <stdexcept>
 
@@ -121,6 +124,21 @@ void AppHarness::settle(int turns)
     for (int turn = 0; turn < turns; ++turn) {
         QCoreApplication::sendPostedEvents(nullptr, 0);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+bool AppHarness::drain(std::chrono::milliseconds timeout)
+{
+    HttpClient &http = read<ApiClient>().httpClient();
+    const QDeadlineTimer deadline(timeout);
+    // An answer may lead to the next request: settled with none running, nothing follows.
+    for (;;) {
+        settle();
+        if (http.runningExchanges() == 0)
+            return true;
+        if (!waitUntil([&] { return http.runningExchanges() == 0; },
+                       std::chrono::milliseconds(deadline.remainingTime())))
+            return false;
     }
 }
 

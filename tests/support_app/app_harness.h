@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 
 namespace testsupport {
@@ -78,6 +79,10 @@ public:
 
     // Lets queued rebuilds and first frames run.
     void settle(int turns = 3);
+    // Lets the application finish what it has begun: queued work runs and every request
+    // on its way is answered, so that a check of what was sent sees all that will be
+    // sent. False when a request still runs after `timeout`.
+    [[nodiscard]] bool drain(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 private:
     Options _options;

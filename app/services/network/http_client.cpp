@@ -166,8 +166,25 @@ bool HttpClient::isApiOrigin(const QUrl &url) const
         && url.port(defaultPort(scheme)) == _baseUrl.port(defaultPort(baseScheme));
 }
 
+namespace {
+// Counts an exchange from its request step to its end, however it ends.
+struct RunningExchange
+{
+    explicit RunningExchange(int &count)
+        : count(count)
+    {
+        ++count;
+    }
+    ~RunningExchange() { --count; }
+    RunningExchange(const RunningExchange &) = delete;
+    RunningExchange &operator=(const RunningExchange &) = delete;
+    int &count;
+};
+} // namespace
+
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
+    const RunningExchange running(_running);
     if (_interceptor)
         request = co_await _interceptor->onRequest(std::move(request));
     std::optional<HttpError> failure;
@@ -184,6 +201,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
 QCoro::Task<HttpResponse> HttpClient::sendWithoutErrorStep(HttpRequest request)
 {
+    const RunningExchange running(_running);
     if (_interceptor)
         request = co_await _interceptor->onRequest(std::move(request));
     co_return co_await _exchange(std::move(request));

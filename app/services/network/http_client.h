@@ -79,6 +79,8 @@ public:
 
     // Request step, exchange, error step.
     QCoro::Task<HttpResponse> send(HttpRequest request);
+    // How many requests are on their way now, from the request step to the answer.
+    int runningExchanges() const { return _running; }
     // Request step and exchange only: the error step's own repeat after a refresh,
     // which must not wait behind the failure it is curing.
     QCoro::Task<HttpResponse> sendWithoutErrorStep(HttpRequest request);
@@ -96,4 +98,5 @@ private:
     HttpInterceptor *_interceptor;
     HttpLimits _limits;
     std::unique_ptr<QNetworkAccessManager> _network;
+    int _running = 0;
 };

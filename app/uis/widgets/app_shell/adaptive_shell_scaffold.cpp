@@ -58,8 +58,6 @@ public:
         setToolTip(destination.label);
         connect(this, &QAbstractButton::clicked, this, [this] { _tap(); });
         if (rail) {
-            const int labelWidth = QFontMetrics(navLabelFont(this)).horizontalAdvance(destination.label);
-            setMinimumWidth(qMax(72, labelWidth + 16));
             setMinimumHeight(railEntryCompactHeight);
             setMaximumHeight(railEntryHeight);
             setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -72,10 +70,23 @@ public:
     bool isSelected() const { return _selected; }
     QSize sizeHint() const override
     {
-        return _rail ? QSize(minimumWidth(), railEntryHeight) : TapWidget::sizeHint();
+        return _rail ? QSize(_railWidth(), railEntryHeight) : TapWidget::sizeHint();
+    }
+    // Wide enough for the whole label in the font the entry has now: the font it gets
+    // once in the window (the language's own family) is not the one it was made with.
+    QSize minimumSizeHint() const override
+    {
+        return _rail ? QSize(_railWidth(), railEntryCompactHeight) : TapWidget::minimumSizeHint();
     }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        TapWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            updateGeometry();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         const AppPalette &p = AppPalette::current();
@@ -114,6 +125,10 @@ protected:
     }
 
 private:
+    int _railWidth() const
+    {
+        return qMax(72, QFontMetrics(navLabelFont(this)).horizontalAdvance(_destination.label) + 16);
+    }
     void _tap()
     {
         const auto onTap = _onTap; // the frame may rebuild its entries in answer

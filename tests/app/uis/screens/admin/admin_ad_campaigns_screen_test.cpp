@@ -22,17 +22,17 @@ const QString campaignsPath = u"admin/ad-campaigns/"_s;
 
 QJsonObject campaign(const QString &id, const QJsonValue &status, const QJsonObject &extra = {})
 {
-    QJsonObject json = with({ { "id", id },
-                              { "merchant_name", u"Store "_s + id },
-                              { "merchant_owner_name", "Ali" },
-                              { "duration", "7 days" },
-                              { "title", u"Sale "_s + id },
-                              { "body", "Everything half price" },
-                              { "fee_minor", 25000 },
-                              { "is_active", false },
-                              { "starts_at", "2026-12-20T22:30:00Z" },
-                              { "ends_at", "2026-12-27T10:00:00Z" } },
-                            extra);
+    QJsonObject json = merged({ { "id", id },
+                                { "merchant_name", u"Store "_s + id },
+                                { "merchant_owner_name", "Ali" },
+                                { "duration", "7 days" },
+                                { "title", u"Sale "_s + id },
+                                { "body", "Everything half price" },
+                                { "fee_minor", 25000 },
+                                { "is_active", false },
+                                { "starts_at", "2026-12-20T22:30:00Z" },
+                                { "ends_at", "2026-12-27T10:00:00Z" } },
+                              extra);
     if (!status.isUndefined())
         json.insert("approval_status", status);
     return json;
@@ -180,8 +180,7 @@ private Q_SLOTS:
         f.type(sheet, u"adminCampaignSheetFee"_s, typed);
         click(testsupport::findChild<PrimaryButton>(sheet, u"adminCampaignSheetSave"_s));
         if (fee.isNull()) {
-            QTest::qWait(50);
-            f.harness.settle();
+            QVERIFY(f.harness.drain());
             QCOMPARE(f.backend().requestCount(u"PATCH"_s, f.path(u"a"_s)), 0);
             QVERIFY(testsupport::findChild<AppTextField>(sheet, u"adminCampaignSheetFee"_s)->hasError());
             return;
@@ -292,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(f.find<QLabel>(u"adminCampaignsTabEmpty"_s)->text(), u"Nothing to show yet"_s);
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);
@@ -307,7 +306,7 @@ private Q_SLOTS:
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_ad_campaigns"_s, locale, dark).isEmpty());
         QVERIFY(f.review(0));
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_ad_campaign_sheet"_s, locale, dark).isEmpty());
     }
 };

@@ -183,7 +183,7 @@ private Q_SLOTS:
                  qPrintable(texts.join(u" / "_s)));
         QVERIFY(texts.contains(u"Confirm send"_s));
         f.answer(false);
-        QTest::qWait(50);
+        QVERIFY(f.harness.drain());
         QCOMPARE(f.sends(), 0);
 
         click(f.send());
@@ -469,7 +469,7 @@ private Q_SLOTS:
         if (sent == u"invalid"_s) {
             QVERIFY(waitUntil([&] { return f.shownMessage() == u"Routing payload is invalid."_s; }));
             QVERIFY(MessageBar::of(f.screen).isError());
-            QTest::qWait(50);
+            QVERIFY(f.harness.drain());
             QCOMPARE(f.sends(), 0);
             return;
         }
@@ -515,7 +515,7 @@ private Q_SLOTS:
         QCOMPARE(f.recipients()->matches().first().id, u"c-new"_s);
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
 
     void looks()
     {

@@ -25,25 +25,25 @@ const QString brandsPath = u"admin/brands/"_s;
 
 QJsonObject category(const QString &id, const QJsonValue &parent, qint64 sort, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "parent_id", parent },
-                  { "name_ar", u"قسم "_s + id },
-                  { "name_ku", u"بەش "_s + id },
-                  { "name_en", u"Section "_s + id },
-                  { "slug", u"section-"_s + id },
-                  { "sort_order", sort },
-                  { "is_active", true } },
-                extra);
+    return merged({ { "id", id },
+                    { "parent_id", parent },
+                    { "name_ar", u"قسم "_s + id },
+                    { "name_ku", u"بەش "_s + id },
+                    { "name_en", u"Section "_s + id },
+                    { "slug", u"section-"_s + id },
+                    { "sort_order", sort },
+                    { "is_active", true } },
+                  extra);
 }
 
 QJsonObject brand(const QString &id, const QString &name, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "merchant_id", "" },
-                  { "merchant_name", "" },
-                  { "name", name },
-                  { "status", "active" } },
-                extra);
+    return merged({ { "id", id },
+                    { "merchant_id", "" },
+                    { "merchant_name", "" },
+                    { "name", name },
+                    { "status", "active" } },
+                  extra);
 }
 
 // A tree: root > child > grandchild, and a second root.
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QCOMPARE(f.backend().requests(u"GET"_s, failingPath).size(), 1);
     }
 
-    void failedTabLooks_data() { addAllLooks(); }
+    void failedTabLooks_data() { testsupport::addLookRows(); }
     void failedTabLooks()
     {
         QFETCH(QString, locale);
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_catalog_brands_failed"_s, locale, dark).isEmpty());
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);
@@ -388,7 +388,7 @@ private Q_SLOTS:
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_catalog"_s, locale, dark).isEmpty());
         QVERIFY(f.editCategory(1));
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_category_sheet"_s, locale, dark).isEmpty());
     }
 };

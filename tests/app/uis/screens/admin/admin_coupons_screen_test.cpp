@@ -22,14 +22,14 @@ const QString couponsPath = u"admin/coupons/"_s;
 
 QJsonObject coupon(const QString &id, const QString &type, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "code", u"CODE-"_s + id },
-                  { "discount_type", type },
-                  { "min_order_minor", 20000 },
-                  { "is_active", true },
-                  { "is_currently_active", true },
-                  { "created_at", "2026-12-01T09:30:00Z" } },
-                extra);
+    return merged({ { "id", id },
+                    { "code", u"CODE-"_s + id },
+                    { "discount_type", type },
+                    { "min_order_minor", 20000 },
+                    { "is_active", true },
+                    { "is_currently_active", true },
+                    { "created_at", "2026-12-01T09:30:00Z" } },
+                  extra);
 }
 
 struct Coupons : Console
@@ -212,7 +212,7 @@ private Q_SLOTS:
         const QString path = stored.isEmpty() ? couponsPath : couponsPath + u"c/"_s;
         if (sent.isEmpty()) {
             f.harness.settle();
-            QTest::qWait(50);
+            QVERIFY(f.harness.drain());
             QCOMPARE(f.backend().requestCount(method, path), 0);
             QVERIFY(f.sheet<AdminCouponSheet>());
             QVERIFY(testsupport::findChild<AppTextField>(sheet, errorField)->hasError());
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.state(u"adminCoupons"_s) == PageStates::State::empty; }));
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_coupons"_s, locale, dark).isEmpty());
         QVERIFY(f.edit(0));
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_coupon_sheet"_s, locale, dark).isEmpty());
     }
 };

@@ -24,7 +24,7 @@ const QString activityPath = u"admin/users/c-1/activity/"_s;
 
 QJsonObject customerDetail(const QJsonObject &extra = {})
 {
-    return with(
+    return merged(
         { { "full_name", "Zainab Ali" },
           { "phone_number", "+9647701000001" },
           { "email", "zainab@example.com" },
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.pageState() == PageStates::State::content; }));
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);

@@ -19,12 +19,12 @@ const QString customersPath = u"admin/customers/"_s;
 
 QJsonObject account(const QString &id, const QJsonValue &active, const QJsonObject &extra = {})
 {
-    QJsonObject json = with({ { "id", id },
-                              { "full_name", u"Person "_s + id },
-                              { "phone_number", "+9647700000001" },
-                              { "is_phone_verified", true },
-                              { "preferred_language", "ckb" } },
-                            extra);
+    QJsonObject json = merged({ { "id", id },
+                                { "full_name", u"Person "_s + id },
+                                { "phone_number", "+9647700000001" },
+                                { "is_phone_verified", true },
+                                { "preferred_language", "ckb" } },
+                              extra);
     if (!active.isUndefined())
         json.insert("is_active", active);
     return json;
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.state(u"adminCustomers"_s) == PageStates::State::empty; }));
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);

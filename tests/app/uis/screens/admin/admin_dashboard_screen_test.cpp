@@ -550,7 +550,7 @@ private Q_SLOTS:
         QVERIFY(f.shows(u"adminDashboardFiguresError"_s));
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
 
     void looks()
     {
@@ -574,13 +574,13 @@ private Q_SLOTS:
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_dashboard"_s, locale, dark).isEmpty());
         f.editBanner();
         QVERIFY(f.editorReady());
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_cms_sheet"_s, locale, dark).isEmpty());
     }
 
     // The states this page adds to the figures and the editor: figures never loaded, and
     // a failed read of the stored banner.
-    void failureLooks_data() { addAllLooks(); }
+    void failureLooks_data() { testsupport::addLookRows(); }
     void failureLooks()
     {
         QFETCH(QString, locale);
@@ -601,7 +601,7 @@ private Q_SLOTS:
         f.editBanner();
         QVERIFY(waitUntil([&] { return f.sheet() && f.sheet()->isVisible(); }));
         QVERIFY(waitUntil([&] { return f.shows(u"adminCmsReadError"_s); }));
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_cms_sheet_read_failed"_s, locale, dark).isEmpty());
     }
 };

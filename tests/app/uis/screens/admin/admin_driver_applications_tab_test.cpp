@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.backend().requestCount(u"GET"_s, driversPath) >= 2; }));
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);
@@ -126,7 +126,7 @@ private Q_SLOTS:
             !testsupport::grabLook(f.window(), u"admin_logistics_applications"_s, locale, dark).isEmpty());
         click(f.in(f.card(u"adminDriverApplicationsList"_s), u"adminDriverApplicationCardApprove"_s));
         QVERIFY(waitUntil([&] { return f.has<QWidget>(u"adminDriverApplicationReview"_s); }));
-        QTest::qWait(250);
+        f.harness.settle();
         QVERIFY(
             !testsupport::grabLook(f.window(), u"admin_driver_application_review"_s, locale, dark).isEmpty());
     }

@@ -7,6 +7,7 @@
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "support_app/role_app.h"
 #include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "utils/localization/app_localizations.h"
@@ -21,25 +22,20 @@ using namespace Qt::StringLiterals;
 using testsupport::AppHarness;
 using testsupport::Reply;
 
-inline QJsonObject with(QJsonObject json, const QJsonObject &extra)
-{
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        json.insert(it.key(), it.value());
-    return json;
-}
+using testsupport::merged;
 
 inline QJsonObject merchant(const QString &id, const QString &status, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "owner_id", u"owner-"_s + id },
-                  { "owner_name", u"Owner "_s + id },
-                  { "owner_phone_number", "+9647701234567" },
-                  { "store_name_ar", "" },
-                  { "store_name_ku", "" },
-                  { "store_name_en", u"Store "_s + id },
-                  { "slug", u"store-"_s + id },
-                  { "status", status } },
-                extra);
+    return merged({ { "id", id },
+                    { "owner_id", u"owner-"_s + id },
+                    { "owner_name", u"Owner "_s + id },
+                    { "owner_phone_number", "+9647701234567" },
+                    { "store_name_ar", "" },
+                    { "store_name_ku", "" },
+                    { "store_name_en", u"Store "_s + id },
+                    { "slug", u"store-"_s + id },
+                    { "status", status } },
+                  extra);
 }
 
 inline QJsonObject orderJson(const QString &id, const QJsonValue &createdAt, qint64 total = 25000)
@@ -143,15 +139,11 @@ inline const QStringList adminLists { u"admin/customers/"_s,
 
 // The application signed in as an administrator, in `locale`, with a backend that answers
 // every read of the console (empty lists, the dashboard above, no chat rooms).
-struct AdminApp
+struct AdminApp : testsupport::RoleApp
 {
-    AppHarness harness;
-
     explicit AdminApp(const QString &locale = u"en"_s, QSize size = { 1280, 800 })
-        : harness(AppHarness::Options { .windowSize = size })
+        : RoleApp(locale, AppHarness::user(u"admin"_s), AppHarness::Options { .windowSize = size })
     {
-        harness.preferences().setValue(u"selected_locale"_s, locale);
-        harness.signInAs(AppHarness::user(u"admin"_s));
         for (const QString &path : adminLists)
             backend().on(u"GET"_s, path, Reply::json(QJsonArray {}));
         backend().on(u"GET"_s, "admin/dashboard/", Reply::json(dashboard()));
@@ -162,8 +154,6 @@ struct AdminApp
         backend().on(u"GET"_s, "notifications/", Reply::json(QJsonArray {}));
     }
 
-    testsupport::FakeBackend &backend() { return harness.backend(); }
-    QWidget *window() { return harness.window(); }
     QString t(const QString &key) { return AppLocalizations(harness.read<LocaleProvider>().locale()).t(key); }
 
     void start()
@@ -180,20 +170,6 @@ struct AdminApp
         harness.settle();
         return done;
     }
-
-    template<class T = QWidget> T *find(const QString &name)
-    {
-        return testsupport::findChild<T>(window(), name);
-    }
-    template<class T = QWidget> bool has(const QString &name)
-    {
-        return testsupport::hasChild<T>(window(), name);
-    }
-    bool shows(const QString &name)
-    {
-        auto *widget = window()->findChild<QWidget *>(name);
-        return widget && widget->isVisible();
-    }
 };
 
 // The message bar's text over `context`, empty when none is showing.
@@ -201,17 +177,6 @@ inline QString message(const QWidget *context)
 {
     const MessageBar &bar = MessageBar::of(context);
     return bar.isShowing() ? bar.text() : QString();
-}
-
-// The rows of a look test: every language, dark and light.
-inline void addAllLooks()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("dark");
-    for (const char *locale : { "ar", "ckb", "en" }) {
-        QTest::addRow("%s dark", locale) << QString::fromLatin1(locale) << true;
-        QTest::addRow("%s light", locale) << QString::fromLatin1(locale) << false;
-    }
 }
 
 } // namespace admintest

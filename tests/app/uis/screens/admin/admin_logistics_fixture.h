@@ -37,20 +37,20 @@ inline const QString zonesPath = u"admin/delivery-zones/"_s;
 
 inline QJsonObject shipment(const QString &id, const QString &status, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "tracking_code", u"KST-"_s + id },
-                  { "current_status", status },
-                  { "merchant_name", u"Shop "_s + id },
-                  { "merchant_phone_number", "+9647702000001" },
-                  { "customer_name", u"Buyer "_s + id },
-                  { "customer_phone_number", "+9647701000001" },
-                  { "payment_method", "cash_on_delivery" },
-                  { "payment_status", "pending" },
-                  { "grand_total_minor", 42000 },
-                  { "delivery_fee_minor", 3000 },
-                  { "commission_minor", 3900 },
-                  { "created_at", "2026-12-10T09:30:00Z" } },
-                extra);
+    return merged({ { "id", id },
+                    { "tracking_code", u"KST-"_s + id },
+                    { "current_status", status },
+                    { "merchant_name", u"Shop "_s + id },
+                    { "merchant_phone_number", "+9647702000001" },
+                    { "customer_name", u"Buyer "_s + id },
+                    { "customer_phone_number", "+9647701000001" },
+                    { "payment_method", "cash_on_delivery" },
+                    { "payment_status", "pending" },
+                    { "grand_total_minor", 42000 },
+                    { "delivery_fee_minor", 3000 },
+                    { "commission_minor", 3900 },
+                    { "created_at", "2026-12-10T09:30:00Z" } },
+                  extra);
 }
 
 // Delivered cash-on-delivery whose cash is collected and not settled.
@@ -58,34 +58,34 @@ inline QJsonObject codShipment(const QString &id, const QJsonObject &extra = {})
 {
     return shipment(
         id, u"delivered"_s,
-        with({ { "cod_cash_collected", true }, { "cod_collection_status", "pending_handover" } }, extra));
+        merged({ { "cod_cash_collected", true }, { "cod_collection_status", "pending_handover" } }, extra));
 }
 
 inline QJsonObject zone(const QString &id, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "city", "Baghdad" },
-                  { "district", "Karrada" },
-                  { "base_fee_minor", 3000 },
-                  { "fee_per_distance_minor", 250 },
-                  { "estimated_days", 2 },
-                  { "is_active", true } },
-                extra);
+    return merged({ { "id", id },
+                    { "city", "Baghdad" },
+                    { "district", "Karrada" },
+                    { "base_fee_minor", 3000 },
+                    { "fee_per_distance_minor", 250 },
+                    { "estimated_days", 2 },
+                    { "is_active", true } },
+                  extra);
 }
 
 inline QJsonObject application(const QString &id, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "applicant_name", u"Applicant "_s + id },
-                  { "applicant_phone_number", "+9647503000003" },
-                  { "status", "pending_admin_review" },
-                  { "approval_path", "platform" },
-                  { "vehicle_type", "car" },
-                  { "city", "Basra" },
-                  { "service_area", "Ashar" },
-                  { "admin_decision_status", "pending" },
-                  { "submitted_at", "2026-12-13T10:00:00Z" } },
-                extra);
+    return merged({ { "id", id },
+                    { "applicant_name", u"Applicant "_s + id },
+                    { "applicant_phone_number", "+9647503000003" },
+                    { "status", "pending_admin_review" },
+                    { "approval_path", "platform" },
+                    { "vehicle_type", "car" },
+                    { "city", "Basra" },
+                    { "service_area", "Ashar" },
+                    { "admin_decision_status", "pending" },
+                    { "submitted_at", "2026-12-13T10:00:00Z" } },
+                  extra);
 }
 
 inline QJsonArray array(std::initializer_list<QJsonObject> objects)
@@ -177,12 +177,12 @@ inline void scriptLooks(Logistics &f)
     f.backend().on(
         u"GET"_s, driversPath,
         Reply::json(
-            array({ with(driver(u"d1"_s, u"u1"_s, u"Karwan Aziz"_s),
-                         { { "rating_count", 23 }, { "rating_avg", 4.6 }, { "service_area", "Karrada" } }),
-                    with(driver(u"d2"_s, u"u2"_s, u"Dilan"_s), { { "status", "banned" } }) })));
+            array({ merged(driver(u"d1"_s, u"u1"_s, u"Karwan Aziz"_s),
+                           { { "rating_count", 23 }, { "rating_avg", 4.6 }, { "service_area", "Karrada" } }),
+                    merged(driver(u"d2"_s, u"u2"_s, u"Dilan"_s), { { "status", "banned" } }) })));
     f.backend().on(
         u"GET"_s, companiesPath,
-        Reply::json(array({ with(
+        Reply::json(array({ merged(
             company(u"c1"_s, u"o1"_s, u"Star Delivery"_s),
             { { "phone", "+9647701000003" }, { "service_area", "Baghdad" }, { "driver_count", 3 } }) })));
     f.backend().on(u"GET"_s, applicationsPath,

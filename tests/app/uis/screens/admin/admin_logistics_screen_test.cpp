@@ -321,9 +321,9 @@ private Q_SLOTS:
         QVERIFY(f.open([&] {
             f.backend().on(
                 u"GET"_s, driversPath,
-                Reply::json(array({ with(
+                Reply::json(array({ merged(
                     driver(u"d1"_s, u"u1"_s, u"Karwan"_s),
-                    with({ { "service_area", "Karrada" }, { "active_shipment_count", 2 } }, extra)) })));
+                    merged({ { "service_area", "Karrada" }, { "active_shipment_count", 2 } }, extra)) })));
         }));
         f.tab(AdminLogisticsScreen::driversTab);
         QWidget *card = f.card(u"adminDriversList"_s);
@@ -367,8 +367,8 @@ private Q_SLOTS:
         QVERIFY(f.open([&] {
             f.backend().on(
                 u"GET"_s, driversPath,
-                Reply::json(array({ with(driver(u"d1"_s, u"u1"_s, u"Karwan"_s),
-                                         { { "vehicle_type", vehicle }, { "service_area", area } }) })));
+                Reply::json(array({ merged(driver(u"d1"_s, u"u1"_s, u"Karwan"_s),
+                                           { { "vehicle_type", vehicle }, { "service_area", area } }) })));
         }));
         f.tab(AdminLogisticsScreen::driversTab);
         auto *line
@@ -402,13 +402,13 @@ private Q_SLOTS:
         QFETCH(QJsonObject, sent);
         QFETCH(QString, failure);
         Logistics f;
-        const QJsonObject stored = with(driver(u"d1"_s, u"u1"_s, u"Karwan"_s), { { "status", status } });
+        const QJsonObject stored = merged(driver(u"d1"_s, u"u1"_s, u"Karwan"_s), { { "status", status } });
         QVERIFY(f.open([&] { f.backend().on(u"GET"_s, driversPath, Reply::json(array({ stored }))); }));
         f.tab(AdminLogisticsScreen::driversTab);
         const QString path = driversPath + u"d1/"_s;
         click(f.in(f.card(u"adminDriversList"_s), u"adminDriverCard"_s + button));
         QVERIFY(f.answer(false));
-        QTest::qWait(50);
+        QVERIFY(f.harness.drain());
         QCOMPARE(f.backend().requestCount(method, path), 0);
 
         f.backend().once(method, path, Reply::error(400, u"Nope."_s));
@@ -419,7 +419,7 @@ private Q_SLOTS:
             QCOMPARE(f.lastBody(method, path), sent);
 
         f.backend().on(method, path,
-                       (method == u"DELETE" ? Reply::empty(204) : Reply::json(with(stored, sent)))
+                       (method == u"DELETE" ? Reply::empty(204) : Reply::json(merged(stored, sent)))
                            .withDelay(std::chrono::milliseconds(300)));
         QVERIFY(f.pressable(f.in(f.card(u"adminDriversList"_s), u"adminDriverCard"_s + button)));
         click(f.in(f.card(u"adminDriversList"_s), u"adminDriverCard"_s + button));
@@ -440,12 +440,12 @@ private Q_SLOTS:
         Logistics f;
         QVERIFY(f.open([&] {
             f.backend().on(u"GET"_s, companiesPath,
-                           Reply::json(array({ with(company(u"c1"_s, u"o1"_s, u"Star"_s),
-                                                    { { "phone", "  " },
-                                                      { "service_area", "" },
-                                                      { "driver_count", 3 },
-                                                      { "active_shipment_count", 1 },
-                                                      { "is_active", false } }) })));
+                           Reply::json(array({ merged(company(u"c1"_s, u"o1"_s, u"Star"_s),
+                                                      { { "phone", "  " },
+                                                        { "service_area", "" },
+                                                        { "driver_count", 3 },
+                                                        { "active_shipment_count", 1 },
+                                                        { "is_active", false } }) })));
         }));
         f.tab(AdminLogisticsScreen::companiesTab);
         QWidget *card = f.card(u"adminOrderCompaniesList"_s);
@@ -499,7 +499,7 @@ private Q_SLOTS:
                      ->isChecked());
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);

@@ -66,8 +66,8 @@ private Q_SLOTS:
         Logistics f;
         QVERIFY(f.open([&] {
             f.backend().on(u"GET"_s, driversPath,
-                           Reply::json(array(
-                               { with(driver(u"d1"_s, u"u1"_s, u"Old"_s), { { "service_area", "Old" } }) })));
+                           Reply::json(array({ merged(driver(u"d1"_s, u"u1"_s, u"Old"_s),
+                                                      { { "service_area", "Old" } }) })));
         }));
         f.backend().on(u"POST"_s, driversPath, Reply::json(driver(u"d9"_s, u"u9"_s, u"Hawre"_s)));
         f.backend().on(u"PATCH"_s, driversPath + u"d1/"_s, Reply::json(driver(u"d1"_s, u"u1"_s, u"Hawre"_s)));
@@ -101,7 +101,7 @@ private Q_SLOTS:
         click(f.in<PrimaryButton>(sheet, u"adminDriverSheetSave"_s));
         if (sent.isEmpty()) {
             f.harness.settle();
-            QTest::qWait(50);
+            QVERIFY(f.harness.drain());
             QCOMPARE(f.backend().requestCount(u"POST"_s, driversPath), 0);
             QVERIFY(f.sheet<AdminDriverSheet>());
             if (refusal == u"field")
@@ -123,12 +123,12 @@ private Q_SLOTS:
         Logistics f;
         QVERIFY(f.open([&] {
             f.backend().on(u"GET"_s, driversPath,
-                           Reply::json(array(
-                               { with(driver(u"d1"_s, u"u1"_s, u"Old"_s), { { "status", "on_leave" } }) })));
+                           Reply::json(array({ merged(driver(u"d1"_s, u"u1"_s, u"Old"_s),
+                                                      { { "status", "on_leave" } }) })));
         }));
         f.backend().on(u"PATCH"_s, driversPath + u"d1/"_s, [](const testsupport::RecordedRequest &request) {
-            return Reply::json(with(driver(u"d1"_s, u"u1"_s, u"Old"_s),
-                                    { { "status", request.jsonObject().value("status") } }));
+            return Reply::json(merged(driver(u"d1"_s, u"u1"_s, u"Old"_s),
+                                      { { "status", request.jsonObject().value("status") } }));
         });
         f.tab(AdminLogisticsScreen::driversTab);
         click(f.in(f.card(u"adminDriversList"_s), u"adminDriverCardEdit"_s));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         click(f.in<PrimaryButton>(sheet, u"adminOrderCompanySheetSave"_s));
         if (sent.isEmpty()) {
             f.harness.settle();
-            QTest::qWait(50);
+            QVERIFY(f.harness.drain());
             QCOMPARE(f.backend().requestCount(u"POST"_s, companiesPath), 0);
             QVERIFY(f.sheet<AdminOrderCompanySheet>());
             if (refusal == u"field")
@@ -337,7 +337,7 @@ private Q_SLOTS:
         const QString path = edit ? zonesPath + u"z1/"_s : zonesPath;
         if (sent.isEmpty()) {
             f.harness.settle();
-            QTest::qWait(50);
+            QVERIFY(f.harness.drain());
             QCOMPARE(f.backend().requestCount(method, path), 0);
             QVERIFY(testsupport::findChild<AppTextField>(sheet, markedField)->hasError());
             return;
@@ -346,7 +346,7 @@ private Q_SLOTS:
         QCOMPARE(f.lastBody(method, path), sent);
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);
@@ -358,30 +358,30 @@ private Q_SLOTS:
         QVERIFY(f.open([&] { scriptLooks(f); }));
         testsupport::setDark(f.harness, dark);
         QVERIFY(f.add<AdminDriverSheet>(AdminLogisticsScreen::driversTab, u"adminDriversAdd"_s));
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_driver_sheet"_s, locale, dark).isEmpty());
         click(f.in<QToolButton>(f.sheet<AdminDriverSheet>(), u"adminDriverSheetClose"_s));
         QVERIFY(f.sheetCloses<AdminDriverSheet>());
         click(f.in(f.card(u"adminDriversList"_s), u"adminDriverCardEdit"_s));
         QVERIFY(f.sheetOpens<AdminDriverSheet>());
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_driver_edit_sheet"_s, locale, dark).isEmpty());
         click(f.in<QToolButton>(f.sheet<AdminDriverSheet>(), u"adminDriverSheetClose"_s));
         QVERIFY(f.sheetCloses<AdminDriverSheet>());
         f.tab(AdminLogisticsScreen::companiesTab);
         click(f.in<QToolButton>(f.card(u"adminOrderCompaniesList"_s), u"adminOrderCompanyCardEdit"_s));
         QVERIFY(f.sheetOpens<AdminOrderCompanySheet>());
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_order_company_sheet"_s, locale, dark).isEmpty());
         click(f.in(f.sheet<AdminOrderCompanySheet>(), u"adminOrderCompanySheetDelete"_s));
         QVERIFY(waitUntil([&] { return f.has<QWidget>(u"confirmNo"_s); }));
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_order_company_delete"_s, locale, dark).isEmpty());
         QVERIFY(f.answer(false));
         click(f.in<QToolButton>(f.sheet<AdminOrderCompanySheet>(), u"adminOrderCompanySheetClose"_s));
         QVERIFY(f.sheetCloses<AdminOrderCompanySheet>());
         QVERIFY(f.add<AdminZoneSheet>(AdminLogisticsScreen::zonesTab, u"adminZonesAdd"_s));
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_zone_sheet"_s, locale, dark).isEmpty());
         click(f.in<QToolButton>(f.sheet<AdminZoneSheet>(), u"adminZoneSheetClose"_s));
         QVERIFY(f.sheetCloses<AdminZoneSheet>());

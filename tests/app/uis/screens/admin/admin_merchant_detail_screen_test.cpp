@@ -28,21 +28,21 @@ const QString merchantsPath = u"admin/merchants/"_s;
 QJsonObject fullStore(const QString &id, const QString &status, const QJsonObject &extra = {})
 {
     return merchant(id, status,
-                    with({ { "support_phone", "+9647509998877" },
-                           { "kyc_legal_name", "Baghdad Silk LLC" },
-                           { "kyc_review_status", "approved" },
-                           { "kyc_review_notes", "All clear" },
-                           { "kyc_document_front", "" },
-                           { "kyc_document_back", "" },
-                           { "kyc_business_license", "" },
-                           { "payout_method", "bank_transfer" },
-                           { "payout_verified", true },
-                           { "wallet_available_minor", 185000 },
-                           { "wallet_pending_minor", 40000 },
-                           { "pickup_enabled", true },
-                           { "commission_rate_bps", 333 },
-                           { "created_at", "2026-11-02T10:00:00Z" } },
-                         extra));
+                    merged({ { "support_phone", "+9647509998877" },
+                             { "kyc_legal_name", "Baghdad Silk LLC" },
+                             { "kyc_review_status", "approved" },
+                             { "kyc_review_notes", "All clear" },
+                             { "kyc_document_front", "" },
+                             { "kyc_document_back", "" },
+                             { "kyc_business_license", "" },
+                             { "payout_method", "bank_transfer" },
+                             { "payout_verified", true },
+                             { "wallet_available_minor", 185000 },
+                             { "wallet_pending_minor", 40000 },
+                             { "pickup_enabled", true },
+                             { "commission_rate_bps", 333 },
+                             { "created_at", "2026-11-02T10:00:00Z" } },
+                           extra));
 }
 
 struct Detail : Console
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<NotFoundPage *>(f.harness.navigator().currentPage()));
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);

@@ -329,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(f.state(u"adminMerchants"_s), PageStates::State::empty);
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);
@@ -349,7 +349,7 @@ private Q_SLOTS:
         testsupport::setDark(f.harness, dark);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_merchants"_s, locale, dark).isEmpty());
         QVERIFY(f.review(f.names().constFirst()));
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_merchant_sheet"_s, locale, dark).isEmpty());
     }
 };

@@ -31,17 +31,17 @@ const QString ordersPath = u"admin/orders/"_s;
 QJsonObject listed(const QString &id, const QString &status, const QJsonValue &createdAt,
                    const QJsonObject &extra = {})
 {
-    return with(orderJson(id, createdAt),
-                with({ { "status", status },
-                       { "customer_phone_number", "+9647701000001" },
-                       { "delivery_method", "platform_delivery" } },
-                     extra));
+    return merged(orderJson(id, createdAt),
+                  merged({ { "status", status },
+                           { "customer_phone_number", "+9647701000001" },
+                           { "delivery_method", "platform_delivery" } },
+                         extra));
 }
 
 // The order's full record, as the detail request answers it.
 QJsonObject fullOrder(const QString &id, const QJsonObject &extra = {})
 {
-    return with(
+    return merged(
         { { "id", id },
           { "merchant_name", "Baghdad Silk" },
           { "customer_name", "Zainab Ali" },
@@ -312,8 +312,9 @@ private Q_SLOTS:
             address.insert("longitude", longitude);
         f.backend().on(u"GET"_s, ordersPath,
                        Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, QJsonValue::Null) }));
-        f.backend().on(u"GET"_s, ordersPath + u"o-1/"_s,
-                       Reply::json(with(bareOrder(u"o-1"_s), { { "delivery_address_snapshot", address } })));
+        f.backend().on(
+            u"GET"_s, ordersPath + u"o-1/"_s,
+            Reply::json(merged(bareOrder(u"o-1"_s), { { "delivery_address_snapshot", address } })));
         QVERIFY(f.open());
         AdminOrderDetailSheet *sheet = f.openSheet();
         QVERIFY(sheet);
@@ -395,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.state(u"adminOrders"_s) == PageStates::State::empty; }));
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);

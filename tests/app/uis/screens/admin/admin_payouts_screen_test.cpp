@@ -21,20 +21,20 @@ const QString payoutsPath = u"admin/payouts/"_s;
 
 QJsonObject payout(const QString &id, const QString &status, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "merchant_name", "Baghdad Silk" },
-                  { "amount_minor", 40000 },
-                  { "status", status },
-                  { "payout_method", "bank_transfer" },
-                  { "payout_verified", true },
-                  { "bank_reference", "" },
-                  { "notes", "" },
-                  { "available_balance_minor", 185000 },
-                  { "on_hold_balance_minor", 40000 },
-                  { "pending_balance_minor", 12000 },
-                  { "processed_by_name", "" },
-                  { "created_at", "2026-12-11T09:00:00Z" } },
-                extra);
+    return merged({ { "id", id },
+                    { "merchant_name", "Baghdad Silk" },
+                    { "amount_minor", 40000 },
+                    { "status", status },
+                    { "payout_method", "bank_transfer" },
+                    { "payout_verified", true },
+                    { "bank_reference", "" },
+                    { "notes", "" },
+                    { "available_balance_minor", 185000 },
+                    { "on_hold_balance_minor", 40000 },
+                    { "pending_balance_minor", 12000 },
+                    { "processed_by_name", "" },
+                    { "created_at", "2026-12-11T09:00:00Z" } },
+                  extra);
 }
 
 struct Payouts : Console
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.state(u"adminPayouts"_s) == PageStates::State::content; }));
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);

@@ -19,15 +19,15 @@ const QString refundsPath = u"admin/refunds/"_s;
 
 QJsonObject refund(const QString &id, const QString &status, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "customer_name", "Zainab Ali" },
-                  { "merchant_name", "Baghdad Silk" },
-                  { "reason", "Wrong size" },
-                  { "details", "Too small" },
-                  { "status", status },
-                  { "refund_amount_minor", 15000 },
-                  { "created_at", "2026-12-01T09:30:00Z" } },
-                extra);
+    return merged({ { "id", id },
+                    { "customer_name", "Zainab Ali" },
+                    { "merchant_name", "Baghdad Silk" },
+                    { "reason", "Wrong size" },
+                    { "details", "Too small" },
+                    { "status", status },
+                    { "refund_amount_minor", 15000 },
+                    { "created_at", "2026-12-01T09:30:00Z" } },
+                  extra);
 }
 
 struct Refunds : Console
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.state(u"adminRefunds"_s) == PageStates::State::empty; }));
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);

@@ -392,7 +392,7 @@ private Q_SLOTS:
         }
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
 
     void looks()
     {

@@ -396,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(message(f.window()) != u"Dashboard down."_s);
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);
@@ -408,12 +408,12 @@ private Q_SLOTS:
         testsupport::setDark(f.harness, dark);
         f.tab(AdminLogisticsScreen::shipmentsTab);
         QVERIFY(f.manage(0));
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_shipment_sheet"_s, locale, dark).isEmpty());
         click(f.in<QToolButton>(f.sheet<AdminShipmentSheet>(), u"adminShipmentSheetClose"_s));
         QVERIFY(f.sheetCloses<AdminShipmentSheet>());
         QVERIFY(f.manage(1));
-        QTest::qWait(350);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_shipment_sheet_cod"_s, locale, dark).isEmpty());
         // Its form and the cash actions, at the sheet's end.
         auto *bottom = qobject_cast<BottomSheet *>(ModalOverlay::of(f.sheet<AdminShipmentSheet>()));

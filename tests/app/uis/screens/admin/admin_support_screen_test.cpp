@@ -27,27 +27,27 @@ const QString refundsPath = u"admin/refunds/"_s;
 
 QJsonObject ticket(const QString &id, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "customer_name", "Zainab Ali" },
-                  { "subject", "Late delivery" },
-                  { "status", "open" },
-                  { "priority", "medium" },
-                  { "related_order_id", "o-004" },
-                  { "created_at", "2026-12-06T09:00:00Z" } },
-                extra);
+    return merged({ { "id", id },
+                    { "customer_name", "Zainab Ali" },
+                    { "subject", "Late delivery" },
+                    { "status", "open" },
+                    { "priority", "medium" },
+                    { "related_order_id", "o-004" },
+                    { "created_at", "2026-12-06T09:00:00Z" } },
+                  extra);
 }
 
 QJsonObject refund(const QString &id, const QJsonObject &extra = {})
 {
-    return with({ { "id", id },
-                  { "customer_name", "Zainab Ali" },
-                  { "merchant_name", "Baghdad Silk" },
-                  { "reason", "damaged" },
-                  { "details", "Torn at the edge" },
-                  { "status", "requested" },
-                  { "refund_amount_minor", 27000 },
-                  { "created_at", "2026-11-28T10:00:00Z" } },
-                extra);
+    return merged({ { "id", id },
+                    { "customer_name", "Zainab Ali" },
+                    { "merchant_name", "Baghdad Silk" },
+                    { "reason", "damaged" },
+                    { "details", "Torn at the edge" },
+                    { "status", "requested" },
+                    { "refund_amount_minor", 27000 },
+                    { "created_at", "2026-11-28T10:00:00Z" } },
+                  extra);
 }
 
 struct Support : Console
@@ -174,7 +174,7 @@ private Q_SLOTS:
         Support f;
         const QString path = ticketsPath + u"t-1/"_s;
         f.backend().on(u"GET"_s, ticketsPath, Reply::json(QJsonArray { ticket }));
-        f.backend().on(u"PATCH"_s, path, Reply::json(with(ticket, sent)));
+        f.backend().on(u"PATCH"_s, path, Reply::json(merged(ticket, sent)));
         QVERIFY(f.open());
         AdminTicketSheet *sheet = f.moderate();
         QVERIFY(sheet);
@@ -361,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(f.state(u"adminSupportRefunds"_s), PageStates::State::empty);
     }
 
-    void looks_data() { addAllLooks(); }
+    void looks_data() { testsupport::addLookRows(); }
     void looks()
     {
         QFETCH(QString, locale);

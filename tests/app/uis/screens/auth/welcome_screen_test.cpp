@@ -104,7 +104,7 @@ private slots:
         h.settle();
 
         QCOMPARE(shownMessage(h), english(messageKey));
-        QTest::qWait(50);
+        QVERIFY(h.drain());
         QCOMPARE(h.backend().requestCount(u"POST"_s, "auth/login/"), 0);
         QVERIFY(!h.read<AuthProvider>().user());
     }

@@ -7,6 +7,7 @@
 #include "support/widget_helpers.h"
 #include "support/wait_until.h"
 #include "support_app/app_harness.h"
+#include "support_app/role_app.h"
 #include "support_app/screenshot_helpers.h"
 #include "utils/localization/app_localizations.h"
 
@@ -56,19 +57,14 @@ inline QJsonObject message(const QString &senderId, const QString &senderName, c
 }
 
 // The application signed in as `role` (user id "u-1") in `locale`, started.
-struct ChatApp
+struct ChatApp : testsupport::RoleApp
 {
-    AppHarness harness;
     QString role;
 
     explicit ChatApp(const QString &role = u"customer"_s, const QString &locale = u"en"_s)
-        : role(role)
-    {
-        harness.preferences().setValue(u"selected_locale"_s, locale);
-        harness.signInAs(AppHarness::user(role));
-    }
-
-    testsupport::FakeBackend &backend() { return harness.backend(); }
+        : RoleApp(locale, AppHarness::user(role))
+        , role(role)
+    { }
 
     // The administrator's and the merchant's dashboards read the inbox for its unread count
     // when they start; waiting for that read keeps its answer (and the provider's shared
@@ -85,17 +81,6 @@ struct ChatApp
         }
         harness.settle();
     }
-
-    void push(QWidget *screen)
-    {
-        harness.navigator().push(screen);
-        harness.settle();
-    }
-
-    void setLocale(const QString &locale) { testsupport::setLanguage(harness, locale); }
-    void setDark(bool dark) { testsupport::setDark(harness, dark); }
-
-    QString t(const QString &key) { return AppLocalizations::of(harness.window()).t(key); }
 };
 
 } // namespace chattest

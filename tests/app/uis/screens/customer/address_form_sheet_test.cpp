@@ -99,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(visibleIn(form, u"addressFormError"_s));
         QCOMPARE(testsupport::findChild<ErrorBox>(form, u"addressFormError"_s)->text(),
                  f.t(u"address_required_fields"_s));
-        QTest::qWait(50);
+        QVERIFY(f.harness.drain());
         QCOMPARE(f.backend().requestCount(u"POST"_s, u"addresses/"_s), 0);
         // What was typed stays.
         for (int i = 0; i < values.size(); ++i)
@@ -266,11 +266,11 @@ private Q_SLOTS:
         f.fill(form, { u"Home"_s, u"Baghdad"_s, u"Karrada"_s, u"Street 62"_s });
         ModalOverlay::of(form)->dismiss();
         f.harness.settle();
-        QTest::qWait(50);
+        QVERIFY(f.harness.drain());
         QCOMPARE(f.backend().requestCount(u"POST"_s, u"addresses/"_s), 0);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -424,7 +424,7 @@ private Q_SLOTS:
         QVERIFY(!request.hasHeader("X-Device-Id"));
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -555,7 +555,7 @@ private Q_SLOTS:
         QCOMPARE(bool(text->alignment() & Qt::AlignRight), locale == u"ar");
     }
 
-    void looks_data() { addAllLookRows(); }
+    void looks_data() { testsupport::addLookRows(); }
 
     void looks()
     {

@@ -289,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(f.harness.currentPage<CheckoutScreen>());
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -335,7 +335,7 @@ private Q_SLOTS:
         f.backend().stopHolding(u"GET"_s, productsPath);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -433,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(f.value(u"checkoutSubtotal"_s), MoneyFormatter::format(2500, u"USD"_s, u"en"_s));
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

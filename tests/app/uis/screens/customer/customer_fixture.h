@@ -7,6 +7,7 @@
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "support_app/role_app.h"
 #include "support_app/screenshot_helpers.h"
 #include "utils/helpers/debouncer.h"
 #include "utils/localization/app_localizations.h"
@@ -23,12 +24,7 @@ using namespace Qt::StringLiterals;
 using testsupport::AppHarness;
 using testsupport::Reply;
 
-inline QJsonObject merged(QJsonObject json, const QJsonObject &extra)
-{
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        json.insert(it.key(), it.value());
-    return json;
-}
+using testsupport::merged;
 
 // A store as the server sends it.
 inline QJsonObject store(const QString &slug = u"baghdad-silk"_s, const QJsonObject &extra = {})
@@ -95,20 +91,16 @@ inline QJsonObject category(const QString &slug, const QString &en)
 
 // The application as a guest or signed in as `role`, in `locale`, with the debounce
 // shortened and the home page's requests answered (empty unless the test scripts more).
-struct CustomerApp
+struct CustomerApp : testsupport::RoleApp
 {
-    AppHarness harness;
     bool guest = false;
 
     explicit CustomerApp(const QString &role = u"customer"_s, const QString &locale = u"en"_s)
+        : RoleApp(locale, role == u"guest"_s ? QJsonObject {} : AppHarness::user(role))
+        , guest(role == u"guest"_s)
     {
         Debouncer::setDefaultInterval(std::chrono::milliseconds(60));
-        harness.preferences().setValue(u"selected_locale"_s, locale);
         harness.markOnboardingSeen();
-        if (role == u"guest"_s)
-            guest = true;
-        else
-            harness.signInAs(AppHarness::user(role));
         backend().on(u"GET"_s, u"categories/"_s, Reply::json(QJsonArray {}));
         backend().on(u"GET"_s, u"ads/active/"_s, Reply::json(QJsonArray {}));
         backend().on(u"GET"_s, u"products/"_s, page({}, false));
@@ -116,8 +108,6 @@ struct CustomerApp
         backend().on(u"GET"_s, u"cart/"_s, Reply::json(QJsonObject { { "items", QJsonArray {} } }));
     }
     ~CustomerApp() { Debouncer::setDefaultInterval(std::chrono::milliseconds(350)); }
-
-    testsupport::FakeBackend &backend() { return harness.backend(); }
 
     void start()
     {
@@ -127,16 +117,7 @@ struct CustomerApp
         harness.settle();
     }
 
-    void push(QWidget *screen)
-    {
-        harness.navigator().push(screen);
-        harness.settle();
-    }
-
-    void setLocale(const QString &locale) { testsupport::setLanguage(harness, locale); }
-    void setDark(bool dark) { testsupport::setDark(harness, dark); }
-    QString t(const QString &key) { return AppLocalizations::of(harness.window()).t(key); }
-
+    using RoleApp::find;
     template<class T = QWidget> T *find(QWidget *root, const QString &name)
     {
         return root->findChild<T *>(name);
@@ -146,19 +127,6 @@ struct CustomerApp
 inline bool shown(QWidget *widget)
 {
     return widget && widget->isVisible();
-}
-
-// The look rows with Kurdish too: every language, dark and light.
-inline void addAllLookRows()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("dark");
-    for (const char *locale : { "ar", "ckb", "en" }) {
-        QTest::newRow(qPrintable(QStringLiteral("%1 dark").arg(QLatin1String(locale))))
-            << QString::fromLatin1(locale) << true;
-        QTest::newRow(qPrintable(QStringLiteral("%1 light").arg(QLatin1String(locale))))
-            << QString::fromLatin1(locale) << false;
-    }
 }
 
 } // namespace customertest

@@ -268,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(app.harness.currentPage<AIChatScreen>());
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

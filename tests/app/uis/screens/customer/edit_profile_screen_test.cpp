@@ -120,7 +120,7 @@ private Q_SLOTS:
                      nameError.isEmpty() ? QString() : f.t(nameError));
             QCOMPARE(f.field(u"editProfileEmail"_s)->error(),
                      emailError.isEmpty() ? QString() : f.t(emailError));
-            QTest::qWait(50);
+            QVERIFY(f.harness.drain());
             QCOMPARE(f.backend().requestCount(u"PATCH"_s, u"profile/"_s), 0);
             return;
         }
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(f.harness.currentPage<EditProfileScreen>());
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

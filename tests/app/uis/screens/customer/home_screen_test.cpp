@@ -314,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(card->property("unread").toBool());
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -371,7 +371,7 @@ private Q_SLOTS:
         QCOMPARE(MerchantStoreScreen::description(merchant, language), expected);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -287,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(f.card(0));
     }
 
-    void looks_data() { addAllLookRows(); }
+    void looks_data() { testsupport::addLookRows(); }
 
     void looks()
     {

@@ -443,7 +443,7 @@ private Q_SLOTS:
         QVERIFY(!f.provider().notifications().first().isRead);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -541,7 +541,7 @@ private Q_SLOTS:
         QCOMPARE(f.backend().requestCount(u"GET"_s, u"orders/"_s), 0);
     }
 
-    void screenshots_data() { customertest::addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

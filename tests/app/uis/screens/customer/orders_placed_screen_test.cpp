@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(!f.harness.navigator().canPop());
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -337,7 +337,7 @@ private Q_SLOTS:
                  qPrintable(u"card ends at %1, button starts at %2"_s.arg(lastBottom).arg(cartTop)));
     }
 
-    void screenshots_data() { customertest::addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

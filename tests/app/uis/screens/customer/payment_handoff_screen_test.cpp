@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.showing(u"paymentHandoffIdle"_s); }));
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -364,7 +364,7 @@ private Q_SLOTS:
         QCOMPARE(f.harness.channels().urlLauncher.launched().isEmpty(), !opened);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(f.sheet()->findChild<StarRow *>(u"reviewFormStars"_s)->value(), 2.0);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

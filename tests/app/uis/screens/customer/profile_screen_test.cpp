@@ -131,7 +131,7 @@ private Q_SLOTS:
         if (role == u"merchant") {
             QVERIFY(f.backend().waitForRequests(u"GET"_s, u"merchant/onboarding/status/"_s, 1));
         } else {
-            QTest::qWait(50);
+            QVERIFY(f.harness.drain());
             QCOMPARE(f.backend().requestCount(u"GET"_s, u"merchant/onboarding/status/"_s), 0);
         }
         QCOMPARE(f.backend().requestCount(u"GET"_s, u"admin/chat/rooms/"_s), role == u"admin" ? 1 : 0);
@@ -384,7 +384,7 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return !screen->findChild<QWidget *>(u"addressCard1"_s); }));
             QCOMPARE(labelText(screen, u"addressLabel0"_s), u"Home"_s);
         } else {
-            QTest::qWait(50);
+            QVERIFY(f.harness.drain());
             QCOMPARE(f.backend().requestCount(u"DELETE"_s, u"addresses/*/"_s), 0);
             QVERIFY(screen->findChild<QWidget *>(u"addressCard1"_s));
         }
@@ -404,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(screen->findChild<QWidget *>(u"addressCard0"_s));
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

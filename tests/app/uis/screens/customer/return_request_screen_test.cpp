@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(lines->text().isRightToLeft(), locale == u"ar"_s);
     }
 
-    void screenshots_data() { customertest::addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

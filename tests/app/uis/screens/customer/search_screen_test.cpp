@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(product->slug(), slug);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

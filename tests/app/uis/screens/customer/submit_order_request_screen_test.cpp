@@ -224,7 +224,7 @@ private Q_SLOTS:
         f.harness.settle();
         QCOMPARE(f.field(u"orderRequestQuantity"_s)->error(),
                  f.t(u"enter_whole_number_from"_s).replace(u"@count"_s, u"1"_s));
-        QTest::qWait(50);
+        QVERIFY(f.harness.drain());
         QCOMPARE(f.backend().requestCount(u"POST"_s, requestsPath), 0);
         QVERIFY(f.submit()->isEnabled());
 
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(f.backend().requestCount(u"POST"_s, requestsPath), 1);
     }
 
-    void looks_data() { addAllLookRows(); }
+    void looks_data() { testsupport::addLookRows(); }
 
     void looks()
     {

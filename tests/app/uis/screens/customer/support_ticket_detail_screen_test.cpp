@@ -413,7 +413,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.loaded(); }));
     }
 
-    void screenshots_data() { customertest::addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

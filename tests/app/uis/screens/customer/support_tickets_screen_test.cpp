@@ -380,7 +380,7 @@ private Q_SLOTS:
         QVERIFY(f.backend().requests(u"POST"_s, ticketsPath).first().isJson());
     }
 
-    void screenshots_data() { customertest::addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

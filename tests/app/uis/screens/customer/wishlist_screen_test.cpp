@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(f.screen->loadCount(), 2);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

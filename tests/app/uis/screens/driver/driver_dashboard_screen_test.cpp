@@ -274,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(f.harness.currentPage<DriverShellScreen>());
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -6,6 +6,7 @@
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "support_app/role_app.h"
 #include "support_app/screenshot_helpers.h"
 #include "utils/localization/app_localizations.h"
 
@@ -24,13 +25,7 @@ inline const QString overviewPath = u"driver/overview/"_s;
 inline const QString shipmentsPath = u"driver/shipments/"_s;
 inline const QString availabilityPath = u"driver/availability/"_s;
 
-// `extra` overrides or adds keys of `json`.
-inline QJsonObject merged(QJsonObject json, const QJsonObject &extra)
-{
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        json.insert(it.key(), it.value());
-    return json;
-}
+using testsupport::merged;
 
 // A time `minutes` before now, as the server writes it.
 inline QString minutesAgo(qint64 minutes)
@@ -85,18 +80,13 @@ inline QJsonObject overview(const QJsonObject &extra = {})
 }
 
 // The application signed in as a driver in `locale`, its answers scripted before start().
-struct DriverApp
+struct DriverApp : testsupport::RoleApp
 {
-    AppHarness harness;
-
     explicit DriverApp(const QString &locale = u"en"_s,
                        const QJsonObject &user = AppHarness::user(u"driver"_s))
-    {
-        harness.preferences().setValue(u"selected_locale"_s, locale);
-        harness.signInAs(user);
-    }
+        : RoleApp(locale, user)
+    { }
 
-    testsupport::FakeBackend &backend() { return harness.backend(); }
     LogisticsProvider &logistics() { return harness.read<LogisticsProvider>(); }
 
     void script(const QJsonObject &overviewJson, const QJsonArray &shipments)
@@ -116,31 +106,6 @@ struct DriverApp
                                   "the driver's shipments to load");
         harness.settle();
     }
-
-    QWidget *window() { return harness.window(); }
-    template<class T = QWidget> T *find(const QString &name)
-    {
-        return testsupport::findChild<T>(window(), name);
-    }
-    bool shows(const QString &name)
-    {
-        auto *widget = window()->findChild<QWidget *>(name);
-        return widget && widget->isVisible();
-    }
-    void setLocale(const QString &locale) { testsupport::setLanguage(harness, locale); }
-    void setDark(bool dark) { testsupport::setDark(harness, dark); }
-    QString t(const QString &key) { return AppLocalizations::of(window()).t(key); }
 };
-
-// Screenshot rows: Arabic, Kurdish and English, each dark and light.
-inline void addAllLookRows()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("dark");
-    for (const char *locale : { "ar", "ckb", "en" }) {
-        QTest::addRow("%s dark", locale) << QString::fromLatin1(locale) << true;
-        QTest::addRow("%s light", locale) << QString::fromLatin1(locale) << false;
-    }
-}
 
 } // namespace drivertest

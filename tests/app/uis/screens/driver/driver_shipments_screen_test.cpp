@@ -285,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(f.backend().requestCount(u"PATCH"_s, u"**"_s), 0);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

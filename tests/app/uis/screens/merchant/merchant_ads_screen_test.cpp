@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(app.part<AppTextField>(u"merchantAdSheetTitle"_s)->text(), u"Winter silk"_s);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(app.rowText(0, u"merchantCategoryName"_s), u"Fabrics"_s);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

@@ -243,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(fixed);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

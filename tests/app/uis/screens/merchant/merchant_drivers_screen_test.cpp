@@ -394,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(app.part<AppTextField>(u"merchantReviewNotes"_s)->text(), u"No licence"_s);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

@@ -6,6 +6,7 @@
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "support_app/role_app.h"
 #include "support_app/screenshot_helpers.h"
 #include "utils/localization/app_localizations.h"
 
@@ -20,12 +21,7 @@ using namespace Qt::StringLiterals;
 using testsupport::AppHarness;
 using testsupport::Reply;
 
-inline QJsonObject merged(QJsonObject json, const QJsonObject &extra)
-{
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        json.insert(it.key(), it.value());
-    return json;
-}
+using testsupport::merged;
 
 inline QJsonObject item(const QString &id, const QString &title, qint64 price, qint64 quantity,
                         const QString &option = {})
@@ -128,14 +124,11 @@ inline QJsonObject onboarding(const QString &status = u"approved"_s, const QJson
 // The application signed in as the merchant of the store "Baghdad Silk", in `locale`,
 // with the dashboard's answers scripted: an approved store, the given orders and
 // refunds, a wallet, no payouts, no chat rooms.
-struct MerchantApp
+struct MerchantApp : testsupport::RoleApp
 {
-    AppHarness harness;
-
     explicit MerchantApp(const QString &locale = u"en"_s, const QString &role = u"merchant"_s)
+        : RoleApp(locale, AppHarness::user(role))
     {
-        harness.preferences().setValue(u"selected_locale"_s, locale);
-        harness.signInAs(AppHarness::user(role));
         auto &server = harness.backend();
         server.on(u"GET"_s, u"**merchant/onboarding/status/"_s, Reply::json(onboarding()));
         server.on(u"GET"_s, u"**merchant/wallet/"_s,
@@ -150,7 +143,6 @@ struct MerchantApp
         setRefunds({});
     }
 
-    testsupport::FakeBackend &backend() { return harness.backend(); }
     MerchantProvider &merchant() { return harness.read<MerchantProvider>(); }
 
     void setOrders(const QJsonArray &orders)
@@ -185,30 +177,7 @@ struct MerchantApp
         testsupport::runSync(merchant().loadDashboard());
         harness.settle();
     }
-
-    void push(QWidget *screen)
-    {
-        harness.navigator().push(screen);
-        harness.settle();
-    }
-
-    void setLocale(const QString &locale) { testsupport::setLanguage(harness, locale); }
-    void setDark(bool dark) { testsupport::setDark(harness, dark); }
-
-    QString t(const QString &key) { return AppLocalizations::of(harness.window()).t(key); }
-    AppLocalizations texts() { return AppLocalizations::of(harness.window()); }
 };
-
-// Arabic, Kurdish and English, each dark and light.
-inline void addAllLookRows()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("dark");
-    for (const QString &locale : { u"ar"_s, u"ckb"_s, u"en"_s }) {
-        QTest::newRow(qPrintable(locale + u" dark"_s)) << locale << true;
-        QTest::newRow(qPrintable(locale + u" light"_s)) << locale << false;
-    }
-}
 
 inline bool shown(QWidget *root, const QString &name)
 {

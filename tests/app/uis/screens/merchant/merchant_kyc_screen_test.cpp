@@ -168,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(app.tile(u"back"_s), u"new back.jpg"_s);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

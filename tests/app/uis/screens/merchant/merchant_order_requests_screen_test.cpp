@@ -206,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(app.cards().first()->findChild<Pill *>(u"quoteStatus"_s)->text(), u"قيد الانتظار"_s);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

@@ -428,7 +428,7 @@ private Q_SLOTS:
         QVERIFY(app.backend().waitForRequests(u"GET"_s, u"**merchant/onboarding/status/"_s, before + 1));
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

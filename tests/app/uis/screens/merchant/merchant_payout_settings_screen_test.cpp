@@ -212,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !app.harness.currentPage<MerchantPayoutSettingsScreen>(); }));
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

@@ -715,7 +715,7 @@ private Q_SLOTS:
         QCOMPARE(app.pills(app.card()).contains(u"Video ready"_s), succeeds);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);
@@ -762,7 +762,7 @@ private Q_SLOTS:
         testsupport::grabLook(app.harness.window(), u"merchant_image_alt_text"_s, locale, dark);
     }
 
-    void emptyScreenshots_data() { addAllLookRows(); }
+    void emptyScreenshots_data() { testsupport::addLookRows(); }
     void emptyScreenshots()
     {
         QFETCH(QString, locale);

@@ -276,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(app.backend().requestCount(u"POST"_s, registerPath), 1);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

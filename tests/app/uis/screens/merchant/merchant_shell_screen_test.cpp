@@ -199,7 +199,7 @@ private Q_SLOTS:
         }
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);

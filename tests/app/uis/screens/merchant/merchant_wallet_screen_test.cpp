@@ -261,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(app.payoutRows().size(), 0);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
     void screenshots()
     {
         QFETCH(QString, locale);
@@ -284,7 +284,7 @@ private Q_SLOTS:
         testsupport::grabLook(app.window(), u"merchant_wallet"_s, locale, dark);
     }
 
-    void sheetScreenshots_data() { addAllLookRows(); }
+    void sheetScreenshots_data() { testsupport::addLookRows(); }
     void sheetScreenshots()
     {
         QFETCH(QString, locale);

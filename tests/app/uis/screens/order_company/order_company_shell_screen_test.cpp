@@ -502,7 +502,7 @@ private Q_SLOTS:
         QVERIFY(f.logistics().companyDrivers().isEmpty());
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {

@@ -208,7 +208,7 @@ private Q_SLOTS:
         }
         QCOMPARE(f.bar().text(), f.t(expectedKey));
         QVERIFY(f.bar().isError());
-        QTest::qWait(50);
+        QVERIFY(f.harness.drain());
         QCOMPARE(f.submissions(), 0);
     }
 

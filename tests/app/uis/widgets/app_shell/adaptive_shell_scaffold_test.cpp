@@ -113,6 +113,35 @@ private Q_SLOTS:
         }
     }
 
+    // The language's own family reaches the rail entries after they are made (the window
+    // gets it when the language applies): the rail widens to hold each label whole.
+    void railHoldsLabelsInTheFontTheyGetLater()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        Shell shell(3);
+        shell.frame->setDestinations({ { QStringLiteral("Store orders and returns"), QIcon(), QIcon() },
+                                       { QStringLiteral("Wallet"), QIcon(), QIcon() } });
+        layout->addWidget(shell.frame);
+        window.resize(1280, 700);
+        window.show();
+        QVERIFY(shell.frame->isWide());
+        QFont wider = window.font();
+        wider.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        window.setFont(wider);
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::processEvents();
+        QWidget *entry = visibleChild(shell.frame, QStringLiteral("shellDestination0"));
+        QVERIFY(entry);
+        QFont label = entry->font();
+        label.setPixelSize(12);
+        label.setWeight(QFont::Bold);
+        const int needed = QFontMetrics(label).horizontalAdvance(QStringLiteral("Store orders and returns"));
+        QVERIFY2(entry->width() - 4 >= needed,
+                 qPrintable(QStringLiteral("entry %1 px, label %2 px").arg(entry->width()).arg(needed)));
+    }
+
     // The navigation theme: icons muted in every state, the selection shown by the pill
     // and the gold label, on the rail as on the bottom bar.
     void navigationIconsStayMuted_data()

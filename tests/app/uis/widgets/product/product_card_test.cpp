@@ -305,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(f.taps, opens ? 0 : 1);
     }
 
-    void screenshots_data() { addAllLookRows(); }
+    void screenshots_data() { testsupport::addLookRows(); }
 
     void screenshots()
     {
