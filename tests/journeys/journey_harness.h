@@ -114,6 +114,16 @@ public:
         return signedIn;
     }
 
+    // Lets what the window shows now finish loading: every request answered (an answer
+    // may lead to the next one) and the answers shown. False when the backend kept a
+    // request for longer than the timeout.
+    [[nodiscard]] bool quiet(std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        const bool answered = _harness->drain(timeout);
+        _harness->settle();
+        return answered;
+    }
+
     // Waits until the top page (or the root view's content) is a T and returns it.
     template<class T> T *waitFor(std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {

@@ -179,12 +179,9 @@ struct ShownTexts
 // Paints the window and reads every label and every accessible name under it.
 void checkShown(JourneyApp &app, const QString &where, ShownTexts &seen)
 {
-    testsupport::AppHarness &h = app.harness();
-    for (int pass = 0; pass < 2; ++pass) {
-        h.settle();
-        QTest::qWait(300);
-    }
-    QWidget *window = h.window();
+    if (!app.quiet())
+        seen.problems.append(where + u": the backend did not answer in time"_s);
+    QWidget *window = app.harness().window();
     const QImage painted = window->grab().toImage();
     if (painted.isNull())
         seen.problems.append(where + u": the window did not paint"_s);

@@ -61,8 +61,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         // The marketplace shows once the session has settled.
         QVERIFY(app.waitFor<CustomerShellScreen>());
-        QTest::qWait(500);
-        app.harness().settle();
+        QVERIFY(app.quiet());
 
         // The registration form, opened from the profile's button, with the identity documents.
         auto *customerShell = app.waitFor<CustomerShellScreen>();

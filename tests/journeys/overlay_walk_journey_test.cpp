@@ -112,11 +112,11 @@ QWidget *reachOpener(JourneyApp &app, const Opener &opener)
 // The walk of the overlay on top: its controls, its Tab order, Escape.
 QStringList walkOverlay(JourneyApp &app, ModalOverlay *overlay, const QString &where, bool rtl)
 {
-    app.harness().settle();
-    QTest::qWait(250);
-    app.harness().settle();
+    QStringList problems;
+    if (!app.quiet())
+        problems.append(u"the backend did not answer in time"_s);
     QWidget *panel = overlay->panel();
-    QStringList problems = testsupport::walk::problemsUnder(panel);
+    problems += testsupport::walk::problemsUnder(panel);
     QSet<QWidget *> reached;
     problems += walkorder::focusOrderProblems(panel, rtl, &reached);
     problems += walkorder::unreached(panel, reached);

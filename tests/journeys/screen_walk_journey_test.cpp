@@ -31,11 +31,11 @@ namespace screen_walk_journey {
 QStringList walkShown(JourneyApp &app, const QString &where, const QString &locale)
 {
     testsupport::AppHarness &h = app.harness();
-    h.settle();
-    QTest::qWait(250);
-    h.settle();
+    QStringList problems;
+    if (!app.quiet())
+        problems.append(u"the backend did not answer in time"_s);
     QWidget *page = h.navigator().currentPage();
-    QStringList problems = testsupport::walk::problemsUnder(page ? page : h.window());
+    problems += testsupport::walk::problemsUnder(page ? page : h.window());
     problems += walkorder::focusOrderProblems(page ? page : h.window(), locale != u"en"_s);
     for (QString &line : problems)
         line.prepend(where + u": "_s);

@@ -342,10 +342,12 @@ private Q_SLOTS:
 
         // Whatever is in sight says that the load failed: no state claims an empty list. A
         // page whose sections show their own placeholders while they load stands as
-        // content until the failure arrives.
+        // content until the failure arrives; a page that loads its lists one after the
+        // other shows loading again until the last has failed.
         (void)waitUntil([&] {
             return run.everyShown(page, [](PageStates::State state) {
-                return state != PageStates::State::empty && state != PageStates::State::content;
+                return state != PageStates::State::empty && state != PageStates::State::content
+                    && state != PageStates::State::loading;
             });
         });
         const QList<PageStates *> shown = run.shownStates(page);
