@@ -90,6 +90,8 @@
 #include <functional>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 template<class Api> void declareApi(ProviderScope &scope, ApiClient &client)
@@ -157,7 +159,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     , _minimumSplashDuration(setup.minimumSplashDuration)
 {
     Q_ASSERT(setup.messenger);
-    setObjectName(QStringLiteral("marketplaceApp"));
+    setObjectName(u"marketplaceApp"_s);
     // Every button and tap widget gets its accessible role, name and press action.
     Accessibility::install();
 
@@ -190,7 +192,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     _navigator = new Navigator(this);
-    _navigator->setObjectName(QStringLiteral("appNavigator"));
+    _navigator->setObjectName(u"appNavigator"_s);
     AppRouter::install(_navigator->routes());
     _column->addWidget(_navigator, 1);
 
@@ -232,9 +234,9 @@ MarketplaceAppSetup MarketplaceApp::defaultSetup(engine::Messenger &messenger)
     setup.secrets = std::make_unique<ChannelSecretStore>(messenger);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (folder.isEmpty())
-        folder = QDir::homePath() + QStringLiteral("/.config/kestova");
+        folder = QDir::homePath() + u"/.config/kestova"_s;
     QDir().mkpath(folder);
-    setup.preferences = std::make_unique<SettingsKeyValueStore>(folder + QStringLiteral("/preferences.ini"));
+    setup.preferences = std::make_unique<SettingsKeyValueStore>(folder + u"/preferences.ini"_s);
     return setup;
 }
 
@@ -260,8 +262,7 @@ void MarketplaceApp::_declareEntries()
     scope.declare<ReverseGeocoder>([](ProviderScope &) { return std::make_unique<ReverseGeocoder>(); });
     scope.declare<MapTileLoader>([](ProviderScope &) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        return std::make_unique<MapTileLoader>(folder.isEmpty() ? QString()
-                                                                : folder + QStringLiteral("/map-tiles"));
+        return std::make_unique<MapTileLoader>(folder.isEmpty() ? QString() : folder + u"/map-tiles"_s);
     });
 
     declareApi<AdminApi>(scope, client);
@@ -398,9 +399,8 @@ void MarketplaceApp::_applyFrame()
     AppTheme::apply(locale);
     if (languageChanged) {
         const AppLocalizations texts(locale);
-        ToolkitTexts::install({ .back = texts.t(QStringLiteral("back")),
-                                .close = texts.t(QStringLiteral("close")),
-                                .refresh = texts.t(QStringLiteral("refresh")) });
+        ToolkitTexts::install(
+            { .back = texts.t(u"back"_s), .close = texts.t(u"close"_s), .refresh = texts.t(u"refresh"_s) });
         // Widgets that hold texts by translation key read them again now; Qt's own
         // notice comes only when its translator changes, and later.
         QEvent changed(QEvent::LanguageChange);
@@ -408,7 +408,7 @@ void MarketplaceApp::_applyFrame()
     }
     const Qt::LayoutDirection direction = AppLocalizations::isRtl(locale) ? Qt::RightToLeft : Qt::LeftToRight;
     setLayoutDirection(direction);
-    const QString title = AppLocalizations(locale).t(QStringLiteral("app_name"));
+    const QString title = AppLocalizations(locale).t(u"app_name"_s);
     setWindowTitle(title);
     if (window() != this)
         window()->setWindowTitle(title);

@@ -6,17 +6,19 @@
 #include "utils/helpers/path_segment.h"
 #include "utils/helpers/read_each.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // "admin/<family>/<id>/"
 QString adminPath(const char *family, const QString &id)
 {
-    return QStringLiteral("admin/") + QLatin1String(family) + u'/' + pathSegment(id) + u'/';
+    return u"admin/"_s + QLatin1String(family) + u'/' + pathSegment(id) + u'/';
 }
 
 QString adminPath(const char *family)
 {
-    return QStringLiteral("admin/") + QLatin1String(family) + u'/';
+    return u"admin/"_s + QLatin1String(family) + u'/';
 }
 
 bool isMissingEndpoint(const ApiException &error, bool include501)
@@ -39,12 +41,10 @@ AdminApi::AdminApi(ApiClient &client)
 const ApiException &AdminApi::driverApprovalsUnavailable()
 {
     static const ApiException unavailable
-        = ApiException(
-              QStringLiteral(
-                  "Admin driver approvals are not available on this backend yet. Implement the driver "
-                  "application workflow on production first."),
-              501)
-              .withTextKey(QStringLiteral("feature_not_available_yet"));
+        = ApiException(u"Admin driver approvals are not available on this backend yet. Implement the driver "
+                       "application workflow on production first."_s,
+                       501)
+              .withTextKey(u"feature_not_available_yet"_s);
     return unavailable;
 }
 
@@ -125,7 +125,7 @@ QCoro::Task<AdminCustomerDetailModel> AdminApi::getCustomer(QString customerId)
 
 QCoro::Task<QList<ActivityLogModel>> AdminApi::getCustomerActivity(QString userId)
 {
-    co_return co_await _list<ActivityLogModel>(adminPath("users", userId) + QStringLiteral("activity/"));
+    co_return co_await _list<ActivityLogModel>(adminPath("users", userId) + u"activity/"_s);
 }
 
 QCoro::Task<QList<AdminOrderModel>> AdminApi::listOrders()
@@ -417,7 +417,7 @@ QCoro::Task<DriverApplicationSummary> AdminApi::reviewDriverApplication(QString 
     const QJsonObject body = JsonBody().always("decision", decision).always("notes", notes).object();
     try {
         co_return co_await _patch<DriverApplicationSummary>(
-            adminPath("driver-applications", applicationId) + QStringLiteral("review/"), body);
+            adminPath("driver-applications", applicationId) + u"review/"_s, body);
     } catch (const ApiException &error) {
         if (isMissingEndpoint(error, true))
             throw driverApprovalsUnavailable();

@@ -10,9 +10,11 @@
 
 #include <filesystem>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString chatPath = QStringLiteral("ai/chat/");
+const QString chatPath = u"ai/chat/"_s;
 
 // A member that is there and not null.
 bool isGiven(const QJsonObject &object, const char *key)
@@ -23,7 +25,7 @@ bool isGiven(const QJsonObject &object, const char *key)
 
 QString dailyLimitText()
 {
-    return QStringLiteral("لقد وصلت إلى الحد اليومي من الطلبات (10). يرجى المحاولة غداً.");
+    return u"لقد وصلت إلى الحد اليومي من الطلبات (10). يرجى المحاولة غداً."_s;
 }
 
 } // namespace
@@ -37,15 +39,13 @@ QCoro::Task<QJsonObject> AiApi::sendMessage(std::optional<QString> imagePath, QS
     const QString trimmed = message.trimmed();
     const bool hasImage = imagePath && !imagePath->isEmpty();
     if (trimmed.isEmpty() && !hasImage)
-        throw ApiException(QStringLiteral("Please type or select an image"))
-            .withTextKey(QStringLiteral("ai_empty_message"));
+        throw ApiException(u"Please type or select an image"_s).withTextKey(u"ai_empty_message"_s);
     if (hasImage) {
         // Throws std::filesystem::filesystem_error when the size cannot be read.
         const std::uintmax_t size
             = std::filesystem::file_size(std::filesystem::path(imagePath->toStdU16String()));
         if (size > std::uintmax_t(maxImageBytes))
-            throw ApiException(QStringLiteral("Image is too large (max 5MB)"))
-                .withTextKey(QStringLiteral("image_too_large_5mb"));
+            throw ApiException(u"Image is too large (max 5MB)"_s).withTextKey(u"image_too_large_5mb"_s);
     }
 
     std::exception_ptr failure;
@@ -54,15 +54,14 @@ QCoro::Task<QJsonObject> AiApi::sendMessage(std::optional<QString> imagePath, QS
         if (hasImage) {
             MultipartForm form;
             JsonBody().whenNotEmpty("message", trimmed).addTo(form);
-            uploadfile::addTo(form, QStringLiteral("image"), *imagePath);
+            uploadfile::addTo(form, u"image"_s, *imagePath);
             answer = co_await _client.httpClient().postMultipart(chatPath, form);
         } else {
             const QJsonObject body = JsonBody().always("message", trimmed).object();
             answer = co_await _client.httpClient().postJson(chatPath, body);
         }
         if (!answer.data.isObject())
-            throw ApiException(QStringLiteral("Unexpected response format"))
-                .withTextKey(QStringLiteral("something_went_wrong"));
+            throw ApiException(u"Unexpected response format"_s).withTextKey(u"something_went_wrong"_s);
         co_return answer.data.toObject();
     } catch (...) {
         failure = std::current_exception();
@@ -79,11 +78,9 @@ ApiException AiApi::convertFailure(const std::exception_ptr &failure)
     } catch (const HttpError &error) {
         return _fromTransport(error);
     } catch (const std::exception &error) {
-        return ApiException(QString::fromUtf8(error.what()))
-            .withTextKey(QStringLiteral("something_went_wrong"));
+        return ApiException(QString::fromUtf8(error.what())).withTextKey(u"something_went_wrong"_s);
     } catch (...) {
-        return ApiException(QStringLiteral("Connection failed, try again"))
-            .withTextKey(QStringLiteral("ai_connection_failed"));
+        return ApiException(u"Connection failed, try again"_s).withTextKey(u"ai_connection_failed"_s);
     }
 }
 
@@ -98,12 +95,12 @@ ApiException AiApi::_fromTransport(const HttpError &error)
             return ApiException(JsonRead::textForm(data.value(QLatin1String("message"))), 429);
         const QString message = JsonRead::textForm(body.value(QLatin1String("message")));
         if (message.isEmpty())
-            return ApiException(dailyLimitText(), 429).withTextKey(QStringLiteral("ai_daily_limit"));
+            return ApiException(dailyLimitText(), 429).withTextKey(u"ai_daily_limit"_s);
         return ApiException(message, 429);
     }
     if (status == 401)
-        return ApiException(QStringLiteral("Authentication credentials were not provided."), 401)
-            .withTextKey(QStringLiteral("ai_sign_in_required"));
+        return ApiException(u"Authentication credentials were not provided."_s, 401)
+            .withTextKey(u"ai_sign_in_required"_s);
 
     QString message;
     // The transport's own text names the method and the address: the log keeps it, the
@@ -118,9 +115,9 @@ ApiException AiApi::_fromTransport(const HttpError &error)
         technical = true;
     }
     if (message.isEmpty()) {
-        message = QStringLiteral("Connection failed, try again");
+        message = u"Connection failed, try again"_s;
         technical = true;
     }
     ApiException converted(message, status, error.isConnectivityFailure());
-    return technical ? converted.withTextKey(QStringLiteral("ai_connection_failed")) : converted;
+    return technical ? converted.withTextKey(u"ai_connection_failed"_s) : converted;
 }

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isMissingEndpoint(const ApiException &error)
@@ -21,24 +23,26 @@ bool isMissingEndpoint(const ApiException &error)
 
 ApiException unavailable(const QString &message)
 {
-    return ApiException(message, 501).withTextKey(QStringLiteral("feature_not_available_yet"));
+    return ApiException(message, 501).withTextKey(u"feature_not_available_yet"_s);
 }
 
 QString addressPath(const QString &id)
 {
-    return QStringLiteral("addresses/") + pathSegment(id) + u'/';
+    return u"addresses/"_s + pathSegment(id) + u'/';
 }
 
-const QString driverApplicationPath = QStringLiteral("driver/applications/me/");
+const QString driverApplicationPath = u"driver/applications/me/"_s;
 
 } // namespace
 
-const QString AuthApi::passwordChangeUnavailableMessage = QStringLiteral(
-    "Password change is not available on this backend yet. Implement POST /api/v1/auth/change-password/ for "
-    "authenticated users.");
-const QString AuthApi::driverApplicationsUnavailableMessage = QStringLiteral(
-    "Driver applications are not available on this backend yet. Implement the driver application workflow on "
-    "production first.");
+const QString AuthApi::passwordChangeUnavailableMessage
+    = u"Password change is not available on this backend yet. Implement POST /api/v1/auth/change-password/ "
+      u"for "
+      "authenticated users."_s;
+const QString AuthApi::driverApplicationsUnavailableMessage
+    = u"Driver applications are not available on this backend yet. Implement the driver application workflow "
+      u"on "
+      "production first."_s;
 
 AuthApi::AuthApi(ApiClient &client, QObject *parent)
     : QObject(parent)
@@ -51,24 +55,23 @@ QCoro::Task<AuthSession> AuthApi::login(QString deviceId, QString deviceName, QS
                                         QString password, QString phoneNumber)
 {
     const QJsonObject body {
-        { QStringLiteral("phone_number"), phoneNumber }, { QStringLiteral("password"), password },
-        { QStringLiteral("full_name"), fullName },       { QStringLiteral("device_name"), deviceName },
-        { QStringLiteral("device_id"), deviceId },
+        { u"phone_number"_s, phoneNumber }, { u"password"_s, password },  { u"full_name"_s, fullName },
+        { u"device_name"_s, deviceName },   { u"device_id"_s, deviceId },
     };
-    const QJsonObject answer = co_await _client.postMap(QStringLiteral("auth/login/"), body, true);
+    const QJsonObject answer = co_await _client.postMap(u"auth/login/"_s, body, true);
     AuthSession session = AuthSession::fromJson(answer);
     // A success without a token or without a user is no session: storing it would sign
     // the user in to nothing.
     if (session.accessToken.isEmpty() || session.user.id.trimmed().isEmpty()) {
         const QString message = JsonRead::text(answer, "message");
-        throw ApiException(message.trimmed().isEmpty() ? QStringLiteral("Request failed") : message);
+        throw ApiException(message.trimmed().isEmpty() ? u"Request failed"_s : message);
     }
     co_return session;
 }
 
 QCoro::Task<UserProfile> AuthApi::me()
 {
-    const QJsonObject answer = co_await _client.getMap(QStringLiteral("auth/me/"));
+    const QJsonObject answer = co_await _client.getMap(u"auth/me/"_s);
     UserProfile user = UserProfile::fromJson(answer);
     if (user.id.trimmed().isEmpty())
         throw ApiException::unexpectedMap();
@@ -78,14 +81,14 @@ QCoro::Task<UserProfile> AuthApi::me()
 QCoro::Task<> AuthApi::logout(QString refreshToken, std::optional<QString> accessToken)
 {
     // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
-    const QJsonObject body { { QStringLiteral("refresh_token"), refreshToken } };
+    const QJsonObject body { { u"refresh_token"_s, refreshToken } };
     if (!accessToken) {
-        co_await _client.postMap(QStringLiteral("auth/logout/"), body);
+        co_await _client.postMap(u"auth/logout/"_s, body);
         co_return;
     }
     HttpRequest request;
     request.method = "POST";
-    request.path = QStringLiteral("auth/logout/");
+    request.path = u"auth/logout/"_s;
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     request.flags.skipAuth = true;
     request.flags.skipRefresh = true;
@@ -99,14 +102,14 @@ QCoro::Task<UserProfile> AuthApi::updateProfile(std::optional<QString> avatarPat
                                                 QString fullName, QString preferredLanguage)
 {
     MultipartForm form;
-    form.addField(QStringLiteral("full_name"), fullName)
-        .addField(QStringLiteral("email"), email)
-        .addField(QStringLiteral("preferred_language"), preferredLanguage);
+    form.addField(u"full_name"_s, fullName)
+        .addField(u"email"_s, email)
+        .addField(u"preferred_language"_s, preferredLanguage);
     if (avatarPath && !avatarPath->isEmpty())
-        form.addFile(QStringLiteral("avatar"), *avatarPath);
+        form.addFile(u"avatar"_s, *avatarPath);
     // A refusal carries the server's words and field errors, as every other request's.
     const HttpResponse answer
-        = co_await withServerMessage(_client.httpClient().patchMultipart(QStringLiteral("profile/"), form));
+        = co_await withServerMessage(_client.httpClient().patchMultipart(u"profile/"_s, form));
     if (!answer.data.isObject())
         throw ApiException::unexpectedMap();
     co_return UserProfile::fromJson(JsonRead::envelopeData(answer.data.toObject()));
@@ -115,11 +118,11 @@ QCoro::Task<UserProfile> AuthApi::updateProfile(std::optional<QString> avatarPat
 QCoro::Task<> AuthApi::changePassword(QString currentPassword, QString newPassword)
 {
     const QJsonObject body {
-        { QStringLiteral("current_password"), currentPassword },
-        { QStringLiteral("new_password"), newPassword },
+        { u"current_password"_s, currentPassword },
+        { u"new_password"_s, newPassword },
     };
     try {
-        co_await _client.postMap(QStringLiteral("auth/change-password/"), body);
+        co_await _client.postMap(u"auth/change-password/"_s, body);
     } catch (const ApiException &error) {
         if (isMissingEndpoint(error))
             throw unavailable(passwordChangeUnavailableMessage);
@@ -129,17 +132,15 @@ QCoro::Task<> AuthApi::changePassword(QString currentPassword, QString newPasswo
 
 QCoro::Task<QList<AddressModel>> AuthApi::getAddresses()
 {
-    const QJsonArray list = co_await _client.getList(QStringLiteral("addresses/"));
+    const QJsonArray list = co_await _client.getList(u"addresses/"_s);
     // Read as the "addresses" list of a record, so that an element that is not an
     // object fails the whole answer.
-    co_return JsonRead::list<AddressModel>(QJsonObject { { QStringLiteral("addresses"), list } },
-                                           "addresses");
+    co_return JsonRead::list<AddressModel>(QJsonObject { { u"addresses"_s, list } }, "addresses");
 }
 
 QCoro::Task<AddressModel> AuthApi::createAddress(AddressModel address)
 {
-    const QJsonObject answer
-        = co_await _client.postMap(QStringLiteral("addresses/"), address.toCreatePayload());
+    const QJsonObject answer = co_await _client.postMap(u"addresses/"_s, address.toCreatePayload());
     co_return AddressModel::fromJson(answer);
 }
 
@@ -166,10 +167,10 @@ QCoro::Task<std::optional<DriverApplicationSummary>> AuthApi::getMyDriverApplica
             throw unavailable(driverApplicationsUnavailableMessage);
         throw;
     }
-    const QJsonValue exists = answer.value(QStringLiteral("application_exists"));
+    const QJsonValue exists = answer.value(u"application_exists"_s);
     if (exists.isBool() && !exists.toBool())
         co_return std::nullopt;
-    const QJsonValue nested = answer.value(QStringLiteral("application"));
+    const QJsonValue nested = answer.value(u"application"_s);
     const QJsonObject application = nested.isObject() ? nested.toObject() : answer;
     if (JsonRead::text(application, "id").isEmpty())
         co_return std::nullopt;
@@ -186,6 +187,6 @@ QCoro::Task<DriverApplicationSummary> AuthApi::submitDriverApplication(DriverApp
             throw unavailable(driverApplicationsUnavailableMessage);
         throw;
     }
-    const QJsonValue nested = answer.value(QStringLiteral("application"));
+    const QJsonValue nested = answer.value(u"application"_s);
     co_return DriverApplicationSummary::fromJson(nested.isObject() ? nested.toObject() : answer);
 }

@@ -4,11 +4,13 @@
 #include "apis/support/json_body.h"
 #include "utils/helpers/path_segment.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString linePath(const QString &lineId)
 {
-    return QStringLiteral("cart/items/") + pathSegment(lineId) + u'/';
+    return u"cart/items/"_s + pathSegment(lineId) + u'/';
 }
 
 } // namespace
@@ -19,7 +21,7 @@ CartApi::CartApi(ApiClient &client)
 
 QCoro::Task<CartModel> CartApi::getCart()
 {
-    co_return CartModel::fromJson(co_await _client.getMap(QStringLiteral("cart/")));
+    co_return CartModel::fromJson(co_await _client.getMap(u"cart/"_s));
 }
 
 QCoro::Task<CartModel> CartApi::addItem(QString productId, int quantity, std::optional<QString> variantId)
@@ -29,7 +31,7 @@ QCoro::Task<CartModel> CartApi::addItem(QString productId, int quantity, std::op
                                  .nullWhenEmpty("variant_id", variantId)
                                  .always("quantity", quantity)
                                  .object();
-    co_return CartModel::fromJson(co_await _client.postMap(QStringLiteral("cart/items/"), body));
+    co_return CartModel::fromJson(co_await _client.postMap(u"cart/items/"_s, body));
 }
 
 QCoro::Task<CartModel> CartApi::updateItem(QString lineId, int quantity)
@@ -47,10 +49,10 @@ QCoro::Task<CartModel> CartApi::removeItem(QString lineId)
 QCoro::Task<CartModel> CartApi::applyCoupon(QString couponCode)
 {
     const QJsonObject body = JsonBody().always("coupon_code", couponCode).object();
-    co_return CartModel::fromJson(co_await _client.postMap(QStringLiteral("cart/apply-coupon/"), body));
+    co_return CartModel::fromJson(co_await _client.postMap(u"cart/apply-coupon/"_s, body));
 }
 
 QCoro::Task<CartModel> CartApi::removeCoupon()
 {
-    co_return CartModel::fromJson(co_await _client.postMap(QStringLiteral("cart/remove-coupon/")));
+    co_return CartModel::fromJson(co_await _client.postMap(u"cart/remove-coupon/"_s));
 }

@@ -7,19 +7,21 @@
 
 #include <QJsonArray>
 
+using namespace Qt::StringLiterals;
+
 CatalogApi::CatalogApi(ApiClient &client)
     : _client(client)
 { }
 
 QCoro::Task<QList<CategoryModel>> CatalogApi::fetchCategories()
 {
-    const QJsonArray list = co_await _client.getList(QStringLiteral("categories/"));
+    const QJsonArray list = co_await _client.getList(u"categories/"_s);
     co_return readEach<CategoryModel>(list);
 }
 
 QCoro::Task<QList<MerchantAdCampaignSummary>> CatalogApi::fetchActiveMerchantAds()
 {
-    const QJsonArray list = co_await _client.getList(QStringLiteral("ads/active/"));
+    const QJsonArray list = co_await _client.getList(u"ads/active/"_s);
     co_return readEach<MerchantAdCampaignSummary>(list);
 }
 
@@ -31,21 +33,19 @@ QCoro::Task<ApiListResult<ProductSummary>> CatalogApi::fetchProducts(ProductFilt
         .whenNotEmpty("search", filter.search)
         .whenNotEmpty("sort", filter.sort);
     if (filter.inStock.value_or(false))
-        query.always("in_stock", QStringLiteral("true"));
+        query.always("in_stock", u"true"_s);
     query.always("page", filter.page);
-    co_return co_await _client.getPaginatedList<ProductSummary>(QStringLiteral("products/"),
-                                                                query.queryParameters());
+    co_return co_await _client.getPaginatedList<ProductSummary>(u"products/"_s, query.queryParameters());
 }
 
 QCoro::Task<ApiListResult<ProductSummary>> CatalogApi::searchProducts(QString text, int page)
 {
     const QVariantMap query = JsonBody().always("q", text).always("page", page).queryParameters();
-    co_return co_await _client.getPaginatedList<ProductSummary>(QStringLiteral("search/"), query);
+    co_return co_await _client.getPaginatedList<ProductSummary>(u"search/"_s, query);
 }
 
 QCoro::Task<ProductDetail> CatalogApi::fetchProductDetail(QString slug)
 {
-    const QJsonObject answer
-        = co_await _client.getMap(QStringLiteral("products/") + pathSegment(slug) + u'/');
+    const QJsonObject answer = co_await _client.getMap(u"products/"_s + pathSegment(slug) + u'/');
     co_return ProductDetail::fromJson(answer);
 }

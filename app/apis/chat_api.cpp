@@ -6,13 +6,15 @@
 #include "utils/helpers/path_segment.h"
 #include "utils/helpers/read_each.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString customerRooms = QStringLiteral("chat/rooms/");
+const QString customerRooms = u"chat/rooms/"_s;
 
 QString roomsPath(bool isAdmin)
 {
-    return isAdmin ? QStringLiteral("admin/chat/rooms/") : customerRooms;
+    return isAdmin ? u"admin/chat/rooms/"_s : customerRooms;
 }
 
 QString roomPath(const QString &roomsBase, const QString &roomId)
@@ -40,7 +42,7 @@ QCoro::Task<ChatRoomModel> ChatApi::getRoom(bool isAdmin, QString roomId)
 
 QCoro::Task<ChatMessageModel> ChatApi::sendMessage(QString roomId, QString text)
 {
-    const QString path = roomPath(customerRooms, roomId) + QStringLiteral("messages/");
+    const QString path = roomPath(customerRooms, roomId) + u"messages/"_s;
     const QJsonObject body = JsonBody().always("text", text).object();
     const QJsonObject answer = co_await _client.postMap(path, body);
     co_return ChatMessageModel::fromJson(answer);
@@ -48,7 +50,7 @@ QCoro::Task<ChatMessageModel> ChatApi::sendMessage(QString roomId, QString text)
 
 QCoro::Task<qint64> ChatApi::markRead(QString roomId)
 {
-    const QString path = roomPath(customerRooms, roomId) + QStringLiteral("read/");
+    const QString path = roomPath(customerRooms, roomId) + u"read/"_s;
     const QJsonObject answer = co_await _client.postMap(path);
     co_return JsonRead::strictOptionalInteger(answer, "marked_count").value_or(0);
 }

@@ -10,12 +10,13 @@
 #include "utils/helpers/read_each.h"
 #include "apis/support/server_refusal.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString driverShipmentPath(const QString &shipmentId, const char *action)
 {
-    return QStringLiteral("driver/shipments/") + pathSegment(shipmentId) + u'/' + QLatin1String(action)
-        + u'/';
+    return u"driver/shipments/"_s + pathSegment(shipmentId) + u'/' + QLatin1String(action) + u'/';
 }
 
 // A text the driver typed: sent trimmed, and only when something is left.
@@ -43,29 +44,29 @@ LogisticsApi::LogisticsApi(ApiClient &client)
 
 QCoro::Task<QList<DriverShipmentModel>> LogisticsApi::listDriverShipments()
 {
-    co_return readEach<DriverShipmentModel>(co_await _client.getList(QStringLiteral("driver/shipments/")));
+    co_return readEach<DriverShipmentModel>(co_await _client.getList(u"driver/shipments/"_s));
 }
 
 QCoro::Task<DriverOverviewModel> LogisticsApi::getDriverOverview()
 {
-    co_return DriverOverviewModel::fromJson(co_await _client.getMap(QStringLiteral("driver/overview/")));
+    co_return DriverOverviewModel::fromJson(co_await _client.getMap(u"driver/overview/"_s));
 }
 
 QCoro::Task<DriverOverviewModel> LogisticsApi::updateAvailability(QString status)
 {
-    QJsonObject profile = co_await _client.patchMap(QStringLiteral("driver/availability/"),
-                                                    JsonBody().always("status", status).object());
+    QJsonObject profile
+        = co_await _client.patchMap(u"driver/availability/"_s, JsonBody().always("status", status).object());
     // Without a status in the answer the driver is where they asked to be: the reader's
     // default ("available") would show an offline driver online.
     if (JsonRead::text(profile, "status").isEmpty())
-        profile.insert(QStringLiteral("status"), status);
+        profile.insert(u"status"_s, status);
     const QJsonObject overview {
-        { QStringLiteral("profile"), profile },
-        { QStringLiteral("completed_delivery_fees_minor"), 0 },
-        { QStringLiteral("pending_payout_minor"), 0 },
-        { QStringLiteral("active_delivery_fees_minor"), 0 },
-        { QStringLiteral("completed_deliveries_count"), 0 },
-        { QStringLiteral("open_assignments_count"), 0 },
+        { u"profile"_s, profile },
+        { u"completed_delivery_fees_minor"_s, 0 },
+        { u"pending_payout_minor"_s, 0 },
+        { u"active_delivery_fees_minor"_s, 0 },
+        { u"completed_deliveries_count"_s, 0 },
+        { u"open_assignments_count"_s, 0 },
     };
     co_return DriverOverviewModel::fromJson(overview);
 }
@@ -99,22 +100,20 @@ QCoro::Task<std::optional<DriverShipmentModel>> LogisticsApi::_uploadStatus(QStr
 {
     MultipartForm form;
     fields.addTo(form);
-    uploadfile::addForTransport(form, QStringLiteral("proof_photo"), photoPath, _client.httpClient(), "PATCH",
-                                path);
+    uploadfile::addForTransport(form, u"proof_photo"_s, photoPath, _client.httpClient(), "PATCH", path);
     const HttpResponse answer = co_await withServerMessage(_client.httpClient().patchMultipart(path, form));
     co_return uploadfile::dataRecord<DriverShipmentModel>(answer);
 }
 
 QCoro::Task<QList<DriverShipmentModel>> LogisticsApi::listOrderCompanyShipments()
 {
-    co_return readEach<DriverShipmentModel>(
-        co_await _client.getList(QStringLiteral("order-company/shipments/")));
+    co_return readEach<DriverShipmentModel>(co_await _client.getList(u"order-company/shipments/"_s));
 }
 
 QCoro::Task<QList<MerchantAssignableDriverSummary>> LogisticsApi::listOrderCompanyDrivers()
 {
     co_return readEach<MerchantAssignableDriverSummary>(
-        co_await _client.getList(QStringLiteral("order-company/drivers/")));
+        co_await _client.getList(u"order-company/drivers/"_s));
 }
 
 QCoro::Task<MerchantAssignableDriverSummary>
@@ -129,7 +128,7 @@ LogisticsApi::createOrderCompanyDriver(QString fullName, QString password, QStri
                                  .always("service_area", serviceArea)
                                  .object();
     co_return MerchantAssignableDriverSummary::fromJson(
-        co_await _client.postMap(QStringLiteral("order-company/drivers/"), body));
+        co_await _client.postMap(u"order-company/drivers/"_s, body));
 }
 
 QCoro::Task<DriverShipmentModel> LogisticsApi::assignOrderCompanyShipmentDriver(QString shipmentId,
@@ -137,8 +136,7 @@ QCoro::Task<DriverShipmentModel> LogisticsApi::assignOrderCompanyShipmentDriver(
                                                                                 QString note,
                                                                                 qint64 driverFeeMinor)
 {
-    const QString path = QStringLiteral("order-company/shipments/") + pathSegment(shipmentId)
-        + QStringLiteral("/assign-driver/");
+    const QString path = u"order-company/shipments/"_s + pathSegment(shipmentId) + u"/assign-driver/"_s;
     const QJsonObject body = JsonBody()
                                  .always("driver_id", driverId)
                                  .always("note", note)

@@ -14,10 +14,12 @@
 #include <QJsonArray>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString productsPath = QStringLiteral("merchant/products/");
-const QString ordersPath = QStringLiteral("merchant/orders/");
+const QString productsPath = u"merchant/products/"_s;
+const QString ordersPath = u"merchant/orders/"_s;
 
 QString productPath(const QString &productId)
 {
@@ -50,7 +52,7 @@ QJsonValue valueOr(const QJsonObject &json, const char *key, const QJsonValue &f
 QJsonObject answerObject(const HttpResponse &answer)
 {
     if (!answer.data.isObject())
-        throw JsonReadError(QString(), QStringLiteral("an object"));
+        throw JsonReadError(QString(), u"an object"_s);
     return answer.data.toObject();
 }
 
@@ -97,10 +99,10 @@ MerchantApi::MerchantApi(ApiClient &client)
 
 ApiException MerchantApi::driverApprovalsUnavailable()
 {
-    return ApiException(QStringLiteral("Merchant driver approvals are not available on this backend yet. "
-                                       "Implement the driver application workflow on production first."),
+    return ApiException(u"Merchant driver approvals are not available on this backend yet. "
+                        "Implement the driver application workflow on production first."_s,
                         501)
-        .withTextKey(QStringLiteral("feature_not_available_yet"));
+        .withTextKey(u"feature_not_available_yet"_s);
 }
 
 template<class T> QCoro::Task<QList<T>> MerchantApi::_readList(QString path)
@@ -122,33 +124,32 @@ QCoro::Task<HttpResponse> MerchantApi::_sendForm(QString path, MultipartForm for
 
 QCoro::Task<MerchantOnboardingStatus> MerchantApi::getOnboardingStatus()
 {
-    co_return MerchantOnboardingStatus::fromJson(
-        co_await _client.getMap(QStringLiteral("merchant/onboarding/status/")));
+    co_return MerchantOnboardingStatus::fromJson(co_await _client.getMap(u"merchant/onboarding/status/"_s));
 }
 
 QCoro::Task<MerchantWalletSummary> MerchantApi::getWalletSummary()
 {
-    co_return MerchantWalletSummary::fromJson(co_await _client.getMap(QStringLiteral("merchant/wallet/")));
+    co_return MerchantWalletSummary::fromJson(co_await _client.getMap(u"merchant/wallet/"_s));
 }
 
 QCoro::Task<QList<PayoutItemModel>> MerchantApi::listPayouts()
 {
-    return _readList<PayoutItemModel>(QStringLiteral("merchant/payouts/"));
+    return _readList<PayoutItemModel>(u"merchant/payouts/"_s);
 }
 
 QCoro::Task<QList<CategoryModel>> MerchantApi::listMerchantCategories()
 {
-    return _readList<CategoryModel>(QStringLiteral("merchant/categories/"));
+    return _readList<CategoryModel>(u"merchant/categories/"_s);
 }
 
 QCoro::Task<QList<ProductCollection>> MerchantApi::listFabricCollections()
 {
-    return _readList<ProductCollection>(QStringLiteral("merchant/fabric-collections/"));
+    return _readList<ProductCollection>(u"merchant/fabric-collections/"_s);
 }
 
 QCoro::Task<QList<ProductCollection>> MerchantApi::listBalloonPressCollections()
 {
-    return _readList<ProductCollection>(QStringLiteral("merchant/balloon-press-collections/"));
+    return _readList<ProductCollection>(u"merchant/balloon-press-collections/"_s);
 }
 
 QCoro::Task<QList<ProductDetail>> MerchantApi::listMerchantProducts()
@@ -156,9 +157,9 @@ QCoro::Task<QList<ProductDetail>> MerchantApi::listMerchantProducts()
     const QJsonArray list = co_await _client.getList(productsPath);
     QJsonArray normalised;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const QString elementPath = QStringLiteral("[%1]").arg(i);
+        const QString elementPath = u"[%1]"_s.arg(i);
         if (!list.at(i).isObject())
-            throw JsonReadError(elementPath, QStringLiteral("an object"));
+            throw JsonReadError(elementPath, u"an object"_s);
         try {
             normalised.append(normalizeMerchantProductJson(list.at(i).toObject()));
         } catch (const JsonReadError &error) {
@@ -170,7 +171,7 @@ QCoro::Task<QList<ProductDetail>> MerchantApi::listMerchantProducts()
 
 QCoro::Task<QList<MerchantAdCampaignSummary>> MerchantApi::listMerchantAds()
 {
-    return _readList<MerchantAdCampaignSummary>(QStringLiteral("merchant/ads/"));
+    return _readList<MerchantAdCampaignSummary>(u"merchant/ads/"_s);
 }
 
 QCoro::Task<QList<OrderModel>> MerchantApi::listMerchantOrders()
@@ -186,33 +187,32 @@ QCoro::Task<OrderModel> MerchantApi::getMerchantOrder(QString orderId)
 
 QCoro::Task<QList<MerchantAssignableDriverSummary>> MerchantApi::listAssignableDrivers()
 {
-    return _readList<MerchantAssignableDriverSummary>(QStringLiteral("merchant/drivers/"));
+    return _readList<MerchantAssignableDriverSummary>(u"merchant/drivers/"_s);
 }
 
 QCoro::Task<QList<MerchantAssignableDriverSummary>> MerchantApi::listManagedDrivers()
 {
-    return _readList<MerchantAssignableDriverSummary>(QStringLiteral("merchant/drivers/manage/"));
+    return _readList<MerchantAssignableDriverSummary>(u"merchant/drivers/manage/"_s);
 }
 
 QCoro::Task<QList<MerchantOrderCompanySummary>> MerchantApi::listOrderCompanies()
 {
-    return _readList<MerchantOrderCompanySummary>(QStringLiteral("merchant/order-companies/"));
+    return _readList<MerchantOrderCompanySummary>(u"merchant/order-companies/"_s);
 }
 
 QCoro::Task<QList<DriverApplicationSummary>> MerchantApi::listDriverApplications()
 {
-    return withDriverApprovalsRule(
-        _readList<DriverApplicationSummary>(QStringLiteral("merchant/driver-applications/")));
+    return withDriverApprovalsRule(_readList<DriverApplicationSummary>(u"merchant/driver-applications/"_s));
 }
 
 QCoro::Task<QList<OrderRequestModel>> MerchantApi::listMerchantOrderRequests()
 {
-    return _readList<OrderRequestModel>(QStringLiteral("merchant/order-requests/"));
+    return _readList<OrderRequestModel>(u"merchant/order-requests/"_s);
 }
 
 QCoro::Task<QList<RefundRequestModel>> MerchantApi::listMerchantRefunds()
 {
-    return _readList<RefundRequestModel>(QStringLiteral("merchant/refunds/"));
+    return _readList<RefundRequestModel>(u"merchant/refunds/"_s);
 }
 
 // ---- JSON changes
@@ -229,14 +229,13 @@ QCoro::Task<> MerchantApi::submitPayoutSettings(QString payoutMethod, QString ac
                                  .always("iban", iban)
                                  .always("notes", notes)
                                  .object();
-    co_await _client.postMap(QStringLiteral("merchant/onboarding/payout-settings/"), body);
+    co_await _client.postMap(u"merchant/onboarding/payout-settings/"_s, body);
 }
 
 QCoro::Task<PayoutItemModel> MerchantApi::requestPayout(qint64 amountMinor)
 {
     const QJsonObject body = JsonBody().always("amount_minor", amountMinor).object();
-    co_return PayoutItemModel::fromJson(
-        co_await _client.postMap(QStringLiteral("merchant/payouts/request/"), body));
+    co_return PayoutItemModel::fromJson(co_await _client.postMap(u"merchant/payouts/request/"_s, body));
 }
 
 QCoro::Task<ProductDetail> MerchantApi::createMerchantProduct(MerchantProductInput input)
@@ -297,7 +296,7 @@ QCoro::Task<ProductVariantModel> MerchantApi::createMerchantProductVariant(
     qint64 priceMinor, std::optional<qint64> salePriceMinor, std::optional<qint64> wholesalePriceMinor,
     qint64 wholesaleMinQuantity, qint64 unitCount)
 {
-    const QString path = productPath(productId) + QStringLiteral("variants/");
+    const QString path = productPath(productId) + u"variants/"_s;
     const auto orNull
         = [](const std::optional<qint64> &value) { return value ? QJsonValue(*value) : QJsonValue(); };
     const QJsonObject body = JsonBody()
@@ -317,7 +316,7 @@ QCoro::Task<ProductVariantModel> MerchantApi::createMerchantProductVariant(
 QCoro::Task<ProductVariantModel>
 MerchantApi::updateMerchantProductVariant(QString productId, QString variantId, MerchantVariantUpdate update)
 {
-    const QString path = productPath(productId) + QStringLiteral("variants/") + pathSegment(variantId) + u'/';
+    const QString path = productPath(productId) + u"variants/"_s + pathSegment(variantId) + u'/';
     const QJsonObject body = JsonBody()
                                  .always("barcode", update.barcode)
                                  .always("option_summary", update.optionSummary)
@@ -334,7 +333,7 @@ MerchantApi::updateMerchantProductVariant(QString productId, QString variantId, 
 
 QCoro::Task<OrderModel> MerchantApi::updateOrderStatus(QString orderId, QString status, QString note)
 {
-    const QString path = orderPath(orderId) + QStringLiteral("status/");
+    const QString path = orderPath(orderId) + u"status/"_s;
     const QJsonObject body = JsonBody().always("status", status).always("note", note).object();
     co_return OrderModel::fromJson(co_await _client.patchMap(path, body));
 }
@@ -347,8 +346,8 @@ QCoro::Task<OrderModel> MerchantApi::assignOrderDriver(QString orderId, std::opt
     const QString company = orderCompanyId.value_or(QString()).trimmed();
     if (driver.isEmpty() == company.isEmpty())
         throw MerchantError(MerchantError::Kind::argument,
-                            QStringLiteral("Send exactly one of driverId or orderCompanyId for assignment."));
-    const QString path = orderPath(orderId) + QStringLiteral("assign-driver/");
+                            u"Send exactly one of driverId or orderCompanyId for assignment."_s);
+    const QString path = orderPath(orderId) + u"assign-driver/"_s;
     const QJsonObject body = JsonBody()
                                  .whenNotEmpty("driver_id", driver)
                                  .whenNotEmpty("order_company_id", company)
@@ -360,12 +359,12 @@ QCoro::Task<OrderModel> MerchantApi::assignOrderDriver(QString orderId, std::opt
 
 QCoro::Task<std::optional<OrderModel>> MerchantApi::confirmCashCollected(QString orderId, QString note)
 {
-    const QString path = orderPath(orderId) + QStringLiteral("confirm-cash-collected/");
+    const QString path = orderPath(orderId) + u"confirm-cash-collected/"_s;
     const QJsonObject answer = co_await _client.postMap(path, JsonBody().always("note", note).object());
     const std::optional<QJsonObject> order = memberObject(answer, "order");
     if (!order)
         co_return std::nullopt;
-    co_return readNested<OrderModel>(*order, QStringLiteral("order"));
+    co_return readNested<OrderModel>(*order, u"order"_s);
 }
 
 QCoro::Task<MerchantAssignableDriverSummary> MerchantApi::createManagedDriver(QString fullName,
@@ -380,14 +379,13 @@ QCoro::Task<MerchantAssignableDriverSummary> MerchantApi::createManagedDriver(QS
                                  .always("service_area", serviceArea)
                                  .object();
     co_return MerchantAssignableDriverSummary::fromJson(
-        co_await _client.postMap(QStringLiteral("merchant/drivers/manage/"), body));
+        co_await _client.postMap(u"merchant/drivers/manage/"_s, body));
 }
 
 QCoro::Task<DriverApplicationSummary> MerchantApi::reviewDriverApplication(QString applicationId,
                                                                            QString decision, QString notes)
 {
-    const QString path = QStringLiteral("merchant/driver-applications/") + pathSegment(applicationId)
-        + QStringLiteral("/review/");
+    const QString path = u"merchant/driver-applications/"_s + pathSegment(applicationId) + u"/review/"_s;
     const QJsonObject body = JsonBody().always("decision", decision).always("notes", notes).object();
     const QJsonObject answer = co_await withDriverApprovalsRule(_client.patchMap(path, body));
     co_return DriverApplicationSummary::fromJson(answer);
@@ -396,7 +394,7 @@ QCoro::Task<DriverApplicationSummary> MerchantApi::reviewDriverApplication(QStri
 QCoro::Task<OrderRequestModel> MerchantApi::respondToOrderRequest(QString requestId, QString status,
                                                                   QString responseNotes)
 {
-    const QString path = QStringLiteral("merchant/order-requests/") + pathSegment(requestId) + u'/';
+    const QString path = u"merchant/order-requests/"_s + pathSegment(requestId) + u'/';
     const QJsonObject body
         = JsonBody().always("status", status).always("response_notes", responseNotes).object();
     co_return OrderRequestModel::fromJson(co_await _client.patchMap(path, body));
@@ -404,7 +402,7 @@ QCoro::Task<OrderRequestModel> MerchantApi::respondToOrderRequest(QString reques
 
 QCoro::Task<RefundRequestModel> MerchantApi::updateMerchantRefundStatus(QString refundId, QString status)
 {
-    const QString path = QStringLiteral("merchant/refunds/") + pathSegment(refundId) + u'/';
+    const QString path = u"merchant/refunds/"_s + pathSegment(refundId) + u'/';
     const QJsonObject body = JsonBody().always("status", status).object();
     co_return RefundRequestModel::fromJson(co_await _client.patchMap(path, body));
 }
@@ -429,17 +427,17 @@ QCoro::Task<MerchantSummary> MerchantApi::registerMerchant(
         .always("delivery_enabled", deliveryEnabled)
         .always("pickup_enabled", pickupEnabled)
         .addTo(form);
-    addFileWhenGiven(form, QStringLiteral("document_front"), documentFrontPath);
-    addFileWhenGiven(form, QStringLiteral("document_back"), documentBackPath);
-    addFileWhenGiven(form, QStringLiteral("business_license"), businessLicensePath);
-    const HttpResponse answer = co_await _sendForm(QStringLiteral("merchant/onboarding/register/"), form);
+    addFileWhenGiven(form, u"document_front"_s, documentFrontPath);
+    addFileWhenGiven(form, u"document_back"_s, documentBackPath);
+    addFileWhenGiven(form, u"business_license"_s, businessLicensePath);
+    const HttpResponse answer = co_await _sendForm(u"merchant/onboarding/register/"_s, form);
     if (answer.statusCode <= 0 || answer.statusCode >= 400)
-        throw MerchantError(MerchantError::Kind::plain, QStringLiteral("Merchant registration failed."));
+        throw MerchantError(MerchantError::Kind::plain, u"Merchant registration failed."_s);
     const QJsonObject body = answerObject(answer);
     const std::optional<QJsonObject> data = memberObject(body, "data");
     if (!data)
         co_return MerchantSummary::fromJson(body);
-    co_return readNested<MerchantSummary>(*data, QStringLiteral("data"));
+    co_return readNested<MerchantSummary>(*data, u"data"_s);
 }
 
 QCoro::Task<> MerchantApi::submitKyc(QString legalName, QString nationalIdOrBusinessId,
@@ -452,57 +450,56 @@ QCoro::Task<> MerchantApi::submitKyc(QString legalName, QString nationalIdOrBusi
         .always("legal_name", legalName)
         .always("national_id_or_business_id", westernDigits(nationalIdOrBusinessId))
         .addTo(form);
-    addFileWhenGiven(form, QStringLiteral("document_front"), documentFrontPath);
-    addFileWhenGiven(form, QStringLiteral("document_back"), documentBackPath);
-    addFileWhenGiven(form, QStringLiteral("business_license"), businessLicensePath);
-    const HttpResponse answer = co_await _sendForm(QStringLiteral("merchant/onboarding/kyc/"), form);
+    addFileWhenGiven(form, u"document_front"_s, documentFrontPath);
+    addFileWhenGiven(form, u"document_back"_s, documentBackPath);
+    addFileWhenGiven(form, u"business_license"_s, businessLicensePath);
+    const HttpResponse answer = co_await _sendForm(u"merchant/onboarding/kyc/"_s, form);
     if (answer.statusCode <= 0 || answer.statusCode >= 400)
-        throw MerchantError(MerchantError::Kind::plain, QStringLiteral("KYC submission failed."));
+        throw MerchantError(MerchantError::Kind::plain, u"KYC submission failed."_s);
 }
 
 QCoro::Task<MerchantSummary> MerchantApi::updateMerchantProfile(std::optional<QString> logoPath,
                                                                 std::optional<QString> bannerPath)
 {
     MultipartForm form;
-    addFileWhenGiven(form, QStringLiteral("logo"), logoPath);
-    addFileWhenGiven(form, QStringLiteral("banner"), bannerPath);
-    const QJsonObject body
-        = answerObject(co_await _sendForm(QStringLiteral("merchant/profile/"), form, true));
+    addFileWhenGiven(form, u"logo"_s, logoPath);
+    addFileWhenGiven(form, u"banner"_s, bannerPath);
+    const QJsonObject body = answerObject(co_await _sendForm(u"merchant/profile/"_s, form, true));
     const std::optional<QJsonObject> data = memberObject(body, "data");
     if (!data)
         co_return MerchantSummary::fromJson(body);
-    co_return readNested<MerchantSummary>(*data, QStringLiteral("data"));
+    co_return readNested<MerchantSummary>(*data, u"data"_s);
 }
 
 QCoro::Task<MerchantSummary> MerchantApi::updateMerchantDetails(QJsonObject changes)
 {
-    const QJsonObject body = co_await _client.patchMap(QStringLiteral("merchant/profile/"), changes);
+    const QJsonObject body = co_await _client.patchMap(u"merchant/profile/"_s, changes);
     const std::optional<QJsonObject> data = memberObject(body, "data");
     if (!data)
         co_return MerchantSummary::fromJson(body);
-    co_return readNested<MerchantSummary>(*data, QStringLiteral("data"));
+    co_return readNested<MerchantSummary>(*data, u"data"_s);
 }
 
 QCoro::Task<std::optional<ProductImageModel>>
 MerchantApi::uploadMerchantProductImage(QString productId, QString altText, QString imagePath)
 {
-    const QString path = productPath(productId) + QStringLiteral("images/");
+    const QString path = productPath(productId) + u"images/"_s;
     MultipartForm form;
-    form.addFile(QStringLiteral("image"), imagePath);
+    form.addFile(u"image"_s, imagePath);
     JsonBody().always("alt_text", altText).always("sort_order", 0).addTo(form);
     const QJsonObject body = answerObject(co_await _sendForm(path, form));
     const std::optional<QJsonObject> data = memberObject(body, "data");
     if (!data)
         co_return std::nullopt;
-    co_return readNested<ProductImageModel>(*data, QStringLiteral("data"));
+    co_return readNested<ProductImageModel>(*data, u"data"_s);
 }
 
 QCoro::Task<std::optional<ProductDetail>> MerchantApi::uploadMerchantProductVideo(QString productId,
                                                                                   QString videoPath)
 {
-    const QString path = productPath(productId) + QStringLiteral("video/");
+    const QString path = productPath(productId) + u"video/"_s;
     MultipartForm form;
-    form.addFile(QStringLiteral("video"), videoPath);
+    form.addFile(u"video"_s, videoPath);
     const QJsonObject body = answerObject(co_await _sendForm(path, form));
     const std::optional<QJsonObject> data = memberObject(body, "data");
     if (!data)
@@ -510,7 +507,7 @@ QCoro::Task<std::optional<ProductDetail>> MerchantApi::uploadMerchantProductVide
     try {
         co_return readProduct(*data);
     } catch (const JsonReadError &error) {
-        throw error.nestedIn(QStringLiteral("data"));
+        throw error.nestedIn(u"data"_s);
     }
 }
 
@@ -525,12 +522,12 @@ MerchantApi::createMerchantAd(QString title, QString body, QString ctaLabel, QSt
         .always("body", body)
         .always("cta_label", ctaLabel)
         .addTo(form);
-    form.addFile(QStringLiteral("image"), imagePath);
-    const QJsonObject answer = answerObject(co_await _sendForm(QStringLiteral("merchant/ads/"), form));
+    form.addFile(u"image"_s, imagePath);
+    const QJsonObject answer = answerObject(co_await _sendForm(u"merchant/ads/"_s, form));
     const std::optional<QJsonObject> data = memberObject(answer, "data");
     if (!data)
         co_return std::nullopt;
-    co_return readNested<MerchantAdCampaignSummary>(*data, QStringLiteral("data"));
+    co_return readNested<MerchantAdCampaignSummary>(*data, u"data"_s);
 }
 
 // ---- answer and body rules
@@ -539,18 +536,18 @@ QJsonObject MerchantApi::normalizeMerchantProductJson(const QJsonObject &answer)
 {
     const QJsonValue variantsValue = valueOr(answer, "variants", QJsonArray());
     if (!variantsValue.isArray())
-        throw JsonReadError(QStringLiteral("variants"), QStringLiteral("a list"));
+        throw JsonReadError(u"variants"_s, u"a list"_s);
     const QJsonArray variants = variantsValue.toArray();
     bool inStock = false;
     for (qsizetype i = 0; i < variants.size(); ++i) {
-        const QString elementPath = QStringLiteral("variants[%1]").arg(i);
+        const QString elementPath = u"variants[%1]"_s.arg(i);
         if (!variants.at(i).isObject())
-            throw JsonReadError(elementPath, QStringLiteral("an object"));
+            throw JsonReadError(elementPath, u"an object"_s);
         const QJsonValue stock = variants.at(i).toObject().value(QLatin1String("stock_on_hand"));
         if (stock.isUndefined() || stock.isNull())
             continue;
         if (!stock.isDouble())
-            throw JsonReadError(elementPath + QStringLiteral(".stock_on_hand"), QStringLiteral("a number"));
+            throw JsonReadError(elementPath + u".stock_on_hand"_s, u"a number"_s);
         if (std::trunc(stock.toDouble()) > 0)
             inStock = true;
     }
@@ -571,19 +568,19 @@ QJsonObject MerchantApi::normalizeMerchantProductJson(const QJsonObject &answer)
         copyOr(key, QString());
     copyOr("base_price_minor", 0);
     // A merchant's product shows its base price as its current price.
-    result.insert(QStringLiteral("current_price_minor"), valueOr(answer, "base_price_minor", 0));
-    copyOr("currency", QStringLiteral("IQD"));
+    result.insert(u"current_price_minor"_s, valueOr(answer, "base_price_minor", 0));
+    copyOr("currency", u"IQD"_s);
     copyOr("is_featured", false);
-    result.insert(QStringLiteral("rating_avg"), 0);
-    result.insert(QStringLiteral("rating_count"), 0);
-    result.insert(QStringLiteral("merchant"), QJsonObject());
-    result.insert(QStringLiteral("category"), QJsonValue());
-    result.insert(QStringLiteral("variants"), variants);
+    result.insert(u"rating_avg"_s, 0);
+    result.insert(u"rating_count"_s, 0);
+    result.insert(u"merchant"_s, QJsonObject());
+    result.insert(u"category"_s, QJsonValue());
+    result.insert(u"variants"_s, variants);
     copyOr("images", QJsonArray());
     // The answer's own in-stock flag is not trusted: the variants' stock decides.
-    result.insert(QStringLiteral("in_stock"), inStock);
-    result.insert(QStringLiteral("related_products"), QJsonArray());
-    copyOr("product_type", QStringLiteral("standard"));
+    result.insert(u"in_stock"_s, inStock);
+    result.insert(u"related_products"_s, QJsonArray());
+    copyOr("product_type", u"standard"_s);
     copy("fabric_details");
     copy("balloon_press_details");
     copy("sponge_details");
@@ -596,7 +593,7 @@ QString MerchantApi::buildOptionSummary(const MerchantVariantOptions &options)
     for (const auto &[name, value] : options) {
         const QString trimmed = value.trimmed();
         if (!trimmed.isEmpty())
-            pieces.append(name + QStringLiteral(": ") + trimmed);
+            pieces.append(name + u": "_s + trimmed);
     }
-    return pieces.join(QStringLiteral(" / "));
+    return pieces.join(u" / "_s);
 }

@@ -5,19 +5,21 @@
 #include "utils/helpers/json_read.h"
 #include "utils/helpers/read_each.h"
 
+using namespace Qt::StringLiterals;
+
 NotificationsApi::NotificationsApi(ApiClient &client)
     : _client(client)
 { }
 
 QCoro::Task<QList<InAppNotificationModel>> NotificationsApi::listNotifications()
 {
-    const QJsonArray list = co_await _client.getList(QStringLiteral("notifications/"));
+    const QJsonArray list = co_await _client.getList(u"notifications/"_s);
     co_return readEach<InAppNotificationModel>(list);
 }
 
 QCoro::Task<qint64> NotificationsApi::unreadCount()
 {
-    const QJsonObject answer = co_await _client.getMap(QStringLiteral("notifications/unread-count/"));
+    const QJsonObject answer = co_await _client.getMap(u"notifications/unread-count/"_s);
     co_return JsonRead::strictOptionalInteger(answer, "unread_count").value_or(0);
 }
 
@@ -25,12 +27,12 @@ QCoro::Task<qint64> NotificationsApi::markRead(QStringList notificationIds)
 {
     const QJsonObject body
         = JsonBody().always("notification_ids", QJsonArray::fromStringList(notificationIds)).object();
-    const QJsonObject answer = co_await _client.postMap(QStringLiteral("notifications/read/"), body);
+    const QJsonObject answer = co_await _client.postMap(u"notifications/read/"_s, body);
     co_return JsonRead::strictOptionalInteger(answer, "marked_count").value_or(0);
 }
 
 QCoro::Task<qint64> NotificationsApi::markAllRead()
 {
-    const QJsonObject answer = co_await _client.postMap(QStringLiteral("notifications/read-all/"));
+    const QJsonObject answer = co_await _client.postMap(u"notifications/read-all/"_s);
     co_return JsonRead::strictOptionalInteger(answer, "marked_count").value_or(0);
 }

@@ -4,13 +4,15 @@
 #include "apis/support/json_body.h"
 #include "utils/helpers/read_each.h"
 
+using namespace Qt::StringLiterals;
+
 OrderRequestApi::OrderRequestApi(ApiClient &client)
     : _client(client)
 { }
 
 QCoro::Task<QList<OrderRequestModel>> OrderRequestApi::listMyOrderRequests()
 {
-    co_return readEach<OrderRequestModel>(co_await _client.getList(QStringLiteral("order-requests/")));
+    co_return readEach<OrderRequestModel>(co_await _client.getList(u"order-requests/"_s));
 }
 
 QCoro::Task<OrderRequestModel> OrderRequestApi::submitOrderRequest(QString productId, int quantity,
@@ -28,5 +30,5 @@ QCoro::Task<OrderRequestModel> OrderRequestApi::submitOrderRequest(QString produ
                                  .whenNotEmpty("grade", grade)
                                  .whenNotEmpty("notes", notes)
                                  .object();
-    co_return OrderRequestModel::fromJson(co_await _client.postMap(QStringLiteral("order-requests/"), body));
+    co_return OrderRequestModel::fromJson(co_await _client.postMap(u"order-requests/"_s, body));
 }

@@ -9,11 +9,13 @@
 
 #include <QJsonArray>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString orderPath(const QString &orderId, const char *action)
 {
-    return QStringLiteral("orders/") + pathSegment(orderId) + u'/' + QLatin1StringView(action);
+    return u"orders/"_s + pathSegment(orderId) + u'/' + QLatin1StringView(action);
 }
 
 } // namespace
@@ -32,7 +34,7 @@ QCoro::Task<CheckoutSummaryModel> OrdersApi::buildCheckoutSummary(QString addres
                                  .always("delivery_method", deliveryMethod)
                                  .whenNotEmpty("coupon_code", couponCode)
                                  .object();
-    const QJsonObject answer = co_await _client.postMap(QStringLiteral("checkout/summary/"), body);
+    const QJsonObject answer = co_await _client.postMap(u"checkout/summary/"_s, body);
     co_return CheckoutSummaryModel::fromJson(answer);
 }
 
@@ -47,8 +49,8 @@ QCoro::Task<QList<OrderModel>> OrdersApi::createOrder(QString addressId, QString
                                  .whenNotEmpty("coupon_code", couponCode)
                                  .always("notes", notes)
                                  .object();
-    const HttpResponse answer = co_await withServerMessage(
-        _client.httpClient().postJson(QStringLiteral("checkout/create-order/"), body));
+    const HttpResponse answer
+        = co_await withServerMessage(_client.httpClient().postJson(u"checkout/create-order/"_s, body));
     co_return readCreatedOrders(answer.data);
 }
 
@@ -61,14 +63,14 @@ QList<OrderModel> OrdersApi::readCreatedOrders(const QJsonValue &body)
     const QJsonObject object = body.toObject();
     const QJsonValue data = object.value(QLatin1String("data"));
     if (data.isArray())
-        return readEach<OrderModel>(data.toArray(), QStringLiteral("data"));
+        return readEach<OrderModel>(data.toArray(), u"data"_s);
     // An envelope around one order: reading the envelope itself would give an order
     // without an id.
     if (data.isObject()) {
         try {
             return { OrderModel::fromJson(data.toObject()) };
         } catch (const JsonReadError &error) {
-            throw error.nestedIn(QStringLiteral("data"));
+            throw error.nestedIn(u"data"_s);
         }
     }
     return { OrderModel::fromJson(object) };
@@ -76,7 +78,7 @@ QList<OrderModel> OrdersApi::readCreatedOrders(const QJsonValue &body)
 
 QCoro::Task<QList<OrderModel>> OrdersApi::listCustomerOrders()
 {
-    const QJsonArray list = co_await _client.getList(QStringLiteral("orders/"));
+    const QJsonArray list = co_await _client.getList(u"orders/"_s);
     co_return readEach<OrderModel>(list);
 }
 
@@ -97,7 +99,7 @@ QCoro::Task<std::optional<OrderModel>> OrdersApi::confirmReceipt(QString orderId
     try {
         co_return OrderModel::fromJson(order);
     } catch (const JsonReadError &error) {
-        throw error.nestedIn(QStringLiteral("order"));
+        throw error.nestedIn(u"order"_s);
     }
 }
 

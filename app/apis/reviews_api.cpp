@@ -5,11 +5,13 @@
 #include "utils/helpers/path_segment.h"
 #include "utils/helpers/read_each.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString reviewsPath(const QString &productSlug)
 {
-    return QStringLiteral("products/") + pathSegment(productSlug) + QStringLiteral("/reviews/");
+    return u"products/"_s + pathSegment(productSlug) + u"/reviews/"_s;
 }
 
 } // namespace

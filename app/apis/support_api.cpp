@@ -10,9 +10,11 @@
 #include "utils/helpers/read_each.h"
 #include "apis/support/server_refusal.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString ticketsPath = QStringLiteral("support/tickets/");
+const QString ticketsPath = u"support/tickets/"_s;
 
 QString ticketPath(const QString &ticketId)
 {
@@ -75,8 +77,7 @@ SupportApi::replyToTicket(QString ticketId, std::optional<QString> attachmentPat
 QCoro::Task<std::optional<SupportTicketModel>> SupportApi::_upload(QString path, QString attachmentPath,
                                                                    MultipartForm form)
 {
-    uploadfile::addForTransport(form, QStringLiteral("attachment"), attachmentPath, _client.httpClient(),
-                                "POST", path);
+    uploadfile::addForTransport(form, u"attachment"_s, attachmentPath, _client.httpClient(), "POST", path);
     const HttpResponse answer = co_await withServerMessage(_client.httpClient().postMultipart(path, form));
     co_return uploadfile::dataRecord<SupportTicketModel>(answer);
 }

@@ -4,6 +4,8 @@
 #include "utils/helpers/json_read.h"
 #include "utils/helpers/read_each.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isGiven(const QJsonObject &object, const char *key)
@@ -22,15 +24,14 @@ QJsonValue patchedProduct(const QJsonValue &value)
         QJsonObject merchant = product.value(QLatin1String("merchant")).toObject();
         if (isGiven(merchant, "name")) {
             const QJsonValue name = merchant.value(QLatin1String("name"));
-            merchant.insert(QStringLiteral("store_name_ar"), name);
-            merchant.insert(QStringLiteral("store_name_en"), name);
-            merchant.insert(QStringLiteral("store_name_ku"), name);
+            merchant.insert(u"store_name_ar"_s, name);
+            merchant.insert(u"store_name_en"_s, name);
+            merchant.insert(u"store_name_ku"_s, name);
         }
-        product.insert(QStringLiteral("merchant"), merchant);
+        product.insert(u"merchant"_s, merchant);
     }
     if (!isGiven(product, "base_price_minor") && isGiven(product, "current_price_minor"))
-        product.insert(QStringLiteral("base_price_minor"),
-                       product.value(QLatin1String("current_price_minor")));
+        product.insert(u"base_price_minor"_s, product.value(QLatin1String("current_price_minor")));
     return product;
 }
 
@@ -49,14 +50,14 @@ AIChatMessage AIProvider::readAnswer(const QJsonObject &answer)
     QJsonArray patched;
     if (!products.isUndefined() && !products.isNull()) {
         if (!products.isArray())
-            throw JsonReadError(QStringLiteral("data.products"), QStringLiteral("a list"));
+            throw JsonReadError(u"data.products"_s, u"a list"_s);
         for (const QJsonValue &product : products.toArray())
             patched.append(patchedProduct(product));
     }
     return {
         .message = JsonRead::text(data, "message"),
         .isUser = false,
-        .products = readEach<ProductSummary>(patched, QStringLiteral("data.products")),
+        .products = readEach<ProductSummary>(patched, u"data.products"_s),
     };
 }
 

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 CatalogProvider::CatalogProvider(CatalogRepository &repository, PerUserProviders &perUser, QObject *parent)
     : ProviderBase(perUser, parent)
     , _repository(repository)
@@ -36,7 +38,7 @@ QCoro::Task<> CatalogProvider::loadHome()
         // products the categories and advertisements stay.
         auto [categories, ads, popular]
             = co_await whenEachSettled(_repository.fetchCategories(), _repository.fetchActiveMerchantAds(),
-                                       _repository.fetchProducts(QStringLiteral("popular"), { .page = 1 }));
+                                       _repository.fetchProducts(u"popular"_s, { .page = 1 }));
         if (operation.stale())
             co_return;
         _categories = categories.take();

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QSet<QString> queuedStatuses { QStringLiteral("assigned"), QStringLiteral("accepted"),
-                                     QStringLiteral("ready_for_pickup") };
+const QSet<QString> queuedStatuses { u"assigned"_s, u"accepted"_s, u"ready_for_pickup"_s };
 
 constexpr double centreLatitude = 33.3152;
 constexpr double centreLongitude = 44.3661;
@@ -128,8 +129,7 @@ QCoro::Task<> LogisticsProvider::setAvailability(bool online)
     Operation operation(*this, _busy);
     DriverOverviewModel answered;
     try {
-        answered = co_await _repository.updateAvailability(online ? QStringLiteral("available")
-                                                                  : QStringLiteral("offline"));
+        answered = co_await _repository.updateAvailability(online ? u"available"_s : u"offline"_s);
     } catch (...) {
         operation.fail(OnFailure::pass);
     }

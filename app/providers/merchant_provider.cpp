@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool anyVariantInStock(const QList<ProductVariantModel> &variants)
@@ -393,8 +395,8 @@ QCoro::Task<> MerchantProvider::createProduct(MerchantProductInput input)
     try {
         if (_onboardingStatus && _onboardingStatus->merchant && !_onboardingStatus->merchant->canAddProduct)
             throw MerchantError(MerchantError::Kind::state,
-                                QStringLiteral("Product creation is disabled for this merchant."),
-                                QStringLiteral("add_product_disabled"));
+                                u"Product creation is disabled for this merchant."_s,
+                                u"add_product_disabled"_s);
         const ProductDetail product = co_await _repository.createMerchantProduct(input);
         if (operation.stale())
             co_return;

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 PaymentsProvider::PaymentsProvider(PaymentsRepository &repository, QObject *parent)
     : ChangeNotifier(parent)
     , _repository(repository)
@@ -37,7 +39,7 @@ void PaymentsProvider::startPollingStatus(QString orderId)
 {
     if (_disposed)
         return;
-    _status = QStringLiteral("pending");
+    _status = u"pending"_s;
     _stopPolling();
     _pollingOrderId = std::move(orderId);
     _pollTimer->start(_pollingInterval);
@@ -51,7 +53,7 @@ void PaymentsProvider::stopPolling()
 void PaymentsProvider::resetStatus()
 {
     _stopPolling();
-    _status = QStringLiteral("pending");
+    _status = u"pending"_s;
 }
 
 void PaymentsProvider::onUserChanged()

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // By the bar's direction, not by the title's first letter: a chat room's Latin name on an
@@ -32,16 +34,16 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     , _back(new QToolButton(this))
     , _title(new servertext::CappedLabel(this))
 {
-    setObjectName(QStringLiteral("appBar"));
+    setObjectName(u"appBar"_s);
     setMinimumHeight(56);
     _layout->setContentsMargins(8, 4, 8, 4);
     _layout->setSpacing(4);
-    _back->setObjectName(QStringLiteral("appBarBack"));
+    _back->setObjectName(u"appBarBack"_s);
     // Escape and Alt+Left press it (the navigator looks for this mark).
     _back->setProperty("navigatesBack", true);
     _back->setVisible(false);
     ButtonStyles::icon(_back, 40);
-    _title->setObjectName(QStringLiteral("appBarTitle"));
+    _title->setObjectName(u"appBarTitle"_s);
     ScaledFont::apply(_title, 1.3, true);
     setTitle(title);
     alignAppBarTitle(_title, layoutDirection());

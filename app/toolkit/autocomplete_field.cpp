@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // One match in the floating list; it never takes the focus from the field.
@@ -71,7 +73,7 @@ QWidget *defaultRow(const AutocompleteField::Option &option)
     auto *label = new servertext::CappedLabel(row);
     servertext::setLine(label, option.label);
     QFont bold = label->font();
-    bold.setBold(true);
+    bold.setWeight(QFont::Bold);
     label->setFont(bold);
     layout->addWidget(label);
     if (!option.detail.isEmpty()) {
@@ -92,8 +94,8 @@ AutocompleteField::AutocompleteField(QWidget *parent)
     , _edit(new QLineEdit(this))
     , _rowBuilder(defaultRow)
 {
-    setObjectName(QStringLiteral("autocompleteField"));
-    _edit->setObjectName(QStringLiteral("autocompleteEdit"));
+    setObjectName(u"autocompleteField"_s);
+    _edit->setObjectName(u"autocompleteEdit"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_edit);
@@ -186,7 +188,7 @@ void AutocompleteField::_showPopup()
         return;
     if (!_popup) {
         _popup = new Popup(host);
-        _popup->setObjectName(QStringLiteral("autocompletePopup"));
+        _popup->setObjectName(u"autocompletePopup"_s);
         auto *layout = new QVBoxLayout(_popup);
         layout->setContentsMargins(1, 6, 1, 6);
         _scroll = new QScrollArea(_popup);
@@ -195,7 +197,7 @@ void AutocompleteField::_showPopup()
         _scroll->setFocusPolicy(Qt::NoFocus);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _scroll->viewport()->setAutoFillBackground(false);
-        _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        _scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
         auto *list = new QWidget;
         list->setAutoFillBackground(false);
         _rows = new QVBoxLayout(list);
@@ -214,7 +216,7 @@ void AutocompleteField::_showPopup()
     }
     for (int i = 0; i < _matches.size(); ++i) {
         auto *row = new MatchRow(_rowBuilder(_matches[i]), _scroll->widget());
-        row->setObjectName(QStringLiteral("autocompleteRow_%1").arg(i));
+        row->setObjectName(u"autocompleteRow_%1"_s.arg(i));
         row->highlighted = i == _highlighted;
         connect(row, &QAbstractButton::clicked, this, [this, i] { choose(i); });
         _rows->addWidget(row);

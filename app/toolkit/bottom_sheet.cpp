@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kHandleArea = 22;
@@ -44,7 +46,7 @@ public:
     explicit DragHandle(QWidget *parent)
         : QWidget(parent)
     {
-        setObjectName(QStringLiteral("sheetDragHandle"));
+        setObjectName(u"sheetDragHandle"_s);
         setFixedHeight(kHandleArea);
         setCursor(Qt::SizeVerCursor);
     }
@@ -93,7 +95,7 @@ BottomSheet::BottomSheet(QWidget *context, QWidget *content, Options options)
     // Inside the overlay from the start: a screen given as the content finds its
     // providers as soon as it is polished (the scroll area polishes it at once).
     auto *panel = new SheetPanel(this);
-    panel->setObjectName(QStringLiteral("sheetPanel"));
+    panel->setObjectName(u"sheetPanel"_s);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -106,13 +108,13 @@ BottomSheet::BottomSheet(QWidget *context, QWidget *content, Options options)
     }
     if (_options.scrollable) {
         _scroll = new QScrollArea(panel);
-        _scroll->setObjectName(QStringLiteral("sheetScroll"));
+        _scroll->setObjectName(u"sheetScroll"_s);
         _scroll->setFrameShape(QFrame::NoFrame);
         _scroll->setWidgetResizable(true);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _scroll->setFocusPolicy(Qt::NoFocus);
         _scroll->viewport()->setAutoFillBackground(false);
-        _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        _scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
         _scroll->setWidget(content);
         content->setAutoFillBackground(false);
         layout->addWidget(_scroll, 1);

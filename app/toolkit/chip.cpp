@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kHeight = 32;
@@ -18,7 +20,7 @@ constexpr int kMark = 16;
 Chip::Chip(const QString &text, QWidget *parent)
     : TapWidget(parent)
 {
-    setObjectName(QStringLiteral("chip"));
+    setObjectName(u"chip"_s);
     setText(text);
     setVeilRadius(-1); // the chip shows hover and focus in its own fill and border
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -38,7 +40,7 @@ QSize Chip::sizeHint() const
 
 QSize Chip::minimumSizeHint() const
 {
-    return QSize(kPadding * 2 + fontMetrics().horizontalAdvance(QStringLiteral("…")), kHeight);
+    return QSize(kPadding * 2 + fontMetrics().horizontalAdvance(u"…"_s), kHeight);
 }
 
 void Chip::paintEvent(QPaintEvent *)

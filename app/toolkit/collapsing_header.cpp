@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Over the background, the page surface comes in as the header collapses, so the
@@ -40,7 +42,7 @@ CollapsingHeader::CollapsingHeader(QAbstractScrollArea *view, int expandedHeight
     , _expanded(qMax(1, expandedHeight))
     , _collapsed(qBound(0, collapsedHeight, expandedHeight))
 {
-    setObjectName(QStringLiteral("collapsingHeader"));
+    setObjectName(u"collapsingHeader"_s);
     _veil = new Veil(this);
     if (auto *recycling = qobject_cast<RecyclingView *>(view))
         recycling->setTopInset(_expanded);

@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class PickKind { image, file };
@@ -60,7 +62,7 @@ QCoro::Task<std::optional<QString>> pick(QPointer<QWidget> context, PickKind kin
 
 DeviceActions::SizeLimit DeviceActions::SizeLimit::fiveMegabytes()
 {
-    return { FilePicker::fiveMegabytes, QStringLiteral("image_too_large_5mb") };
+    return { FilePicker::fiveMegabytes, u"image_too_large_5mb"_s };
 }
 
 QCoro::Task<std::optional<QString>> DeviceActions::pickImage(QWidget *context, int quality,
@@ -98,8 +100,7 @@ QCoro::Task<bool> DeviceActions::dialOrCopy(QWidget *context, QString number)
     }
     if (!dialled && guard && !trimmed.isEmpty()) {
         QGuiApplication::clipboard()->setText(trimmed);
-        MessageBar::of(guard).showMessage(text(guard, "copied_to_clipboard") + QStringLiteral(": ")
-                                          + trimmed);
+        MessageBar::of(guard).showMessage(text(guard, "copied_to_clipboard") + u": "_s + trimmed);
     }
     co_return dialled;
 }

@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class DialogPanel : public QWidget
@@ -60,7 +62,7 @@ Dialog::Dialog(QWidget *context, QWidget *content, Options options)
     setObjectName(_options.objectName);
     setDismissible(_options.dismissible);
     auto *panel = new DialogPanel(_options.transparent);
-    panel->setObjectName(QStringLiteral("dialogPanel"));
+    panel->setObjectName(u"dialogPanel"_s);
     auto *layout = new QVBoxLayout(panel);
     const int p = _options.transparent ? 0 : _options.padding;
     layout->setContentsMargins(p, p, p, p);
@@ -68,13 +70,13 @@ Dialog::Dialog(QWidget *context, QWidget *content, Options options)
         layout->addWidget(content);
     } else {
         auto *scroll = new QScrollArea(panel);
-        scroll->setObjectName(QStringLiteral("dialogScroll"));
+        scroll->setObjectName(u"dialogScroll"_s);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setFocusPolicy(Qt::NoFocus);
         scroll->viewport()->setAutoFillBackground(false);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
         scroll->setWidget(content);
         content->setAutoFillBackground(false);
         layout->addWidget(scroll);
@@ -111,7 +113,7 @@ Dialog *Dialog::openConfirm(QWidget *context, const ConfirmOptions &options)
         // A question may quote the server's words (a name, a reason).
         auto *title = new servertext::CappedLabel;
         servertext::setLine(title, options.title);
-        title->setObjectName(QStringLiteral("dialogTitle"));
+        title->setObjectName(u"dialogTitle"_s);
         title->setWordWrap(true);
         ScaledFont::apply(title, 1.35, true);
         layout->addWidget(title);
@@ -119,7 +121,7 @@ Dialog *Dialog::openConfirm(QWidget *context, const ConfirmOptions &options)
     if (!options.message.isEmpty()) {
         auto *message = new servertext::CappedLabel;
         servertext::setFull(message, options.message);
-        message->setObjectName(QStringLiteral("dialogMessage"));
+        message->setObjectName(u"dialogMessage"_s);
         message->setWordWrap(true);
         layout->addWidget(message);
     }
@@ -127,10 +129,10 @@ Dialog *Dialog::openConfirm(QWidget *context, const ConfirmOptions &options)
     buttons->setSpacing(8);
     buttons->addStretch(1);
     auto *no = new QPushButton(options.noText);
-    no->setObjectName(QStringLiteral("confirmNo"));
+    no->setObjectName(u"confirmNo"_s);
     ButtonStyles::text(no, tokens.accent);
     auto *yes = new QPushButton(options.yesText);
-    yes->setObjectName(QStringLiteral("confirmYes"));
+    yes->setObjectName(u"confirmYes"_s);
     // A destructive answer stands out: filled red, so it is never taken for the other.
     if (options.destructive)
         ButtonStyles::filled(yes, tokens.error, tokens.onError);

@@ -6,14 +6,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 DropDown::DropDown(QWidget *parent)
     : QWidget(parent)
     , _label(new servertext::CappedLabel(this))
     , _box(new QComboBox(this))
 {
-    setObjectName(QStringLiteral("dropDown"));
-    _box->setObjectName(QStringLiteral("dropDownBox"));
-    _label->setObjectName(QStringLiteral("dropDownLabel"));
+    setObjectName(u"dropDown"_s);
+    _box->setObjectName(u"dropDownBox"_s);
+    _label->setObjectName(u"dropDownLabel"_s);
     _label->setVisible(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class TileHeader : public QAbstractButton
@@ -16,7 +18,7 @@ public:
     explicit TileHeader(QWidget *parent)
         : QAbstractButton(parent)
     {
-        setObjectName(QStringLiteral("expandableTileHeader"));
+        setObjectName(u"expandableTileHeader"_s);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -45,7 +47,7 @@ protected:
         const int chevron = 24;
         const QRect textArea = Bidi::visual(this, QRect(16, 0, width() - 32 - chevron - 8, height()));
         QFont bold = font();
-        bold.setBold(true);
+        bold.setWeight(QFont::Bold);
         painter.setFont(bold);
         painter.setPen(tokens.text);
         const QFontMetrics metrics(bold);
@@ -76,7 +78,7 @@ ExpandableTile::ExpandableTile(const QString &title, QWidget *parent)
     : QWidget(parent)
     , _header(new TileHeader(this))
 {
-    setObjectName(QStringLiteral("expandableTile"));
+    setObjectName(u"expandableTile"_s);
     _header->setText(title);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -11,10 +11,12 @@
 #include <QWheelEvent>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 ImageViewer::ImageViewer(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("imageViewer"));
+    setObjectName(u"imageViewer"_s);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);
 }

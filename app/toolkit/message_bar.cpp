@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kMargin = 16;
@@ -36,12 +38,12 @@ MessageBar::MessageBar(QWidget *window)
     , _close(new QToolButton(this))
     , _timer(new QTimer(this))
 {
-    setObjectName(QStringLiteral("messageBar"));
-    _text->setObjectName(QStringLiteral("messageBarText"));
+    setObjectName(u"messageBar"_s);
+    _text->setObjectName(u"messageBarText"_s);
     _text->setWordWrap(true);
     _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _action->setObjectName(QStringLiteral("messageBarAction"));
-    _close->setObjectName(QStringLiteral("messageBarClose"));
+    _action->setObjectName(u"messageBarAction"_s);
+    _close->setObjectName(u"messageBarClose"_s);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 8, 8, 8);
     layout->setSpacing(8);

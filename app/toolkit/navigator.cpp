@@ -13,6 +13,8 @@
 #include <iterator>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Escape (and Alt+Left and the Back key, which KeyboardFocus turns into Escape) goes back
@@ -76,7 +78,7 @@ Navigator::Navigator(QWidget *parent)
     , _stack(new QStackedLayout(this))
     , _makeNotFound([] { return new NotFoundPage; })
 {
-    setObjectName(QStringLiteral("navigator"));
+    setObjectName(u"navigator"_s);
     new NavigatorBackKeys(this);
     _stack->setContentsMargins(0, 0, 0, 0);
 }
@@ -184,7 +186,7 @@ PendingResult Navigator::_push(QWidget *page)
             covered.focus = focused;
     }
     auto *host = new QWidget(this);
-    host->setObjectName(QStringLiteral("navigatorPage"));
+    host->setObjectName(u"navigatorPage"_s);
     host->setProperty(ModalOverlay::kAnchorProperty, true);
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);

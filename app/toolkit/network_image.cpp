@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+using namespace Qt::StringLiterals;
+
 NetworkImage::NetworkImage(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("networkImage"));
+    setObjectName(u"networkImage"_s);
 }
 
 NetworkImage::~NetworkImage()
@@ -214,8 +216,7 @@ QPixmap NetworkImage::_standIn(bool loading) const
     static QCache<QString, QPixmap> drawn(4 * 1024 * 1024);
     const DesignTokens &tokens = DesignTokens::current();
     const qreal dpr = devicePixelRatioF();
-    const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6 %7")
-                            .arg(width())
+    const QString key = u"%1x%2@%3 %4 %5 %6 %7"_s.arg(width())
                             .arg(height())
                             .arg(dpr)
                             .arg(_round ? -1 : _radius)

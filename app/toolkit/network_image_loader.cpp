@@ -20,6 +20,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qint64 kMemoryBytes = 64ll * 1024 * 1024;
@@ -126,8 +128,7 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
     // thread as often as they spare it work.
     _ownPool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 4, 2));
     _disk->setMaximumCacheSize(kDiskBytes);
-    setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-                          + QStringLiteral("/images"));
+    setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s);
     _network->setCache(_disk);
     _network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     connect(_network, &QNetworkAccessManager::finished, this, &NetworkImageLoader::_finished);
@@ -152,12 +153,11 @@ bool NetworkImageLoader::isAllowed(const QUrl &url)
 QString NetworkImageLoader::_keyOf(const QUrl &url, QSize size, Scaling scaling, Corners corners)
 {
     if (!size.isValid() || size.isEmpty())
-        return QStringLiteral("full ") + url.toString(QUrl::FullyEncoded);
-    const QString cut = corners.round ? QStringLiteral("round ")
-        : corners.radius > 0          ? QStringLiteral("r%1 ").arg(corners.radius)
+        return u"full "_s + url.toString(QUrl::FullyEncoded);
+    const QString cut = corners.round ? u"round "_s
+        : corners.radius > 0          ? u"r%1 "_s.arg(corners.radius)
                                       : QString();
-    return QStringLiteral("%1x%2 %3 ")
-               .arg(size.width())
+    return u"%1x%2 %3 "_s.arg(size.width())
                .arg(size.height())
                .arg(scaling == Scaling::cover ? QLatin1String("cover") : QLatin1String("contain"))
         + cut + url.toString(QUrl::FullyEncoded);
@@ -446,7 +446,7 @@ bool NetworkImageLoader::isOnDisk(const QUrl &url) const
 QString NetworkImageLoader::_ownerFile() const
 {
     // Beside the cache's own folders; the disk cache only ever removes its own files.
-    return _disk->cacheDirectory() + QStringLiteral("owner");
+    return _disk->cacheDirectory() + u"owner"_s;
 }
 
 void NetworkImageLoader::setUser(const QString &userId)

@@ -14,10 +14,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 NotFoundPage::NotFoundPage(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("notFoundPage"));
+    setObjectName(u"notFoundPage"_s);
     const DesignTokens &tokens = DesignTokens::current();
     const QColor grey(0x9E, 0x9E, 0x9E);
 
@@ -39,10 +41,10 @@ NotFoundPage::NotFoundPage(QWidget *parent)
     column->addSpacing(24);
 
     auto *title = _title = new servertext::CappedLabel(body);
-    title->setObjectName(QStringLiteral("notFoundTitle"));
+    title->setObjectName(u"notFoundTitle"_s);
     QFont font = title->font();
     font.setPixelSize(20);
-    font.setBold(true);
+    font.setWeight(QFont::Bold);
     title->setFont(font);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
@@ -58,7 +60,7 @@ NotFoundPage::NotFoundPage(QWidget *parent)
     column->addSpacing(32);
 
     auto *home = _home = new QPushButton(Glyphs::icon(Glyphs::Glyph::home, tokens.onAccent, 20), {}, body);
-    home->setObjectName(QStringLiteral("notFoundGoHome"));
+    home->setObjectName(u"notFoundGoHome"_s);
     ButtonStyles::filled(home);
     column->addWidget(home, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -74,10 +76,10 @@ NotFoundPage::NotFoundPage(QWidget *parent)
 void NotFoundPage::_applyTexts()
 {
     const AppLocalizations l10n = AppLocalizations::of(this);
-    _appBar->setTitle(l10n.t(QStringLiteral("error_title")));
-    _title->setText(l10n.t(QStringLiteral("page_not_found")));
-    _message->setText(l10n.t(QStringLiteral("page_not_found_message")));
-    _home->setText(l10n.t(QStringLiteral("go_home")));
+    _appBar->setTitle(l10n.t(u"error_title"_s));
+    _title->setText(l10n.t(u"page_not_found"_s));
+    _message->setText(l10n.t(u"page_not_found_message"_s));
+    _home->setText(l10n.t(u"go_home"_s));
 }
 
 void NotFoundPage::showEvent(QShowEvent *event)

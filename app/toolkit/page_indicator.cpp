@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kIndicatorHeight = 8;
@@ -17,7 +19,7 @@ constexpr int kGap = 8;
 PageIndicator::PageIndicator(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("pageIndicator"));
+    setObjectName(u"pageIndicator"_s);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

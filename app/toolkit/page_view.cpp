@@ -11,11 +11,13 @@
 #include <QWheelEvent>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 PageView::PageView(QWidget *parent)
     : QWidget(parent)
     , _animation(new QVariantAnimation(this))
 {
-    setObjectName(QStringLiteral("pageView"));
+    setObjectName(u"pageView"_s);
     setFocusPolicy(Qt::StrongFocus);
     _animation->setEasingCurve(QEasingCurve::InOutCubic);
     connect(_animation, &QVariantAnimation::valueChanged, this,

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The colour the text is painted in. A colour of its own, or a tone meant for texts on a
@@ -160,8 +162,7 @@ QSize Pill::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
     return QSize(
-        qMin(hint.width(),
-             _padding.left() + _padding.right() + fontMetrics().horizontalAdvance(QStringLiteral("…"))),
+        qMin(hint.width(), _padding.left() + _padding.right() + fontMetrics().horizontalAdvance(u"…"_s)),
         hint.height());
 }
 

@@ -2,11 +2,13 @@
 
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 ProgressSpinner::ProgressSpinner(int diameter, QWidget *parent)
     : QWidget(parent)
     , _diameter(diameter)
 {
-    setObjectName(QStringLiteral("progressSpinner"));
+    setObjectName(u"progressSpinner"_s);
     setFixedSize(diameter, diameter);
     _turn.setStartValue(0.0);
     _turn.setEndValue(360.0);

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char *const kScopeProperty = "kestovaProvision";
@@ -28,7 +30,8 @@ ProviderScope::~ProviderScope()
     }
 }
 
-void ProviderScope::_declare(std::type_index type, const QString &name, std::function<Owned(ProviderScope &)> create)
+void ProviderScope::_declare(std::type_index type, const QString &name,
+                             std::function<Owned(ProviderScope &)> create)
 {
     Entry entry { type, name, std::move(create) };
     _add(std::move(entry));
@@ -62,10 +65,10 @@ QStringList ProviderScope::declaredTypeNames() const
 void ProviderScope::_add(Entry entry)
 {
     if (!_creating.empty())
-        throw ProviderScopeError(QStringLiteral("%1 is declared while %2 is being made")
-                                 .arg(entry.name, _entries[_creating.back()].name));
+        throw ProviderScopeError(
+            u"%1 is declared while %2 is being made"_s.arg(entry.name, _entries[_creating.back()].name));
     if (_index.count(entry.type) != 0)
-        throw ProviderScopeError(QStringLiteral("%1 is declared twice in the provision scope").arg(entry.name));
+        throw ProviderScopeError(u"%1 is declared twice in the provision scope"_s.arg(entry.name));
     _index.emplace(entry.type, _entries.size());
     _entries.push_back(std::move(entry));
 }
@@ -76,18 +79,17 @@ void *ProviderScope::_lookup(std::type_index type)
     if (found == _index.end()) {
         const QString wanted = _demangle(type.name());
         if (!_creating.empty())
-            throw ProviderScopeError(QStringLiteral("%1 looks up %2, which the provision scope does not declare")
-                                     .arg(_entries[_creating.back()].name, wanted));
-        throw ProviderScopeError(QStringLiteral("%1 is not declared in the provision scope").arg(wanted));
+            throw ProviderScopeError(u"%1 looks up %2, which the provision scope does not declare"_s.arg(
+                _entries[_creating.back()].name, wanted));
+        throw ProviderScopeError(u"%1 is not declared in the provision scope"_s.arg(wanted));
     }
     const std::size_t index = found->second;
     if (!_creating.empty() && index >= _creating.back()) {
         const Entry &creating = _entries[_creating.back()];
         if (index == _creating.back())
-            throw ProviderScopeError(
-                QStringLiteral("%1 looks itself up while it is being made").arg(creating.name));
-        throw ProviderScopeError(QStringLiteral("%1 looks up %2, which is declared after it")
-                                 .arg(creating.name, _entries[index].name));
+            throw ProviderScopeError(u"%1 looks itself up while it is being made"_s.arg(creating.name));
+        throw ProviderScopeError(
+            u"%1 looks up %2, which is declared after it"_s.arg(creating.name, _entries[index].name));
     }
     Entry &entry = _entries[index];
     if (entry.object)
@@ -103,7 +105,7 @@ void *ProviderScope::_lookup(std::type_index type)
     // `entry` stays valid: entries are only added by declare/provide, never while a
     // creation runs from a lookup.
     if (!made)
-        throw ProviderScopeError(QStringLiteral("the creation of %1 gave nothing").arg(entry.name));
+        throw ProviderScopeError(u"the creation of %1 gave nothing"_s.arg(entry.name));
     entry.object = made.get();
     entry.owned = std::move(made);
     return entry.object;
@@ -130,9 +132,8 @@ ProviderScope &ProviderScope::of(const QWidget *widget)
 {
     if (ProviderScope *scope = find(widget))
         return *scope;
-    throw ProviderScopeError(QStringLiteral("no provision scope above %1")
-                             .arg(widget ? QString::fromLatin1(widget->metaObject()->className())
-                                         : QStringLiteral("a null widget")));
+    throw ProviderScopeError(u"no provision scope above %1"_s.arg(
+        widget ? QString::fromLatin1(widget->metaObject()->className()) : u"a null widget"_s));
 }
 
 QString ProviderScope::_demangle(const char *name)

@@ -5,10 +5,12 @@
 
 #include <QScrollBar>
 
+using namespace Qt::StringLiterals;
+
 RecordGrid::RecordGrid(QWidget *parent)
     : RecyclingView(parent)
 {
-    setObjectName(QStringLiteral("recordGrid"));
+    setObjectName(u"recordGrid"_s);
 }
 
 void RecordGrid::setColumns(int columns)

@@ -3,6 +3,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kDefaultEstimate = 80;
@@ -12,7 +14,7 @@ constexpr int kDefaultEstimate = 80;
 RecordList::RecordList(QWidget *parent)
     : RecyclingView(parent)
 {
-    setObjectName(QStringLiteral("recordList"));
+    setObjectName(u"recordList"_s);
 }
 
 void RecordList::setSpacing(int spacing)

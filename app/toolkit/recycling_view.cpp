@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The keyboard walks a recycling view's records, not just the rows in sight: Tab,
@@ -306,7 +308,7 @@ RecyclingView::RecyclingView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; }"));
+    setStyleSheet(u"QAbstractScrollArea { background: transparent; }"_s);
 
     _refresh = new RefreshControl(this);
     connect(_refresh, &RefreshControl::refreshingChanged, this, &RecyclingView::refreshingChanged);

@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QList<RefreshButton *> &liveRefreshButtons()
@@ -25,7 +27,7 @@ QList<RefreshButton *> &liveRefreshButtons()
 RefreshButton::RefreshButton(QWidget *parent)
     : QToolButton(parent)
 {
-    setObjectName(QStringLiteral("appBarRefresh"));
+    setObjectName(u"appBarRefresh"_s);
     ButtonStyles::icon(this, 40);
     setFocusPolicy(Qt::StrongFocus);
     hide();

@@ -10,6 +10,8 @@
 #include <QVariantAnimation>
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A thin line along the top that runs while a refresh is under way.
@@ -19,7 +21,7 @@ public:
     explicit RefreshLine(QWidget *parent)
         : QWidget(parent)
     {
-        setObjectName(QStringLiteral("refreshIndicator"));
+        setObjectName(u"refreshIndicator"_s);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     qreal phase = 0;
@@ -45,7 +47,7 @@ RefreshControl::RefreshControl(QAbstractScrollArea *area)
     , _area(area)
 {
     _action = new QAction(this);
-    _action->setObjectName(QStringLiteral("refreshAction"));
+    _action->setObjectName(u"refreshAction"_s);
     _action->setShortcut(QKeySequence::Refresh);
     _action->setShortcutContext(Qt::WindowShortcut);
     _action->setEnabled(false);

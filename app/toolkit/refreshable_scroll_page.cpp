@@ -3,19 +3,21 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 RefreshableScrollPage::RefreshableScrollPage(QWidget *parent)
     : QScrollArea(parent)
 {
-    setObjectName(QStringLiteral("refreshableScrollPage"));
+    setObjectName(u"refreshableScrollPage"_s);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    setStyleSheet(u"QScrollArea { background: transparent; }"_s);
 
     _content = new QWidget;
-    _content->setObjectName(QStringLiteral("refreshableScrollContent"));
+    _content->setObjectName(u"refreshableScrollContent"_s);
     _content->setAutoFillBackground(false);
     _column = new QVBoxLayout(_content);
     _column->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 void RouteTable::_add(const QString &name, Builder builder)
 {
     if (_routes.contains(name)) {
@@ -27,18 +29,18 @@ QWidget *RouteTable::build(const QString &name, const QVariant &argument, QStrin
         problem = &ignored;
     const auto found = _routes.constFind(name);
     if (found == _routes.constEnd()) {
-        *problem = QStringLiteral("no route named %1").arg(name);
+        *problem = u"no route named %1"_s.arg(name);
         return nullptr;
     }
     try {
         QWidget *page = (*found)(argument, problem);
         if (!page && problem->isEmpty())
-            *problem = QStringLiteral("route %1 made no page").arg(name);
+            *problem = u"route %1 made no page"_s.arg(name);
         else if (!page)
-            *problem = QStringLiteral("route %1: %2").arg(name, *problem);
+            *problem = u"route %1: %2"_s.arg(name, *problem);
         return page;
     } catch (const std::exception &error) {
-        *problem = QStringLiteral("route %1 failed: %2").arg(name, QString::fromUtf8(error.what()));
+        *problem = u"route %1 failed: %2"_s.arg(name, QString::fromUtf8(error.what()));
         return nullptr;
     }
 }
@@ -46,7 +48,7 @@ QWidget *RouteTable::build(const QString &name, const QVariant &argument, QStrin
 QString RouteTable::_mismatch(const QVariant &given, QMetaType wanted)
 {
     if (!given.isValid())
-        return QStringLiteral("its %1 argument is missing").arg(QString::fromLatin1(wanted.name()));
-    return QStringLiteral("it takes %1, not %2")
-        .arg(QString::fromLatin1(wanted.name()), QString::fromLatin1(given.metaType().name()));
+        return u"its %1 argument is missing"_s.arg(QString::fromLatin1(wanted.name()));
+    return u"it takes %1, not %2"_s.arg(QString::fromLatin1(wanted.name()),
+                                        QString::fromLatin1(given.metaType().name()));
 }

@@ -32,7 +32,7 @@ private:
         else if (font.pointSizeF() > 0)
             scaled.setPointSizeF(font.pointSizeF() * factor);
         if (bold)
-            scaled.setBold(true);
+            scaled.setWeight(QFont::Bold);
         return scaled;
     }
 };

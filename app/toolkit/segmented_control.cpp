@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // One segment: its label (and icon) in the accent and bold while selected, muted
@@ -86,7 +88,7 @@ SegmentedControl::SegmentedControl(QWidget *parent)
     : QWidget(parent)
     , _layout(new QHBoxLayout(this))
 {
-    setObjectName(QStringLiteral("segmentedControl"));
+    setObjectName(u"segmentedControl"_s);
     _layout->setContentsMargins(1, 1, 1, 1);
     _layout->setSpacing(1);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -102,7 +104,7 @@ void SegmentedControl::setSegments(const QList<Segment> &segments)
     _current = -1;
     for (int i = 0; i < _segments.size(); ++i) {
         auto *button = new SegmentButton(this);
-        button->setObjectName(QStringLiteral("segment_") + _segments[i].value);
+        button->setObjectName(u"segment_"_s + _segments[i].value);
         button->setText(_segments[i].label);
         button->setIcon(_segments[i].icon);
         connect(button, &QAbstractButton::clicked, this, [this, i] { _pressed(i); });

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kStars = 5;
@@ -17,7 +19,7 @@ constexpr int kStars = 5;
 StarRow::StarRow(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("starRow"));
+    setObjectName(u"starRow"_s);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

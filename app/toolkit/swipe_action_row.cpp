@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 SwipeActionRow::SwipeActionRow(QWidget *parent)
     : QWidget(parent)
     , _animation(new QVariantAnimation(this))
 {
-    setObjectName(QStringLiteral("swipeActionRow"));
+    setObjectName(u"swipeActionRow"_s);
     _animation->setDuration(motion::duration(180));
     _animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(_animation, &QVariantAnimation::valueChanged, this,
@@ -250,7 +252,7 @@ void SwipeActionRow::paintEvent(QPaintEvent *)
         const int start = qMax(width() - _offset + 12, 0);
         if (end > start) {
             QFont font = this->font();
-            font.setBold(true);
+            font.setWeight(QFont::Bold);
             painter.setFont(font);
             painter.setPen(_labelColor.isValid() ? _labelColor : tokens.onAccent);
             const QString shown = QFontMetrics(font).elidedText(_label, Qt::ElideRight, end - start);

@@ -13,6 +13,8 @@
 #include <QWheelEvent>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class TabButton : public TapWidget
@@ -31,7 +33,7 @@ public:
     QSize sizeHint() const override
     {
         QFont f = font();
-        f.setBold(true);
+        f.setWeight(QFont::Bold);
         const QFontMetrics metrics(f);
         int width = metrics.horizontalAdvance(text()) + 33;
         if (!badge.isEmpty())
@@ -43,7 +45,7 @@ public:
 
     QString accessibleText() const override
     {
-        return badge.isEmpty() ? text() : text() + QStringLiteral(" (") + badge + u')';
+        return badge.isEmpty() ? text() : text() + u" ("_s + badge + u')';
     }
 
 protected:
@@ -126,14 +128,14 @@ TabBar::TabBar(QWidget *parent)
     : QWidget(parent)
     , _scroll(new QScrollArea(this))
 {
-    setObjectName(QStringLiteral("tabBar"));
+    setObjectName(u"tabBar"_s);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     _strip = new TabStrip(_buttons, _current, _scroll);
-    _strip->setObjectName(QStringLiteral("tabStrip"));
+    _strip->setObjectName(u"tabStrip"_s);
     _layout = new QHBoxLayout(_strip);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
-    _scroll->setObjectName(QStringLiteral("tabBarScroll"));
+    _scroll->setObjectName(u"tabBarScroll"_s);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setFocusPolicy(Qt::NoFocus);
@@ -157,7 +159,7 @@ void TabBar::setTabs(const QStringList &labels)
     _buttons.clear();
     for (int i = 0; i < labels.size(); ++i) {
         auto *button = new TabButton(_strip);
-        button->setObjectName(QStringLiteral("tab_%1").arg(i));
+        button->setObjectName(u"tab_%1"_s.arg(i));
         button->setText(labels[i]);
         connect(button, &QAbstractButton::clicked, this, [this, i] {
             const bool changed = i != _current;
@@ -203,7 +205,7 @@ QString TabBar::badgeText(int count)
 {
     if (count <= 0)
         return {};
-    return count >= 100 ? QStringLiteral("99+") : QString::number(count);
+    return count >= 100 ? u"99+"_s : QString::number(count);
 }
 
 void TabBar::setScrollable(bool scrollable)

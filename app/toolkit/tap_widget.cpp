@@ -16,6 +16,8 @@
 #include <optional>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The tap widget being painted and the shape its paint gave the veil: paints run one at
@@ -159,7 +161,7 @@ public:
     QStringList keyBindingsForAction(const QString &name) const override
     {
         if (name == pressAction() && _interactive())
-            return { QStringLiteral("Space"), QStringLiteral("Return") };
+            return { u"Space"_s, u"Return"_s };
         return QAccessibleWidget::keyBindingsForAction(name);
     }
 
@@ -223,7 +225,7 @@ QString textsInside(const QWidget *widget)
         }
     };
     walk(widget, walk);
-    return parts.join(QStringLiteral(", "));
+    return parts.join(u", "_s);
 }
 
 } // namespace Accessibility

@@ -5,10 +5,12 @@
 
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 ToggleSwitch::ToggleSwitch(QWidget *parent)
     : TapWidget(parent)
 {
-    setObjectName(QStringLiteral("toggleSwitch"));
+    setObjectName(u"toggleSwitch"_s);
     setCheckable(true);
     setAccessibleRole(QAccessible::CheckBox);
     setPassiveRole(QAccessible::Graphic);

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using enum StatusMood;
@@ -115,7 +117,7 @@ QString labelKey(StatusKind kind, const QString &code)
         return {};
     if (const StatusEntry *entry = findStatusEntry(kind, code))
         return QString::fromUtf16(entry->labelKey);
-    return QStringLiteral("status_unknown");
+    return u"status_unknown"_s;
 }
 
 StatusMood mood(StatusKind kind, const QString &code)

@@ -6,6 +6,8 @@
 #include <QSysInfo>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 DeviceIdentityService::DeviceIdentityService(LocalStorageService &storage)
     : _storage(storage)
 { }
@@ -74,11 +76,11 @@ QString DeviceIdentityService::buildDeviceName(const QString &platform, const QS
 QString DeviceIdentityService::_buildDeviceName()
 {
 #if defined(Q_OS_WIN)
-    const QString platform = QStringLiteral("windows");
+    const QString platform = u"windows"_s;
 #elif defined(Q_OS_MACOS)
-    const QString platform = QStringLiteral("macos");
+    const QString platform = u"macos"_s;
 #elif defined(Q_OS_LINUX)
-    const QString platform = QStringLiteral("linux");
+    const QString platform = u"linux"_s;
 #else
     const QString platform = QSysInfo::kernelType();
 #endif

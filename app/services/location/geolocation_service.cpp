@@ -5,9 +5,11 @@
 #include <QVariantMap>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString geolocationChannel = QStringLiteral("geolocation");
+const QString geolocationChannel = u"geolocation"_s;
 
 } // namespace
 
@@ -25,26 +27,26 @@ QCoro::Task<GeoPosition> GeolocationService::currentPosition() const
 {
     const engine::MethodChannel channel(*_messenger, geolocationChannel);
     try {
-        const QVariant enabled = co_await channel.invokeMethod(QStringLiteral("isServiceEnabled"));
+        const QVariant enabled = co_await channel.invokeMethod(u"isServiceEnabled"_s);
         if (!enabled.toBool())
             throw LocationError(LocationError::servicesDisabled);
-        QString permission = (co_await channel.invokeMethod(QStringLiteral("checkPermission"))).toString();
+        QString permission = (co_await channel.invokeMethod(u"checkPermission"_s)).toString();
         if (permission == u"deniedForever")
             throw LocationError(LocationError::deniedForever);
         if (permission == u"denied") {
-            permission = (co_await channel.invokeMethod(QStringLiteral("requestPermission"))).toString();
+            permission = (co_await channel.invokeMethod(u"requestPermission"_s)).toString();
             if (permission == u"denied")
                 throw LocationError(LocationError::denied);
             if (permission == u"deniedForever")
                 throw LocationError(LocationError::deniedForever);
         }
-        const QVariantMap arguments { { QStringLiteral("accuracy"), QStringLiteral("high") } };
+        const QVariantMap arguments { { u"accuracy"_s, u"high"_s } };
         const QVariantMap answer
-            = (co_await channel.invokeMethod(QStringLiteral("getCurrentPosition"), arguments)).toMap();
+            = (co_await channel.invokeMethod(u"getCurrentPosition"_s, arguments)).toMap();
         bool latitudeOk = false;
         bool longitudeOk = false;
-        const double latitude = answer.value(QStringLiteral("latitude")).toDouble(&latitudeOk);
-        const double longitude = answer.value(QStringLiteral("longitude")).toDouble(&longitudeOk);
+        const double latitude = answer.value(u"latitude"_s).toDouble(&latitudeOk);
+        const double longitude = answer.value(u"longitude"_s).toDouble(&longitudeOk);
         if (!latitudeOk || !longitudeOk || !isValidPoint(latitude, longitude))
             throw LocationError("The platform gave no usable position.");
         co_return GeoPosition { latitude, longitude };

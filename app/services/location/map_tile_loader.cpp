@@ -11,6 +11,8 @@
 #include <QNetworkRequest>
 #include <QThreadPool>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // About 380 decoded tiles (256 KiB each): several screens of a full-screen window.
@@ -81,7 +83,7 @@ MapTileLoader::~MapTileLoader()
 
 QUrl MapTileLoader::tileUrl(const QUrl &base, const MapTileKey &key)
 {
-    return base.resolved(QUrl(QStringLiteral("%1/%2/%3.png").arg(key.z).arg(key.x).arg(key.y)));
+    return base.resolved(QUrl(u"%1/%2/%3.png"_s.arg(key.z).arg(key.x).arg(key.y)));
 }
 
 const QImage *MapTileLoader::cached(const MapTileKey &key) const

@@ -13,6 +13,8 @@
 #include <QUrlQuery>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString decimalText(double value)
@@ -49,21 +51,21 @@ ReverseGeocoder::~ReverseGeocoder()
 QString ReverseGeocoder::serviceLanguage(const QString &interfaceLanguage)
 {
     if (interfaceLanguage == u"ckb")
-        return QStringLiteral("ku");
+        return u"ku"_s;
     if (interfaceLanguage == u"ar")
-        return QStringLiteral("ar");
-    return QStringLiteral("en");
+        return u"ar"_s;
+    return u"en"_s;
 }
 
 QUrl ReverseGeocoder::requestUrl(const QUrl &base, double latitude, double longitude)
 {
-    QUrl url = base.resolved(QUrl(QStringLiteral("reverse")));
+    QUrl url = base.resolved(QUrl(u"reverse"_s));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("format"), QStringLiteral("jsonv2"));
-    query.addQueryItem(QStringLiteral("lat"), decimalText(latitude));
-    query.addQueryItem(QStringLiteral("lon"), decimalText(longitude));
-    query.addQueryItem(QStringLiteral("zoom"), QStringLiteral("18"));
-    query.addQueryItem(QStringLiteral("addressdetails"), QStringLiteral("1"));
+    query.addQueryItem(u"format"_s, u"jsonv2"_s);
+    query.addQueryItem(u"lat"_s, decimalText(latitude));
+    query.addQueryItem(u"lon"_s, decimalText(longitude));
+    query.addQueryItem(u"zoom"_s, u"18"_s);
+    query.addQueryItem(u"addressdetails"_s, u"1"_s);
     url.setQuery(query);
     return url;
 }

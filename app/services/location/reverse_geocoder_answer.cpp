@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QLocale>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A member's text: texts trimmed, numbers in their shortest decimal form; none for
@@ -17,7 +19,7 @@ std::optional<QString> geocodeMemberText(const QJsonValue &value)
     if (value.isDouble())
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return value.toBool() ? u"true"_s : u"false"_s;
     return std::nullopt;
 }
 
@@ -53,7 +55,7 @@ PlaceNames ReverseGeocoder::parse(const QByteArray &body)
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw std::runtime_error(unexpectedAnswerMessage);
-    const QJsonValue addressValue = document.object().value(QStringLiteral("address"));
+    const QJsonValue addressValue = document.object().value(u"address"_s);
     QJsonObject address;
     if (addressValue.isObject())
         address = addressValue.toObject();
@@ -62,15 +64,12 @@ PlaceNames ReverseGeocoder::parse(const QByteArray &body)
 
     PlaceNames names;
     names.city = firstNonEmpty(address,
-                               { QStringLiteral("city"), QStringLiteral("town"), QStringLiteral("village"),
-                                 QStringLiteral("municipality"), QStringLiteral("county"),
-                                 QStringLiteral("state_district"), QStringLiteral("state") });
-    names.area = firstDistinctNonEmpty(
-        address,
-        { QStringLiteral("suburb"), QStringLiteral("neighbourhood"), QStringLiteral("hamlet"),
-          QStringLiteral("quarter"), QStringLiteral("city_district"), QStringLiteral("residential"),
-          QStringLiteral("borough"), QStringLiteral("district"), QStringLiteral("road"),
-          QStringLiteral("county"), QStringLiteral("state_district") },
-        names.city ? QStringList { *names.city } : QStringList {});
+                               { u"city"_s, u"town"_s, u"village"_s, u"municipality"_s, u"county"_s,
+                                 u"state_district"_s, u"state"_s });
+    names.area = firstDistinctNonEmpty(address,
+                                       { u"suburb"_s, u"neighbourhood"_s, u"hamlet"_s, u"quarter"_s,
+                                         u"city_district"_s, u"residential"_s, u"borough"_s, u"district"_s,
+                                         u"road"_s, u"county"_s, u"state_district"_s },
+                                       names.city ? QStringList { *names.city } : QStringList {});
     return names;
 }

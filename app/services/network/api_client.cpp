@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTimeZone>
 
+using namespace Qt::StringLiterals;
+
 Q_LOGGING_CATEGORY(apiClientLog, "kestova.api")
 
 struct ApiClient::PendingRefresh
@@ -89,8 +91,7 @@ std::optional<std::chrono::milliseconds> retryAfterDelay(const QByteArray &heade
     const qlonglong wait = text.toLongLong(&isNumber);
     if (isNumber)
         return wait <= 0 ? std::nullopt : std::optional<milliseconds>(std::min(seconds(wait), longest));
-    QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(text),
-                                           QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(text), u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s);
     if (!at.isValid())
         return std::nullopt;
     at.setTimeZone(QTimeZone::utc());
@@ -187,7 +188,7 @@ QCoro::Task<> ApiClient::deleteRequest(QString path)
 
 QCoro::Task<QJsonObject> ApiClient::postEnvelope(QJsonObject body)
 {
-    HttpRequest request = makeRequest("POST", QStringLiteral("admin/notifications/broadcast/"));
+    HttpRequest request = makeRequest("POST", u"admin/notifications/broadcast/"_s);
     request.body = jsonBody(body);
     const HttpResponse response = co_await _send(std::move(request));
     co_return responseextraction::extractEnvelopeMap(response.data);
@@ -257,15 +258,14 @@ ApiException ApiClient::_buildApiException(const HttpError &error)
                                 .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                                 .toString(QUrl::FullyEncoded);
     if (error.kind() == HttpError::Kind::answerTooLarge)
-        return ApiException(QStringLiteral("The answer for %1 was too large").arg(address), status,
-                            networkError)
-            .withTextKey(QStringLiteral("server_request_failed"));
+        return ApiException(u"The answer for %1 was too large"_s.arg(address), status, networkError)
+            .withTextKey(u"server_request_failed"_s);
     if (!status)
-        return ApiException(QStringLiteral("Network request failed for ") + address, status, networkError)
-            .withTextKey(QStringLiteral("server_unreachable"));
-    return ApiException(QStringLiteral("Request failed with HTTP %1 for %2").arg(*status).arg(address),
-                        status, networkError)
-        .withTextKey(QStringLiteral("server_request_failed"));
+        return ApiException(u"Network request failed for "_s + address, status, networkError)
+            .withTextKey(u"server_unreachable"_s);
+    return ApiException(u"Request failed with HTTP %1 for %2"_s.arg(*status).arg(address), status,
+                        networkError)
+        .withTextKey(u"server_request_failed"_s);
 }
 
 bool ApiClient::_isAuthRefreshPath(const QString &path)
@@ -312,7 +312,7 @@ QCoro::Task<QString> ApiClient::_languageCode()
     }
     if (stored && isLanguageTag(*stored))
         co_return *stored;
-    co_return QStringLiteral("ar");
+    co_return u"ar"_s;
 }
 
 QCoro::Task<HttpRequest> ApiClient::onRequest(HttpRequest request)
@@ -439,10 +439,10 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::_performRefresh()
     try {
         const QString language = co_await _languageCode();
         const QString deviceId = co_await _deviceIdentity.getDeviceId();
-        HttpRequest request = makeRequest("POST", QStringLiteral("auth/refresh/"));
+        HttpRequest request = makeRequest("POST", u"auth/refresh/"_s);
         request.setHeader("Accept-Language", language.toLatin1());
         request.setHeader("X-Device-Id", headerValue(deviceId));
-        request.body = jsonBody(QJsonObject { { QStringLiteral("refresh_token"), *refreshToken } });
+        request.body = jsonBody(QJsonObject { { u"refresh_token"_s, *refreshToken } });
         const HttpResponse response = co_await _refreshClient->send(std::move(request));
 
         const std::optional<RefreshedTokens> tokens = refreshedTokens(response.data);

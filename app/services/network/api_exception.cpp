@@ -1,5 +1,7 @@
 #include "services/network/api_exception.h"
 
+using namespace Qt::StringLiterals;
+
 ApiException::ApiException(QString message, std::optional<int> statusCode, bool isNetworkError,
                            FieldErrors fieldErrors)
     : _message(std::move(message))
@@ -11,24 +13,20 @@ ApiException::ApiException(QString message, std::optional<int> statusCode, bool 
 
 ApiException ApiException::unexpectedList()
 {
-    return ApiException(QStringLiteral("Unexpected list response format"))
-        .withTextKey(QStringLiteral("something_went_wrong"));
+    return ApiException(u"Unexpected list response format"_s).withTextKey(u"something_went_wrong"_s);
 }
 
 ApiException ApiException::unexpectedMap()
 {
-    return ApiException(QStringLiteral("Unexpected map response format"))
-        .withTextKey(QStringLiteral("something_went_wrong"));
+    return ApiException(u"Unexpected map response format"_s).withTextKey(u"something_went_wrong"_s);
 }
 
 ApiException ApiException::unexpectedPaginated()
 {
-    return ApiException(QStringLiteral("Unexpected paginated response format"))
-        .withTextKey(QStringLiteral("something_went_wrong"));
+    return ApiException(u"Unexpected paginated response format"_s).withTextKey(u"something_went_wrong"_s);
 }
 
 ApiException ApiException::unexpectedEnvelope()
 {
-    return ApiException(QStringLiteral("Unexpected response envelope format"))
-        .withTextKey(QStringLiteral("something_went_wrong"));
+    return ApiException(u"Unexpected response envelope format"_s).withTextKey(u"something_went_wrong"_s);
 }

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <nlohmann/json.hpp>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -30,9 +32,9 @@ QString textForm(const Json &value)
         return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     case Json::value_t::boolean:
-        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+        return value.get<bool>() ? u"true"_s : u"false"_s;
     case Json::value_t::null:
-        return QStringLiteral("null");
+        return u"null"_s;
     default:
         return fromUtf8(value.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
@@ -60,9 +62,9 @@ FieldErrors extractFieldErrors(const Json &body)
                 if (!message || message->isEmpty())
                     continue;
                 const std::optional<QString> field = textMember(element, "field");
-                errors.append(field.value_or(QStringLiteral("detail")), *message);
+                errors.append(field.value_or(u"detail"_s), *message);
             } else if (!element.is_null()) {
-                errors.append(QStringLiteral("detail"), textForm(element));
+                errors.append(u"detail"_s, textForm(element));
             }
         }
     }
@@ -103,7 +105,7 @@ QString extractErrorMessage(const Json &body, const FieldErrors &fieldErrors)
     const std::optional<QString> message = textMember(body, "message");
     if (message && !message->isEmpty() && *message != QLatin1String("Request failed"))
         return *message;
-    return fieldErrors.firstMessage().value_or(QStringLiteral("Request failed"));
+    return fieldErrors.firstMessage().value_or(u"Request failed"_s);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString translated(const char *key)
@@ -50,11 +52,11 @@ QString errorText(const std::exception &error)
         // The printing channel's reasons, each in the user's words; the platform's own
         // account stays in what() for the log.
         static const QHash<QString, const char *> printReasons {
-            { QStringLiteral("print_no_printer"), "print_error_no_printer" },
-            { QStringLiteral("print_cancelled"), "print_error_cancelled" },
-            { QStringLiteral("print_file_not_writable"), "print_error_file_not_writable" },
-            { QStringLiteral("print_unavailable"), "print_error_unavailable" },
-            { QStringLiteral("print_failed"), "print_error_failed" },
+            { u"print_no_printer"_s, "print_error_no_printer" },
+            { u"print_cancelled"_s, "print_error_cancelled" },
+            { u"print_file_not_writable"_s, "print_error_file_not_writable" },
+            { u"print_unavailable"_s, "print_error_unavailable" },
+            { u"print_failed"_s, "print_error_failed" },
         };
         if (const char *key = printReasons.value(channel->code()))
             return translated(key);
@@ -78,7 +80,6 @@ QString errorText(const std::exception_ptr &error)
 QString errorText(const std::exception &error, const AppLocalizations &l10n)
 {
     if (const auto *keyring = dynamic_cast<const SecretStoreError *>(&error))
-        return l10n.t(keyring->isRefusal() ? QStringLiteral("keyring_refused")
-                                           : QStringLiteral("keyring_unavailable"));
+        return l10n.t(keyring->isRefusal() ? u"keyring_refused"_s : u"keyring_unavailable"_s);
     return errorText(error);
 }

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray encodedQueryText(const QVariant &value)
@@ -20,7 +22,7 @@ QByteArray encodedQueryText(const QVariant &value)
     QString text;
     switch (value.typeId()) {
     case QMetaType::Bool:
-        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        text = value.toBool() ? u"true"_s : u"false"_s;
         break;
     case QMetaType::Double:
     case QMetaType::Float:

@@ -1,28 +1,30 @@
 #include "services/network/http_error.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString describe(HttpError::Kind kind, const std::optional<int> &status)
 {
     switch (kind) {
     case HttpError::Kind::connectionError:
-        return QStringLiteral("Could not connect to the server");
+        return u"Could not connect to the server"_s;
     case HttpError::Kind::connectionTimeout:
-        return QStringLiteral("Connecting to the server timed out");
+        return u"Connecting to the server timed out"_s;
     case HttpError::Kind::sendTimeout:
-        return QStringLiteral("Sending the request timed out");
+        return u"Sending the request timed out"_s;
     case HttpError::Kind::receiveTimeout:
-        return QStringLiteral("Waiting for the answer timed out");
+        return u"Waiting for the answer timed out"_s;
     case HttpError::Kind::badResponse:
-        return QStringLiteral("Request failed with HTTP %1").arg(status.value_or(0));
+        return u"Request failed with HTTP %1"_s.arg(status.value_or(0));
     case HttpError::Kind::answerTooLarge:
-        return QStringLiteral("The answer was too large");
+        return u"The answer was too large"_s;
     case HttpError::Kind::cancelled:
-        return QStringLiteral("The request was cancelled");
+        return u"The request was cancelled"_s;
     case HttpError::Kind::unknown:
         break;
     }
-    return QStringLiteral("The request failed");
+    return u"The request failed"_s;
 }
 
 } // namespace
@@ -38,9 +40,8 @@ HttpError::HttpError(Kind kind, QByteArray method, QUrl url, std::optional<HttpR
     // or logged.
     const QString address = _url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                                 .toString(QUrl::FullyEncoded);
-    _text = QStringLiteral("%1 for %2 %3")
-                .arg(reason.isEmpty() ? describe(_kind, statusCode()) : reason, QString::fromLatin1(_method),
-                     address);
+    _text = u"%1 for %2 %3"_s.arg(reason.isEmpty() ? describe(_kind, statusCode()) : reason,
+                                  QString::fromLatin1(_method), address);
     _utf8 = _text.toUtf8();
 }
 

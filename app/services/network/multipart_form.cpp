@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A quoted parameter of Content-Disposition: quotes and line breaks are
@@ -23,7 +25,7 @@ QString guessContentType(const QString &fileName, const QString &given)
     if (!given.isEmpty())
         return given;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    return type.isValid() && !type.isDefault() ? type.name() : QStringLiteral("application/octet-stream");
+    return type.isValid() && !type.isDefault() ? type.name() : u"application/octet-stream"_s;
 }
 
 QHttpPart filePart(const QString &name, const QString &fileName, const QString &contentType)

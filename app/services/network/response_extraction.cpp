@@ -3,6 +3,8 @@
 #include "services/network/api_exception.h"
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 namespace responseextraction {
 
 QJsonArray extractList(const QJsonValue &body)
@@ -47,7 +49,7 @@ QList<QJsonObject> entriesOf(const QJsonArray &array, const QString &keyPath)
     for (qsizetype i = 0; i < array.size(); ++i) {
         const QJsonValue entry = array.at(i);
         if (!entry.isObject())
-            throw JsonReadError(QStringLiteral("%1[%2]").arg(keyPath).arg(i), QStringLiteral("an object"));
+            throw JsonReadError(u"%1[%2]"_s.arg(keyPath).arg(i), u"an object"_s);
         entries.append(entry.toObject());
     }
     return entries;
@@ -58,25 +60,25 @@ QList<QJsonObject> entriesOf(const QJsonArray &array, const QString &keyPath)
 ApiListResult<QJsonObject> extractPage(const QJsonValue &body)
 {
     if (body.isArray())
-        return { entriesOf(body.toArray(), QStringLiteral("[]")), std::nullopt };
+        return { entriesOf(body.toArray(), u"[]"_s), std::nullopt };
     if (!body.isObject())
         throw ApiException::unexpectedPaginated();
 
     const QJsonObject object = body.toObject();
     const QJsonValue meta = object.value(QLatin1String("meta"));
     if (!meta.isUndefined() && !meta.isNull() && !meta.isObject())
-        throw JsonReadError(QStringLiteral("meta"), QStringLiteral("an object"));
+        throw JsonReadError(u"meta"_s, u"an object"_s);
 
     ApiListResult<QJsonObject> page;
     const QJsonValue data = object.value(QLatin1String("data"));
     if (data.isObject()) {
         const QJsonValue results = data.toObject().value(QLatin1String("results"));
         if (results.isArray())
-            page.items = entriesOf(results.toArray(), QStringLiteral("data.results"));
+            page.items = entriesOf(results.toArray(), u"data.results"_s);
         else if (!results.isUndefined() && !results.isNull())
-            throw JsonReadError(QStringLiteral("data.results"), QStringLiteral("a list"));
+            throw JsonReadError(u"data.results"_s, u"a list"_s);
     } else if (data.isArray()) {
-        page.items = entriesOf(data.toArray(), QStringLiteral("data"));
+        page.items = entriesOf(data.toArray(), u"data"_s);
     }
 
     const QJsonValue next = meta.toObject().value(QLatin1String("next"));

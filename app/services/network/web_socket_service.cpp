@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QWebSocket>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 WebSocketService::Options &defaults()
@@ -59,7 +61,7 @@ QUrl WebSocketService::connectionUrl(const QString &apiBaseUrl, const QString &p
 {
     QString base = apiBaseUrl.trimmed();
     if (base.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
-        base = QStringLiteral("ws") + base.mid(4);
+        base = u"ws"_s + base.mid(4);
     if (base.endsWith(QLatin1String("/api/v1/")))
         base.chop(8);
     else if (base.endsWith(QLatin1String("/api/v1")))
@@ -218,7 +220,7 @@ void WebSocketService::_sendPing()
 {
     if (_disposed || !_socket || !_socketOpen)
         return;
-    _socket->sendTextMessage(QStringLiteral("ping"));
+    _socket->sendTextMessage(u"ping"_s);
 }
 
 void WebSocketService::_reloadTick()

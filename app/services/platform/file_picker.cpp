@@ -13,8 +13,10 @@
 #include <QVariantMap>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString fileSelectorChannel = QStringLiteral("file_selector");
+const QString fileSelectorChannel = u"file_selector"_s;
 }
 
 FilePickError::FilePickError(QString path, qint64 size, qint64 limit)
@@ -34,7 +36,7 @@ QCoro::Task<std::optional<QString>> FilePicker::pickImage(int quality, std::opti
 {
     // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     const QVariantMap none;
-    const std::optional<QString> chosen = co_await _pick(QStringLiteral("pickImage"), none);
+    const std::optional<QString> chosen = co_await _pick(u"pickImage"_s, none);
     if (!chosen)
         co_return std::nullopt;
     const QString path = _reencodeAsJpeg(*chosen, quality).value_or(*chosen);
@@ -45,7 +47,7 @@ QCoro::Task<std::optional<QString>> FilePicker::pickImage(int quality, std::opti
 QCoro::Task<std::optional<QString>> FilePicker::pickVideo(std::optional<qint64> maxBytes)
 {
     const QVariantMap none;
-    const std::optional<QString> chosen = co_await _pick(QStringLiteral("pickVideo"), none);
+    const std::optional<QString> chosen = co_await _pick(u"pickVideo"_s, none);
     if (chosen)
         _checkSize(*chosen, maxBytes);
     co_return chosen;
@@ -54,8 +56,8 @@ QCoro::Task<std::optional<QString>> FilePicker::pickVideo(std::optional<qint64> 
 QCoro::Task<std::optional<QString>> FilePicker::pickFile(QString filter, std::optional<qint64> maxBytes)
 {
     QVariantMap arguments;
-    arguments.insert(QStringLiteral("filter"), filter);
-    const std::optional<QString> chosen = co_await _pick(QStringLiteral("pickFile"), arguments);
+    arguments.insert(u"filter"_s, filter);
+    const std::optional<QString> chosen = co_await _pick(u"pickFile"_s, arguments);
     if (chosen)
         _checkSize(*chosen, maxBytes);
     co_return chosen;
@@ -100,8 +102,8 @@ std::optional<QString> FilePicker::_reencodeAsJpeg(const QString &path, int qual
 
     QString name = QFileInfo(path).completeBaseName();
     if (name.isEmpty())
-        name = QStringLiteral("picture");
-    const QString target = QDir(_freshFolder()).filePath(name + QStringLiteral(".jpg"));
+        name = u"picture"_s;
+    const QString target = QDir(_freshFolder()).filePath(name + u".jpg"_s);
     QImageWriter writer(target, "jpeg");
     writer.setQuality(qBound(0, quality, 100));
     if (!writer.write(picture))
@@ -112,8 +114,7 @@ std::optional<QString> FilePicker::_reencodeAsJpeg(const QString &path, int qual
 QString FilePicker::_freshFolder()
 {
     if (!_folder)
-        _folder
-            = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestova-picked-XXXXXX"));
+        _folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/kestova-picked-XXXXXX"_s);
     if (!_folder->isValid())
         throw std::runtime_error("no folder for picked pictures");
     // One folder per picture: two pictures of the same name keep apart, and a form that

@@ -5,15 +5,16 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString channelName = QStringLiteral("url_launcher");
+const QString channelName = u"url_launcher"_s;
 
 // What a tel address may hold after "tel:".
 bool isDialableNumber(const QString &number)
 {
-    static const QRegularExpression form(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\+?[0-9]{3,15}")));
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(u"\\+?[0-9]{3,15}"_s));
     return form.match(number).hasMatch();
 }
 
@@ -51,16 +52,16 @@ std::optional<QUrl> UrlLauncher::telAddress(const QString &number)
     }
     if (!isDialableNumber(dialable))
         return std::nullopt;
-    return QUrl(QStringLiteral("tel:") + dialable);
+    return QUrl(u"tel:"_s + dialable);
 }
 
 QCoro::Task<bool> UrlLauncher::canLaunch(QUrl url) const
 {
     if (!isAllowed(url))
         co_return false;
-    const QVariantMap arguments { { QStringLiteral("url"), url.toString(QUrl::FullyEncoded) } };
+    const QVariantMap arguments { { u"url"_s, url.toString(QUrl::FullyEncoded) } };
     const engine::MethodChannel channel(*_messenger, channelName);
-    const QVariant answer = co_await channel.invokeMethod(QStringLiteral("canLaunch"), arguments);
+    const QVariant answer = co_await channel.invokeMethod(u"canLaunch"_s, arguments);
     co_return answer.toBool();
 }
 
@@ -68,8 +69,8 @@ QCoro::Task<bool> UrlLauncher::launch(QUrl url) const
 {
     if (!isAllowed(url))
         co_return false;
-    const QVariantMap arguments { { QStringLiteral("url"), url.toString(QUrl::FullyEncoded) } };
+    const QVariantMap arguments { { u"url"_s, url.toString(QUrl::FullyEncoded) } };
     const engine::MethodChannel channel(*_messenger, channelName);
-    const QVariant answer = co_await channel.invokeMethod(QStringLiteral("launch"), arguments);
+    const QVariant answer = co_await channel.invokeMethod(u"launch"_s, arguments);
     co_return answer.toBool();
 }

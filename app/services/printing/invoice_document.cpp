@@ -14,6 +14,8 @@
 #include <QPdfWriter>
 #include <QTextOption>
 
+using namespace Qt::StringLiterals;
+
 // Outside any namespace, as Q_INIT_RESOURCE requires; the fonts live in a static library.
 static void initInvoiceFontResource()
 {
@@ -39,7 +41,7 @@ constexpr qreal defaultSize = 12;
 constexpr qreal cellPadding = 6;
 constexpr qreal cellBorder = 1;
 
-const QString brand = QStringLiteral("KESTOVA");
+const QString brand = u"KESTOVA"_s;
 
 // The family of the bundled Cairo, or the writer's Helvetica when the files cannot be
 // loaded (Arabic then cannot be shown, but the invoice is still made).
@@ -59,7 +61,7 @@ QString invoiceFamily()
             if (!families.isEmpty() && found.isEmpty())
                 found = families.constFirst();
         }
-        return found.isEmpty() ? QStringLiteral("Helvetica") : found;
+        return found.isEmpty() ? u"Helvetica"_s : found;
     }();
     return family;
 }
@@ -237,8 +239,8 @@ public:
 private:
     void _header()
     {
-        const QStringList cells { QStringLiteral("Item / المنتج"), QStringLiteral("Price / السعر"),
-                                  QStringLiteral("Qty / الكمية"), QStringLiteral("Total / المجموع") };
+        const QStringList cells { u"Item / المنتج"_s, u"Price / السعر"_s, u"Qty / الكمية"_s,
+                                  u"Total / المجموع"_s };
         const Style heading { .size = 10, .bold = true, .rtl = true };
         const QList<Style> styles { heading, heading, heading, heading };
         const qreal h = _rowHeight(cells, styles);
@@ -279,7 +281,7 @@ private:
 
 QString InvoiceDocument::fileName(const OrderModel &order)
 {
-    return QStringLiteral("invoice_") + firstEight(order.id) + QStringLiteral(".pdf");
+    return u"invoice_"_s + firstEight(order.id) + u".pdf"_s;
 }
 
 QString InvoiceDocument::addressLine(const OrderModel &order)
@@ -293,7 +295,7 @@ QString InvoiceDocument::addressLine(const OrderModel &order)
         if (!text.isEmpty())
             parts.append(text);
     }
-    return parts.join(QStringLiteral(", "));
+    return parts.join(u", "_s);
 }
 
 QByteArray InvoiceDocument::render(const OrderModel &order, const QString &languageCode)
@@ -314,27 +316,26 @@ QByteArray InvoiceDocument::render(const OrderModel &order, const QString &langu
         const Money money { order.currency, languageCode };
         const qreal left = canvas.left();
         const qreal width = canvas.width();
-        const QString appName = AppLocalizations(QStringLiteral("ar")).t(QStringLiteral("app_name"));
+        const QString appName = AppLocalizations(u"ar"_s).t(u"app_name"_s);
 
         // 1. Header: the brand at the start, the document and its order number at the end.
         {
             const qreal half = width / 2;
             const qreal top = canvas.y;
             qreal startHeight
-                = canvas.line(left, half, brand + QStringLiteral(" / ") + appName,
+                = canvas.line(left, half, brand + u" / "_s + appName,
                               { .size = 20, .bold = true, .color = teal, .rtl = true }, Qt::AlignLeft);
             canvas.y += startHeight + 4;
             startHeight += 4
-                + canvas.line(left, half, QStringLiteral("Iraqi Multi-Vendor Marketplace"),
-                              { .size = 10, .color = grey }, Qt::AlignLeft);
+                + canvas.line(left, half, u"Iraqi Multi-Vendor Marketplace"_s, { .size = 10, .color = grey },
+                              Qt::AlignLeft);
             canvas.y = top;
             qreal endHeight
-                = canvas.line(left + half, half, QStringLiteral("INVOICE / فاتورة"),
+                = canvas.line(left + half, half, u"INVOICE / فاتورة"_s,
                               { .size = 18, .bold = true, .color = teal, .rtl = true }, Qt::AlignRight);
             canvas.y += endHeight + 4;
             endHeight += 4
-                + canvas.line(left + half, half,
-                              QStringLiteral("Order ID: #") + firstEight(order.id.toUpper()),
+                + canvas.line(left + half, half, u"Order ID: #"_s + firstEight(order.id.toUpper()),
                               { .size = 10, .bold = true }, Qt::AlignRight);
             canvas.y = top + qMax(startHeight, endHeight);
         }
@@ -357,29 +358,27 @@ QByteArray InvoiceDocument::render(const OrderModel &order, const QString &langu
                 }
                 return canvas.y;
             };
-            const qreal sellerBottom
-                = block(left,
-                        { { QStringLiteral("SOLD BY / البائع:"),
-                            { .size = 11, .bold = true, .color = teal, .rtl = true } },
-                          { order.merchantName, { .bold = true, .rtl = true } },
-                          { QStringLiteral("Store: ") + order.merchantSlug, { .size = 10, .color = grey } } },
-                        { 0, 4, 0 });
+            const qreal sellerBottom = block(
+                left,
+                { { u"SOLD BY / البائع:"_s, { .size = 11, .bold = true, .color = teal, .rtl = true } },
+                  { order.merchantName, { .bold = true, .rtl = true } },
+                  { u"Store: "_s + order.merchantSlug, { .size = 10, .color = grey } } },
+                { 0, 4, 0 });
             QList<std::pair<QString, Style>> buyer {
-                { QStringLiteral("BILL TO / المشتري:"),
-                  { .size = 11, .bold = true, .color = teal, .rtl = true } },
+                { u"BILL TO / المشتري:"_s, { .size = 11, .bold = true, .color = teal, .rtl = true } },
                 { order.customerName, { .bold = true, .rtl = true } },
-                { QStringLiteral("Phone: ") + order.customerPhoneNumber, { .size = 10 } },
+                { u"Phone: "_s + order.customerPhoneNumber, { .size = 10 } },
             };
             const QString address = addressLine(order);
             if (!address.isEmpty())
-                buyer.append({ QStringLiteral("Address: ") + address, { .size = 10, .rtl = true } });
+                buyer.append({ u"Address: "_s + address, { .size = 10, .rtl = true } });
             const qreal buyerBottom = block(left + column + 16, buyer, { 0, 4, 0, 0 });
             canvas.y = qMax(sellerBottom, buyerBottom);
         }
 
         // 4. The items heading and table.
         canvas.y += 24;
-        canvas.y += canvas.line(left, width, QStringLiteral("ORDER ITEMS / منتجات الطلب"),
+        canvas.y += canvas.line(left, width, u"ORDER ITEMS / منتجات الطلب"_s,
                                 { .size = 12, .bold = true, .color = teal, .rtl = true }, Qt::AlignLeft);
         canvas.y += 8;
         ItemsTable(canvas, money).draw(order.items);
@@ -388,10 +387,8 @@ QByteArray InvoiceDocument::render(const OrderModel &order, const QString &langu
         const Style small { .size = 10, .rtl = true };
         // The methods by their names in the invoice's language, never as codes.
         const AppLocalizations texts(languageCode);
-        const QString payment
-            = QStringLiteral("Payment / الدفع: ") + texts.paymentMethodLabel(order.paymentMethod);
-        const QString delivery
-            = QStringLiteral("Delivery / التوصيل: ") + texts.deliveryMethodLabel(order.deliveryMethod);
+        const QString payment = u"Payment / الدفع: "_s + texts.paymentMethodLabel(order.paymentMethod);
+        const QString delivery = u"Delivery / التوصيل: "_s + texts.deliveryMethodLabel(order.deliveryMethod);
         const bool hasNotes = !order.notes.trimmed().isEmpty();
         const qreal startWidth = width / 2;
         const qreal notesWidth = qMin<qreal>(200, startWidth);
@@ -400,7 +397,7 @@ QByteArray InvoiceDocument::render(const OrderModel &order, const QString &langu
         qreal startHeight
             = canvas.height(payment, small, startWidth) + canvas.height(delivery, small, startWidth);
         if (hasNotes)
-            startHeight += 8 + canvas.height(QStringLiteral("Notes / ملاحظات:"), notesHeading, startWidth)
+            startHeight += 8 + canvas.height(u"Notes / ملاحظات:"_s, notesHeading, startWidth)
                 + canvas.height(order.notes, notesText, notesWidth);
 
         struct Amount
@@ -413,17 +410,15 @@ QByteArray InvoiceDocument::render(const OrderModel &order, const QString &langu
         };
         const Style plainAmount { .size = 10 };
         const QList<Amount> amounts {
-            { QStringLiteral("Subtotal / المجموع الفرعي: "), money(order.subtotalMinor), plainAmount,
-              plainAmount, 0 },
-            { QStringLiteral("Discount / الخصم: "),
+            { u"Subtotal / المجموع الفرعي: "_s, money(order.subtotalMinor), plainAmount, plainAmount, 0 },
+            { u"Discount / الخصم: "_s,
               money(order.discountMinor),
               plainAmount,
               { .size = 10, .color = discountRed },
               4 },
-            { QStringLiteral("Delivery Fee / التوصيل: "), money(order.deliveryFeeMinor), plainAmount,
-              plainAmount, 4 },
+            { u"Delivery Fee / التوصيل: "_s, money(order.deliveryFeeMinor), plainAmount, plainAmount, 4 },
         };
-        const Amount total { QStringLiteral("Total / المجموع الكلي: "),
+        const Amount total { u"Total / المجموع الكلي: "_s,
                              money(order.grandTotalMinor),
                              { .size = 12, .bold = true },
                              { .size = 13, .bold = true, .color = teal },
@@ -437,8 +432,7 @@ QByteArray InvoiceDocument::render(const OrderModel &order, const QString &langu
             endHeight += line.gapBefore + amountHeight(line);
 
         const Style footerStyle { .size = 9, .color = grey, .rtl = true };
-        const QString footer = QStringLiteral("Thank you for using ") + brand
-            + QStringLiteral(" / شكراً لاستخدامكم ") + appName;
+        const QString footer = u"Thank you for using "_s + brand + u" / شكراً لاستخدامكم "_s + appName;
         const qreal footerHeight = 0.5 + 8 + canvas.height(footer, footerStyle, width);
 
         // The summary and the footer stay together on the last page.
@@ -452,8 +446,7 @@ QByteArray InvoiceDocument::render(const OrderModel &order, const QString &langu
         canvas.y += canvas.line(left, startWidth, delivery, small, Qt::AlignLeft);
         if (hasNotes) {
             canvas.y += 8;
-            canvas.y += canvas.line(left, startWidth, QStringLiteral("Notes / ملاحظات:"), notesHeading,
-                                    Qt::AlignLeft);
+            canvas.y += canvas.line(left, startWidth, u"Notes / ملاحظات:"_s, notesHeading, Qt::AlignLeft);
             canvas.y += canvas.line(left, notesWidth, order.notes, notesText, Qt::AlignLeft);
         }
 

@@ -4,6 +4,8 @@
 
 #include <QVariantMap>
 
+using namespace Qt::StringLiterals;
+
 // The arguments are built before each co_await: see "Coroutines and g++ 12" in
 // app/README.md.
 
@@ -24,34 +26,34 @@ QCoro::Task<QVariant> ChannelSecretStore::_call(QString method, QVariantMap argu
 
 QCoro::Task<std::optional<QString>> ChannelSecretStore::read(QString key)
 {
-    const QVariantMap arguments { { QStringLiteral("key"), key } };
-    const QVariant result = co_await _call(QStringLiteral("read"), arguments);
+    const QVariantMap arguments { { u"key"_s, key } };
+    const QVariant result = co_await _call(u"read"_s, arguments);
     if (!result.isValid() || result.isNull())
         co_return std::nullopt;
     if (result.typeId() != QMetaType::QString)
         throw SecretStoreError(
             engine::ChannelError(engine::ChannelError::invalidArguments,
-                                 QStringLiteral("The protected store gave a value that is not a text")));
+                                 u"The protected store gave a value that is not a text"_s));
     co_return result.toString();
 }
 
 QCoro::Task<> ChannelSecretStore::write(QString key, QString value)
 {
-    const QVariantMap arguments { { QStringLiteral("key"), key }, { QStringLiteral("value"), value } };
-    co_await _call(QStringLiteral("write"), arguments);
+    const QVariantMap arguments { { u"key"_s, key }, { u"value"_s, value } };
+    co_await _call(u"write"_s, arguments);
 }
 
 QCoro::Task<> ChannelSecretStore::writeAll(QList<std::pair<QString, QString>> entries)
 {
     QVariantList list;
     for (const auto &[key, value] : std::as_const(entries))
-        list.append(QVariantMap { { QStringLiteral("key"), key }, { QStringLiteral("value"), value } });
-    const QVariantMap arguments { { QStringLiteral("entries"), list } };
-    co_await _call(QStringLiteral("writeAll"), arguments);
+        list.append(QVariantMap { { u"key"_s, key }, { u"value"_s, value } });
+    const QVariantMap arguments { { u"entries"_s, list } };
+    co_await _call(u"writeAll"_s, arguments);
 }
 
 QCoro::Task<> ChannelSecretStore::remove(QString key)
 {
-    const QVariantMap arguments { { QStringLiteral("key"), key } };
-    co_await _call(QStringLiteral("delete"), arguments);
+    const QVariantMap arguments { { u"key"_s, key } };
+    co_await _call(u"delete"_s, arguments);
 }

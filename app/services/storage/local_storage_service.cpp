@@ -5,12 +5,13 @@
 
 #include <QJsonDocument>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 StorageError wrongType(const QString &key, const char *expected)
 {
-    return StorageError(
-        QStringLiteral("The stored value of \"%1\" is not %2").arg(key, QLatin1String(expected)));
+    return StorageError(u"The stored value of \"%1\" is not %2"_s.arg(key, QLatin1String(expected)));
 }
 
 } // namespace
@@ -63,12 +64,12 @@ QCoro::Task<> LocalStorageService::persistLocale(QString languageCode)
 QCoro::Task<bool> LocalStorageService::getIsDarkMode()
 {
     const std::optional<QString> mode = _readText(storagekeys::themeMode);
-    co_return mode.value_or(QStringLiteral("dark")) != QLatin1String("light");
+    co_return mode.value_or(u"dark"_s) != QLatin1String("light");
 }
 
 QCoro::Task<> LocalStorageService::persistThemeMode(bool dark)
 {
-    _prefs().setValue(storagekeys::themeMode, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    _prefs().setValue(storagekeys::themeMode, dark ? u"dark"_s : u"light"_s);
     co_return;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+using namespace Qt::StringLiterals;
+
 SettingsKeyValueStore::SettingsKeyValueStore()
     : _settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
                 QCoreApplication::applicationName())
@@ -34,5 +36,5 @@ void SettingsKeyValueStore::_sync()
 {
     _settings.sync();
     if (_settings.status() != QSettings::NoError)
-        throw StorageError(QStringLiteral("The preferences file could not be written"));
+        throw StorageError(u"The preferences file could not be written"_s);
 }

@@ -42,6 +42,8 @@
 #include <limits>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 [[noreturn]] void refuse(const QString &what)
@@ -53,7 +55,7 @@ QString requiredText(const QVariantMap &map, const QString &key)
 {
     const auto found = map.constFind(key);
     if (found == map.constEnd() || found->typeId() != QMetaType::QString)
-        refuse(QStringLiteral("\"%1\" must be a text").arg(key));
+        refuse(u"\"%1\" must be a text"_s.arg(key));
     return found->toString();
 }
 
@@ -85,7 +87,7 @@ bool isNumber(const QVariant &value)
 QString textForm(const QVariant &value)
 {
     if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return value.toBool() ? u"true"_s : u"false"_s;
     if (value.canConvert<QString>())
         return value.toString();
     return QJsonValue::fromVariant(value).toVariant().toString();
@@ -97,11 +99,11 @@ int AppRouter::shellIndex(const std::optional<QVariantMap> &arguments)
 {
     if (!arguments)
         return 0;
-    const auto found = arguments->constFind(QStringLiteral("tab"));
+    const auto found = arguments->constFind(u"tab"_s);
     if (found == arguments->constEnd() || isNone(*found))
         return 0;
     if (!isInteger(*found))
-        refuse(QStringLiteral("\"tab\" must be an integer"));
+        refuse(u"\"tab\" must be an integer"_s);
     const qlonglong index = found->toLongLong();
     return int(qBound(qlonglong(std::numeric_limits<int>::min()), index,
                       qlonglong(std::numeric_limits<int>::max())));
@@ -110,32 +112,32 @@ int AppRouter::shellIndex(const std::optional<QVariantMap> &arguments)
 AppRouter::ProductReviewsArguments AppRouter::productReviewsArguments(const QVariantMap &map)
 {
     ProductReviewsArguments arguments;
-    arguments.slug = requiredText(map, QStringLiteral("slug"));
-    arguments.title = requiredText(map, QStringLiteral("title"));
+    arguments.slug = requiredText(map, u"slug"_s);
+    arguments.title = requiredText(map, u"title"_s);
 
-    const QVariant canReview = map.value(QStringLiteral("canReview"));
+    const QVariant canReview = map.value(u"canReview"_s);
     if (!isNone(canReview)) {
         if (canReview.typeId() != QMetaType::Bool)
-            refuse(QStringLiteral("\"canReview\" must be a boolean"));
+            refuse(u"\"canReview\" must be a boolean"_s);
         arguments.canReview = canReview.toBool();
     }
-    const QVariant orderItemId = map.value(QStringLiteral("orderItemId"));
+    const QVariant orderItemId = map.value(u"orderItemId"_s);
     if (!isNone(orderItemId)) {
         if (orderItemId.typeId() != QMetaType::QString)
-            refuse(QStringLiteral("\"orderItemId\" must be a text"));
+            refuse(u"\"orderItemId\" must be a text"_s);
         arguments.orderItemId = orderItemId.toString();
     }
-    const QVariant rating = map.value(QStringLiteral("initialRating"));
+    const QVariant rating = map.value(u"initialRating"_s);
     if (!isNone(rating)) {
         if (!isNumber(rating))
-            refuse(QStringLiteral("\"initialRating\" must be a number"));
+            refuse(u"\"initialRating\" must be a number"_s);
         const double value = std::trunc(rating.toDouble());
         if (!std::isfinite(value))
-            refuse(QStringLiteral("\"initialRating\" must be a finite number"));
+            refuse(u"\"initialRating\" must be a finite number"_s);
         arguments.initialRating = int(
             qBound(double(std::numeric_limits<int>::min()), value, double(std::numeric_limits<int>::max())));
     }
-    const QVariant comment = map.value(QStringLiteral("initialComment"));
+    const QVariant comment = map.value(u"initialComment"_s);
     if (!isNone(comment))
         arguments.initialComment = textForm(comment);
     return arguments;
@@ -143,7 +145,7 @@ AppRouter::ProductReviewsArguments AppRouter::productReviewsArguments(const QVar
 
 AppRouter::PaymentHandoffArguments AppRouter::paymentHandoffArguments(const QVariantMap &map)
 {
-    return { requiredText(map, QStringLiteral("orderId")), requiredText(map, QStringLiteral("gateway")) };
+    return { requiredText(map, u"orderId"_s), requiredText(map, u"gateway"_s) };
 }
 
 void AppRouter::install(RouteTable &routes)
@@ -151,19 +153,19 @@ void AppRouter::install(RouteTable &routes)
     // In table order; the screens of the later workspaces join as they are built.
     routes.add<QString>(routenames::product, [](const QString &slug) {
         if (slug.trimmed().isEmpty())
-            refuse(QStringLiteral("the product has no slug"));
+            refuse(u"the product has no slug"_s);
         return new ProductDetailScreen(slug);
     });
     routes.add<MerchantSummary>(routenames::merchantStore, [](const MerchantSummary &merchant) {
         // A store without its slug has no products to list: the page would list everyone's.
         if (merchant.slug.trimmed().isEmpty())
-            refuse(QStringLiteral("the store has no slug"));
+            refuse(u"the store has no slug"_s);
         return new MerchantStoreScreen(merchant);
     });
     routes.add<QString>(routenames::orderDetail, [](const QString &orderId) {
         // An order without an id has no address on the server.
         if (orderId.trimmed().isEmpty())
-            refuse(QStringLiteral("the order has no id"));
+            refuse(u"the order has no id"_s);
         return new OrderDetailScreen(orderId);
     });
     routes.add<QString>(routenames::merchantOrderDetail,
@@ -208,7 +210,7 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add<QString>(routenames::supportTicketDetail, [](const QString &ticketId) {
         if (ticketId.trimmed().isEmpty())
-            refuse(QStringLiteral("the ticket has no id"));
+            refuse(u"the ticket has no id"_s);
         return new SupportTicketDetailScreen(ticketId);
     });
     routes.add(routenames::chat, [] { return new ChatInboxScreen; });
@@ -230,13 +232,13 @@ void AppRouter::install(RouteTable &routes)
     });
     routes.add<QString>(routenames::returnRequest, [](const QString &orderId) {
         if (orderId.trimmed().isEmpty())
-            refuse(QStringLiteral("the order has no id"));
+            refuse(u"the order has no id"_s);
         return new ReturnRequestScreen(orderId);
     });
     routes.add<ProductDetail>(routenames::submitOrderRequest, [](const ProductDetail &product) {
         // A request names its product by id; without one the store could not tell which.
         if (product.id.trimmed().isEmpty())
-            refuse(QStringLiteral("the product has no id"));
+            refuse(u"the product has no id"_s);
         return new SubmitOrderRequestScreen(product);
     });
     routes.add(routenames::myOrderRequests, [] { return new MyOrderRequestsScreen; });

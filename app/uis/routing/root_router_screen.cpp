@@ -12,10 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 RootRouterScreen::RootRouterScreen(QWidget *parent)
     : Screen(parent)
 {
-    setObjectName(QStringLiteral("rootRouter"));
+    setObjectName(u"rootRouter"_s);
 }
 
 void RootRouterScreen::build()
@@ -116,6 +118,6 @@ void RootRouterScreen::_reportSessionExpired()
     auto &auth = read<AuthProvider>();
     if (auth.user() || !auth.sessionExpired())
         return;
-    showMessage(AppLocalizations::of(this).t(QStringLiteral("session_expired")));
+    showMessage(AppLocalizations::of(this).t(u"session_expired"_s));
     auth.consumeSessionExpired();
 }

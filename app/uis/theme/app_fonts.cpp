@@ -8,6 +8,8 @@
 #include <QRawFont>
 #include <QtDebug>
 
+using namespace Qt::StringLiterals;
+
 // Outside any namespace, as Q_INIT_RESOURCE requires; the fonts live in a static library.
 static void initFontResource()
 {
@@ -31,7 +33,7 @@ bool registerFamily(const QString &family)
     bool all = true;
     // ExtraBold: the 800 titles get a face drawn for that weight, not a thickened bold.
     for (const char *weight : { "Regular", "SemiBold", "Bold", "ExtraBold" }) {
-        const QString path = QStringLiteral(":/fonts/%1-%2.ttf").arg(family, QLatin1String(weight));
+        const QString path = u":/fonts/%1-%2.ttf"_s.arg(family, QLatin1String(weight));
         if (addBundledFont(path) < 0) {
             qWarning() << "font not registered:" << path;
             all = false;
@@ -63,10 +65,10 @@ QStringList AppFonts::families(const QString &locale)
 {
     const QString code = AppLocalizations(locale).locale();
     if (code == QLatin1String("ckb"))
-        return { QStringLiteral("Vazirmatn"), QStringLiteral("Cairo") };
+        return { u"Vazirmatn"_s, u"Cairo"_s };
     if (code == QLatin1String("en"))
-        return { QStringLiteral("Inter"), QStringLiteral("Vazirmatn"), QStringLiteral("Cairo") };
-    return { QStringLiteral("Cairo"), QStringLiteral("Vazirmatn") };
+        return { u"Inter"_s, u"Vazirmatn"_s, u"Cairo"_s };
+    return { u"Cairo"_s, u"Vazirmatn"_s };
 }
 
 namespace {
@@ -102,7 +104,7 @@ bool familyCovers(const QFont &font, const QString &text)
 
 QFont AppFonts::forText(const QFont &font, const QString &text)
 {
-    const QString vazirmatn = QStringLiteral("Vazirmatn");
+    const QString vazirmatn = u"Vazirmatn"_s;
     QStringList families = font.families();
     if (families.isEmpty() || families.first() == vazirmatn || familyCovers(font, text))
         return font;

@@ -13,14 +13,16 @@
 #include <QSet>
 #include <QTextLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString &iconFamily()
 {
     static const QString family = [] {
-        const int id = addBundledFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        const int id = addBundledFont(u":/fonts/MaterialIcons-Regular.ttf"_s);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+        return families.isEmpty() ? u"Material Icons"_s : families.first();
     }();
     return family;
 }
@@ -91,33 +93,33 @@ void paintIcon(QPainter &painter, const QString &name, const QRectF &box, const 
 const QSet<QString> &directionalIconNames()
 {
     static const QSet<QString> names {
-        QStringLiteral("arrow_back"),
-        QStringLiteral("arrow_back_ios"),
-        QStringLiteral("arrow_back_ios_new"),
-        QStringLiteral("arrow_forward"),
-        QStringLiteral("arrow_forward_ios"),
-        QStringLiteral("arrow_left"),
-        QStringLiteral("arrow_right"),
-        QStringLiteral("arrow_right_alt"),
-        QStringLiteral("chevron_left"),
-        QStringLiteral("chevron_right"),
-        QStringLiteral("exit_to_app"),
-        QStringLiteral("first_page"),
-        QStringLiteral("forward"),
-        QStringLiteral("keyboard_arrow_left"),
-        QStringLiteral("keyboard_arrow_right"),
-        QStringLiteral("last_page"),
-        QStringLiteral("login"),
-        QStringLiteral("logout"),
-        QStringLiteral("navigate_before"),
-        QStringLiteral("navigate_next"),
-        QStringLiteral("read_more"),
-        QStringLiteral("redo"),
-        QStringLiteral("reply"),
-        QStringLiteral("reply_all"),
-        QStringLiteral("send"),
-        QStringLiteral("trending_flat"),
-        QStringLiteral("undo"),
+        u"arrow_back"_s,
+        u"arrow_back_ios"_s,
+        u"arrow_back_ios_new"_s,
+        u"arrow_forward"_s,
+        u"arrow_forward_ios"_s,
+        u"arrow_left"_s,
+        u"arrow_right"_s,
+        u"arrow_right_alt"_s,
+        u"chevron_left"_s,
+        u"chevron_right"_s,
+        u"exit_to_app"_s,
+        u"first_page"_s,
+        u"forward"_s,
+        u"keyboard_arrow_left"_s,
+        u"keyboard_arrow_right"_s,
+        u"last_page"_s,
+        u"login"_s,
+        u"logout"_s,
+        u"navigate_before"_s,
+        u"navigate_next"_s,
+        u"read_more"_s,
+        u"redo"_s,
+        u"reply"_s,
+        u"reply_all"_s,
+        u"send"_s,
+        u"trending_flat"_s,
+        u"undo"_s,
     };
     return names;
 }

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QColor rgb(QRgb value)
@@ -117,7 +119,7 @@ QString hex(const QColor &color)
 // The look of Qt's standard widgets; the palette does the rest.
 QString buildStyleSheet(const AppPalette &p)
 {
-    QString sheet = QStringLiteral(R"(
+    QString sheet = uR"(
 QToolTip { background: @raised; color: @text; border: 1px solid @line; border-radius: 10px; padding: 6px 8px; }
 QMenu { background: @raised; color: @text; border: 1px solid @line; border-radius: 14px; padding: 6px; }
 QMenu::item { padding: 8px 20px; border-radius: 8px; }
@@ -173,7 +175,7 @@ QScrollBar::handle { background: @line; border-radius: 3px; min-height: 32px; mi
 QScrollBar::handle:hover { background: @muted; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-)");
+)"_s;
     // Longer names first: "@errortint" must not be read as "@error" followed by "tint".
     const std::pair<const char *, QColor> values[] = {
         { "@tonalhover", withOpacity(p.gold, 0.20) },
@@ -245,7 +247,7 @@ void AppTheme::apply(const QString &locale)
         return;
     // Fusion draws every control from the palette, so both looks hold on every platform.
     if (QApplication::style()->name() != QLatin1String("fusion"))
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
 
     DesignTokens::install(AppPalette::current().tokens(darkModeActive));
 

@@ -2,6 +2,8 @@
 
 #include "build_config.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Address
@@ -16,7 +18,7 @@ void fill(Address &address, const QUrl &apiBaseUrl)
 {
     address.base = apiBaseUrl.isEmpty() ? QUrl(QString::fromUtf8(buildconfig::apiBaseUrl)) : apiBaseUrl;
     address.origin = address.base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    address.mediaOrigin = AppConfig::resolveMediaUrl(QStringLiteral("/"), address.origin);
+    address.mediaOrigin = AppConfig::resolveMediaUrl(u"/"_s, address.origin);
     address.mediaOrigin.chop(1);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // An address ending in "/" so that relative paths join below it.
@@ -57,7 +59,7 @@ QByteArray MapConfig::geocoderUserAgent()
 
 QString MapConfig::attribution()
 {
-    return QStringLiteral("OpenStreetMap contributors");
+    return u"OpenStreetMap contributors"_s;
 }
 
 void MapConfig::setAddresses(const QUrl &tileBaseUrl, const QUrl &geocoderBaseUrl)

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Qt's "a" is the lower-case marker; "AP" gives AM and PM.
@@ -9,17 +11,17 @@ QString qtDatePattern(DateFormat::Pattern pattern)
 {
     switch (pattern) {
     case DateFormat::Pattern::monthDayTime:
-        return QStringLiteral("MMM d, h:mm AP");
+        return u"MMM d, h:mm AP"_s;
     case DateFormat::Pattern::monthDayYearTime:
-        return QStringLiteral("MMM d, yyyy \u2022 h:mm AP");
+        return u"MMM d, yyyy \u2022 h:mm AP"_s;
     case DateFormat::Pattern::monthDayYear:
-        return QStringLiteral("MMM d, yyyy");
+        return u"MMM d, yyyy"_s;
     case DateFormat::Pattern::dateTime24:
-        return QStringLiteral("yyyy-MM-dd HH:mm");
+        return u"yyyy-MM-dd HH:mm"_s;
     case DateFormat::Pattern::dateTime12:
-        return QStringLiteral("yyyy-MM-dd \u2022 h:mm AP");
+        return u"yyyy-MM-dd \u2022 h:mm AP"_s;
     case DateFormat::Pattern::time:
-        return QStringLiteral("h:mm AP");
+        return u"h:mm AP"_s;
     }
     return {};
 }
@@ -45,5 +47,5 @@ QString DateFormat::dateOnly(const QDateTime &time)
 {
     if (!time.isValid())
         return {};
-    return usEnglishLocale().toString(time.date(), QStringLiteral("yyyy-MM-dd"));
+    return usEnglishLocale().toString(time.date(), u"yyyy-MM-dd"_s);
 }

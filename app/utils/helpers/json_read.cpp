@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isMissing(const QJsonValue &value)
@@ -37,7 +39,7 @@ bool isPlainMediaPath(const QString &text)
 
 JsonReadError::JsonReadError(const QString &keyPath, const QString &expected)
     : std::runtime_error(
-        QStringLiteral("Unexpected JSON value at \"%1\": expected %2").arg(keyPath, expected).toStdString())
+        u"Unexpected JSON value at \"%1\": expected %2"_s.arg(keyPath, expected).toStdString())
     , _keyPath(keyPath)
     , _expected(expected)
 { }
@@ -55,7 +57,7 @@ QString JsonRead::textForm(const QJsonValue &value)
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return value.toBool() ? u"true"_s : u"false"_s;
     case QJsonValue::Double: {
         const double number = value.toDouble();
         // Integers the parser kept exact print from the integer itself, so 2^53 + 1
@@ -246,6 +248,5 @@ void JsonRead::_fail(const char *key, const char *expected)
 
 void JsonRead::_failElement(const char *key, qsizetype index)
 {
-    throw JsonReadError(QStringLiteral("%1[%2]").arg(QLatin1StringView(key)).arg(index),
-                        QStringLiteral("an object"));
+    throw JsonReadError(u"%1[%2]"_s.arg(QLatin1StringView(key)).arg(index), u"an object"_s);
 }

@@ -1,5 +1,7 @@
 #include "utils/helpers/money_formatter.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Latin digits grouped by three with ",", as both patterns print them. The Arabic
@@ -22,7 +24,7 @@ QString groupedDigits(qint64 amount, const QString &language)
     }
     if (!negative)
         return grouped;
-    const QString minus = language == QLatin1String("en") ? QStringLiteral("-") : QStringLiteral("\u200E-");
+    const QString minus = language == QLatin1String("en") ? u"-"_s : u"\u200E-"_s;
     return minus + grouped;
 }
 
@@ -33,10 +35,10 @@ QString MoneyFormatter::format(qint64 amount, const QString &currency, const QSt
     const QString digits = groupedDigits(amount, language);
     if (currency.toUpper() == QLatin1String("USD"))
         return QLatin1Char('$') + digits;
-    return QStringLiteral("IQD ") + digits;
+    return u"IQD "_s + digits;
 }
 
 QString MoneyFormatter::formatIqd(qint64 amount, const QString &language)
 {
-    return format(amount, QStringLiteral("IQD"), language);
+    return format(amount, u"IQD"_s, language);
 }

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The ASCII digit of an Arabic-Indic (U+0660..U+0669) or Persian (U+06F0..U+06F9)
@@ -44,9 +46,9 @@ std::optional<QString> normalizeIraqiPhoneNumber(const QString &text)
     if (digits.size() == 13 && digits.startsWith(u"9647"))
         return u'+' + digits;
     if (digits.size() == 11 && digits.startsWith(u"07"))
-        return QStringLiteral("+964") + digits.mid(1);
+        return u"+964"_s + digits.mid(1);
     if (digits.size() == 10 && digits.startsWith(u'7'))
-        return QStringLiteral("+964") + digits;
+        return u"+964"_s + digits;
     if (digits.size() == 13 && digits.startsWith(u"964"))
         return u'+' + digits;
     return std::nullopt;

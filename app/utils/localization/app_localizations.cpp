@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QVariant>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The dynamic property that marks a localization scope.
@@ -37,7 +39,7 @@ QString AppLocalizations::t(const QString &key) const
     }
     // English only when the language lacks the key: a start in another language never
     // reads it otherwise.
-    const TranslationTable::LanguageMap *english = table.language(QStringLiteral("en"));
+    const TranslationTable::LanguageMap *english = table.language(u"en"_s);
     if (english && english != own) {
         const auto it = english->constFind(key);
         if (it != english->constEnd())
@@ -53,7 +55,7 @@ AppLocalizations AppLocalizations::of(const QObject *context)
         if (locale.isValid())
             return AppLocalizations(locale.toString());
     }
-    return AppLocalizations(QStringLiteral("ar"));
+    return AppLocalizations(u"ar"_s);
 }
 
 void AppLocalizations::provide(QObject *scope, const QString &locale)
@@ -65,7 +67,7 @@ namespace {
 
 QString &currentLanguage()
 {
-    static QString language = QStringLiteral("ar");
+    static QString language = u"ar"_s;
     return language;
 }
 

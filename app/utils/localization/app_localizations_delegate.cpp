@@ -2,9 +2,11 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 QStringList AppLocalizationsDelegate::supportedLocales()
 {
-    return { QStringLiteral("ar"), QStringLiteral("ckb"), QStringLiteral("en") };
+    return { u"ar"_s, u"ckb"_s, u"en"_s };
 }
 
 bool AppLocalizationsDelegate::isSupported(const QString &locale)

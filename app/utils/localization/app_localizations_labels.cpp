@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <span>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Entry
@@ -250,14 +252,14 @@ QString AppLocalizations::paymentMethodLabel(const QString &code) const
 {
     // Two methods carry their brand names, the same in every language.
     if (code == u"fib")
-        return QStringLiteral("FIB App");
+        return u"FIB App"_s;
     if (code == u"qicard")
-        return QStringLiteral("Qi Card");
+        return u"Qi Card"_s;
     if (code.isEmpty())
         return {};
     if (const char16_t *key = keyOf(paymentMethods, code))
         return text(*this, key);
-    return t(QStringLiteral("online_payment"));
+    return t(u"online_payment"_s);
 }
 
 QString AppLocalizations::deliveryMethodLabel(const QString &code) const
@@ -365,7 +367,7 @@ QString AppLocalizations::notificationBody(const InAppNotificationModel &notific
 
     const QString orderId = textOf(notification.payload.value(QLatin1String("order_id")));
     QString body = text(*this, key);
-    body.replace(QLatin1String("@order"), orderId.isEmpty() ? QStringLiteral("#") : orderId);
+    body.replace(QLatin1String("@order"), orderId.isEmpty() ? u"#"_s : orderId);
     if (QStringView(key) == u"notification_body_order_status") {
         const QString status = textOf(notification.payload.value(QLatin1String("status")));
         body.replace(QLatin1String("@status"), status.isEmpty() ? QString() : orderStatusLabel(status));

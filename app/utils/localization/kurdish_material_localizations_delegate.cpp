@@ -5,6 +5,8 @@
 
 #include <QTranslator>
 
+using namespace Qt::StringLiterals;
+
 bool KurdishMaterialLocalizationsDelegate::isSupported(const QString &locale)
 {
     return AppLocalizations(locale).locale() == QLatin1String("ckb");
@@ -12,5 +14,5 @@ bool KurdishMaterialLocalizationsDelegate::isSupported(const QString &locale)
 
 std::unique_ptr<QTranslator> KurdishMaterialLocalizationsDelegate::load(const QString &)
 {
-    return ToolkitTranslations::qtTranslator(QStringLiteral("ar"));
+    return ToolkitTranslations::qtTranslator(u"ar"_s);
 }

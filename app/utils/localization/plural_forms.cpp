@@ -3,24 +3,26 @@
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/translation_table.h"
 
+using namespace Qt::StringLiterals;
+
 QString pluralCategory(const QString &language, qint64 count)
 {
     const qint64 n = count < 0 ? -count : count;
     if (language == QLatin1String("ar")) {
         const qint64 lastTwo = n % 100;
         if (n == 0)
-            return QStringLiteral("zero");
+            return u"zero"_s;
         if (n == 1)
-            return QStringLiteral("one");
+            return u"one"_s;
         if (n == 2)
-            return QStringLiteral("two");
+            return u"two"_s;
         if (lastTwo >= 3 && lastTwo <= 10)
-            return QStringLiteral("few");
+            return u"few"_s;
         if (lastTwo >= 11)
-            return QStringLiteral("many");
-        return QStringLiteral("other");
+            return u"many"_s;
+        return u"other"_s;
     }
-    return n == 1 ? QStringLiteral("one") : QStringLiteral("other");
+    return n == 1 ? u"one"_s : u"other"_s;
 }
 
 QString countText(const AppLocalizations &texts, const QString &key, qint64 count)

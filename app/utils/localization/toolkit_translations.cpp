@@ -7,6 +7,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+using namespace Qt::StringLiterals;
+
 ToolkitTranslations::ToolkitTranslations() = default;
 
 ToolkitTranslations::~ToolkitTranslations()
@@ -39,8 +41,7 @@ QString ToolkitTranslations::installedLanguage() const
 std::unique_ptr<QTranslator> ToolkitTranslations::qtTranslator(const QString &code)
 {
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("qtbase_") + code,
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!translator->load(u"qtbase_"_s + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return nullptr;
     return translator;
 }

@@ -6,6 +6,8 @@
 #include <QtDebug>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // Outside any namespace, as Q_INIT_RESOURCE requires: the resource lives in a static
 // library, so nothing registers it before we ask.
 static void initTranslationResource()
@@ -24,7 +26,7 @@ std::unique_ptr<TranslationTable> &slot()
 TranslationTable loadCompiledTable()
 {
     initTranslationResource();
-    QFile file(QStringLiteral(":/translations/translations.json"));
+    QFile file(u":/translations/translations.json"_s);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("translation table missing from the program's resources");
         return {};

@@ -3,6 +3,8 @@
 #include "classes/enums/status_vocabulary.h"
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 AdminAdCampaignModel AdminAdCampaignModel::fromJson(const QJsonObject &json)
 {
     return {
@@ -13,7 +15,7 @@ AdminAdCampaignModel AdminAdCampaignModel::fromJson(const QJsonObject &json)
         .title = JsonRead::text(json, "title"),
         .body = JsonRead::text(json, "body"),
         .image = JsonRead::text(json, "image"),
-        .approvalStatus = JsonRead::text(json, "approval_status", QStringLiteral("pending")),
+        .approvalStatus = JsonRead::text(json, "approval_status", u"pending"_s),
         .reviewNotes = JsonRead::text(json, "review_notes"),
         .feeMinor = JsonRead::integer(json, "fee_minor"),
         .isActive = JsonRead::flag(json, "is_active"),

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QJsonValue textOrNull(const std::optional<QString> &value)
@@ -34,21 +36,21 @@ AddressModel AddressModel::fromJson(const QJsonObject &json)
 QJsonObject AddressModel::toCreatePayload() const
 {
     return {
-        { QStringLiteral("label"), label },
-        { QStringLiteral("city"), city },
-        { QStringLiteral("district"), district },
-        { QStringLiteral("street"), street },
-        { QStringLiteral("building"), building },
-        { QStringLiteral("landmark"), landmark },
-        { QStringLiteral("latitude"), textOrNull(latitude) },
-        { QStringLiteral("longitude"), textOrNull(longitude) },
-        { QStringLiteral("is_default"), isDefault },
-        { QStringLiteral("delivery_notes"), deliveryNotes },
+        { u"label"_s, label },
+        { u"city"_s, city },
+        { u"district"_s, district },
+        { u"street"_s, street },
+        { u"building"_s, building },
+        { u"landmark"_s, landmark },
+        { u"latitude"_s, textOrNull(latitude) },
+        { u"longitude"_s, textOrNull(longitude) },
+        { u"is_default"_s, isDefault },
+        { u"delivery_notes"_s, deliveryNotes },
     };
 }
 
 QString AddressModel::singleLineSummary() const
 {
     // A direction override typed in one part ends with it: the parts after it read in order.
-    return BidiControls::joined({ city, district, street, building }, QStringLiteral(", "));
+    return BidiControls::joined({ city, district, street, building }, u", "_s);
 }

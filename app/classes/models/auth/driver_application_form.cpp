@@ -2,21 +2,23 @@
 
 #include "utils/helpers/phone_number.h"
 
+using namespace Qt::StringLiterals;
+
 QJsonObject DriverApplicationForm::toJson() const
 {
     return {
-        { QStringLiteral("full_name"), fullName },
-        { QStringLiteral("vehicle_type"), vehicleType },
-        { QStringLiteral("city"), city },
-        { QStringLiteral("service_area"), serviceArea },
+        { u"full_name"_s, fullName },
+        { u"vehicle_type"_s, vehicleType },
+        { u"city"_s, city },
+        { u"service_area"_s, serviceArea },
         // Numbers typed with Arabic-Indic digits are stored with Western ones, so that
         // the same document reads the same whoever typed it.
-        { QStringLiteral("national_id"), westernDigits(nationalId) },
-        { QStringLiteral("driver_license_number"), westernDigits(driverLicenseNumber) },
-        { QStringLiteral("vehicle_plate_number"), westernDigits(vehiclePlateNumber) },
-        { QStringLiteral("experience_notes"), experienceNotes },
-        { QStringLiteral("approval_path"), approvalPath },
-        { QStringLiteral("preferred_merchant_name"), preferredMerchantName },
-        { QStringLiteral("preferred_merchant_phone"), preferredMerchantPhone },
+        { u"national_id"_s, westernDigits(nationalId) },
+        { u"driver_license_number"_s, westernDigits(driverLicenseNumber) },
+        { u"vehicle_plate_number"_s, westernDigits(vehiclePlateNumber) },
+        { u"experience_notes"_s, experienceNotes },
+        { u"approval_path"_s, approvalPath },
+        { u"preferred_merchant_name"_s, preferredMerchantName },
+        { u"preferred_merchant_phone"_s, preferredMerchantPhone },
     };
 }

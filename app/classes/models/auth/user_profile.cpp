@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 UserProfile UserProfile::fromJson(const QJsonObject &json)
 {
     return {
@@ -11,7 +13,7 @@ UserProfile UserProfile::fromJson(const QJsonObject &json)
         .email = JsonRead::text(json, "email"),
         .avatar = JsonRead::text(json, "avatar"),
         .role = appRoleFromApi(JsonRead::text(json, "role")),
-        .preferredLanguage = JsonRead::text(json, "preferred_language", QStringLiteral("ar")),
+        .preferredLanguage = JsonRead::text(json, "preferred_language", u"ar"_s),
         .isProfileCompleted = JsonRead::flag(json, "is_profile_completed"),
     };
 }

@@ -2,10 +2,12 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 CartCurrencyTotal CartCurrencyTotal::fromJson(const QJsonObject &json)
 {
     CartCurrencyTotal result;
-    result.currency = JsonRead::text(json, "currency", QStringLiteral("IQD"));
+    result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     result.subtotalMinor = JsonRead::integer(json, "subtotal_minor");
     result.deliveryFeeMinor = JsonRead::integer(json, "delivery_fee_minor");
     result.totalMinor = JsonRead::integer(json, "total_minor");

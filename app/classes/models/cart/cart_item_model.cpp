@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 CartItemModel CartItemModel::fromJson(const QJsonObject &json)
 {
     CartItemModel result;
@@ -12,11 +14,11 @@ CartItemModel CartItemModel::fromJson(const QJsonObject &json)
     result.coverImage = JsonRead::text(json, "cover_image");
     result.quantity = JsonRead::integer(json, "quantity");
     result.lineTotalMinor = JsonRead::integer(json, "line_total_minor");
-    result.currency = JsonRead::text(json, "currency", QStringLiteral("IQD"));
+    result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     result.merchantId = JsonRead::text(json, "merchant_id");
     result.merchantName = JsonRead::text(json, "merchant_name");
     result.merchantLogo = JsonRead::text(json, "merchant_logo");
-    result.productType = JsonRead::text(json, "product_type", QStringLiteral("standard"));
+    result.productType = JsonRead::text(json, "product_type", u"standard"_s);
     result.colorCode = JsonRead::textOrNone(JsonRead::object(json, "fabric_details"), "color_code");
     return result;
 }

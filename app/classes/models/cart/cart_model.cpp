@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 CartModel CartModel::fromJson(const QJsonObject &json)
 {
     CartModel result;
@@ -12,7 +14,7 @@ CartModel CartModel::fromJson(const QJsonObject &json)
     result.discountMinor = JsonRead::integer(json, "discount_minor");
     result.deliveryFeeMinor = JsonRead::integer(json, "delivery_fee_minor");
     result.totalMinor = JsonRead::integer(json, "total_minor");
-    result.currency = JsonRead::text(json, "currency", QStringLiteral("IQD"));
+    result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     result.currencyTotals = JsonRead::listOrEmpty<CartCurrencyTotal>(json, "currency_totals");
     return result;
 }

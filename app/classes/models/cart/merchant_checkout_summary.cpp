@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 MerchantCheckoutSummary MerchantCheckoutSummary::fromJson(const QJsonObject &json)
 {
     MerchantCheckoutSummary result;
@@ -10,6 +12,6 @@ MerchantCheckoutSummary MerchantCheckoutSummary::fromJson(const QJsonObject &jso
     result.deliveryFeeMinor = JsonRead::integer(json, "delivery_fee_minor");
     result.grandTotalMinor = JsonRead::integer(json, "grand_total_minor");
     result.canSellOnDebt = JsonRead::flag(json, "can_sell_on_debt");
-    result.currency = JsonRead::text(json, "currency", QStringLiteral("IQD"));
+    result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 ProductSummary ProductSummary::fromJson(const QJsonObject &json)
 {
     ProductSummary result;
@@ -12,14 +14,14 @@ ProductSummary ProductSummary::fromJson(const QJsonObject &json)
     result.titleEn = JsonRead::text(json, "title_en");
     result.basePriceMinor = JsonRead::integer(json, "base_price_minor");
     result.currentPriceMinor = JsonRead::integer(json, "current_price_minor");
-    result.currency = JsonRead::text(json, "currency", QStringLiteral("IQD"));
+    result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     result.coverImage = JsonRead::media(json, "cover_image");
     result.promoVideo = JsonRead::media(json, "promo_video");
     result.isFeatured = JsonRead::flag(json, "is_featured");
     result.ratingAvg = JsonRead::real(json, "rating_avg");
     result.ratingCount = JsonRead::integer(json, "rating_count");
     result.merchant = JsonRead::sharedRecord<MerchantSummary>(json, "merchant");
-    result.productType = JsonRead::text(json, "product_type", QStringLiteral("standard"));
+    result.productType = JsonRead::text(json, "product_type", u"standard"_s);
     result.fabricDetails = JsonRead::recordOrNone<FabricDetails>(json, "fabric_details");
     result.balloonPressDetails = JsonRead::recordOrNone<BalloonPressDetails>(json, "balloon_press_details");
     result.spongeDetails = JsonRead::recordOrNone<SpongeDetails>(json, "sponge_details");

@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 CmsSettings CmsSettings::fromJson(const QJsonObject &json)
 {
     return {
@@ -16,10 +18,10 @@ CmsSettings CmsSettings::fromJson(const QJsonObject &json)
 QJsonObject CmsSettings::toJson() const
 {
     return {
-        { QStringLiteral("banner_title"), bannerTitle },
-        { QStringLiteral("banner_body"), bannerBody },
-        { QStringLiteral("banner_tag"), bannerTag },
-        { QStringLiteral("announcement"), announcement },
-        { QStringLiteral("is_announcement_enabled"), isAnnouncementEnabled },
+        { u"banner_title"_s, bannerTitle },
+        { u"banner_body"_s, bannerBody },
+        { u"banner_tag"_s, bannerTag },
+        { u"announcement"_s, announcement },
+        { u"is_announcement_enabled"_s, isAnnouncementEnabled },
     };
 }

@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isDecided(const QString &decision)
@@ -14,13 +16,13 @@ bool isDecided(const QString &decision)
 DriverApplicationSummary DriverApplicationSummary::fromJson(const QJsonObject &json)
 {
     // Without a merchant decision, one is awaited only on the merchant path as sent.
-    const bool merchantPathSent = JsonRead::textOrNone(json, "approval_path") == QStringLiteral("merchant");
+    const bool merchantPathSent = JsonRead::textOrNone(json, "approval_path") == u"merchant"_s;
     return {
         .id = JsonRead::text(json, "id"),
         .applicantName = JsonRead::text(json, "applicant_name"),
         .applicantPhoneNumber = JsonRead::text(json, "applicant_phone_number"),
-        .status = JsonRead::text(json, "status", QStringLiteral("pending")),
-        .approvalPath = JsonRead::text(json, "approval_path", QStringLiteral("platform")),
+        .status = JsonRead::text(json, "status", u"pending"_s),
+        .approvalPath = JsonRead::text(json, "approval_path", u"platform"_s),
         .vehicleType = JsonRead::text(json, "vehicle_type"),
         .city = JsonRead::text(json, "city"),
         .serviceArea = JsonRead::text(json, "service_area"),
@@ -30,11 +32,10 @@ DriverApplicationSummary DriverApplicationSummary::fromJson(const QJsonObject &j
         .experienceNotes = JsonRead::text(json, "experience_notes"),
         .preferredMerchantName = JsonRead::text(json, "preferred_merchant_name"),
         .preferredMerchantPhone = JsonRead::text(json, "preferred_merchant_phone"),
-        .merchantDecisionStatus
-        = JsonRead::text(json, "merchant_decision_status",
-                         merchantPathSent ? QStringLiteral("pending") : QStringLiteral("not_required")),
+        .merchantDecisionStatus = JsonRead::text(json, "merchant_decision_status",
+                                                 merchantPathSent ? u"pending"_s : u"not_required"_s),
         .merchantDecisionNotes = JsonRead::text(json, "merchant_decision_notes"),
-        .adminDecisionStatus = JsonRead::text(json, "admin_decision_status", QStringLiteral("pending")),
+        .adminDecisionStatus = JsonRead::text(json, "admin_decision_status", u"pending"_s),
         .adminDecisionNotes = JsonRead::text(json, "admin_decision_notes"),
         .submittedAt = JsonRead::date(json, "submitted_at"),
         .reviewedAt = JsonRead::date(json, "reviewed_at"),

@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The fee figures come as "<period>_driver_fees_minor", else "<period>_delivery_fees_minor".
@@ -16,7 +18,7 @@ DriverOverviewModel DriverOverviewModel::fromJson(const QJsonObject &json)
 {
     const QJsonObject profile = JsonRead::object(json, "profile");
     return {
-        .status = JsonRead::text(profile, "status", QStringLiteral("available")),
+        .status = JsonRead::text(profile, "status", u"available"_s),
         .vehicleType = JsonRead::text(profile, "vehicle_type"),
         .phone = JsonRead::text(profile, "phone"),
         .serviceArea = JsonRead::text(profile, "service_area"),

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 DriverShipmentModel DriverShipmentModel::fromJson(const QJsonObject &json)
 {
     return {
@@ -49,7 +51,7 @@ QString DriverShipmentModel::addressSummary() const
         if (!part.trimmed().isEmpty())
             parts.append(part);
     }
-    return parts.join(QStringLiteral(", "));
+    return parts.join(u", "_s);
 }
 
 QString DriverShipmentModel::deliveryNotes() const

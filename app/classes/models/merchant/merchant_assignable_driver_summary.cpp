@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 MerchantAssignableDriverSummary MerchantAssignableDriverSummary::fromJson(const QJsonObject &json)
 {
     MerchantAssignableDriverSummary result;
@@ -12,6 +14,6 @@ MerchantAssignableDriverSummary MerchantAssignableDriverSummary::fromJson(const 
     result.phone = JsonRead::text(json, "phone");
     result.serviceArea = JsonRead::text(json, "service_area");
     result.isSelf = JsonRead::flag(json, "is_self");
-    result.source = JsonRead::text(json, "source", QStringLiteral("admin"));
+    result.source = JsonRead::text(json, "source", u"admin"_s);
     return result;
 }

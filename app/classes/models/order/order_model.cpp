@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 OrderModel OrderModel::fromJson(const QJsonObject &json)
 {
     OrderModel result;
@@ -19,7 +21,7 @@ OrderModel OrderModel::fromJson(const QJsonObject &json)
     result.discountMinor = JsonRead::integer(json, "discount_minor");
     result.deliveryFeeMinor = JsonRead::integer(json, "delivery_fee_minor");
     result.grandTotalMinor = JsonRead::integer(json, "grand_total_minor");
-    result.currency = JsonRead::text(json, "currency", QStringLiteral("IQD"));
+    result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     result.paymentMethod = JsonRead::text(json, "payment_method");
     result.deliveryMethod = JsonRead::text(json, "delivery_method");
     result.notes = JsonRead::text(json, "notes");

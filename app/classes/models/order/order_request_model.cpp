@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 OrderRequestModel OrderRequestModel::fromJson(const QJsonObject &json)
 {
     OrderRequestModel result;
@@ -14,7 +16,7 @@ OrderRequestModel OrderRequestModel::fromJson(const QJsonObject &json)
     result.color = JsonRead::text(json, "color");
     result.grade = JsonRead::text(json, "grade");
     result.notes = JsonRead::text(json, "notes");
-    result.status = JsonRead::text(json, "status", QStringLiteral("pending"));
+    result.status = JsonRead::text(json, "status", u"pending"_s);
     result.responseNotes = JsonRead::text(json, "response_notes");
     result.customerName = JsonRead::text(json, "customer_name");
     result.customerPhone

@@ -169,10 +169,7 @@ SelectedRecipientCard::SelectedRecipientCard(QWidget *parent)
     auto *top = new QHBoxLayout;
     _icon = new ToneIcon(u"person"_s, Tone::accent, 22, content);
     top->addWidget(_icon);
-    _label = ThemedLabel::create(TextRole::titleSmall, u"selectedRecipientLabel"_s, content, Tone::text);
-    QFont bold = _label->font();
-    bold.setBold(true);
-    _label->setFont(bold);
+    _label = ThemedLabel::create(TextRole::titleSmall, u"selectedRecipientLabel"_s, content, Tone::text, QFont::Bold);
     top->addWidget(_label, 1);
     column->addLayout(top);
     _roleLine = ThemedLabel::create(TextRole::bodyMedium, u"selectedRecipientRole"_s, content, Tone::text);

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int drawerMaxWidth = 304;
@@ -229,7 +231,7 @@ class RailScroll : public QScrollArea
 public:
     explicit RailScroll(QWidget *content)
     {
-        setObjectName(QStringLiteral("shellRailScroll"));
+        setObjectName(u"shellRailScroll"_s);
         // Tab goes to the entries; the column itself is no stop.
         setFocusPolicy(Qt::NoFocus);
         setFrameShape(QFrame::NoFrame);
@@ -286,10 +288,9 @@ QToolButton *shellIconButton(const QString &name)
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(40, 40);
     button->setIconSize(QSize(24, 24));
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
-                       "QToolButton:hover { background: %1; }")
-            .arg(withOpacity(AppPalette::current().text, 0.08).name(QColor::HexArgb)));
+    button->setStyleSheet(u"QToolButton { border: none; border-radius: 20px; background: transparent; }"
+                          "QToolButton:hover { background: %1; }"_s.arg(
+                              withOpacity(AppPalette::current().text, 0.08).name(QColor::HexArgb)));
     return button;
 }
 
@@ -307,7 +308,7 @@ void clearShellLayout(QLayout *layout)
 AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("adaptiveShellScaffold"));
+    setObjectName(u"adaptiveShellScaffold"_s);
     const auto page = [] { return AppPalette::current().background; };
     const auto surface = [] { return AppPalette::current().surface; };
 
@@ -318,7 +319,7 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     wideRow->setContentsMargins(0, 0, 0, 0);
     wideRow->setSpacing(0);
     _rail = new Panel(surface);
-    _rail->setObjectName(QStringLiteral("shellRail"));
+    _rail->setObjectName(u"shellRail"_s);
     auto *railColumn = new QVBoxLayout(_rail);
     railColumn->setContentsMargins(0, 0, 0, 0);
     auto *railContent = new QWidget;
@@ -329,7 +330,7 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     railColumn->addWidget(_railScroll);
     wideRow->addWidget(_rail);
     auto *divider = new Panel([] { return AppPalette::current().line; });
-    divider->setObjectName(QStringLiteral("shellDivider"));
+    divider->setObjectName(u"shellDivider"_s);
     divider->setFixedWidth(1);
     wideRow->addWidget(divider);
     auto *wideMainWidget = new QWidget;
@@ -338,17 +339,17 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _wideMain->setSpacing(0);
     auto *header = new QWidget;
     _header = header;
-    header->setObjectName(QStringLiteral("shellHeader"));
+    header->setObjectName(u"shellHeader"_s);
     _headerRow = new QHBoxLayout(header);
     _headerRow->setContentsMargins(24, 24, 24, 0);
     _headerRow->setSpacing(0);
-    _back = shellIconButton(QStringLiteral("shellBack"));
+    _back = shellIconButton(u"shellBack"_s);
     connect(_back, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
     _back->setProperty("navigatesBack", true);
     _headerRow->addWidget(_back);
     _headerRow->addSpacing(12);
     _wideTitle = new servertext::CappedLabel;
-    _wideTitle->setObjectName(QStringLiteral("shellTitle"));
+    _wideTitle->setObjectName(u"shellTitle"_s);
     _wideTitle->setFont(AppTheme::textStyle(TextRole::headlineSmall).font);
     _wideTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _headerRow->addWidget(_wideTitle, 1);
@@ -365,27 +366,27 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _narrowMain->setSpacing(0);
     auto *appBar = new QWidget;
     _appBar = appBar;
-    appBar->setObjectName(QStringLiteral("shellAppBar"));
+    appBar->setObjectName(u"shellAppBar"_s);
     appBar->setFixedHeight(64);
     _appBarRow = new QHBoxLayout(appBar);
     _appBarRow->setContentsMargins(8, 0, 8, 0);
     _appBarRow->setSpacing(8);
-    _menu = shellIconButton(QStringLiteral("shellMenuButton"));
+    _menu = shellIconButton(u"shellMenuButton"_s);
     connect(_menu, &QToolButton::clicked, this, &AdaptiveShellScaffold::openDrawer);
     _appBarRow->addWidget(_menu);
-    _narrowBack = shellIconButton(QStringLiteral("shellBack"));
+    _narrowBack = shellIconButton(u"shellBack"_s);
     connect(_narrowBack, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
     _narrowBack->setProperty("navigatesBack", true);
     _appBarRow->addWidget(_narrowBack);
     _narrowTitle = new servertext::CappedLabel;
-    _narrowTitle->setObjectName(QStringLiteral("shellTitle"));
+    _narrowTitle->setObjectName(u"shellTitle"_s);
     _narrowTitle->setFont(AppTheme::textStyle(TextRole::titleLarge).font);
     _narrowTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _appBarRow->addWidget(_narrowTitle, 1);
     _appBarRow->addWidget(new RefreshButton);
     _narrowMain->addWidget(appBar);
     _bottomBar = new Panel(surface);
-    _bottomBar->setObjectName(QStringLiteral("shellBottomBar"));
+    _bottomBar->setObjectName(u"shellBottomBar"_s);
     _bottomBar->setFixedHeight(bottomBarHeight);
     _bottomItems = new QHBoxLayout(_bottomBar);
     _bottomItems->setContentsMargins(0, 0, 0, 0);
@@ -393,20 +394,19 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
 
     // Drawer over a scrim; a click on the scrim closes it.
     _scrim = new QWidget(this);
-    _scrim->setObjectName(QStringLiteral("shellDrawerScrim"));
+    _scrim->setObjectName(u"shellDrawerScrim"_s);
     _scrim->setAttribute(Qt::WA_StyledBackground);
-    _scrim->setStyleSheet(
-        QStringLiteral("background: %1;")
-            .arg(withOpacity(AppPalette::current().shadow, 138 / 255.0).name(QColor::HexArgb)));
+    _scrim->setStyleSheet(u"background: %1;"_s.arg(
+        withOpacity(AppPalette::current().shadow, 138 / 255.0).name(QColor::HexArgb)));
     _scrim->installEventFilter(this);
     _scrim->hide();
     _drawer = new Panel(surface);
     _drawer->setParent(this);
-    _drawer->setObjectName(QStringLiteral("shellDrawer"));
+    _drawer->setObjectName(u"shellDrawer"_s);
     auto *drawerLayout = new QVBoxLayout(_drawer);
     drawerLayout->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("shellDrawerScroll"));
+    scroll->setObjectName(u"shellDrawerScroll"_s);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -652,7 +652,7 @@ void AdaptiveShellScaffold::_rebuildSwitchers()
     QWidget *selectedRailEntry = nullptr;
     for (int i = 0; i < _destinations.size(); ++i) {
         const bool selected = i == _selectedIndex;
-        const QString name = QStringLiteral("shellDestination%1").arg(i);
+        const QString name = u"shellDestination%1"_s.arg(i);
         if (_wide) {
             auto *item = new NavItem(_destinations[i], selected, tapper(i, false), true);
             item->setObjectName(name);
@@ -725,11 +725,11 @@ void AdaptiveShellScaffold::_updateBack()
     _menu->setIcon(Glyphs::icon(Glyphs::Glyph::menu, AppPalette::current().gold, 24, layoutDirection()));
     // Icon-only buttons: named by their tooltips for assistive technology.
     const AppLocalizations texts = AppLocalizations::of(this);
-    _back->setToolTip(texts.t(QStringLiteral("back")));
-    _narrowBack->setToolTip(texts.t(QStringLiteral("back")));
-    _back->setAccessibleName(texts.t(QStringLiteral("back")));
-    _narrowBack->setAccessibleName(texts.t(QStringLiteral("back")));
-    _menu->setToolTip(texts.t(QStringLiteral("open_menu")));
+    _back->setToolTip(texts.t(u"back"_s));
+    _narrowBack->setToolTip(texts.t(u"back"_s));
+    _back->setAccessibleName(texts.t(u"back"_s));
+    _narrowBack->setAccessibleName(texts.t(u"back"_s));
+    _menu->setToolTip(texts.t(u"open_menu"_s));
     _back->setVisible(back);
     // The header's 12 of space follows the back button only.
     if (QLayoutItem *gap = _headerRow->itemAt(1); gap && gap->spacerItem())

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int logoWidth = 70;
 constexpr int logoPadding = 12;
@@ -18,7 +20,7 @@ const QPixmap &logo()
 AppBarLogo::AppBarLogo(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("appBarLogo"));
+    setObjectName(u"appBarLogo"_s);
     setFixedWidth(logoWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }

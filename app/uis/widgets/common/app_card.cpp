@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QColor mix(const QColor &from, const QColor &to, qreal t)
@@ -38,7 +40,7 @@ AppCard::AppCard(QWidget *content, Options options, QWidget *parent)
     , _radius(options.radius)
     , _fromRadius(options.radius)
 {
-    setObjectName(QStringLiteral("appCard"));
+    setObjectName(u"appCard"_s);
     setVeilRadius(-1); // painted with the card's own shape
     setPassiveRole(QAccessible::Grouping);
     _layout = new QVBoxLayout(this);

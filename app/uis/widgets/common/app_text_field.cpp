@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int contentPadding = 24;
@@ -60,7 +62,7 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     : QWidget(parent)
     , _options(std::move(options))
 {
-    setObjectName(QStringLiteral("appTextField"));
+    setObjectName(u"appTextField"_s);
     setAttribute(Qt::WA_Hover);
     setStyleSheet(QLatin1String(editorStyle));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -73,7 +75,7 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     _column->addLayout(_row);
     if (!_options.leadingIcon.isEmpty()) {
         _icon = new ToneIcon(_options.leadingIcon, Tone::muted, 22, this);
-        _icon->setObjectName(QStringLiteral("appTextFieldIcon"));
+        _icon->setObjectName(u"appTextFieldIcon"_s);
         _row->addWidget(_icon, 0, isMultiLine() ? Qt::AlignTop : Qt::AlignVCenter);
     }
     if (isMultiLine()) {
@@ -99,19 +101,19 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         _line->setProperty("submitsOnEnter", bool(_options.onSubmitted));
         _editor = _line;
     }
-    _editor->setObjectName(QStringLiteral("appTextFieldInput"));
+    _editor->setObjectName(u"appTextFieldInput"_s);
     _editor->setInputMethodHints(hintsFor(keyboardType()));
     _editor->installEventFilter(this);
     setFocusProxy(_editor);
     _row->addWidget(_editor, 1);
     if (_options.clearable) {
         _clear = new QToolButton(this);
-        _clear->setObjectName(QStringLiteral("appTextFieldClear"));
+        _clear->setObjectName(u"appTextFieldClear"_s);
         _clear->setAutoRaise(true);
         _clear->setCursor(Qt::PointingHandCursor);
         _clear->setFocusPolicy(Qt::TabFocus);
         _clear->setIconSize(QSize(18, 18));
-        _clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        _clear->setStyleSheet(u"QToolButton { border: none; background: transparent; }"_s);
         connect(_clear, &QToolButton::clicked, this, [this] {
             setText({});
             _editor->setFocus(Qt::OtherFocusReason);
@@ -123,7 +125,7 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         _row->addWidget(_options.suffix, 0, Qt::AlignVCenter);
     }
     _error = new servertext::CappedLabel(this);
-    _error->setObjectName(QStringLiteral("appTextFieldError"));
+    _error->setObjectName(u"appTextFieldError"_s);
     _error->setWordWrap(true);
     _error->setTextFormat(Qt::PlainText);
     {
@@ -297,8 +299,8 @@ void AppTextField::_retranslate()
 {
     if (!_clear)
         return;
-    _clear->setToolTip(AppLocalizations::of(this).t(QStringLiteral("clear_text")));
-    _clear->setIcon(AppIcons::icon(QStringLiteral("cancel"), toneColor(Tone::muted)));
+    _clear->setToolTip(AppLocalizations::of(this).t(u"clear_text"_s));
+    _clear->setIcon(AppIcons::icon(u"cancel"_s, toneColor(Tone::muted)));
 }
 
 // A growing field shows as many lines as its text takes, from minLines to maxLines,
@@ -460,7 +462,7 @@ bool AppTextField::eventFilter(QObject *watched, QEvent *event)
             if (enter && _options.inputAction == InputAction::send) {
                 // As in desktop chat: Enter sends, Shift+Enter breaks the line.
                 if (key->modifiers() & Qt::ShiftModifier)
-                    _multi->textCursor().insertText(QStringLiteral("\n"));
+                    _multi->textCursor().insertText(u"\n"_s);
                 else
                     _submit();
                 return true;

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 BadgeDot::BadgeDot(int size, QWidget *parent)
     : QWidget(parent)
 {
@@ -31,7 +33,7 @@ CountBadge::CountBadge(QWidget *parent)
     setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont font = AppTheme::textStyle(TextRole::labelSmall).font;
-    font.setBold(true);
+    font.setWeight(QFont::Bold);
     setFont(font);
     hide();
 }
@@ -39,7 +41,7 @@ CountBadge::CountBadge(QWidget *parent)
 void CountBadge::setCount(qint64 count)
 {
     _count = qMax<qint64>(0, count);
-    setText(_count >= 100 ? QStringLiteral("99+") : QString::number(_count));
+    setText(_count >= 100 ? u"99+"_s : QString::number(_count));
     setVisible(_count > 0);
     updateGeometry();
 }
@@ -69,7 +71,7 @@ BadgedIcon::BadgedIcon(const QString &name, Tone tone, int iconSize, QWidget *pa
     : QWidget(parent)
     , _box(qMax(40, iconSize + 12))
 {
-    setObjectName(QStringLiteral("badgedIcon"));
+    setObjectName(u"badgedIcon"_s);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(_box + 12, _box);
     _icon = new ToneIcon(name, tone, iconSize, this);

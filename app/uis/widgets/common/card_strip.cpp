@@ -5,12 +5,14 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+using namespace Qt::StringLiterals;
+
 CardStrip::CardStrip(QWidget *parent)
     : QScrollArea(parent)
     , _row(new QWidget)
     , _layout(new QHBoxLayout(_row))
 {
-    setObjectName(QStringLiteral("cardStrip"));
+    setObjectName(u"cardStrip"_s);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setFocusPolicy(Qt::NoFocus);

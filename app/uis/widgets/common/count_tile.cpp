@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 CountTile::CountTile(const QString &objectName, QWidget *parent)
     : QWidget(parent)
 {
@@ -17,13 +19,11 @@ CountTile::CountTile(const QString &objectName, QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::xs);
-    _value = ThemedLabel::create(TextRole::headlineSmall, objectName + QStringLiteral("Value"), content,
-                                 Tone::accent);
+    _value = ThemedLabel::create(TextRole::headlineSmall, objectName + u"Value"_s, content, Tone::accent);
     QFont font = _value->font();
     font.setWeight(QFont::ExtraBold);
     _value->setFont(font);
-    _label = ThemedLabel::create(TextRole::bodySmall, objectName + QStringLiteral("Label"), content,
-                                 Tone::muted);
+    _label = ThemedLabel::create(TextRole::bodySmall, objectName + u"Label"_s, content, Tone::muted);
     column->addWidget(_value);
     column->addWidget(_label);
 
@@ -35,7 +35,7 @@ CountTile::CountTile(const QString &objectName, QWidget *parent)
                                .border = Tone::accent,
                                .borderOpacity = 0.16 },
                              this);
-    card->setObjectName(objectName + QStringLiteral("Card"));
+    card->setObjectName(objectName + u"Card"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(card);

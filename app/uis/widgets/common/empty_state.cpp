@@ -10,11 +10,13 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 EmptyState::EmptyState(const QString &title, const QString &message, const QIcon &icon, QWidget *action,
                        QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("emptyState"));
+    setObjectName(u"emptyState"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(32, 32, 32, 32);
 
@@ -34,7 +36,7 @@ EmptyState::EmptyState(const QString &title, const QString &message, const QIcon
     _column->addSpacing(24);
 
     _title = new ElidedTextLabel;
-    _title->setObjectName(QStringLiteral("emptyStateTitle"));
+    _title->setObjectName(u"emptyStateTitle"_s);
     QFont titleFont = AppTheme::textStyle(TextRole::headlineSmall).font;
     titleFont.setWeight(QFont::ExtraBold);
     _title->setFont(titleFont);
@@ -46,7 +48,7 @@ EmptyState::EmptyState(const QString &title, const QString &message, const QIcon
     _column->addSpacing(12);
 
     _message = new ElidedTextLabel;
-    _message->setObjectName(QStringLiteral("emptyStateMessage"));
+    _message->setObjectName(u"emptyStateMessage"_s);
     _message->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
     _message->setTone(Tone::muted);
     _message->setMaximumLines(1000);

@@ -8,11 +8,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 GoldGradientCard::GoldGradientCard(QWidget *parent)
     : QWidget(parent)
     , _column(new QVBoxLayout(this))
 {
-    setObjectName(QStringLiteral("goldGradientCard"));
+    setObjectName(u"goldGradientCard"_s);
     _column->setContentsMargins(32, 32, 32, 32);
     _column->setSpacing(AppSpacing::sm);
     setShadow(true);

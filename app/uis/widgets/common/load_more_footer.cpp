@@ -12,33 +12,35 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 LoadMoreFooter::LoadMoreFooter(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("loadMoreFooter"));
+    setObjectName(u"loadMoreFooter"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 24, 0, 0);
     column->setSpacing(0);
 
     _button = new QPushButton(this);
-    _button->setObjectName(QStringLiteral("loadMoreButton"));
-    _button->setProperty("buttonStyle", QStringLiteral("outlined"));
+    _button->setObjectName(u"loadMoreButton"_s);
+    _button->setProperty("buttonStyle", u"outlined"_s);
     _button->setCursor(Qt::PointingHandCursor);
     connect(_button, &QPushButton::clicked, this, &LoadMoreFooter::loadMoreRequested);
     column->addWidget(_button, 0, Qt::AlignHCenter);
 
     _spinner = new ProgressSpinner(18, this);
-    _spinner->setObjectName(QStringLiteral("loadMoreSpinner"));
+    _spinner->setObjectName(u"loadMoreSpinner"_s);
     column->addWidget(_spinner, 0, Qt::AlignHCenter);
 
-    _error = ThemedLabel::create(TextRole::bodyMedium, QStringLiteral("loadMoreError"), this);
+    _error = ThemedLabel::create(TextRole::bodyMedium, u"loadMoreError"_s, this);
     _error->setAlignment(Qt::AlignHCenter);
     column->addSpacing(12);
     column->addWidget(_error);
 
     _retry = new QPushButton(this);
-    _retry->setObjectName(QStringLiteral("loadMoreRetry"));
-    _retry->setProperty("buttonStyle", QStringLiteral("text"));
+    _retry->setObjectName(u"loadMoreRetry"_s);
+    _retry->setProperty("buttonStyle", u"text"_s);
     _retry->setCursor(Qt::PointingHandCursor);
     connect(_retry, &QPushButton::clicked, this, &LoadMoreFooter::loadMoreRequested);
     column->addSpacing(8);
@@ -73,8 +75,8 @@ void LoadMoreFooter::_applyLook()
     // Texts and colours of the language and theme in force now: screens call setState
     // from rebuild(), which runs again after either changes.
     const AppLocalizations texts = AppLocalizations::of(this);
-    _button->setText(texts.t(QStringLiteral("load_more")));
-    _retry->setText(texts.t(QStringLiteral("retry")));
+    _button->setText(texts.t(u"load_more"_s));
+    _retry->setText(texts.t(u"retry"_s));
     _spinner->setColor(AppPalette::current().gold);
     ThemedLabel::setColor(_error, AppPalette::current().error);
 }

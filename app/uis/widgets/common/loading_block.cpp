@@ -2,10 +2,12 @@
 
 #include "uis/widgets/common/shimmer_effect.h"
 
+using namespace Qt::StringLiterals;
+
 LoadingBlock::LoadingBlock(int height, QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("loadingBlock"));
+    setObjectName(u"loadingBlock"_s);
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Placed by hand, not by a layout: the list keeps its own height and whatever lies

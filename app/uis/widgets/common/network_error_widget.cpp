@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<void()> onRetry, QWidget *parent)
     : QWidget(parent)
     , _onRetry(std::move(onRetry))
 {
-    setObjectName(QStringLiteral("networkErrorWidget"));
+    setObjectName(u"networkErrorWidget"_s);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(32, 32, 32, 32);
@@ -39,7 +41,7 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     layout->addSpacing(24);
 
     auto *title = _title = new ElidedTextLabel;
-    title->setObjectName(QStringLiteral("networkErrorTitle"));
+    title->setObjectName(u"networkErrorTitle"_s);
     QFont titleFont = AppTheme::textStyle(TextRole::headlineSmall).font;
     titleFont.setWeight(QFont::ExtraBold);
     title->setFont(titleFont);
@@ -50,7 +52,7 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     layout->addSpacing(12);
 
     _message = new ElidedTextLabel;
-    _message->setObjectName(QStringLiteral("networkErrorMessage"));
+    _message->setObjectName(u"networkErrorMessage"_s);
     _message->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
     _message->setTone(Tone::muted);
     _message->setMaximumLines(4);
@@ -60,7 +62,7 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     layout->addSpacing(24);
 
     _retry = new QPushButton;
-    _retry->setObjectName(QStringLiteral("networkErrorRetry"));
+    _retry->setObjectName(u"networkErrorRetry"_s);
     _retry->setCursor(Qt::PointingHandCursor);
     _retry->setMinimumSize(64, 44);
     connect(_retry, &QPushButton::clicked, this, [this] {
@@ -97,8 +99,8 @@ QString NetworkErrorWidget::message() const
 void NetworkErrorWidget::_applyTexts()
 {
     const AppLocalizations l = AppLocalizations::of(this);
-    _title->setText(l.t(QStringLiteral("connection_failed")));
-    _retry->setText(l.t(QStringLiteral("retry")));
+    _title->setText(l.t(u"connection_failed"_s));
+    _retry->setText(l.t(u"retry"_s));
 }
 
 void NetworkErrorWidget::_restyle()

@@ -12,11 +12,13 @@
 #include <QPainter>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
     : QWidget(parent)
     , _onRetry(std::move(onRetry))
 {
-    setObjectName(QStringLiteral("offlineBanner"));
+    setObjectName(u"offlineBanner"_s);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 
     auto *row = new QHBoxLayout(this);
@@ -31,7 +33,7 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
     row->addSpacing(12);
 
     _message = new servertext::CappedLabel;
-    _message->setObjectName(QStringLiteral("offlineBannerMessage"));
+    _message->setObjectName(u"offlineBannerMessage"_s);
     _message->setWordWrap(true);
     QFont messageFont = _message->font();
     messageFont.setWeight(QFont::DemiBold);
@@ -41,12 +43,12 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
     row->addSpacing(12);
 
     _retry = new QPushButton;
-    _retry->setObjectName(QStringLiteral("offlineBannerRetry"));
+    _retry->setObjectName(u"offlineBannerRetry"_s);
     _retry->setCursor(Qt::PointingHandCursor);
-    _retry->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                         " padding: 8px 12px; font-weight: 600; border-radius: 18px; }"
-                                         "QPushButton:hover { background: %2; }")
-                              .arg(ink.name(), withOpacity(ink, 0.12).name(QColor::HexArgb)));
+    _retry->setStyleSheet(u"QPushButton { background: transparent; color: %1; border: none;"
+                          " padding: 8px 12px; font-weight: 600; border-radius: 18px; }"
+                          "QPushButton:hover { background: %2; }"_s.arg(
+                              ink.name(), withOpacity(ink, 0.12).name(QColor::HexArgb)));
     connect(_retry, &QPushButton::clicked, this, [this] {
         if (_onRetry) {
             const auto onRetry = _onRetry;
@@ -94,8 +96,8 @@ void OfflineBanner::_followPalette()
 void OfflineBanner::_applyTexts()
 {
     const AppLocalizations l = AppLocalizations::of(this);
-    _message->setText(l.t(QStringLiteral("offline_banner_message")));
-    _retry->setText(l.t(QStringLiteral("retry")));
+    _message->setText(l.t(u"offline_banner_message"_s));
+    _retry->setText(l.t(u"retry"_s));
 }
 
 void OfflineBanner::showEvent(QShowEvent *event)

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int horizontalPadding = 16;
@@ -18,7 +20,7 @@ PrimaryButton::PrimaryButton(const QString &label, std::function<void()> onPress
     : QAbstractButton(parent)
     , _onPressed(std::move(onPressed))
 {
-    setObjectName(QStringLiteral("primaryButton"));
+    setObjectName(u"primaryButton"_s);
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

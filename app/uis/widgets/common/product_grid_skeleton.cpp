@@ -5,6 +5,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int columns = 2;
@@ -16,12 +18,12 @@ constexpr qreal aspect = 0.74; // width / height
 ProductGridSkeleton::ProductGridSkeleton(int count, QWidget *parent)
     : QScrollArea(parent)
 {
-    setObjectName(QStringLiteral("productGridSkeleton"));
+    setObjectName(u"productGridSkeleton"_s);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     _grid = new QWidget;
-    _grid->setObjectName(QStringLiteral("productGridSkeletonContent"));
+    _grid->setObjectName(u"productGridSkeletonContent"_s);
     _grid->setAutoFillBackground(false);
     for (int i = 0; i < count; ++i)
         _tiles.append(new ProductSkeletonCard(_grid));

@@ -6,10 +6,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 ProductSkeletonCard::ProductSkeletonCard(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("productSkeletonCard"));
+    setObjectName(u"productSkeletonCard"_s);
     auto *column = new QVBoxLayout(this);
     // Inside the 1-pixel border.
     column->setContentsMargins(1, 1, 1, 1);

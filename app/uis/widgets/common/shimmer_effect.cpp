@@ -6,11 +6,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 ShimmerEffect::ShimmerEffect(std::optional<int> width, int height, int radius, QWidget *parent)
     : QWidget(parent)
     , _radius(radius)
 {
-    setObjectName(QStringLiteral("shimmerEffect"));
+    setObjectName(u"shimmerEffect"_s);
     if (width)
         setFixedSize(*width, height);
     else {
@@ -33,7 +35,7 @@ ShimmerEffect::ShimmerEffect(std::optional<int> width, int height, int radius, Q
 QWidget *ShimmerEffect::list(QWidget *parent)
 {
     auto *list = new QWidget(parent);
-    list->setObjectName(QStringLiteral("shimmerList"));
+    list->setObjectName(u"shimmerList"_s);
     auto *layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -4,11 +4,13 @@
 
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 SkeletonLoader::SkeletonLoader(std::optional<int> width, int height, int radius, QWidget *parent)
     : QWidget(parent)
     , _radius(radius)
 {
-    setObjectName(QStringLiteral("skeletonLoader"));
+    setObjectName(u"skeletonLoader"_s);
     if (width)
         setFixedSize(*width, height);
     else {

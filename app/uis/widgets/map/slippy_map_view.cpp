@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr double maxLatitude = 85.0511287798;
@@ -79,11 +81,11 @@ public:
     QStringList keyBindingsForAction(const QString &name) const override
     {
         if (name == pressAction())
-            return { QStringLiteral("Return") };
+            return { u"Return"_s };
         if (name == increaseAction())
-            return { QStringLiteral("+") };
+            return { u"+"_s };
         if (name == decreaseAction())
-            return { QStringLiteral("-") };
+            return { u"-"_s };
         return QAccessibleWidget::keyBindingsForAction(name);
     }
 };
@@ -101,7 +103,7 @@ SlippyMapView::SlippyMapView(MapTileLoader &tiles, QWidget *parent)
     : QWidget(parent)
     , _tiles(&tiles)
 {
-    setObjectName(QStringLiteral("slippyMap"));
+    setObjectName(u"slippyMap"_s);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
@@ -115,7 +117,7 @@ SlippyMapView::SlippyMapView(MapTileLoader &tiles, QWidget *parent)
 
     _attribution = new servertext::CappedLabel(this);
     _attribution->setText(MapConfig::attribution());
-    _attribution->setObjectName(QStringLiteral("slippyMapAttribution"));
+    _attribution->setObjectName(u"slippyMapAttribution"_s);
     QFont font = _attribution->font();
     font.setUnderline(true);
     font.setPixelSize(11);
@@ -323,9 +325,8 @@ void SlippyMapView::paintEvent(QPaintEvent *)
             disc.setPen(Qt::NoPen);
             disc.setBrush(toneColor(Tone::danger));
             disc.drawEllipse(QRectF(1, 1, markerSize - 2, markerSize - 2));
-            disc.drawPixmap(
-                QRect(10, 10, 24, 24),
-                AppIcons::pixmap(QStringLiteral("location_on"), toneColor(Tone::onStatus), 24, ratio));
+            disc.drawPixmap(QRect(10, 10, 24, 24),
+                            AppIcons::pixmap(u"location_on"_s, toneColor(Tone::onStatus), 24, ratio));
             disc.end();
             _markerPicture = picture;
         }

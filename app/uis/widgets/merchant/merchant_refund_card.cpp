@@ -40,7 +40,7 @@ MerchantRefundCard::MerchantRefundCard(QWidget *parent)
     auto *top = new QHBoxLayout;
     _number = refundLine(TextRole::titleMedium, u"merchantReturnCardNumber"_s, content, Tone::text);
     QFont bold = _number->font();
-    bold.setBold(true);
+    bold.setWeight(QFont::Bold);
     _number->setFont(bold);
     _item = refundLine(TextRole::titleMedium, u"merchantReturnCardItem"_s, content, Tone::text);
     _item->setFont(bold);

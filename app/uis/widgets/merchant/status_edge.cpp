@@ -5,10 +5,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+using namespace Qt::StringLiterals;
+
 StatusEdge::StatusEdge(QWidget *parent, int width)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("statusEdge"));
+    setObjectName(u"statusEdge"_s);
     setFixedWidth(width);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 }

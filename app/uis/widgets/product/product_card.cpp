@@ -279,7 +279,7 @@ ProductCard::ProductCard(QWidget *parent)
     _title->setMaximumLines(2);
     _title->setTone(Tone::text);
     QFont titleFont = AppTheme::textStyle(TextRole::titleSmall).font;
-    titleFont.setBold(true);
+    titleFont.setWeight(QFont::Bold);
     _title->setFont(titleFont);
     _title->setAttribute(Qt::WA_TransparentForMouseEvents);
     textColumn->addWidget(_title);
