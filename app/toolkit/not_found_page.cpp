@@ -75,11 +75,11 @@ NotFoundPage::NotFoundPage(QWidget *parent)
 
 void NotFoundPage::_applyTexts()
 {
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    _appBar->setTitle(l10n.t(u"error_title"_s));
-    _title->setText(l10n.t(u"page_not_found"_s));
-    _message->setText(l10n.t(u"page_not_found_message"_s));
-    _home->setText(l10n.t(u"go_home"_s));
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _appBar->setTitle(texts.t(u"error_title"_s));
+    _title->setText(texts.t(u"page_not_found"_s));
+    _message->setText(texts.t(u"page_not_found_message"_s));
+    _home->setText(texts.t(u"go_home"_s));
 }
 
 void NotFoundPage::showEvent(QShowEvent *event)

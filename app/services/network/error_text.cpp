@@ -77,9 +77,9 @@ QString errorText(const std::exception_ptr &error)
     }
 }
 
-QString errorText(const std::exception &error, const AppLocalizations &l10n)
+QString errorText(const std::exception &error, const AppLocalizations &texts)
 {
     if (const auto *keyring = dynamic_cast<const SecretStoreError *>(&error))
-        return l10n.t(keyring->isRefusal() ? u"keyring_refused"_s : u"keyring_unavailable"_s);
+        return texts.t(keyring->isRefusal() ? u"keyring_refused"_s : u"keyring_unavailable"_s);
     return errorText(error);
 }

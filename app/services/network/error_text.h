@@ -16,7 +16,7 @@ QString errorText(const std::exception_ptr &error);
 // The same, but in the user's language for the failures the program words itself: a
 // system keyring that is not available or refused access, with what to do. The
 // server's own messages stay as it sent them.
-QString errorText(const std::exception &error, const AppLocalizations &l10n);
+QString errorText(const std::exception &error, const AppLocalizations &texts);
 
 // The generic text.
 QString genericErrorText();

@@ -30,33 +30,33 @@ const char16_t *keyOf(Table table, const QString &code)
     return nullptr;
 }
 
-QString text(const AppLocalizations &l, const char16_t *key)
+QString text(const AppLocalizations &texts, const char16_t *key)
 {
-    return l.t(QString::fromUtf16(key));
+    return texts.t(QString::fromUtf16(key));
 }
 
-QString lookupOrSpaced(const AppLocalizations &l, Table table, const QString &code)
+QString lookupOrSpaced(const AppLocalizations &texts, Table table, const QString &code)
 {
     if (const char16_t *key = keyOf(table, code))
-        return text(l, key);
+        return text(texts, key);
     QString spaced = code;
     return spaced.replace(u'_', u' ');
 }
 
 // A status code's label; an empty code gives nothing and an unknown one a text that
 // says so, never the code itself.
-QString statusCodeLabel(const AppLocalizations &l, StatusKind kind, const QString &code)
+QString statusCodeLabel(const AppLocalizations &texts, StatusKind kind, const QString &code)
 {
     const QString key = statusvocabulary::labelKey(kind, code);
-    return key.isEmpty() ? QString() : l.t(key);
+    return key.isEmpty() ? QString() : texts.t(key);
 }
 
 // For free-typed inputs: compared trimmed and lower-cased, returned unchanged when
 // unlisted.
-QString lookupOrInput(const AppLocalizations &l, Table table, const QString &input)
+QString lookupOrInput(const AppLocalizations &texts, Table table, const QString &input)
 {
     if (const char16_t *key = keyOf(table, input.trimmed().toLower()))
-        return text(l, key);
+        return text(texts, key);
     return input;
 }
 

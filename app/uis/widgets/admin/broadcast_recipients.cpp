@@ -169,7 +169,8 @@ SelectedRecipientCard::SelectedRecipientCard(QWidget *parent)
     auto *top = new QHBoxLayout;
     _icon = new ToneIcon(u"person"_s, Tone::accent, 22, content);
     top->addWidget(_icon);
-    _label = ThemedLabel::create(TextRole::titleSmall, u"selectedRecipientLabel"_s, content, Tone::text, QFont::Bold);
+    _label = ThemedLabel::create(TextRole::titleSmall, u"selectedRecipientLabel"_s, content, Tone::text,
+                                 QFont::Bold);
     top->addWidget(_label, 1);
     column->addLayout(top);
     _roleLine = ThemedLabel::create(TextRole::bodyMedium, u"selectedRecipientRole"_s, content, Tone::text);

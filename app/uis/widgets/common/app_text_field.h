@@ -28,9 +28,9 @@ class ToneIcon;
 // "appTextFieldInput", the parts "appTextFieldIcon", "appTextFieldClear" and
 // "appTextFieldError".
 //
-//   _note = new AppTextField({ .label = l10n.t(u"notes"_s), .maxLines = 4, .minLines = 1,
+//   _note = new AppTextField({ .label = texts.t(u"notes"_s), .maxLines = 4, .minLines = 1,
 //                              .clearable = true }, this);
-//   ...on a refused save: _phone->setError(l10n.t(u"enter_valid_iraqi_phone"_s));
+//   ...on a refused save: _phone->setError(texts.t(u"enter_valid_iraqi_phone"_s));
 class AppTextField : public QWidget
 {
     Q_OBJECT

@@ -127,11 +127,11 @@ QString EmptyState::message() const
 
 void EmptyState::_retranslate()
 {
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
     if (!_titleKey.isEmpty())
-        _title->setText(l10n.t(_titleKey));
+        _title->setText(texts.t(_titleKey));
     if (!_messageKey.isEmpty())
-        _message->setText(l10n.t(_messageKey));
+        _message->setText(texts.t(_messageKey));
 }
 
 void EmptyState::changeEvent(QEvent *event)

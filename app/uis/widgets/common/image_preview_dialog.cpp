@@ -42,8 +42,8 @@ QCoro::Task<> show(QWidget *context, QString address)
     failedColumn->setAlignment(Qt::AlignCenter);
     failedColumn->addWidget(new ToneIcon(u"broken_image"_s, Tone::danger, 48, failedContent), 0,
                             Qt::AlignCenter);
-    QLabel *failedText
-        = ThemedLabel::create(TextRole::titleSmall, u"imagePreviewFailedText"_s, failedContent, Tone::text, QFont::Bold);
+    QLabel *failedText = ThemedLabel::create(TextRole::titleSmall, u"imagePreviewFailedText"_s, failedContent,
+                                             Tone::text, QFont::Bold);
     failedText->setText(AppLocalizations::of(context).t(u"connection_failed"_s));
     failedColumn->addWidget(failedText, 0, Qt::AlignCenter);
     auto *failed = new AppCard(failedContent, { .radius = 16 });

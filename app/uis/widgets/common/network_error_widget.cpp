@@ -98,9 +98,9 @@ QString NetworkErrorWidget::message() const
 
 void NetworkErrorWidget::_applyTexts()
 {
-    const AppLocalizations l = AppLocalizations::of(this);
-    _title->setText(l.t(u"connection_failed"_s));
-    _retry->setText(l.t(u"retry"_s));
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _title->setText(texts.t(u"connection_failed"_s));
+    _retry->setText(texts.t(u"retry"_s));
 }
 
 void NetworkErrorWidget::_restyle()

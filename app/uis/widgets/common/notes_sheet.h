@@ -15,9 +15,9 @@ class PrimaryButton;
 // is typed while open.
 //
 //   NotesSheet::Options question;
-//   question.title = l10n.orderStatusLabel(next);
-//   question.label = l10n.t(u"notes"_s);
-//   question.confirmText = l10n.orderStatusLabel(next);
+//   question.title = texts.orderStatusLabel(next);
+//   question.label = texts.t(u"notes"_s);
+//   question.confirmText = texts.orderStatusLabel(next);
 //   const std::optional<QString> note = co_await NotesSheet::ask(this, std::move(question));
 //   if (!self || !note)
 //       co_return;

@@ -95,9 +95,9 @@ void OfflineBanner::_followPalette()
 
 void OfflineBanner::_applyTexts()
 {
-    const AppLocalizations l = AppLocalizations::of(this);
-    _message->setText(l.t(u"offline_banner_message"_s));
-    _retry->setText(l.t(u"retry"_s));
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _message->setText(texts.t(u"offline_banner_message"_s));
+    _retry->setText(texts.t(u"retry"_s));
 }
 
 void OfflineBanner::showEvent(QShowEvent *event)

@@ -39,10 +39,10 @@ void PasswordField::setShown(bool shown)
 
 void PasswordField::_restyle()
 {
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
     // A crossed-out eye hides the text again; an open eye shows it.
     _toggle->setIcon(AppIcons::icon(_shown ? u"visibility_off"_s : u"visibility"_s, toneColor(Tone::muted)));
-    _toggle->setToolTip(l10n.t(_shown ? u"hide_password"_s : u"show_password"_s));
+    _toggle->setToolTip(texts.t(_shown ? u"hide_password"_s : u"show_password"_s));
 }
 
 void PasswordField::changeEvent(QEvent *event)

@@ -10,7 +10,7 @@ class QToolButton;
 // painted in the muted tone of the look in force. Part "passwordFieldToggle" unless the
 // screen names it.
 //
-//   _password = new PasswordField({ .label = l10n.t(u"password"_s), .inputAction = InputAction::done }, this);
+//   _password = new PasswordField({ .label = texts.t(u"password"_s), .inputAction = InputAction::done }, this);
 //   _password->toggleButton()->setObjectName(u"welcomePasswordToggle"_s);
 class PasswordField : public AppTextField
 {

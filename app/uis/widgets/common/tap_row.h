@@ -17,7 +17,7 @@ class ToneIcon;
 //   auto *row = new TapRow(this);
 //   row->setLeadingIcon(u"lock_outline"_s);
 //   connect(row, &TapRow::clicked, this, [this] { navigator().pushNamed(u"/change-password"_s); });
-//   ...rebuild(): row->setTitle(l10n.t(u"change_password"_s));
+//   ...rebuild(): row->setTitle(texts.t(u"change_password"_s));
 class TapRow : public TapWidget
 {
     Q_OBJECT

@@ -119,7 +119,8 @@ QWidget *variantRow(const ProductVariantModel &variant, const QString &currency,
     row->setSpacing(AppSpacing::md);
     auto *column = new QVBoxLayout;
     column->setSpacing(AppSpacing::xs);
-    QLabel *title = ThemedLabel::create(TextRole::titleSmall, u"merchantVariantTitle"_s, content, Tone::text, QFont::Bold);
+    QLabel *title = ThemedLabel::create(TextRole::titleSmall, u"merchantVariantTitle"_s, content, Tone::text,
+                                        QFont::Bold);
     title->setText(variant.optionSummary.isEmpty() ? texts.t(u"default_variant"_s) : variant.optionSummary);
     ThemedLabel::alignToStart(title, content->layoutDirection());
     column->addWidget(title);
@@ -196,10 +197,12 @@ MerchantProductCard::MerchantProductCard(QWidget *parent)
     _swatch = new FabricColorSwatch({}, 18, false, content);
     _swatch->setObjectName(u"merchantProductSwatch"_s);
     nameRow->addWidget(_swatch, 0, Qt::AlignVCenter);
-    _name = ThemedLabel::create(TextRole::titleMedium, u"merchantProductName"_s, content, Tone::text, QFont::Bold);
+    _name = ThemedLabel::create(TextRole::titleMedium, u"merchantProductName"_s, content, Tone::text,
+                                QFont::Bold);
     nameRow->addWidget(_name, 1);
     texts->addLayout(nameRow);
-    _price = ThemedLabel::create(TextRole::titleSmall, u"merchantProductPrice"_s, content, Tone::accent, QFont::Bold);
+    _price = ThemedLabel::create(TextRole::titleSmall, u"merchantProductPrice"_s, content, Tone::accent,
+                                 QFont::Bold);
     texts->addWidget(_price);
     _pills = new QWidget(content);
     _pills->setObjectName(u"merchantProductPills"_s);
