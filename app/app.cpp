@@ -71,14 +71,14 @@
 #include "toolkit/screen.h"
 #include "toolkit/tap_widget.h"
 #include "toolkit/toolkit_texts.h"
+#include "uis/routing/app_router.h"
 #include "uis/routing/root_router_screen.h"
+#include "uis/theme/app_theme.h"
 #include "uis/widgets/common/offline_banner.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/helpers/detach.h"
 #include "utils/localization/current_language.h"
 #include "utils/localization/toolkit_translations.h"
-#include "uis/routing/app_router.h"
-#include "uis/theme/app_theme.h"
 
 #include <QApplication>
 #include <QDir>

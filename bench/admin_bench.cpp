@@ -15,9 +15,9 @@
 //
 // The yardstick of both: a repaint of the same window, nothing changed, in the same loop.
 #include "providers/admin_provider.h"
-#include "support/wait_until.h"
 #include "support/bench_main.h"
 #include "support/verdict.h"
+#include "support/wait_until.h"
 #include "support_app/app_harness.h"
 #include "toolkit/autocomplete_field.h"
 #include "toolkit/navigator.h"

@@ -3,11 +3,11 @@
 // notifying with the new cart) to the rebuilt page painted, offscreen, in a 1280 px wide
 // window. The server's answer itself is not timed. The budget is 16 ms.
 #include "providers/cart_provider.h"
+#include "support/bench_main.h"
 #include "support/fake_backend.h"
+#include "support/verdict.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
-#include "support/bench_main.h"
-#include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/customer/cart_screen.h"

@@ -7,11 +7,11 @@
 // follow the rows in sight, not the length of the list. Pictures are decoded on the
 // image loader's worker threads, so the cold run's frames carry no decoding.
 #include "providers/catalog_provider.h"
+#include "support/bench_main.h"
 #include "support/fake_backend.h"
+#include "support/verdict.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
-#include "support/bench_main.h"
-#include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/chip.h"
 #include "toolkit/network_image_loader.h"

@@ -9,6 +9,8 @@
 // 1440 px window. The budget is 2 ms per rebuild, and only the changed row is bound
 // again ("rows_rebound" per rebuild; the rows in sight when unchanged records are bound
 // again too).
+#include "support/bench_main.h"
+#include "support/verdict.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -19,9 +21,6 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/helpers/change_notifier.h"
-
-#include "support/bench_main.h"
-#include "support/verdict.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,17 +10,17 @@
 // tiles at once, decodes them and draws them (the cold paint).
 #include "demo_tiles.h"
 #include "services/location/map_tile_loader.h"
-#include "support/fake_backend.h"
-#include "uis/widgets/map/slippy_map_view.h"
 #include "support/bench_main.h"
+#include "support/fake_backend.h"
 #include "support/verdict.h"
+#include "uis/widgets/map/slippy_map_view.h"
 #include "utils/config/map_config.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>

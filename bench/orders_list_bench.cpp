@@ -4,8 +4,8 @@
 // window, and how many rows were bound again ("rows_rebound" per event). The budget is
 // 2 ms per event, and only the changed row is bound again.
 #include "providers/orders_provider.h"
-#include "support/fake_backend.h"
 #include "support/bench_main.h"
+#include "support/fake_backend.h"
 #include "support/verdict.h"
 #include "support_app/app_harness.h"
 #include "toolkit/navigator.h"

@@ -38,8 +38,8 @@
 #include "services/storage/secure_storage_service.h"
 #include "support/demo_backend_process.h"
 #include "support/latency_proxy.h"
-#include "support/verdict.h"
 #include "support/run_sync.h"
+#include "support/verdict.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

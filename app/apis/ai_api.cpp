@@ -1,12 +1,12 @@
 #include "apis/ai_api.h"
 
+#include "apis/support/json_body.h"
+#include "apis/support/server_refusal.h"
 #include "apis/support/upload_file.h"
 #include "services/network/api_client.h"
 #include "services/network/http_error.h"
 #include "services/network/multipart_form.h"
-#include "apis/support/json_body.h"
 #include "utils/helpers/json_read.h"
-#include "apis/support/server_refusal.h"
 
 #include <filesystem>
 

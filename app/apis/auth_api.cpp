@@ -1,7 +1,6 @@
 #include "apis/auth_api.h"
 
 #include "apis/support/server_refusal.h"
-
 #include "services/network/api_client.h"
 #include "services/network/api_exception.h"
 #include "services/network/multipart_form.h"

@@ -1,7 +1,7 @@
 #include "apis/cart_api.h"
 
-#include "services/network/api_client.h"
 #include "apis/support/json_body.h"
+#include "services/network/api_client.h"
 #include "utils/helpers/path_segment.h"
 
 using namespace Qt::StringLiterals;

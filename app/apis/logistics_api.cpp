@@ -1,14 +1,14 @@
 #include "apis/logistics_api.h"
 
+#include "apis/support/json_body.h"
+#include "apis/support/server_refusal.h"
 #include "apis/support/upload_file.h"
 #include "services/network/api_client.h"
 #include "services/network/http_error.h"
 #include "services/network/multipart_form.h"
-#include "apis/support/json_body.h"
 #include "utils/helpers/json_read.h"
 #include "utils/helpers/path_segment.h"
 #include "utils/helpers/read_each.h"
-#include "apis/support/server_refusal.h"
 
 using namespace Qt::StringLiterals;
 

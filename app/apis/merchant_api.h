@@ -1,6 +1,5 @@
 #pragma once
 
-#include "classes/models/merchant/merchant_product_input.h"
 #include "classes/models/catalog/category_model.h"
 #include "classes/models/catalog/product_collection.h"
 #include "classes/models/catalog/product_detail.h"
@@ -11,6 +10,7 @@
 #include "classes/models/merchant/merchant_assignable_driver_summary.h"
 #include "classes/models/merchant/merchant_onboarding_status.h"
 #include "classes/models/merchant/merchant_order_company_summary.h"
+#include "classes/models/merchant/merchant_product_input.h"
 #include "classes/models/merchant/merchant_summary.h"
 #include "classes/models/merchant/merchant_wallet_summary.h"
 #include "classes/models/merchant/payout_item_model.h"

@@ -1,7 +1,7 @@
 #include "apis/notifications_api.h"
 
-#include "services/network/api_client.h"
 #include "apis/support/json_body.h"
+#include "services/network/api_client.h"
 #include "utils/helpers/json_read.h"
 #include "utils/helpers/read_each.h"
 

@@ -1,7 +1,7 @@
 #include "apis/order_request_api.h"
 
-#include "services/network/api_client.h"
 #include "apis/support/json_body.h"
+#include "services/network/api_client.h"
 #include "utils/helpers/read_each.h"
 
 using namespace Qt::StringLiterals;

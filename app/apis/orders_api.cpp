@@ -1,11 +1,11 @@
 #include "apis/orders_api.h"
 
-#include "services/network/api_client.h"
 #include "apis/support/json_body.h"
+#include "apis/support/server_refusal.h"
+#include "services/network/api_client.h"
 #include "utils/helpers/json_read.h"
 #include "utils/helpers/path_segment.h"
 #include "utils/helpers/read_each.h"
-#include "apis/support/server_refusal.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #include "apis/payments_api.h"
 
-#include "services/network/api_client.h"
 #include "apis/support/json_body.h"
+#include "services/network/api_client.h"
 #include "utils/helpers/json_read.h"
 #include "utils/helpers/path_segment.h"
 

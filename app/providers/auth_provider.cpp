@@ -1,12 +1,11 @@
 #include "providers/auth_provider.h"
 
 #include "providers/address_list_reload_error.h"
-
+#include "providers/base/provider_frame.h"
 #include "repositories/auth_repository.h"
 #include "services/network/api_exception.h"
 #include "services/network/error_text.h"
 #include "utils/helpers/detach.h"
-#include "providers/base/provider_frame.h"
 
 #include <QCoroTimer>
 #include <QTimer>

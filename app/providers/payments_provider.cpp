@@ -1,8 +1,8 @@
 #include "providers/payments_provider.h"
 
+#include "providers/base/provider_frame.h"
 #include "repositories/payments_repository.h"
 #include "utils/helpers/detach.h"
-#include "providers/base/provider_frame.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "providers/reviews_provider.h"
 
-#include "repositories/reviews_repository.h"
 #include "providers/base/provider_frame.h"
+#include "repositories/reviews_repository.h"
 #include "services/network/error_text.h"
 #include "utils/helpers/list_patch.h"
 

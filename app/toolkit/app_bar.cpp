@@ -6,8 +6,8 @@
 #include "toolkit/navigator.h"
 #include "toolkit/refresh_button.h"
 #include "toolkit/scaled_font.h"
-#include "toolkit/toolkit_texts.h"
 #include "toolkit/server_text.h"
+#include "toolkit/toolkit_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,12 +1,11 @@
 #include "toolkit/glyphs.h"
 
 #include <QCoreApplication>
-#include <unordered_map>
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QtMath>
+#include <unordered_map>
 
 namespace {
 

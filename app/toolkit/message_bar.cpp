@@ -3,8 +3,8 @@
 #include "toolkit/button_styles.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"
-#include "toolkit/toolkit_texts.h"
 #include "toolkit/server_text.h"
+#include "toolkit/toolkit_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "toolkit/page_view.h"
 
-#include "toolkit/motion.h"
 #include "toolkit/bidi.h"
+#include "toolkit/motion.h"
 
 #include <QEasingCurve>
 #include <QEvent>

@@ -46,10 +46,11 @@ public:
 
     template<class T, class Create> void declare(Create create)
     {
-        _declare(std::type_index(typeid(T)), _typeName<T>(), [create = std::move(create)](ProviderScope &scope) {
-            std::unique_ptr<T> object = create(scope);
-            return Owned(object.release(), [](void *pointer) { delete static_cast<T *>(pointer); });
-        });
+        _declare(std::type_index(typeid(T)), _typeName<T>(),
+                 [create = std::move(create)](ProviderScope &scope) {
+                     std::unique_ptr<T> object = create(scope);
+                     return Owned(object.release(), [](void *pointer) { delete static_cast<T *>(pointer); });
+                 });
     }
 
     template<class T> void provide(T &object)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "utils/helpers/detach.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/provider_scope.h"
 #include "utils/helpers/change_notifier.h"
+#include "utils/helpers/detach.h"
 
 #include <QSet>
 #include <QWidget>

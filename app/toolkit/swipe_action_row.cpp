@@ -1,8 +1,8 @@
 #include "toolkit/swipe_action_row.h"
 
-#include "toolkit/motion.h"
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"
+#include "toolkit/motion.h"
 
 #include <QApplication>
 #include <QChildEvent>

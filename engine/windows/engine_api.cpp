@@ -4,13 +4,12 @@
 
 #define KESTOVA_ENGINE_BUILDING
 
-#include "host/windows/platform/kestova_engine.h"
-
 #include "engine/engine.h"
 #include "engine/view.h"
 #include "engine/view_controller.h"
 #include "engine/windows/registrar_handle.h"
 #include "engine/windows/view_container.h"
+#include "host/windows/platform/kestova_engine.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -6,9 +6,8 @@
 
 #define KESTOVA_PLUGIN_API __declspec(dllexport)
 
-#include "host/windows/platform/kestova_plugins.h"
-
 #include "engine/windows/registrar_handle.h"
+#include "host/windows/platform/kestova_plugins.h"
 
 #include KESTOVA_PLUGIN_HEADER
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QTest>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -51,7 +50,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no test named %s\n", argv[1]);
             return 2;
         }
-        std::vector<char *> args{argv[0]};
+        std::vector<char *> args { argv[0] };
         for (int i = 2; i < argc; ++i)
             args.push_back(argv[i]);
         auto test = it->second();

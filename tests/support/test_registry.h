@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,8 +21,8 @@ bool registerTest(const char *file, TestFactory factory);
 #define KESTOVA_TEST_CONCAT(a, b) KESTOVA_TEST_CONCAT2(a, b)
 
 // Registers a QObject test class: KESTOVA_TEST(ApiClientTest) after its definition.
-#define KESTOVA_TEST(TestClass)                                                           \
-    namespace {                                                                           \
-    const bool KESTOVA_TEST_CONCAT(kestovaRegistered_, TestClass) = testsupport::registerTest( \
-        __FILE__, [] { return std::unique_ptr<QObject>(new TestClass); });                \
+#define KESTOVA_TEST(TestClass)                                                                              \
+    namespace {                                                                                              \
+    const bool KESTOVA_TEST_CONCAT(kestovaRegistered_, TestClass)                                            \
+        = testsupport::registerTest(__FILE__, [] { return std::unique_ptr<QObject>(new TestClass); });       \
     }

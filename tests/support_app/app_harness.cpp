@@ -1,7 +1,5 @@
 #include "support_app/app_harness.h"
 
-#include "utils/config/map_config.h"
-
 #include "providers/auth_provider.h"
 #include "services/network/api_client.h"
 #include "services/network/http_client.h"
@@ -9,6 +7,7 @@
 #include "services/storage/memory_key_value_store.h"
 #include "support/wait_until.h"
 #include "uis/routing/root_router_screen.h"
+#include "utils/config/map_config.h"
 #include "utils/constants/storage_keys.h"
 
 #include <QCoreApplication>

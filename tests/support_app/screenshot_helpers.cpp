@@ -6,7 +6,6 @@
 #include "utils/localization/translation_table.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 namespace testsupport {

@@ -3,8 +3,8 @@
 // ("admin/chat/rooms/") and may write into any of them.
 
 #include "demo_server.h"
-#include "route_helpers.h"
 #include "orders_state.h"
+#include "route_helpers.h"
 #include "routes.h"
 
 namespace demo {

@@ -8,8 +8,8 @@
 // own driver, "order_company_id" for a company's driver) and "order_companies".
 
 #include "demo_server.h"
-#include "route_helpers.h"
 #include "orders_state.h"
+#include "route_helpers.h"
 #include "routes.h"
 #include "seed.h"
 #include "views.h"

@@ -7,8 +7,8 @@
 // (id = the store id), "payouts" ("merchant_id" = the store id); campaigns go to the catalogue's "ads".
 
 #include "demo_server.h"
-#include "route_helpers.h"
 #include "orders_state.h"
+#include "route_helpers.h"
 #include "routes.h"
 #include "views.h"
 

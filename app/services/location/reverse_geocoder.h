@@ -3,11 +3,11 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
-#include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QStringList>
 #include <chrono>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>

@@ -1,13 +1,13 @@
 #include "uis/routing/root_router_screen.h"
 
 #include "providers/auth_provider.h"
+#include "toolkit/message_bar.h"
+#include "uis/routing/workspace_shells.h"
 #include "uis/screens/auth/language_selection_screen.h"
 #include "uis/screens/auth/profile_completion_screen.h"
-#include "toolkit/message_bar.h"
 #include "uis/screens/auth/welcome_screen.h"
 #include "uis/screens/shared/splash_screen.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/routing/workspace_shells.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

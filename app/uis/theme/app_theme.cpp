@@ -3,10 +3,10 @@
 #include "toolkit/button_face.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/keyboard_focus.h"
-#include "utils/constants/dark_mode.h"
-#include "utils/localization/app_localizations.h"
 #include "uis/theme/app_fonts.h"
 #include "uis/theme/app_tokens.h"
+#include "utils/constants/dark_mode.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
-
 #include <objbase.h>
 #include <shellapi.h>
 #include <windows.h>

@@ -1,5 +1,5 @@
-#include "fixtures/customer_services_fixture.h"
 #include "apis/admin_api.h"
+#include "fixtures/customer_services_fixture.h"
 #include "repositories/admin_repository.h"
 #include "services/network/api_exception.h"
 #include "support/test_registry.h"

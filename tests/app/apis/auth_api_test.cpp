@@ -1,5 +1,5 @@
-#include "services/network/http_error.h"
 #include "fixtures/session_fixture.h"
+#include "services/network/http_error.h"
 #include "support/signal_counter.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"

@@ -1,5 +1,5 @@
-#include "support/test_registry.h"
 #include "classes/models/order/merchant_order_rules.h"
+#include "support/test_registry.h"
 
 #include <QJsonObject>
 #include <QTest>

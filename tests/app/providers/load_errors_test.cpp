@@ -3,7 +3,6 @@
 // starts again and cleared by its success; the data the failure found stays. A new user
 // starts with neither.
 
-#include "fixtures/customer_services_fixture.h"
 #include "apis/admin_api.h"
 #include "apis/cart_api.h"
 #include "apis/catalog_api.h"
@@ -15,6 +14,7 @@
 #include "apis/orders_api.h"
 #include "apis/reviews_api.h"
 #include "apis/support_api.h"
+#include "fixtures/customer_services_fixture.h"
 #include "providers/admin_provider.h"
 #include "providers/base/per_user_providers.h"
 #include "providers/cart_provider.h"

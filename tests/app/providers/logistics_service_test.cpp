@@ -1,5 +1,5 @@
-#include "fixtures/customer_services_fixture.h"
 #include "apis/logistics_api.h"
+#include "fixtures/customer_services_fixture.h"
 #include "providers/base/per_user_providers.h"
 #include "providers/logistics_provider.h"
 #include "repositories/logistics_repository.h"

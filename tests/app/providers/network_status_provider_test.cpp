@@ -1,5 +1,5 @@
-#include "providers/network_status_provider.h"
 #include "fixtures/session_fixture.h"
+#include "providers/network_status_provider.h"
 #include "support/signal_counter.h"
 #include "support/test_registry.h"
 

@@ -3,7 +3,6 @@
 // shows afterwards, and what an answer to the earlier user's request does when it arrives
 // late.
 
-#include "fixtures/customer_services_fixture.h"
 #include "apis/admin_api.h"
 #include "apis/cart_api.h"
 #include "apis/catalog_api.h"
@@ -14,6 +13,7 @@
 #include "apis/order_request_api.h"
 #include "apis/orders_api.h"
 #include "apis/support_api.h"
+#include "fixtures/customer_services_fixture.h"
 #include "providers/admin_provider.h"
 #include "providers/base/per_user_providers.h"
 #include "providers/cart_provider.h"

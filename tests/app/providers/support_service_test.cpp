@@ -1,5 +1,5 @@
-#include "apis/support_api.h"
 #include "apis/support/upload_file.h"
+#include "apis/support_api.h"
 #include "fixtures/customer_services_fixture.h"
 #include "providers/base/per_user_providers.h"
 #include "providers/support_provider.h"

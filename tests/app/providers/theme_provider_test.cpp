@@ -1,5 +1,5 @@
-#include "providers/theme_provider.h"
 #include "fixtures/recording_store.h"
+#include "providers/theme_provider.h"
 #include "services/storage/local_storage_service.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"

@@ -1,7 +1,7 @@
-#include "support_app/transitions_on.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
+#include "support_app/transitions_on.h"
 #include "toolkit/autocomplete_field.h"
 #include "toolkit/chip.h"
 #include "toolkit/collapsing_header.h"

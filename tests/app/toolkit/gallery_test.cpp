@@ -16,8 +16,8 @@
 #include "toolkit/segmented_control.h"
 #include "toolkit/star_row.h"
 #include "toolkit/tab_bar.h"
-#include "utils/constants/dark_mode.h"
 #include "uis/theme/app_theme.h"
+#include "utils/constants/dark_mode.h"
 
 #include <QAbstractButton>
 #include <QLabel>

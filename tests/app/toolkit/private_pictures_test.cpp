@@ -3,9 +3,9 @@
 // redirect), a 401 goes once through the session's refresh, and private answers never
 // reach the disk cache.
 
-#include "support/wait_or_fail.h"
 #include "support/fake_backend.h"
 #include "support/test_registry.h"
+#include "support/wait_or_fail.h"
 #include "support/wait_until.h"
 #include "toolkit/network_image.h"
 #include "toolkit/network_image_loader.h"

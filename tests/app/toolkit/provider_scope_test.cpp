@@ -125,8 +125,10 @@ private Q_SLOTS:
                 scope.read<First>();
                 break;
             case 3:
-                scope.declare<First>([&log](ProviderScope &) { return std::make_unique<First>(log, u"a"_s); });
-                scope.declare<First>([&log](ProviderScope &) { return std::make_unique<First>(log, u"b"_s); });
+                scope.declare<First>(
+                    [&log](ProviderScope &) { return std::make_unique<First>(log, u"a"_s); });
+                scope.declare<First>(
+                    [&log](ProviderScope &) { return std::make_unique<First>(log, u"b"_s); });
                 break;
             case 4:
                 scope.read<Value>();
@@ -156,7 +158,8 @@ private Q_SLOTS:
                 p.read<Value>();
                 return std::make_unique<First>(log, u"first"_s);
             });
-            scope.declare<Second>([&log](ProviderScope &) { return std::make_unique<Second>(log, u"second"_s); });
+            scope.declare<Second>(
+                [&log](ProviderScope &) { return std::make_unique<Second>(log, u"second"_s); });
             scope.declare<Third>([&log](ProviderScope &p) {
                 p.read<First>();
                 return std::make_unique<Third>(log, u"third"_s);
@@ -180,7 +183,8 @@ private Q_SLOTS:
         QWidget outsider;
         {
             ProviderScope scope;
-            scope.declare<First>([&log](ProviderScope &) { return std::make_unique<First>(log, u"first"_s); });
+            scope.declare<First>(
+                [&log](ProviderScope &) { return std::make_unique<First>(log, u"first"_s); });
             scope.attach(&root);
             QCOMPARE(&ProviderScope::of(leaf), &scope);
             QCOMPARE(&ProviderScope::of(&root), &scope);

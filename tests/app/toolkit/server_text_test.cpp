@@ -8,7 +8,6 @@
 #include "toolkit/tap_widget.h"
 
 #include <QAccessible>
-
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>

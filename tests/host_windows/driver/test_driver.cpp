@@ -29,7 +29,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
 #include <windows.h>
 
 namespace {

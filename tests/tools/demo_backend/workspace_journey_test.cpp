@@ -4,8 +4,8 @@
 // the customer watches it live, the store confirms the cash and an administrator sees
 // the order, its shipment and the money on the dashboard.
 
-#include "demo_backend_fixture.h"
 #include "classes/models/order/merchant_order_rules.h"
+#include "demo_backend_fixture.h"
 #include "services/network/api_exception.h"
 #include "support/test_registry.h"
 

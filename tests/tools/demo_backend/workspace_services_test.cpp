@@ -16,10 +16,10 @@
 #include "support/test_registry.h"
 
 #include <QImage>
-#include <QSet>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 

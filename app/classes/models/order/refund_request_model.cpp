@@ -1,7 +1,6 @@
 #include "classes/models/order/refund_request_model.h"
 
 #include "classes/enums/status_vocabulary.h"
-
 #include "utils/helpers/json_read.h"
 
 RefundRequestModel RefundRequestModel::fromJson(const QJsonObject &json)

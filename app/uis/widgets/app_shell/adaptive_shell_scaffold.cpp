@@ -6,10 +6,10 @@
 #include "toolkit/refresh_button.h"
 #include "toolkit/server_text.h"
 #include "toolkit/tap_widget.h"
-#include "utils/localization/app_localizations.h"
-#include "uis/widgets/common/common_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/common_icons.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QApplication>
 #include <QEvent>

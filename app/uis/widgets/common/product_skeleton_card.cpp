@@ -1,7 +1,7 @@
 #include "uis/widgets/common/product_skeleton_card.h"
 
-#include "uis/widgets/common/skeleton_loader.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/common/skeleton_loader.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

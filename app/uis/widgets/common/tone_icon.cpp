@@ -1,8 +1,8 @@
 #include "uis/widgets/common/tone_icon.h"
 
 #include "uis/theme/app_icons.h"
-#include "uis/theme/directional_icons.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/theme/directional_icons.h"
 
 #include <QPainter>
 

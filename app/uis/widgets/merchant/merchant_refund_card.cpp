@@ -1,5 +1,6 @@
 #include "uis/widgets/merchant/merchant_refund_card.h"
 
+#include "classes/models/order/merchant_order_rules.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
@@ -7,7 +8,6 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/helpers/date_format.h"
-#include "classes/models/order/merchant_order_rules.h"
 #include "utils/helpers/money_formatter.h"
 
 #include <QHBoxLayout>

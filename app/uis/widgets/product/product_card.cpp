@@ -5,6 +5,7 @@
 #include "toolkit/network_image.h"
 #include "toolkit/provider_scope.h"
 #include "toolkit/tap_widget.h"
+#include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
@@ -17,7 +18,6 @@
 #include "utils/helpers/detach.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
+#include "apis/support/json_body.h"
 #include "services/network/multipart_form.h"
 #include "support/test_registry.h"
-#include "apis/support/json_body.h"
 
 #include <QHttpMultiPart>
 #include <QJsonDocument>

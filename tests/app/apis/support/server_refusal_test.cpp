@@ -1,3 +1,5 @@
+#include "apis/support/json_body.h"
+#include "apis/support/server_refusal.h"
 #include "services/network/api_exception.h"
 #include "services/network/http_client.h"
 #include "services/network/http_error.h"
@@ -5,8 +7,6 @@
 #include "support/fake_backend.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
-#include "apis/support/json_body.h"
-#include "apis/support/server_refusal.h"
 
 #include <QTest>
 

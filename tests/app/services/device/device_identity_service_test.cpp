@@ -1,9 +1,9 @@
+#include "fixtures/uuid_pattern.h"
 #include "services/device/device_identity_service.h"
 #include "services/storage/local_storage_service.h"
 #include "services/storage/memory_key_value_store.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
-#include "fixtures/uuid_pattern.h"
 
 #include <QRegularExpression>
 #include <QSet>

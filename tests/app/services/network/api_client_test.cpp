@@ -1,6 +1,6 @@
 #include "fixtures/api_client_fixture.h"
-#include "support/test_registry.h"
 #include "fixtures/uuid_pattern.h"
+#include "support/test_registry.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

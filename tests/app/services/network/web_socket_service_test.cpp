@@ -3,11 +3,11 @@
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QElapsedTimer>
 #include <QTest>
 #include <memory>
 #include <stdexcept>

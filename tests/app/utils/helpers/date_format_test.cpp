@@ -1,6 +1,6 @@
+#include "fixtures/language_fixture.h"
 #include "support/test_registry.h"
 #include "utils/helpers/date_format.h"
-#include "fixtures/language_fixture.h"
 
 #include <QLocale>
 #include <QTest>

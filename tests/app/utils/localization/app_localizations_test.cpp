@@ -1,9 +1,9 @@
-#include "utils/localization/localization_fixture.h"
 #include "support/test_registry.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/app_localizations_delegate.h"
-#include "utils/localization/plural_forms.h"
 #include "utils/localization/kurdish_material_localizations_delegate.h"
+#include "utils/localization/localization_fixture.h"
+#include "utils/localization/plural_forms.h"
 #include "utils/localization/toolkit_translations.h"
 #include "utils/localization/translation_table.h"
 

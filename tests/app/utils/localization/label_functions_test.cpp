@@ -1,7 +1,7 @@
 #include "classes/models/notification/in_app_notification_model.h"
-#include "utils/localization/localization_fixture.h"
 #include "support/test_registry.h"
 #include "utils/localization/app_localizations.h"
+#include "utils/localization/localization_fixture.h"
 #include "utils/localization/translation_table.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
+#include "fixtures/language_fixture.h"
 #include "support/test_registry.h"
 #include "utils/localization/translation_table.h"
-#include "fixtures/language_fixture.h"
 
 #include <QFile>
 #include <QJsonDocument>
