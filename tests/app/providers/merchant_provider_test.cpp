@@ -1,6 +1,7 @@
 #include "apis/merchant_api.h"
 #include "apis/support/merchant_error.h"
 #include "fixtures/customer_services_fixture.h"
+#include "fixtures/reading_pool_hold.h"
 #include "providers/base/per_user_providers.h"
 #include "providers/merchant_provider.h"
 #include "repositories/merchant_repository.h"
@@ -287,6 +288,34 @@ private Q_SLOTS:
         QCOMPARE(idsOf(f.provider.products()), QStringLiteral("new1"));
         QCOMPARE(f.provider.errorMessage(), std::nullopt);
         QVERIFY(!f.provider.isBusy());
+    }
+
+    // A long list is read on the reading pool; a sign-out while it waits there must not
+    // let the old user's orders land in the holder afterwards.
+    void aSignOutDuringALongReadStoresNothing()
+    {
+        MerchantProviderFixture f;
+        f.seedDashboard();
+        QJsonArray many;
+        for (int i = 0; i < 400; ++i)
+            many.append(withId(QStringLiteral("late%1").arg(i),
+                               { { "status", "pending" }, { "notes", QString(60, u'n') } }));
+        f.backend.on("GET", "merchant/orders/", Reply::json(many));
+        ReadingPoolHold hold;
+        const quint64 handedOff = offThreadWorkBegun();
+        auto loading = f.provider.loadDashboard();
+        QVERIFY(waitUntil([&] { return offThreadWorkBegun() > handedOff; }));
+        f.provider.reset();
+        hold.release();
+        runSync(std::move(loading));
+        QVERIFY(f.provider.orders().isEmpty());
+        QCOMPARE(f.provider.wallet().availableBalanceMinor, 0);
+        QCOMPARE(f.provider.errorMessage(), std::nullopt);
+        QVERIFY(!f.provider.isBusy());
+
+        // Read again by the next user, the same list is stored whole.
+        runSync(f.provider.loadDashboard());
+        QCOMPARE(f.provider.orders().size(), 400);
     }
 
     void dashboardKeepsTheFirstFailureToArrive()
