@@ -503,6 +503,9 @@ QCoro::Task<> MerchantProvider::uploadProductVideo(QString productId, QString vi
 QCoro::Task<> MerchantProvider::updateMerchantOrderStatus(QString orderId, QString status, QString note)
 {
     Operation operation(*this, _flags());
+    // An order, refund, quote or payout that changes may move the wallet's balances: the
+    // next tab shown asks for the dashboard again.
+    _dashboardFresh.forget();
     try {
         const OrderModel order = co_await _repository.updateOrderStatus(orderId, status, note);
         if (operation.stale())
@@ -519,6 +522,7 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
                                                   std::optional<QString> orderCompanyId)
 {
     Operation operation(*this, _flags());
+    _dashboardFresh.forget(); // the wallet may move with it
     try {
         const OrderModel order
             = co_await _repository.assignOrderDriver(orderId, driverId, orderCompanyId, driverFeeMinor);
@@ -534,6 +538,7 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
 QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString note)
 {
     Operation operation(*this, _flags());
+    _dashboardFresh.forget(); // the wallet may move with it
     try {
         const std::optional<OrderModel> order = co_await _repository.confirmCashCollected(orderId, note);
         if (operation.stale())
@@ -555,6 +560,7 @@ QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString no
 QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
 {
     Operation operation(*this, _flags());
+    _dashboardFresh.forget(); // the wallet may move with it
     try {
         const PayoutItemModel payout = co_await _repository.requestPayout(amountMinor);
         if (operation.stale())
@@ -573,6 +579,7 @@ QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
 QCoro::Task<> MerchantProvider::updateMerchantRefundStatus(QString refundId, QString status)
 {
     Operation operation(*this, _flags());
+    _dashboardFresh.forget(); // the wallet may move with it
     try {
         const RefundRequestModel refund = co_await _repository.updateMerchantRefundStatus(refundId, status);
         if (operation.stale())
@@ -598,6 +605,7 @@ QCoro::Task<> MerchantProvider::respondToOrderRequest(QString requestId, QString
                                                       QString responseNotes)
 {
     Operation operation(*this, _flags());
+    _dashboardFresh.forget(); // the wallet may move with it
     try {
         const OrderRequestModel request
             = co_await _repository.respondToOrderRequest(requestId, status, responseNotes);

@@ -222,6 +222,68 @@ private Q_SLOTS:
         QCOMPARE(f.log.seen().isEmpty(), !asks);
     }
 
+    // A change to an order, a refund, a quote or a payout may move the wallet's balances,
+    // which only the dashboard's load reads: the next tab shown asks again. A change to the
+    // catalogue leaves the dashboard fresh.
+    void changesThatMayMoveTheWalletAskForTheDashboardAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("order status") << "status" << true;
+        QTest::newRow("driver assigned") << "assign" << true;
+        QTest::newRow("cash confirmed") << "cash" << true;
+        QTest::newRow("payout asked") << "payout" << true;
+        QTest::newRow("refund decided") << "refund" << true;
+        QTest::newRow("quote answered") << "quote" << true;
+        QTest::newRow("product added") << "product" << false;
+    }
+
+    void changesThatMayMoveTheWalletAskForTheDashboardAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, asks);
+        MerchantProviderFixture f;
+        f.provider.setFreshnessWindow(std::chrono::hours(1));
+        f.seedDashboard();
+        f.backend.on("PATCH", "merchant/orders/o2/status/",
+                     Reply::json(withId("o2", { { "status", "shipped" } })));
+        f.backend.on("PATCH", "merchant/orders/o2/assign-driver/", Reply::json(withId("o2")));
+        f.backend.on("POST", "merchant/orders/o2/confirm-cash-collected/",
+                     Reply::json(QJsonObject { { "order", withId("o2", { { "status", "delivered" } }) } }));
+        f.backend.on("POST", "merchant/payouts/request/",
+                     Reply::json(QJsonObject { { "bank_reference", "y2" } }, 201));
+        f.backend.on("PATCH", "merchant/refunds/r1/",
+                     Reply::json(withId("r1", { { "status", "approved" } })));
+        f.backend.on("PATCH", "merchant/order-requests/q1/", Reply::json(withId("q1")));
+        f.backend.on("POST", "merchant/products/", Reply::json(withId("p9"), 201));
+        const auto run = [](MerchantProvider &p, QString change) -> QCoro::Task<> {
+            const QString o2 = QStringLiteral("o2");
+            if (change == u"status")
+                co_await p.updateMerchantOrderStatus(o2, QStringLiteral("shipped"), QString());
+            else if (change == u"assign")
+                co_await p.assignOrderDriver(o2, 1000, QStringLiteral("d1"), std::nullopt);
+            else if (change == u"cash")
+                co_await p.confirmCashCollected(o2, QString());
+            else if (change == u"payout")
+                co_await p.requestPayout(300);
+            else if (change == u"refund")
+                co_await p.updateMerchantRefundStatus(QStringLiteral("r1"), QStringLiteral("approved"));
+            else if (change == u"quote")
+                co_await p.respondToOrderRequest(QStringLiteral("q1"), QStringLiteral("quoted"), QString());
+            else
+                co_await p.createProduct(MerchantProductInput {});
+        };
+        const std::exception_ptr failure = failureOf(run(f.provider, change));
+        QVERIFY2(!failure, qPrintable(failureTextOf(failure)));
+        f.forget();
+        f.backend.on("GET", "merchant/wallet/",
+                     Reply::json(QJsonObject { { "available_balance_minor", 900 } }));
+
+        runSync(f.provider.loadDashboard(LoadPolicy::unlessFresh));
+        QCOMPARE(f.paths().contains(QStringLiteral("GET merchant/wallet/")), asks);
+        QCOMPARE(f.provider.wallet().availableBalanceMinor, asks ? 900 : 500);
+    }
+
     void productsWithinTheFreshnessWindowAreKept()
     {
         MerchantProviderFixture f;
