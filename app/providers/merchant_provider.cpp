@@ -89,8 +89,15 @@ QCoro::Task<> MerchantProvider::loadDashboard(LoadPolicy policy)
     // Only the latest load stores: an older one whose answers come later (a long list
     // takes a while to read) would bring back what the newer one replaced.
     const quint64 generation = ++_dashboardGeneration;
-    const auto overtaken
-        = [this, generation, &operation] { return operation.stale() || generation != _dashboardGeneration; };
+    const auto overtaken = [this, generation, &operation] {
+        if (operation.stale())
+            return true;
+        if (generation == _dashboardGeneration)
+            return false;
+        // The newer load holds the busy flag until it ends.
+        operation.handOver();
+        return true;
+    };
     // Fresh again only once this load has stored everything.
     _dashboardFresh.forget();
     try {
@@ -128,8 +135,15 @@ QCoro::Task<> MerchantProvider::loadProducts(LoadPolicy policy)
     Operation operation(*this, _loadFlags(Loaded::products));
     // Only the latest load stores, as for the dashboard.
     const quint64 generation = ++_productsGeneration;
-    const auto overtaken
-        = [this, generation, &operation] { return operation.stale() || generation != _productsGeneration; };
+    const auto overtaken = [this, generation, &operation] {
+        if (operation.stale())
+            return true;
+        if (generation == _productsGeneration)
+            return false;
+        // The newer load holds the busy flag until it ends.
+        operation.handOver();
+        return true;
+    };
     _productsFresh.forget();
     try {
         // The product form's permission check reads the status; a loaded one stays.

@@ -352,6 +352,24 @@ private Q_SLOTS:
         QVERIFY(!f.provider.isBusy());
     }
 
+    // An overtaken load that ends while the newer one is still out leaves the page busy:
+    // a tab must not show the empty lists as loaded meanwhile.
+    void anOvertakenLoadLeavesTheBusyFlagToTheNewerOne()
+    {
+        MerchantProviderFixture f;
+        f.seedDashboard();
+        f.backend.once("GET", "merchant/orders/", Reply::json(listOf("old1")).withDelay(300ms));
+        f.backend.once("GET", "merchant/orders/", Reply::json(listOf("new1")).withDelay(1500ms));
+        auto first = f.provider.loadDashboard();
+        QVERIFY(f.backend.waitForRequests("GET", "merchant/orders/", 1));
+        auto second = f.provider.loadDashboard();
+        runSync(std::move(first));
+        QVERIFY(f.provider.isBusy());
+        runSync(std::move(second));
+        QVERIFY(!f.provider.isBusy());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("new1"));
+    }
+
     // A long list is read on the reading pool; a sign-out while it waits there must not
     // let the old user's orders land in the holder afterwards.
     void aSignOutDuringALongReadStoresNothing()
