@@ -50,7 +50,7 @@ const ApiException &AdminApi::driverApprovalsUnavailable()
 
 template<class T> QCoro::Task<QList<T>> AdminApi::_list(QString path)
 {
-    co_return readEach<T>(co_await _client.getList(path));
+    return _client.getRecords<T>(std::move(path));
 }
 
 template<class T> QCoro::Task<T> AdminApi::_get(QString path)

@@ -79,6 +79,23 @@ ProductDetail readProduct(const QJsonObject &answer)
     return ProductDetail::fromJson(MerchantApi::normalizeMerchantProductJson(answer));
 }
 
+// Every product of a catalogue answer, rewritten into the public product's shape and read.
+QList<ProductDetail> readMerchantProductList(const QJsonArray &list)
+{
+    QJsonArray normalised;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString elementPath = QStringLiteral("[%1]").arg(i);
+        if (!list.at(i).isObject())
+            throw JsonReadError(elementPath, QStringLiteral("an object"));
+        try {
+            normalised.append(MerchantApi::normalizeMerchantProductJson(list.at(i).toObject()));
+        } catch (const JsonReadError &error) {
+            throw error.nestedIn(elementPath);
+        }
+    }
+    return readEach<ProductDetail>(normalised);
+}
+
 template<class T> QCoro::Task<T> withDriverApprovalsRule(QCoro::Task<T> request)
 {
     try {
@@ -107,8 +124,7 @@ ApiException MerchantApi::driverApprovalsUnavailable()
 
 template<class T> QCoro::Task<QList<T>> MerchantApi::_readList(QString path)
 {
-    const QJsonArray list = co_await _client.getList(path);
-    co_return readEach<T>(list);
+    return _client.getRecords<T>(std::move(path));
 }
 
 QCoro::Task<HttpResponse> MerchantApi::_sendForm(QString path, MultipartForm form, bool patch)
@@ -154,19 +170,7 @@ QCoro::Task<QList<ProductCollection>> MerchantApi::listBalloonPressCollections()
 
 QCoro::Task<QList<ProductDetail>> MerchantApi::listMerchantProducts()
 {
-    const QJsonArray list = co_await _client.getList(productsPath);
-    QJsonArray normalised;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QString elementPath = u"[%1]"_s.arg(i);
-        if (!list.at(i).isObject())
-            throw JsonReadError(elementPath, u"an object"_s);
-        try {
-            normalised.append(normalizeMerchantProductJson(list.at(i).toObject()));
-        } catch (const JsonReadError &error) {
-            throw error.nestedIn(elementPath);
-        }
-    }
-    co_return readEach<ProductDetail>(normalised);
+    return _client.getRecords<ProductDetail>(productsPath, &readMerchantProductList);
 }
 
 QCoro::Task<QList<MerchantAdCampaignSummary>> MerchantApi::listMerchantAds()

@@ -91,8 +91,15 @@ QCoro::Task<> MerchantProvider::loadDashboard(LoadPolicy policy)
     // Only the latest load stores: an older one whose answers come later (a long list
     // takes a while to read) would bring back what the newer one replaced.
     const quint64 generation = ++_dashboardGeneration;
-    const auto overtaken
-        = [this, generation, &operation] { return operation.stale() || generation != _dashboardGeneration; };
+    const auto overtaken = [this, generation, &operation] {
+        if (operation.stale())
+            return true;
+        if (generation == _dashboardGeneration)
+            return false;
+        // The newer load holds the busy flag until it ends.
+        operation.handOver();
+        return true;
+    };
     // Fresh again only once this load has stored everything.
     _dashboardFresh.forget();
     try {
@@ -130,8 +137,15 @@ QCoro::Task<> MerchantProvider::loadProducts(LoadPolicy policy)
     Operation operation(*this, _loadFlags(Loaded::products));
     // Only the latest load stores, as for the dashboard.
     const quint64 generation = ++_productsGeneration;
-    const auto overtaken
-        = [this, generation, &operation] { return operation.stale() || generation != _productsGeneration; };
+    const auto overtaken = [this, generation, &operation] {
+        if (operation.stale())
+            return true;
+        if (generation == _productsGeneration)
+            return false;
+        // The newer load holds the busy flag until it ends.
+        operation.handOver();
+        return true;
+    };
     _productsFresh.forget();
     try {
         // The product form's permission check reads the status; a loaded one stays.
@@ -505,6 +519,9 @@ QCoro::Task<> MerchantProvider::uploadProductVideo(QString productId, QString vi
 QCoro::Task<> MerchantProvider::updateMerchantOrderStatus(QString orderId, QString status, QString note)
 {
     Operation operation(*this, _flags());
+    // An order, refund, quote or payout that changes may move the wallet's balances: the
+    // next tab shown asks for the dashboard again.
+    _dashboardFresh.forget();
     try {
         const OrderModel order = co_await _repository.updateOrderStatus(orderId, status, note);
         if (operation.stale())
@@ -521,6 +538,7 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
                                                   std::optional<QString> orderCompanyId)
 {
     Operation operation(*this, _flags());
+    _dashboardFresh.forget(); // the wallet may move with it
     try {
         const OrderModel order
             = co_await _repository.assignOrderDriver(orderId, driverId, orderCompanyId, driverFeeMinor);
@@ -536,6 +554,7 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
 QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString note)
 {
     Operation operation(*this, _flags());
+    _dashboardFresh.forget(); // the wallet may move with it
     try {
         const std::optional<OrderModel> order = co_await _repository.confirmCashCollected(orderId, note);
         if (operation.stale())
@@ -557,6 +576,7 @@ QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString no
 QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
 {
     Operation operation(*this, _flags());
+    _dashboardFresh.forget(); // the wallet may move with it
     try {
         const PayoutItemModel payout = co_await _repository.requestPayout(amountMinor);
         if (operation.stale())
@@ -575,6 +595,7 @@ QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
 QCoro::Task<> MerchantProvider::updateMerchantRefundStatus(QString refundId, QString status)
 {
     Operation operation(*this, _flags());
+    _dashboardFresh.forget(); // the wallet may move with it
     try {
         const RefundRequestModel refund = co_await _repository.updateMerchantRefundStatus(refundId, status);
         if (operation.stale())
@@ -600,6 +621,7 @@ QCoro::Task<> MerchantProvider::respondToOrderRequest(QString requestId, QString
                                                       QString responseNotes)
 {
     Operation operation(*this, _flags());
+    _dashboardFresh.forget(); // the wallet may move with it
     try {
         const OrderRequestModel request
             = co_await _repository.respondToOrderRequest(requestId, status, responseNotes);

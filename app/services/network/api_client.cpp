@@ -211,6 +211,13 @@ QCoro::Task<HttpResponse> ApiClient::_send(HttpRequest request)
     throw _buildApiException(*failure);
 }
 
+QCoro::Task<HttpResponse> ApiClient::_getUndecoded(QString path)
+{
+    RequestFlags flags;
+    flags.bodyLeftUndecoded = true;
+    co_return co_await _sendGetWithSlashFallback(std::move(path), {}, flags);
+}
+
 QCoro::Task<HttpResponse> ApiClient::_sendGetWithSlashFallback(QString path, QVariantMap queryParameters,
                                                                RequestFlags flags)
 {

@@ -4,7 +4,10 @@
 #include "services/network/api_list_result.h"
 #include "services/network/http_client.h"
 #include "services/network/http_interceptor.h"
+#include "services/network/response_extraction.h"
 #include "utils/helpers/async_lock.h"
+#include "utils/helpers/off_thread.h"
+#include "utils/helpers/read_each.h"
 
 #include <QCoroTask>
 #include <QDeadlineTimer>
@@ -63,6 +66,15 @@ public:
     // GET with slash fallback; the answer's list: a JSON array, or the array in "data"
     // or in "data"."results". Map each element through a record's fromJson.
     QCoro::Task<QJsonArray> getList(QString path, QVariantMap queryParameters = {});
+    // The list of getList read into records by `read` (readEach<T> unless told). A long
+    // answer (kOffThreadAnswerBytes or more) is decoded and read on a worker thread
+    // (offThread): the worker gets only the body's bytes, and only the records come back,
+    // so that reading thousands of records never holds the UI thread. The failures are
+    // getList's and the reader's, as if read here. `read` runs on that thread: it may use
+    // its argument and nothing else that another thread could touch.
+    template<class T> using ListReader = QList<T> (*)(const QJsonArray &list);
+    template<class T> QCoro::Task<QList<T>> getRecords(QString path, ListReader<T> read = &readEachOf<T>);
+    static constexpr qsizetype kOffThreadAnswerBytes = 16 * 1024;
     // GET with slash fallback; the answer's "data" object, or the whole object.
     QCoro::Task<QJsonObject> getMap(QString path, bool skipAuth = false);
     // GET with slash fallback; one page of records read by T::fromJson(const QJsonObject &).
@@ -113,6 +125,8 @@ private:
     QCoro::Task<HttpResponse> onError(HttpRequest request, HttpError error) override;
 
     QCoro::Task<HttpResponse> _send(HttpRequest request);
+    // A GET with slash fallback whose successful answer is left undecoded.
+    QCoro::Task<HttpResponse> _getUndecoded(QString path);
     QCoro::Task<HttpResponse> _sendGetWithSlashFallback(QString path, QVariantMap queryParameters,
                                                         RequestFlags flags);
     static std::optional<QString> _toggleTrailingSlash(const QString &path);
@@ -140,6 +154,20 @@ private:
     AsyncLock _requestStep;
     AsyncLock _errorStep;
 };
+
+template<class T> QCoro::Task<QList<T>> ApiClient::getRecords(QString path, ListReader<T> read)
+{
+    HttpResponse response = co_await _getUndecoded(std::move(path));
+    QByteArray type = response.header("Content-Type");
+    if (response.body.size() < kOffThreadAnswerBytes)
+        co_return read(responseextraction::extractList(HttpResponse::decode(response.body, type)));
+    // The bytes are handed over (nothing here keeps them); the JSON document lives and dies
+    // on the worker. Named: g++ 12 destroys a lambda written inside a co_await twice.
+    auto reading = [body = std::move(response.body), type = std::move(type), read]() {
+        return read(responseextraction::extractList(HttpResponse::decode(body, type)));
+    };
+    co_return co_await offThread(std::move(reading));
+}
 
 template<typename T>
 QCoro::Task<ApiListResult<T>> ApiClient::getPaginatedList(QString path, QVariantMap queryParameters)

@@ -373,9 +373,11 @@ QCoro::Task<HttpResponse> HttpClient::_exchange(HttpRequest request)
     response.statusCode = status.toInt();
     response.headers = reply->rawHeaderPairs();
     response.body = std::move(body);
-    response.data = HttpResponse::decode(response.body, reply->rawHeader("Content-Type"));
+    const bool succeeded = response.statusCode >= 200 && response.statusCode <= 299;
+    if (!succeeded || !request.flags.bodyLeftUndecoded)
+        response.data = HttpResponse::decode(response.body, reply->rawHeader("Content-Type"));
     response.url = url;
-    if (response.statusCode < 200 || response.statusCode > 299)
+    if (!succeeded)
         throw HttpError(HttpError::Kind::badResponse, request.method, url, std::move(response));
     co_return response;
 }

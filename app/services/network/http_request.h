@@ -18,6 +18,9 @@ struct RequestFlags
     bool skipRefresh = false;
     // Set on the repeat after a refresh: a 401 answer to it is never refreshed again.
     bool retriedWithRefresh = false;
+    // A successful answer keeps its body undecoded (`data` stays undefined) for the caller
+    // to read elsewhere: a long list is read off the UI thread. A failure is decoded as ever.
+    bool bodyLeftUndecoded = false;
 };
 
 // One request on HttpClient: a method, a path relative to the API base address

@@ -27,3 +27,9 @@ template<class T> QList<T> readEach(const QJsonArray &list, const QString &keyPa
     }
     return result;
 }
+
+// readEach of a list whose elements sit at its top, as a plain function of the list.
+template<class T> QList<T> readEachOf(const QJsonArray &list)
+{
+    return readEach<T>(list);
+}

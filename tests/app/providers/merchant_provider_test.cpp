@@ -1,6 +1,7 @@
 #include "apis/merchant_api.h"
 #include "apis/support/merchant_error.h"
 #include "fixtures/customer_services_fixture.h"
+#include "fixtures/reading_pool_hold.h"
 #include "providers/base/per_user_providers.h"
 #include "providers/merchant_provider.h"
 #include "repositories/merchant_repository.h"
@@ -221,6 +222,68 @@ private Q_SLOTS:
         QCOMPARE(f.log.seen().isEmpty(), !asks);
     }
 
+    // A change to an order, a refund, a quote or a payout may move the wallet's balances,
+    // which only the dashboard's load reads: the next tab shown asks again. A change to the
+    // catalogue leaves the dashboard fresh.
+    void changesThatMayMoveTheWalletAskForTheDashboardAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("order status") << "status" << true;
+        QTest::newRow("driver assigned") << "assign" << true;
+        QTest::newRow("cash confirmed") << "cash" << true;
+        QTest::newRow("payout asked") << "payout" << true;
+        QTest::newRow("refund decided") << "refund" << true;
+        QTest::newRow("quote answered") << "quote" << true;
+        QTest::newRow("product added") << "product" << false;
+    }
+
+    void changesThatMayMoveTheWalletAskForTheDashboardAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, asks);
+        MerchantProviderFixture f;
+        f.provider.setFreshnessWindow(std::chrono::hours(1));
+        f.seedDashboard();
+        f.backend.on("PATCH", "merchant/orders/o2/status/",
+                     Reply::json(withId("o2", { { "status", "shipped" } })));
+        f.backend.on("PATCH", "merchant/orders/o2/assign-driver/", Reply::json(withId("o2")));
+        f.backend.on("POST", "merchant/orders/o2/confirm-cash-collected/",
+                     Reply::json(QJsonObject { { "order", withId("o2", { { "status", "delivered" } }) } }));
+        f.backend.on("POST", "merchant/payouts/request/",
+                     Reply::json(QJsonObject { { "bank_reference", "y2" } }, 201));
+        f.backend.on("PATCH", "merchant/refunds/r1/",
+                     Reply::json(withId("r1", { { "status", "approved" } })));
+        f.backend.on("PATCH", "merchant/order-requests/q1/", Reply::json(withId("q1")));
+        f.backend.on("POST", "merchant/products/", Reply::json(withId("p9"), 201));
+        const auto run = [](MerchantProvider &p, QString change) -> QCoro::Task<> {
+            const QString o2 = QStringLiteral("o2");
+            if (change == u"status")
+                co_await p.updateMerchantOrderStatus(o2, QStringLiteral("shipped"), QString());
+            else if (change == u"assign")
+                co_await p.assignOrderDriver(o2, 1000, QStringLiteral("d1"), std::nullopt);
+            else if (change == u"cash")
+                co_await p.confirmCashCollected(o2, QString());
+            else if (change == u"payout")
+                co_await p.requestPayout(300);
+            else if (change == u"refund")
+                co_await p.updateMerchantRefundStatus(QStringLiteral("r1"), QStringLiteral("approved"));
+            else if (change == u"quote")
+                co_await p.respondToOrderRequest(QStringLiteral("q1"), QStringLiteral("quoted"), QString());
+            else
+                co_await p.createProduct(MerchantProductInput {});
+        };
+        const std::exception_ptr failure = failureOf(run(f.provider, change));
+        QVERIFY2(!failure, qPrintable(failureTextOf(failure)));
+        f.forget();
+        f.backend.on("GET", "merchant/wallet/",
+                     Reply::json(QJsonObject { { "available_balance_minor", 900 } }));
+
+        runSync(f.provider.loadDashboard(LoadPolicy::unlessFresh));
+        QCOMPARE(f.paths().contains(QStringLiteral("GET merchant/wallet/")), asks);
+        QCOMPARE(f.provider.wallet().availableBalanceMinor, asks ? 900 : 500);
+    }
+
     void productsWithinTheFreshnessWindowAreKept()
     {
         MerchantProviderFixture f;
@@ -287,6 +350,52 @@ private Q_SLOTS:
         QCOMPARE(idsOf(f.provider.products()), QStringLiteral("new1"));
         QCOMPARE(f.provider.errorMessage(), std::nullopt);
         QVERIFY(!f.provider.isBusy());
+    }
+
+    // An overtaken load that ends while the newer one is still out leaves the page busy:
+    // a tab must not show the empty lists as loaded meanwhile.
+    void anOvertakenLoadLeavesTheBusyFlagToTheNewerOne()
+    {
+        MerchantProviderFixture f;
+        f.seedDashboard();
+        f.backend.once("GET", "merchant/orders/", Reply::json(listOf("old1")).withDelay(300ms));
+        f.backend.once("GET", "merchant/orders/", Reply::json(listOf("new1")).withDelay(1500ms));
+        auto first = f.provider.loadDashboard();
+        QVERIFY(f.backend.waitForRequests("GET", "merchant/orders/", 1));
+        auto second = f.provider.loadDashboard();
+        runSync(std::move(first));
+        QVERIFY(f.provider.isBusy());
+        runSync(std::move(second));
+        QVERIFY(!f.provider.isBusy());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("new1"));
+    }
+
+    // A long list is read on the reading pool; a sign-out while it waits there must not
+    // let the old user's orders land in the holder afterwards.
+    void aSignOutDuringALongReadStoresNothing()
+    {
+        MerchantProviderFixture f;
+        f.seedDashboard();
+        QJsonArray many;
+        for (int i = 0; i < 400; ++i)
+            many.append(withId(QStringLiteral("late%1").arg(i),
+                               { { "status", "pending" }, { "notes", QString(60, u'n') } }));
+        f.backend.on("GET", "merchant/orders/", Reply::json(many));
+        ReadingPoolHold hold;
+        const quint64 handedOff = offThreadWorkBegun();
+        auto loading = f.provider.loadDashboard();
+        QVERIFY(waitUntil([&] { return offThreadWorkBegun() > handedOff; }));
+        f.provider.reset();
+        hold.release();
+        runSync(std::move(loading));
+        QVERIFY(f.provider.orders().isEmpty());
+        QCOMPARE(f.provider.wallet().availableBalanceMinor, 0);
+        QCOMPARE(f.provider.errorMessage(), std::nullopt);
+        QVERIFY(!f.provider.isBusy());
+
+        // Read again by the next user, the same list is stored whole.
+        runSync(f.provider.loadDashboard());
+        QCOMPARE(f.provider.orders().size(), 400);
     }
 
     void dashboardKeepsTheFirstFailureToArrive()

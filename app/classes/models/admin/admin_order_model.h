@@ -22,6 +22,7 @@ struct AdminOrderModel
     std::optional<QDateTime> createdAt;
 
     static AdminOrderModel fromJson(const QJsonObject &json);
+    bool operator==(const AdminOrderModel &) const = default;
 
     bool isCompleted() const { return orderstatus::isCompleted(status); }
     // Neither completed nor canceled.

@@ -42,6 +42,7 @@ struct AdminShipmentModel
     std::optional<QDateTime> createdAt;
 
     static AdminShipmentModel fromJson(const QJsonObject &json);
+    bool operator==(const AdminShipmentModel &) const = default;
 
     bool isCashOnDelivery() const;
     // Failed on the way: the administration must hand it on again or close it.

@@ -585,7 +585,8 @@ void AdminDashboardScreen::rebuild()
 
 void AdminDashboardScreen::firstFrame()
 {
-    detach(read<AdminProvider>().refreshAll());
+    // A section switched back to soon after shows what is held; a pull to refresh loads.
+    detach(read<AdminProvider>().refreshAll(LoadPolicy::unlessFresh));
     if (read<AuthProvider>().user())
         detach(read<ChatProvider>().loadRooms(true));
 }

@@ -375,7 +375,8 @@ void MerchantDashboardScreen::rebuild()
 
 void MerchantDashboardScreen::firstFrame()
 {
-    detach(read<MerchantProvider>().loadDashboard());
+    // A tab shown again soon after shows what is held; a pull to refresh loads.
+    detach(read<MerchantProvider>().loadDashboard(LoadPolicy::unlessFresh));
     const std::optional<UserProfile> &user = read<AuthProvider>().user();
     if (user)
         detach(read<ChatProvider>().loadRooms(user->role == AppRole::admin));

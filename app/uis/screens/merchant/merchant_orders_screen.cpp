@@ -422,7 +422,8 @@ void MerchantOrdersScreen::rebuild()
 
 void MerchantOrdersScreen::firstFrame()
 {
-    detach(read<MerchantProvider>().loadDashboard());
+    // A tab shown again soon after shows what is held; a pull to refresh loads.
+    detach(read<MerchantProvider>().loadDashboard(LoadPolicy::unlessFresh));
 }
 
 QCoro::Task<> MerchantOrdersScreen::_load()

@@ -241,7 +241,9 @@ void MerchantProductsScreen::rebuild()
 
 void MerchantProductsScreen::firstFrame()
 {
-    detach(_list->refresh());
+    // A tab shown again soon after shows what is held; a pull to refresh loads.
+    if (!read<MerchantProvider>().productsAreFresh())
+        detach(_list->refresh());
 }
 
 QCoro::Task<> MerchantProductsScreen::_load()

@@ -355,7 +355,8 @@ void MerchantWalletScreen::rebuild()
 
 void MerchantWalletScreen::firstFrame()
 {
-    detach(read<MerchantProvider>().loadDashboard());
+    // The lists another tab loaded moments ago are not asked for again; a retry loads.
+    detach(read<MerchantProvider>().loadDashboard(LoadPolicy::unlessFresh));
 }
 
 QCoro::Task<> MerchantWalletScreen::_requestPayout()

@@ -116,6 +116,49 @@ private Q_SLOTS:
         QCOMPARE(fresh->filter(), u"all"_s);
     }
 
+    // The orders and wallet tabs right after the overview loaded show its lists without
+    // asking again; the products tab loads once and keeps its list when shown again; a
+    // change to an order makes the next tab ask again.
+    void tabsShownAgainKeepWhatIsFresh()
+    {
+        MerchantApp app;
+        app.setOrders({ storeOrder(u"o-1"_s, u"placed"_s) });
+        app.backend().on(u"GET"_s, u"**merchant/products/"_s,
+                         Reply::json(QJsonArray { QJsonObject { { "id", "p-1" } } }));
+        app.backend().on(u"GET"_s, u"**merchant/categories/"_s, Reply::json(QJsonArray {}));
+        app.backend().on(u"GET"_s, u"**merchant/fabric-collections/"_s, Reply::json(QJsonArray {}));
+        app.backend().on(u"GET"_s, u"**merchant/balloon-press-collections/"_s, Reply::json(QJsonArray {}));
+        app.start();
+        MerchantShellScreen *shell = shellOf(app);
+        const auto asked = [&app](const QString &path) { return app.backend().requestCount(u"GET"_s, path); };
+        QCOMPARE(asked(u"**merchant/orders/"_s), 1);
+
+        shell->select(2);
+        app.harness.settle();
+        auto *orders = shell->findChild<MerchantOrdersScreen *>();
+        QVERIFY(orders);
+        QVERIFY(waitUntil([&] { return shown(orders, u"merchantOrdersFilter_completed"_s); }));
+        shell->select(3);
+        app.harness.settle();
+        shell->select(1);
+        QVERIFY(app.backend().waitForRequests(u"GET"_s, u"**merchant/products/"_s, 1));
+        QVERIFY(waitUntil([&] { return !app.merchant().isBusy() && app.merchant().products().size() == 1; }));
+        shell->select(0);
+        app.harness.settle();
+        shell->select(1);
+        app.harness.settle();
+        QCOMPARE(asked(u"**merchant/orders/"_s), 1);
+        QCOMPARE(asked(u"**merchant/wallet/"_s), 1);
+        QCOMPARE(asked(u"**merchant/products/"_s), 1);
+
+        // An order that moves: the wallet tab asks for the dashboard again.
+        app.backend().on(u"PATCH"_s, u"**merchant/orders/o-1/status/"_s,
+                         Reply::json(storeOrder(u"o-1"_s, u"confirmed"_s)));
+        testsupport::runSync(app.merchant().updateMerchantOrderStatus(u"o-1"_s, u"confirmed"_s, QString()));
+        shell->select(3);
+        QVERIFY(app.backend().waitForRequests(u"GET"_s, u"**merchant/wallet/"_s, 2));
+    }
+
     void actionsPushTheirPages_data()
     {
         QTest::addColumn<QString>("button");

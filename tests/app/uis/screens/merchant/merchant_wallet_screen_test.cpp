@@ -61,7 +61,8 @@ class MerchantWalletScreenTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The wallet tab replaces the "unavailable" page and loads the dashboard once.
+    // The wallet tab replaces the "unavailable" page and shows the dashboard's lists that
+    // the overview loaded moments before, without asking for them again.
     void showsBalancesAndHistory()
     {
         Wallet app;
@@ -78,7 +79,7 @@ private Q_SLOTS:
                 payout(20000, u"processing"_s, { { "created_at", "2024-03-09T10:00:00Z" } }),
                 payout(5000, u"on_review"_s, { { "bank_reference", "NO-DATE" } }) }));
         app.openTab();
-        QCOMPARE(app.backend().requestCount(u"GET"_s, u"**merchant/onboarding/status/"_s), 1);
+        QCOMPARE(app.backend().requestCount(u"GET"_s, u"**merchant/onboarding/status/"_s), 0);
         QCOMPARE(app.value(u"merchantWalletAvailable"_s), u"IQD 125,000"_s);
         QCOMPARE(app.value(u"merchantWalletPending"_s), u"IQD 40,000"_s);
         QCOMPARE(app.value(u"merchantWalletPaidOut"_s), u"IQD 310,000"_s);

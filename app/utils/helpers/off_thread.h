@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// The threads that read long answers into records, apart from Qt's global pool (which
+// pictures and printing use): two, so that reading never takes the whole machine.
+QThreadPool &readingPool();
+
+// How many pieces of work offThread() has handed to the pool so far (a test that holds
+// the pool waits for one to be queued).
+quint64 offThreadWorkBegun();
+namespace offthread_detail {
+void countWorkBegun();
+} // namespace offthread_detail
+
+// Runs `work` on the reading pool and resumes on the calling thread with its result, or
+// with the exception it threw. `work` must own everything it touches (bytes in, plain
+// values out): Qt's JSON containers may not be shared between threads, so a JSON document
+// is made and dropped inside `work`, and only its finished result crosses back, once.
+template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(Work work)
+{
+    using Result = std::invoke_result_t<Work &>;
+    struct Outcome
+    {
+        std::optional<Result> value;
+        std::exception_ptr failure;
+    };
+    auto guarded = [work = std::move(work)]() mutable {
+        Outcome outcome;
+        try {
+            outcome.value.emplace(work());
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
+        return outcome;
+    };
+    QFuture<Outcome> running = QtConcurrent::run(&readingPool(), std::move(guarded));
+    offthread_detail::countWorkBegun();
+    Outcome outcome = co_await running;
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    co_return std::move(*outcome.value);
+}
