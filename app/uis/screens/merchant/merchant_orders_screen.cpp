@@ -79,14 +79,7 @@ public:
         auto *top = new QHBoxLayout;
         _number
             = ThemedLabel::create(TextRole::titleMedium, u"merchantOrderCardNumber"_s, content, Tone::text);
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setBold(true);
-        const QFont base = AppTheme::textStyle(TextRole::titleMedium).font;
-        if (base.pixelSize() > 0)
-            mono.setPixelSize(base.pixelSize());
-        else
-            mono.setPointSizeF(base.pointSizeF());
-        _number->setFont(mono);
+        _number->setFont(ThemedLabel::weighted(ThemedLabel::monospaced(TextRole::titleMedium), QFont::Bold));
         _status = new OrderStatusChip({}, content);
         _status->setObjectName(u"merchantOrderCardStatus"_s);
         top->addWidget(_number, 1);
@@ -328,7 +321,15 @@ void MerchantOrdersScreen::rebuild()
         return;
     }
     _header->show();
+    _fillHeader(texts);
+    if (_returns)
+        _showReturns(merchant, texts, language);
+    else
+        _showOrders(merchant, texts, language);
+}
 
+void MerchantOrdersScreen::_fillHeader(const AppLocalizations &texts)
+{
     _ordersChip->setText(texts.t(u"merchant_orders"_s));
     _returnsChip->setText(texts.t(u"merchant_returns"_s));
     _ordersChip->setChecked(!_returns);
@@ -341,45 +342,50 @@ void MerchantOrdersScreen::rebuild()
     }
     _filterScroll->setFixedHeight(_filterChips.constFirst()->sizeHint().height()
                                   + _filterScroll->horizontalScrollBar()->sizeHint().height());
+}
 
-    const bool busy = merchant.isBusy();
-    QPointer<MerchantOrdersScreen> self(this);
-    if (_returns) {
-        _orders->hide();
-        _refunds->show();
-        const QList<RefundRequestModel> &refunds = merchant.refunds();
-        if (refunds.isEmpty()) {
-            _states->showEmpty({ .icon = u"assignment_return"_s,
-                                 .titleKey = u"returns_empty_title"_s,
-                                 .messageKey = u"returns_empty_message"_s });
-            return;
-        }
-        _states->showContent();
-        // Amounts in the currency of the order returned, when the order is at hand.
-        QHash<QString, QString> currencies;
-        for (const OrderModel &order : merchant.orders())
-            currencies.insert(order.id, order.currency);
-        _refunds->setRecords<MerchantRefundCard>(
-            refunds,
-            [self, texts, language, busy, currencies](MerchantRefundCard &card,
-                                                      const RefundRequestModel &refund) {
-                MerchantRefundCard::Context context { texts, language,
-                                                      currencies.value(refund.orderId, u"IQD"_s), busy };
-                context.showOrderNumber = true;
-                context.showCustomer = true;
-                context.onViewOrder = [self, id = refund.orderId] {
-                    if (self)
-                        self->_openOrder(id);
-                };
-                context.onDecide = [self, id = refund.id](const QString &status) {
-                    if (self)
-                        detach(self->_updateRefundStatus(id, status));
-                };
-                card.setRefund(refund, context);
-            });
+void MerchantOrdersScreen::_showReturns(const MerchantProvider &merchant, const AppLocalizations &texts,
+                                        const QString &language)
+{
+    _orders->hide();
+    _refunds->show();
+    const QList<RefundRequestModel> &refunds = merchant.refunds();
+    if (refunds.isEmpty()) {
+        _states->showEmpty({ .icon = u"assignment_return"_s,
+                             .titleKey = u"returns_empty_title"_s,
+                             .messageKey = u"returns_empty_message"_s });
         return;
     }
+    _states->showContent();
+    // Amounts in the currency of the order returned, when the order is at hand.
+    QHash<QString, QString> currencies;
+    for (const OrderModel &order : merchant.orders())
+        currencies.insert(order.id, order.currency);
+    const bool busy = merchant.isBusy();
+    QPointer<MerchantOrdersScreen> self(this);
+    _refunds->setRecords<MerchantRefundCard>(
+        refunds,
+        [self, texts, language, busy, currencies](MerchantRefundCard &card,
+                                                  const RefundRequestModel &refund) {
+            MerchantRefundCard::Context context { texts, language, currencies.value(refund.orderId, u"IQD"_s),
+                                                  busy };
+            context.showOrderNumber = true;
+            context.showCustomer = true;
+            context.onViewOrder = [self, id = refund.orderId] {
+                if (self)
+                    self->_openOrder(id);
+            };
+            context.onDecide = [self, id = refund.id](const QString &status) {
+                if (self)
+                    detach(self->_updateRefundStatus(id, status));
+            };
+            card.setRefund(refund, context);
+        });
+}
 
+void MerchantOrdersScreen::_showOrders(const MerchantProvider &merchant, const AppLocalizations &texts,
+                                       const QString &language)
+{
     _refunds->hide();
     _orders->show();
     QList<OrderModel> shown;
@@ -397,7 +403,9 @@ void MerchantOrdersScreen::rebuild()
     QHash<QString, int> refundCounts;
     for (const RefundRequestModel &refund : merchant.refunds())
         refundCounts[refund.orderId] += 1;
+    const bool busy = merchant.isBusy();
     const QSet<QString> running = _running;
+    QPointer<MerchantOrdersScreen> self(this);
     _orders->setRecords<MerchantOrderCard>(
         shown,
         [self, texts, language, busy, refundCounts, running](MerchantOrderCard &card,
