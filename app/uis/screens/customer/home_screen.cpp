@@ -445,10 +445,12 @@ void HomeScreen::rebuild()
     const bool busy = catalog.isLoading();
 
     // The page stands with its sections empty too; only a failed load with nothing to
-    // show is not content.
+    // show is not content. Once the catalogue is at hand a refresh asks for the alerts
+    // alone, so their failure is the one a refresh over the page can meet.
     const bool nothing = featured.isEmpty() && campaigns.isEmpty();
-    if (_states->follow(
-            { .hasData = !nothing || !catalog.homeError(), .busy = busy, .error = catalog.homeError() })
+    const std::optional<QString> &failure
+        = catalog.homeError() || auth.isGuest() ? catalog.homeError() : notifications.loadError();
+    if (_states->follow({ .hasData = !nothing || !catalog.homeError(), .busy = busy, .error = failure })
         != PageStates::State::content)
         return;
 
