@@ -3,7 +3,9 @@
 #include "providers/locale_provider.h"
 #include "providers/merchant_provider.h"
 #include "providers/theme_provider.h"
+#include "toolkit/bidi.h"
 #include "toolkit/chip.h"
+#include "toolkit/contrast.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
@@ -43,6 +45,9 @@ const std::array<const char16_t *, 8> filterValues {
     u"all",       u"placed",   u"confirmed", u"ready_for_pickup", u"out_for_delivery", u"handover_pending",
     u"delivered", u"completed"
 };
+
+// The tint of the card that says the driver's app has the order's steps.
+constexpr qreal merchantOrderLockTint = 0.1;
 
 // What an order card shows beyond the order itself, and what its buttons do.
 struct MerchantOrderCardContext
@@ -132,7 +137,7 @@ public:
                             { .padding = QMargins(12, 12, 12, 12),
                               .radius = 12,
                               .fill = Tone::info,
-                              .fillOpacity = 0.1,
+                              .fillOpacity = merchantOrderLockTint,
                               .border = Tone::info,
                               .borderOpacity = 0.4 },
                             content);
@@ -165,7 +170,9 @@ public:
         _status->setStatus(order.status);
         _total->setText(MoneyFormatter::format(order.grandTotalMinor, order.currency, context.language));
         _items->setText(countText(texts, u"items_count"_s, order.items.size()));
-        _customer->setText(order.customerName + u" • "_s
+        // The line reads in the page's direction, name first, whatever the script of the name.
+        const QChar pageDirection = Bidi::isRtl(this) ? QChar(0x200F) : QChar(0x200E);
+        _customer->setText(pageDirection + order.customerName + u" • "_s
                            + ThemedLabel::isolatedLtr(order.customerPhoneNumber));
         _payment->setText(texts.paymentMethodLabel(order.paymentMethod));
         const QString city = order.deliveryAddressSnapshot.value(u"city"_s).toString();
@@ -188,6 +195,11 @@ public:
         _step->setLoading(context.busy || context.running);
         _lock->setVisible(locked);
         _lockText->setText(texts.t(u"merchant_driver_controls_moved_to_driver_app"_s));
+        // The blue of the light look is too pale for text on its own tint: darkened until it reads.
+        const QColor lockGround = contrast::over(withOpacity(toneColor(Tone::info), merchantOrderLockTint),
+                                                 toneColor(Tone::surface));
+        ThemedLabel::setColor(_lockText,
+                              contrast::readable(toneColor(Tone::info), lockGround, contrast::forText));
         _cash->setVisible(MerchantOrderRules::cashConfirmationDue(order));
         _cash->setText(texts.t(u"confirm_cash_collection"_s));
         _cash->setEnabled(!context.running);
