@@ -155,6 +155,8 @@ QCoro::Task<> ProfileCompletionScreen::_submit()
         co_await auth->updateProfile(email, fullName, language);
         co_await locale->setLocale(language);
     } catch (const std::exception &error) {
+        // Not through GuardedAction: the server's field errors go under their fields, and
+        // the failure is worded by this page.
         if (self) {
             showServerFieldErrors(error, { { u"full_name"_s, _fullName }, { u"email"_s, _email } });
             showMessage(failureText(error), { .error = true });

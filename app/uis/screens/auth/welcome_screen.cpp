@@ -224,6 +224,23 @@ void WelcomeScreen::build()
     page->addWidget(_background, 1);
     QWidget *holder = column->parentWidget();
 
+    _buildIntro(column, holder);
+    _buildFields(column, holder);
+    _buildTerms(column, holder);
+    _loginButton = new PrimaryButton(
+        {}, [this] { detach(_login()); }, holder);
+    _loginButton->setObjectName(u"welcomeLogin"_s);
+    column->addWidget(_loginButton);
+    column->addSpacing(12);
+
+    column->addWidget(_buildGuest(holder));
+    column->addSpacing(16);
+    column->addWidget(_buildNote(holder));
+    column->addSpacing(16 + 24);
+}
+
+void WelcomeScreen::_buildIntro(QVBoxLayout *column, QWidget *holder)
+{
     column->addSpacing(24);
     auto *tile = new GoldTile(holder);
     tile->setObjectName(u"welcomeTile"_s);
@@ -248,7 +265,10 @@ void WelcomeScreen::build()
     column->addSpacing(16);
     column->addWidget(_keptSession);
     column->addSpacing(16);
+}
 
+void WelcomeScreen::_buildFields(QVBoxLayout *column, QWidget *holder)
+{
     // Labelled from the start: the field decides from its label whether the hint shows.
     const AppLocalizations l10n = AppLocalizations::of(this);
     _fullName = new AppTextField({ .label = l10n.t(u"full_name"_s) }, holder);
@@ -273,7 +293,10 @@ void WelcomeScreen::build()
     _password->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(_password);
     column->addSpacing(16);
+}
 
+void WelcomeScreen::_buildTerms(QVBoxLayout *column, QWidget *holder)
+{
     auto *termsRow = new QHBoxLayout;
     termsRow->setContentsMargins(0, 0, 0, 0);
     termsRow->setSpacing(12);
@@ -296,13 +319,10 @@ void WelcomeScreen::build()
     termsRow->addWidget(_termsLink, 1);
     column->addLayout(termsRow);
     column->addSpacing(16);
+}
 
-    _loginButton = new PrimaryButton(
-        {}, [this] { detach(_login()); }, holder);
-    _loginButton->setObjectName(u"welcomeLogin"_s);
-    column->addWidget(_loginButton);
-    column->addSpacing(12);
-
+QPushButton *WelcomeScreen::_buildGuest(QWidget *holder)
+{
     _guest = new LaidOutButton(holder);
     _guest->setObjectName(u"welcomeGuest"_s);
     _guest->setProperty("buttonStyle", u"outlined"_s);
@@ -310,26 +330,26 @@ void WelcomeScreen::build()
     // The inner layout gives the height; the theme gives the gold outline.
     _guest->setStyleSheet(u"QPushButton { border-radius: 12px; padding: 0px; }"_s);
     connect(_guest, &QPushButton::clicked, this, [this] { read<AuthProvider>().enterGuestMode(); });
-    {
-        // Icon and text laid out by the layout, so they stay together and centred in
-        // either direction.
-        auto *content = new QHBoxLayout(_guest);
-        content->setContentsMargins(16, 16, 16, 16);
-        content->setSpacing(8);
-        content->addStretch(1);
-        _guestIcon = authstyle::iconLabel(u"welcomeGuestIcon"_s, _guest);
-        _guestIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        content->addWidget(_guestIcon);
-        _guestText = authstyle::textLabel(u"welcomeGuestText"_s, TextRole::titleMedium, Qt::AlignCenter,
-                                          _guest, QFont::DemiBold);
-        _guestText->setWordWrap(false);
-        _guestText->setAttribute(Qt::WA_TransparentForMouseEvents);
-        content->addWidget(_guestText);
-        content->addStretch(1);
-    }
-    column->addWidget(_guest);
-    column->addSpacing(16);
+    // Icon and text laid out by the layout, so they stay together and centred in
+    // either direction.
+    auto *content = new QHBoxLayout(_guest);
+    content->setContentsMargins(16, 16, 16, 16);
+    content->setSpacing(8);
+    content->addStretch(1);
+    _guestIcon = authstyle::iconLabel(u"welcomeGuestIcon"_s, _guest);
+    _guestIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content->addWidget(_guestIcon);
+    _guestText = authstyle::textLabel(u"welcomeGuestText"_s, TextRole::titleMedium, Qt::AlignCenter, _guest,
+                                      QFont::DemiBold);
+    _guestText->setWordWrap(false);
+    _guestText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content->addWidget(_guestText);
+    content->addStretch(1);
+    return _guest;
+}
 
+QWidget *WelcomeScreen::_buildNote(QWidget *holder)
+{
     _note = new NoteBox(holder);
     _note->setObjectName(u"welcomeNote"_s);
     auto *noteRow = new QHBoxLayout(_note);
@@ -341,8 +361,7 @@ void WelcomeScreen::build()
                                      Qt::AlignLeading | Qt::AlignTop, _note);
     _noteText->setTextFormat(Qt::RichText);
     noteRow->addWidget(_noteText, 1);
-    column->addWidget(_note);
-    column->addSpacing(16 + 24);
+    return _note;
 }
 
 void WelcomeScreen::rebuild()
@@ -437,6 +456,8 @@ QCoro::Task<> WelcomeScreen::_login()
     try {
         co_await read<AuthProvider>().login(fullName, password, *number);
     } catch (const std::exception &error) {
+        // Not through GuardedAction: a keyring's refusal is worded in the user's language,
+        // and the server's field errors go under their fields.
         if (self) {
             showServerFieldErrors(error,
                                   { { u"full_name"_s, _fullName },
@@ -469,6 +490,7 @@ QCoro::Task<> WelcomeScreen::_openPrivacyPolicy()
         else
             qDebug().noquote() << u"Could not launch "_s + url.toString();
     } catch (const std::exception &error) {
+        // Not through GuardedAction: a link that does not open is logged, the page says nothing.
         qDebug().noquote() << u"Error launching privacy policy URL: "_s + QString::fromUtf8(error.what());
     }
 }

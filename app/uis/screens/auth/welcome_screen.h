@@ -10,6 +10,7 @@ class PrimaryButton;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // The sign-in screen of a signed-out user. One form signs an account in or, for a new
 // number, creates it: full name, Iraqi mobile number and password, with the terms
@@ -41,6 +42,12 @@ private:
     QCoro::Task<> _login();
     QCoro::Task<> _openPrivacyPolicy();
     void _showError(const QString &text) const;
+    // The tile, the title, the text and the kept session's line.
+    void _buildIntro(QVBoxLayout *column, QWidget *holder);
+    void _buildFields(QVBoxLayout *column, QWidget *holder);
+    void _buildTerms(QVBoxLayout *column, QWidget *holder);
+    QPushButton *_buildGuest(QWidget *holder);
+    QWidget *_buildNote(QWidget *holder);
 
     QLabel *_tileIcon = nullptr;
     QWidget *_tile = nullptr;

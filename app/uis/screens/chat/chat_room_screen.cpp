@@ -8,6 +8,7 @@
 #include "services/network/error_text.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/button_face.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
@@ -235,9 +236,7 @@ public:
         _sender = new servertext::CappedLabel(this);
         _sender->setObjectName(u"chatMessageSender"_s);
         _sender->setTextFormat(Qt::PlainText);
-        QFont bold = AppTheme::textStyle(TextRole::labelMedium).font;
-        bold.setBold(true);
-        _sender->setFont(bold);
+        _sender->setFont(ThemedLabel::weighted(AppTheme::textStyle(TextRole::labelMedium).font, QFont::Bold));
         ThemedLabel::setTone(_sender, Tone::muted);
         _bubble = new MessageBubble(this);
         _bubble->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
@@ -477,38 +476,7 @@ void ChatRoomScreen::build()
     page->setSpacing(AppSpacing::md);
     _states->setContent(_roomPage);
 
-    // The room's card.
-    auto *headerContent = new QWidget;
-    auto *headerRow = new QHBoxLayout(headerContent);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(AppSpacing::md);
-    _avatar = new ChatRoomAvatar(headerContent);
-    headerRow->addWidget(_avatar, 0, Qt::AlignTop);
-    auto *headerTexts = new QVBoxLayout;
-    headerTexts->setSpacing(AppSpacing::xs);
-    _headerTitle = elidedLine(u"chatRoomHeaderTitle"_s, 1, headerContent);
-    _headerSubtitle = elidedLine(u"chatRoomHeaderSubtitle"_s, 2, headerContent);
-    _headerProduct = elidedLine(u"chatRoomHeaderProduct"_s, 1, headerContent);
-    QFont titleFont = AppTheme::textStyle(TextRole::titleMedium).font;
-    titleFont.setBold(true);
-    _headerTitle->setFont(titleFont);
-    _headerTitle->setTone(Tone::text);
-    _headerSubtitle->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
-    _headerSubtitle->setTone(Tone::muted);
-    _headerProduct->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
-    _headerProduct->setTone(Tone::accent);
-    _statusPill = new Pill({}, headerContent);
-    _statusPill->setObjectName(u"chatRoomStatus"_s);
-    headerTexts->addWidget(_headerTitle);
-    headerTexts->addWidget(_headerSubtitle);
-    headerTexts->addWidget(_headerProduct);
-    headerTexts->addWidget(_statusPill, 0, Qt::AlignLeading);
-    headerRow->addLayout(headerTexts, 1);
-    AppCard::Options headerOptions;
-    headerOptions.padding = QMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::md);
-    _header = new AppCard(headerContent, headerOptions, _roomPage);
-    _header->setObjectName(u"chatRoomHeader"_s);
-    page->addWidget(_header);
+    page->addWidget(_buildHeader());
 
     // The messages, or the invitation to write the first one.
     _messageStates = new PageStates(_roomPage);
@@ -519,32 +487,7 @@ void ChatRoomScreen::build()
     _messageStates->setContent(_messages);
     page->addWidget(_messageStates, 1);
 
-    // The composer.
-    auto *composerRow = new QHBoxLayout;
-    composerRow->setSpacing(AppSpacing::md);
-    AppTextField::Options fieldOptions;
-    fieldOptions.inputAction = AppTextField::InputAction::send;
-    // One to four lines, growing with the text.
-    fieldOptions.maxLines = 4;
-    fieldOptions.minLines = 1;
-    fieldOptions.onChanged = [this](const QString &) { _updateComposer(); };
-    fieldOptions.onSubmitted = [this](const QString &) {
-        if (_canSend())
-            detach(_sendMessage());
-    };
-    _composer = new AppTextField(fieldOptions, _roomPage);
-    _composer->setObjectName(u"chatComposerField"_s);
-    composerRow->addWidget(_composer, 1);
-    auto *send = new SendButton(_roomPage);
-    send->setMinimumHeight(48);
-    send->setIconSize(QSize(18, 18));
-    _send = send;
-    composerRow->addWidget(_send, 0, Qt::AlignBottom);
-    page->addLayout(composerRow);
-    connect(_send, &QPushButton::clicked, this, [this] {
-        if (_canSend())
-            detach(_sendMessage());
-    });
+    page->addLayout(_buildComposer());
 }
 
 void ChatRoomScreen::rebuild()
@@ -653,7 +596,8 @@ bool ChatRoomScreen::_isAdmin() const
 
 bool ChatRoomScreen::_canSend() const
 {
-    return !_composer->text().trimmed().isEmpty() && !read<ChatProvider>().isSending();
+    return !_composer->text().trimmed().isEmpty() && !read<ChatProvider>().isSending()
+        && !(_sending && _sending->isRunning());
 }
 
 void ChatRoomScreen::_updateComposer()
@@ -704,17 +648,80 @@ QCoro::Task<> ChatRoomScreen::_sendMessage()
     const std::optional<UserProfile> &user = read<AuthProvider>().user();
     if (!user)
         co_return;
-    try {
-        co_await read<ChatProvider>().sendMessage(_roomId, text, user->role == AppRole::admin);
-    } catch (const std::exception &error) {
-        // The composer keeps the text for another try.
-        if (self)
-            showMessage(errorText(error), { .error = true });
-        co_return;
-    }
-    if (!self)
+    const auto send = [this, text, admin = user->role == AppRole::admin] {
+        return read<ChatProvider>().sendMessage(_roomId, text, admin);
+    };
+    const std::optional<ChatMessageModel> sent = co_await _sending->run(send);
+    // Refused: the composer keeps the text for another try.
+    if (!self || !sent)
         co_return;
     // Text typed while the message was on its way is not thrown away.
     if (_composer->text().trimmed() == text)
         _composer->setText({});
+}
+
+AppCard *ChatRoomScreen::_buildHeader()
+{
+    // The room's card.
+    auto *headerContent = new QWidget;
+    auto *headerRow = new QHBoxLayout(headerContent);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(AppSpacing::md);
+    _avatar = new ChatRoomAvatar(headerContent);
+    headerRow->addWidget(_avatar, 0, Qt::AlignTop);
+    auto *headerTexts = new QVBoxLayout;
+    headerTexts->setSpacing(AppSpacing::xs);
+    _headerTitle = elidedLine(u"chatRoomHeaderTitle"_s, 1, headerContent);
+    _headerSubtitle = elidedLine(u"chatRoomHeaderSubtitle"_s, 2, headerContent);
+    _headerProduct = elidedLine(u"chatRoomHeaderProduct"_s, 1, headerContent);
+    _headerTitle->setFont(
+        ThemedLabel::weighted(AppTheme::textStyle(TextRole::titleMedium).font, QFont::Bold));
+    _headerTitle->setTone(Tone::text);
+    _headerSubtitle->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
+    _headerSubtitle->setTone(Tone::muted);
+    _headerProduct->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
+    _headerProduct->setTone(Tone::accent);
+    _statusPill = new Pill({}, headerContent);
+    _statusPill->setObjectName(u"chatRoomStatus"_s);
+    headerTexts->addWidget(_headerTitle);
+    headerTexts->addWidget(_headerSubtitle);
+    headerTexts->addWidget(_headerProduct);
+    headerTexts->addWidget(_statusPill, 0, Qt::AlignLeading);
+    headerRow->addLayout(headerTexts, 1);
+    AppCard::Options headerOptions;
+    headerOptions.padding = QMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::md);
+    _header = new AppCard(headerContent, headerOptions, _roomPage);
+    _header->setObjectName(u"chatRoomHeader"_s);
+    return _header;
+}
+
+QHBoxLayout *ChatRoomScreen::_buildComposer()
+{
+    // The composer.
+    auto *composerRow = new QHBoxLayout;
+    composerRow->setSpacing(AppSpacing::md);
+    AppTextField::Options fieldOptions;
+    fieldOptions.inputAction = AppTextField::InputAction::send;
+    // One to four lines, growing with the text.
+    fieldOptions.maxLines = 4;
+    fieldOptions.minLines = 1;
+    fieldOptions.onChanged = [this](const QString &) { _updateComposer(); };
+    fieldOptions.onSubmitted = [this](const QString &) {
+        if (_canSend())
+            detach(_sendMessage());
+    };
+    _composer = new AppTextField(fieldOptions, _roomPage);
+    _composer->setObjectName(u"chatComposerField"_s);
+    composerRow->addWidget(_composer, 1);
+    auto *send = new SendButton(_roomPage);
+    send->setMinimumHeight(48);
+    send->setIconSize(QSize(18, 18));
+    _send = send;
+    composerRow->addWidget(_send, 0, Qt::AlignBottom);
+    connect(_send, &QPushButton::clicked, this, [this] {
+        if (_canSend())
+            detach(_sendMessage());
+    });
+    _sending = new GuardedAction(this, _send);
+    return composerRow;
 }

@@ -13,8 +13,10 @@ class AppCard;
 class AppTextField;
 class ChatRoomAvatar;
 class ElidedTextLabel;
+class GuardedAction;
 class PageStates;
 class Pill;
+class QHBoxLayout;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -57,6 +59,8 @@ private:
     QCoro::Task<> _loadRoom(bool markAsRead);
     QCoro::Task<> _refreshSilently();
     QCoro::Task<> _sendMessage();
+    AppCard *_buildHeader();
+    QHBoxLayout *_buildComposer();
 
     QString _roomId;
     QTimer *_refreshTimer = nullptr;
@@ -77,6 +81,7 @@ private:
     RecordList *_messages = nullptr;
     AppTextField *_composer = nullptr;
     QPushButton *_send = nullptr;
+    GuardedAction *_sending = nullptr;
 
     // What the message list was last given, so an unchanged reload rebinds nothing.
     QList<ChatMessageModel> _shownMessages;

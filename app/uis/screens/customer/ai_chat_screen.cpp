@@ -7,6 +7,7 @@
 #include "services/network/api_exception.h"
 #include "services/network/error_text.h"
 #include "services/platform/file_picker.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/navigator.h"
@@ -228,9 +229,7 @@ QWidget *AIChatScreen::_buildImagePreviewCard()
     row->addWidget(_thumbnail);
     _imageName = ThemedLabel::create(TextRole::bodyMedium, u"aiChatImageName"_s, content, Tone::text);
     _imageName->setWordWrap(false);
-    QFont bold = _imageName->font();
-    bold.setBold(true);
-    _imageName->setFont(bold);
+    _imageName->setFont(ThemedLabel::weighted(_imageName->font(), QFont::Bold));
     _imageName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_imageName, 1);
     _removeImage = new QToolButton(content);
@@ -447,6 +446,7 @@ void AIChatScreen::_handleSendError(const std::exception_ptr &error)
         // The daily limit and a lost session do not pass with another try.
         retry = failure.statusCode() != 429 && failure.statusCode() != 401;
     } catch (const std::exception &failure) {
+        // Not an action: reads the failure already caught, to word it.
         message = errorText(failure);
     } catch (...) {
         message = genericErrorText();
@@ -476,16 +476,12 @@ QCoro::Task<> AIChatScreen::_pickImage()
         co_return;
 
     // The desktop's picker has one source, the device's files; the camera's choice opens it too.
-    std::optional<QString> path;
-    try {
-        path = co_await read<FilePicker>().pickImage(80);
-    } catch (const std::exception &error) {
-        if (self)
-            showMessage(errorText(error), { .error = true });
+    QCoro::Task<std::optional<QString>> picking = read<FilePicker>().pickImage(80);
+    const std::optional<std::optional<QString>> picked
+        = co_await GuardedAction::once(this, std::move(picking));
+    if (!self || !picked || !*picked)
         co_return;
-    }
-    if (!self || !path)
-        co_return;
+    const std::optional<QString> &path = *picked;
     const QFileInfo file(*path);
     if (!file.exists()) {
         showMessage(genericErrorText(), { .error = true });

@@ -71,9 +71,7 @@ public:
         column->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
         column->setSpacing(AppSpacing::lg);
         auto *title = ThemedLabel::create(TextRole::titleLarge, u"categoriesSheetTitle"_s, this, Tone::text);
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
+        title->setFont(ThemedLabel::weighted(title->font(), QFont::Bold));
         _title = title;
         column->addWidget(title);
         _inStock = new SwitchRow(this);
@@ -168,22 +166,8 @@ void CategoriesScreen::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    if (_standalone) {
-        _standaloneHeading = new QWidget(header);
-        auto *headingColumn = new QVBoxLayout(_standaloneHeading);
-        headingColumn->setContentsMargins(0, 0, 0, AppSpacing::xl);
-        headingColumn->setSpacing(AppSpacing::sm);
-        _headingTitle = ThemedLabel::create(TextRole::headlineSmall, u"categoriesTitle"_s, _standaloneHeading,
-                                            Tone::text);
-        QFont bold = _headingTitle->font();
-        bold.setWeight(QFont::ExtraBold);
-        _headingTitle->setFont(bold);
-        _headingSubtitle = ThemedLabel::create(TextRole::bodyMedium, u"categoriesSubtitle"_s,
-                                               _standaloneHeading, Tone::muted);
-        headingColumn->addWidget(_headingTitle);
-        headingColumn->addWidget(_headingSubtitle);
-        column->addWidget(_standaloneHeading);
-    }
+    if (_standalone)
+        column->addWidget(_buildHeading(header));
 
     _chips = new QWidget(header);
     _chips->setObjectName(u"categoriesChips"_s);
@@ -202,70 +186,7 @@ void CategoriesScreen::build()
     _prompt->setObjectName(u"categoriesPrompt"_s);
     column->addWidget(_prompt);
 
-    _selection = new QWidget(header);
-    auto *selection = new QVBoxLayout(_selection);
-    selection->setContentsMargins(0, 0, 0, 0);
-    selection->setSpacing(AppSpacing::md);
-    auto *countRow = new QHBoxLayout;
-    _count = ThemedLabel::create(TextRole::titleMedium, u"categoriesCount"_s, _selection, Tone::text);
-    QFont countFont = _count->font();
-    countFont.setBold(true);
-    _count->setFont(countFont);
-    countRow->addWidget(_count, 1);
-    _filter = new QPushButton(_selection);
-    _filter->setObjectName(u"categoriesFilter"_s);
-    _filter->setProperty("buttonStyle", u"text"_s);
-    _filter->setCursor(Qt::PointingHandCursor);
-    connect(_filter, &QPushButton::clicked, this, [this] { detach(_showFilterSheet()); });
-    countRow->addWidget(_filter);
-    selection->addLayout(countRow);
-
-    _clear = new QToolButton;
-    _clear->setObjectName(u"categoriesQueryClear"_s);
-    _clear->setCursor(Qt::PointingHandCursor);
-    connect(_clear, &QToolButton::clicked, this, [this] {
-        _debouncer->cancel();
-        _queryField->setText({});
-        _debouncer->cancel();
-        _applyFilters(_inStock, {}, _sort);
-    });
-    _queryField = new AppTextField({ .inputAction = AppTextField::InputAction::search,
-                                     .suffix = _clear,
-                                     .onChanged = [this](const QString &) { _debouncer->call(); },
-                                     .leadingIcon = u"search"_s },
-                                   _selection);
-    _queryField->setObjectName(u"categoriesQuery"_s);
-    selection->addWidget(_queryField);
-
-    auto *sortChips = new QWidget(_selection);
-    auto *sortFlow = new FlowLayout(sortChips, AppSpacing::md, AppSpacing::md);
-    sortFlow->setContentsMargins(0, 0, 0, 0);
-    _popular = filterChip(u"categoriesPopular"_s, sortChips);
-    _newest = filterChip(u"categoriesNewest"_s, sortChips);
-    _inStockChip = filterChip(u"categoriesInStock"_s, sortChips);
-    sortFlow->addWidget(_popular);
-    sortFlow->addWidget(_newest);
-    sortFlow->addWidget(_inStockChip);
-    connect(_popular, &Chip::clicked, this, [this] { _applyFilters(_inStock, _query, u"popular"_s); });
-    connect(_newest, &Chip::clicked, this, [this] { _applyFilters(_inStock, _query, u"-created_at"_s); });
-    connect(_inStockChip, &Chip::clicked, this, [this] { _applyFilters(!_inStock, _query, _sort); });
-    selection->addWidget(sortChips);
-
-    _resultsLoading = new LoadingBlock(180, _selection);
-    _resultsLoading->setObjectName(u"categoriesResultsLoading"_s);
-    selection->addWidget(_resultsLoading);
-    _resultsError = new EmptyState({}, {}, AppIcons::icon(u"error_outline"_s, toneColor(Tone::accent)),
-                                   nullptr, _selection);
-    _resultsError->setObjectName(u"categoriesResultsError"_s);
-    _resultsError->setTitleKey(u"error"_s);
-    selection->addWidget(_resultsError);
-    _resultsEmpty = new EmptyState({}, {}, AppIcons::icon(u"inventory_2"_s, toneColor(Tone::accent)), nullptr,
-                                   _selection);
-    _resultsEmpty->setObjectName(u"categoriesResultsEmpty"_s);
-    _resultsEmpty->setTitleKey(u"empty_state"_s);
-    _resultsEmpty->setMessageKey(u"no_products_match_filters"_s);
-    selection->addWidget(_resultsEmpty);
-    selection->addSpacing(0);
+    _buildSelection(header);
     column->addWidget(_selection);
     _grid->setHeader(header);
 
@@ -303,44 +224,14 @@ void CategoriesScreen::rebuild()
         _headingSubtitle->setText(texts.t(u"all_categories_subtitle"_s));
     }
 
-    // One chip per category, made again only when there are more or fewer.
-    while (_categoryChips.size() < categories.size()) {
-        auto *chip = filterChip(u"categoriesChip"_s, _chips);
-        _chipFlow->addWidget(chip);
-        const int index = int(_categoryChips.size());
-        connect(chip, &Chip::clicked, this, [this, index] {
-            const QList<CategoryModel> &list = read<CatalogProvider>().categories();
-            if (index < list.size())
-                _selectCategory(list.at(index).slug);
-        });
-        _categoryChips.append(chip);
-    }
-    while (_categoryChips.size() > categories.size())
-        delete _categoryChips.takeLast();
-    for (qsizetype i = 0; i < categories.size(); ++i) {
-        Chip *chip = _categoryChips.at(i);
-        chip->setText(categories.at(i).localizedName(language));
-        chip->setChecked(_selected == categories.at(i).slug);
-    }
+    _showCategoryChips(categories, language);
 
     _promptText->setText(texts.t(u"discover_categories"_s));
     _prompt->setVisible(!_selected);
     _selection->setVisible(bool(_selected));
 
     const PagedList<ProductSummary> &products = *_products;
-    _count->setText(countText(texts, u"products_count"_s, products.items().size()));
-    _filter->setText(texts.t(u"filter"_s));
-    _filter->setIcon(AppIcons::icon(u"tune"_s, toneColor(Tone::accent)));
-    _queryField->setHint(texts.t(u"search_in_category"_s));
-    _clear->setIcon(AppIcons::icon(u"close"_s, toneColor(Tone::muted)));
-    _clear->setToolTip(texts.t(u"clear"_s));
-    _clear->setVisible(!_query.isEmpty());
-    _popular->setText(texts.t(u"popular"_s));
-    _popular->setChecked(_sort == u"popular"_s);
-    _newest->setText(texts.t(u"newest"_s));
-    _newest->setChecked(_sort == u"-created_at"_s);
-    _inStockChip->setText(texts.t(u"in_stock_only"_s));
-    _inStockChip->setChecked(_inStock);
+    _fillSelection(texts, products);
 
     const bool loadingFirst = products.isLoading() && products.items().isEmpty();
     const bool failed = !loadingFirst && products.error().has_value();
@@ -414,4 +305,132 @@ QCoro::Task<> CategoriesScreen::_showFilterSheet()
     // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     const BottomSheet::Options options { .objectName = u"categoriesSheet"_s };
     co_await BottomSheet::present<bool>(this, sheet, options);
+}
+
+QWidget *CategoriesScreen::_buildHeading(QWidget *header)
+{
+    _standaloneHeading = new QWidget(header);
+    auto *headingColumn = new QVBoxLayout(_standaloneHeading);
+    headingColumn->setContentsMargins(0, 0, 0, AppSpacing::xl);
+    headingColumn->setSpacing(AppSpacing::sm);
+    _headingTitle
+        = ThemedLabel::create(TextRole::headlineSmall, u"categoriesTitle"_s, _standaloneHeading, Tone::text);
+    _headingTitle->setFont(ThemedLabel::weighted(_headingTitle->font(), QFont::ExtraBold));
+    _headingSubtitle
+        = ThemedLabel::create(TextRole::bodyMedium, u"categoriesSubtitle"_s, _standaloneHeading, Tone::muted);
+    headingColumn->addWidget(_headingTitle);
+    headingColumn->addWidget(_headingSubtitle);
+    return _standaloneHeading;
+}
+
+void CategoriesScreen::_buildSelection(QWidget *header)
+{
+    _selection = new QWidget(header);
+    auto *selection = new QVBoxLayout(_selection);
+    selection->setContentsMargins(0, 0, 0, 0);
+    selection->setSpacing(AppSpacing::md);
+    auto *countRow = new QHBoxLayout;
+    _count = ThemedLabel::create(TextRole::titleMedium, u"categoriesCount"_s, _selection, Tone::text);
+    _count->setFont(ThemedLabel::weighted(_count->font(), QFont::Bold));
+    countRow->addWidget(_count, 1);
+    _filter = new QPushButton(_selection);
+    _filter->setObjectName(u"categoriesFilter"_s);
+    _filter->setProperty("buttonStyle", u"text"_s);
+    _filter->setCursor(Qt::PointingHandCursor);
+    connect(_filter, &QPushButton::clicked, this, [this] { detach(_showFilterSheet()); });
+    countRow->addWidget(_filter);
+    selection->addLayout(countRow);
+
+    _clear = new QToolButton;
+    _clear->setObjectName(u"categoriesQueryClear"_s);
+    _clear->setCursor(Qt::PointingHandCursor);
+    connect(_clear, &QToolButton::clicked, this, [this] {
+        _debouncer->cancel();
+        _queryField->setText({});
+        _debouncer->cancel();
+        _applyFilters(_inStock, {}, _sort);
+    });
+    _queryField = new AppTextField({ .inputAction = AppTextField::InputAction::search,
+                                     .suffix = _clear,
+                                     .onChanged = [this](const QString &) { _debouncer->call(); },
+                                     .leadingIcon = u"search"_s },
+                                   _selection);
+    _queryField->setObjectName(u"categoriesQuery"_s);
+    selection->addWidget(_queryField);
+
+    auto *sortChips = new QWidget(_selection);
+    auto *sortFlow = new FlowLayout(sortChips, AppSpacing::md, AppSpacing::md);
+    sortFlow->setContentsMargins(0, 0, 0, 0);
+    _popular = filterChip(u"categoriesPopular"_s, sortChips);
+    _newest = filterChip(u"categoriesNewest"_s, sortChips);
+    _inStockChip = filterChip(u"categoriesInStock"_s, sortChips);
+    sortFlow->addWidget(_popular);
+    sortFlow->addWidget(_newest);
+    sortFlow->addWidget(_inStockChip);
+    connect(_popular, &Chip::clicked, this, [this] { _applyFilters(_inStock, _query, u"popular"_s); });
+    connect(_newest, &Chip::clicked, this, [this] { _applyFilters(_inStock, _query, u"-created_at"_s); });
+    connect(_inStockChip, &Chip::clicked, this, [this] { _applyFilters(!_inStock, _query, _sort); });
+    selection->addWidget(sortChips);
+
+    _buildResultStates(selection);
+}
+
+void CategoriesScreen::_buildResultStates(QVBoxLayout *selection)
+{
+    _resultsLoading = new LoadingBlock(180, _selection);
+    _resultsLoading->setObjectName(u"categoriesResultsLoading"_s);
+    selection->addWidget(_resultsLoading);
+    _resultsError = new EmptyState({}, {}, AppIcons::icon(u"error_outline"_s, toneColor(Tone::accent)),
+                                   nullptr, _selection);
+    _resultsError->setObjectName(u"categoriesResultsError"_s);
+    _resultsError->setTitleKey(u"error"_s);
+    selection->addWidget(_resultsError);
+    _resultsEmpty = new EmptyState({}, {}, AppIcons::icon(u"inventory_2"_s, toneColor(Tone::accent)), nullptr,
+                                   _selection);
+    _resultsEmpty->setObjectName(u"categoriesResultsEmpty"_s);
+    _resultsEmpty->setTitleKey(u"empty_state"_s);
+    _resultsEmpty->setMessageKey(u"no_products_match_filters"_s);
+    selection->addWidget(_resultsEmpty);
+    selection->addSpacing(0);
+}
+
+void CategoriesScreen::_showCategoryChips(const QList<CategoryModel> &categories, const QString &language)
+{
+    // One chip per category, made again only when there are more or fewer.
+    while (_categoryChips.size() < categories.size()) {
+        auto *chip = filterChip(u"categoriesChip"_s, _chips);
+        _chipFlow->addWidget(chip);
+        const int index = int(_categoryChips.size());
+        connect(chip, &Chip::clicked, this, [this, index] {
+            const QList<CategoryModel> &list = read<CatalogProvider>().categories();
+            if (index < list.size())
+                _selectCategory(list.at(index).slug);
+        });
+        _categoryChips.append(chip);
+    }
+    while (_categoryChips.size() > categories.size())
+        delete _categoryChips.takeLast();
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        Chip *chip = _categoryChips.at(i);
+        chip->setText(categories.at(i).localizedName(language));
+        chip->setChecked(_selected == categories.at(i).slug);
+    }
+}
+
+void CategoriesScreen::_fillSelection(const AppLocalizations &texts,
+                                      const PagedList<ProductSummary> &products)
+{
+    _count->setText(countText(texts, u"products_count"_s, products.items().size()));
+    _filter->setText(texts.t(u"filter"_s));
+    _filter->setIcon(AppIcons::icon(u"tune"_s, toneColor(Tone::accent)));
+    _queryField->setHint(texts.t(u"search_in_category"_s));
+    _clear->setIcon(AppIcons::icon(u"close"_s, toneColor(Tone::muted)));
+    _clear->setToolTip(texts.t(u"clear"_s));
+    _clear->setVisible(!_query.isEmpty());
+    _popular->setText(texts.t(u"popular"_s));
+    _popular->setChecked(_sort == u"popular"_s);
+    _newest->setText(texts.t(u"newest"_s));
+    _newest->setChecked(_sort == u"-created_at"_s);
+    _inStockChip->setText(texts.t(u"in_stock_only"_s));
+    _inStockChip->setChecked(_inStock);
 }

@@ -10,6 +10,7 @@
 
 class AppBar;
 class AppCard;
+class AppLocalizations;
 class AppTextField;
 class Chip;
 class Debouncer;
@@ -20,7 +21,9 @@ class PageStates;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class RecordGrid;
+struct CategoryModel;
 
 // One category's products, page by page, narrowed by a text, an in-stock filter and a
 // sort order: tab 1 of the customer shell, or a page of its own ("/all-categories") with
@@ -57,6 +60,11 @@ private:
     void _applyFilters(bool inStock, const QString &query, const QString &sort);
     void _fetch();
     QCoro::Task<> _showFilterSheet();
+    QWidget *_buildHeading(QWidget *header);
+    void _buildSelection(QWidget *header);
+    void _buildResultStates(QVBoxLayout *selection);
+    void _showCategoryChips(const QList<CategoryModel> &categories, const QString &language);
+    void _fillSelection(const AppLocalizations &texts, const PagedList<ProductSummary> &products);
 
     bool _standalone;
     std::optional<QString> _selected;

@@ -4,6 +4,7 @@
 #include "providers/locale_provider.h"
 #include "services/network/error_text.h"
 #include "services/platform/file_picker.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/navigator.h"
@@ -239,19 +240,14 @@ QCoro::Task<> EditProfileScreen::_pickAvatar()
 {
     QPointer self(this);
     FilePicker &picker = read<FilePicker>();
-    std::optional<QString> picked;
-    try {
-        // Re-encoded as JPEG at quality 85; sent under its bare file name.
-        picked = co_await picker.pickImage(85);
-    } catch (const std::exception &error) {
-        if (self)
-            showMessage(errorText(error), { .error = true });
+    // Re-encoded as JPEG at quality 85; sent under its bare file name.
+    QCoro::Task<std::optional<QString>> picking = picker.pickImage(85);
+    const std::optional<std::optional<QString>> picked
+        = co_await GuardedAction::once(this, std::move(picking));
+    if (!self || !picked || !*picked)
         co_return;
-    }
-    if (!self || !picked)
-        co_return;
-    _pickedAvatar = *picked;
-    static_cast<PickedPicture *>(_pickedPicture)->setPath(*picked);
+    _pickedAvatar = **picked;
+    static_cast<PickedPicture *>(_pickedPicture)->setPath(**picked);
     markNeedsRebuild();
 }
 
@@ -283,6 +279,7 @@ QCoro::Task<> EditProfileScreen::_save()
         if (isOfferedLanguage(language))
             co_await locales.setLocale(language);
     } catch (const std::exception &error) {
+        // Not through GuardedAction: the server's field errors go under their fields.
         if (self) {
             _saving = false;
             markNeedsRebuild();

@@ -190,9 +190,7 @@ public:
         _name->setObjectName(u"homeCategoryName"_s);
         _name->setMaximumLines(2);
         _name->setTone(Tone::text);
-        QFont font = AppTheme::textStyle(TextRole::labelLarge).font;
-        font.setBold(true);
-        _name->setFont(font);
+        _name->setFont(ThemedLabel::weighted(AppTheme::textStyle(TextRole::labelLarge).font, QFont::Bold));
         column->addWidget(_name);
         setContent(content);
     }
@@ -231,9 +229,7 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(AppSpacing::sm);
         _title = ThemedLabel::create(TextRole::titleSmall, u"homeAlertTitle"_s, content, Tone::text);
-        QFont bold = _title->font();
-        bold.setBold(true);
-        _title->setFont(bold);
+        _title->setFont(ThemedLabel::weighted(_title->font(), QFont::Bold));
         _body = ThemedLabel::create(TextRole::bodySmall, u"homeAlertBody"_s, content, Tone::muted);
         texts->addWidget(_title);
         texts->addWidget(_body);
@@ -305,62 +301,12 @@ void HomeScreen::build()
     _grid->setRefreshHandler([this] { return _refresh(); });
     _states->setContent(_grid);
 
-    auto heading = [this](QWidget *parent, const QString &titleKey, const QString &subtitleKey,
-                          QWidget *trailing) {
-        auto *box = new QWidget(parent);
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(AppSpacing::xs);
-        auto *title = ThemedLabel::create(TextRole::titleLarge, u"homeHeading"_s, box, Tone::text);
-        QFont font = title->font();
-        font.setWeight(QFont::ExtraBold);
-        title->setFont(font);
-        auto *subtitle = ThemedLabel::create(TextRole::bodySmall, u"homeHeadingSubtitle"_s, box, Tone::muted);
-        texts->addWidget(title);
-        texts->addWidget(subtitle);
-        row->addLayout(texts, 1);
-        if (trailing)
-            row->addWidget(trailing, 0, Qt::AlignVCenter);
-        _keyed.append({ title, titleKey });
-        _keyed.append({ subtitle, subtitleKey });
-        return box;
-    };
-    auto seeAll = [this](const QString &name, std::function<void()> open) {
-        auto *button = new QPushButton;
-        button->setObjectName(name);
-        button->setProperty("buttonStyle", u"text"_s);
-        button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QPushButton::clicked, this, std::move(open));
-        _keyedButtons.append({ button, u"see_all"_s });
-        return button;
-    };
-
     // Everything above the featured products scrolls with them as the grid's header.
     auto *header = new QWidget;
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, AppSpacing::lg);
     column->setSpacing(0);
-
-    _announcement = new TintedBox(Tone::warmTint, Tone::accent, 0.2, 16, header);
-    _announcement->setObjectName(u"homeAnnouncement"_s);
-    auto *announcementRow = new QHBoxLayout(_announcement);
-    announcementRow->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
-    announcementRow->setSpacing(AppSpacing::md);
-    announcementRow->addWidget(new ToneIcon(u"campaign"_s, Tone::accent, 20, _announcement), 0, Qt::AlignTop);
-    _announcementText
-        = ThemedLabel::create(TextRole::bodyMedium, u"homeAnnouncementText"_s, _announcement, Tone::accent);
-    QFont semiBold = _announcementText->font();
-    semiBold.setWeight(QFont::DemiBold);
-    _announcementText->setFont(semiBold);
-    announcementRow->addWidget(_announcementText, 1);
-    auto *announcementBlock = new QWidget(header);
-    auto *announcementColumn = new QVBoxLayout(announcementBlock);
-    announcementColumn->setContentsMargins(0, 0, 0, AppSpacing::xl);
-    announcementColumn->addWidget(_announcement);
-    column->addWidget(announcementBlock);
-    _announcement = announcementBlock;
-
+    column->addWidget(_buildAnnouncement(header));
     _campaigns = new CardStrip(header);
     _campaigns->setObjectName(u"homeCampaigns"_s);
     _campaigns->setFixedHeight(168);
@@ -372,11 +318,11 @@ void HomeScreen::build()
     _campaignsGap->setFixedHeight(AppSpacing::xxl);
     column->addWidget(_campaignsGap);
 
-    column->addWidget(heading(header, u"discover_categories"_s, u"home_discover_categories_subtitle"_s,
-                              seeAll(u"homeCategoriesSeeAll"_s, [this] {
-                                  openRouteOrUnavailable(navigator(), routenames::allCategories, {},
-                                                         u"categories"_s);
-                              })));
+    column->addWidget(_heading(header, u"discover_categories"_s, u"home_discover_categories_subtitle"_s,
+                               _seeAll(u"homeCategoriesSeeAll"_s, [this] {
+                                   openRouteOrUnavailable(navigator(), routenames::allCategories, {},
+                                                          u"categories"_s);
+                               })));
     column->addSpacing(AppSpacing::lg);
     _categorySkeletons = new QWidget(header);
     _categorySkeletons->setObjectName(u"homeCategorySkeletons"_s);
@@ -399,29 +345,85 @@ void HomeScreen::build()
     _featuredSpinner = new ProgressSpinner(18, header);
     _featuredSpinner->setObjectName(u"homeFeaturedSpinner"_s);
     column->addWidget(
-        heading(header, u"featured_products"_s, u"home_featured_products_subtitle"_s, _featuredSpinner));
+        _heading(header, u"featured_products"_s, u"home_featured_products_subtitle"_s, _featuredSpinner));
     _featuredSkeleton = new ProductGridSkeleton(6, header);
     _featuredSkeleton->setObjectName(u"homeFeaturedSkeleton"_s);
     _featuredSkeleton->setMinimumHeight(720);
     column->addSpacing(AppSpacing::lg);
     column->addWidget(_featuredSkeleton);
     _grid->setHeader(header);
-
     // The alerts follow the products.
+    _grid->setFooter(_buildAlerts());
+}
+
+QWidget *HomeScreen::_heading(QWidget *parent, const QString &titleKey, const QString &subtitleKey,
+                              QWidget *trailing)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(AppSpacing::xs);
+    auto *title
+        = ThemedLabel::create(TextRole::titleLarge, u"homeHeading"_s, box, Tone::text, QFont::ExtraBold);
+    auto *subtitle = ThemedLabel::create(TextRole::bodySmall, u"homeHeadingSubtitle"_s, box, Tone::muted);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    _keyed.append({ title, titleKey });
+    _keyed.append({ subtitle, subtitleKey });
+    return box;
+}
+
+QPushButton *HomeScreen::_seeAll(const QString &name, std::function<void()> open)
+{
+    auto *button = new QPushButton;
+    button->setObjectName(name);
+    button->setProperty("buttonStyle", u"text"_s);
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, std::move(open));
+    _keyedButtons.append({ button, u"see_all"_s });
+    return button;
+}
+
+QWidget *HomeScreen::_buildAnnouncement(QWidget *header)
+{
+    _announcement = new TintedBox(Tone::warmTint, Tone::accent, 0.2, 16, header);
+    _announcement->setObjectName(u"homeAnnouncement"_s);
+    auto *announcementRow = new QHBoxLayout(_announcement);
+    announcementRow->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
+    announcementRow->setSpacing(AppSpacing::md);
+    announcementRow->addWidget(new ToneIcon(u"campaign"_s, Tone::accent, 20, _announcement), 0, Qt::AlignTop);
+    _announcementText
+        = ThemedLabel::create(TextRole::bodyMedium, u"homeAnnouncementText"_s, _announcement, Tone::accent);
+    _announcementText->setFont(ThemedLabel::weighted(_announcementText->font(), QFont::DemiBold));
+    announcementRow->addWidget(_announcementText, 1);
+    auto *announcementBlock = new QWidget(header);
+    auto *announcementColumn = new QVBoxLayout(announcementBlock);
+    announcementColumn->setContentsMargins(0, 0, 0, AppSpacing::xl);
+    announcementColumn->addWidget(_announcement);
+    _announcement = announcementBlock;
+    return announcementBlock;
+}
+
+QWidget *HomeScreen::_buildAlerts()
+{
     _alerts = new QWidget;
     _alerts->setObjectName(u"homeAlerts"_s);
     auto *alertColumn = new QVBoxLayout(_alerts);
     alertColumn->setContentsMargins(0, AppSpacing::xxl, 0, 0);
     alertColumn->setSpacing(0);
-    alertColumn->addWidget(heading(
-        _alerts, u"recent_alerts"_s, u"home_recent_alerts_subtitle"_s, seeAll(u"homeAlertsSeeAll"_s, [this] {
+    alertColumn->addWidget(_heading(
+        _alerts, u"recent_alerts"_s, u"home_recent_alerts_subtitle"_s, _seeAll(u"homeAlertsSeeAll"_s, [this] {
             openRouteOrUnavailable(navigator(), routenames::notifications, {}, u"notifications"_s);
         })));
     alertColumn->addSpacing(AppSpacing::lg);
     _alertCards = new QVBoxLayout;
     _alertCards->setSpacing(AppSpacing::md);
     alertColumn->addLayout(_alertCards);
-    _grid->setFooter(_alerts);
+    return _alerts;
 }
 
 void HomeScreen::rebuild()
@@ -443,10 +445,12 @@ void HomeScreen::rebuild()
     const bool busy = catalog.isLoading();
 
     // The page stands with its sections empty too; only a failed load with nothing to
-    // show is not content.
+    // show is not content. Once the catalogue is at hand a refresh asks for the alerts
+    // alone, so their failure is the one a refresh over the page can meet.
     const bool nothing = featured.isEmpty() && campaigns.isEmpty();
-    if (_states->follow(
-            { .hasData = !nothing || !catalog.homeError(), .busy = busy, .error = catalog.homeError() })
+    const std::optional<QString> &failure
+        = catalog.homeError() || auth.isGuest() ? catalog.homeError() : notifications.loadError();
+    if (_states->follow({ .hasData = !nothing || !catalog.homeError(), .busy = busy, .error = failure })
         != PageStates::State::content)
         return;
 
@@ -531,7 +535,8 @@ QCoro::Task<> HomeScreen::_openNotification(InAppNotificationModel alert)
         try {
             co_await read<NotificationsProvider>().markRead(ids);
         } catch (const std::exception &) {
-            // The provider shows the alert unread again; the tap ends here.
+            // Not through GuardedAction: a refused marking is not told. The provider
+            // shows the alert unread again; the tap ends here.
             co_return;
         }
     }

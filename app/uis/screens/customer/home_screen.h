@@ -46,6 +46,12 @@ protected:
 private:
     QCoro::Task<> _refresh();
     QCoro::Task<> _openNotification(InAppNotificationModel alert);
+    // A section's heading: a title over a subtitle, both by key, and an element after them.
+    QWidget *_heading(QWidget *parent, const QString &titleKey, const QString &subtitleKey,
+                      QWidget *trailing);
+    QPushButton *_seeAll(const QString &name, std::function<void()> open);
+    QWidget *_buildAnnouncement(QWidget *header);
+    QWidget *_buildAlerts();
 
     PageStates *_states = nullptr;
     RecordGrid *_grid = nullptr;

@@ -409,6 +409,7 @@ QCoro::Task<> NotificationsScreen::_markRead(QString notificationId)
     try {
         co_await provider.markRead(ids);
     } catch (const std::exception &) {
+        // Not through GuardedAction: the page tells the refusal in its own words.
         // The provider has shown the notification unread again by now.
         if (self)
             showMessage(AppLocalizations::of(this).t(u"notifications_mark_read_failed"_s), { .error = true });
@@ -430,6 +431,7 @@ QCoro::Task<> NotificationsScreen::_markAllRead()
     try {
         co_await read<NotificationsProvider>().markAllRead();
     } catch (const std::exception &) {
+        // Not through GuardedAction: the page tells the refusal in its own words.
         // The provider has put back the list and the count by now.
         if (self)
             showMessage(AppLocalizations::of(this).t(u"notifications_mark_all_read_failed"_s),
@@ -448,7 +450,8 @@ QCoro::Task<> NotificationsScreen::_openNotification(InAppNotificationModel noti
         try {
             co_await read<NotificationsProvider>().markRead(ids);
         } catch (const std::exception &) {
-            // The page opens all the same; the notification reads as unread again.
+            // Not through GuardedAction: the page tells the refusal in its own words and
+            // opens all the same; the notification reads as unread again.
             if (self)
                 showMessage(AppLocalizations::of(this).t(u"notifications_mark_read_failed"_s),
                             { .error = true });

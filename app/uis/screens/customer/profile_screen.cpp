@@ -12,6 +12,7 @@
 #include "toolkit/dialog.h"
 #include "toolkit/focus_order.h"
 #include "toolkit/full_height_sheet.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -140,142 +141,157 @@ void ProfileScreen::build()
     _scroll = frame.scroll;
     QWidget *page = frame.page;
     QVBoxLayout *pageLayout = frame.layout;
-    const auto card = [pageLayout](QWidget *content, const QString &name, std::function<void()> onTap) {
-        return accountCard(pageLayout, content, name, std::move(onTap));
-    };
 
-    // 1. Identity.
-    {
-        auto *content = new QWidget;
-        QWidget *texts = accountColumn(content, 2);
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::lg);
-        auto *avatarBox = new QWidget(content);
-        avatarBox->setFixedSize(avatarRadius * 2, avatarRadius * 2);
-        auto *avatarStack = new QVBoxLayout(avatarBox);
-        avatarStack->setContentsMargins(0, 0, 0, 0);
-        _avatar = new NetworkImage(avatarBox);
-        _avatar->setObjectName(u"profileAvatar"_s);
-        _avatar->setRound(true);
-        avatarStack->addWidget(_avatar);
-        _avatarPlaceholder = personPlaceholder(avatarRadius * 2, 30, avatarBox);
-        _avatarPlaceholder->setObjectName(u"profileAvatarPlaceholder"_s);
-        avatarStack->addWidget(_avatarPlaceholder);
-        row->addWidget(avatarBox, 0, Qt::AlignVCenter);
-        _identityName = accountLabel(TextRole::titleLarge, u"profileName"_s, texts, Tone::text);
-        _identityPhone = accountLabel(TextRole::bodyMedium, u"profilePhone"_s, texts, Tone::muted);
-        texts->layout()->addWidget(_identityName);
-        texts->layout()->addWidget(_identityPhone);
-        row->addWidget(texts, 1, Qt::AlignVCenter);
-        auto *layout = new QVBoxLayout(content);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(AppSpacing::sm);
-        layout->addLayout(row);
-        _identityEmail = accountLabel(TextRole::bodyMedium, u"profileEmail"_s, content, Tone::muted);
-        layout->addWidget(_identityEmail);
-        card(content, u"profileIdentityCard"_s, {});
-    }
+    _buildIdentity(pageLayout);
 
-    // 2. Account.
     _settings = new AccountSettingsSection(
         this, u"profile"_s, [this] { _open(routenames::editProfile, u"edit_profile"_s); },
         [this] { _open(routenames::changePassword, u"change_password"_s); });
     _settings->nameLabel()->setFont(ThemedLabel::weighted(_settings->nameLabel()->font(), QFont::Bold));
-    card(_settings, u"profileAccountCard"_s, {});
+    accountCard(pageLayout, _settings, u"profileAccountCard"_s, {});
 
-    // 3. Shortcuts.
-    {
-        QWidget *content = accountColumn(nullptr, AppSpacing::xs);
-        auto *layout = static_cast<QVBoxLayout *>(content->layout());
-        const auto shortcut = [&](const QString &name, const QString &icon) {
-            auto *row = new TapRow(content);
-            row->setObjectName(name);
-            row->setLeadingIcon(icon);
-            return row;
-        };
-        _wishlist = shortcut(u"profileWishlist"_s, u"favorite_border"_s);
-        connect(_wishlist, &QAbstractButton::clicked, this,
-                [this] { _open(routenames::wishlist, u"wishlist"_s); });
-        layout->addWidget(_wishlist);
-        layout->addWidget(new Divider(content));
-        _categories = shortcut(u"profileCategories"_s, u"grid_view"_s);
-        connect(_categories, &QAbstractButton::clicked, this,
-                [this] { _open(routenames::allCategories, u"all_categories"_s); });
-        layout->addWidget(_categories);
-        layout->addWidget(new Divider(content));
-        _quoteRequests = shortcut(u"profileQuoteRequests"_s, u"request_quote"_s);
-        connect(_quoteRequests, &QAbstractButton::clicked, this,
-                [this] { _open(routenames::myOrderRequests, {}); });
-        layout->addWidget(_quoteRequests);
-        AppCard::Options options;
-        options.padding = QMargins(AppSpacing::sm, AppSpacing::sm, AppSpacing::sm, AppSpacing::sm);
-        auto *made = new AppCard(content, options);
-        made->setObjectName(u"profileShortcutsCard"_s);
-        pageLayout->addWidget(made);
-    }
+    _buildShortcuts(pageLayout);
+    pageLayout->addWidget(_buildAddressBook(page));
+    _buildEntries(pageLayout);
+    _buildRoleSection(page, pageLayout);
+    _buildWorkspaceAndSignOut(page, pageLayout);
+    pageLayout->addStretch(1);
 
-    // 4. The address book.
-    {
-        auto *section = accountColumn(page, AppSpacing::sm);
-        section->setObjectName(u"profileAddressBook"_s);
-        auto *layout = static_cast<QVBoxLayout *>(section->layout());
-        auto *headerRow = new QHBoxLayout;
-        _addressesHeading
-            = accountLabel(TextRole::titleMedium, u"profileAddressesHeading"_s, section, Tone::text);
-        headerRow->addWidget(_addressesHeading, 1);
-        _addAddress = new QPushButton(section);
-        _addAddress->setObjectName(u"profileAddAddress"_s);
-        _addAddress->setProperty("buttonStyle", u"text"_s);
-        _addAddress->setCursor(Qt::PointingHandCursor);
-        _addAddress->setIcon(AppIcons::icon(u"add"_s, toneColor(Tone::accent)));
-        connect(_addAddress, &QPushButton::clicked, this, [this] { detach(_showAddressSheet()); });
-        headerRow->addWidget(_addAddress, 0);
-        layout->addLayout(headerRow);
+    _scroll->setWidget(page);
+}
 
-        QWidget *emptyContent = accountColumn(nullptr, AppSpacing::xs);
-        _noAddressesTitle
-            = accountLabel(TextRole::titleSmall, u"profileNoAddresses"_s, emptyContent, Tone::text);
-        _noAddressesPrompt
-            = accountLabel(TextRole::bodySmall, u"profileNoAddressesPrompt"_s, emptyContent, Tone::muted);
-        emptyContent->layout()->addWidget(_noAddressesTitle);
-        emptyContent->layout()->addWidget(_noAddressesPrompt);
-        _noAddresses = new AppCard(emptyContent, section);
-        _noAddresses->setObjectName(u"profileNoAddressesCard"_s);
-        layout->addWidget(_noAddresses);
+void ProfileScreen::_buildIdentity(QVBoxLayout *pageLayout)
+{
+    auto *content = new QWidget;
+    QWidget *texts = accountColumn(content, 2);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::lg);
+    auto *avatarBox = new QWidget(content);
+    avatarBox->setFixedSize(avatarRadius * 2, avatarRadius * 2);
+    auto *avatarStack = new QVBoxLayout(avatarBox);
+    avatarStack->setContentsMargins(0, 0, 0, 0);
+    _avatar = new NetworkImage(avatarBox);
+    _avatar->setObjectName(u"profileAvatar"_s);
+    _avatar->setRound(true);
+    avatarStack->addWidget(_avatar);
+    _avatarPlaceholder = personPlaceholder(avatarRadius * 2, 30, avatarBox);
+    _avatarPlaceholder->setObjectName(u"profileAvatarPlaceholder"_s);
+    avatarStack->addWidget(_avatarPlaceholder);
+    row->addWidget(avatarBox, 0, Qt::AlignVCenter);
+    _identityName = accountLabel(TextRole::titleLarge, u"profileName"_s, texts, Tone::text);
+    _identityPhone = accountLabel(TextRole::bodyMedium, u"profilePhone"_s, texts, Tone::muted);
+    texts->layout()->addWidget(_identityName);
+    texts->layout()->addWidget(_identityPhone);
+    row->addWidget(texts, 1, Qt::AlignVCenter);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(AppSpacing::sm);
+    layout->addLayout(row);
+    _identityEmail = accountLabel(TextRole::bodyMedium, u"profileEmail"_s, content, Tone::muted);
+    layout->addWidget(_identityEmail);
+    accountCard(pageLayout, content, u"profileIdentityCard"_s, {});
+}
 
-        _addressList = accountColumn(section, AppSpacing::sm);
-        _addressList->setObjectName(u"profileAddressList"_s);
-        _addressLayout = static_cast<QVBoxLayout *>(_addressList->layout());
-        layout->addWidget(_addressList);
-        pageLayout->addWidget(section);
-    }
-
-    // 5 to 8. Notifications, support, messages, the assistant.
-    const auto linkCard = [&](const QString &name, QWidget *icon, QLabel *&title, QLabel *&subtitle,
-                              std::function<void()> onTap) {
-        ToneIcon *chevron = nullptr;
-        QWidget *content = linkCardContent(name, icon, &title, &subtitle, &chevron);
-        chevron->setObjectName(name + u"Chevron"_s);
-        return card(content, name + u"Card"_s, std::move(onTap));
+void ProfileScreen::_buildShortcuts(QVBoxLayout *pageLayout)
+{
+    QWidget *content = accountColumn(nullptr, AppSpacing::xs);
+    auto *layout = static_cast<QVBoxLayout *>(content->layout());
+    const auto shortcut = [&](const QString &name, const QString &icon) {
+        auto *row = new TapRow(content);
+        row->setObjectName(name);
+        row->setLeadingIcon(icon);
+        return row;
     };
+    _wishlist = shortcut(u"profileWishlist"_s, u"favorite_border"_s);
+    connect(_wishlist, &QAbstractButton::clicked, this,
+            [this] { _open(routenames::wishlist, u"wishlist"_s); });
+    layout->addWidget(_wishlist);
+    layout->addWidget(new Divider(content));
+    _categories = shortcut(u"profileCategories"_s, u"grid_view"_s);
+    connect(_categories, &QAbstractButton::clicked, this,
+            [this] { _open(routenames::allCategories, u"all_categories"_s); });
+    layout->addWidget(_categories);
+    layout->addWidget(new Divider(content));
+    _quoteRequests = shortcut(u"profileQuoteRequests"_s, u"request_quote"_s);
+    connect(_quoteRequests, &QAbstractButton::clicked, this,
+            [this] { _open(routenames::myOrderRequests, {}); });
+    layout->addWidget(_quoteRequests);
+    AppCard::Options options;
+    options.padding = QMargins(AppSpacing::sm, AppSpacing::sm, AppSpacing::sm, AppSpacing::sm);
+    auto *made = new AppCard(content, options);
+    made->setObjectName(u"profileShortcutsCard"_s);
+    pageLayout->addWidget(made);
+}
+
+QWidget *ProfileScreen::_buildAddressBook(QWidget *page)
+{
+    auto *section = accountColumn(page, AppSpacing::sm);
+    section->setObjectName(u"profileAddressBook"_s);
+    auto *layout = static_cast<QVBoxLayout *>(section->layout());
+    auto *headerRow = new QHBoxLayout;
+    _addressesHeading
+        = accountLabel(TextRole::titleMedium, u"profileAddressesHeading"_s, section, Tone::text);
+    headerRow->addWidget(_addressesHeading, 1);
+    _addAddress = new QPushButton(section);
+    _addAddress->setObjectName(u"profileAddAddress"_s);
+    _addAddress->setProperty("buttonStyle", u"text"_s);
+    _addAddress->setCursor(Qt::PointingHandCursor);
+    _addAddress->setIcon(AppIcons::icon(u"add"_s, toneColor(Tone::accent)));
+    connect(_addAddress, &QPushButton::clicked, this, [this] { detach(_showAddressSheet()); });
+    headerRow->addWidget(_addAddress, 0);
+    layout->addLayout(headerRow);
+
+    QWidget *emptyContent = accountColumn(nullptr, AppSpacing::xs);
+    _noAddressesTitle = accountLabel(TextRole::titleSmall, u"profileNoAddresses"_s, emptyContent, Tone::text);
+    _noAddressesPrompt
+        = accountLabel(TextRole::bodySmall, u"profileNoAddressesPrompt"_s, emptyContent, Tone::muted);
+    emptyContent->layout()->addWidget(_noAddressesTitle);
+    emptyContent->layout()->addWidget(_noAddressesPrompt);
+    _noAddresses = new AppCard(emptyContent, section);
+    _noAddresses->setObjectName(u"profileNoAddressesCard"_s);
+    layout->addWidget(_noAddresses);
+
+    _addressList = accountColumn(section, AppSpacing::sm);
+    _addressList->setObjectName(u"profileAddressList"_s);
+    _addressLayout = static_cast<QVBoxLayout *>(_addressList->layout());
+    layout->addWidget(_addressList);
+    return section;
+}
+
+AppCard *ProfileScreen::_linkCard(QVBoxLayout *pageLayout, const QString &name, QWidget *icon, QLabel *&title,
+                                  QLabel *&subtitle, std::function<void()> onTap)
+{
+    ToneIcon *chevron = nullptr;
+    QWidget *content = linkCardContent(name, icon, &title, &subtitle, &chevron);
+    chevron->setObjectName(name + u"Chevron"_s);
+    return accountCard(pageLayout, content, name + u"Card"_s, std::move(onTap));
+}
+
+void ProfileScreen::_buildEntries(QVBoxLayout *pageLayout)
+{
+    // Notifications, support, messages, the assistant.
     _bell = new BadgedIcon(u"notifications_none"_s, Tone::accent, 28);
     _bell->dot()->setObjectName(u"profileNotificationsDot"_s);
-    linkCard(u"profileNotifications"_s, _bell, _notificationsTitle, _notificationsSubtitle,
-             [this] { _open(routenames::notifications, u"notifications"_s); });
-    linkCard(u"profileSupport"_s, new ToneIcon(u"headset_mic"_s, Tone::accent, 28), _supportTitle,
-             _supportSubtitle, [this] { _open(routenames::supportTickets, u"support_tickets"_s); });
+    _linkCard(pageLayout, u"profileNotifications"_s, _bell, _notificationsTitle, _notificationsSubtitle,
+              [this] { _open(routenames::notifications, u"notifications"_s); });
+    _linkCard(pageLayout, u"profileSupport"_s, new ToneIcon(u"headset_mic"_s, Tone::accent, 28),
+              _supportTitle, _supportSubtitle,
+              [this] { _open(routenames::supportTickets, u"support_tickets"_s); });
     _chat = new BadgedIcon(u"chat_bubble_outline"_s, Tone::accent, 28);
     _chat->countBadge()->setObjectName(u"profileMessagesBadge"_s);
-    linkCard(u"profileMessages"_s, _chat, _messagesTitle, _messagesSubtitle,
-             [this] { _open(routenames::chat, u"messages"_s); });
-    linkCard(u"profileAssistant"_s, new ToneIcon(u"smart_toy"_s, Tone::accent, 28), _assistantTitle,
-             _assistantSubtitle, [this] { _open(routenames::aiChat, u"ai_assistant"_s); });
+    _linkCard(pageLayout, u"profileMessages"_s, _chat, _messagesTitle, _messagesSubtitle,
+              [this] { _open(routenames::chat, u"messages"_s); });
+    _linkCard(pageLayout, u"profileAssistant"_s, new ToneIcon(u"smart_toy"_s, Tone::accent, 28),
+              _assistantTitle, _assistantSubtitle, [this] { _open(routenames::aiChat, u"ai_assistant"_s); });
+}
 
-    // 9. The role section.
+void ProfileScreen::_buildRoleSection(QWidget *page, QVBoxLayout *pageLayout)
+{
+    // The role section.
     _merchantStatusCard
-        = linkCard(u"profileMerchantStatus"_s, new ToneIcon(u"storefront"_s, Tone::accent, 28),
-                   _merchantStatusTitle, _merchantStatusSubtitle, {});
+        = _linkCard(pageLayout, u"profileMerchantStatus"_s, new ToneIcon(u"storefront"_s, Tone::accent, 28),
+                    _merchantStatusTitle, _merchantStatusSubtitle, {});
     _merchantStatusCard->findChild<ToneIcon *>(u"profileMerchantStatusChevron"_s)->hide();
     _requestMerchant = new PrimaryButton(
         {}, [this] { _open(routenames::merchantRegistration, u"request_merchant_account"_s); }, page);
@@ -286,11 +302,14 @@ void ProfileScreen::build()
     _requestDriver->setObjectName(u"profileRequestDriver"_s);
     pageLayout->addWidget(_requestDriver);
     _driverStatusCard
-        = linkCard(u"profileDriverStatus"_s, new ToneIcon(u"local_shipping"_s, Tone::accent, 28),
-                   _driverStatusTitle, _driverStatusSubtitle,
-                   [this] { _open(routenames::driverApplication, u"driver_application_status"_s); });
+        = _linkCard(pageLayout, u"profileDriverStatus"_s, new ToneIcon(u"local_shipping"_s, Tone::accent, 28),
+                    _driverStatusTitle, _driverStatusSubtitle,
+                    [this] { _open(routenames::driverApplication, u"driver_application_status"_s); });
+}
 
-    // 10, 11. The user's own workspace.
+void ProfileScreen::_buildWorkspaceAndSignOut(QWidget *page, QVBoxLayout *pageLayout)
+{
+    // The user's own workspace.
     _returnToWorkspace = new PrimaryButton(
         {}, [this] { read<AuthProvider>().openPrimaryWorkspace(); }, page);
     _returnToWorkspace->setObjectName(u"profileReturnToWorkspace"_s);
@@ -300,16 +319,13 @@ void ProfileScreen::build()
     _merchantConsole->setObjectName(u"profileMerchantConsole"_s);
     pageLayout->addWidget(_merchantConsole);
 
-    // 12. Sign-out, at once.
+    // Sign-out, at once.
     _logout = signOutButton(page, u"profileLogout"_s, u"profileLogoutText"_s, &_logoutText);
     connect(_logout, &QPushButton::clicked, this, [this] {
         // The session ends on this device whatever the server answers.
         detach(read<AuthProvider>().logout());
     });
     pageLayout->addWidget(_logout);
-    pageLayout->addStretch(1);
-
-    _scroll->setWidget(page);
 }
 
 void ProfileScreen::rebuild()
@@ -334,18 +350,7 @@ void ProfileScreen::rebuild()
             ThemedLabel::alignToStart(label, layoutDirection());
     }
 
-    // Identity.
-    const QString avatar = AppConfig::resolveMediaUrl(user.avatar);
-    _avatar->setVisible(!avatar.isEmpty());
-    _avatarPlaceholder->setVisible(avatar.isEmpty());
-    if (!avatar.isEmpty())
-        _avatar->setUrl(avatar);
-    servertext::setLine(_identityName,
-                        user.fullName.isEmpty() ? ThemedLabel::isolatedLtr(user.phoneNumber) : user.fullName);
-    servertext::setLine(_identityPhone, ThemedLabel::isolatedLtr(user.phoneNumber));
-    servertext::setLine(_identityEmail, ThemedLabel::isolatedLtr(user.email));
-    _identityEmail->setVisible(!user.email.isEmpty());
-
+    _fillIdentity(user);
     // Account.
     _settings->show(l10n, user.fullName, user.email, locale.locale(), theme.isDark());
 
@@ -364,6 +369,29 @@ void ProfileScreen::rebuild()
     _noAddressesPrompt->setText(l10n.t(u"add_delivery_address_prompt"_s));
     _showAddresses(auth.addresses());
 
+    _fillEntries(l10n, chat, notifications);
+    _fillRoleSection(l10n, auth, merchant, user);
+    _logoutText->setText(l10n.t(u"logout"_s));
+}
+
+void ProfileScreen::_fillIdentity(const UserProfile &user)
+{
+    // Identity.
+    const QString avatar = AppConfig::resolveMediaUrl(user.avatar);
+    _avatar->setVisible(!avatar.isEmpty());
+    _avatarPlaceholder->setVisible(avatar.isEmpty());
+    if (!avatar.isEmpty())
+        _avatar->setUrl(avatar);
+    servertext::setLine(_identityName,
+                        user.fullName.isEmpty() ? ThemedLabel::isolatedLtr(user.phoneNumber) : user.fullName);
+    servertext::setLine(_identityPhone, ThemedLabel::isolatedLtr(user.phoneNumber));
+    servertext::setLine(_identityEmail, ThemedLabel::isolatedLtr(user.email));
+    _identityEmail->setVisible(!user.email.isEmpty());
+}
+
+void ProfileScreen::_fillEntries(const AppLocalizations &l10n, const ChatProvider &chat,
+                                 const NotificationsProvider &notifications)
+{
     // Entries.
     const qsizetype unread = notifications.unread().size();
     _bell->setDot(unread > 0);
@@ -377,7 +405,11 @@ void ProfileScreen::rebuild()
     _messagesSubtitle->setText(l10n.t(u"chat_inbox_subtitle"_s));
     _assistantTitle->setText(l10n.t(u"ai_assistant"_s));
     _assistantSubtitle->setText(l10n.t(u"ai_assistant_profile_subtitle"_s));
+}
 
+void ProfileScreen::_fillRoleSection(const AppLocalizations &l10n, const AuthProvider &auth,
+                                     const MerchantProvider &merchant, const UserProfile &user)
+{
     // The role section: a customer's ways to become a merchant or a driver.
     const bool customer = user.role == AppRole::customer;
     const std::optional<MerchantOnboardingStatus> &onboarding = merchant.onboardingStatus();
@@ -406,7 +438,6 @@ void ProfileScreen::rebuild()
     _merchantConsole->setVisible((user.role == AppRole::merchant || user.role == AppRole::admin)
                                  && !browsing);
     _merchantConsole->setLabel(l10n.t(u"merchant_console"_s));
-    _logoutText->setText(l10n.t(u"logout"_s));
 }
 
 void ProfileScreen::_showAddresses(const QList<AddressModel> &addresses)
@@ -453,15 +484,12 @@ QCoro::Task<> ProfileScreen::_load()
         co_return;
     const AppRole role = auth.user()->role;
     MerchantProvider &merchant = read<MerchantProvider>();
-    // Failures leave the providers as they were; the badges show what they hold.
-    try {
-        co_await read<ChatProvider>().loadRooms(role == AppRole::admin);
-    } catch (const std::exception &) { }
+    // The holders keep a failure to themselves and stay as they were; the badges show
+    // what they hold.
+    co_await read<ChatProvider>().loadRooms(role == AppRole::admin);
     if (!self || role != AppRole::merchant)
         co_return;
-    try {
-        co_await merchant.loadDashboard();
-    } catch (const std::exception &) { }
+    co_await merchant.loadDashboard();
 }
 
 void ProfileScreen::_open(const QString &route, const QString &titleKey)
@@ -490,10 +518,6 @@ QCoro::Task<> ProfileScreen::_deleteAddress(AddressModel address)
     const Confirmation answer = co_await Dialog::confirm(this, std::move(question));
     if (!self || answer != Confirmation::yes)
         co_return;
-    try {
-        co_await read<AuthProvider>().deleteAddress(address.id);
-    } catch (const std::exception &error) {
-        if (self)
-            showMessage(errorText(error), { .error = true });
-    }
+    QCoro::Task<> removal = read<AuthProvider>().deleteAddress(address.id);
+    co_await GuardedAction::once(this, std::move(removal));
 }

@@ -9,8 +9,13 @@
 
 class AccountSettingsSection;
 class AppCard;
+class AppLocalizations;
+class AuthProvider;
 class BadgedIcon;
+class ChatProvider;
+class MerchantProvider;
 class NetworkImage;
+class NotificationsProvider;
 class PrimaryButton;
 class QLabel;
 class QPushButton;
@@ -18,6 +23,7 @@ class QScrollArea;
 class QVBoxLayout;
 class StatusCircle;
 class TapRow;
+struct UserProfile;
 
 // The customer shell's profile tab: the account, language and theme, shortcuts to the
 // customer's other pages, the address book, notifications, support, messages and the
@@ -43,6 +49,20 @@ private:
     QCoro::Task<> _deleteAddress(AddressModel address);
     void _showAddresses(const QList<AddressModel> &addresses);
     void _open(const QString &route, const QString &titleKey);
+    void _buildIdentity(QVBoxLayout *pageLayout);
+    void _buildShortcuts(QVBoxLayout *pageLayout);
+    QWidget *_buildAddressBook(QWidget *page);
+    // A card that leads to another page, its chevron named `name` + "Chevron".
+    AppCard *_linkCard(QVBoxLayout *pageLayout, const QString &name, QWidget *icon, QLabel *&title,
+                       QLabel *&subtitle, std::function<void()> onTap);
+    void _buildEntries(QVBoxLayout *pageLayout);
+    void _buildRoleSection(QWidget *page, QVBoxLayout *pageLayout);
+    void _buildWorkspaceAndSignOut(QWidget *page, QVBoxLayout *pageLayout);
+    void _fillIdentity(const UserProfile &user);
+    void _fillEntries(const AppLocalizations &l10n, const ChatProvider &chat,
+                      const NotificationsProvider &notifications);
+    void _fillRoleSection(const AppLocalizations &l10n, const AuthProvider &auth,
+                          const MerchantProvider &merchant, const UserProfile &user);
 
     QScrollArea *_scroll = nullptr;
     QWidget *_empty = nullptr;

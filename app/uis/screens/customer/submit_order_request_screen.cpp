@@ -107,23 +107,7 @@ void SubmitOrderRequestScreen::build()
     column->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
     column->setSpacing(0);
 
-    // The product asked about.
-    auto *productBox = new QWidget;
-    auto *productRow = new QHBoxLayout(productBox);
-    productRow->setContentsMargins(0, 0, 0, 0);
-    productRow->setSpacing(AppSpacing::md);
-    _image = new NetworkImage(productBox);
-    _image->setObjectName(u"orderRequestImage"_s);
-    _image->setFixedSize(56, 56);
-    _image->setFit(NetworkImage::Fit::cover);
-    _image->setCornerRadius(AppSpacing::md);
-    productRow->addWidget(_image, 0, Qt::AlignVCenter);
-    _title = ThemedLabel::create(TextRole::titleMedium, u"orderRequestTitle"_s, productBox, Tone::text);
-    QFont bold = _title->font();
-    bold.setBold(true);
-    _title->setFont(bold);
-    productRow->addWidget(_title, 1, Qt::AlignVCenter);
-    column->addWidget(new AppCard(productBox, content));
+    column->addWidget(_buildProduct(content));
     column->addSpacing(AppSpacing::lg);
 
     const auto field = [&](const QString &name, AppTextField::Options options) {
@@ -143,32 +127,7 @@ void SubmitOrderRequestScreen::build()
     _color = field(u"orderRequestColor"_s, {});
     column->addSpacing(AppSpacing::lg);
 
-    // A sponge's grade: one of four, changed but never cleared.
-    _gradeSection = new QWidget(content);
-    _gradeSection->setObjectName(u"orderRequestGrades"_s);
-    auto *gradeColumn = new QVBoxLayout(_gradeSection);
-    gradeColumn->setContentsMargins(0, 0, 0, AppSpacing::lg);
-    gradeColumn->setSpacing(AppSpacing::sm);
-    auto *caption
-        = ThemedLabel::create(TextRole::titleSmall, u"orderRequestGradeCaption"_s, _gradeSection, Tone::text);
-    caption->setText(u"الدرجة / النوع"_s);
-    gradeColumn->addWidget(caption);
-    auto *chips = new QWidget(_gradeSection);
-    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (const Grade &grade : grades()) {
-        auto *chip = new Chip(grade.label, chips);
-        chip->setObjectName(u"orderRequestGrade_"_s + grade.value);
-        chip->setCheckable(true);
-        connect(chip, &Chip::clicked, this, [this, value = grade.value] {
-            _grade = value;
-            markNeedsRebuild();
-        });
-        flow->addWidget(chip);
-        _gradeChips.append(chip);
-    }
-    gradeColumn->addWidget(chips);
-    column->addWidget(_gradeSection);
+    column->addWidget(_buildGrades(content));
 
     _notes = field(u"orderRequestNotes"_s, { .maxLines = 3 });
     _notes->setLabel(u"ملاحظات"_s);
@@ -190,25 +149,7 @@ void SubmitOrderRequestScreen::build()
     column->addStretch(1);
     scroll->setWidget(content);
 
-    // Filled once: a later rebuild keeps whatever the customer typed.
-    _quantity->setText(u"1"_s);
-    if (_isBalloonPress() && _product.balloonPressDetails)
-        _pattern->setText(_product.balloonPressDetails->patternCode);
-    if (_isSponge() && _product.spongeDetails) {
-        const qint64 length
-            = _product.spongeDetails->defaultLengthCm > 0 ? _product.spongeDetails->defaultLengthCm : 200;
-        _length->setText(QString::number(length) + u"cm"_s);
-        _grade = _product.spongeDetails->grade;
-    }
-    const bool sponge = _isSponge();
-    _size->setLabel(sponge ? u"الارتفاع/السمك (مثال: 10cm)"_s : u"عرض البانيل"_s);
-    _size->setHint(sponge ? u"5cm / 10cm"_s : u"مثال: 60cm"_s);
-    _length->setLabel(u"الطول"_s);
-    _length->setHint(u"مثال: 200cm"_s);
-    _quantity->setLabel(u"العدد"_s);
-    _pattern->setLabel(sponge ? u"طريقة التقطيع"_s : u"الباترن / الكود"_s);
-    _pattern->setHint(sponge ? u"مثال: تقطيع موجي"_s : u"مثال: SR001"_s);
-    _color->setLabel(u"اللون"_s);
+    _prefill();
 }
 
 void SubmitOrderRequestScreen::rebuild()
@@ -260,4 +201,76 @@ QCoro::Task<> SubmitOrderRequestScreen::_confirmSent()
     if (!self)
         co_return;
     navigator().pop();
+}
+
+QWidget *SubmitOrderRequestScreen::_buildProduct(QWidget *content)
+{
+    // The product asked about.
+    auto *productBox = new QWidget;
+    auto *productRow = new QHBoxLayout(productBox);
+    productRow->setContentsMargins(0, 0, 0, 0);
+    productRow->setSpacing(AppSpacing::md);
+    _image = new NetworkImage(productBox);
+    _image->setObjectName(u"orderRequestImage"_s);
+    _image->setFixedSize(56, 56);
+    _image->setFit(NetworkImage::Fit::cover);
+    _image->setCornerRadius(AppSpacing::md);
+    productRow->addWidget(_image, 0, Qt::AlignVCenter);
+    _title = ThemedLabel::create(TextRole::titleMedium, u"orderRequestTitle"_s, productBox, Tone::text);
+    _title->setFont(ThemedLabel::weighted(_title->font(), QFont::Bold));
+    productRow->addWidget(_title, 1, Qt::AlignVCenter);
+    return new AppCard(productBox, content);
+}
+
+QWidget *SubmitOrderRequestScreen::_buildGrades(QWidget *content)
+{
+    // A sponge's grade: one of four, changed but never cleared.
+    _gradeSection = new QWidget(content);
+    _gradeSection->setObjectName(u"orderRequestGrades"_s);
+    auto *gradeColumn = new QVBoxLayout(_gradeSection);
+    gradeColumn->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    gradeColumn->setSpacing(AppSpacing::sm);
+    auto *caption
+        = ThemedLabel::create(TextRole::titleSmall, u"orderRequestGradeCaption"_s, _gradeSection, Tone::text);
+    caption->setText(u"الدرجة / النوع"_s);
+    gradeColumn->addWidget(caption);
+    auto *chips = new QWidget(_gradeSection);
+    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const Grade &grade : grades()) {
+        auto *chip = new Chip(grade.label, chips);
+        chip->setObjectName(u"orderRequestGrade_"_s + grade.value);
+        chip->setCheckable(true);
+        connect(chip, &Chip::clicked, this, [this, value = grade.value] {
+            _grade = value;
+            markNeedsRebuild();
+        });
+        flow->addWidget(chip);
+        _gradeChips.append(chip);
+    }
+    gradeColumn->addWidget(chips);
+    return _gradeSection;
+}
+
+void SubmitOrderRequestScreen::_prefill()
+{
+    // Filled once: a later rebuild keeps whatever the customer typed.
+    _quantity->setText(u"1"_s);
+    if (_isBalloonPress() && _product.balloonPressDetails)
+        _pattern->setText(_product.balloonPressDetails->patternCode);
+    if (_isSponge() && _product.spongeDetails) {
+        const qint64 length
+            = _product.spongeDetails->defaultLengthCm > 0 ? _product.spongeDetails->defaultLengthCm : 200;
+        _length->setText(QString::number(length) + u"cm"_s);
+        _grade = _product.spongeDetails->grade;
+    }
+    const bool sponge = _isSponge();
+    _size->setLabel(sponge ? u"الارتفاع/السمك (مثال: 10cm)"_s : u"عرض البانيل"_s);
+    _size->setHint(sponge ? u"5cm / 10cm"_s : u"مثال: 60cm"_s);
+    _length->setLabel(u"الطول"_s);
+    _length->setHint(u"مثال: 200cm"_s);
+    _quantity->setLabel(u"العدد"_s);
+    _pattern->setLabel(sponge ? u"طريقة التقطيع"_s : u"الباترن / الكود"_s);
+    _pattern->setHint(sponge ? u"مثال: تقطيع موجي"_s : u"مثال: SR001"_s);
+    _color->setLabel(u"اللون"_s);
 }

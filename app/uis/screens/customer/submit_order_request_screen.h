@@ -52,6 +52,10 @@ private:
     bool _isBalloonPress() const;
     QCoro::Task<> _submit();
     QCoro::Task<> _confirmSent();
+    QWidget *_buildProduct(QWidget *content);
+    QWidget *_buildGrades(QWidget *content);
+    // The fields' first values from the product, and their labels.
+    void _prefill();
 
     ProductDetail _product;
     QString _grade;

@@ -244,23 +244,7 @@ void SupportTicketDetailScreen::build()
     // F5 also where "Ticket not found" stands.
     _states->addAction(_page->refreshAction());
 
-    // The header card.
-    auto *headerContent = new QWidget;
-    auto *headerColumn = new QVBoxLayout(headerContent);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(AppSpacing::md);
-    _headline = new TicketHeadline(u"ticket"_s, TextRole::titleLarge, headerContent);
-    headerColumn->addWidget(_headline);
-    _metaBox = new QWidget(headerContent);
-    _meta = new FlowLayout(_metaBox, AppSpacing::sm, AppSpacing::sm);
-    _meta->addWidget(new MetaPill(u"ticketMetaPriority"_s, u"flag"_s, _metaBox));
-    _meta->addWidget(new MetaPill(u"ticketMetaOrder"_s, u"receipt_long"_s, _metaBox));
-    _meta->addWidget(new MetaPill(u"ticketMetaMessages"_s, u"chat_bubble_outline"_s, _metaBox));
-    _meta->addWidget(new MetaPill(u"ticketMetaTime"_s, u"schedule"_s, _metaBox));
-    headerColumn->addWidget(_metaBox);
-    _header = new AppCard(headerContent);
-    _header->setObjectName(u"ticketHeader"_s);
-    _page->column()->addWidget(_header);
+    _page->column()->addWidget(_buildHeader());
 
     _conversationTitle = ThemedLabel::create(TextRole::titleMedium, u"ticketConversationTitle"_s,
                                              _page->content(), Tone::text);
@@ -272,37 +256,7 @@ void SupportTicketDetailScreen::build()
     _page->column()->addStretch(1);
 
     // The composer, under the page so it never covers the last message.
-    _composer = new QWidget(_content);
-    _composer->setObjectName(u"ticketComposer"_s);
-    auto *composerColumn = new QVBoxLayout(_composer);
-    composerColumn->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
-    composerColumn->setSpacing(AppSpacing::sm);
-    _attachmentTile = new PickedFileTile(_composer);
-    _attachmentTile->setObjectName(u"ticketAttachment"_s);
-    _attachment = new AttachmentPicker(this);
-    connect(_attachment, &AttachmentPicker::changed, this, &Screen::markNeedsRebuild);
-    connect(_attachmentTile, &PickedFileTile::removeRequested, _attachment, &AttachmentPicker::clear);
-    composerColumn->addWidget(_attachmentTile);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(AppSpacing::sm);
-    _attach = new QToolButton(_composer);
-    _attach->setObjectName(u"ticketAttach"_s);
-    _attach->setAutoRaise(true);
-    _attach->setIconSize(QSize(24, 24));
-    _attach->setCursor(Qt::PointingHandCursor);
-    connect(_attach, &QToolButton::clicked, this, [this] { detach(_attachment->pick()); });
-    row->addWidget(_attach, 0, Qt::AlignBottom);
-    _reply = new AppTextField({ .maxLines = 4, .minLines = 1 }, _composer);
-    _reply->setObjectName(u"ticketReplyField"_s);
-    row->addWidget(_reply, 1);
-    _send = new PrimaryButton(
-        {}, [this] { detach(_sendReply()); }, _composer);
-    _send->setObjectName(u"ticketSend"_s);
-    _send->setFixedWidth(120);
-    _sending = new GuardedAction(this, _send);
-    row->addWidget(_send, 0, Qt::AlignBottom);
-    composerColumn->addLayout(row);
-    contentColumn->addWidget(_composer);
+    contentColumn->addWidget(_buildComposer());
 
     // The load starts as the screen is placed, not after its first frame.
     detach(_loadTicket());
@@ -418,4 +372,60 @@ QCoro::Task<> SupportTicketDetailScreen::_sendReply()
         // The server took the reply but its answer did not show the ticket.
         detach(_loadTicket());
     }
+}
+
+AppCard *SupportTicketDetailScreen::_buildHeader()
+{
+    // The header card.
+    auto *headerContent = new QWidget;
+    auto *headerColumn = new QVBoxLayout(headerContent);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(AppSpacing::md);
+    _headline = new TicketHeadline(u"ticket"_s, TextRole::titleLarge, headerContent);
+    headerColumn->addWidget(_headline);
+    _metaBox = new QWidget(headerContent);
+    _meta = new FlowLayout(_metaBox, AppSpacing::sm, AppSpacing::sm);
+    _meta->addWidget(new MetaPill(u"ticketMetaPriority"_s, u"flag"_s, _metaBox));
+    _meta->addWidget(new MetaPill(u"ticketMetaOrder"_s, u"receipt_long"_s, _metaBox));
+    _meta->addWidget(new MetaPill(u"ticketMetaMessages"_s, u"chat_bubble_outline"_s, _metaBox));
+    _meta->addWidget(new MetaPill(u"ticketMetaTime"_s, u"schedule"_s, _metaBox));
+    headerColumn->addWidget(_metaBox);
+    _header = new AppCard(headerContent);
+    _header->setObjectName(u"ticketHeader"_s);
+    return _header;
+}
+
+QWidget *SupportTicketDetailScreen::_buildComposer()
+{
+    _composer = new QWidget(_content);
+    _composer->setObjectName(u"ticketComposer"_s);
+    auto *composerColumn = new QVBoxLayout(_composer);
+    composerColumn->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
+    composerColumn->setSpacing(AppSpacing::sm);
+    _attachmentTile = new PickedFileTile(_composer);
+    _attachmentTile->setObjectName(u"ticketAttachment"_s);
+    _attachment = new AttachmentPicker(this);
+    connect(_attachment, &AttachmentPicker::changed, this, &Screen::markNeedsRebuild);
+    connect(_attachmentTile, &PickedFileTile::removeRequested, _attachment, &AttachmentPicker::clear);
+    composerColumn->addWidget(_attachmentTile);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(AppSpacing::sm);
+    _attach = new QToolButton(_composer);
+    _attach->setObjectName(u"ticketAttach"_s);
+    _attach->setAutoRaise(true);
+    _attach->setIconSize(QSize(24, 24));
+    _attach->setCursor(Qt::PointingHandCursor);
+    connect(_attach, &QToolButton::clicked, this, [this] { detach(_attachment->pick()); });
+    row->addWidget(_attach, 0, Qt::AlignBottom);
+    _reply = new AppTextField({ .maxLines = 4, .minLines = 1 }, _composer);
+    _reply->setObjectName(u"ticketReplyField"_s);
+    row->addWidget(_reply, 1);
+    _send = new PrimaryButton(
+        {}, [this] { detach(_sendReply()); }, _composer);
+    _send->setObjectName(u"ticketSend"_s);
+    _send->setFixedWidth(120);
+    _sending = new GuardedAction(this, _send);
+    row->addWidget(_send, 0, Qt::AlignBottom);
+    composerColumn->addLayout(row);
+    return _composer;
 }

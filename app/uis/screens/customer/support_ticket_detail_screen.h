@@ -56,6 +56,8 @@ private:
     QCoro::Task<> _loadTicket();
     QCoro::Task<> _sendReply();
     void _showTicket(const SupportTicketModel &ticket);
+    AppCard *_buildHeader();
+    QWidget *_buildComposer();
 
     QString _ticketId;
     std::optional<SupportTicketModel> _ticket;

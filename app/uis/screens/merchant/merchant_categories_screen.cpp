@@ -46,9 +46,7 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(AppSpacing::xs);
         _name = ThemedLabel::create(TextRole::titleMedium, u"merchantCategoryName"_s, content, Tone::text);
-        QFont bold = _name->font();
-        bold.setBold(true);
-        _name->setFont(bold);
+        _name->setFont(ThemedLabel::weighted(_name->font(), QFont::Bold));
         _slug = ThemedLabel::create(TextRole::bodySmall, u"merchantCategorySlug"_s, content, Tone::muted);
         texts->addWidget(_name);
         texts->addWidget(_slug);
@@ -135,6 +133,6 @@ QCoro::Task<> MerchantCategoriesScreen::_load()
     try {
         co_await read<MerchantProvider>().loadMerchantCategories();
     } catch (const std::exception &) {
-        // The provider keeps the failure's text; the page states show it.
+        // A load, not an action: the provider keeps the failure's text; the page states show it.
     }
 }

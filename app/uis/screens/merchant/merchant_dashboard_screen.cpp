@@ -67,9 +67,7 @@ QLabel *wrapped(TextRole role, const QString &name, QWidget *parent, Tone tone)
 
 QLabel *bold(QLabel *label)
 {
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
+    label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
     return label;
 }
 
@@ -121,28 +119,7 @@ void MerchantDashboardScreen::build()
     QVBoxLayout *column = _page->column();
     QWidget *host = _page->content();
 
-    // The store that is not registered yet.
-    {
-        auto *content = new QWidget;
-        auto *inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(AppSpacing::md);
-        _registerTitle
-            = bold(wrapped(TextRole::titleLarge, u"merchantDashboardRegisterTitle"_s, content, Tone::text));
-        _registerText
-            = wrapped(TextRole::bodyMedium, u"merchantDashboardRegisterText"_s, content, Tone::muted);
-        _createProfile = new QPushButton(content);
-        _createProfile->setObjectName(u"merchantDashboardCreateProfile"_s);
-        connect(_createProfile, &QPushButton::clicked, this,
-                [this] { _open(routenames::merchantRegistration, u"register_your_store"_s); });
-        inner->addWidget(_registerTitle);
-        inner->addWidget(_registerText);
-        inner->addWidget(_createProfile, 0, Qt::AlignLeading);
-        auto *card = new AppCard(content, host);
-        card->setObjectName(u"merchantDashboardRegister"_s);
-        _registerCard = card;
-        column->addWidget(card);
-    }
+    column->addWidget(_buildRegisterCard(host));
 
     _content = new QWidget(host);
     _content->setObjectName(u"merchantDashboardContent"_s);
@@ -152,140 +129,12 @@ void MerchantDashboardScreen::build()
     column->addWidget(_content);
     column->addStretch(1);
 
-    // 1. The store's header.
-    {
-        auto *content = new QWidget;
-        auto *inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(AppSpacing::sm);
-        _storeName
-            = bold(wrapped(TextRole::titleLarge, u"merchantDashboardStoreName"_s, content, Tone::text));
-        _storeStatus = wrapped(TextRole::bodyMedium, u"merchantDashboardStatus"_s, content, Tone::accent);
-        auto *pills = new QWidget(content);
-        pills->setObjectName(u"merchantDashboardPills"_s);
-        auto *flow = new FlowLayout(pills, AppSpacing::sm, AppSpacing::sm);
-        flow->setContentsMargins(0, 0, 0, 0);
-        _kycPill = statusPill(u"merchantDashboardKycPill"_s, pills);
-        _payoutPill = statusPill(u"merchantDashboardPayoutPill"_s, pills);
-        _debtPill = statusPill(u"merchantDashboardDebtPill"_s, pills);
-        flow->addWidget(_kycPill);
-        flow->addWidget(_payoutPill);
-        flow->addWidget(_debtPill);
-        inner->addWidget(_storeName);
-        inner->addWidget(_storeStatus);
-        inner->addWidget(pills);
-        sections->addWidget(new AppCard(content, _content));
-    }
-
-    // 2. and 3. Balances, then the order counts.
-    {
-        auto *balances = new QHBoxLayout;
-        balances->setSpacing(AppSpacing::md);
-        _available = new StatTile(u"account_balance_wallet"_s, Tone::accent, _content);
-        _available->setObjectName(u"merchantDashboardAvailable"_s);
-        _pending = new StatTile(u"pending_actions"_s, Tone::accentStrong, _content);
-        _pending->setObjectName(u"merchantDashboardPending"_s);
-        balances->addWidget(_available);
-        balances->addWidget(_pending);
-        sections->addLayout(balances);
-
-        auto *counts = new QHBoxLayout;
-        counts->setSpacing(AppSpacing::md);
-        _waiting = new StatTile(u"hourglass_top"_s, Tone::warning, _content);
-        _waiting->setObjectName(u"merchantDashboardWaiting"_s);
-        _delivering = new StatTile(u"local_shipping"_s, Tone::accentStrong, _content);
-        _delivering->setObjectName(u"merchantDashboardDelivering"_s);
-        _finished = new StatTile(u"task_alt"_s, Tone::success, _content);
-        _finished->setObjectName(u"merchantDashboardFinished"_s);
-        counts->addWidget(_waiting);
-        counts->addWidget(_delivering);
-        counts->addWidget(_finished);
-        sections->addLayout(counts);
-    }
-
-    // 4. The onboarding tasks still open.
-    {
-        auto *content = new QWidget;
-        auto *inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(AppSpacing::sm);
-        _tasksTitle
-            = bold(wrapped(TextRole::titleMedium, u"merchantDashboardTasksTitle"_s, content, Tone::text));
-        _kycTask = new TapRow(content);
-        _kycTask->setObjectName(u"merchantDashboardKycTask"_s);
-        _kycTask->setLeadingIcon(u"verified_user"_s, Tone::warning);
-        connect(_kycTask, &TapRow::clicked, this,
-                [this] { _open(routenames::merchantKyc, u"submit_kyc"_s); });
-        _payoutTask = new TapRow(content);
-        _payoutTask->setObjectName(u"merchantDashboardPayoutTask"_s);
-        _payoutTask->setLeadingIcon(u"account_balance"_s, Tone::warning);
-        connect(_payoutTask, &TapRow::clicked, this,
-                [this] { _open(routenames::merchantPayoutSettings, u"configure_payout_settings"_s); });
-        inner->addWidget(_tasksTitle);
-        inner->addWidget(_kycTask);
-        inner->addWidget(_payoutTask);
-        _tasks = new AppCard(content, _content);
-        _tasks->setObjectName(u"merchantDashboardTasks"_s);
-        sections->addWidget(_tasks);
-    }
-
-    // 5. The reviewer's notes on the identity documents.
-    {
-        auto *content = new QWidget;
-        auto *inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(AppSpacing::sm);
-        _reviewTitle
-            = bold(wrapped(TextRole::titleMedium, u"merchantDashboardReviewTitle"_s, content, Tone::text));
-        _reviewNotes = wrapped(TextRole::bodyMedium, u"merchantDashboardReviewNotes"_s, content, Tone::muted);
-        inner->addWidget(_reviewTitle);
-        inner->addWidget(_reviewNotes);
-        _review = new AppCard(content, _content);
-        _review->setObjectName(u"merchantDashboardReview"_s);
-        sections->addWidget(_review);
-    }
-
-    // 6. The store's tools, two per row.
-    {
-        _toolsTitle
-            = bold(wrapped(TextRole::titleMedium, u"merchantDashboardToolsTitle"_s, _content, Tone::text));
-        sections->addWidget(_toolsTitle);
-        auto *grid = new QGridLayout;
-        grid->setHorizontalSpacing(AppSpacing::md);
-        grid->setVerticalSpacing(AppSpacing::md);
-        grid->setColumnStretch(0, 1);
-        grid->setColumnStretch(1, 1);
-        int index = 0;
-        for (const Tool &tool : tools()) {
-            QLabel *label = nullptr;
-            const QString titleKey = tool.labelKey[0] ? QString::fromUtf16(tool.labelKey) : QString();
-            const QString route = tool.route;
-            AppCard *tile = toolTile(
-                QString::fromUtf16(tool.icon), &label, [this, route, titleKey] { _open(route, titleKey); },
-                _content);
-            tile->setObjectName(u"merchantDashboardTool%1"_s.arg(index));
-            _toolLabels.append(label);
-            grid->addWidget(tile, index / 2, index % 2);
-            ++index;
-        }
-        sections->addLayout(grid);
-    }
-
-    // 7. The messages.
-    {
-        _messages = new TapRow;
-        _messages->setObjectName(u"merchantDashboardMessages"_s);
-        _chatIcon = new BadgedIcon(u"chat_bubble_outline"_s, Tone::accent, 28);
-        _chatIcon->setObjectName(u"merchantDashboardChatIcon"_s);
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
-        row->addWidget(_chatIcon);
-        row->addWidget(_messages, 1);
-        connect(_messages, &TapRow::clicked, this, [this] { navigator().pushNamed(routenames::chat); });
-        sections->addWidget(new AppCard(content, _content));
-    }
+    sections->addWidget(_buildStoreHeader());
+    _buildFigures(sections);
+    sections->addWidget(_buildTasks());
+    sections->addWidget(_buildReview());
+    _buildTools(sections);
+    sections->addWidget(_buildMessages());
 }
 
 void MerchantDashboardScreen::rebuild()
@@ -316,51 +165,9 @@ void MerchantDashboardScreen::rebuild()
     if (!registered)
         return;
 
-    const MerchantSummary &store = *status->merchant;
-    _storeName->setText(store.storeNameAr);
-    _storeStatus->setText(texts.merchantStatusLabel(status->merchantStatus.value_or(u"pending"_s)));
-    _kycPill->setText(texts.t(status->kycSubmitted ? u"kyc_submitted"_s : u"kyc_needed"_s));
-    _payoutPill->setText(texts.t(status->payoutConfigured ? u"payout_ready"_s : u"payout_setup_needed"_s));
-    _debtPill->setText(texts.t(u"sell_on_debt_available"_s));
-    _debtPill->setVisible(store.canSellOnDebt);
-
-    const MerchantWalletSummary &wallet = merchant.wallet();
-    _available->setLabel(texts.t(u"available_balance"_s));
-    _available->setValue(MoneyFormatter::formatIqd(wallet.availableBalanceMinor, language));
-    _pending->setLabel(texts.t(u"pending_balance"_s));
-    _pending->setValue(MoneyFormatter::formatIqd(wallet.pendingBalanceMinor, language));
-
-    int waiting = 0;
-    int delivering = 0;
-    int finished = 0;
-    for (const OrderModel &order : merchant.orders()) {
-        if (order.isNew())
-            ++waiting;
-        else if (order.isWithDelivery())
-            ++delivering;
-        else if (order.isDelivered())
-            ++finished;
-    }
-    _waiting->setLabel(texts.t(u"status_pending"_s));
-    _waiting->setValue(QString::number(waiting));
-    _delivering->setLabel(texts.t(u"delivering_orders"_s));
-    _delivering->setValue(QString::number(delivering));
-    _finished->setLabel(texts.t(u"driver_completed"_s));
-    _finished->setValue(QString::number(finished));
-
-    _tasks->setVisible(!status->kycSubmitted || !status->payoutConfigured);
-    _tasksTitle->setText(texts.t(u"operational_tasks"_s));
-    _kycTask->setVisible(!status->kycSubmitted);
-    _kycTask->setTitle(texts.t(u"submit_kyc"_s));
-    _kycTask->setSubtitle(texts.t(u"kyc_required_activation"_s));
-    _payoutTask->setVisible(!status->payoutConfigured);
-    _payoutTask->setTitle(texts.t(u"configure_payout_settings"_s));
-    _payoutTask->setSubtitle(texts.t(u"payout_required_before_disbursement"_s));
-
-    const QString notes = status->kyc ? status->kyc->reviewNotes : QString();
-    _review->setVisible(!notes.isEmpty());
-    _reviewTitle->setText(texts.t(u"review_kyc"_s));
-    _reviewNotes->setText(notes);
+    _fillStore(*status, texts);
+    _fillFigures(merchant, texts, language);
+    _fillTasks(*status, texts);
 
     _toolsTitle->setText(texts.t(u"merchant_tools"_s));
     for (int i = 0; i < _toolLabels.size(); ++i) {
@@ -396,4 +203,221 @@ void MerchantDashboardScreen::_open(const QString &route, const QString &titleKe
         navigator().pushNamed(route);
     else
         navigator().push(new UnavailableScreen(titleKey));
+}
+
+QWidget *MerchantDashboardScreen::_buildRegisterCard(QWidget *host)
+{
+    // The store that is not registered yet.
+    auto *content = new QWidget;
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(AppSpacing::md);
+    _registerTitle
+        = bold(wrapped(TextRole::titleLarge, u"merchantDashboardRegisterTitle"_s, content, Tone::text));
+    _registerText = wrapped(TextRole::bodyMedium, u"merchantDashboardRegisterText"_s, content, Tone::muted);
+    _createProfile = new QPushButton(content);
+    _createProfile->setObjectName(u"merchantDashboardCreateProfile"_s);
+    connect(_createProfile, &QPushButton::clicked, this,
+            [this] { _open(routenames::merchantRegistration, u"register_your_store"_s); });
+    inner->addWidget(_registerTitle);
+    inner->addWidget(_registerText);
+    inner->addWidget(_createProfile, 0, Qt::AlignLeading);
+    auto *card = new AppCard(content, host);
+    card->setObjectName(u"merchantDashboardRegister"_s);
+    _registerCard = card;
+    return card;
+}
+
+QWidget *MerchantDashboardScreen::_buildStoreHeader()
+{
+    auto *content = new QWidget;
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(AppSpacing::sm);
+    _storeName = bold(wrapped(TextRole::titleLarge, u"merchantDashboardStoreName"_s, content, Tone::text));
+    _storeStatus = wrapped(TextRole::bodyMedium, u"merchantDashboardStatus"_s, content, Tone::accent);
+    auto *pills = new QWidget(content);
+    pills->setObjectName(u"merchantDashboardPills"_s);
+    auto *flow = new FlowLayout(pills, AppSpacing::sm, AppSpacing::sm);
+    flow->setContentsMargins(0, 0, 0, 0);
+    _kycPill = statusPill(u"merchantDashboardKycPill"_s, pills);
+    _payoutPill = statusPill(u"merchantDashboardPayoutPill"_s, pills);
+    _debtPill = statusPill(u"merchantDashboardDebtPill"_s, pills);
+    flow->addWidget(_kycPill);
+    flow->addWidget(_payoutPill);
+    flow->addWidget(_debtPill);
+    inner->addWidget(_storeName);
+    inner->addWidget(_storeStatus);
+    inner->addWidget(pills);
+    return new AppCard(content, _content);
+}
+
+void MerchantDashboardScreen::_buildFigures(QVBoxLayout *sections)
+{
+    // Balances, then the order counts.
+    auto *balances = new QHBoxLayout;
+    balances->setSpacing(AppSpacing::md);
+    _available = new StatTile(u"account_balance_wallet"_s, Tone::accent, _content);
+    _available->setObjectName(u"merchantDashboardAvailable"_s);
+    _pending = new StatTile(u"pending_actions"_s, Tone::accentStrong, _content);
+    _pending->setObjectName(u"merchantDashboardPending"_s);
+    balances->addWidget(_available);
+    balances->addWidget(_pending);
+    sections->addLayout(balances);
+
+    auto *counts = new QHBoxLayout;
+    counts->setSpacing(AppSpacing::md);
+    _waiting = new StatTile(u"hourglass_top"_s, Tone::warning, _content);
+    _waiting->setObjectName(u"merchantDashboardWaiting"_s);
+    _delivering = new StatTile(u"local_shipping"_s, Tone::accentStrong, _content);
+    _delivering->setObjectName(u"merchantDashboardDelivering"_s);
+    _finished = new StatTile(u"task_alt"_s, Tone::success, _content);
+    _finished->setObjectName(u"merchantDashboardFinished"_s);
+    counts->addWidget(_waiting);
+    counts->addWidget(_delivering);
+    counts->addWidget(_finished);
+    sections->addLayout(counts);
+}
+
+QWidget *MerchantDashboardScreen::_buildTasks()
+{
+    // The onboarding tasks still open.
+    auto *content = new QWidget;
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(AppSpacing::sm);
+    _tasksTitle = bold(wrapped(TextRole::titleMedium, u"merchantDashboardTasksTitle"_s, content, Tone::text));
+    _kycTask = new TapRow(content);
+    _kycTask->setObjectName(u"merchantDashboardKycTask"_s);
+    _kycTask->setLeadingIcon(u"verified_user"_s, Tone::warning);
+    connect(_kycTask, &TapRow::clicked, this, [this] { _open(routenames::merchantKyc, u"submit_kyc"_s); });
+    _payoutTask = new TapRow(content);
+    _payoutTask->setObjectName(u"merchantDashboardPayoutTask"_s);
+    _payoutTask->setLeadingIcon(u"account_balance"_s, Tone::warning);
+    connect(_payoutTask, &TapRow::clicked, this,
+            [this] { _open(routenames::merchantPayoutSettings, u"configure_payout_settings"_s); });
+    inner->addWidget(_tasksTitle);
+    inner->addWidget(_kycTask);
+    inner->addWidget(_payoutTask);
+    _tasks = new AppCard(content, _content);
+    _tasks->setObjectName(u"merchantDashboardTasks"_s);
+    return _tasks;
+}
+
+QWidget *MerchantDashboardScreen::_buildReview()
+{
+    // The reviewer's notes on the identity documents.
+    auto *content = new QWidget;
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(AppSpacing::sm);
+    _reviewTitle
+        = bold(wrapped(TextRole::titleMedium, u"merchantDashboardReviewTitle"_s, content, Tone::text));
+    _reviewNotes = wrapped(TextRole::bodyMedium, u"merchantDashboardReviewNotes"_s, content, Tone::muted);
+    inner->addWidget(_reviewTitle);
+    inner->addWidget(_reviewNotes);
+    _review = new AppCard(content, _content);
+    _review->setObjectName(u"merchantDashboardReview"_s);
+    return _review;
+}
+
+void MerchantDashboardScreen::_buildTools(QVBoxLayout *sections)
+{
+    // The store's tools, two per row.
+    _toolsTitle
+        = bold(wrapped(TextRole::titleMedium, u"merchantDashboardToolsTitle"_s, _content, Tone::text));
+    sections->addWidget(_toolsTitle);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(AppSpacing::md);
+    grid->setVerticalSpacing(AppSpacing::md);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    int index = 0;
+    for (const Tool &tool : tools()) {
+        QLabel *label = nullptr;
+        const QString titleKey = tool.labelKey[0] ? QString::fromUtf16(tool.labelKey) : QString();
+        const QString route = tool.route;
+        AppCard *tile = toolTile(
+            QString::fromUtf16(tool.icon), &label, [this, route, titleKey] { _open(route, titleKey); },
+            _content);
+        tile->setObjectName(u"merchantDashboardTool%1"_s.arg(index));
+        _toolLabels.append(label);
+        grid->addWidget(tile, index / 2, index % 2);
+        ++index;
+    }
+    sections->addLayout(grid);
+}
+
+QWidget *MerchantDashboardScreen::_buildMessages()
+{
+    _messages = new TapRow;
+    _messages->setObjectName(u"merchantDashboardMessages"_s);
+    _chatIcon = new BadgedIcon(u"chat_bubble_outline"_s, Tone::accent, 28);
+    _chatIcon->setObjectName(u"merchantDashboardChatIcon"_s);
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::md);
+    row->addWidget(_chatIcon);
+    row->addWidget(_messages, 1);
+    connect(_messages, &TapRow::clicked, this, [this] { navigator().pushNamed(routenames::chat); });
+    return new AppCard(content, _content);
+}
+
+void MerchantDashboardScreen::_fillStore(const MerchantOnboardingStatus &status,
+                                         const AppLocalizations &texts)
+{
+    const MerchantSummary &store = *status.merchant;
+    _storeName->setText(store.storeNameAr);
+    _storeStatus->setText(texts.merchantStatusLabel(status.merchantStatus.value_or(u"pending"_s)));
+    _kycPill->setText(texts.t(status.kycSubmitted ? u"kyc_submitted"_s : u"kyc_needed"_s));
+    _payoutPill->setText(texts.t(status.payoutConfigured ? u"payout_ready"_s : u"payout_setup_needed"_s));
+    _debtPill->setText(texts.t(u"sell_on_debt_available"_s));
+    _debtPill->setVisible(store.canSellOnDebt);
+}
+
+void MerchantDashboardScreen::_fillFigures(const MerchantProvider &merchant, const AppLocalizations &texts,
+                                           const QString &language)
+{
+    const MerchantWalletSummary &wallet = merchant.wallet();
+    _available->setLabel(texts.t(u"available_balance"_s));
+    _available->setValue(MoneyFormatter::formatIqd(wallet.availableBalanceMinor, language));
+    _pending->setLabel(texts.t(u"pending_balance"_s));
+    _pending->setValue(MoneyFormatter::formatIqd(wallet.pendingBalanceMinor, language));
+
+    int waiting = 0;
+    int delivering = 0;
+    int finished = 0;
+    for (const OrderModel &order : merchant.orders()) {
+        if (order.isNew())
+            ++waiting;
+        else if (order.isWithDelivery())
+            ++delivering;
+        else if (order.isDelivered())
+            ++finished;
+    }
+    _waiting->setLabel(texts.t(u"status_pending"_s));
+    _waiting->setValue(QString::number(waiting));
+    _delivering->setLabel(texts.t(u"delivering_orders"_s));
+    _delivering->setValue(QString::number(delivering));
+    _finished->setLabel(texts.t(u"driver_completed"_s));
+    _finished->setValue(QString::number(finished));
+}
+
+void MerchantDashboardScreen::_fillTasks(const MerchantOnboardingStatus &status,
+                                         const AppLocalizations &texts)
+{
+    _tasks->setVisible(!status.kycSubmitted || !status.payoutConfigured);
+    _tasksTitle->setText(texts.t(u"operational_tasks"_s));
+    _kycTask->setVisible(!status.kycSubmitted);
+    _kycTask->setTitle(texts.t(u"submit_kyc"_s));
+    _kycTask->setSubtitle(texts.t(u"kyc_required_activation"_s));
+    _payoutTask->setVisible(!status.payoutConfigured);
+    _payoutTask->setTitle(texts.t(u"configure_payout_settings"_s));
+    _payoutTask->setSubtitle(texts.t(u"payout_required_before_disbursement"_s));
+
+    const QString notes = status.kyc ? status.kyc->reviewNotes : QString();
+    _review->setVisible(!notes.isEmpty());
+    _reviewTitle->setText(texts.t(u"review_kyc"_s));
+    _reviewNotes->setText(notes);
 }

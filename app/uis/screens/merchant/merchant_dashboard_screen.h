@@ -5,14 +5,18 @@
 #include <QCoroTask>
 
 class AppCard;
+class AppLocalizations;
 class BadgedIcon;
 class PageStates;
 class Pill;
 class QLabel;
 class QPushButton;
 class RefreshableScrollPage;
+class MerchantProvider;
+class QVBoxLayout;
 class StatTile;
 class TapRow;
+struct MerchantOnboardingStatus;
 
 // The merchant's overview tab: a store that is not registered yet gets the card that
 // leads to the registration; a registered store shows its name and status with the
@@ -43,6 +47,17 @@ protected:
 private:
     QCoro::Task<> _load();
     void _open(const QString &route, const QString &titleKey);
+    QWidget *_buildRegisterCard(QWidget *host);
+    QWidget *_buildStoreHeader();
+    void _buildFigures(QVBoxLayout *sections);
+    QWidget *_buildTasks();
+    QWidget *_buildReview();
+    void _buildTools(QVBoxLayout *sections);
+    QWidget *_buildMessages();
+    void _fillStore(const MerchantOnboardingStatus &status, const AppLocalizations &texts);
+    void _fillFigures(const MerchantProvider &merchant, const AppLocalizations &texts,
+                      const QString &language);
+    void _fillTasks(const MerchantOnboardingStatus &status, const AppLocalizations &texts);
 
     PageStates *_states = nullptr;
     RefreshableScrollPage *_page = nullptr;

@@ -206,88 +206,111 @@ void MerchantDriverApplicationsTab::rebuild()
         return;
     _shownKey = key;
     merchantcards::discardCards(_cards);
-    for (const DriverApplicationSummary &application : applications) {
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
-        auto *top = new QHBoxLayout;
-        QLabel *name = applicationstab::line(TextRole::titleMedium, u"applicationName"_s, content, Tone::text,
-                                             application.applicantName);
-        top->addWidget(name, 1);
-        top->addWidget(applicationstab::statusChip(u"applicationStatus"_s,
-                                                   texts.driverApplicationStatusLabel(application.status),
-                                                   application.status, content),
-                       0, Qt::AlignTop);
-        column->addLayout(top);
-        column->addWidget(applicationstab::line(
-            TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
-            applicationstab::ltr(application.applicantPhoneNumber) + u" • "_s + application.vehicleType));
-        column->addWidget(applicationstab::line(
-            TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
-            texts.t(u"city"_s) + u": "_s + application.city + u" • "_s + texts.t(u"admin_service_area"_s)
-                + u": "_s + application.serviceArea));
-        auto *chips = new QWidget(content);
-        auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
-        flow->setContentsMargins(0, 0, 0, 0);
-        flow->addWidget(applicationstab::statusChip(
-            u"applicationMerchantDecision"_s,
-            texts.t(u"driver_application_merchant_review"_s) + u": "_s
-                + texts.driverApprovalDecisionLabel(application.merchantDecisionStatus),
-            application.merchantDecisionStatus, chips));
-        flow->addWidget(applicationstab::statusChip(
-            u"applicationAdminDecision"_s,
-            texts.t(u"driver_application_admin_review"_s) + u": "_s
-                + texts.driverApprovalDecisionLabel(application.adminDecisionStatus),
-            application.adminDecisionStatus, chips));
-        auto *path = new Pill(texts.driverApprovalPathLabel(application.approvalPath), chips);
-        path->setObjectName(u"applicationPath"_s);
-        path->setTone(Tone::accent);
-        path->setBackgroundTone(Tone::warmTint);
-        flow->addWidget(path);
-        column->addWidget(chips);
-        if (!application.preferredMerchantName.isEmpty())
-            column->addWidget(
-                applicationstab::line(TextRole::bodySmall, u"applicationMerchant"_s, content, Tone::muted,
-                                      texts.t(u"merchant"_s) + u": "_s + application.preferredMerchantName));
-        if (!application.experienceNotes.isEmpty())
-            column->addWidget(applicationstab::line(
-                TextRole::bodySmall, u"applicationExperience"_s, content, Tone::muted,
-                texts.t(u"driver_application_experience_notes"_s) + u": "_s + application.experienceNotes));
-        const QString submitted = application.submittedAt
-            ? DateFormat::format(*application.submittedAt, DateFormat::Pattern::monthDayYearTime)
-            : QString();
+    for (const DriverApplicationSummary &application : applications)
+        _cards->addWidget(_applicationCard(application, texts));
+}
+
+AppCard *MerchantDriverApplicationsTab::_applicationCard(const DriverApplicationSummary &application,
+                                                         const AppLocalizations &texts)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::sm);
+    auto *top = new QHBoxLayout;
+    QLabel *name = applicationstab::line(TextRole::titleMedium, u"applicationName"_s, content, Tone::text,
+                                         application.applicantName);
+    top->addWidget(name, 1);
+    top->addWidget(applicationstab::statusChip(u"applicationStatus"_s,
+                                               texts.driverApplicationStatusLabel(application.status),
+                                               application.status, content),
+                   0, Qt::AlignTop);
+    column->addLayout(top);
+    column->addWidget(applicationstab::line(
+        TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
+        applicationstab::ltr(application.applicantPhoneNumber) + u" • "_s + application.vehicleType));
+    column->addWidget(applicationstab::line(TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
+                                            texts.t(u"city"_s) + u": "_s + application.city + u" • "_s
+                                                + texts.t(u"admin_service_area"_s) + u": "_s
+                                                + application.serviceArea));
+    column->addWidget(_decisionChips(application, texts, content));
+    _addDetails(column, application, texts, content);
+    if (application.canMerchantReview())
+        column->addLayout(_reviewButtons(application, texts, content));
+    auto *card = new AppCard(content);
+    card->setObjectName(u"merchantApplicationCard"_s);
+    return card;
+}
+
+QWidget *MerchantDriverApplicationsTab::_decisionChips(const DriverApplicationSummary &application,
+                                                       const AppLocalizations &texts, QWidget *content)
+{
+    auto *chips = new QWidget(content);
+    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(applicationstab::statusChip(
+        u"applicationMerchantDecision"_s,
+        texts.t(u"driver_application_merchant_review"_s) + u": "_s
+            + texts.driverApprovalDecisionLabel(application.merchantDecisionStatus),
+        application.merchantDecisionStatus, chips));
+    flow->addWidget(
+        applicationstab::statusChip(u"applicationAdminDecision"_s,
+                                    texts.t(u"driver_application_admin_review"_s) + u": "_s
+                                        + texts.driverApprovalDecisionLabel(application.adminDecisionStatus),
+                                    application.adminDecisionStatus, chips));
+    auto *path = new Pill(texts.driverApprovalPathLabel(application.approvalPath), chips);
+    path->setObjectName(u"applicationPath"_s);
+    path->setTone(Tone::accent);
+    path->setBackgroundTone(Tone::warmTint);
+    flow->addWidget(path);
+    return chips;
+}
+
+void MerchantDriverApplicationsTab::_addDetails(QVBoxLayout *column,
+                                                const DriverApplicationSummary &application,
+                                                const AppLocalizations &texts, QWidget *content)
+{
+    if (!application.preferredMerchantName.isEmpty())
         column->addWidget(
-            applicationstab::line(TextRole::bodySmall, u"applicationSubmitted"_s, content, Tone::muted,
-                                  texts.t(u"submitted_at"_s) + u": "_s
-                                      + (submitted.isEmpty() ? texts.t(u"not_available"_s) : submitted)));
-        if (!application.merchantDecisionNotes.isEmpty())
-            column->addWidget(applicationstab::line(
-                TextRole::bodySmall, u"applicationNote"_s, content, Tone::muted,
-                texts.t(u"merchant_note"_s) + u": "_s + application.merchantDecisionNotes));
-        if (application.canMerchantReview()) {
-            const bool deciding = _deciding.contains(application.id);
-            auto *buttons = new QHBoxLayout;
-            buttons->setSpacing(AppSpacing::md);
-            auto *reject = new QPushButton(texts.t(u"driver_application_reject"_s), content);
-            reject->setObjectName(u"applicationReject"_s);
-            reject->setProperty("buttonStyle", u"outlined"_s);
-            reject->setEnabled(!deciding);
-            connect(reject, &QPushButton::clicked, this,
-                    [this, application] { detach(_showReviewDialog(application, u"rejected"_s)); });
-            auto *approve = new QPushButton(texts.t(u"driver_application_approve"_s), content);
-            approve->setObjectName(u"applicationApprove"_s);
-            approve->setEnabled(!deciding);
-            connect(approve, &QPushButton::clicked, this,
-                    [this, application] { detach(_showReviewDialog(application, u"approved"_s)); });
-            buttons->addWidget(reject, 1);
-            buttons->addWidget(approve, 1);
-            column->addLayout(buttons);
-        }
-        auto *card = new AppCard(content);
-        card->setObjectName(u"merchantApplicationCard"_s);
-        _cards->addWidget(card);
-    }
+            applicationstab::line(TextRole::bodySmall, u"applicationMerchant"_s, content, Tone::muted,
+                                  texts.t(u"merchant"_s) + u": "_s + application.preferredMerchantName));
+    if (!application.experienceNotes.isEmpty())
+        column->addWidget(applicationstab::line(
+            TextRole::bodySmall, u"applicationExperience"_s, content, Tone::muted,
+            texts.t(u"driver_application_experience_notes"_s) + u": "_s + application.experienceNotes));
+    const QString submitted = application.submittedAt
+        ? DateFormat::format(*application.submittedAt, DateFormat::Pattern::monthDayYearTime)
+        : QString();
+    column->addWidget(
+        applicationstab::line(TextRole::bodySmall, u"applicationSubmitted"_s, content, Tone::muted,
+                              texts.t(u"submitted_at"_s) + u": "_s
+                                  + (submitted.isEmpty() ? texts.t(u"not_available"_s) : submitted)));
+    if (!application.merchantDecisionNotes.isEmpty())
+        column->addWidget(
+            applicationstab::line(TextRole::bodySmall, u"applicationNote"_s, content, Tone::muted,
+                                  texts.t(u"merchant_note"_s) + u": "_s + application.merchantDecisionNotes));
+}
+
+QHBoxLayout *MerchantDriverApplicationsTab::_reviewButtons(const DriverApplicationSummary &application,
+                                                           const AppLocalizations &texts, QWidget *content)
+{
+    const bool deciding = _deciding.contains(application.id);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(AppSpacing::md);
+    auto *reject = new QPushButton(texts.t(u"driver_application_reject"_s), content);
+    reject->setObjectName(u"applicationReject"_s);
+    reject->setProperty("buttonStyle", u"outlined"_s);
+    reject->setEnabled(!deciding);
+    connect(reject, &QPushButton::clicked, this,
+            [this, application] { detach(_showReviewDialog(application, u"rejected"_s)); });
+    auto *approve = new QPushButton(texts.t(u"driver_application_approve"_s), content);
+    approve->setObjectName(u"applicationApprove"_s);
+    approve->setEnabled(!deciding);
+    connect(approve, &QPushButton::clicked, this,
+            [this, application] { detach(_showReviewDialog(application, u"approved"_s)); });
+    buttons->addWidget(reject, 1);
+    buttons->addWidget(approve, 1);
+    return buttons;
 }
 
 QCoro::Task<> MerchantDriverApplicationsTab::_reload()

@@ -6,7 +6,10 @@
 #include <QCoroTask>
 #include <QSet>
 
+class AppCard;
+class AppLocalizations;
 class PageStates;
+class QHBoxLayout;
 class QVBoxLayout;
 class RefreshableScrollPage;
 struct DriverApplicationSummary;
@@ -40,6 +43,13 @@ protected:
 private:
     QCoro::Task<> _reload();
     QCoro::Task<> _showReviewDialog(DriverApplicationSummary application, QString decision);
+    AppCard *_applicationCard(const DriverApplicationSummary &application, const AppLocalizations &texts);
+    QWidget *_decisionChips(const DriverApplicationSummary &application, const AppLocalizations &texts,
+                            QWidget *content);
+    void _addDetails(QVBoxLayout *column, const DriverApplicationSummary &application,
+                     const AppLocalizations &texts, QWidget *content);
+    QHBoxLayout *_reviewButtons(const DriverApplicationSummary &application, const AppLocalizations &texts,
+                                QWidget *content);
 
     PageStates *_states = nullptr;
     RefreshableScrollPage *_page = nullptr;

@@ -3,7 +3,9 @@
 #include "providers/locale_provider.h"
 #include "providers/merchant_provider.h"
 #include "providers/theme_provider.h"
+#include "toolkit/bidi.h"
 #include "toolkit/chip.h"
+#include "toolkit/contrast.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
@@ -44,6 +46,9 @@ const std::array<const char16_t *, 8> filterValues {
     u"delivered", u"completed"
 };
 
+// The tint of the card that says the driver's app has the order's steps.
+constexpr qreal merchantOrderLockTint = 0.1;
+
 // What an order card shows beyond the order itself, and what its buttons do.
 struct MerchantOrderCardContext
 {
@@ -79,14 +84,7 @@ public:
         auto *top = new QHBoxLayout;
         _number
             = ThemedLabel::create(TextRole::titleMedium, u"merchantOrderCardNumber"_s, content, Tone::text);
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setBold(true);
-        const QFont base = AppTheme::textStyle(TextRole::titleMedium).font;
-        if (base.pixelSize() > 0)
-            mono.setPixelSize(base.pixelSize());
-        else
-            mono.setPointSizeF(base.pointSizeF());
-        _number->setFont(mono);
+        _number->setFont(ThemedLabel::weighted(ThemedLabel::monospaced(TextRole::titleMedium), QFont::Bold));
         _status = new OrderStatusChip({}, content);
         _status->setObjectName(u"merchantOrderCardStatus"_s);
         top->addWidget(_number, 1);
@@ -139,7 +137,7 @@ public:
                             { .padding = QMargins(12, 12, 12, 12),
                               .radius = 12,
                               .fill = Tone::info,
-                              .fillOpacity = 0.1,
+                              .fillOpacity = merchantOrderLockTint,
                               .border = Tone::info,
                               .borderOpacity = 0.4 },
                             content);
@@ -172,7 +170,9 @@ public:
         _status->setStatus(order.status);
         _total->setText(MoneyFormatter::format(order.grandTotalMinor, order.currency, context.language));
         _items->setText(countText(texts, u"items_count"_s, order.items.size()));
-        _customer->setText(order.customerName + u" • "_s
+        // The line reads in the page's direction, name first, whatever the script of the name.
+        const QChar pageDirection = Bidi::isRtl(this) ? QChar(0x200F) : QChar(0x200E);
+        _customer->setText(pageDirection + order.customerName + u" • "_s
                            + ThemedLabel::isolatedLtr(order.customerPhoneNumber));
         _payment->setText(texts.paymentMethodLabel(order.paymentMethod));
         const QString city = order.deliveryAddressSnapshot.value(u"city"_s).toString();
@@ -195,6 +195,11 @@ public:
         _step->setLoading(context.busy || context.running);
         _lock->setVisible(locked);
         _lockText->setText(texts.t(u"merchant_driver_controls_moved_to_driver_app"_s));
+        // The blue of the light look is too pale for text on its own tint: darkened until it reads.
+        const QColor lockGround = contrast::over(withOpacity(toneColor(Tone::info), merchantOrderLockTint),
+                                                 toneColor(Tone::surface));
+        ThemedLabel::setColor(_lockText,
+                              contrast::readable(toneColor(Tone::info), lockGround, contrast::forText));
         _cash->setVisible(MerchantOrderRules::cashConfirmationDue(order));
         _cash->setText(texts.t(u"confirm_cash_collection"_s));
         _cash->setEnabled(!context.running);
@@ -328,7 +333,15 @@ void MerchantOrdersScreen::rebuild()
         return;
     }
     _header->show();
+    _fillHeader(texts);
+    if (_returns)
+        _showReturns(merchant, texts, language);
+    else
+        _showOrders(merchant, texts, language);
+}
 
+void MerchantOrdersScreen::_fillHeader(const AppLocalizations &texts)
+{
     _ordersChip->setText(texts.t(u"merchant_orders"_s));
     _returnsChip->setText(texts.t(u"merchant_returns"_s));
     _ordersChip->setChecked(!_returns);
@@ -341,45 +354,50 @@ void MerchantOrdersScreen::rebuild()
     }
     _filterScroll->setFixedHeight(_filterChips.constFirst()->sizeHint().height()
                                   + _filterScroll->horizontalScrollBar()->sizeHint().height());
+}
 
-    const bool busy = merchant.isBusy();
-    QPointer<MerchantOrdersScreen> self(this);
-    if (_returns) {
-        _orders->hide();
-        _refunds->show();
-        const QList<RefundRequestModel> &refunds = merchant.refunds();
-        if (refunds.isEmpty()) {
-            _states->showEmpty({ .icon = u"assignment_return"_s,
-                                 .titleKey = u"returns_empty_title"_s,
-                                 .messageKey = u"returns_empty_message"_s });
-            return;
-        }
-        _states->showContent();
-        // Amounts in the currency of the order returned, when the order is at hand.
-        QHash<QString, QString> currencies;
-        for (const OrderModel &order : merchant.orders())
-            currencies.insert(order.id, order.currency);
-        _refunds->setRecords<MerchantRefundCard>(
-            refunds,
-            [self, texts, language, busy, currencies](MerchantRefundCard &card,
-                                                      const RefundRequestModel &refund) {
-                MerchantRefundCard::Context context { texts, language,
-                                                      currencies.value(refund.orderId, u"IQD"_s), busy };
-                context.showOrderNumber = true;
-                context.showCustomer = true;
-                context.onViewOrder = [self, id = refund.orderId] {
-                    if (self)
-                        self->_openOrder(id);
-                };
-                context.onDecide = [self, id = refund.id](const QString &status) {
-                    if (self)
-                        detach(self->_updateRefundStatus(id, status));
-                };
-                card.setRefund(refund, context);
-            });
+void MerchantOrdersScreen::_showReturns(const MerchantProvider &merchant, const AppLocalizations &texts,
+                                        const QString &language)
+{
+    _orders->hide();
+    _refunds->show();
+    const QList<RefundRequestModel> &refunds = merchant.refunds();
+    if (refunds.isEmpty()) {
+        _states->showEmpty({ .icon = u"assignment_return"_s,
+                             .titleKey = u"returns_empty_title"_s,
+                             .messageKey = u"returns_empty_message"_s });
         return;
     }
+    _states->showContent();
+    // Amounts in the currency of the order returned, when the order is at hand.
+    QHash<QString, QString> currencies;
+    for (const OrderModel &order : merchant.orders())
+        currencies.insert(order.id, order.currency);
+    const bool busy = merchant.isBusy();
+    QPointer<MerchantOrdersScreen> self(this);
+    _refunds->setRecords<MerchantRefundCard>(
+        refunds,
+        [self, texts, language, busy, currencies](MerchantRefundCard &card,
+                                                  const RefundRequestModel &refund) {
+            MerchantRefundCard::Context context { texts, language, currencies.value(refund.orderId, u"IQD"_s),
+                                                  busy };
+            context.showOrderNumber = true;
+            context.showCustomer = true;
+            context.onViewOrder = [self, id = refund.orderId] {
+                if (self)
+                    self->_openOrder(id);
+            };
+            context.onDecide = [self, id = refund.id](const QString &status) {
+                if (self)
+                    detach(self->_updateRefundStatus(id, status));
+            };
+            card.setRefund(refund, context);
+        });
+}
 
+void MerchantOrdersScreen::_showOrders(const MerchantProvider &merchant, const AppLocalizations &texts,
+                                       const QString &language)
+{
     _refunds->hide();
     _orders->show();
     QList<OrderModel> shown;
@@ -397,7 +415,9 @@ void MerchantOrdersScreen::rebuild()
     QHash<QString, int> refundCounts;
     for (const RefundRequestModel &refund : merchant.refunds())
         refundCounts[refund.orderId] += 1;
+    const bool busy = merchant.isBusy();
     const QSet<QString> running = _running;
+    QPointer<MerchantOrdersScreen> self(this);
     _orders->setRecords<MerchantOrderCard>(
         shown,
         [self, texts, language, busy, refundCounts, running](MerchantOrderCard &card,

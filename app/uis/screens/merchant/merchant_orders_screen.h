@@ -4,7 +4,9 @@
 
 #include <QCoroTask>
 
+class AppLocalizations;
 class Chip;
+class MerchantProvider;
 class PageStates;
 class QScrollArea;
 class RecordList;
@@ -42,6 +44,11 @@ private:
     QCoro::Task<> _confirmCash(QString orderId);
     QCoro::Task<> _updateRefundStatus(QString refundId, QString status);
     void _openOrder(const QString &orderId);
+    void _fillHeader(const AppLocalizations &texts);
+    void _showReturns(const MerchantProvider &merchant, const AppLocalizations &texts,
+                      const QString &language);
+    void _showOrders(const MerchantProvider &merchant, const AppLocalizations &texts,
+                     const QString &language);
 
     QWidget *_header = nullptr;
     Chip *_ordersChip = nullptr;

@@ -72,11 +72,19 @@ const auto gradeCaptionText = u"الدرجة / النوع (اختياري)"_s;
 QLabel *caption(const QString &name, const QString &text, QWidget *parent)
 {
     QLabel *label = ThemedLabel::create(TextRole::titleSmall, name, parent, Tone::text);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
+    label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
     label->setText(text);
     return label;
+}
+
+// A text field of the form; a one-line field moves on to the next with Enter.
+AppTextField *productFormField(const QString &name, AppTextField::Options options, QWidget *parent)
+{
+    if (options.inputAction == AppTextField::InputAction::none && options.maxLines == 1)
+        options.inputAction = AppTextField::InputAction::next;
+    auto *made = new AppTextField(std::move(options), parent);
+    made->setObjectName(name);
+    return made;
 }
 
 QWidget *column(QWidget *parent, QVBoxLayout **layout)
@@ -137,29 +145,37 @@ void MerchantProductFormScreen::build()
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(AppSpacing::lg);
 
-    const auto field = [this](const QString &name, AppTextField::Options options, QWidget *parent) {
-        if (options.inputAction == AppTextField::InputAction::none && options.maxLines == 1)
-            options.inputAction = AppTextField::InputAction::next;
-        auto *made = new AppTextField(std::move(options), parent);
-        made->setObjectName(name);
-        return made;
-    };
+    lines->addWidget(_buildNotice(form));
+    _buildCategoryAndType(form, lines);
+    lines->addWidget(_buildFabric(form));
+    lines->addWidget(_buildBalloon(form));
+    lines->addWidget(_buildCollection(form));
+    lines->addWidget(_buildSponge(form));
+    _buildTextsAndPrice(form, lines);
+    _buildSubmit(form, lines);
 
-    // 1. The notice of a store that may not add products.
+    scroll->setWidget(page);
+    _states->setContent(scroll);
+}
+
+AppCard *MerchantProductFormScreen::_buildNotice(QWidget *form)
+{
+    // The notice of a store that may not add products.
     auto *noticeContent = new QWidget;
     auto *noticeLayout = new QVBoxLayout(noticeContent);
     noticeLayout->setContentsMargins(0, 0, 0, 0);
     _noticeText = ThemedLabel::create(TextRole::bodyLarge, u"merchantProductFormNoticeText"_s, noticeContent,
                                       Tone::danger);
-    QFont bold = _noticeText->font();
-    bold.setBold(true);
-    _noticeText->setFont(bold);
+    _noticeText->setFont(ThemedLabel::weighted(_noticeText->font(), QFont::Bold));
     noticeLayout->addWidget(_noticeText);
     _notice = new AppCard(noticeContent, form);
     _notice->setObjectName(u"merchantProductFormNotice"_s);
-    lines->addWidget(_notice);
+    return _notice;
+}
 
-    // 2. Category and type (create mode only).
+void MerchantProductFormScreen::_buildCategoryAndType(QWidget *form, QVBoxLayout *lines)
+{
+    // Category and type (create mode only).
     _category = new DropDown(form);
     _category->setObjectName(u"merchantProductFormCategory"_s);
     connect(_category, &DropDown::valueChosen, this, [this](const QVariant &value) {
@@ -184,17 +200,20 @@ void MerchantProductFormScreen::build()
     }
     typeLayout->addWidget(typeChips);
     lines->addWidget(_typeBox);
+}
 
-    // 3. Fabric: the colour code with its live dot.
+QWidget *MerchantProductFormScreen::_buildFabric(QWidget *form)
+{
+    // Fabric: the colour code with its live dot.
     QVBoxLayout *fabricLayout = nullptr;
     _fabricBox = column(form, &fabricLayout);
     auto *colorRow = new QHBoxLayout;
     colorRow->setSpacing(AppSpacing::md);
-    _colorCode = field(u"merchantProductFormColorCode"_s,
-                       { .label = colorCodeLabel,
-                         .hint = u"FF5733"_s,
-                         .onChanged = [this](const QString &) { markNeedsRebuild(); } },
-                       _fabricBox);
+    _colorCode = productFormField(u"merchantProductFormColorCode"_s,
+                                  { .label = colorCodeLabel,
+                                    .hint = u"FF5733"_s,
+                                    .onChanged = [this](const QString &) { markNeedsRebuild(); } },
+                                  _fabricBox);
     colorRow->addWidget(_colorCode, 1);
     _swatch = new FabricColorSwatch({}, 36, false, _fabricBox);
     _swatch->setObjectName(u"merchantProductFormSwatch"_s);
@@ -204,15 +223,22 @@ void MerchantProductFormScreen::build()
                                      Tone::muted);
     _colorHelp->setText(colorCodeHelp);
     fabricLayout->addWidget(_colorHelp);
-    lines->addWidget(_fabricBox);
+    return _fabricBox;
+}
 
-    // 4. Balloon press: the pattern code.
+QWidget *MerchantProductFormScreen::_buildBalloon(QWidget *form)
+{
+    // Balloon press: the pattern code.
     QVBoxLayout *balloonLayout = nullptr;
     _balloonBox = column(form, &balloonLayout);
-    _patternCode = field(u"merchantProductFormPatternCode"_s, { .label = patternCodeLabel }, _balloonBox);
+    _patternCode
+        = productFormField(u"merchantProductFormPatternCode"_s, { .label = patternCodeLabel }, _balloonBox);
     balloonLayout->addWidget(_patternCode);
-    lines->addWidget(_balloonBox);
+    return _balloonBox;
+}
 
+QWidget *MerchantProductFormScreen::_buildCollection(QWidget *form)
+{
     // The collection of a fabric or a balloon press: one listed, or a new name.
     QVBoxLayout *collectionLayout = nullptr;
     _collectionBox = column(form, &collectionLayout);
@@ -227,16 +253,21 @@ void MerchantProductFormScreen::build()
         markNeedsRebuild();
     });
     collectionLayout->addWidget(_collection);
-    _collectionName = field(u"merchantProductFormCollectionName"_s,
-                            { .label = newCollectionLabel, .hint = newCollectionHint }, _collectionBox);
+    _collectionName
+        = productFormField(u"merchantProductFormCollectionName"_s,
+                           { .label = newCollectionLabel, .hint = newCollectionHint }, _collectionBox);
     collectionLayout->addWidget(_collectionName);
-    lines->addWidget(_collectionBox);
+    return _collectionBox;
+}
 
-    // 5. Sponge: default length and grade.
+QWidget *MerchantProductFormScreen::_buildSponge(QWidget *form)
+{
+    // Sponge: default length and grade.
     QVBoxLayout *spongeLayout = nullptr;
     _spongeBox = column(form, &spongeLayout);
-    _length = field(u"merchantProductFormLength"_s,
-                    { .label = lengthLabel, .keyboardType = AppTextField::KeyboardType::number }, _spongeBox);
+    _length = productFormField(u"merchantProductFormLength"_s,
+                               { .label = lengthLabel, .keyboardType = AppTextField::KeyboardType::number },
+                               _spongeBox);
     _length->setText(u"200"_s);
     spongeLayout->addWidget(_length);
     _gradeCaption = caption(u"merchantProductFormGradeCaption"_s, gradeCaptionText, _spongeBox);
@@ -258,15 +289,18 @@ void MerchantProductFormScreen::build()
         _gradeChips.append(chip);
     }
     spongeLayout->addWidget(gradeChips);
-    lines->addWidget(_spongeBox);
+    return _spongeBox;
+}
 
-    // 6. Titles.
-    _titleAr = field(u"merchantProductFormTitleAr"_s, {}, form);
+void MerchantProductFormScreen::_buildTextsAndPrice(QWidget *form, QVBoxLayout *lines)
+{
+    // Titles.
+    _titleAr = productFormField(u"merchantProductFormTitleAr"_s, {}, form);
     lines->addWidget(_titleAr);
-    _titleKu = field(u"merchantProductFormTitleKu"_s, {}, form);
+    _titleKu = productFormField(u"merchantProductFormTitleKu"_s, {}, form);
     lines->addWidget(_titleKu);
 
-    // 7, 8. Currency and price.
+    // Currency and price.
     _currencyCaption = caption(u"merchantProductFormCurrencyCaption"_s, {}, form);
     lines->addWidget(_currencyCaption);
     _currencyControl = new SegmentedControl(form);
@@ -278,17 +312,21 @@ void MerchantProductFormScreen::build()
         markNeedsRebuild();
     });
     lines->addWidget(_currencyControl);
-    _price
-        = field(u"merchantProductFormPrice"_s, { .keyboardType = AppTextField::KeyboardType::number }, form);
+    _price = productFormField(u"merchantProductFormPrice"_s,
+                              { .keyboardType = AppTextField::KeyboardType::number }, form);
     lines->addWidget(_price);
 
-    // 9. Descriptions.
-    _descriptionAr = field(u"merchantProductFormDescriptionAr"_s, { .maxLines = 3, .minLines = 3 }, form);
+    // Descriptions.
+    _descriptionAr
+        = productFormField(u"merchantProductFormDescriptionAr"_s, { .maxLines = 3, .minLines = 3 }, form);
     lines->addWidget(_descriptionAr);
-    _descriptionKu = field(u"merchantProductFormDescriptionKu"_s, { .maxLines = 3, .minLines = 3 }, form);
+    _descriptionKu
+        = productFormField(u"merchantProductFormDescriptionKu"_s, { .maxLines = 3, .minLines = 3 }, form);
     lines->addWidget(_descriptionKu);
+}
 
-    // 10. The button.
+void MerchantProductFormScreen::_buildSubmit(QWidget *form, QVBoxLayout *lines)
+{
     _submitButton = new PrimaryButton(
         {}, [this] { detach(_submit()); }, form);
     _submitButton->setObjectName(u"merchantProductFormSubmit"_s);
@@ -299,9 +337,6 @@ void MerchantProductFormScreen::build()
         _submitButton->setLoading(running);
         markNeedsRebuild();
     });
-
-    scroll->setWidget(page);
-    _states->setContent(scroll);
 }
 
 bool MerchantProductFormScreen::_canAddProduct()

@@ -19,6 +19,7 @@ class MerchantProvider;
 class PageStates;
 class PrimaryButton;
 class QLabel;
+class QVBoxLayout;
 class SegmentedControl;
 struct ProductDetail;
 
@@ -76,6 +77,14 @@ private:
     bool _canAddProduct();
     QCoro::Task<> _submit();
     void _showFieldErrors(const FieldErrors &errors);
+    AppCard *_buildNotice(QWidget *form);
+    void _buildCategoryAndType(QWidget *form, QVBoxLayout *lines);
+    QWidget *_buildFabric(QWidget *form);
+    QWidget *_buildBalloon(QWidget *form);
+    QWidget *_buildCollection(QWidget *form);
+    QWidget *_buildSponge(QWidget *form);
+    void _buildTextsAndPrice(QWidget *form, QVBoxLayout *lines);
+    void _buildSubmit(QWidget *form, QVBoxLayout *lines);
     static QCoro::Task<> _send(QPointer<MerchantProductFormScreen> self, MerchantProvider *provider,
                                std::optional<QString> productId, MerchantProductInput input);
 

@@ -7,6 +7,7 @@
 #include "services/platform/file_picker.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/full_height_sheet.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
@@ -42,9 +43,7 @@ constexpr int imageQuality = 85;
 QLabel *sheetTitle(const QString &name, QWidget *parent)
 {
     QLabel *title = ThemedLabel::create(TextRole::titleLarge, name, parent, Tone::text);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    title->setFont(ThemedLabel::weighted(title->font(), QFont::Bold));
     return title;
 }
 
@@ -125,9 +124,7 @@ void MerchantProductsScreen::build()
     noticeLayout->setContentsMargins(0, 0, 0, 0);
     _noticeText = ThemedLabel::create(TextRole::bodyLarge, u"merchantProductsNoticeText"_s, noticeContent,
                                       Tone::danger);
-    QFont bold = _noticeText->font();
-    bold.setBold(true);
-    _noticeText->setFont(bold);
+    _noticeText->setFont(ThemedLabel::weighted(_noticeText->font(), QFont::Bold));
     noticeLayout->addWidget(_noticeText);
     _notice = new AppCard(noticeContent);
     _notice->setObjectName(u"merchantProductsNotice"_s);
@@ -200,43 +197,48 @@ void MerchantProductsScreen::rebuild()
     _list->setRecords<MerchantProductCard>(
         rows,
         [self, texts](MerchantProductCard &card, const MerchantProductRow &row) {
-            const QString id = row.product.id;
-            MerchantProductCard::Actions actions;
-            actions.uploadImage = [self, id] {
-                if (self)
-                    detach(self->_pickAndUploadImage(id));
-            };
-            actions.uploadVideo = [self, id] {
-                if (self)
-                    detach(self->_pickAndUploadVideo(id));
-            };
-            actions.edit = [self, id] {
-                if (self)
-                    self->_openProductForm(id);
-            };
-            actions.addVariant = [self, id] {
-                if (self)
-                    detach(self->_showAddVariantSheet(id));
-            };
-            actions.editVariant = [self, id](const ProductVariantModel &variant) {
-                if (self)
-                    detach(self->_showEditVariantSheet(id, variant));
-            };
-            actions.retryUpload = [self, id](int uploadId) {
-                if (self)
-                    detach(self->_runUpload(id, uploadId));
-            };
-            actions.removeUpload = [self, id](int uploadId) {
-                if (!self)
-                    return;
-                QList<Upload> &uploads = self->_uploads[id];
-                uploads.removeIf(
-                    [uploadId](const Upload &upload) { return upload.id == uploadId && upload.failed; });
-                self->markNeedsRebuild();
-            };
-            card.setProduct(row, texts, std::move(actions));
+            _fillCard(self, card, row, texts);
         },
         std::tuple(language, dark));
+}
+
+void MerchantProductsScreen::_fillCard(QPointer<MerchantProductsScreen> self, MerchantProductCard &card,
+                                       const MerchantProductRow &row, const AppLocalizations &texts)
+{
+    const QString id = row.product.id;
+    MerchantProductCard::Actions actions;
+    actions.uploadImage = [self, id] {
+        if (self)
+            detach(self->_pickAndUploadImage(id));
+    };
+    actions.uploadVideo = [self, id] {
+        if (self)
+            detach(self->_pickAndUploadVideo(id));
+    };
+    actions.edit = [self, id] {
+        if (self)
+            self->_openProductForm(id);
+    };
+    actions.addVariant = [self, id] {
+        if (self)
+            detach(self->_showAddVariantSheet(id));
+    };
+    actions.editVariant = [self, id](const ProductVariantModel &variant) {
+        if (self)
+            detach(self->_showEditVariantSheet(id, variant));
+    };
+    actions.retryUpload = [self, id](int uploadId) {
+        if (self)
+            detach(self->_runUpload(id, uploadId));
+    };
+    actions.removeUpload = [self, id](int uploadId) {
+        if (!self)
+            return;
+        QList<Upload> &uploads = self->_uploads[id];
+        uploads.removeIf([uploadId](const Upload &upload) { return upload.id == uploadId && upload.failed; });
+        self->markNeedsRebuild();
+    };
+    card.setProduct(row, texts, std::move(actions));
 }
 
 void MerchantProductsScreen::firstFrame()
@@ -308,16 +310,12 @@ QCoro::Task<> MerchantProductsScreen::_pickAndUploadImage(QString productId)
         co_return;
 
     // The desktop's picker has one source, the device's files; the camera's choice opens it too.
-    std::optional<QString> path;
-    try {
-        path = co_await read<FilePicker>().pickImage(imageQuality);
-    } catch (const std::exception &error) {
-        if (self)
-            showMessage(errorText(error), { .error = true });
+    QCoro::Task<std::optional<QString>> picking = read<FilePicker>().pickImage(imageQuality);
+    const std::optional<std::optional<QString>> picked
+        = co_await GuardedAction::once(this, std::move(picking));
+    if (!self || !picked || !*picked)
         co_return;
-    }
-    if (!self || !path)
-        co_return;
+    const QString path = **picked;
 
     const std::optional<QString> altText
         = co_await presentFullHeight<QString>(this, new ImageAltTextSheet, u"merchantImageAltBottomSheet"_s);
@@ -329,7 +327,7 @@ QCoro::Task<> MerchantProductsScreen::_pickAndUploadImage(QString productId)
         co_return;
     }
     const int id = _nextUploadId++;
-    _uploads[productId].append({ .id = id, .path = *path, .altText = *altText });
+    _uploads[productId].append({ .id = id, .path = path, .altText = *altText });
     markNeedsRebuild();
     co_await _runUpload(productId, id);
 }
@@ -347,22 +345,17 @@ QCoro::Task<> MerchantProductsScreen::_runUpload(QString productId, int uploadId
     const QString altText = entry->altText;
     markNeedsRebuild();
 
-    std::optional<QString> failure;
-    try {
-        co_await read<MerchantProvider>().uploadProductImage(productId, altText, path);
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
+    QCoro::Task<> upload = read<MerchantProvider>().uploadProductImage(productId, altText, path);
+    const bool uploaded = co_await GuardedAction::once(this, std::move(upload));
     if (!self)
         co_return;
     QList<Upload> &now = _uploads[productId];
-    if (failure) {
-        // The tile stays with a retry; the message says why.
-        for (Upload &upload : now) {
-            if (upload.id == uploadId)
-                upload.failed = true;
+    if (!uploaded) {
+        // The tile stays with a retry; the message has said why.
+        for (Upload &each : now) {
+            if (each.id == uploadId)
+                each.failed = true;
         }
-        showMessage(*failure, { .error = true });
     } else {
         // The provider has added the image to the product: its tile takes the place.
         now.removeIf([uploadId](const Upload &upload) { return upload.id == uploadId; });
@@ -377,30 +370,20 @@ QCoro::Task<> MerchantProductsScreen::_pickAndUploadVideo(QString productId)
     QPointer self(this);
     if (_videoUploads.contains(productId))
         co_return;
-    std::optional<QString> path;
-    try {
-        path = co_await read<FilePicker>().pickVideo();
-    } catch (const std::exception &error) {
-        if (self)
-            showMessage(errorText(error), { .error = true });
-        co_return;
-    }
-    if (!self || !path || _videoUploads.contains(productId))
+    QCoro::Task<std::optional<QString>> picking = read<FilePicker>().pickVideo();
+    const std::optional<std::optional<QString>> picked
+        = co_await GuardedAction::once(this, std::move(picking));
+    if (!self || !picked || !*picked || _videoUploads.contains(productId))
         co_return;
     _videoUploads.insert(productId);
     markNeedsRebuild();
-    std::optional<QString> failure;
-    try {
-        co_await read<MerchantProvider>().uploadProductVideo(productId, *path);
-    } catch (const std::exception &error) {
-        failure = errorText(error);
-    }
+    QCoro::Task<> upload = read<MerchantProvider>().uploadProductVideo(productId, **picked);
+    const bool uploaded = co_await GuardedAction::once(this, std::move(upload));
     if (!self)
         co_return;
     _videoUploads.remove(productId);
     markNeedsRebuild();
-    if (failure)
-        showMessage(*failure, { .error = true });
-    else
+    // A failure has been told.
+    if (uploaded)
         showMessage(AppLocalizations::of(this).t(u"product_video_uploaded"_s), { .success = true });
 }

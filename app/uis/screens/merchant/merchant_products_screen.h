@@ -6,14 +6,18 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <optional>
 
 class AppCard;
+class AppLocalizations;
+class MerchantProductCard;
 class PageStates;
 class QLabel;
 class QPushButton;
 class RecordList;
+struct MerchantProductRow;
 
 // The merchant's catalogue, the products tab of the merchant shell: one card per product
 // in the provider's order (MerchantProductCard), with its four actions. Loads after its
@@ -56,6 +60,9 @@ private:
     };
 
     QCoro::Task<> _load();
+    // Gives a card its product and its actions, which reach the screen while it stays.
+    static void _fillCard(QPointer<MerchantProductsScreen> self, MerchantProductCard &card,
+                          const MerchantProductRow &row, const AppLocalizations &texts);
     bool _canAddProduct();
     void _openProductForm(std::optional<QString> productId);
     QCoro::Task<> _showAddVariantSheet(QString productId);

@@ -42,11 +42,8 @@ QLabel *walletLabel(TextRole role, const QString &name, QWidget *parent, Tone to
 {
     QLabel *text = ThemedLabel::create(role, name, parent, tone);
     text->setWordWrap(true);
-    if (bold) {
-        QFont font = text->font();
-        font.setBold(true);
-        text->setFont(font);
-    }
+    if (bold)
+        text->setFont(ThemedLabel::weighted(text->font(), QFont::Bold));
     return text;
 }
 
@@ -205,28 +202,9 @@ void MerchantWalletScreen::build()
     scroll->setWidget(page);
     _states->setContent(scroll);
 
-    // 1. The gold header.
-    auto *header = new GoldGradientCard(page);
-    header->setObjectName(u"merchantWalletHeader"_s);
-    _title = walletscreen::walletLabel(TextRole::headlineSmall, u"merchantWalletTitle"_s, header,
-                                       GoldGradientCard::inkTone(), true);
-    _subtitle = walletscreen::walletLabel(TextRole::bodyMedium, u"merchantWalletSubtitle"_s, header,
-                                          GoldGradientCard::inkTone());
-    header->addWidget(_title);
-    header->addWidget(_subtitle);
-    auto *heroes = new QWidget(header);
-    auto *heroRow = new QHBoxLayout(heroes);
-    heroRow->setContentsMargins(0, AppSpacing::md, 0, 0);
-    heroRow->setSpacing(AppSpacing::md);
-    heroRow->addWidget(
-        walletscreen::heroStat(u"merchantWalletAvailableNow"_s, &_availableNow, &_availableNowLabel, heroes),
-        1);
-    heroRow->addWidget(
-        walletscreen::heroStat(u"merchantWalletPayoutCount"_s, &_payoutCount, &_payoutCountLabel, heroes), 1);
-    header->addWidget(heroes);
-    column->addWidget(header);
+    column->addWidget(_buildHeader(page));
 
-    // 2. The three balances.
+    // The three balances.
     _available = new StatTile(u"account_balance_wallet"_s, Tone::accent, page);
     _available->setObjectName(u"merchantWalletAvailable"_s);
     _pending = new StatTile(u"pending_actions"_s, Tone::accentStrong, page);
@@ -237,29 +215,9 @@ void MerchantWalletScreen::build()
     column->addWidget(_pending);
     column->addWidget(_paidOut);
 
-    // 3. What is missing before a payout can be made.
-    {
-        auto *content = new QWidget;
-        auto *inner = new QVBoxLayout(content);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(AppSpacing::sm);
-        _settingsTitle = walletscreen::walletLabel(TextRole::titleMedium, u"merchantWalletSettingsTitle"_s,
-                                                   content, Tone::text, true);
-        _settingsText = walletscreen::walletLabel(TextRole::bodyMedium, u"merchantWalletSettingsText"_s,
-                                                  content, Tone::muted);
-        _configure = new QPushButton(content);
-        _configure->setObjectName(u"merchantWalletConfigure"_s);
-        connect(_configure, &QPushButton::clicked, this,
-                [this] { navigator().pushNamed(routenames::merchantPayoutSettings); });
-        inner->addWidget(_settingsTitle);
-        inner->addWidget(_settingsText);
-        inner->addWidget(_configure, 0, Qt::AlignLeading);
-        _settingsCard = new AppCard(content, page);
-        _settingsCard->setObjectName(u"merchantWalletSettingsCard"_s);
-        column->addWidget(_settingsCard);
-    }
+    column->addWidget(_buildSettingsCard(page));
 
-    // 4. The request, and a failed reload after one.
+    // The request, and a failed reload after one.
     _request = new PrimaryButton(
         {}, [this] { detach(_requestPayout()); }, page);
     _request->setObjectName(u"merchantWalletRequest"_s);
@@ -268,7 +226,7 @@ void MerchantWalletScreen::build()
     _reloadError->setObjectName(u"merchantWalletReloadError"_s);
     column->addWidget(_reloadError);
 
-    // 5. The history.
+    // The history.
     _historyTitle = walletscreen::walletLabel(TextRole::titleMedium, u"merchantWalletHistoryTitle"_s, page,
                                               Tone::text, true);
     column->addWidget(_historyTitle);
@@ -391,4 +349,51 @@ QCoro::Task<> MerchantWalletScreen::_requestPayout()
     _reloadFailure = reloadFailure;
     showMessage(AppLocalizations::of(this).t(u"payout_request_sent"_s), { .success = true });
     markNeedsRebuild();
+}
+
+GoldGradientCard *MerchantWalletScreen::_buildHeader(QWidget *page)
+{
+    // The gold header.
+    auto *header = new GoldGradientCard(page);
+    header->setObjectName(u"merchantWalletHeader"_s);
+    _title = walletscreen::walletLabel(TextRole::headlineSmall, u"merchantWalletTitle"_s, header,
+                                       GoldGradientCard::inkTone(), true);
+    _subtitle = walletscreen::walletLabel(TextRole::bodyMedium, u"merchantWalletSubtitle"_s, header,
+                                          GoldGradientCard::inkTone());
+    header->addWidget(_title);
+    header->addWidget(_subtitle);
+    auto *heroes = new QWidget(header);
+    auto *heroRow = new QHBoxLayout(heroes);
+    heroRow->setContentsMargins(0, AppSpacing::md, 0, 0);
+    heroRow->setSpacing(AppSpacing::md);
+    heroRow->addWidget(
+        walletscreen::heroStat(u"merchantWalletAvailableNow"_s, &_availableNow, &_availableNowLabel, heroes),
+        1);
+    heroRow->addWidget(
+        walletscreen::heroStat(u"merchantWalletPayoutCount"_s, &_payoutCount, &_payoutCountLabel, heroes), 1);
+    header->addWidget(heroes);
+    return header;
+}
+
+AppCard *MerchantWalletScreen::_buildSettingsCard(QWidget *page)
+{
+    // What is missing before a payout can be made.
+    auto *content = new QWidget;
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(AppSpacing::sm);
+    _settingsTitle = walletscreen::walletLabel(TextRole::titleMedium, u"merchantWalletSettingsTitle"_s,
+                                               content, Tone::text, true);
+    _settingsText = walletscreen::walletLabel(TextRole::bodyMedium, u"merchantWalletSettingsText"_s, content,
+                                              Tone::muted);
+    _configure = new QPushButton(content);
+    _configure->setObjectName(u"merchantWalletConfigure"_s);
+    connect(_configure, &QPushButton::clicked, this,
+            [this] { navigator().pushNamed(routenames::merchantPayoutSettings); });
+    inner->addWidget(_settingsTitle);
+    inner->addWidget(_settingsText);
+    inner->addWidget(_configure, 0, Qt::AlignLeading);
+    _settingsCard = new AppCard(content, page);
+    _settingsCard->setObjectName(u"merchantWalletSettingsCard"_s);
+    return _settingsCard;
 }

@@ -41,6 +41,8 @@ protected:
 
 private:
     QCoro::Task<> _requestPayout();
+    GoldGradientCard *_buildHeader(QWidget *page);
+    AppCard *_buildSettingsCard(QWidget *page);
 
     PageStates *_states = nullptr;
     QLabel *_title = nullptr;

@@ -3,6 +3,7 @@
 #include "providers/auth_provider.h"
 #include "services/network/error_text.h"
 #include "toolkit/app_bar.h"
+#include "toolkit/guarded_action.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/password_field.h"
 #include "uis/widgets/common/primary_button.h"
@@ -134,14 +135,9 @@ QCoro::Task<> ChangePasswordScreen::_submit()
         co_return;
     }
 
-    try {
-        co_await auth.changePassword(current, newPassword);
-    } catch (const std::exception &error) {
-        if (self)
-            _showMessage(errorText(error), true);
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<> change = auth.changePassword(current, newPassword);
+    const bool changed = co_await GuardedAction::once(this, std::move(change));
+    if (!self || !changed)
         co_return;
     _current->setText({});
     _new->setText({});

@@ -4,6 +4,7 @@
 #include "providers/locale_provider.h"
 #include "services/network/error_text.h"
 #include "toolkit/dialog.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/screen.h"
 #include "toolkit/segmented_control.h"
 #include "uis/theme/app_icons.h"
@@ -151,24 +152,30 @@ SegmentedControl *languageSelector(QWidget *parent, const QString &name)
     return selector;
 }
 
+namespace {
+
+// Speaks the language at once, then stores it with the account unless the page has
+// closed meanwhile.
+QCoro::Task<> applyAccountLanguage(QPointer<Screen> self, AuthProvider *auth, LocaleProvider *locales,
+                                   QString email, QString fullName, QString locale)
+{
+    co_await locales->setLocale(locale);
+    if (!self)
+        co_return;
+    co_await auth->updateProfile(email, fullName, locale);
+}
+
+} // namespace
+
 QCoro::Task<> switchAccountLanguage(Screen *screen, QString locale)
 {
-    QPointer<Screen> self(screen);
     AuthProvider &auth = screen->read<AuthProvider>();
     LocaleProvider &locales = screen->read<LocaleProvider>();
     if (!auth.user())
         co_return;
-    const QString fullName = auth.user()->fullName;
-    const QString email = auth.user()->email;
-    try {
-        co_await locales.setLocale(locale);
-        if (!self)
-            co_return;
-        co_await auth.updateProfile(email, fullName, locale);
-    } catch (const std::exception &error) {
-        if (self)
-            self->showMessage(errorText(error), { .error = true });
-    }
+    QCoro::Task<> switching = applyAccountLanguage(QPointer<Screen>(screen), &auth, &locales,
+                                                   auth.user()->email, auth.user()->fullName, locale);
+    co_await GuardedAction::once(screen, std::move(switching));
 }
 
 QCoro::Task<> confirmSignOut(Screen *screen)
@@ -187,6 +194,7 @@ QCoro::Task<> confirmSignOut(Screen *screen)
     try {
         co_await self->read<AuthProvider>().logout();
     } catch (const std::exception &) {
-        // Signed out on this device whatever the server answered.
+        // Not through GuardedAction: signed out on this device whatever the server
+        // answered, so a refusal is not told.
     }
 }

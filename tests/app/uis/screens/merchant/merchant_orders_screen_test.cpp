@@ -2,6 +2,7 @@
 
 #include "support/test_registry.h"
 #include "toolkit/chip.h"
+#include "toolkit/contrast.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
@@ -15,6 +16,7 @@
 #include "uis/widgets/common/primary_button.h"
 #include "utils/localization/plural_forms.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -89,7 +91,8 @@ private Q_SLOTS:
         QCOMPARE(labelOf(card, u"merchantOrderCardNumber"_s), u"\u2066#K3X9P2QZ\u2069"_s);
         QCOMPARE(labelOf(card, u"merchantOrderCardTotal"_s), u"IQD 35,500"_s);
         QCOMPARE(labelOf(card, u"merchantOrderCardItems"_s), countText(app.texts(), u"items_count"_s, 2));
-        QCOMPARE(labelOf(card, u"merchantOrderCardCustomer"_s), u"Zainab Ali • \u2066+9647701000001\u2069"_s);
+        QCOMPARE(labelOf(card, u"merchantOrderCardCustomer"_s),
+                 u"\u200EZainab Ali • \u2066+9647701000001\u2069"_s);
         QCOMPARE(labelOf(card, u"merchantOrderCardPayment"_s), app.t(u"cash_on_delivery"_s));
         QCOMPARE(labelOf(card, u"merchantOrderCardPlace"_s), u"Baghdad, Karrada"_s);
         QCOMPARE(labelOf(card, u"merchantOrderCardCreated"_s), u"2026-12-07 • 9:00 AM"_s);
@@ -426,6 +429,57 @@ private Q_SLOTS:
         const int before = app.backend().requestCount(u"GET"_s, u"**merchant/onboarding/status/"_s);
         app.orders()->refreshAction()->trigger();
         QVERIFY(app.backend().waitForRequests(u"GET"_s, u"**merchant/onboarding/status/"_s, before + 1));
+    }
+
+    // The customer's line runs in the page's direction, the name at its start edge, also
+    // when the name is written in the other script.
+    void customerLineReadsInThePageDirection_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("name");
+        for (const QString &locale : { u"ar"_s, u"ckb"_s, u"en"_s }) {
+            QTest::addRow("%s arabic name", qPrintable(locale)) << locale << u"زينب علي"_s;
+            QTest::addRow("%s latin name", qPrintable(locale)) << locale << u"Zainab Ali"_s;
+        }
+    }
+    void customerLineReadsInThePageDirection()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, name);
+        OrdersTab app(locale);
+        app.setOrders({ storeOrder(u"k3x9p2qz-1"_s, u"placed"_s, { { "customer_name", name } }) });
+        app.open();
+        const QString line = labelOf(app.card(), u"merchantOrderCardCustomer"_s);
+        QVERIFY2(line.contains(name) && line.contains(u"+9647701000001"_s), qPrintable(line));
+        QCOMPARE(line.isRightToLeft(), locale != u"en");
+        QVERIFY(line.indexOf(name) < line.indexOf(u"+9647701000001"_s));
+    }
+
+    // The note that the driver's app has the steps is body text on a pale tint of its own
+    // colour: it reads at the ratio body text needs, in both looks.
+    void driverLockNoteIsReadable_data() { testsupport::addLookRows(); }
+    void driverLockNoteIsReadable()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, dark);
+        OrdersTab app(locale);
+        app.setOrders(
+            { storeOrder(u"m8r2x1aa-2"_s, u"handover_pending"_s, { { "shipment", shipment(u"d-1"_s) } }) });
+        app.open();
+        app.setDark(dark);
+        QWidget *card = app.card();
+        QWidget *lock = testsupport::findChild<QWidget>(card, u"merchantOrderCardLock"_s);
+        QVERIFY(lock->isVisible());
+        auto *note = testsupport::findChild<QLabel>(lock, u"merchantOrderCardLockText"_s);
+        const QImage shot = card->grab().toImage();
+        const QRect tint(lock->mapTo(card, QPoint()), lock->size());
+        // The tint inside the border, above the text.
+        const QColor ground = shot.pixelColor(tint.center().x(), tint.top() + 4);
+        note->ensurePolished();
+        const QColor ink = note->palette().color(note->foregroundRole());
+        const double ratio = contrast::ratio(ink, ground);
+        QVERIFY2(ratio >= contrast::forText,
+                 qPrintable(u"the note's ink reads at %1:1"_s.arg(ratio, 0, 'f', 2)));
     }
 
     void screenshots_data() { testsupport::addLookRows(); }
