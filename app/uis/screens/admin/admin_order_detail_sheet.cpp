@@ -1,5 +1,6 @@
 #include "uis/screens/admin/admin_order_detail_sheet.h"
 
+#include "providers/locale_provider.h"
 #include "services/printing/invoice_print_service.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/guarded_action.h"
@@ -7,18 +8,19 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/divider.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/order/order_address_lines.h"
 #include "uis/widgets/order/order_event_timeline.h"
+#include "uis/widgets/order/order_section_card.h"
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QJsonValue>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,33 +34,23 @@ QLabel *text(QWidget *parent, const QString &name, const QString &value, TextRol
 {
     QLabel *label = ThemedLabel::create(role, name, parent, tone);
     label->setText(value);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
+    if (bold)
+        label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
     ThemedLabel::alignToStart(label, parent->layoutDirection());
     return label;
 }
 
-// A section: a card with a gold icon and a bold title, and its content 16 below.
+// A section: a card with a gold icon and a bold title, and its content 16 below; its
+// column is given back to fill.
 QVBoxLayout *section(QVBoxLayout *page, QWidget *parent, const QString &name, const QString &icon,
                      const QString &title)
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(AppSpacing::sm);
-    heading->addWidget(new ToneIcon(icon, Tone::accent, 20, content));
-    heading->addWidget(text(content, name + u"Title"_s, title, TextRole::titleMedium, Tone::text, true), 1);
-    column->addLayout(heading);
-    column->addSpacing(AppSpacing::lg - AppSpacing::sm);
-    auto *card = new AppCard(content, parent);
-    card->setObjectName(name + u"Section"_s);
+    auto *card = new OrderSectionCard(
+        { .card = name + u"Section"_s, .heading = name + u"Title"_s, .icon = icon }, parent);
+    card->setTitle(title);
+    ThemedLabel::alignToStart(card->heading(), card->content()->layoutDirection());
     page->addWidget(card);
-    return column;
+    return card->column();
 }
 
 // A label at the start and a value at the end of one row; the emphasised form shows the
@@ -114,24 +106,50 @@ AdminOrderDetailSheet::AdminOrderDetailSheet(OrderModel order, QString locale, Q
     setObjectName(u"adminOrderSheet"_s);
 }
 
-std::optional<QString> AdminOrderDetailSheet::coordinateText(const QJsonValue &value)
+QString AdminOrderDetailSheet::_money(qint64 minor) const
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return value.toVariant().toString();
-    return std::nullopt;
+    return MoneyFormatter::formatIqd(minor, _locale);
 }
 
 void AdminOrderDetailSheet::build()
 {
-    const AppLocalizations texts(_locale);
-    const auto money = [this](qint64 minor) { return MoneyFormatter::formatIqd(minor, _locale); };
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(AppSpacing::xl, AppSpacing::sm, AppSpacing::xl, AppSpacing::xl);
     page->setSpacing(AppSpacing::lg);
+    _buildHeader(page);
+    _buildStatuses(page);
+    _buildCustomer(page);
+    _buildAddress(page);
+    _buildItems(page);
+    _buildSummary(page);
+    _buildShipmentAndCash(page);
+    _buildRefunds(page);
 
-    // The store, the number and the printer.
+    const AppLocalizations texts(_locale);
+    QVBoxLayout *timeline
+        = section(page, this, u"adminOrderSheetTimeline"_s, u"timeline"_s, texts.t(u"timeline"_s));
+    auto *events = new OrderEventTimeline(_order.statusEvents, _order.status, timeline->parentWidget());
+    events->setObjectName(u"adminOrderSheetEvents"_s);
+    timeline->addWidget(events);
+    page->addStretch(1);
+}
+
+void AdminOrderDetailSheet::rebuild()
+{
+    // The sheet is made in one language: a new one makes it again (after a running
+    // print, which holds the sheet's button).
+    const QString language = watch<LocaleProvider>().locale();
+    if (language == _locale || _printing->isRunning())
+        return;
+    _locale = language;
+    clearAdminSheet(this);
+    build();
+}
+
+// The store, the number and the printer.
+void AdminOrderDetailSheet::_buildHeader(QVBoxLayout *page)
+{
+    const AppLocalizations texts(_locale);
     auto *header = new QHBoxLayout;
     header->setSpacing(AppSpacing::md);
     auto *badge = new QWidget;
@@ -149,11 +167,9 @@ void AdminOrderDetailSheet::build()
                       0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(AppSpacing::xs);
-    QLabel *merchant = text(this, u"adminOrderSheetMerchant"_s, _order.merchantName, TextRole::headlineSmall,
-                            Tone::text, true);
-    QFont heavy = merchant->font();
-    heavy.setWeight(QFont::Black);
-    merchant->setFont(heavy);
+    QLabel *merchant
+        = text(this, u"adminOrderSheetMerchant"_s, _order.merchantName, TextRole::headlineSmall, Tone::text);
+    merchant->setFont(ThemedLabel::weighted(merchant->font(), QFont::Black));
     names->addWidget(merchant);
     QLabel *number
         = text(this, u"adminOrderSheetNumber"_s, ThemedLabel::isolatedLtr(u"#"_s + _order.id.toUpper()),
@@ -171,10 +187,19 @@ void AdminOrderDetailSheet::build()
     _printButton->setAccessibleName(_printButton->toolTip());
     header->addWidget(_printButton, 0, Qt::AlignTop);
     page->addLayout(header);
-    _printing = new GuardedAction(this, _printButton);
+    // Made once: a sheet made again in another language keeps its guard.
+    if (!_printing) {
+        _printing = new GuardedAction(this, _printButton);
+        connect(_printing, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    } else {
+        _printing->setButton(_printButton);
+    }
     connect(_printButton, &QToolButton::clicked, this, [this] { detach(_print()); });
+}
 
-    // The statuses.
+void AdminOrderDetailSheet::_buildStatuses(QVBoxLayout *page)
+{
+    const AppLocalizations texts(_locale);
     auto *chips = new QWidget(this);
     auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -188,64 +213,65 @@ void AdminOrderDetailSheet::build()
     flow->addWidget(metaChip(chips, u"adminOrderSheetPaymentMethod"_s, u"credit_card"_s,
                              texts.paymentMethodLabel(_order.paymentMethod)));
     page->addWidget(chips);
+}
 
-    // The customer.
+void AdminOrderDetailSheet::_buildCustomer(QVBoxLayout *page)
+{
+    const AppLocalizations texts(_locale);
     QVBoxLayout *customer
         = section(page, this, u"adminOrderSheetCustomer"_s, u"person"_s, texts.t(u"customer"_s));
-    QWidget *customerCard = customer->parentWidget();
-    customer->addLayout(iconLine(customerCard, u"person"_s,
-                                 text(customerCard, u"adminOrderSheetCustomerName"_s, _order.customerName,
+    QWidget *card = customer->parentWidget();
+    customer->addLayout(iconLine(card, u"person"_s,
+                                 text(card, u"adminOrderSheetCustomerName"_s, _order.customerName,
                                       TextRole::bodyLarge, Tone::text, true)));
-    customer->addLayout(iconLine(customerCard, u"call"_s,
-                                 text(customerCard, u"adminOrderSheetCustomerPhone"_s,
+    customer->addLayout(iconLine(card, u"call"_s,
+                                 text(card, u"adminOrderSheetCustomerPhone"_s,
                                       _order.customerPhoneNumber.isEmpty()
                                           ? QString()
                                           : QChar(0x2066) + _order.customerPhoneNumber + QChar(0x2069))));
-    if (!_order.notes.isEmpty()) {
-        QLabel *notes
-            = text(customerCard, u"adminOrderSheetNotes"_s, texts.t(u"notes"_s) + u": "_s + _order.notes);
-        auto *box = new AppCard(notes,
-                                { .padding = QMargins(12, 10, 12, 10), .radius = 14, .fill = Tone::warmTint },
-                                customerCard);
-        customer->addWidget(box);
-    }
+    if (_order.notes.isEmpty())
+        return;
+    QLabel *notes = text(card, u"adminOrderSheetNotes"_s, texts.t(u"notes"_s) + u": "_s + _order.notes);
+    customer->addWidget(new AppCard(
+        notes, { .padding = QMargins(12, 10, 12, 10), .radius = 14, .fill = Tone::warmTint }, card));
+}
 
-    // The address as it was when the order was placed.
-    const QJsonObject address = _order.deliveryAddressSnapshot;
-    const auto part = [&address](const char *key) { return address.value(QLatin1String(key)).toString(); };
+// The address as it was when the order was placed.
+void AdminOrderDetailSheet::_buildAddress(QVBoxLayout *page)
+{
+    const AppLocalizations texts(_locale);
+    const OrderAddressLines address = OrderAddressLines::read(_order.deliveryAddressSnapshot);
     QVBoxLayout *where = section(page, this, u"adminOrderSheetAddress"_s, u"place"_s, texts.t(u"address"_s));
-    QWidget *whereCard = where->parentWidget();
-    if (!part("label").isEmpty())
-        where->addWidget(text(whereCard, u"adminOrderSheetAddressLabel"_s, part("label"), TextRole::bodyLarge,
+    QWidget *card = where->parentWidget();
+    if (!address.label.isEmpty())
+        where->addWidget(text(card, u"adminOrderSheetAddressLabel"_s, address.label, TextRole::bodyLarge,
                               Tone::text, true));
-    where->addWidget(
-        text(whereCard, u"adminOrderSheetAddressCity"_s, part("city") + u", "_s + part("district")));
-    where->addWidget(
-        text(whereCard, u"adminOrderSheetAddressStreet"_s, part("street") + u" "_s + part("building")));
-    if (!part("landmark").isEmpty())
-        where->addWidget(text(whereCard, u"adminOrderSheetAddressLandmark"_s,
-                              texts.t(u"landmark"_s) + u": "_s + part("landmark"), TextRole::bodyMedium,
+    where->addWidget(text(card, u"adminOrderSheetAddressCity"_s, address.place));
+    where->addWidget(text(card, u"adminOrderSheetAddressStreet"_s, address.street));
+    if (!address.landmark.isEmpty())
+        where->addWidget(text(card, u"adminOrderSheetAddressLandmark"_s,
+                              texts.t(u"landmark"_s) + u": "_s + address.landmark, TextRole::bodyMedium,
                               Tone::muted));
-    if (!part("delivery_notes").isEmpty())
-        where->addWidget(text(whereCard, u"adminOrderSheetAddressNotes"_s,
-                              texts.t(u"delivery_notes"_s) + u": "_s + part("delivery_notes"),
+    if (!address.deliveryNotes.isEmpty())
+        where->addWidget(text(card, u"adminOrderSheetAddressNotes"_s,
+                              texts.t(u"delivery_notes"_s) + u": "_s + address.deliveryNotes,
                               TextRole::bodyMedium, Tone::muted));
-    const std::optional<QString> latitude = coordinateText(address.value(u"latitude"_s));
-    const std::optional<QString> longitude = coordinateText(address.value(u"longitude"_s));
-    if (latitude && longitude) {
-        where->addWidget(paletteDivider(whereCard));
-        QLabel *coordinates
-            = text(whereCard, u"adminOrderSheetAddressCoordinates"_s, *latitude + u", "_s + *longitude);
-        coordinates->setFont(ThemedLabel::monospaced(TextRole::bodyMedium));
-        where->addLayout(iconLine(whereCard, u"map"_s, coordinates));
-    }
+    if (!address.coordinates)
+        return;
+    where->addWidget(paletteDivider(card));
+    QLabel *coordinates = text(card, u"adminOrderSheetAddressCoordinates"_s, *address.coordinates);
+    coordinates->setFont(ThemedLabel::monospaced(TextRole::bodyMedium));
+    where->addLayout(iconLine(card, u"map"_s, coordinates));
+}
 
-    // The lines.
+void AdminOrderDetailSheet::_buildItems(QVBoxLayout *page)
+{
+    const AppLocalizations texts(_locale);
     QVBoxLayout *items
         = section(page, this, u"adminOrderSheetItems"_s, u"shopping_bag"_s, texts.t(u"items"_s));
-    QWidget *itemsCard = items->parentWidget();
+    QWidget *card = items->parentWidget();
     for (const OrderItemModel &item : _order.items) {
-        auto *row = new QWidget(itemsCard);
+        auto *row = new QWidget(card);
         row->setObjectName(u"adminOrderSheetItem"_s);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
@@ -257,30 +283,38 @@ void AdminOrderDetailSheet::build()
         names->setSpacing(2);
         names->addWidget(text(row, u"adminOrderSheetItemTitle"_s, item.titleSnapshot, TextRole::bodyLarge,
                               Tone::text, true));
-        names->addWidget(text(row, u"adminOrderSheetItemUnit"_s, money(item.unitPriceMinor),
+        names->addWidget(text(row, u"adminOrderSheetItemUnit"_s, _money(item.unitPriceMinor),
                               TextRole::bodySmall, Tone::muted));
         line->addLayout(names, 1);
-        QLabel *total = text(row, u"adminOrderSheetItemTotal"_s, money(item.lineTotalMinor),
+        QLabel *total = text(row, u"adminOrderSheetItemTotal"_s, _money(item.lineTotalMinor),
                              TextRole::bodyLarge, Tone::text, true);
         total->setWordWrap(false);
         line->addWidget(total, 0, Qt::AlignTop);
         items->addWidget(row);
     }
+}
 
-    // The money.
+// The money.
+void AdminOrderDetailSheet::_buildSummary(QVBoxLayout *page)
+{
+    const AppLocalizations texts(_locale);
     QVBoxLayout *summary
         = section(page, this, u"adminOrderSheetSummary"_s, u"receipt_long"_s, texts.t(u"order_summary"_s));
-    QWidget *summaryCard = summary->parentWidget();
-    addSummaryRow(summary, summaryCard, u"adminOrderSheetSubtotal"_s, texts.t(u"subtotal"_s),
-                  money(_order.subtotalMinor));
-    addSummaryRow(summary, summaryCard, u"adminOrderSheetDiscount"_s, texts.t(u"discount"_s),
-                  money(_order.discountMinor), Tone::danger);
-    addSummaryRow(summary, summaryCard, u"adminOrderSheetDeliveryFee"_s, texts.t(u"delivery_fee"_s),
-                  money(_order.deliveryFeeMinor));
-    summary->addWidget(paletteDivider(summaryCard));
-    addSummaryRow(summary, summaryCard, u"adminOrderSheetGrandTotal"_s, texts.t(u"grand_total"_s),
-                  money(_order.grandTotalMinor), Tone::accent, TextRole::headlineSmall);
+    QWidget *card = summary->parentWidget();
+    addSummaryRow(summary, card, u"adminOrderSheetSubtotal"_s, texts.t(u"subtotal"_s),
+                  _money(_order.subtotalMinor));
+    addSummaryRow(summary, card, u"adminOrderSheetDiscount"_s, texts.t(u"discount"_s),
+                  _money(_order.discountMinor), Tone::danger);
+    addSummaryRow(summary, card, u"adminOrderSheetDeliveryFee"_s, texts.t(u"delivery_fee"_s),
+                  _money(_order.deliveryFeeMinor));
+    summary->addWidget(paletteDivider(card));
+    addSummaryRow(summary, card, u"adminOrderSheetGrandTotal"_s, texts.t(u"grand_total"_s),
+                  _money(_order.grandTotalMinor), Tone::accent, TextRole::headlineSmall);
+}
 
+void AdminOrderDetailSheet::_buildShipmentAndCash(QVBoxLayout *page)
+{
+    const AppLocalizations texts(_locale);
     if (_order.shipment) {
         const ShipmentModel &shipment = *_order.shipment;
         QVBoxLayout *column
@@ -294,7 +328,6 @@ void AdminOrderDetailSheet::build()
             addSummaryRow(column, card, u"adminOrderSheetDriver"_s, texts.t(u"driver"_s),
                           shipment.driverName);
     }
-
     if (_order.cashCollection) {
         const CashCollectionModel &cash = *_order.cashCollection;
         QVBoxLayout *column
@@ -306,39 +339,34 @@ void AdminOrderDetailSheet::build()
             column->addWidget(
                 text(card, u"adminOrderSheetCashNote"_s, cash.adminNote, TextRole::bodyMedium, Tone::muted));
     }
+}
 
-    if (!_order.refundRequests.isEmpty()) {
-        QVBoxLayout *column = section(page, this, u"adminOrderSheetRefunds"_s, u"assignment_return"_s,
-                                      texts.t(u"refund_requests"_s));
-        QWidget *card = column->parentWidget();
-        for (const RefundRequestModel &refund : _order.refundRequests) {
-            auto *row = new QWidget(card);
-            row->setObjectName(u"adminOrderSheetRefund"_s);
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
-            auto *names = new QVBoxLayout;
-            names->setSpacing(2);
-            names->addWidget(text(row, u"adminOrderSheetRefundReason"_s,
-                                  texts.refundReasonLabel(refund.reason), TextRole::bodyLarge, Tone::text,
-                                  true));
-            names->addWidget(text(row, u"adminOrderSheetRefundStatus"_s,
-                                  texts.refundStatusLabel(refund.status), TextRole::bodySmall,
-                                  refund.isApproved() ? Tone::success : Tone::muted));
-            line->addLayout(names, 1);
-            QLabel *amount = text(row, u"adminOrderSheetRefundAmount"_s, money(refund.refundAmountMinor),
-                                  TextRole::bodyLarge, Tone::accent, true);
-            amount->setWordWrap(false);
-            line->addWidget(amount, 0, Qt::AlignTop);
-            column->addWidget(row);
-        }
+void AdminOrderDetailSheet::_buildRefunds(QVBoxLayout *page)
+{
+    if (_order.refundRequests.isEmpty())
+        return;
+    const AppLocalizations texts(_locale);
+    QVBoxLayout *column = section(page, this, u"adminOrderSheetRefunds"_s, u"assignment_return"_s,
+                                  texts.t(u"refund_requests"_s));
+    QWidget *card = column->parentWidget();
+    for (const RefundRequestModel &refund : _order.refundRequests) {
+        auto *row = new QWidget(card);
+        row->setObjectName(u"adminOrderSheetRefund"_s);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
+        auto *names = new QVBoxLayout;
+        names->setSpacing(2);
+        names->addWidget(text(row, u"adminOrderSheetRefundReason"_s, texts.refundReasonLabel(refund.reason),
+                              TextRole::bodyLarge, Tone::text, true));
+        names->addWidget(text(row, u"adminOrderSheetRefundStatus"_s, texts.refundStatusLabel(refund.status),
+                              TextRole::bodySmall, refund.isApproved() ? Tone::success : Tone::muted));
+        line->addLayout(names, 1);
+        QLabel *amount = text(row, u"adminOrderSheetRefundAmount"_s, _money(refund.refundAmountMinor),
+                              TextRole::bodyLarge, Tone::accent, true);
+        amount->setWordWrap(false);
+        line->addWidget(amount, 0, Qt::AlignTop);
+        column->addWidget(row);
     }
-
-    QVBoxLayout *timeline
-        = section(page, this, u"adminOrderSheetTimeline"_s, u"timeline"_s, texts.t(u"timeline"_s));
-    auto *events = new OrderEventTimeline(_order.statusEvents, _order.status, timeline->parentWidget());
-    events->setObjectName(u"adminOrderSheetEvents"_s);
-    timeline->addWidget(events);
-    page->addStretch(1);
 }
 
 QCoro::Task<> AdminOrderDetailSheet::_print()

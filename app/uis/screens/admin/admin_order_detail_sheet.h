@@ -7,13 +7,15 @@
 
 class GuardedAction;
 class QToolButton;
+class QVBoxLayout;
 
 // One order in full for the administrator, read-only: the store and the number, the
 // statuses, the customer and the notes, the delivery address, the lines, the money, and
 // when there are any the shipment, the cash-on-delivery settlement and the refund
 // requests; the status history last. The printer button hands the order's invoice to the
 // print dialog in the page's language and waits for it: the button rests meanwhile and a
-// failure is shown in the message bar.
+// failure is shown in the message bar. A change of language while it is open makes the
+// sheet again in the new language (once a running print has ended).
 // Parts: "adminOrderSheetMerchant", "adminOrderSheetNumber", "adminOrderSheetPrint",
 // "adminOrderSheetStatus", "adminOrderSheetPaymentStatus", "adminOrderSheetDeliveryStatus",
 // "adminOrderSheetPaymentMethod"; sections "adminOrderSheet" + "Customer", "Address",
@@ -26,14 +28,20 @@ class AdminOrderDetailSheet : public Screen
 public:
     AdminOrderDetailSheet(OrderModel order, QString locale, QWidget *parent = nullptr);
 
-    // A coordinate of the address as text: a number or a text as sent; none when absent
-    // or null.
-    static std::optional<QString> coordinateText(const QJsonValue &value);
-
 protected:
     void build() override;
+    void rebuild() override;
 
 private:
+    void _buildHeader(QVBoxLayout *page);
+    void _buildStatuses(QVBoxLayout *page);
+    void _buildCustomer(QVBoxLayout *page);
+    void _buildAddress(QVBoxLayout *page);
+    void _buildItems(QVBoxLayout *page);
+    void _buildSummary(QVBoxLayout *page);
+    void _buildShipmentAndCash(QVBoxLayout *page);
+    void _buildRefunds(QVBoxLayout *page);
+    QString _money(qint64 minor) const;
     QCoro::Task<> _print();
 
     OrderModel _order;

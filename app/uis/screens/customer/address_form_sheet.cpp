@@ -160,6 +160,7 @@ QCoro::Task<> AddressFormSheet::_save()
     } catch (const AddressListReloadError &error) {
         reloadFailure = errorText(error.cause);
     } catch (const std::exception &error) {
+        // A refused save is shown in the form's error box, next to the entries it is about.
         failure = errorText(error);
     }
     if (!self)

@@ -249,6 +249,7 @@ QCoro::Task<> AddressMapPickerScreen::_getCurrentLocation(bool autoResolve)
     } catch (const LocationError &error) {
         failure = error.message();
     } catch (const std::exception &error) {
+        // The platform's own account, worded below and shown under the map, not in the bar.
         failure = QString::fromUtf8(error.what());
     }
     if (!self)

@@ -144,9 +144,7 @@ public:
         _swatch = new FabricColorSwatch({}, 16, false, content);
         titleRow->addWidget(_swatch, 0, Qt::AlignVCenter);
         _title = ThemedLabel::create(TextRole::bodyLarge, u"cartLineTitle"_s, content, Tone::text);
-        QFont titleFont = _title->font();
-        titleFont.setBold(true);
-        _title->setFont(titleFont);
+        _title->setFont(ThemedLabel::weighted(_title->font(), QFont::Bold));
         titleRow->addWidget(_title, 1);
         texts->addLayout(titleRow);
         _lineTotal = ThemedLabel::create(TextRole::bodyMedium, u"cartLineTotal"_s, content, Tone::accent);
@@ -333,16 +331,27 @@ void CartScreen::build()
     auto *column = new QVBoxLayout(footer);
     column->setContentsMargins(0, AppSpacing::md, 0, 0);
     column->setSpacing(0);
+    column->addWidget(new AppCard(_buildCoupon(), footer));
+    column->addSpacing(AppSpacing::xl);
+    column->addWidget(new AppCard(_buildTotals(), footer));
+    column->addSpacing(AppSpacing::xl);
 
-    // The coupon.
+    _checkout = new PrimaryButton(
+        {}, [this] { navigator().pushNamed(routenames::checkout); }, footer);
+    _checkout->setObjectName(u"cartCheckout"_s);
+    column->addWidget(_checkout);
+    _list->setFooter(footer);
+}
+
+// The coupon: the field with the button that applies or removes it, and the one applied.
+QWidget *CartScreen::_buildCoupon()
+{
     auto *coupon = new QWidget;
     auto *couponColumn = new QVBoxLayout(coupon);
     couponColumn->setContentsMargins(0, 0, 0, 0);
     couponColumn->setSpacing(AppSpacing::md);
     _couponHeading = ThemedLabel::create(TextRole::titleSmall, u"cartCouponHeading"_s, coupon, Tone::text);
-    QFont bold = _couponHeading->font();
-    bold.setBold(true);
-    _couponHeading->setFont(bold);
+    _couponHeading->setFont(ThemedLabel::weighted(_couponHeading->font(), QFont::Bold));
     couponColumn->addWidget(_couponHeading);
     auto *couponRow = new QHBoxLayout;
     couponRow->setSpacing(AppSpacing::md);
@@ -361,10 +370,12 @@ void CartScreen::build()
     couponColumn->addLayout(couponRow);
     _appliedCoupon = ThemedLabel::create(TextRole::bodySmall, u"cartAppliedCoupon"_s, coupon, Tone::muted);
     couponColumn->addWidget(_appliedCoupon);
-    column->addWidget(new AppCard(coupon, footer));
-    column->addSpacing(AppSpacing::xl);
+    return coupon;
+}
 
-    // The totals.
+// The totals: one set in the cart's currency, or a block for each currency.
+QWidget *CartScreen::_buildTotals()
+{
     auto *totals = new QWidget;
     auto *totalsColumn = new QVBoxLayout(totals);
     totalsColumn->setContentsMargins(0, 0, 0, 0);
@@ -378,9 +389,7 @@ void CartScreen::build()
     _subtotal = ThemedLabel::create(TextRole::bodyMedium, u"cartSubtotal"_s, _plainTotals, Tone::text);
     _deliveryFee = ThemedLabel::create(TextRole::bodyMedium, u"cartDeliveryFee"_s, _plainTotals, Tone::text);
     _total = ThemedLabel::create(TextRole::titleMedium, u"cartTotal"_s, _plainTotals, Tone::text);
-    QFont extraBold = _total->font();
-    extraBold.setWeight(QFont::ExtraBold);
-    _total->setFont(extraBold);
+    _total->setFont(ThemedLabel::weighted(_total->font(), QFont::ExtraBold));
     plain->addWidget(_subtotal);
     plain->addWidget(_deliveryFee);
     plain->addWidget(_total);
@@ -393,14 +402,7 @@ void CartScreen::build()
     totalsColumn->addWidget(_currencyBlocks);
     _currencyNote = ThemedLabel::create(TextRole::bodySmall, u"cartCurrencyNote"_s, totals, Tone::muted);
     totalsColumn->addWidget(_currencyNote);
-    column->addWidget(new AppCard(totals, footer));
-    column->addSpacing(AppSpacing::xl);
-
-    _checkout = new PrimaryButton(
-        {}, [this] { navigator().pushNamed(routenames::checkout); }, footer);
-    _checkout->setObjectName(u"cartCheckout"_s);
-    column->addWidget(_checkout);
-    _list->setFooter(footer);
+    return totals;
 }
 
 void CartScreen::rebuild()
@@ -431,6 +433,14 @@ void CartScreen::rebuild()
         groupByMerchant(cart.items),
         [context](CartEntryRow &row, const Entry &entry) { row.bind(entry, context); }, context);
 
+    _showCoupon(cart);
+    _showTotals(cart);
+    _checkout->setLabel(texts.t(u"checkout"_s));
+}
+
+void CartScreen::_showCoupon(const CartModel &cart)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
     _couponHeading->setText(texts.t(u"coupon_code"_s));
     _couponField->setHint(texts.t(u"coupon_code_hint"_s));
     const bool applied = cart.couponCode && !cart.couponCode->isEmpty();
@@ -446,9 +456,14 @@ void CartScreen::rebuild()
     _appliedCoupon->setVisible(applied);
     if (applied)
         _appliedCoupon->setText(texts.t(u"applied_coupon"_s) + u": "_s + *cart.couponCode);
+}
 
-    // Every amount in the currency of the record it belongs to: the cart's own for the
-    // single-currency lines, each block's for the blocks.
+// Every amount in the currency of the record it belongs to: the cart's own for the
+// single-currency lines, each block's for the blocks.
+void CartScreen::_showTotals(const CartModel &cart)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString language = texts.locale();
     _discount->setVisible(cart.discountMinor > 0);
     _discount->setText(texts.t(u"discount"_s) + u": - "_s
                        + MoneyFormatter::format(cart.discountMinor, cart.currency, language));
@@ -456,49 +471,53 @@ void CartScreen::rebuild()
     _plainTotals->setVisible(!multi);
     _currencyBlocks->setVisible(multi);
     _currencyNote->setVisible(multi);
-    if (!multi) {
-        _subtotal->setText(texts.t(u"subtotal"_s) + u": "_s
-                           + MoneyFormatter::format(cart.subtotalMinor, cart.currency, language));
-        _deliveryFee->setText(texts.t(u"delivery_fee"_s) + u": "_s
-                              + MoneyFormatter::format(cart.deliveryFeeMinor, cart.currency, language));
-        _total->setText(texts.t(u"total"_s) + u": "_s
-                        + MoneyFormatter::format(cart.totalMinor, cart.currency, language));
-    } else {
-        while (QLayoutItem *item = _currencyBlocksLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        for (const CartCurrencyTotal &block : cart.currencyTotals) {
-            auto *blockWidget = new QWidget(_currencyBlocks);
-            blockWidget->setObjectName(u"cartCurrencyBlock"_s);
-            auto *blockColumn = new QVBoxLayout(blockWidget);
-            blockColumn->setContentsMargins(0, 0, 0, 0);
-            blockColumn->setSpacing(AppSpacing::xs);
-            const QString suffix = u" ("_s + block.currency + u")"_s;
-            QLabel *label = nullptr;
-            QLabel *amount = nullptr;
-            blockColumn->addWidget(amountRow(u"cartBlockSubtotal"_s, &label, &amount, TextRole::bodySmall,
-                                             Tone::muted, Tone::muted));
-            label->setText(texts.t(u"subtotal"_s) + suffix);
-            amount->setText(MoneyFormatter::format(block.subtotalMinor, block.currency, language));
-            blockColumn->addWidget(amountRow(u"cartBlockDeliveryFee"_s, &label, &amount, TextRole::bodySmall,
-                                             Tone::muted, Tone::muted));
-            label->setText(texts.t(u"delivery_fee"_s) + suffix);
-            amount->setText(MoneyFormatter::format(block.deliveryFeeMinor, block.currency, language));
-            blockColumn->addWidget(amountRow(u"cartBlockTotal"_s, &label, &amount, TextRole::bodyLarge,
-                                             Tone::text, Tone::accent));
-            QFont strong = label->font();
-            strong.setBold(true);
-            label->setFont(strong);
-            strong.setWeight(QFont::ExtraBold);
-            amount->setFont(strong);
-            label->setText(texts.t(u"total"_s) + suffix);
-            amount->setText(MoneyFormatter::format(block.totalMinor, block.currency, language));
-            _currencyBlocksLayout->addWidget(blockWidget);
-        }
+    if (multi) {
+        _fillCurrencyBlocks(cart);
         _currencyNote->setText(texts.t(u"multi_currency_checkout_note"_s));
+        return;
     }
-    _checkout->setLabel(texts.t(u"checkout"_s));
+    _subtotal->setText(texts.t(u"subtotal"_s) + u": "_s
+                       + MoneyFormatter::format(cart.subtotalMinor, cart.currency, language));
+    _deliveryFee->setText(texts.t(u"delivery_fee"_s) + u": "_s
+                          + MoneyFormatter::format(cart.deliveryFeeMinor, cart.currency, language));
+    _total->setText(texts.t(u"total"_s) + u": "_s
+                    + MoneyFormatter::format(cart.totalMinor, cart.currency, language));
+}
+
+void CartScreen::_fillCurrencyBlocks(const CartModel &cart)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString language = texts.locale();
+    while (QLayoutItem *item = _currencyBlocksLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const CartCurrencyTotal &block : cart.currencyTotals) {
+        auto *blockWidget = new QWidget(_currencyBlocks);
+        blockWidget->setObjectName(u"cartCurrencyBlock"_s);
+        auto *blockColumn = new QVBoxLayout(blockWidget);
+        blockColumn->setContentsMargins(0, 0, 0, 0);
+        blockColumn->setSpacing(AppSpacing::xs);
+        const QString suffix = u" ("_s + block.currency + u")"_s;
+        QLabel *label = nullptr;
+        QLabel *amount = nullptr;
+        blockColumn->addWidget(amountRow(u"cartBlockSubtotal"_s, &label, &amount, TextRole::bodySmall,
+                                         Tone::muted, Tone::muted));
+        label->setText(texts.t(u"subtotal"_s) + suffix);
+        amount->setText(MoneyFormatter::format(block.subtotalMinor, block.currency, language));
+        blockColumn->addWidget(amountRow(u"cartBlockDeliveryFee"_s, &label, &amount, TextRole::bodySmall,
+                                         Tone::muted, Tone::muted));
+        label->setText(texts.t(u"delivery_fee"_s) + suffix);
+        amount->setText(MoneyFormatter::format(block.deliveryFeeMinor, block.currency, language));
+        blockColumn->addWidget(
+            amountRow(u"cartBlockTotal"_s, &label, &amount, TextRole::bodyLarge, Tone::text, Tone::accent));
+        // The total's amount in the label's face, heavier.
+        label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
+        amount->setFont(ThemedLabel::weighted(label->font(), QFont::ExtraBold));
+        label->setText(texts.t(u"total"_s) + suffix);
+        amount->setText(MoneyFormatter::format(block.totalMinor, block.currency, language));
+        _currencyBlocksLayout->addWidget(blockWidget);
+    }
 }
 
 void CartScreen::firstFrame()

@@ -17,6 +17,7 @@ class QPushButton;
 class QVBoxLayout;
 class RecordList;
 class AppTextField;
+struct CartModel;
 
 // The signed-in customer's server cart: its lines grouped by store (a heading per store,
 // in the order of each store's first line), the coupon, the totals (one block per
@@ -57,6 +58,11 @@ protected:
     void firstFrame() override;
 
 private:
+    QWidget *_buildCoupon();
+    QWidget *_buildTotals();
+    void _showCoupon(const CartModel &cart);
+    void _showTotals(const CartModel &cart);
+    void _fillCurrencyBlocks(const CartModel &cart);
     void _changeQuantity(const QString &lineId, qint64 quantity);
     void _remove(const QString &lineId);
     QCoro::Task<> _couponPressed();

@@ -168,7 +168,42 @@ void CheckoutScreen::build()
     QWidget *page = frame.page;
     QVBoxLayout *column = frame.column;
 
-    // The address.
+    column->addWidget(new AppCard(_buildAddress(), page));
+    // The delivery and payment methods: a heading over the choices.
+    column->addWidget(new AppCard(_buildChoices(u"checkoutDelivery"_s, _deliveryHeading, _delivery), page));
+    column->addWidget(new AppCard(_buildChoices(u"checkoutPayment"_s, _paymentHeading, _payment), page));
+    connect(_delivery, &SegmentedControl::selectionChanged, this,
+            [this] { _choose(_delivery, _deliveryMethod); });
+    connect(_payment, &SegmentedControl::selectionChanged, this,
+            [this] { _choose(_payment, _paymentMethod); });
+
+    _debtNote = ThemedLabel::create(TextRole::bodyMedium, u"checkoutDebtNote"_s, nullptr, Tone::accent);
+    _debtCard = new AppCard(_debtNote, page);
+    column->addWidget(_debtCard);
+    column->addWidget(new AppCard(_buildCoupon(), page));
+    column->addWidget(new AppCard(_buildSummary(), page));
+
+    _notes = new AppTextField({ .maxLines = 3 }, page);
+    _notes->setObjectName(u"checkoutNotes"_s);
+    column->addWidget(_notes);
+
+    _placeOrderButton = new PrimaryButton({}, {}, page);
+    _placeOrderButton->setObjectName(u"checkoutPlaceOrder"_s);
+    _placing = new GuardedAction(this);
+    column->addWidget(_placeOrderButton);
+    _placeHint = ThemedLabel::create(TextRole::bodySmall, u"checkoutPlaceOrderHint"_s, page, Tone::muted);
+    _placeHint->setAlignment(Qt::AlignCenter);
+    column->addWidget(_placeHint);
+    _itemCount = ThemedLabel::create(TextRole::bodySmall, u"checkoutItemCount"_s, page, Tone::muted);
+    _itemCount->setAlignment(Qt::AlignCenter);
+    column->addWidget(_itemCount);
+    column->addStretch(1);
+}
+
+// The address shown with the way to change it; the prompt to add one when there is
+// none; the address book's failed load with a retry.
+QWidget *CheckoutScreen::_buildAddress()
+{
     auto *address = new QWidget;
     auto *addressColumn = new QVBoxLayout(address);
     addressColumn->setContentsMargins(0, 0, 0, 0);
@@ -223,40 +258,37 @@ void CheckoutScreen::build()
             [this] { detach(read<AuthProvider>().reloadAddresses()); });
     addressesFailedRow->addWidget(_addressesRetry);
     addressColumn->addWidget(_addressesFailed);
-    column->addWidget(new AppCard(address, page));
+    return address;
+}
 
-    // The delivery and payment methods: a heading over the choices; a new choice asks
-    // for the summary again.
-    const auto choiceCard = [&](const QString &name, QLabel *&heading, QString *chosen) {
-        auto *content = new QWidget;
-        auto *contentColumn = new QVBoxLayout(content);
-        contentColumn->setContentsMargins(0, 0, 0, 0);
-        contentColumn->setSpacing(AppSpacing::md);
-        heading = ThemedLabel::create(TextRole::titleSmall, name + u"Heading"_s, content, Tone::text,
-                                      QFont::Bold);
-        contentColumn->addWidget(heading);
-        auto *choices = new SegmentedControl(content);
-        choices->setObjectName(name);
-        connect(choices, &SegmentedControl::selectionChanged, this, [this, choices, chosen] {
-            const std::optional<QString> value = choices->value();
-            if (!value || *value == *chosen)
-                return;
-            *chosen = *value;
-            markNeedsRebuild();
-            detach(_refreshSummary());
-        });
-        contentColumn->addWidget(choices);
-        column->addWidget(new AppCard(content, page));
-        return choices;
-    };
-    _delivery = choiceCard(u"checkoutDelivery"_s, _deliveryHeading, &_deliveryMethod);
-    _payment = choiceCard(u"checkoutPayment"_s, _paymentHeading, &_paymentMethod);
+QWidget *CheckoutScreen::_buildChoices(const QString &name, QLabel *&heading, SegmentedControl *&choices)
+{
+    auto *content = new QWidget;
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(AppSpacing::md);
+    heading
+        = ThemedLabel::create(TextRole::titleSmall, name + u"Heading"_s, content, Tone::text, QFont::Bold);
+    contentColumn->addWidget(heading);
+    choices = new SegmentedControl(content);
+    choices->setObjectName(name);
+    contentColumn->addWidget(choices);
+    return content;
+}
 
-    _debtNote = ThemedLabel::create(TextRole::bodyMedium, u"checkoutDebtNote"_s, nullptr, Tone::accent);
-    _debtCard = new AppCard(_debtNote, page);
-    column->addWidget(_debtCard);
+// A new choice asks for the summary again.
+void CheckoutScreen::_choose(const SegmentedControl *choices, QString &chosen)
+{
+    const std::optional<QString> value = choices->value();
+    if (!value || *value == chosen)
+        return;
+    chosen = *value;
+    markNeedsRebuild();
+    detach(_refreshSummary());
+}
 
-    // The coupon.
+QWidget *CheckoutScreen::_buildCoupon()
+{
     auto *coupon = new QWidget;
     auto *couponColumn = new QVBoxLayout(coupon);
     couponColumn->setContentsMargins(0, 0, 0, 0);
@@ -290,9 +322,12 @@ void CheckoutScreen::build()
     connect(_removeCouponButton, &QPushButton::clicked, this, [this] { _removeCoupon(); });
     couponRow->addWidget(_removeCouponButton, 0, Qt::AlignVCenter);
     couponColumn->addLayout(couponRow);
-    column->addWidget(new AppCard(coupon, page));
+    return coupon;
+}
 
-    // The summary.
+// The summary's lines, or why there is none with a retry or the way to the cart.
+QWidget *CheckoutScreen::_buildSummary()
+{
     auto *summaryCard = new QWidget;
     auto *summaryColumn = new QVBoxLayout(summaryCard);
     summaryColumn->setContentsMargins(0, 0, 0, 0);
@@ -326,23 +361,7 @@ void CheckoutScreen::build()
     connect(_editCart, &QPushButton::clicked, this, [this] { navigator().pushNamed(routenames::cart); });
     failedRow->addWidget(_editCart);
     summaryColumn->addWidget(_summaryFailed);
-    column->addWidget(new AppCard(summaryCard, page));
-
-    _notes = new AppTextField({ .maxLines = 3 }, page);
-    _notes->setObjectName(u"checkoutNotes"_s);
-    column->addWidget(_notes);
-
-    _placeOrderButton = new PrimaryButton({}, {}, page);
-    _placeOrderButton->setObjectName(u"checkoutPlaceOrder"_s);
-    _placing = new GuardedAction(this);
-    column->addWidget(_placeOrderButton);
-    _placeHint = ThemedLabel::create(TextRole::bodySmall, u"checkoutPlaceOrderHint"_s, page, Tone::muted);
-    _placeHint->setAlignment(Qt::AlignCenter);
-    column->addWidget(_placeHint);
-    _itemCount = ThemedLabel::create(TextRole::bodySmall, u"checkoutItemCount"_s, page, Tone::muted);
-    _itemCount->setAlignment(Qt::AlignCenter);
-    column->addWidget(_itemCount);
-    column->addStretch(1);
+    return summaryCard;
 }
 
 std::optional<CheckoutScreen::Choices> CheckoutScreen::_currentChoices() const
@@ -376,6 +395,46 @@ void CheckoutScreen::rebuild()
     const QString language = texts.locale();
     _appBar->setTitle(texts.t(u"checkout"_s));
 
+    _showAddress(auth);
+    _showChoices(language);
+
+    _couponHeading->setText(texts.t(u"coupon_code"_s));
+    _couponField->setHint(texts.t(u"coupon_code_hint"_s));
+    _applyCoupon->setText(texts.t(u"apply"_s));
+    const bool couponRefused = _summaryState == SummaryState::refused && _couponRefused;
+    _couponField->setError(couponRefused ? _summaryError : QString());
+    _removeCouponButton->setVisible(couponRefused);
+    _removeCouponButton->setText(texts.t(u"remove_coupon"_s));
+
+    _rebuildSummary(language);
+    // A refusal of the coupon is told at the coupon; any other reason, or a failure to
+    // reach the server, here. Only the failure is worth a retry: the same refused
+    // request would be refused again.
+    const bool failed = _summaryState == SummaryState::failed;
+    _summaryFailed->setVisible(failed || (_summaryState == SummaryState::refused && !couponRefused));
+    _summaryFailedText->setText(_summaryError);
+    _summaryRetry->setVisible(failed);
+    _summaryRetry->setText(texts.t(u"retry"_s));
+    _editCart->setVisible(_summaryState == SummaryState::refused && _cartRefused);
+    _editCart->setText(texts.t(u"edit_cart"_s));
+
+    _notes->setLabel(texts.t(u"notes"_s));
+    const std::optional<Choices> current = _currentChoices();
+    _showPlaceOrder(current, orders.isBusy() || auth.isLoadingAddresses());
+
+    // Anything the summary depends on changed since it was asked (an address added or
+    // deleted, a line changed in the cart): ask again. A refused or failed request is
+    // not repeated on its own.
+    if (_started && current && current != _requested && !cart.items.isEmpty() && !_placing->isRunning())
+        detach(_refreshSummary());
+
+    _itemCount->setVisible(!cart.items.isEmpty());
+    _itemCount->setText(countText(texts, u"checking_out_items"_s, cart.items.size()));
+}
+
+void CheckoutScreen::_showAddress(const AuthProvider &auth)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
     // The address shown: the one chosen while it still exists, else the default one.
     std::optional<AddressModel> shown;
     if (_selectedAddressId)
@@ -406,9 +465,14 @@ void CheckoutScreen::rebuild()
     _noAddressText->setText(texts.t(u"add_delivery_address_prompt"_s));
     _manageAddresses->setText(texts.t(u"manage_addresses"_s));
     _manageAddresses->setIcon(AppIcons::icon(u"location_on"_s, toneColor(Tone::onAccent)));
+}
 
+// The delivery and payment methods; debt only when this visit's summary allows it for
+// every store.
+void CheckoutScreen::_showChoices(const QString &language)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
     _deliveryHeading->setText(texts.t(u"delivery_method"_s));
-    // Debt allowed only when this visit's summary allows it for every store.
     const bool debtAllowed = _shownSummary && _shownSummary->merchantCanSellOnDebt();
     // The segments are made again only when their labels, icons or set change.
     const QString segmentsKey
@@ -433,38 +497,21 @@ void CheckoutScreen::rebuild()
     _payment->setValue(_paymentMethod);
     _debtCard->setVisible(debtAllowed);
     _debtNote->setText(texts.t(u"sell_on_debt_available"_s));
+}
 
-    _couponHeading->setText(texts.t(u"coupon_code"_s));
-    _couponField->setHint(texts.t(u"coupon_code_hint"_s));
-    _applyCoupon->setText(texts.t(u"apply"_s));
-    const bool couponRefused = _summaryState == SummaryState::refused && _couponRefused;
-    _couponField->setError(couponRefused ? _summaryError : QString());
-    _removeCouponButton->setVisible(couponRefused);
-    _removeCouponButton->setText(texts.t(u"remove_coupon"_s));
-
-    _rebuildSummary(language);
-    // A refusal of the coupon is told at the coupon; any other reason, or a failure to
-    // reach the server, here. Only the failure is worth a retry: the same refused
-    // request would be refused again.
-    const bool failed = _summaryState == SummaryState::failed;
-    _summaryFailed->setVisible(failed || (_summaryState == SummaryState::refused && !couponRefused));
-    _summaryFailedText->setText(_summaryError);
-    _summaryRetry->setVisible(failed);
-    _summaryRetry->setText(texts.t(u"retry"_s));
-    _editCart->setVisible(_summaryState == SummaryState::refused && _cartRefused);
-    _editCart->setText(texts.t(u"edit_cart"_s));
-
-    _notes->setLabel(texts.t(u"notes"_s));
+// An order is placed only on the summary of the current choices, once it is in; the
+// hint says why not yet when the page does not show it in its place.
+void CheckoutScreen::_showPlaceOrder(const std::optional<Choices> &current, bool waiting)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const bool addressesLoading = read<AuthProvider>().isLoadingAddresses();
     _placeOrderButton->setLabel(texts.t(u"place_order"_s));
-    // An order is placed only on the summary of the current choices, once it is in.
-    const std::optional<Choices> current = _currentChoices();
     const bool priced = current && _summaryState == SummaryState::ready && _shownFor == current;
-    _placeOrderButton->setLoading(orders.isBusy() || _placing->isRunning() || addressesLoading);
+    _placeOrderButton->setLoading(waiting || _placing->isRunning());
     if (priced)
         _placeOrderButton->setOnPressed([this] { detach(_placeOrder()); });
     else
         _placeOrderButton->setOnPressed({});
-    // Why the order cannot be placed yet, when the page does not show it in its place.
     QString hint;
     if (!priced && !_placing->isRunning()) {
         if (!current && !addressesLoading)
@@ -474,15 +521,6 @@ void CheckoutScreen::rebuild()
     }
     _placeHint->setVisible(!hint.isEmpty());
     _placeHint->setText(hint);
-
-    // Anything the summary depends on changed since it was asked (an address added or
-    // deleted, a line changed in the cart): ask again. A refused or failed request is
-    // not repeated on its own.
-    if (_started && current && current != _requested && !cart.items.isEmpty() && !_placing->isRunning())
-        detach(_refreshSummary());
-
-    _itemCount->setVisible(!cart.items.isEmpty());
-    _itemCount->setText(countText(texts, u"checking_out_items"_s, cart.items.size()));
 }
 
 void CheckoutScreen::_rebuildSummary(const QString &language)
@@ -625,6 +663,8 @@ QCoro::Task<> CheckoutScreen::_refreshSummary()
             failure = errorText(error, AppLocalizations::of(this));
         failed = true;
     } catch (const std::exception &) {
+        // A pricing of the choices, not an action: its failure shows in the summary's own
+        // place with a retry.
         failed = true;
     }
     // Only the answer to the latest request counts; an earlier one that arrives late

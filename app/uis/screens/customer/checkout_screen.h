@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppBar;
+class AuthProvider;
 class AppTextField;
 class GuardedAction;
 class PrimaryButton;
@@ -68,6 +69,14 @@ private:
     // failed: the server was not reached (or failed); refused: it answered why not.
     enum class SummaryState { none, loading, ready, failed, refused };
 
+    QWidget *_buildAddress();
+    QWidget *_buildChoices(const QString &name, QLabel *&heading, SegmentedControl *&choices);
+    void _choose(const SegmentedControl *choices, QString &chosen);
+    QWidget *_buildCoupon();
+    QWidget *_buildSummary();
+    void _showAddress(const AuthProvider &auth);
+    void _showChoices(const QString &language);
+    void _showPlaceOrder(const std::optional<Choices> &current, bool waiting);
     std::optional<Choices> _currentChoices() const;
     QCoro::Task<> _refreshSummary();
     QCoro::Task<> _showAddressPicker();

@@ -9,6 +9,7 @@
 #include "toolkit/collapsing_header.h"
 #include "toolkit/device_actions.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -169,8 +170,29 @@ void MerchantStoreScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     _grid = ProductGrid::create(u"storeGrid"_s, QMargins(24, 0, 24, 24));
     layout->addWidget(_grid);
+    _buildHeader();
 
-    // The header: the banner or the gold backdrop, and the way back.
+    // The store's block and the products' heading scroll with the products.
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, AppSpacing::xl, 0, 0);
+    column->setSpacing(0);
+    _buildStoreBlock(block, column);
+    _buildProductStates(block, column);
+    _grid->setHeader(block);
+
+    _footer = new LoadMoreFooter;
+    _footer->setObjectName(u"storeFooter"_s);
+    connect(_footer, &LoadMoreFooter::loadMoreRequested, this, [this] { detach(_products->loadMore()); });
+    _grid->setFooter(_footer);
+
+    // The products start loading as the page opens, before its first frame.
+    _loadProducts();
+}
+
+// The header: the banner or the gold backdrop, and the way back.
+void MerchantStoreScreen::_buildHeader()
+{
     _header = new CollapsingHeader(_grid, 180, 56);
     _header->setObjectName(u"storeHeader"_s);
     if (!_merchant.banner.isEmpty()) {
@@ -198,13 +220,12 @@ void MerchantStoreScreen::build()
     barRow->addWidget(back, 0, Qt::AlignLeading | Qt::AlignVCenter);
     barRow->addStretch(1);
     _header->setBar(bar);
+}
 
-    // The store's block and the products' heading scroll with the products.
-    auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, AppSpacing::xl, 0, 0);
-    column->setSpacing(0);
-
+// The logo and the pay-later pill, the name, the description, the policies and the
+// chat and call buttons.
+void MerchantStoreScreen::_buildStoreBlock(QWidget *block, QVBoxLayout *column)
+{
     auto *logoRow = new QHBoxLayout;
     auto *ring = new LogoRing(block);
     auto *ringLayout = new QVBoxLayout(ring);
@@ -231,9 +252,7 @@ void MerchantStoreScreen::build()
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(AppSpacing::sm);
     _name = ThemedLabel::create(TextRole::headlineSmall, u"storeName"_s, block, Tone::text);
-    QFont bold = _name->font();
-    bold.setBold(true);
-    _name->setFont(bold);
+    _name->setFont(ThemedLabel::weighted(_name->font(), QFont::Bold));
     nameRow->addWidget(_name, 0);
     nameRow->addWidget(new ToneIcon(u"verified"_s, Tone::accent, 20, block), 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
@@ -258,6 +277,11 @@ void MerchantStoreScreen::build()
     column->addWidget(policies);
 
     column->addSpacing(AppSpacing::xl);
+    column->addWidget(_buildButtons(block));
+}
+
+QWidget *MerchantStoreScreen::_buildButtons(QWidget *block)
+{
     _buttons = new QWidget(block);
     auto *buttons = new QHBoxLayout(_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -280,14 +304,19 @@ void MerchantStoreScreen::build()
     _callButton->setCursor(Qt::PointingHandCursor);
     connect(_callButton, &QPushButton::clicked, this, [this] { detach(_call()); });
     buttons->addWidget(_callButton, 1);
-    column->addWidget(_buttons);
+    return _buttons;
+}
 
+// The products' heading, then what stands for them while they load, fail or are none.
+void MerchantStoreScreen::_buildProductStates(QWidget *block, QVBoxLayout *column)
+{
     column->addSpacing(AppSpacing::xl);
     column->addWidget(new Divider(block));
     column->addSpacing(AppSpacing::md);
     _productsHeading
         = ThemedLabel::create(TextRole::titleMedium, u"storeProductsHeading"_s, block, Tone::text);
-    _productsHeading->setFont(bold);
+    // In the store name's bold face.
+    _productsHeading->setFont(_name->font());
     column->addWidget(_productsHeading);
     column->addSpacing(AppSpacing::lg);
 
@@ -324,15 +353,6 @@ void MerchantStoreScreen::build()
     _noProducts->setAlignment(Qt::AlignCenter);
     _noProducts->setContentsMargins(0, 60, 0, 60);
     column->addWidget(_noProducts);
-    _grid->setHeader(block);
-
-    _footer = new LoadMoreFooter;
-    _footer->setObjectName(u"storeFooter"_s);
-    connect(_footer, &LoadMoreFooter::loadMoreRequested, this, [this] { detach(_products->loadMore()); });
-    _grid->setFooter(_footer);
-
-    // The products start loading as the page opens, before its first frame.
-    _loadProducts();
 }
 
 void MerchantStoreScreen::rebuild()
@@ -426,15 +446,10 @@ QCoro::Task<> MerchantStoreScreen::_chat()
     ChatProvider &chat = read<ChatProvider>();
     if (chat.isOpeningRoom())
         co_return;
-    std::optional<ChatRoomModel> room;
-    try {
-        room = co_await chat.openRoom(_merchant.id);
-    } catch (const std::exception &error) {
-        if (self)
-            showMessage(errorText(error), { .error = true });
-        co_return;
-    }
-    if (!self)
+    // The holder's opening state keeps the button disabled while the room opens.
+    QCoro::Task<ChatRoomModel> opening = chat.openRoom(_merchant.id);
+    const std::optional<ChatRoomModel> room = co_await GuardedAction::once(this, std::move(opening));
+    if (!self || !room)
         co_return;
     openRouteOrUnavailable(navigator(), routenames::chatRoom, room->id);
 }

@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class RecordGrid;
 class ToneIcon;
+class QVBoxLayout;
 
 // One store as customers and guests see it: a collapsing header with the banner, the
 // logo, name, description and policies, chat and call buttons for customers and guests,
@@ -45,6 +46,10 @@ protected:
     void rebuild() override;
 
 private:
+    void _buildHeader();
+    void _buildStoreBlock(QWidget *block, QVBoxLayout *column);
+    QWidget *_buildButtons(QWidget *block);
+    void _buildProductStates(QWidget *block, QVBoxLayout *column);
     void _loadProducts();
     QCoro::Task<> _chat();
     QCoro::Task<> _call();

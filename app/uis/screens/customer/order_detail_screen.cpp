@@ -33,7 +33,9 @@
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/order/order_address_lines.h"
 #include "uis/widgets/order/order_event_timeline.h"
+#include "uis/widgets/order/order_section_card.h"
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/constants/route_names.h"
 #include "utils/helpers/date_format.h"
@@ -153,7 +155,35 @@ void OrderDetailScreen::build()
     QVBoxLayout *column = _page->column();
     QWidget *content = _page->content();
 
-    // A reload that failed over a shown order: the error and a retry above the order.
+    column->addWidget(_buildReloadBox(content));
+    column->addWidget(_buildHeader(content));
+    column->addWidget(_buildStore(content));
+    column->addLayout(_buildFigures(content));
+    _buildCards(column, content);
+
+    // The lines.
+    column->addWidget(headedSection(u"orderDetailItems"_s, _itemsHeading, _lines, content));
+    _lines->setSpacing(AppSpacing::md);
+    column->addWidget(_buildSummary(content));
+
+    // Return requests, then the status history.
+    _refundsSection = headedSection(u"orderDetailRefunds"_s, _refundsHeading, _refunds, content);
+    _refunds->setSpacing(AppSpacing::md);
+    column->addWidget(_refundsSection);
+    QVBoxLayout *timeline = nullptr;
+    _historySection = headedSection(u"orderDetailHistory"_s, _historyHeading, timeline, content);
+    _timeline = new OrderEventTimeline(_historySection);
+    _timeline->setObjectName(u"orderDetailTimeline"_s);
+    timeline->addWidget(_timeline);
+    column->addWidget(_historySection);
+
+    column->addLayout(_buildActions(content));
+    column->addStretch(1);
+}
+
+// A reload that failed over a shown order: the error and a retry above the order.
+QWidget *OrderDetailScreen::_buildReloadBox(QWidget *content)
+{
     _reloadBox = new QWidget(content);
     _reloadBox->setObjectName(u"orderDetailReloadError"_s);
     auto *reloadRow = new QHBoxLayout(_reloadBox);
@@ -166,9 +196,12 @@ void OrderDetailScreen::build()
     reloadRow->addWidget(_reloadErrorText, 1);
     reloadRow->addWidget(_reloadRetry);
     connect(_reloadRetry, &QPushButton::clicked, this, [this] { detach(_page->refresh()); });
-    column->addWidget(_reloadBox);
+    return _reloadBox;
+}
 
-    // 1. The gold header.
+// The gold header: the number and the status, the total, the time, the pills.
+QWidget *OrderDetailScreen::_buildHeader(QWidget *content)
+{
     _header = new GoldGradientCard(content);
     _header->setObjectName(u"orderDetailHeader"_s);
     auto *top = new QHBoxLayout;
@@ -197,11 +230,14 @@ void OrderDetailScreen::build()
     flow->addWidget(headerPill(u"local_shipping"_s, _deliveryPill, u"orderDetailDeliveryMethod"_s, pills));
     flow->addWidget(headerPill(u"verified"_s, _paymentStatusPill, u"orderDetailPaymentStatus"_s, pills));
     _header->addWidget(pills);
-    column->addWidget(_header);
+    return _header;
+}
 
-    // 2. The store.
+// The store with the payment, shipment and cash statuses.
+QWidget *OrderDetailScreen::_buildStore(QWidget *content)
+{
     QVBoxLayout *store = nullptr;
-    column->addWidget(columnCard(u"orderDetailStore"_s, store, content));
+    AppCard *card = columnCard(u"orderDetailStore"_s, store, content);
     _storeName = label(TextRole::titleMedium, u"orderDetailStoreName"_s, content, Tone::text, QFont::Bold);
     _storeStatus = label(TextRole::bodyMedium, u"orderDetailStoreStatus"_s, content, Tone::muted);
     _storeShipment = label(TextRole::bodyMedium, u"orderDetailStoreShipment"_s, content, Tone::muted);
@@ -211,8 +247,12 @@ void OrderDetailScreen::build()
     store->addWidget(_storeStatus);
     store->addWidget(_storeShipment);
     store->addWidget(_storeCash);
+    return card;
+}
 
-    // 3. The figures.
+// The number of lines and the delivery fee, side by side.
+QHBoxLayout *OrderDetailScreen::_buildFigures(QWidget *content)
+{
     auto *metrics = new QHBoxLayout;
     metrics->setSpacing(AppSpacing::lg);
     _itemsTile = new StatTile(u"receipt"_s, Tone::accent, content);
@@ -224,20 +264,22 @@ void OrderDetailScreen::build()
         tile->setValueInText(true);
         metrics->addWidget(tile, 1);
     }
-    column->addLayout(metrics);
+    return metrics;
+}
 
-    // 4. Tracking.
-    QVBoxLayout *tracking = nullptr;
-    _trackingCard = columnCard(u"orderDetailTracking"_s, tracking, content);
-    _trackingHeading
-        = label(TextRole::titleMedium, u"orderDetailTrackingHeading"_s, content, Tone::text, QFont::Bold);
+// The shipment with its driver and the customer's rating, the address, the notes.
+void OrderDetailScreen::_buildCards(QVBoxLayout *column, QWidget *content)
+{
+    const AppCard::Options look { .padding = QMargins(20, 20, 20, 20), .radius = 24 };
+    _trackingCard = new OrderSectionCard(
+        { .card = u"orderDetailTracking"_s, .heading = u"orderDetailTrackingHeading"_s }, look, content);
+    QVBoxLayout *tracking = _trackingCard->column();
     _trackingNumber = label(TextRole::bodyMedium, u"orderDetailTrackingNumber"_s, content);
     _trackingDriver = label(TextRole::bodyMedium, u"orderDetailTrackingDriver"_s, content);
     _trackingRating = label(TextRole::bodyMedium, u"orderDetailTrackingRating"_s, content);
     _trackingStatus = label(TextRole::bodyMedium, u"orderDetailTrackingStatus"_s, content);
     _yourRating = label(TextRole::bodyMedium, u"orderDetailYourRating"_s, content, Tone::text, QFont::Bold);
     _yourComment = label(TextRole::bodyMedium, u"orderDetailYourComment"_s, content, Tone::muted);
-    tracking->addWidget(_trackingHeading);
     for (QLabel *line : { _trackingNumber, _trackingDriver, _trackingRating, _trackingStatus })
         tracking->addWidget(line);
     tracking->addSpacing(AppSpacing::xs);
@@ -245,36 +287,28 @@ void OrderDetailScreen::build()
     tracking->addWidget(_yourComment);
     column->addWidget(_trackingCard);
 
-    // 5. The address.
-    QVBoxLayout *address = nullptr;
-    column->addWidget(columnCard(u"orderDetailAddress"_s, address, content));
-    _addressHeading
-        = label(TextRole::titleMedium, u"orderDetailAddressHeading"_s, content, Tone::text, QFont::Bold);
+    _addressCard = new OrderSectionCard(
+        { .card = u"orderDetailAddress"_s, .heading = u"orderDetailAddressHeading"_s }, look, content);
     _addressLine = label(TextRole::bodyMedium, u"orderDetailAddressLine"_s, content);
     _addressNotes = label(TextRole::bodyMedium, u"orderDetailAddressNotes"_s, content, Tone::muted);
-    address->addWidget(_addressHeading);
-    address->addSpacing(AppSpacing::xs);
-    address->addWidget(_addressLine);
-    address->addSpacing(AppSpacing::xs);
-    address->addWidget(_addressNotes);
+    _addressCard->column()->addSpacing(AppSpacing::xs);
+    _addressCard->column()->addWidget(_addressLine);
+    _addressCard->column()->addSpacing(AppSpacing::xs);
+    _addressCard->column()->addWidget(_addressNotes);
+    column->addWidget(_addressCard);
 
-    // 6. The customer's notes.
-    QVBoxLayout *notes = nullptr;
-    _notesCard = columnCard(u"orderDetailNotes"_s, notes, content);
-    _notesHeading
-        = label(TextRole::titleMedium, u"orderDetailNotesHeading"_s, content, Tone::text, QFont::Bold);
+    _notesCard = new OrderSectionCard(
+        { .card = u"orderDetailNotes"_s, .heading = u"orderDetailNotesHeading"_s }, look, content);
     _notes = label(TextRole::bodyMedium, u"orderDetailNotesText"_s, content);
-    notes->addWidget(_notesHeading);
-    notes->addWidget(_notes);
+    _notesCard->column()->addWidget(_notes);
     column->addWidget(_notesCard);
+}
 
-    // 7. The lines.
-    column->addWidget(headedSection(u"orderDetailItems"_s, _itemsHeading, _lines, content));
-    _lines->setSpacing(AppSpacing::md);
-
-    // 8. The money.
+// The money: subtotal, discount, delivery fee and the total under a line.
+QWidget *OrderDetailScreen::_buildSummary(QWidget *content)
+{
     QVBoxLayout *summary = nullptr;
-    column->addWidget(columnCard(u"orderDetailSummary"_s, summary, content));
+    AppCard *card = columnCard(u"orderDetailSummary"_s, summary, content);
     const auto amountRow = [&](QLabel *&name, QLabel *&amount, const QString &part, TextRole role) {
         auto *row = new QWidget(content);
         auto *line = new QHBoxLayout(row);
@@ -293,25 +327,15 @@ void OrderDetailScreen::build()
     amountRow(_feeLabel, _fee, u"orderDetailFee"_s, TextRole::bodyLarge);
     summary->addWidget(paletteDivider(content));
     amountRow(_grandTotalLabel, _grandTotal, u"orderDetailGrandTotal"_s, TextRole::titleLarge);
-    QFont heavy = _grandTotal->font();
-    heavy.setWeight(QFont::ExtraBold);
+    const QFont heavy = ThemedLabel::weighted(_grandTotal->font(), QFont::ExtraBold);
     _grandTotal->setFont(heavy);
     _grandTotalLabel->setFont(heavy);
+    return card;
+}
 
-    // 9. Return requests.
-    _refundsSection = headedSection(u"orderDetailRefunds"_s, _refundsHeading, _refunds, content);
-    _refunds->setSpacing(AppSpacing::md);
-    column->addWidget(_refundsSection);
-
-    // 10. Status history.
-    QVBoxLayout *timeline = nullptr;
-    _historySection = headedSection(u"orderDetailHistory"_s, _historyHeading, timeline, content);
-    _timeline = new OrderEventTimeline(_historySection);
-    _timeline->setObjectName(u"orderDetailTimeline"_s);
-    timeline->addWidget(_timeline);
-    column->addWidget(_historySection);
-
-    // 11. Actions.
+// The after-sales actions.
+QVBoxLayout *OrderDetailScreen::_buildActions(QWidget *content)
+{
     auto *actions = new QVBoxLayout;
     actions->setSpacing(AppSpacing::md);
     _confirm = new PrimaryButton(
@@ -323,12 +347,10 @@ void OrderDetailScreen::build()
     _support = actionButton(u"orderDetailSupport"_s, content);
     for (QWidget *button : std::initializer_list<QWidget *> { _confirm, _returnOrder, _rate, _support })
         actions->addWidget(button);
-    column->addLayout(actions);
-    column->addStretch(1);
-
     connect(_returnOrder, &QPushButton::clicked, this, [this] { detach(_openReturn(false)); });
     connect(_rate, &QPushButton::clicked, this, [this] { detach(_rateDriver()); });
     connect(_support, &QPushButton::clicked, this, [this] { _openSupport(); });
+    return actions;
 }
 
 void OrderDetailScreen::rebuild()
@@ -337,13 +359,18 @@ void OrderDetailScreen::rebuild()
     watch<ThemeProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
 
-    // An order the server does not have is not found; a failed refresh of a shown order
-    // has its own line on the page.
+    // An order the server does not have is not found. The failure of the last load: of
+    // the first one, or of a refresh over a shown order (that one stays, with the failure
+    // on a line of its own and in the message bar); none while another load runs, so a
+    // repeated failure is told again.
+    std::optional<QString> failure;
+    if (_loadsRunning == 0 && !_notFound && !(_order ? _reloadError : _loadError).isEmpty())
+        failure = _order ? _reloadError : _loadError;
     const PageStates::State state
         = _states->follow({ .hasData = _order.has_value(),
                             .busy = _loadsRunning > 0,
                             .started = _loadStarted,
-                            .error = _order || _notFound ? std::nullopt : std::optional<QString>(_loadError),
+                            .error = failure,
                             .empty = { .icon = u"inbox"_s,
                                        .titleKey = u"order_not_found"_s,
                                        .messageKey = u"order_not_found_message"_s,
@@ -362,82 +389,18 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
 {
     const AppLocalizations texts = AppLocalizations::of(this);
     const auto money = [&language](qint64 amount) { return MoneyFormatter::formatIqd(amount, language); };
+    _showHeader(order, language);
 
-    // 1. Header.
-    _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
-    _status->setStatus(order.status);
-    _total->setText(money(order.grandTotalMinor));
-    _created->setVisible(order.createdAt.has_value());
-    if (order.createdAt)
-        _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::monthDayYearTime));
-    _paymentMethodPill->setText(texts.paymentMethodLabel(order.paymentMethod));
-    _deliveryPill->setText(texts.t(order.deliveryMethod == u"merchant_delivery" ? u"merchant_delivery"_s
-                                                                                : u"platform_delivery"_s));
-    _paymentStatusPill->setText(texts.paymentStatusLabel(order.paymentStatus));
-
-    // 2. Store.
-    _storeName->setText(order.merchantName.isEmpty() ? order.merchantSlug : order.merchantName);
-    _storeStatus->setText(texts.t(u"status"_s) + u": "_s + texts.paymentStatusLabel(order.paymentStatus));
-    _storeShipment->setText(texts.t(u"shipment_status"_s) + u": "_s
-                            + texts.deliveryStatusLabel(order.deliveryStatus));
-    _storeCash->setVisible(order.cashCollection.has_value());
-    if (order.cashCollection)
-        _storeCash->setText(texts.t(u"cash_on_delivery"_s) + u": "_s
-                            + texts.cashCollectionStatusLabel(order.cashCollection->status));
-
-    // 3. Figures.
+    // The figures.
     _itemsTile->setLabel(texts.t(u"items"_s));
     _itemsTile->setValue(QString::number(order.items.size()));
     _feeTile->setLabel(texts.t(u"delivery_fee"_s));
     _feeTile->setValue(money(order.deliveryFeeMinor));
 
-    // 4. Tracking.
-    _trackingCard->setVisible(order.shipment.has_value());
-    if (order.shipment) {
-        const ShipmentModel &shipment = *order.shipment;
-        _trackingHeading->setText(texts.t(u"tracking"_s));
-        _trackingNumber->setVisible(!shipment.trackingCode.isEmpty());
-        _trackingNumber->setText(texts.t(u"tracking_number"_s) + u": "_s
-                                 + ThemedLabel::isolatedLtr(shipment.trackingCode));
-        _trackingDriver->setVisible(!shipment.driverName.isEmpty());
-        _trackingDriver->setText(texts.t(u"assigned_driver"_s) + u": "_s + shipment.driverName);
-        _trackingRating->setVisible(shipment.driverRatingCount > 0);
-        _trackingRating->setText(texts.t(u"rating"_s) + u": "_s
-                                 + QString::number(shipment.driverRatingAvg, 'f', 1) + u" ("_s
-                                 + QString::number(shipment.driverRatingCount) + u")"_s);
-        _trackingStatus->setText(texts.t(u"shipment_status"_s) + u": "_s
-                                 + texts.shipmentStatusLabel(shipment.currentStatus));
-        _yourRating->setVisible(order.driverRating.has_value());
-        _yourComment->setVisible(order.driverRating && !order.driverRating->comment.isEmpty());
-        if (order.driverRating) {
-            _yourRating->setText(texts.t(u"your_driver_rating"_s) + u": "_s
-                                 + QString::number(order.driverRating->rating) + u"/5"_s);
-            _yourComment->setText(order.driverRating->comment);
-        }
-    }
+    _showTracking(order);
+    _showAddress(order);
 
-    // 5. Address.
-    _addressHeading->setText(texts.t(u"delivery_address"_s));
-    QStringList parts;
-    for (const char *key : { "label", "city", "district", "street", "building", "landmark" }) {
-        const QString part = snapshotText(order.deliveryAddressSnapshot, key);
-        if (!part.trimmed().isEmpty())
-            parts.append(part);
-    }
-    _addressLine->setText(parts.join(u", "_s));
-    const QString deliveryNotes = snapshotText(order.deliveryAddressSnapshot, "delivery_notes");
-    _addressNotes->setVisible(!deliveryNotes.trimmed().isEmpty());
-    _addressNotes->setText(deliveryNotes);
-    // The address is the customer's own text, in any script: it starts where the page starts.
-    for (QLabel *each : { _addressLine, _addressNotes })
-        ThemedLabel::alignToStart(each, layoutDirection());
-
-    // 6. Notes.
-    _notesCard->setVisible(!order.notes.trimmed().isEmpty());
-    _notesHeading->setText(texts.t(u"notes"_s));
-    _notes->setText(order.notes);
-
-    // 7. Lines, 9. returns: made again only when the order or the language changed.
+    // The lines and the returns: made again only when the order or the language changed.
     _itemsHeading->setText(texts.t(u"items"_s));
     if (!_linesFor || !(*_linesFor == order) || _linesLanguage != texts.locale()) {
         _linesFor = order;
@@ -446,7 +409,7 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
         _fillRefunds(order);
     }
 
-    // 8. Summary.
+    // The money.
     _subtotalLabel->setText(texts.t(u"subtotal"_s));
     _subtotal->setText(money(order.subtotalMinor));
     _discountRow->setVisible(order.discountMinor > 0);
@@ -457,12 +420,87 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
     _grandTotalLabel->setText(texts.t(u"total"_s));
     _grandTotal->setText(money(order.grandTotalMinor));
 
-    // 10. History.
+    // The history.
     _historySection->setVisible(!order.statusEvents.isEmpty());
     _historyHeading->setText(texts.t(u"tracking"_s));
     _timeline->setEvents(order.statusEvents, order.status);
+    _showActions(order);
+}
 
-    // 11. Actions.
+// The header and the store.
+void OrderDetailScreen::_showHeader(const OrderModel &order, const QString &language)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
+    _status->setStatus(order.status);
+    _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, language));
+    _created->setVisible(order.createdAt.has_value());
+    if (order.createdAt)
+        _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::monthDayYearTime));
+    _paymentMethodPill->setText(texts.paymentMethodLabel(order.paymentMethod));
+    _deliveryPill->setText(texts.t(order.deliveryMethod == u"merchant_delivery" ? u"merchant_delivery"_s
+                                                                                : u"platform_delivery"_s));
+    _paymentStatusPill->setText(texts.paymentStatusLabel(order.paymentStatus));
+
+    _storeName->setText(order.merchantName.isEmpty() ? order.merchantSlug : order.merchantName);
+    _storeStatus->setText(texts.t(u"status"_s) + u": "_s + texts.paymentStatusLabel(order.paymentStatus));
+    _storeShipment->setText(texts.t(u"shipment_status"_s) + u": "_s
+                            + texts.deliveryStatusLabel(order.deliveryStatus));
+    _storeCash->setVisible(order.cashCollection.has_value());
+    if (order.cashCollection)
+        _storeCash->setText(texts.t(u"cash_on_delivery"_s) + u": "_s
+                            + texts.cashCollectionStatusLabel(order.cashCollection->status));
+}
+
+void OrderDetailScreen::_showTracking(const OrderModel &order)
+{
+    _trackingCard->setVisible(order.shipment.has_value());
+    if (!order.shipment)
+        return;
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const ShipmentModel &shipment = *order.shipment;
+    _trackingCard->setTitle(texts.t(u"tracking"_s));
+    _trackingNumber->setVisible(!shipment.trackingCode.isEmpty());
+    _trackingNumber->setText(texts.t(u"tracking_number"_s) + u": "_s
+                             + ThemedLabel::isolatedLtr(shipment.trackingCode));
+    _trackingDriver->setVisible(!shipment.driverName.isEmpty());
+    _trackingDriver->setText(texts.t(u"assigned_driver"_s) + u": "_s + shipment.driverName);
+    _trackingRating->setVisible(shipment.driverRatingCount > 0);
+    _trackingRating->setText(texts.t(u"rating"_s) + u": "_s
+                             + QString::number(shipment.driverRatingAvg, 'f', 1) + u" ("_s
+                             + QString::number(shipment.driverRatingCount) + u")"_s);
+    _trackingStatus->setText(texts.t(u"shipment_status"_s) + u": "_s
+                             + texts.shipmentStatusLabel(shipment.currentStatus));
+    _yourRating->setVisible(order.driverRating.has_value());
+    _yourComment->setVisible(order.driverRating && !order.driverRating->comment.isEmpty());
+    if (order.driverRating) {
+        _yourRating->setText(texts.t(u"your_driver_rating"_s) + u": "_s
+                             + QString::number(order.driverRating->rating) + u"/5"_s);
+        _yourComment->setText(order.driverRating->comment);
+    }
+}
+
+// The address and the notes.
+void OrderDetailScreen::_showAddress(const OrderModel &order)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const OrderAddressLines address = OrderAddressLines::read(order.deliveryAddressSnapshot);
+    _addressCard->setTitle(texts.t(u"delivery_address"_s));
+    _addressLine->setText(address.parts.join(u", "_s));
+    _addressNotes->setVisible(!address.deliveryNotes.trimmed().isEmpty());
+    _addressNotes->setText(address.deliveryNotes);
+    // The address is the customer's own text, in any script: it starts where the page starts.
+    for (QLabel *each : { _addressLine, _addressNotes })
+        ThemedLabel::alignToStart(each, layoutDirection());
+
+    _notesCard->setVisible(!order.notes.trimmed().isEmpty());
+    _notesCard->setTitle(texts.t(u"notes"_s));
+    _notes->setText(order.notes);
+}
+
+void OrderDetailScreen::_showActions(const OrderModel &order)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
     const bool returnable = order.canRequestReturn();
     const bool ratable = order.shipment && !order.shipment->driverId.isEmpty() && order.isDelivered();
     _confirm->setVisible(order.canConfirmReceipt());
@@ -479,7 +517,6 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
 
 void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &language)
 {
-    const AppLocalizations texts = AppLocalizations::of(this);
     while (QLayoutItem *item = _lines->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -527,37 +564,8 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
              { u"orderDetailLineTitle"_s, u"orderDetailLineUnit"_s, u"orderDetailLineOption"_s })
             if (auto *each = row->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly))
                 ThemedLabel::alignToStart(each, layoutDirection());
-        if (delivered && item.productSlug && !item.productSlug->isEmpty()) {
-            const bool reviewable = item.canReview || !item.reviewId.isEmpty();
-            const bool refunding = order.hasActiveRefundForItem(item.id);
-            auto *actionsBox = new QWidget(row);
-            auto *actions = new FlowLayout(actionsBox, AppSpacing::md, AppSpacing::md);
-            actions->setContentsMargins(0, AppSpacing::sm, 0, 0);
-            if (reviewable) {
-                auto *review = new QPushButton(actionsBox);
-                review->setObjectName(u"orderDetailLineReview"_s);
-                review->setProperty("buttonStyle", u"outlined"_s);
-                review->setCursor(Qt::PointingHandCursor);
-                review->setText(texts.t(item.reviewId.isEmpty() ? u"review"_s : u"edit_review"_s));
-                review->setIcon(AppIcons::icon(u"rate_review"_s, toneColor(Tone::accent)));
-                connect(review, &QPushButton::clicked, this, [this, item] { detach(_openReview(item)); });
-                actions->addWidget(review);
-            }
-            if (!refunding) {
-                auto *ret = new QPushButton(actionsBox);
-                ret->setObjectName(u"orderDetailLineReturn"_s);
-                ret->setProperty("buttonStyle", u"outlined"_s);
-                ret->setCursor(Qt::PointingHandCursor);
-                ret->setText(texts.t(u"return_request"_s));
-                ret->setIcon(AppIcons::icon(u"assignment_return"_s, toneColor(Tone::accent)));
-                connect(ret, &QPushButton::clicked, this, [this] { detach(_openReturn(true)); });
-                actions->addWidget(ret);
-            }
-            if (actions->count() > 0)
-                column->addWidget(actionsBox);
-            else
-                delete actionsBox;
-        }
+        if (delivered && item.productSlug && !item.productSlug->isEmpty())
+            _addLineActions(order, item, row, column);
         line->addLayout(column, 1);
         auto *lineTotal = label(TextRole::bodyLarge, u"orderDetailLineTotal"_s, row, Tone::text, QFont::Bold);
         lineTotal->setWordWrap(false);
@@ -565,6 +573,42 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
         line->addWidget(lineTotal, 0, Qt::AlignTop);
         _lines->addWidget(row);
     }
+}
+
+// A delivered line's review and return buttons, each when it applies.
+void OrderDetailScreen::_addLineActions(const OrderModel &order, const OrderItemModel &item, QWidget *row,
+                                        QVBoxLayout *column)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const bool reviewable = item.canReview || !item.reviewId.isEmpty();
+    const bool refunding = order.hasActiveRefundForItem(item.id);
+    auto *actionsBox = new QWidget(row);
+    auto *actions = new FlowLayout(actionsBox, AppSpacing::md, AppSpacing::md);
+    actions->setContentsMargins(0, AppSpacing::sm, 0, 0);
+    if (reviewable) {
+        auto *review = new QPushButton(actionsBox);
+        review->setObjectName(u"orderDetailLineReview"_s);
+        review->setProperty("buttonStyle", u"outlined"_s);
+        review->setCursor(Qt::PointingHandCursor);
+        review->setText(texts.t(item.reviewId.isEmpty() ? u"review"_s : u"edit_review"_s));
+        review->setIcon(AppIcons::icon(u"rate_review"_s, toneColor(Tone::accent)));
+        connect(review, &QPushButton::clicked, this, [this, item] { detach(_openReview(item)); });
+        actions->addWidget(review);
+    }
+    if (!refunding) {
+        auto *ret = new QPushButton(actionsBox);
+        ret->setObjectName(u"orderDetailLineReturn"_s);
+        ret->setProperty("buttonStyle", u"outlined"_s);
+        ret->setCursor(Qt::PointingHandCursor);
+        ret->setText(texts.t(u"return_request"_s));
+        ret->setIcon(AppIcons::icon(u"assignment_return"_s, toneColor(Tone::accent)));
+        connect(ret, &QPushButton::clicked, this, [this] { detach(_openReturn(true)); });
+        actions->addWidget(ret);
+    }
+    if (actions->count() > 0)
+        column->addWidget(actionsBox);
+    else
+        delete actionsBox;
 }
 
 void OrderDetailScreen::_fillRefunds(const OrderModel &order)
@@ -652,6 +696,8 @@ QCoro::Task<> OrderDetailScreen::_loadOrder()
         notFound = failure.statusCode() == 404;
         error = errorText(failure);
     } catch (const std::exception &failure) {
+        // A load, not an action: the page keeps its own copy of the order and tells its
+        // failure through its page states.
         error = errorText(failure);
     }
     if (!self)

@@ -15,9 +15,11 @@ class FlowLayout;
 class GoldGradientCard;
 class GuardedAction;
 class OrderEventTimeline;
+class OrderSectionCard;
 class OrderStatusChip;
 class PageStates;
 class PrimaryButton;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -66,8 +68,21 @@ private:
     QCoro::Task<> _rateDriver();
     void _openSupport();
 
+    QWidget *_buildReloadBox(QWidget *content);
+    QWidget *_buildHeader(QWidget *content);
+    QWidget *_buildStore(QWidget *content);
+    QHBoxLayout *_buildFigures(QWidget *content);
+    void _buildCards(QVBoxLayout *column, QWidget *content);
+    QWidget *_buildSummary(QWidget *content);
+    QVBoxLayout *_buildActions(QWidget *content);
     void _showOrder(const OrderModel &order, const QString &language);
+    void _showHeader(const OrderModel &order, const QString &language);
+    void _showTracking(const OrderModel &order);
+    void _showAddress(const OrderModel &order);
+    void _showActions(const OrderModel &order);
     void _fillLines(const OrderModel &order, const QString &language);
+    void _addLineActions(const OrderModel &order, const OrderItemModel &item, QWidget *row,
+                         QVBoxLayout *column);
     void _fillRefunds(const OrderModel &order);
 
     QString _orderId;
@@ -107,8 +122,7 @@ private:
     StatTile *_itemsTile = nullptr;
     StatTile *_feeTile = nullptr;
 
-    AppCard *_trackingCard = nullptr;
-    QLabel *_trackingHeading = nullptr;
+    OrderSectionCard *_trackingCard = nullptr;
     QLabel *_trackingNumber = nullptr;
     QLabel *_trackingDriver = nullptr;
     QLabel *_trackingRating = nullptr;
@@ -116,12 +130,11 @@ private:
     QLabel *_yourRating = nullptr;
     QLabel *_yourComment = nullptr;
 
-    QLabel *_addressHeading = nullptr;
+    OrderSectionCard *_addressCard = nullptr;
     QLabel *_addressLine = nullptr;
     QLabel *_addressNotes = nullptr;
 
-    AppCard *_notesCard = nullptr;
-    QLabel *_notesHeading = nullptr;
+    OrderSectionCard *_notesCard = nullptr;
     QLabel *_notes = nullptr;
 
     QLabel *_itemsHeading = nullptr;

@@ -99,9 +99,7 @@ void OrdersPlacedScreen::build()
 
     column->addWidget(new CheckBadge(page), 0, Qt::AlignHCenter);
     _title = ThemedLabel::create(TextRole::headlineSmall, u"ordersPlacedTitle"_s, page, Tone::text);
-    QFont extraBold = _title->font();
-    extraBold.setWeight(QFont::ExtraBold);
-    _title->setFont(extraBold);
+    _title->setFont(ThemedLabel::weighted(_title->font(), QFont::ExtraBold));
     _title->setAlignment(Qt::AlignCenter);
     column->addWidget(_title);
     _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"ordersPlacedSubtitle"_s, page, Tone::muted);
@@ -109,57 +107,11 @@ void OrdersPlacedScreen::build()
     column->addWidget(_subtitle);
     column->addSpacing(AppSpacing::md);
     _heading = ThemedLabel::create(TextRole::titleLarge, u"ordersPlacedHeading"_s, page, Tone::text);
-    QFont headingFont = _heading->font();
-    headingFont.setWeight(QFont::ExtraBold);
-    _heading->setFont(headingFont);
+    _heading->setFont(ThemedLabel::weighted(_heading->font(), QFont::ExtraBold));
     column->addWidget(_heading);
 
-    for (const OrderModel &order : _orders) {
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
-        if (!order.merchantLogo.isEmpty()) {
-            auto *logo = new NetworkImage(content);
-            logo->setObjectName(u"ordersPlacedLogo"_s);
-            logo->setFixedSize(48, 48);
-            logo->setCornerRadius(12);
-            logo->setFit(NetworkImage::Fit::cover);
-            logo->setFailureView(new QWidget);
-            logo->setUrl(order.merchantLogo);
-            row->addWidget(logo);
-        } else {
-            row->addWidget(new StoreTile(content));
-        }
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        QLabel *store = ThemedLabel::create(TextRole::bodyLarge, u"ordersPlacedStore"_s, content, Tone::text);
-        QFont bold = store->font();
-        bold.setBold(true);
-        store->setFont(bold);
-        store->setText(order.merchantName.isEmpty() ? order.merchantSlug : order.merchantName);
-        ThemedLabel::alignToStart(store, layoutDirection());
-        texts->addWidget(store);
-        QLabel *number
-            = ThemedLabel::create(TextRole::bodySmall, u"ordersPlacedNumber"_s, content, Tone::muted);
-        number->setText(ThemedLabel::isolatedLtr(shortOrderNumber(order.id)));
-        ThemedLabel::alignToStart(number, layoutDirection());
-        texts->addWidget(number);
-        QLabel *total
-            = ThemedLabel::create(TextRole::bodyMedium, u"ordersPlacedTotal"_s, content, Tone::accent);
-        total->setFont(bold);
-        total->setProperty("amount", order.grandTotalMinor);
-        total->setProperty("currency", order.currency);
-        _totals.append(total);
-        texts->addWidget(total);
-        row->addLayout(texts, 1);
-        row->addWidget(new OrderStatusChip(order.status, content), 0, Qt::AlignVCenter);
-        auto *card = new AppCard(
-            content,
-            { .onTap = [this, id = order.id] { navigator().pushNamed(routenames::orderDetail, id); } }, page);
-        card->setObjectName(u"ordersPlacedCard"_s);
-        column->addWidget(card);
-    }
+    for (const OrderModel &order : _orders)
+        column->addWidget(_buildOrderCard(order, page));
 
     column->addSpacing(AppSpacing::md);
     _continue = new PrimaryButton(
@@ -176,6 +128,53 @@ void OrdersPlacedScreen::build()
     });
     column->addWidget(_viewOrders);
     column->addStretch(1);
+}
+
+// One placed order: the store's logo, name, the number and the total, the status; a tap
+// opens the order.
+QWidget *OrdersPlacedScreen::_buildOrderCard(const OrderModel &order, QWidget *page)
+{
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::md);
+    if (!order.merchantLogo.isEmpty()) {
+        auto *logo = new NetworkImage(content);
+        logo->setObjectName(u"ordersPlacedLogo"_s);
+        logo->setFixedSize(48, 48);
+        logo->setCornerRadius(12);
+        logo->setFit(NetworkImage::Fit::cover);
+        logo->setFailureView(new QWidget);
+        logo->setUrl(order.merchantLogo);
+        row->addWidget(logo);
+    } else {
+        row->addWidget(new StoreTile(content));
+    }
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *store = ThemedLabel::create(TextRole::bodyLarge, u"ordersPlacedStore"_s, content, Tone::text);
+    store->setFont(ThemedLabel::weighted(store->font(), QFont::Bold));
+    store->setText(order.merchantName.isEmpty() ? order.merchantSlug : order.merchantName);
+    ThemedLabel::alignToStart(store, layoutDirection());
+    texts->addWidget(store);
+    QLabel *number = ThemedLabel::create(TextRole::bodySmall, u"ordersPlacedNumber"_s, content, Tone::muted);
+    number->setText(ThemedLabel::isolatedLtr(shortOrderNumber(order.id)));
+    ThemedLabel::alignToStart(number, layoutDirection());
+    texts->addWidget(number);
+    QLabel *total = ThemedLabel::create(TextRole::bodyMedium, u"ordersPlacedTotal"_s, content, Tone::accent);
+    // In the store name's bold face.
+    total->setFont(store->font());
+    total->setProperty("amount", order.grandTotalMinor);
+    total->setProperty("currency", order.currency);
+    _totals.append(total);
+    texts->addWidget(total);
+    row->addLayout(texts, 1);
+    row->addWidget(new OrderStatusChip(order.status, content), 0, Qt::AlignVCenter);
+    auto *card = new AppCard(
+        content, { .onTap = [this, id = order.id] { navigator().pushNamed(routenames::orderDetail, id); } },
+        page);
+    card->setObjectName(u"ordersPlacedCard"_s);
+    return card;
 }
 
 void OrdersPlacedScreen::rebuild()

@@ -31,6 +31,8 @@ protected:
     void rebuild() override;
 
 private:
+    QWidget *_buildOrderCard(const OrderModel &order, QWidget *page);
+
     QList<OrderModel> _orders;
     QLabel *_title = nullptr;
     QLabel *_subtitle = nullptr;

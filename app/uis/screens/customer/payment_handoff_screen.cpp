@@ -94,8 +94,46 @@ void PaymentHandoffScreen::build()
     _views = new QStackedLayout(stackHost);
     layout->addWidget(stackHost, 1);
 
-    // The secure page: a card whose content follows the state, and the way out once the
-    // payment is open.
+    _buildSecurePage();
+    _views->addWidget(_secure);
+
+    QVBoxLayout *successColumn = nullptr;
+    _success = centredPage(u"paymentHandoffSuccess"_s, &successColumn);
+    successColumn->addWidget(new ToneIcon(u"check_circle"_s, Tone::success, 80, _success), 0,
+                             Qt::AlignHCenter);
+    _successTitle
+        = centredLabel(TextRole::headlineSmall, u"paymentHandoffSuccessTitle"_s, _success, Tone::text);
+    successColumn->addWidget(_successTitle);
+    _viewOrder = new PrimaryButton(
+        {}, [this] { _openOrder(); }, _success);
+    _viewOrder->setObjectName(u"paymentHandoffViewOrder"_s);
+    successColumn->addWidget(_viewOrder);
+    successColumn->addStretch(1);
+    _views->addWidget(_success);
+
+    QVBoxLayout *failedColumn = nullptr;
+    _failed
+        = _buildRetryPage({ .name = u"paymentHandoffFailed"_s, .icon = u"error"_s, .tone = Tone::danger },
+                          &failedColumn, _failedTitle, _failedText, _tryAgain, u"paymentHandoffTryAgain"_s);
+    failedColumn->addStretch(1);
+    _views->addWidget(_failed);
+
+    // A final status this page does not know: the payment ended, neither paid nor failed.
+    QVBoxLayout *endedColumn = nullptr;
+    _ended = _buildRetryPage(
+        { .name = u"paymentHandoffEnded"_s, .icon = u"info_outline"_s, .tone = Tone::warning }, &endedColumn,
+        _endedTitle, _endedText, _endedRetry, u"paymentHandoffEndedRetry"_s);
+    _backToOrder = textButton(u"paymentHandoffBackToOrder"_s, _ended);
+    connect(_backToOrder, &QPushButton::clicked, this, [this] { _openOrder(); });
+    endedColumn->addWidget(_backToOrder, 0, Qt::AlignHCenter);
+    endedColumn->addStretch(1);
+    _views->addWidget(_ended);
+}
+
+// The secure page: a card whose content follows the state, and the way out once the
+// payment is open.
+void PaymentHandoffScreen::_buildSecurePage()
+{
     QVBoxLayout *secureColumn = nullptr;
     _secure = centredPage(u"paymentHandoffSecure"_s, &secureColumn);
     auto *cardContent = new QWidget;
@@ -133,8 +171,21 @@ void PaymentHandoffScreen::build()
     _retry->setObjectName(u"paymentHandoffRetry"_s);
     error->addWidget(_retry);
     cardColumn->addWidget(_error);
+    cardColumn->addWidget(_buildIdle(cardContent));
 
-    // No address to open (refused, or none given): say so, and offer a retry and the order.
+    secureColumn->addWidget(new AppCard(cardContent, _secure));
+    _cancel = textButton(u"paymentHandoffCancel"_s, _secure);
+    connect(_cancel, &QPushButton::clicked, this, [this] {
+        read<PaymentsProvider>().stopPolling();
+        _openOrder();
+    });
+    secureColumn->addWidget(_cancel, 0, Qt::AlignHCenter);
+    secureColumn->addStretch(1);
+}
+
+// No address to open (refused, or none given): say so, and offer a retry and the order.
+QWidget *PaymentHandoffScreen::_buildIdle(QWidget *cardContent)
+{
     _idle = new QWidget(cardContent);
     _idle->setObjectName(u"paymentHandoffIdle"_s);
     auto *idle = new QVBoxLayout(_idle);
@@ -149,70 +200,30 @@ void PaymentHandoffScreen::build()
     _idleBack = textButton(u"paymentHandoffIdleBack"_s, _idle);
     connect(_idleBack, &QPushButton::clicked, this, [this] { _openOrder(); });
     idle->addWidget(_idleBack, 0, Qt::AlignHCenter);
-    cardColumn->addWidget(_idle);
+    return _idle;
+}
 
-    secureColumn->addWidget(new AppCard(cardContent, _secure));
-    _cancel = textButton(u"paymentHandoffCancel"_s, _secure);
-    connect(_cancel, &QPushButton::clicked, this, [this] {
-        read<PaymentsProvider>().stopPolling();
-        _openOrder();
-    });
-    secureColumn->addWidget(_cancel, 0, Qt::AlignHCenter);
-    secureColumn->addStretch(1);
-    _views->addWidget(_secure);
-
-    QVBoxLayout *successColumn = nullptr;
-    _success = centredPage(u"paymentHandoffSuccess"_s, &successColumn);
-    successColumn->addWidget(new ToneIcon(u"check_circle"_s, Tone::success, 80, _success), 0,
-                             Qt::AlignHCenter);
-    _successTitle
-        = centredLabel(TextRole::headlineSmall, u"paymentHandoffSuccessTitle"_s, _success, Tone::text);
-    successColumn->addWidget(_successTitle);
-    _viewOrder = new PrimaryButton(
-        {}, [this] { _openOrder(); }, _success);
-    _viewOrder->setObjectName(u"paymentHandoffViewOrder"_s);
-    successColumn->addWidget(_viewOrder);
-    successColumn->addStretch(1);
-    _views->addWidget(_success);
-
-    // A payment that did not go through: its mark, a title, a line of text and a button
-    // that starts the payment again.
-    const auto retryPage
-        = [this](const QString &name, const QString &icon, Tone tone, QVBoxLayout **column, QLabel *&title,
-                 QLabel *&text, PrimaryButton *&retry, const QString &retryName) {
-              QWidget *view = centredPage(name, column);
-              (*column)->addWidget(new ToneIcon(icon, tone, 80, view), 0, Qt::AlignHCenter);
-              title = centredLabel(TextRole::headlineSmall, name + u"Title"_s, view, Tone::text);
-              text = centredLabel(TextRole::bodyMedium, name + u"Text"_s, view, Tone::muted);
-              (*column)->addWidget(title);
-              (*column)->addWidget(text);
-              retry = new PrimaryButton(
-                  {},
-                  [this] {
-                      _launched = false;
-                      detach(_initiate());
-                  },
-                  view);
-              retry->setObjectName(retryName);
-              (*column)->addWidget(retry);
-              return view;
-          };
-
-    QVBoxLayout *failedColumn = nullptr;
-    _failed = retryPage(u"paymentHandoffFailed"_s, u"error"_s, Tone::danger, &failedColumn, _failedTitle,
-                        _failedText, _tryAgain, u"paymentHandoffTryAgain"_s);
-    failedColumn->addStretch(1);
-    _views->addWidget(_failed);
-
-    // A final status this page does not know: the payment ended, neither paid nor failed.
-    QVBoxLayout *endedColumn = nullptr;
-    _ended = retryPage(u"paymentHandoffEnded"_s, u"info_outline"_s, Tone::warning, &endedColumn, _endedTitle,
-                       _endedText, _endedRetry, u"paymentHandoffEndedRetry"_s);
-    _backToOrder = textButton(u"paymentHandoffBackToOrder"_s, _ended);
-    connect(_backToOrder, &QPushButton::clicked, this, [this] { _openOrder(); });
-    endedColumn->addWidget(_backToOrder, 0, Qt::AlignHCenter);
-    endedColumn->addStretch(1);
-    _views->addWidget(_ended);
+// A payment that did not go through: its mark, a title, a line of text and a button
+// that starts the payment again.
+QWidget *PaymentHandoffScreen::_buildRetryPage(const RetryLook &look, QVBoxLayout **column, QLabel *&title,
+                                               QLabel *&text, PrimaryButton *&retry, const QString &retryName)
+{
+    QWidget *view = centredPage(look.name, column);
+    (*column)->addWidget(new ToneIcon(look.icon, look.tone, 80, view), 0, Qt::AlignHCenter);
+    title = centredLabel(TextRole::headlineSmall, look.name + u"Title"_s, view, Tone::text);
+    text = centredLabel(TextRole::bodyMedium, look.name + u"Text"_s, view, Tone::muted);
+    (*column)->addWidget(title);
+    (*column)->addWidget(text);
+    retry = new PrimaryButton(
+        {},
+        [this] {
+            _launched = false;
+            detach(_initiate());
+        },
+        view);
+    retry->setObjectName(retryName);
+    (*column)->addWidget(retry);
+    return view;
 }
 
 void PaymentHandoffScreen::rebuild()
@@ -319,6 +330,7 @@ QCoro::Task<> PaymentHandoffScreen::_initiate()
             opened = co_await launcher->launch(address);
         }
     } catch (const std::exception &) {
+        // A launcher that fails is told as one that refuses: the link did not open.
         opened = false;
     }
     if (!self)

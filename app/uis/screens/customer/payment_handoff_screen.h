@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/design_tokens.h"
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
@@ -12,6 +13,7 @@ class PrimaryButton;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
+class QVBoxLayout;
 class ToneIcon;
 class ProgressSpinner;
 
@@ -43,6 +45,17 @@ protected:
     void firstFrame() override;
 
 private:
+    // The look of a page where the payment did not go through.
+    struct RetryLook
+    {
+        QString name;
+        QString icon;
+        Tone tone;
+    };
+    void _buildSecurePage();
+    QWidget *_buildIdle(QWidget *cardContent);
+    QWidget *_buildRetryPage(const RetryLook &look, QVBoxLayout **column, QLabel *&title, QLabel *&text,
+                             PrimaryButton *&retry, const QString &retryName);
     QCoro::Task<> _initiate();
     void _openOrder();
 

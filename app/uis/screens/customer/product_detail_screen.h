@@ -8,20 +8,22 @@
 #include <optional>
 
 class AppBar;
-class AppCard;
-class CardStrip;
-class FabricColorSwatch;
-class NetworkImage;
+class CartProvider;
+class ChatProvider;
+class GuardedAction;
 class PageStates;
-class PrimaryButton;
+class ProductGallery;
+class ProductHeadline;
+class ProductPurchasePanel;
+class ProductStoreCard;
+class ProductStripSection;
+class ProductVariantPicker;
 class ProgressSpinner;
 class QLabel;
 class QPushButton;
 class QToolButton;
-class StarRow;
-class ToneIcon;
-class Pill;
-class FlowLayout;
+class QVBoxLayout;
+class UrlLauncher;
 
 // The page of one product and the start of the purchase road: its pictures, type
 // details, price (of the chosen variant), rating, store, description, promotional video,
@@ -30,14 +32,11 @@ class FlowLayout;
 // ones. It keeps its own copy of the product it loaded, so another product page that
 // loads meanwhile changes nothing here; a failed load shows the error with a retry.
 // "Add to cart" is disabled while its request runs, so one press adds one line.
-// Parts: "productImage", "productImagePlaceholder", "productThumbnails", "productTitle",
-// "productSwatch", "productCollection", "productPattern", "productSponge", "productPrice",
-// "productDebt", "productStars", "productRating", "productSeeReviews", "productStore"
-// (with "productStoreName"), "productDescription", "productVideo", "productVariants"
-// (chips "productVariant"), "productStock", "productChat", "productRestricted",
-// "productSave", "productQuote", "productQuantityRow" with "productMinus",
-// "productQuantity", "productPlus", "productAddToCart", "productStoreStrip",
-// "productRelated", the app bar's "productHeart"; states "productLoading",
+// Sections: ProductGallery, ProductHeadline, ProductStoreCard, ProductVariantPicker,
+// ProductPurchasePanel and two ProductStripSections, each with its parts named in its
+// header; on the page itself "productDescription", "productVideo", "productChat",
+// "productStoreStrip" (with "productStoreHeading"), "productRelated" (with
+// "productRelatedHeading"), the app bar's "productHeart"; states "productLoading",
 // "productError".
 class ProductDetailScreen : public Screen
 {
@@ -61,20 +60,30 @@ protected:
     void firstFrame() override;
 
 private:
+    void _buildAppBar(QVBoxLayout *layout);
+    void _buildSections(QWidget *page, QVBoxLayout *column);
+    QPushButton *_buildChatButton(QWidget *page);
+    void _connectSections();
+    void _showPictures(const ProductDetail &product);
+    void _showStore(const ProductDetail &product, const QString &language);
+    void _showChat(const ProductDetail &product, bool isCustomer, const ChatProvider &chat);
+    void _showStrips(const ProductDetail &product, const QString &language);
+
     QCoro::Task<> _load();
     QCoro::Task<> _addToCart();
+    static QCoro::Task<> _addLine(CartProvider *cart, QString productId, int quantity,
+                                  std::optional<QString> variantId, QString otherStoreText);
     QCoro::Task<> _chat();
     QCoro::Task<> _openVideo();
     QCoro::Task<> _saveForLater(bool needsAccount);
     QCoro::Task<> _requestQuote();
     void _openProduct(const QString &slug);
-    void _bindVariants(const ProductDetail &product);
+    void _openReviews();
 
     QString _slug;
     std::optional<ProductDetail> _product;
     std::optional<QString> _loadError;
     bool _loading = false;
-    bool _adding = false;
     std::optional<QString> _selectedVariantId;
     bool _variantChosen = false;
     int _selectedImageIndex = 0;
@@ -83,51 +92,16 @@ private:
     AppBar *_appBar = nullptr;
     QToolButton *_heart = nullptr;
     PageStates *_states = nullptr;
-    NetworkImage *_image = nullptr;
-    QWidget *_imagePlaceholder = nullptr;
-    CardStrip *_thumbnails = nullptr;
-    QLabel *_title = nullptr;
-    FabricColorSwatch *_swatch = nullptr;
-    QLabel *_collection = nullptr;
-    QLabel *_pattern = nullptr;
-    QLabel *_sponge = nullptr;
-    QLabel *_price = nullptr;
-    Pill *_debt = nullptr;
-    StarRow *_stars = nullptr;
-    QLabel *_rating = nullptr;
-    QPushButton *_seeReviews = nullptr;
-    NetworkImage *_storeLogo = nullptr;
-    ToneIcon *_storeIcon = nullptr;
-    QLabel *_storeName = nullptr;
-    QLabel *_storeProfile = nullptr;
-    QLabel *_visitStore = nullptr;
-    ToneIcon *_storeChevron = nullptr;
-    AppCard *_storeCard = nullptr;
+    ProductGallery *_gallery = nullptr;
+    ProductHeadline *_headline = nullptr;
+    ProductStoreCard *_storeCard = nullptr;
     QLabel *_description = nullptr;
     QPushButton *_video = nullptr;
-    QWidget *_variantsSection = nullptr;
-    QLabel *_variantsHeading = nullptr;
-    QWidget *_variantChips = nullptr;
-    FlowLayout *_variantFlow = nullptr;
-    QString _boundVariantsFor;
-    QLabel *_stock = nullptr;
+    ProductVariantPicker *_variants = nullptr;
     QPushButton *_chatButton = nullptr;
     ProgressSpinner *_chatSpinner = nullptr;
-    QWidget *_restricted = nullptr;
-    QLabel *_restrictedText = nullptr;
-    QWidget *_shopping = nullptr;
-    QPushButton *_save = nullptr;
-    PrimaryButton *_quote = nullptr;
-    QWidget *_quantityRow = nullptr;
-    QLabel *_quantityLabel = nullptr;
-    QToolButton *_minus = nullptr;
-    QLabel *_quantityValue = nullptr;
-    QToolButton *_plus = nullptr;
-    PrimaryButton *_addToCartButton = nullptr;
-    QWidget *_storeSection = nullptr;
-    QLabel *_storeHeading = nullptr;
-    CardStrip *_storeStrip = nullptr;
-    QWidget *_relatedSection = nullptr;
-    QLabel *_relatedHeading = nullptr;
-    CardStrip *_related = nullptr;
+    ProductPurchasePanel *_purchase = nullptr;
+    GuardedAction *_adding = nullptr;
+    ProductStripSection *_storeSection = nullptr;
+    ProductStripSection *_relatedSection = nullptr;
 };

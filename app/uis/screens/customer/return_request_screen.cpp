@@ -77,24 +77,19 @@ void ReturnRequestScreen::build()
     _form->setObjectName(u"returnRequestForm"_s);
     _form->setWidgetResizable(true);
     _form->setFrameShape(QFrame::NoFrame);
+    _form->setWidget(_buildForm());
+    _stack->addWidget(_form);
+}
+
+// The order, the reason, the requests already open, the line, the details, why a
+// request cannot be made, and the button that sends it.
+QWidget *ReturnRequestScreen::_buildForm()
+{
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
     column->setSpacing(0);
-
-    auto *orderBox = new QWidget;
-    auto *orderColumn = new QVBoxLayout(orderBox);
-    orderColumn->setContentsMargins(0, 0, 0, 0);
-    orderColumn->setSpacing(AppSpacing::sm);
-    _orderTitle = ThemedLabel::create(TextRole::titleMedium, u"returnRequestOrder"_s, orderBox, Tone::text);
-    QFont bold = _orderTitle->font();
-    bold.setBold(true);
-    _orderTitle->setFont(bold);
-    _orderMessage
-        = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestMessage"_s, orderBox, Tone::muted);
-    orderColumn->addWidget(_orderTitle);
-    orderColumn->addWidget(_orderMessage);
-    column->addWidget(new AppCard(orderBox, content));
+    column->addWidget(_buildOrderCard(content));
     column->addSpacing(AppSpacing::xl);
 
     _reasonField = new DropDown(content);
@@ -107,31 +102,7 @@ void ReturnRequestScreen::build()
     });
     column->addWidget(_reasonField);
     column->addSpacing(AppSpacing::lg);
-
-    auto *existingBox = new QWidget;
-    auto *existingColumn = new QVBoxLayout(existingBox);
-    existingColumn->setContentsMargins(0, 0, 0, 0);
-    existingColumn->setSpacing(AppSpacing::sm);
-    _existingHeading = ThemedLabel::create(TextRole::titleSmall, u"returnRequestExistingHeading"_s,
-                                           existingBox, Tone::warning);
-    _existingHeading->setFont(bold);
-    _existingLines
-        = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestExistingLines"_s, existingBox, Tone::text);
-    existingColumn->addWidget(_existingHeading);
-    existingColumn->addWidget(_existingLines);
-    _existing = new AppCard(existingBox,
-                            { .radius = 18,
-                              .fill = Tone::warning,
-                              .fillOpacity = 0.08,
-                              .border = Tone::warning,
-                              .borderOpacity = 0.3 },
-                            content);
-    _existing->setObjectName(u"returnRequestExisting"_s);
-    auto *existingWrap = new QWidget(content);
-    auto *existingWrapLayout = new QVBoxLayout(existingWrap);
-    existingWrapLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
-    existingWrapLayout->addWidget(_existing);
-    column->addWidget(existingWrap);
+    column->addWidget(_buildExisting(content));
 
     _itemField = new DropDown(content);
     _itemField->setObjectName(u"returnRequestItem"_s);
@@ -160,8 +131,52 @@ void ReturnRequestScreen::build()
     _submitting = new GuardedAction(this, _submitButton);
     column->addWidget(_submitButton);
     column->addStretch(1);
-    _form->setWidget(content);
-    _stack->addWidget(_form);
+    return content;
+}
+
+QWidget *ReturnRequestScreen::_buildOrderCard(QWidget *content)
+{
+    auto *orderBox = new QWidget;
+    auto *orderColumn = new QVBoxLayout(orderBox);
+    orderColumn->setContentsMargins(0, 0, 0, 0);
+    orderColumn->setSpacing(AppSpacing::sm);
+    _orderTitle = ThemedLabel::create(TextRole::titleMedium, u"returnRequestOrder"_s, orderBox, Tone::text);
+    _orderTitle->setFont(ThemedLabel::weighted(_orderTitle->font(), QFont::Bold));
+    _orderMessage
+        = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestMessage"_s, orderBox, Tone::muted);
+    orderColumn->addWidget(_orderTitle);
+    orderColumn->addWidget(_orderMessage);
+    return new AppCard(orderBox, content);
+}
+
+// The return requests already open on this order, in a warning card.
+QWidget *ReturnRequestScreen::_buildExisting(QWidget *content)
+{
+    auto *existingBox = new QWidget;
+    auto *existingColumn = new QVBoxLayout(existingBox);
+    existingColumn->setContentsMargins(0, 0, 0, 0);
+    existingColumn->setSpacing(AppSpacing::sm);
+    _existingHeading = ThemedLabel::create(TextRole::titleSmall, u"returnRequestExistingHeading"_s,
+                                           existingBox, Tone::warning);
+    // In the order title's bold face.
+    _existingHeading->setFont(_orderTitle->font());
+    _existingLines
+        = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestExistingLines"_s, existingBox, Tone::text);
+    existingColumn->addWidget(_existingHeading);
+    existingColumn->addWidget(_existingLines);
+    _existing = new AppCard(existingBox,
+                            { .radius = 18,
+                              .fill = Tone::warning,
+                              .fillOpacity = 0.08,
+                              .border = Tone::warning,
+                              .borderOpacity = 0.3 },
+                            content);
+    _existing->setObjectName(u"returnRequestExisting"_s);
+    auto *existingWrap = new QWidget(content);
+    auto *existingWrapLayout = new QVBoxLayout(existingWrap);
+    existingWrapLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    existingWrapLayout->addWidget(_existing);
+    return existingWrap;
 }
 
 void ReturnRequestScreen::rebuild()

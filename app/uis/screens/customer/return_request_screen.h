@@ -42,6 +42,9 @@ protected:
     void firstFrame() override;
 
 private:
+    QWidget *_buildForm();
+    QWidget *_buildOrderCard(QWidget *content);
+    QWidget *_buildExisting(QWidget *content);
     QCoro::Task<> _loadOrderIfNeeded();
     QCoro::Task<> _submit();
 

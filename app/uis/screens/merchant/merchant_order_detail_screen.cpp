@@ -29,7 +29,9 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/merchant/merchant_refund_card.h"
+#include "uis/widgets/order/order_address_lines.h"
 #include "uis/widgets/order/order_event_timeline.h"
+#include "uis/widgets/order/order_section_card.h"
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/helpers/date_format.h"
 #include "classes/models/order/merchant_order_rules.h"
@@ -51,9 +53,7 @@ namespace {
 QLabel *heading(const QString &name, QWidget *parent)
 {
     QLabel *label = ThemedLabel::create(TextRole::titleMedium, name, parent, Tone::text);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
+    label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
     return label;
 }
 
@@ -67,22 +67,6 @@ AppCard *orderColumnCard(const QString &name, QVBoxLayout **column, QWidget *par
     auto *card = new AppCard(content, parent);
     card->setObjectName(name);
     return card;
-}
-
-QString itemSnapshotText(const QJsonObject &snapshot, const QString &key)
-{
-    const QJsonValue value = snapshot.value(key);
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 12);
-    return {};
-}
-
-bool hasValue(const QJsonObject &snapshot, const QString &key)
-{
-    const QJsonValue value = snapshot.value(key);
-    return !value.isNull() && !value.isUndefined() && !(value.isString() && value.toString().isEmpty());
 }
 
 // One order line: the quantity box, the title with the unit price and the variant, the
@@ -290,139 +274,161 @@ void MerchantOrderDetailScreen::build()
     notFound->addStretch(1);
     page->addWidget(_notFoundPage);
 
+    page->addWidget(_buildHeaderCard(host));
+    page->addWidget(_buildCustomerCard(host));
+    page->addWidget(_buildPickupCard(host));
+    _buildAddressAndNotes(page, host);
+    QVBoxLayout *items = nullptr;
+    AppCard *itemsCard = orderColumnCard(u"merchantOrderItemsCard"_s, &items, host);
+    _itemsColumn = items;
+    _itemsColumn->setSpacing(AppSpacing::xs);
+    page->addWidget(itemsCard);
+    _buildActions(page, host);
+
+    _returnsCard = new OrderSectionCard(
+        { .card = u"merchantOrderReturnsCard"_s, .heading = u"merchantOrderReturnsHeading"_s }, host);
+    _returnsColumn = _returnsCard->column();
+    page->addWidget(_returnsCard);
+    _historyCard = new OrderSectionCard(
+        { .card = u"merchantOrderHistoryCard"_s, .heading = u"merchantOrderHistoryHeading"_s }, host);
+    _timeline = new OrderEventTimeline(_historyCard->content());
+    _historyCard->column()->addWidget(_timeline);
+    page->addWidget(_historyCard);
+    page->addStretch(1);
+}
+
+// The number in a fixed-width face, the status, the total and the time.
+QWidget *MerchantOrderDetailScreen::_buildHeaderCard(QWidget *host)
+{
     QVBoxLayout *column = nullptr;
-    // 3. Header.
-    {
-        AppCard *card = orderColumnCard(u"merchantOrderHeaderCard"_s, &column, host);
-        auto *top = new QHBoxLayout;
-        _number = ThemedLabel::create(TextRole::titleLarge, u"merchantOrderNumber"_s, card->content(),
-                                      Tone::text);
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setBold(true);
-        const QFont base = AppTheme::textStyle(TextRole::titleLarge).font;
-        if (base.pixelSize() > 0)
-            mono.setPixelSize(base.pixelSize());
-        else
-            mono.setPointSizeF(base.pointSizeF());
-        _number->setFont(mono);
-        _status = new OrderStatusChip({}, card->content());
-        _status->setObjectName(u"merchantOrderStatus"_s);
-        top->addWidget(_number, 1);
-        top->addWidget(_status);
-        column->addLayout(top);
-        _total = ThemedLabel::create(TextRole::headlineSmall, u"merchantOrderTotal"_s, card->content(),
-                                     Tone::accent);
-        QFont heavy = _total->font();
-        heavy.setWeight(QFont::ExtraBold);
-        _total->setFont(heavy);
-        column->addWidget(_total);
-        _created = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCreated"_s, card->content(),
-                                       Tone::muted);
-        column->addWidget(_created);
-        page->addWidget(card);
+    AppCard *card = orderColumnCard(u"merchantOrderHeaderCard"_s, &column, host);
+    auto *top = new QHBoxLayout;
+    _number
+        = ThemedLabel::create(TextRole::titleLarge, u"merchantOrderNumber"_s, card->content(), Tone::text);
+    QFont mono = ThemedLabel::weighted(QFontDatabase::systemFont(QFontDatabase::FixedFont), QFont::Bold);
+    const QFont base = AppTheme::textStyle(TextRole::titleLarge).font;
+    if (base.pixelSize() > 0)
+        mono.setPixelSize(base.pixelSize());
+    else
+        mono.setPointSizeF(base.pointSizeF());
+    _number->setFont(mono);
+    _status = new OrderStatusChip({}, card->content());
+    _status->setObjectName(u"merchantOrderStatus"_s);
+    top->addWidget(_number, 1);
+    top->addWidget(_status);
+    column->addLayout(top);
+    _total = ThemedLabel::create(TextRole::headlineSmall, u"merchantOrderTotal"_s, card->content(),
+                                 Tone::accent);
+    _total->setFont(ThemedLabel::weighted(_total->font(), QFont::ExtraBold));
+    column->addWidget(_total);
+    _created
+        = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCreated"_s, card->content(), Tone::muted);
+    column->addWidget(_created);
+    return card;
+}
+
+// The customer, then one line each for the payment, the delivery, the payment's status
+// and the cash collection.
+QWidget *MerchantOrderDetailScreen::_buildCustomerCard(QWidget *host)
+{
+    auto *card = new OrderSectionCard(
+        { .card = u"merchantOrderCustomerCard"_s, .heading = u"merchantOrderCustomerHeading"_s }, host);
+    _customerCard = card;
+    QVBoxLayout *column = card->column();
+    _customerName = ThemedLabel::create(TextRole::bodyLarge, u"merchantOrderCustomerName"_s, card->content(),
+                                        Tone::text);
+    _customerPhone = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCustomerPhone"_s,
+                                         card->content(), Tone::muted);
+    column->addWidget(_customerName);
+    column->addWidget(_customerPhone);
+    const QList<std::pair<QString, QString>> rows { { u"payment_method"_s, u"payments"_s },
+                                                    { u"shipment_status"_s, u"local_shipping"_s },
+                                                    { u"status"_s, u"receipt_long"_s },
+                                                    { u"cash_on_delivery"_s, u"payments"_s } };
+    for (const auto &[key, icon] : rows) {
+        auto *row = new QWidget(card->content());
+        row->setObjectName(u"merchantOrderDetailRow_"_s + key);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(AppSpacing::sm);
+        line->addWidget(new ToneIcon(icon, Tone::accent, 18, row));
+        QLabel *label = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderDetailLabel_"_s + key, row,
+                                            Tone::muted);
+        label->setProperty("labelKey", key);
+        line->addWidget(label);
+        QLabel *value
+            = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderDetail_"_s + key, row, Tone::text);
+        value->setFont(ThemedLabel::weighted(value->font(), QFont::Bold));
+        line->addWidget(value, 1);
+        _details.insert(key, value);
+        _detailRows.insert(key, row);
+        column->addWidget(row);
     }
-    // 4. Customer.
-    {
-        AppCard *card = orderColumnCard(u"merchantOrderCustomerCard"_s, &column, host);
-        _customerHeading = heading(u"merchantOrderCustomerHeading"_s, card->content());
-        _customerName = ThemedLabel::create(TextRole::bodyLarge, u"merchantOrderCustomerName"_s,
-                                            card->content(), Tone::text);
-        _customerPhone = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCustomerPhone"_s,
-                                             card->content(), Tone::muted);
-        column->addWidget(_customerHeading);
-        column->addWidget(_customerName);
-        column->addWidget(_customerPhone);
-        const QList<std::pair<QString, QString>> rows { { u"payment_method"_s, u"payments"_s },
-                                                        { u"shipment_status"_s, u"local_shipping"_s },
-                                                        { u"status"_s, u"receipt_long"_s },
-                                                        { u"cash_on_delivery"_s, u"payments"_s } };
-        for (const auto &[key, icon] : rows) {
-            auto *row = new QWidget(card->content());
-            row->setObjectName(u"merchantOrderDetailRow_"_s + key);
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(AppSpacing::sm);
-            line->addWidget(new ToneIcon(icon, Tone::accent, 18, row));
-            QLabel *label = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderDetailLabel_"_s + key,
-                                                row, Tone::muted);
-            label->setProperty("labelKey", key);
-            line->addWidget(label);
-            QLabel *value
-                = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderDetail_"_s + key, row, Tone::text);
-            QFont bold = value->font();
-            bold.setBold(true);
-            value->setFont(bold);
-            line->addWidget(value, 1);
-            _details.insert(key, value);
-            _detailRows.insert(key, row);
-            column->addWidget(row);
-        }
-        page->addWidget(card);
+    return card;
+}
+
+// The pickup hand-off: what the driver is shown, who carries it, the payout, and the
+// button that assigns the delivery.
+QWidget *MerchantOrderDetailScreen::_buildPickupCard(QWidget *host)
+{
+    _pickupCard = new OrderSectionCard(
+        { .card = u"merchantOrderPickupCard"_s, .heading = u"merchantOrderPickupHeading"_s }, host);
+    QVBoxLayout *column = _pickupCard->column();
+    _pickupText = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderPickupText"_s,
+                                      _pickupCard->content(), Tone::muted);
+    column->addWidget(_pickupText);
+    for (const QString &key : { u"tracking_number"_s, u"assigned_driver"_s, u"order_company"_s,
+                                u"driver_payout"_s, u"shipment_status"_s }) {
+        QLabel *line = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderPickup_"_s + key,
+                                           _pickupCard->content(), Tone::text);
+        _pickupLines.insert(key, line);
+        column->addWidget(line);
     }
-    // 5. Pickup hand-off.
-    {
-        _pickupCard = orderColumnCard(u"merchantOrderPickupCard"_s, &column, host);
-        _pickupHeading = heading(u"merchantOrderPickupHeading"_s, _pickupCard->content());
-        _pickupText = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderPickupText"_s,
-                                          _pickupCard->content(), Tone::muted);
-        column->addWidget(_pickupHeading);
-        column->addWidget(_pickupText);
-        for (const QString &key : { u"tracking_number"_s, u"assigned_driver"_s, u"order_company"_s,
-                                    u"driver_payout"_s, u"shipment_status"_s }) {
-            QLabel *line = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderPickup_"_s + key,
-                                               _pickupCard->content(), Tone::text);
-            _pickupLines.insert(key, line);
-            column->addWidget(line);
-        }
-        _assign = new QPushButton(_pickupCard->content());
-        _assign->setObjectName(u"merchantOrderAssign"_s);
-        _assign->setProperty("buttonStyle", u"outlined"_s);
-        connect(_assign, &QPushButton::clicked, this, [this] { detach(_promptDriverAssignment()); });
-        column->addWidget(_assign);
-        page->addWidget(_pickupCard);
-    }
-    // 6. Address.
-    {
-        AppCard *card = orderColumnCard(u"merchantOrderAddressCard"_s, &column, host);
-        _addressHeading = heading(u"merchantOrderAddressHeading"_s, card->content());
-        _addressLabel = ThemedLabel::create(TextRole::bodyLarge, u"merchantOrderAddressLabel"_s,
-                                            card->content(), Tone::text);
-        _addressPlace = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderAddressPlace"_s,
-                                            card->content(), Tone::text);
-        _addressStreet = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderAddressStreet"_s,
-                                             card->content(), Tone::text);
-        _addressLandmark = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressLandmark"_s,
-                                               card->content(), Tone::muted);
-        _addressNotes = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressNotes"_s,
-                                            card->content(), Tone::muted);
-        _addressSeparator = paletteDivider(card->content());
-        _addressCoordinates = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressCoordinates"_s,
-                                                  card->content(), Tone::muted);
-        _addressCoordinates->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        _addressCoordinates->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        for (QWidget *widget : std::initializer_list<QWidget *> {
-                 _addressHeading, _addressLabel, _addressPlace, _addressStreet, _addressLandmark,
-                 _addressNotes, _addressSeparator, _addressCoordinates })
-            column->addWidget(widget);
-        page->addWidget(card);
-    }
-    // 7. Notes.
-    {
-        _notesCard = orderColumnCard(u"merchantOrderNotesCard"_s, &column, host);
-        _notesHeading = heading(u"merchantOrderNotesHeading"_s, _notesCard->content());
-        _notes = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderNotes"_s, _notesCard->content(),
-                                     Tone::text);
-        column->addWidget(_notesHeading);
-        column->addWidget(_notes);
-        page->addWidget(_notesCard);
-    }
-    // 8. Items.
-    {
-        AppCard *card = orderColumnCard(u"merchantOrderItemsCard"_s, &_itemsColumn, host);
-        _itemsColumn->setSpacing(AppSpacing::xs);
-        page->addWidget(card);
-    }
-    // 9. to 11. The next step, the driver's lock, the cash.
+    _assign = new QPushButton(_pickupCard->content());
+    _assign->setObjectName(u"merchantOrderAssign"_s);
+    _assign->setProperty("buttonStyle", u"outlined"_s);
+    connect(_assign, &QPushButton::clicked, this, [this] { detach(_promptDriverAssignment()); });
+    column->addWidget(_assign);
+    return _pickupCard;
+}
+
+void MerchantOrderDetailScreen::_buildAddressAndNotes(QVBoxLayout *page, QWidget *host)
+{
+    _addressCard = new OrderSectionCard(
+        { .card = u"merchantOrderAddressCard"_s, .heading = u"merchantOrderAddressHeading"_s }, host);
+    QWidget *content = _addressCard->content();
+    _addressLabel
+        = ThemedLabel::create(TextRole::bodyLarge, u"merchantOrderAddressLabel"_s, content, Tone::text);
+    _addressPlace
+        = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderAddressPlace"_s, content, Tone::text);
+    _addressStreet
+        = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderAddressStreet"_s, content, Tone::text);
+    _addressLandmark
+        = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressLandmark"_s, content, Tone::muted);
+    _addressNotes
+        = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressNotes"_s, content, Tone::muted);
+    _addressSeparator = paletteDivider(content);
+    _addressCoordinates = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressCoordinates"_s,
+                                              content, Tone::muted);
+    _addressCoordinates->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    _addressCoordinates->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QWidget *widget :
+         std::initializer_list<QWidget *> { _addressLabel, _addressPlace, _addressStreet, _addressLandmark,
+                                            _addressNotes, _addressSeparator, _addressCoordinates })
+        _addressCard->column()->addWidget(widget);
+    page->addWidget(_addressCard);
+
+    _notesCard = new OrderSectionCard(
+        { .card = u"merchantOrderNotesCard"_s, .heading = u"merchantOrderNotesHeading"_s }, host);
+    _notes = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderNotes"_s, _notesCard->content(),
+                                 Tone::text);
+    _notesCard->column()->addWidget(_notes);
+    page->addWidget(_notesCard);
+}
+
+// The next step, the notice that the driver finishes the delivery, the cash.
+void MerchantOrderDetailScreen::_buildActions(QVBoxLayout *page, QWidget *host)
+{
     _step = new PrimaryButton({}, {}, host);
     _step->setObjectName(u"merchantOrderStep"_s);
     page->addWidget(_step);
@@ -442,23 +448,6 @@ void MerchantOrderDetailScreen::build()
     _cash->setProperty("buttonStyle", u"outlined"_s);
     connect(_cash, &QPushButton::clicked, this, [this] { detach(_promptCashConfirmation()); });
     page->addWidget(_cash);
-    // 12. Returns.
-    {
-        _returnsCard = orderColumnCard(u"merchantOrderReturnsCard"_s, &_returnsColumn, host);
-        _returnsHeading = heading(u"merchantOrderReturnsHeading"_s, _returnsCard->content());
-        _returnsColumn->addWidget(_returnsHeading);
-        page->addWidget(_returnsCard);
-    }
-    // 13. History.
-    {
-        _historyCard = orderColumnCard(u"merchantOrderHistoryCard"_s, &column, host);
-        _historyHeading = heading(u"merchantOrderHistoryHeading"_s, _historyCard->content());
-        _timeline = new OrderEventTimeline(_historyCard->content());
-        column->addWidget(_historyHeading);
-        column->addWidget(_timeline);
-        page->addWidget(_historyCard);
-    }
-    page->addStretch(1);
 }
 
 void MerchantOrderDetailScreen::rebuild()
@@ -498,8 +487,6 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
 {
     const AppLocalizations texts = AppLocalizations::of(this);
     const QString language = read<LocaleProvider>().locale();
-    const auto money
-        = [&](qint64 amount) { return MoneyFormatter::format(amount, order.currency, language); };
     for (int i = 0; i < _page->column()->count(); ++i) {
         if (QWidget *widget = _page->column()->itemAt(i)->widget())
             widget->setVisible(widget != _notFoundPage);
@@ -508,13 +495,13 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
     // Header.
     _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
     _status->setStatus(order.status);
-    _total->setText(money(order.grandTotalMinor));
+    _total->setText(MoneyFormatter::format(order.grandTotalMinor, order.currency, language));
     _created->setVisible(order.createdAt.has_value());
     if (order.createdAt)
         _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::dateTime24));
 
     // Customer.
-    _customerHeading->setText(texts.t(u"customer"_s));
+    _customerCard->setTitle(texts.t(u"customer"_s));
     _customerName->setText(servertext::line(order.customerName));
     _customerPhone->setVisible(!order.customerPhoneNumber.isEmpty());
     _customerPhone->setText(ThemedLabel::isolatedLtr(order.customerPhoneNumber));
@@ -531,11 +518,34 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
         _details.value(u"cash_on_delivery"_s)
             ->setText(texts.cashCollectionStatusLabel(order.cashCollection->status));
 
-    // Pickup hand-off.
+    _showPickup(order, busy);
+    _showAddress(order);
+
+    // Items: made anew, they are few and change only with the order.
+    clearColumn(_itemsColumn, 0);
+    for (int i = 0; i < order.items.size(); ++i) {
+        if (i > 0)
+            _itemsColumn->addWidget(paletteDivider(nullptr));
+        _itemsColumn->addWidget(itemRow(order.items.at(i), order.currency, language));
+    }
+    _itemsColumn->parentWidget()->parentWidget()->setVisible(!order.items.isEmpty());
+
+    _showSteps(order, busy);
+    _showReturns(order, busy);
+
+    // History.
+    _historyCard->setVisible(!order.statusEvents.isEmpty());
+    _historyCard->setTitle(texts.t(u"workflow_history"_s));
+    _timeline->setEvents(order.statusEvents, order.status);
+}
+
+void MerchantOrderDetailScreen::_showPickup(const OrderModel &order, bool busy)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
     const bool assignable = MerchantOrderRules::assignmentAllowed(order);
     const std::optional<ShipmentModel> &shipment = order.shipment;
     _pickupCard->setVisible(assignable || shipment.has_value());
-    _pickupHeading->setText(texts.t(u"pickup_handoff"_s));
+    _pickupCard->setTitle(texts.t(u"pickup_handoff"_s));
     _pickupText->setText(texts.t(u"show_this_code_to_driver"_s));
     const auto pickupLine
         = [&](const QString &key, const QString &value, bool shown, const QString &labelKey = QString()) {
@@ -551,7 +561,7 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
                shipment && !shipment->orderCompanyName.isEmpty());
     // The driver is paid in dinars, whatever the order's currency.
     pickupLine(u"driver_payout"_s,
-               MoneyFormatter::formatIqd(shipment ? shipment->driverFeeMinor : 0, language),
+               MoneyFormatter::formatIqd(shipment ? shipment->driverFeeMinor : 0, texts.locale()),
                shipment.has_value());
     // The delivery's own status names itself, so it is not read as the order's (a
     // shipment waiting for a driver is "Placed" while the order is being prepared).
@@ -561,44 +571,35 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
     _assign->setText(
         texts.t(shipment && !shipment->driverName.isEmpty() ? u"reassign_driver"_s : u"assign_delivery"_s));
     _assign->setEnabled(assignable && !busy && !_changing);
+}
 
-    // Address.
-    const QJsonObject &address = order.deliveryAddressSnapshot;
-    _addressHeading->setText(texts.t(u"customer_address"_s));
-    const QString label = itemSnapshotText(address, u"label"_s);
-    _addressLabel->setVisible(!label.isEmpty());
-    _addressLabel->setText(label);
-    _addressPlace->setText(itemSnapshotText(address, u"city"_s) + u", "_s
-                           + itemSnapshotText(address, u"district"_s));
-    _addressStreet->setText(itemSnapshotText(address, u"street"_s) + u" "_s
-                            + itemSnapshotText(address, u"building"_s));
-    const QString landmark = itemSnapshotText(address, u"landmark"_s);
-    _addressLandmark->setVisible(!landmark.isEmpty());
-    _addressLandmark->setText(texts.t(u"landmark"_s) + u": "_s + landmark);
-    const QString deliveryNotes = itemSnapshotText(address, u"delivery_notes"_s);
-    _addressNotes->setVisible(!deliveryNotes.isEmpty());
-    _addressNotes->setText(texts.t(u"delivery_notes"_s) + u": "_s + deliveryNotes);
-    const bool located = hasValue(address, u"latitude"_s) && hasValue(address, u"longitude"_s);
-    _addressSeparator->setVisible(located);
-    _addressCoordinates->setVisible(located);
-    _addressCoordinates->setText(itemSnapshotText(address, u"latitude"_s) + u", "_s
-                                 + itemSnapshotText(address, u"longitude"_s));
+// The address and the notes.
+void MerchantOrderDetailScreen::_showAddress(const OrderModel &order)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const OrderAddressLines address = OrderAddressLines::read(order.deliveryAddressSnapshot);
+    _addressCard->setTitle(texts.t(u"customer_address"_s));
+    _addressLabel->setVisible(!address.label.isEmpty());
+    _addressLabel->setText(address.label);
+    _addressPlace->setText(address.place);
+    _addressStreet->setText(address.street);
+    _addressLandmark->setVisible(!address.landmark.isEmpty());
+    _addressLandmark->setText(texts.t(u"landmark"_s) + u": "_s + address.landmark);
+    _addressNotes->setVisible(!address.deliveryNotes.isEmpty());
+    _addressNotes->setText(texts.t(u"delivery_notes"_s) + u": "_s + address.deliveryNotes);
+    _addressSeparator->setVisible(address.coordinates.has_value());
+    _addressCoordinates->setVisible(address.coordinates.has_value());
+    _addressCoordinates->setText(address.coordinates.value_or(QString()));
 
-    // Notes.
     _notesCard->setVisible(!order.notes.trimmed().isEmpty());
-    _notesHeading->setText(texts.t(u"notes"_s));
+    _notesCard->setTitle(texts.t(u"notes"_s));
     _notes->setText(order.notes);
+}
 
-    // Items: made anew, they are few and change only with the order.
-    clearColumn(_itemsColumn, 0);
-    for (int i = 0; i < order.items.size(); ++i) {
-        if (i > 0)
-            _itemsColumn->addWidget(paletteDivider(nullptr));
-        _itemsColumn->addWidget(itemRow(order.items.at(i), order.currency, language));
-    }
-    _itemsColumn->parentWidget()->parentWidget()->setVisible(!order.items.isEmpty());
-
-    // The next step, the lock, the cash.
+// The next step, the lock, the cash.
+void MerchantOrderDetailScreen::_showSteps(const OrderModel &order, bool busy)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
     const bool locked = MerchantOrderRules::driverFlowLocked(order);
     const std::optional<QString> next = MerchantOrderRules::nextStatus(order);
     _step->setVisible(next.has_value() && !locked);
@@ -612,15 +613,18 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
     _cash->setVisible(MerchantOrderRules::cashConfirmationDue(order));
     _cash->setText(texts.t(u"confirm_cash_collection"_s));
     _cash->setEnabled(!_changing);
+}
 
-    // Returns.
+void MerchantOrderDetailScreen::_showReturns(const OrderModel &order, bool busy)
+{
+    const AppLocalizations texts = AppLocalizations::of(this);
     _returnsCard->setVisible(!order.refundRequests.isEmpty());
-    _returnsHeading->setText(texts.t(u"return_requests"_s));
+    _returnsCard->setTitle(texts.t(u"return_requests"_s));
     clearColumn(_returnsColumn, 1);
     QPointer<MerchantOrderDetailScreen> self(this);
     for (const RefundRequestModel &refund : order.refundRequests) {
         auto *card = new MerchantRefundCard;
-        MerchantRefundCard::Context context { texts, language, order.currency, busy || _changing };
+        MerchantRefundCard::Context context { texts, texts.locale(), order.currency, busy || _changing };
         context.onDecide = [self, id = refund.id](const QString &status) {
             if (self)
                 detach(self->_updateRefundStatus(id, status));
@@ -628,11 +632,6 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
         card->setRefund(refund, context);
         _returnsColumn->addWidget(card);
     }
-
-    // History.
-    _historyCard->setVisible(!order.statusEvents.isEmpty());
-    _historyHeading->setText(texts.t(u"workflow_history"_s));
-    _timeline->setEvents(order.statusEvents, order.status);
 }
 
 void MerchantOrderDetailScreen::firstFrame()
@@ -654,6 +653,7 @@ QCoro::Task<> MerchantOrderDetailScreen::_load()
         if (error.statusCode() != 404)
             failure = errorText(error);
     } catch (const std::exception &error) {
+        // A load, not an action: its failure goes to the page states below.
         failure = errorText(error);
     }
     if (!self)
@@ -777,12 +777,13 @@ QCoro::Task<> MerchantOrderDetailScreen::_updateRefundStatus(QString refundId, Q
     if (!self)
         co_return;
     if (decided) {
-        // The decision stands; a reload that fails after it is the provider's to keep
-        // (its error text), never reported as a failed decision.
         try {
             co_await merchant.loadMerchantOrder(_orderId);
             co_await merchant.loadMerchantRefunds();
-        } catch (const std::exception &) { }
+        } catch (const std::exception &) {
+            // The decision stands: a reload that fails after it is the holder's to keep
+            // (its error text), never reported as a failed decision.
+        }
         if (!self)
             co_return;
     }

@@ -9,6 +9,7 @@ class AppBar;
 class AppCard;
 class GuardedAction;
 class OrderEventTimeline;
+class OrderSectionCard;
 class OrderStatusChip;
 class PageStates;
 class PrimaryButton;
@@ -58,7 +59,16 @@ private:
     QCoro::Task<> _promptCashConfirmation();
     QCoro::Task<> _promptDriverAssignment();
     QCoro::Task<> _updateRefundStatus(QString refundId, QString status);
+    QWidget *_buildHeaderCard(QWidget *host);
+    QWidget *_buildCustomerCard(QWidget *host);
+    QWidget *_buildPickupCard(QWidget *host);
+    void _buildAddressAndNotes(QVBoxLayout *page, QWidget *host);
+    void _buildActions(QVBoxLayout *page, QWidget *host);
     void _showOrder(const OrderModel &order, bool busy);
+    void _showPickup(const OrderModel &order, bool busy);
+    void _showAddress(const OrderModel &order);
+    void _showSteps(const OrderModel &order, bool busy);
+    void _showReturns(const OrderModel &order, bool busy);
 
     QString _orderId;
     AppBar *_appBar = nullptr;
@@ -74,19 +84,18 @@ private:
     QLabel *_total = nullptr;
     QLabel *_created = nullptr;
 
-    QLabel *_customerHeading = nullptr;
+    OrderSectionCard *_customerCard = nullptr;
     QLabel *_customerName = nullptr;
     QLabel *_customerPhone = nullptr;
     QHash<QString, QLabel *> _details;
     QHash<QString, QWidget *> _detailRows;
 
-    AppCard *_pickupCard = nullptr;
-    QLabel *_pickupHeading = nullptr;
+    OrderSectionCard *_pickupCard = nullptr;
     QLabel *_pickupText = nullptr;
     QHash<QString, QLabel *> _pickupLines;
     QPushButton *_assign = nullptr;
 
-    QLabel *_addressHeading = nullptr;
+    OrderSectionCard *_addressCard = nullptr;
     QLabel *_addressLabel = nullptr;
     QLabel *_addressPlace = nullptr;
     QLabel *_addressStreet = nullptr;
@@ -95,8 +104,7 @@ private:
     QWidget *_addressSeparator = nullptr;
     QLabel *_addressCoordinates = nullptr;
 
-    AppCard *_notesCard = nullptr;
-    QLabel *_notesHeading = nullptr;
+    OrderSectionCard *_notesCard = nullptr;
     QLabel *_notes = nullptr;
 
     QVBoxLayout *_itemsColumn = nullptr;
@@ -106,12 +114,10 @@ private:
     QLabel *_lockText = nullptr;
     QPushButton *_cash = nullptr;
 
-    AppCard *_returnsCard = nullptr;
-    QLabel *_returnsHeading = nullptr;
+    OrderSectionCard *_returnsCard = nullptr;
     QVBoxLayout *_returnsColumn = nullptr;
 
-    AppCard *_historyCard = nullptr;
-    QLabel *_historyHeading = nullptr;
+    OrderSectionCard *_historyCard = nullptr;
     OrderEventTimeline *_timeline = nullptr;
 
     bool _loadStarted = false;

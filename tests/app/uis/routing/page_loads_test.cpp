@@ -77,12 +77,6 @@ bool showsOneRecord(const QString &tag)
     return tag == u"/product" || tag == u"/chat-room";
 }
 
-// Pages whose refused refresh keeps what they show without a word yet.
-bool refreshGoesUnsaid(const QString &tag)
-{
-    return tag == u"/order-detail" || tag == u"admin shell 0";
-}
-
 Reply pageAnswer(PageAnswers answers)
 {
     switch (answers) {
@@ -410,8 +404,6 @@ private Q_SLOTS:
             QVERIFY2(states->state() == PageStates::State::content,
                      qPrintable(opened->name + u" after the refused refresh: "_s
                                 + describePageStates(run.shownStates(page))));
-        if (refreshGoesUnsaid(QString::fromLatin1(QTest::currentDataTag())))
-            QEXPECT_FAIL("", "this page does not tell a refused refresh yet", Abort);
         QVERIFY2(waitUntil([&] { return run.bar().isShowing() && run.bar().isError(); }),
                  qPrintable(opened->name + u": the refused refresh went unsaid"_s));
     }

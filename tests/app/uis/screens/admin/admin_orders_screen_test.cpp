@@ -3,6 +3,7 @@
 #include "engine/method_channel.h"
 #include "services/network/error_text.h"
 #include "support/test_registry.h"
+#include "support_app/screenshot_helpers.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/pill.h"
@@ -12,7 +13,10 @@
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/merchant/status_edge.h"
 #include "uis/widgets/order/order_event_timeline.h"
+#include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTimeZone>
 #include <QToolButton>
@@ -382,6 +386,41 @@ private Q_SLOTS:
         QVERIFY(MessageBar::of(sheet).isError());
         QVERIFY(waitUntil([&] { return print->isEnabled(); }));
         QVERIFY(f.sheet<AdminOrderDetailSheet>());
+    }
+
+    // A change of language while the sheet is open makes it again in the new language:
+    // its titles, its statuses, its money and its printer; the printer still prints.
+    void theSheetFollowsALanguageSwitch()
+    {
+        Orders f;
+        f.backend().on(u"GET"_s, ordersPath,
+                       Reply::json(QJsonArray { listed(u"o-1"_s, u"placed"_s, QJsonValue::Null) }));
+        f.backend().on(u"GET"_s, ordersPath + u"o-1/"_s, Reply::json(fullOrder(u"o-1"_s)));
+        QVERIFY(f.open());
+        AdminOrderDetailSheet *sheet = f.openSheet();
+        QVERIFY(sheet);
+        QCOMPARE(Console::text(sheet, u"adminOrderSheetCustomerTitle"_s),
+                 AppLocalizations(u"en"_s).t(u"customer"_s));
+
+        const QPointer<AdminOrderDetailSheet> open(sheet);
+        testsupport::setLanguage(f.harness, u"ar"_s);
+        QVERIFY(open);
+        const AppLocalizations arabic(u"ar"_s);
+        QCOMPARE(Console::text(sheet, u"adminOrderSheetCustomerTitle"_s), arabic.t(u"customer"_s));
+        QCOMPARE(Console::text(sheet, u"adminOrderSheetShipmentStatus"_s),
+                 arabic.shipmentStatusLabel(u"in_transit"_s));
+        QCOMPARE(Console::text(sheet, u"adminOrderSheetGrandTotal"_s),
+                 MoneyFormatter::formatIqd(55000, u"ar"_s));
+        QCOMPARE(Console::text(sheet, u"adminOrderSheetNumber"_s), u"\u2066#O-1\u2069"_s);
+        // Made again, not made twice.
+        const QList<QToolButton *> printers = sheet->findChildren<QToolButton *>(u"adminOrderSheetPrint"_s);
+        QCOMPARE(printers.size(), 1);
+        QCOMPARE(printers.first()->toolTip(), arabic.t(u"print_invoice"_s));
+        QCOMPARE(sheet->findChildren<QWidget *>(u"adminOrderSheetTimelineSection"_s).size(), 1);
+
+        click(printers.first());
+        QVERIFY(waitUntil([&] { return f.harness.channels().printing.jobs().size() == 1; }));
+        QVERIFY(waitUntil([&] { return printers.first()->isEnabled(); }));
     }
 
     void statesOfTheList()

@@ -360,6 +360,32 @@ private Q_SLOTS:
         QVERIFY(f.backend().waitForWebSocketClosed(0));
     }
 
+    // A refresh refused over a shown order keeps the order and says so in the message
+    // bar, each time it is refused, also with the same words; one that succeeds is quiet.
+    void everyRefusedRefreshIsTold()
+    {
+        Page f;
+        f.start();
+        QVERIFY(f.openWith(orderJson(u"o1"_s)));
+        MessageBar &bar = MessageBar::of(f.harness.window());
+        for (int refusal = 1; refusal <= 2; ++refusal) {
+            bar.hideMessage();
+            f.backend().once(u"GET"_s, trackingPath, Reply::error(500, u"Server says no."_s));
+            f.reload();
+            QVERIFY(f.backend().waitForRequests(u"GET"_s, trackingPath, 1 + refusal));
+            QVERIFY2(waitUntil([&] { return bar.isShowing() && bar.isError(); }),
+                     qPrintable(u"refusal %1 went unsaid"_s.arg(refusal)));
+            QCOMPARE(bar.text(), u"Server says no."_s);
+            QCOMPARE(f.state(), PageStates::State::content);
+            QVERIFY(f.shown(u"orderDetailReloadError"_s));
+        }
+        bar.hideMessage();
+        f.reload();
+        QVERIFY(f.backend().waitForRequests(u"GET"_s, trackingPath, 4));
+        QVERIFY(waitUntil([&] { return !f.shown(u"orderDetailReloadError"_s); }));
+        QVERIFY(!bar.isShowing());
+    }
+
     void loadFailures_data()
     {
         QTest::addColumn<int>("firstStatus"); // 0: the first load succeeds
