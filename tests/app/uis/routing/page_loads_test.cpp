@@ -80,7 +80,7 @@ bool showsOneRecord(const QString &tag)
 // Pages whose refused refresh keeps what they show without a word yet.
 bool refreshGoesUnsaid(const QString &tag)
 {
-    return tag == u"/order-detail" || tag == u"customer shell 0" || tag == u"admin shell 0";
+    return tag == u"/order-detail" || tag == u"customer shell 0";
 }
 
 Reply pageAnswer(PageAnswers answers)
