@@ -99,11 +99,12 @@ void AdminLogisticsScreen::build()
     connect(_tabs, &TabBar::currentChanged, this, [this](int index) { selectTab(index); });
     column->addWidget(_tabs);
     _views = new QStackedWidget(page);
-    for (int tab = 0; tab < tabCount; ++tab)
-        _views->addWidget(_makeTab(tab));
     column->addWidget(_views, 1);
     _states->setContent(page);
     _states->setOnRetry([this] { detach(_retryAll()); });
+    // The tabs are screens: placed where they find the providers, on the page in place.
+    for (int tab = 0; tab < tabCount; ++tab)
+        _views->addWidget(_makeTab(tab));
 }
 
 // The view of one tab; each reloads its own list.
