@@ -100,8 +100,27 @@ void AdminBroadcastNotificationsScreen::build()
     _states = frame.states;
     _page = frame.page;
     QVBoxLayout *column = _page->column();
+    _buildHeader(column);
+    QVBoxLayout *form = formCard(column, u"adminBroadcastForm"_s);
+    _buildContentFields(form);
+    _buildTargetFields(form);
+    _payload = new BroadcastPayloadEditor;
+    connect(_payload, &BroadcastPayloadEditor::changed, this, [this] { markNeedsRebuild(); });
+    connect(_payload, &BroadcastPayloadEditor::refused, this,
+            [this](const QString &message) { showMessage(message, { .error = true }); });
+    form->addWidget(_payload);
 
-    // The header: what this is and how many accounts each group holds.
+    _send = new PrimaryButton({}, [this] { detach(_submit()); });
+    _send->setObjectName(u"adminBroadcastSend"_s);
+    form->addWidget(_send);
+    _sending = new GuardedAction(this, _send);
+    connect(_sending, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    column->addStretch(1);
+}
+
+// What this is and how many accounts each group holds.
+void AdminBroadcastNotificationsScreen::_buildHeader(QVBoxLayout *column)
+{
     QVBoxLayout *header = formCard(column, u"adminBroadcastHeader"_s);
     auto *headerRow = new QHBoxLayout;
     headerRow->setSpacing(AppSpacing::md);
@@ -119,9 +138,11 @@ void AdminBroadcastNotificationsScreen::build()
                infoChip(u"adminAudienceDrivers"_s, u"local_shipping"_s, flow),
                infoChip(u"adminAudienceCompanies"_s, u"apartment"_s, flow) };
     header->addWidget(chips);
+}
 
-    // The form.
-    QVBoxLayout *form = formCard(column, u"adminBroadcastForm"_s);
+// The notification's title, with its counter, and its body.
+void AdminBroadcastNotificationsScreen::_buildContentFields(QVBoxLayout *form)
+{
     _contentHeading = ThemedLabel::create(TextRole::titleSmall, u"adminBroadcastContentHeading"_s, nullptr,
                                           Tone::text, QFont::Bold);
     form->addWidget(_contentHeading);
@@ -155,7 +176,11 @@ void AdminBroadcastNotificationsScreen::build()
     form->addWidget(_body);
     // The title's "next" moves on to the body.
     connect(_title->lineEdit(), &QLineEdit::returnPressed, this, [this] { _body->editor()->setFocus(); });
+}
 
+// Whom it goes to: every account of a role, or one chosen account.
+void AdminBroadcastNotificationsScreen::_buildTargetFields(QVBoxLayout *form)
+{
     _targetHeading = ThemedLabel::create(TextRole::titleSmall, u"adminBroadcastTargetHeading"_s, nullptr,
                                          Tone::text, QFont::Bold);
     form->addWidget(_targetHeading);
@@ -201,19 +226,6 @@ void AdminBroadcastNotificationsScreen::build()
     form->addWidget(_recipientError);
     _recipientCard = new SelectedRecipientCard;
     form->addWidget(_recipientCard);
-
-    _payload = new BroadcastPayloadEditor;
-    connect(_payload, &BroadcastPayloadEditor::changed, this, [this] { markNeedsRebuild(); });
-    connect(_payload, &BroadcastPayloadEditor::refused, this,
-            [this](const QString &message) { showMessage(message, { .error = true }); });
-    form->addWidget(_payload);
-
-    _send = new PrimaryButton({}, [this] { detach(_submit()); });
-    _send->setObjectName(u"adminBroadcastSend"_s);
-    form->addWidget(_send);
-    _sending = new GuardedAction(this, _send);
-    connect(_sending, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
-    column->addStretch(1);
 }
 
 void AdminBroadcastNotificationsScreen::rebuild()
@@ -222,7 +234,37 @@ void AdminBroadcastNotificationsScreen::rebuild()
     watch<LocaleProvider>();
     const ThemeProvider &theme = watch<ThemeProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
+    _fillRecipients(admin, texts);
 
+    const bool noAudience = admin.customers().isEmpty() && admin.merchants().isEmpty()
+        && admin.drivers().isEmpty() && admin.orderCompanies().isEmpty();
+    // The audience comes in four lists at once, all or none: the first one's failure
+    // is the load's.
+    using Held = AdminProvider::Held;
+    std::optional<QString> audienceError;
+    for (const Held held : { Held::customers, Held::merchants, Held::drivers, Held::orderCompanies })
+        if (!audienceError)
+            audienceError = admin.loadError(held);
+    if (_states->follow({ .hasData = !noAudience,
+                          .busy = admin.isLoading(),
+                          .started = admin.hasStarted(Held::customers),
+                          .error = audienceError,
+                          .standsEmpty = true })
+        != PageStates::State::content)
+        return;
+
+    _fillHeader(admin, texts);
+    _fillContentFields(texts);
+    _fillTargetFields(texts, theme.isDark());
+    const bool busy = admin.isLoading() || _sending->isRunning();
+    _send->setLabel(texts.t(u"admin_send_notification"_s));
+    _send->setLoading(busy);
+    _send->setEnabled(_canSend(busy));
+}
+
+void AdminBroadcastNotificationsScreen::_fillRecipients(const AdminProvider &admin,
+                                                        const AppLocalizations &texts)
+{
     // The recipients are made again only when a list or the language changed: typing
     // in the form rebuilds the screen on every key.
     const QList<const void *> from { admin.customers().constData(),
@@ -252,24 +294,10 @@ void AdminBroadcastNotificationsScreen::rebuild()
         else
             _recipientField->setSelected(std::nullopt);
     }
+}
 
-    const bool noAudience = admin.customers().isEmpty() && admin.merchants().isEmpty()
-        && admin.drivers().isEmpty() && admin.orderCompanies().isEmpty();
-    // The audience comes in four lists at once, all or none: the first one's failure
-    // is the load's.
-    using Held = AdminProvider::Held;
-    std::optional<QString> audienceError;
-    for (const Held held : { Held::customers, Held::merchants, Held::drivers, Held::orderCompanies })
-        if (!audienceError)
-            audienceError = admin.loadError(held);
-    if (_states->follow({ .hasData = !noAudience,
-                          .busy = admin.isLoading(),
-                          .started = admin.hasStarted(Held::customers),
-                          .error = audienceError,
-                          .standsEmpty = true })
-        != PageStates::State::content)
-        return;
-
+void AdminBroadcastNotificationsScreen::_fillHeader(const AdminProvider &admin, const AppLocalizations &texts)
+{
     _headerTitle->setText(texts.t(u"admin_broadcast_notifications"_s));
     _headerHint->setText(texts.t(u"admin_broadcast_notifications_hint"_s));
     const qsizetype counts[] = { admin.customers().size(), admin.merchants().size(), admin.drivers().size(),
@@ -278,17 +306,24 @@ void AdminBroadcastNotificationsScreen::rebuild()
         = { u"customers_count"_s, u"merchants_count"_s, u"drivers_count"_s, u"order_companies_count"_s };
     for (int i = 0; i < 4; ++i)
         _chips[i]->setText(countText(texts, chipKeys[i], counts[i]));
+}
 
+void AdminBroadcastNotificationsScreen::_fillContentFields(const AppLocalizations &texts)
+{
     _contentHeading->setText(texts.t(u"admin_notification_content"_s));
     _title->setLabel(texts.t(u"admin_notification_title"_s));
     _title->setHint(texts.t(u"admin_notification_title_hint"_s));
     _titleCounter->setText(QStringLiteral("%1/%2").arg(_title->text().size()).arg(titleLimit));
     _body->setLabel(texts.t(u"admin_notification_body"_s));
     _body->setHint(texts.t(u"admin_notification_body_hint"_s));
+}
+
+void AdminBroadcastNotificationsScreen::_fillTargetFields(const AppLocalizations &texts, bool dark)
+{
     _targetHeading->setText(texts.t(u"admin_notification_target"_s));
 
     // Choices are made again only for a new language or look: typing rebuilds often.
-    const QString look = texts.locale() + (theme.isDark() ? u":dark"_s : u":light"_s);
+    const QString look = texts.locale() + (dark ? u":dark"_s : u":light"_s);
     if (look != _shownLook) {
         _shownLook = look;
         const QColor ink = toneColor(Tone::accent);
@@ -323,11 +358,6 @@ void AdminBroadcastNotificationsScreen::rebuild()
     _recipientCard->setVisible(userMode && _selected.has_value());
     if (userMode && _selected)
         _recipientCard->setRecipient(*_selected, texts);
-
-    const bool busy = admin.isLoading() || _sending->isRunning();
-    _send->setLabel(texts.t(u"admin_send_notification"_s));
-    _send->setLoading(busy);
-    _send->setEnabled(_canSend(busy));
 }
 
 void AdminBroadcastNotificationsScreen::firstFrame()

@@ -7,6 +7,8 @@
 #include <QList>
 #include <optional>
 
+class AdminProvider;
+class AppLocalizations;
 class AppTextField;
 class AutocompleteField;
 class BroadcastPayloadEditor;
@@ -16,6 +18,7 @@ class PageStates;
 class PrimaryButton;
 class QAction;
 class QLabel;
+class QVBoxLayout;
 class RefreshableScrollPage;
 class SegmentedControl;
 class SelectedRecipientCard;
@@ -48,6 +51,13 @@ protected:
 private:
     void _setMode(TargetMode mode);
     bool _canSend(bool busy) const;
+    void _buildHeader(QVBoxLayout *column);
+    void _buildContentFields(QVBoxLayout *form);
+    void _buildTargetFields(QVBoxLayout *form);
+    void _fillRecipients(const AdminProvider &admin, const AppLocalizations &texts);
+    void _fillHeader(const AdminProvider &admin, const AppLocalizations &texts);
+    void _fillContentFields(const AppLocalizations &texts);
+    void _fillTargetFields(const AppLocalizations &texts, bool dark);
     bool _validate();
     QCoro::Task<> _submit();
     void _resetAfterSuccess();

@@ -99,54 +99,8 @@ void AdminCustomerDetailScreen::build()
     QVBoxLayout *page = _page->column();
     QWidget *host = _page->content();
 
-    // 1. Header.
-    {
-        auto *avatarBox = new QWidget;
-        auto *avatarGrid = new QGridLayout(avatarBox);
-        avatarGrid->setContentsMargins(0, 0, 0, 0);
-        auto *avatarFill = new AppCard(new ToneIcon(u"person"_s, Tone::accent, 30),
-                                       { .padding = QMargins(15, 15, 15, 15),
-                                         .radius = 30,
-                                         .fill = Tone::warmTint,
-                                         .border = Tone::warmTint },
-                                       avatarBox);
-        avatarGrid->addWidget(avatarFill, 0, 0);
-        _avatar = new NetworkImage(avatarBox);
-        _avatar->setObjectName(customerPrefix + u"Avatar"_s);
-        _avatar->setRound(true);
-        // A picture that cannot be loaded leaves the fill with the person mark.
-        _avatar->setFailureView(new QWidget);
-        _avatar->setPlaceholder(new QWidget);
-        avatarGrid->addWidget(_avatar, 0, 0);
-        _state = new Pill;
-        _state->setObjectName(customerPrefix + u"State"_s);
-        _state->setBold(true);
-        const AdminDetailHeader header
-            = adminDetailHeader(host, customerPrefix, avatarBox,
-                                { { u"Phone"_s, TextRole::bodyMedium, Tone::text },
-                                  { u"Email"_s, TextRole::bodySmall, Tone::muted } },
-                                _state);
-        _name = header.name;
-        _phone = header.lines.at(0);
-        _email = header.lines.at(1);
-        page->addWidget(header.card);
-    }
-    // 2. Figures.
-    {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(AppSpacing::md);
-        _orders = new StatTile(u"shopping_bag"_s, Tone::accent, host);
-        _orders->setObjectName(customerPrefix + u"Orders"_s);
-        _spent = new StatTile(u"payments"_s, Tone::accent, host);
-        _spent->setObjectName(customerPrefix + u"Spent"_s);
-        _reviews = new StatTile(u"star"_s, Tone::accent, host);
-        _reviews->setObjectName(customerPrefix + u"Reviews"_s);
-        for (StatTile *tile : { _orders, _spent, _reviews }) {
-            tile->setTint(0);
-            row->addWidget(tile, 1);
-        }
-        page->addLayout(row);
-    }
+    _buildHeader(page, host);
+    _buildFigures(page, host);
     // 3.-5. Debts, addresses, orders: filled per load.
     _debtsTitle = boldTitle(host, u"DebtsTitle"_s);
     page->addWidget(_debtsTitle);
@@ -180,6 +134,57 @@ void AdminCustomerDetailScreen::build()
     addressesCard->setObjectName(customerPrefix + u"AddressesCard"_s);
     _debtsCard = debtsCard;
     _addressesCard = addressesCard;
+}
+
+// The picture (or the person mark), name, phone, e-mail and state.
+void AdminCustomerDetailScreen::_buildHeader(QVBoxLayout *page, QWidget *host)
+{
+    auto *avatarBox = new QWidget;
+    auto *avatarGrid = new QGridLayout(avatarBox);
+    avatarGrid->setContentsMargins(0, 0, 0, 0);
+    auto *avatarFill = new AppCard(new ToneIcon(u"person"_s, Tone::accent, 30),
+                                   { .padding = QMargins(15, 15, 15, 15),
+                                     .radius = 30,
+                                     .fill = Tone::warmTint,
+                                     .border = Tone::warmTint },
+                                   avatarBox);
+    avatarGrid->addWidget(avatarFill, 0, 0);
+    _avatar = new NetworkImage(avatarBox);
+    _avatar->setObjectName(customerPrefix + u"Avatar"_s);
+    _avatar->setRound(true);
+    // A picture that cannot be loaded leaves the fill with the person mark.
+    _avatar->setFailureView(new QWidget);
+    _avatar->setPlaceholder(new QWidget);
+    avatarGrid->addWidget(_avatar, 0, 0);
+    _state = new Pill;
+    _state->setObjectName(customerPrefix + u"State"_s);
+    _state->setBold(true);
+    const AdminDetailHeader header = adminDetailHeader(host, customerPrefix, avatarBox,
+                                                       { { u"Phone"_s, TextRole::bodyMedium, Tone::text },
+                                                         { u"Email"_s, TextRole::bodySmall, Tone::muted } },
+                                                       _state);
+    _name = header.name;
+    _phone = header.lines.at(0);
+    _email = header.lines.at(1);
+    page->addWidget(header.card);
+}
+
+// The orders, the money spent and the reviews.
+void AdminCustomerDetailScreen::_buildFigures(QVBoxLayout *page, QWidget *host)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(AppSpacing::md);
+    _orders = new StatTile(u"shopping_bag"_s, Tone::accent, host);
+    _orders->setObjectName(customerPrefix + u"Orders"_s);
+    _spent = new StatTile(u"payments"_s, Tone::accent, host);
+    _spent->setObjectName(customerPrefix + u"Spent"_s);
+    _reviews = new StatTile(u"star"_s, Tone::accent, host);
+    _reviews->setObjectName(customerPrefix + u"Reviews"_s);
+    for (StatTile *tile : { _orders, _spent, _reviews }) {
+        tile->setTint(0);
+        row->addWidget(tile, 1);
+    }
+    page->addLayout(row);
 }
 
 void AdminCustomerDetailScreen::rebuild()

@@ -45,6 +45,8 @@ protected:
 
 private:
     QCoro::Task<> _load();
+    void _buildHeader(QVBoxLayout *page, QWidget *host);
+    void _buildFigures(QVBoxLayout *page, QWidget *host);
     void _fillLists(const QString &language);
 
     QString _id;

@@ -154,11 +154,9 @@ private:
         auto *pill = new Pill({}, widget);
         pill->setObjectName(prefix + u"Count"_s);
         row->addWidget(pill, 0, Qt::AlignVCenter);
-        QLabel *value = ThemedLabel::create(TextRole::titleSmall, prefix + u"Value"_s, widget, Tone::text);
+        QLabel *value
+            = ThemedLabel::create(TextRole::titleSmall, prefix + u"Value"_s, widget, Tone::text, QFont::Bold);
         value->setWordWrap(false);
-        QFont bold = value->font();
-        bold.setBold(true);
-        value->setFont(bold);
         row->addWidget(value, 0, Qt::AlignVCenter);
         _layout->addWidget(widget);
         _rows.append({ widget, title, subtitle, pill, value });
@@ -217,10 +215,7 @@ QLabel *addHeader(QVBoxLayout *column, QWidget *badge, const QString &name)
     auto *row = new QHBoxLayout;
     row->setSpacing(AppSpacing::md);
     row->addWidget(badge);
-    QLabel *title = ThemedLabel::create(TextRole::titleMedium, name, nullptr, Tone::text);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    QLabel *title = ThemedLabel::create(TextRole::titleMedium, name, nullptr, Tone::text, QFont::Bold);
     row->addWidget(title, 1);
     column->addLayout(row);
     return title;
@@ -273,8 +268,30 @@ void AdminDashboardScreen::build()
     _states = frame.states;
     _page = frame.page;
     QVBoxLayout *column = _page->column();
+    _buildMetrics(column);
+    _buildReports(column);
+    _buildChatTile(column);
 
-    // 1-2: key metrics.
+    // Merchants waiting for review, then the latest orders.
+    QVBoxLayout *review = card(column, u"adminDashboardReview"_s);
+    _reviewTitle = addHeader(review, iconBadge(u"how_to_reg"_s, Tone::warning), u"adminReviewTitle"_s);
+    _reviewQueue = new LineList(u"adminReviewQueue"_s, true);
+    review->addWidget(_reviewQueue);
+    QVBoxLayout *recent = card(column, u"adminDashboardRecent"_s);
+    _recentTitle = addHeader(recent, iconBadge(u"shopping_bag"_s, Tone::accent), u"adminRecentTitle"_s);
+    _recentOrders = new LineList(u"adminRecentOrders"_s, true);
+    recent->addWidget(_recentOrders);
+
+    _buildBanner(column);
+    column->addStretch(1);
+    for (const QString &name :
+         { u"adminDashboardOperations"_s, u"adminDashboardSettlement"_s, u"adminDashboardCod"_s })
+        _reports.append(findChild<QWidget *>(name));
+}
+
+// The key figures, two to a row, under their own failure line.
+void AdminDashboardScreen::_buildMetrics(QVBoxLayout *column)
+{
     _metricsHeading = ThemedLabel::create(TextRole::titleSmall, u"adminDashboardMetricsHeading"_s, nullptr,
                                           Tone::text, QFont::Bold);
     column->addWidget(_metricsHeading);
@@ -295,46 +312,49 @@ void AdminDashboardScreen::build()
         ++index;
     }
     column->addLayout(grid);
+}
 
-    // 3: operations.
+// The reports made of the figures: operations, settlement and cash on delivery.
+void AdminDashboardScreen::_buildReports(QVBoxLayout *column)
+{
+    const auto subtitle = [](const QString &name) {
+        return ThemedLabel::create(TextRole::titleSmall, name, nullptr, Tone::text, QFont::Bold);
+    };
     QVBoxLayout *operations = card(column, u"adminDashboardOperations"_s);
     _operationsTitle
         = addHeader(operations, iconBadge(u"bar_chart"_s, Tone::info), u"adminOperationsTitle"_s);
-    _orderStatusTitle = ThemedLabel::create(TextRole::titleSmall, u"adminOrderStatusTitle"_s, nullptr,
-                                            Tone::text, QFont::Bold);
+    _orderStatusTitle = subtitle(u"adminOrderStatusTitle"_s);
     operations->addWidget(_orderStatusTitle);
     _orderStatusMix = new LineList(u"adminOrderStatusMix"_s, true);
     operations->addWidget(_orderStatusMix);
-    _paymentMethodTitle = ThemedLabel::create(TextRole::titleSmall, u"adminPaymentMethodTitle"_s, nullptr,
-                                              Tone::text, QFont::Bold);
+    _paymentMethodTitle = subtitle(u"adminPaymentMethodTitle"_s);
     operations->addWidget(_paymentMethodTitle);
     _paymentMethodMix = new LineList(u"adminPaymentMethodMix"_s, true);
     operations->addWidget(_paymentMethodMix);
-    _sevenDaysTitle = ThemedLabel::create(TextRole::titleSmall, u"adminSevenDaysTitle"_s, nullptr, Tone::text,
-                                          QFont::Bold);
+    _sevenDaysTitle = subtitle(u"adminSevenDaysTitle"_s);
     operations->addWidget(_sevenDaysTitle);
     _sevenDays = new LineList(u"adminSevenDays"_s, false);
     operations->addWidget(_sevenDays);
 
-    // 4: settlement.
     QVBoxLayout *settlement = card(column, u"adminDashboardSettlement"_s);
     _settlementTitle = addHeader(settlement, iconBadge(u"account_balance"_s, Tone::accentStrong),
                                  u"adminSettlementTitle"_s);
-    _payoutStatusTitle = ThemedLabel::create(TextRole::titleSmall, u"adminPayoutStatusTitle"_s, nullptr,
-                                             Tone::text, QFont::Bold);
+    _payoutStatusTitle = subtitle(u"adminPayoutStatusTitle"_s);
     settlement->addWidget(_payoutStatusTitle);
     _payoutStatusMix = new LineList(u"adminPayoutStatusMix"_s, true);
     settlement->addWidget(_payoutStatusMix);
     _balances = new LineList(u"adminBalances"_s, false);
     settlement->addWidget(_balances);
 
-    // 5: cash on delivery.
     QVBoxLayout *cod = card(column, u"adminDashboardCod"_s);
     _codTitle = addHeader(cod, iconBadge(u"payments"_s, Tone::danger), u"adminCodTitle"_s);
     _cod = new LineList(u"adminCodLines"_s, false);
     cod->addWidget(_cod);
+}
 
-    // 6: the chat inbox.
+// The chat inbox: its unread count on the icon; a tap opens the rooms.
+void AdminDashboardScreen::_buildChatTile(QVBoxLayout *column)
+{
     auto *chatContent = new QWidget;
     auto *chatRow = new QHBoxLayout(chatContent);
     chatRow->setContentsMargins(0, 0, 0, 0);
@@ -355,20 +375,11 @@ void AdminDashboardScreen::build()
     _chatTile = new AppCard(chatContent, { .onTap = [this] { navigator().pushNamed(routenames::chat); } });
     _chatTile->setObjectName(u"adminDashboardChat"_s);
     column->addWidget(_chatTile);
+}
 
-    // 7: merchants waiting for review.
-    QVBoxLayout *review = card(column, u"adminDashboardReview"_s);
-    _reviewTitle = addHeader(review, iconBadge(u"how_to_reg"_s, Tone::warning), u"adminReviewTitle"_s);
-    _reviewQueue = new LineList(u"adminReviewQueue"_s, true);
-    review->addWidget(_reviewQueue);
-
-    // 8: the latest orders.
-    QVBoxLayout *recent = card(column, u"adminDashboardRecent"_s);
-    _recentTitle = addHeader(recent, iconBadge(u"shopping_bag"_s, Tone::accent), u"adminRecentTitle"_s);
-    _recentOrders = new LineList(u"adminRecentOrders"_s, true);
-    recent->addWidget(_recentOrders);
-
-    // 9: the content banner.
+// The content banner of the customers' home page, with its editor.
+void AdminDashboardScreen::_buildBanner(QVBoxLayout *column)
+{
     QVBoxLayout *banner = card(column, u"adminDashboardBanner"_s);
     auto *bannerHeader = new QHBoxLayout;
     _bannerHeading = ThemedLabel::create(TextRole::titleSmall, u"adminBannerHeading"_s, nullptr, Tone::text,
@@ -388,10 +399,6 @@ void AdminDashboardScreen::build()
         = ThemedLabel::create(TextRole::bodyMedium, u"adminBannerAnnouncement"_s, nullptr, Tone::info);
     for (QLabel *label : { _bannerTag, _bannerTitle, _bannerBody, _announcement })
         banner->addWidget(label);
-    column->addStretch(1);
-    for (const QString &name :
-         { u"adminDashboardOperations"_s, u"adminDashboardSettlement"_s, u"adminDashboardCod"_s })
-        _reports.append(findChild<QWidget *>(name));
 }
 
 void AdminDashboardScreen::rebuild()
@@ -402,15 +409,15 @@ void AdminDashboardScreen::rebuild()
     watch<LocaleProvider>();
     watch<ThemeProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
-    const QString locale = texts.locale();
 
-    // With records held, a failure of the figures has its own line on the page.
+    // With records held, a failure of the figures has its own line on the page, and a
+    // refresh refused since the last look is said in the message bar.
     const bool nothingHeld = admin.orders().isEmpty() && admin.merchants().isEmpty();
     const std::optional<QString> figuresFailure = admin.loadError(AdminProvider::Held::dashboard);
     const PageStates::Load page { .hasData = !nothingHeld,
                                   .busy = admin.isLoading(),
                                   .started = admin.hasStarted(AdminProvider::Held::dashboard),
-                                  .error = nothingHeld ? figuresFailure : std::nullopt,
+                                  .error = figuresFailure,
                                   .standsEmpty = true };
     if (nothingHeld && _states->follow(page) != PageStates::State::content)
         return;
@@ -424,7 +431,24 @@ void AdminDashboardScreen::rebuild()
     for (QWidget *report : std::as_const(_reports))
         report->setVisible(figuresReal);
 
-    const AdminDashboardModel &d = admin.dashboard();
+    _fillMetrics(admin.dashboard(), figuresReal, texts);
+    _fillOperations(admin.dashboard(), texts);
+    _fillSettlement(admin.dashboard(), texts);
+    _fillCod(admin.dashboard().codReport, texts);
+    _chatTitle->setText(texts.t(u"admin_chat_rooms"_s));
+    _chatText->setText(texts.t(u"admin_chat_empty_message"_s));
+    _chatIcon->setCount(qMax<qint64>(0, chat.unreadMessagesCount()));
+    _fillReviewQueue(admin.merchants(), texts);
+    _fillRecentOrders(admin.orders(), texts);
+    _fillBanner(cms.settings(), texts);
+    // Shown once filled: the first frame lays the page out once, not once per row.
+    _states->follow(page);
+}
+
+void AdminDashboardScreen::_fillMetrics(const AdminDashboardModel &d, bool figuresReal,
+                                        const AppLocalizations &texts)
+{
+    const QString locale = texts.locale();
     QString values[] = {
         MoneyFormatter::formatIqd(d.gmvMinor, locale),
         QString::number(d.ordersTotal),
@@ -443,8 +467,12 @@ void AdminDashboardScreen::rebuild()
         _metrics[i]->setLabel(texts.t(QString::fromUtf16(metricSpecs[i].key)));
         _metrics[i]->setValue(values[i]);
     }
-
     _metricsHeading->setText(texts.t(u"key_metrics"_s));
+}
+
+void AdminDashboardScreen::_fillOperations(const AdminDashboardModel &d, const AppLocalizations &texts)
+{
+    const QString locale = texts.locale();
     _operationsTitle->setText(texts.t(u"admin_operations_reporting"_s));
     _orderStatusTitle->setText(texts.t(u"admin_order_status_mix"_s));
     _orderStatusMix->setLines(
@@ -465,7 +493,11 @@ void AdminDashboardScreen::rebuild()
                       MoneyFormatter::formatIqd(day.gmvMinor, locale),
                       Tone::accent });
     _sevenDays->setLines(days, texts);
+}
 
+void AdminDashboardScreen::_fillSettlement(const AdminDashboardModel &d, const AppLocalizations &texts)
+{
+    const QString locale = texts.locale();
     _settlementTitle->setText(texts.t(u"admin_settlement_reporting"_s));
     _payoutStatusTitle->setText(texts.t(u"admin_payout_status_mix"_s));
     _payoutStatusMix->setLines(
@@ -473,66 +505,42 @@ void AdminDashboardScreen::rebuild()
             d.payoutStatusBreakdown, [&](const QString &c) { return texts.payoutStatusLabel(c); }, locale),
         texts);
     const AdminSettlementReport &s = d.settlementReport;
-    _balances->setLines(
-        {
-            { texts.t(u"admin_requested_payouts"_s),
-              {},
-              {},
-              MoneyFormatter::formatIqd(s.requestedPayoutsMinor, locale),
-              Tone::warning },
-            { texts.t(u"admin_processing_payouts"_s),
-              {},
-              {},
-              MoneyFormatter::formatIqd(s.processingPayoutsMinor, locale),
-              Tone::info },
-            { texts.t(u"admin_available_balance"_s),
-              {},
-              {},
-              MoneyFormatter::formatIqd(s.availableTotalMinor, locale),
-              Tone::success },
-            { texts.t(u"admin_on_hold_balance"_s),
-              {},
-              {},
-              MoneyFormatter::formatIqd(s.onHoldTotalMinor, locale),
-              Tone::danger },
-            { texts.t(u"admin_pending_balance"_s),
-              {},
-              {},
-              MoneyFormatter::formatIqd(s.pendingTotalMinor, locale),
-              Tone::text },
-        },
-        texts);
+    const auto balance = [&](const QString &key, qint64 minor, Tone tone) {
+        return Line { texts.t(key), {}, {}, MoneyFormatter::formatIqd(minor, locale), tone };
+    };
+    _balances->setLines({ balance(u"admin_requested_payouts"_s, s.requestedPayoutsMinor, Tone::warning),
+                          balance(u"admin_processing_payouts"_s, s.processingPayoutsMinor, Tone::info),
+                          balance(u"admin_available_balance"_s, s.availableTotalMinor, Tone::success),
+                          balance(u"admin_on_hold_balance"_s, s.onHoldTotalMinor, Tone::danger),
+                          balance(u"admin_pending_balance"_s, s.pendingTotalMinor, Tone::text) },
+                        texts);
+}
 
+void AdminDashboardScreen::_fillCod(const AdminCodReport &c, const AppLocalizations &texts)
+{
+    const auto count = [&](const QString &key, qint64 value, Tone tone) {
+        return Line { texts.t(key), {}, {}, QString::number(value), tone };
+    };
     _codTitle->setText(texts.t(u"admin_cod_obligations"_s));
-    const AdminCodReport &c = d.codReport;
     _cod->setLines(
-        {
-            { texts.t(u"admin_cod_open_orders"_s), {}, {}, QString::number(c.openOrdersCount), Tone::danger },
-            { texts.t(u"admin_cod_awaiting_confirmations"_s),
-              {},
-              {},
-              QString::number(c.awaitingConfirmationsCount),
-              Tone::warning },
-            { texts.t(u"admin_cod_cash_collected_open"_s),
-              {},
-              {},
-              QString::number(c.cashCollectedNotFinalizedCount),
-              Tone::info },
-            { texts.t(u"admin_cod_open_amount"_s),
-              {},
-              {},
-              MoneyFormatter::formatIqd(c.openAmountMinor, locale),
-              Tone::danger },
-        },
+        { count(u"admin_cod_open_orders"_s, c.openOrdersCount, Tone::danger),
+          count(u"admin_cod_awaiting_confirmations"_s, c.awaitingConfirmationsCount, Tone::warning),
+          count(u"admin_cod_cash_collected_open"_s, c.cashCollectedNotFinalizedCount, Tone::info),
+          { texts.t(u"admin_cod_open_amount"_s),
+            {},
+            {},
+            MoneyFormatter::formatIqd(c.openAmountMinor, texts.locale()),
+            Tone::danger } },
         texts);
+}
 
-    _chatTitle->setText(texts.t(u"admin_chat_rooms"_s));
-    _chatText->setText(texts.t(u"admin_chat_empty_message"_s));
-    _chatIcon->setCount(qMax<qint64>(0, chat.unreadMessagesCount()));
-
+// The first four merchants waiting for review.
+void AdminDashboardScreen::_fillReviewQueue(const QList<AdminMerchantModel> &merchants,
+                                            const AppLocalizations &texts)
+{
     _reviewTitle->setText(texts.t(u"admin_pending_reviews"_s));
     QList<Line> pending;
-    for (const AdminMerchantModel &merchant : admin.merchants()) {
+    for (const AdminMerchantModel &merchant : merchants) {
         if (!merchant.isPending())
             continue;
         pending.append({ merchant.displayName(),
@@ -544,11 +552,15 @@ void AdminDashboardScreen::rebuild()
             break;
     }
     _reviewQueue->setLines(pending, texts);
+}
 
+// The five newest orders; an order without a time counts as made at the start of 1970.
+void AdminDashboardScreen::_fillRecentOrders(const QList<AdminOrderModel> &orders,
+                                             const AppLocalizations &texts)
+{
     _recentTitle->setText(texts.t(u"admin_recent_orders"_s));
-    // Newest first; an order without a time counts as made at the start of 1970.
     QList<const AdminOrderModel *> sorted;
-    for (const AdminOrderModel &order : admin.orders())
+    for (const AdminOrderModel &order : orders)
         sorted.append(&order);
     const QDateTime epoch(QDate(1970, 1, 1), QTime(0, 0));
     std::stable_sort(sorted.begin(), sorted.end(), [&](const AdminOrderModel *a, const AdminOrderModel *b) {
@@ -561,12 +573,14 @@ void AdminDashboardScreen::rebuild()
                         order.customerName + u" • "_s + texts.orderStatusLabel(order.status) + u" • "_s
                             + texts.paymentStatusLabel(order.paymentStatus),
                         {},
-                        MoneyFormatter::formatIqd(order.grandTotalMinor, locale),
+                        MoneyFormatter::formatIqd(order.grandTotalMinor, texts.locale()),
                         Tone::accent });
     }
     _recentOrders->setLines(recent, texts);
+}
 
-    const CmsSettings &settings = cms.settings();
+void AdminDashboardScreen::_fillBanner(const CmsSettings &settings, const AppLocalizations &texts)
+{
     const auto orDefault = [&](const QString &stored, const QString &key) {
         return stored.trimmed().isEmpty() ? texts.t(key) : stored;
     };
@@ -579,8 +593,6 @@ void AdminDashboardScreen::rebuild()
     _announcement->setVisible(announce);
     if (announce)
         _announcement->setText(texts.t(u"announcement"_s) + u": "_s + settings.announcement);
-    // Shown once filled: the first frame lays the page out once, not once per row.
-    _states->follow(page);
 }
 
 void AdminDashboardScreen::firstFrame()

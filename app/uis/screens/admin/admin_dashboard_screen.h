@@ -6,14 +6,21 @@
 #include <QList>
 
 class AppCard;
+class AppLocalizations;
 class BadgedIcon;
 class GuardedAction;
 class NetworkErrorWidget;
 class PageStates;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class RefreshableScrollPage;
 class StatTile;
+struct AdminCodReport;
+struct AdminDashboardModel;
+struct AdminMerchantModel;
+struct AdminOrderModel;
+struct CmsSettings;
 
 namespace admindashboard {
 class LineList;
@@ -43,6 +50,17 @@ protected:
 private:
     QCoro::Task<> _refresh();
     QCoro::Task<> _editBanner();
+    void _buildMetrics(QVBoxLayout *column);
+    void _buildReports(QVBoxLayout *column);
+    void _buildChatTile(QVBoxLayout *column);
+    void _buildBanner(QVBoxLayout *column);
+    void _fillMetrics(const AdminDashboardModel &d, bool figuresReal, const AppLocalizations &texts);
+    void _fillOperations(const AdminDashboardModel &d, const AppLocalizations &texts);
+    void _fillSettlement(const AdminDashboardModel &d, const AppLocalizations &texts);
+    void _fillCod(const AdminCodReport &c, const AppLocalizations &texts);
+    void _fillReviewQueue(const QList<AdminMerchantModel> &merchants, const AppLocalizations &texts);
+    void _fillRecentOrders(const QList<AdminOrderModel> &orders, const AppLocalizations &texts);
+    void _fillBanner(const CmsSettings &settings, const AppLocalizations &texts);
 
     PageStates *_states = nullptr;
     RefreshableScrollPage *_page = nullptr;

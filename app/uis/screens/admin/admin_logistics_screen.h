@@ -6,16 +6,15 @@
 
 #include <QCoroTask>
 #include <QList>
-#include <QSet>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 class AdminDriverApplicationsTab;
+class LogisticsListTab;
 class PageStates;
-class QPushButton;
 class QStackedWidget;
-class RecordList;
 class TabBar;
 struct AdminDeliveryZoneModel;
 struct AdminDriverModel;
@@ -68,16 +67,8 @@ private:
     // One tab's load; records whether it failed. `quiet`: no message bar for a failure.
     QCoro::Task<> _loadTab(int tab);
     QCoro::Task<> _retryAll();
-    QCoro::Task<> _openShipment(QString shipmentId);
-    // The add form (no id) or the edit form of the record with that id; nothing opens when
-    // the list no longer holds it.
-    template<class Sheet, class Record>
-    QCoro::Task<> _openForm(QList<Record> records, std::optional<QString> id, QString objectName);
-    QCoro::Task<> _openDriver(std::optional<QString> driverId);
-    QCoro::Task<> _openCompany(std::optional<QString> companyId);
-    QCoro::Task<> _openZone(std::optional<QString> zoneId);
-    // Ban, unban or delete a driver after the confirmation.
-    QCoro::Task<> _driverAction(QString driverId, QString action);
+    QWidget *_makeTab(int tab);
+    static QWidget *_withReload(LogisticsListTab *tab, std::function<QCoro::Task<>()> reload);
     bool _isEmpty(int tab) const;
     // The list a tab shows.
     static AdminProvider::Held _held(int tab);
@@ -85,12 +76,7 @@ private:
     PageStates *_states = nullptr;
     TabBar *_tabs = nullptr;
     QStackedWidget *_views = nullptr;
-    std::array<PageStates *, tabCount> _tabStates {};
-    std::array<RecordList *, tabCount> _lists {};
-    std::array<QPushButton *, tabCount> _adds {};
     AdminDriverApplicationsTab *_applications = nullptr;
-    QWidget *_summary = nullptr;
-    QSet<QString> _driversBusy; // drivers with a ban, unban or delete under way
     QStringList _tabLabels;
     int _tab = 0;
 };

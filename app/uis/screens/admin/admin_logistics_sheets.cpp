@@ -1,6 +1,7 @@
 #include "uis/screens/admin/admin_logistics_sheets.h"
 
 #include "providers/admin_provider.h"
+#include "providers/locale_provider.h"
 #include "toolkit/dialog.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/guarded_action.h"
@@ -68,6 +69,19 @@ PasswordField *passwordField(QWidget *sheet, QVBoxLayout *column, const QString 
     input->setObjectName(name);
     column->addWidget(input);
     return input;
+}
+
+// The guard of a form sheet's action: made with the sheet's first build, handed the new
+// button when the sheet is made again in another language.
+GuardedAction *formSheetGuard(Screen *sheet, GuardedAction *guard, QAbstractButton *button)
+{
+    if (!guard) {
+        guard = new GuardedAction(sheet);
+        QObject::connect(guard, &GuardedAction::runningChanged, sheet,
+                         [sheet] { sheet->markNeedsRebuild(); });
+    }
+    guard->setButton(button);
+    return guard;
 }
 
 // A phone number to send: in international form when it reads as an Iraqi number,
@@ -148,13 +162,18 @@ void AdminDriverSheet::build()
         texts.t(u"save"_s), [this] { detach(_save()); }, this);
     _saveButton->setObjectName(n + u"Save"_s);
     column->addWidget(_saveButton);
-    _saving = new GuardedAction(this, _saveButton);
-    connect(_saving, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    _saving = formSheetGuard(this, _saving, _saveButton);
     ThemedLabel::alignAllToStart(this);
 }
 
 void AdminDriverSheet::rebuild()
 {
+    // Made in one language: a new one makes the sheet again, after a running save.
+    const QString language = watch<LocaleProvider>().locale();
+    if (language != _locale && !_saving->isRunning()) {
+        _locale = language;
+        remakeAdminSheet(this, [this] { build(); });
+    }
     _saveButton->setLoading(_saving->isRunning());
 }
 
@@ -240,22 +259,27 @@ void AdminOrderCompanySheet::build()
         texts.t(u"save"_s), [this] { detach(_save()); }, this);
     _saveButton->setObjectName(n + u"Save"_s);
     column->addWidget(_saveButton);
-    _saving = new GuardedAction(this, _saveButton);
-    connect(_saving, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    _saving = formSheetGuard(this, _saving, _saveButton);
     if (_company) {
         _deleteButton = new QPushButton(texts.t(u"delete"_s), this);
         _deleteButton->setObjectName(n + u"Delete"_s);
         _deleteButton->setProperty("buttonStyle", u"dangerOutlined"_s);
         connect(_deleteButton, &QPushButton::clicked, this, [this] { detach(_delete()); });
         column->addWidget(_deleteButton);
-        _deleting = new GuardedAction(this, _deleteButton);
-        connect(_deleting, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+        _deleting = formSheetGuard(this, _deleting, _deleteButton);
     }
     ThemedLabel::alignAllToStart(this);
 }
 
 void AdminOrderCompanySheet::rebuild()
 {
+    // Made in one language: a new one makes the sheet again, after a running action.
+    const QString language = watch<LocaleProvider>().locale();
+    if (language != _locale && !_saving->isRunning() && !(_deleting && _deleting->isRunning())) {
+        _locale = language;
+        _deleteButton = nullptr;
+        remakeAdminSheet(this, [this] { build(); });
+    }
     const bool deleting = _deleting && _deleting->isRunning();
     _saveButton->setLoading(_saving->isRunning());
     _saveButton->setEnabled(!deleting);
@@ -377,13 +401,18 @@ void AdminZoneSheet::build()
         texts.t(u"save"_s), [this] { detach(_save()); }, this);
     _saveButton->setObjectName(n + u"Save"_s);
     column->addWidget(_saveButton);
-    _saving = new GuardedAction(this, _saveButton);
-    connect(_saving, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    _saving = formSheetGuard(this, _saving, _saveButton);
     ThemedLabel::alignAllToStart(this);
 }
 
 void AdminZoneSheet::rebuild()
 {
+    // Made in one language: a new one makes the sheet again, after a running save.
+    const QString language = watch<LocaleProvider>().locale();
+    if (language != _locale && !_saving->isRunning()) {
+        _locale = language;
+        remakeAdminSheet(this, [this] { build(); });
+    }
     _saveButton->setLoading(_saving->isRunning());
 }
 

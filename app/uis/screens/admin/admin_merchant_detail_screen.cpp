@@ -112,152 +112,162 @@ void AdminMerchantDetailScreen::build()
     _page = frame.page;
     QVBoxLayout *page = _page->column();
     QWidget *host = _page->content();
-
-    // 1. Header.
-    {
-        auto *square = new AppCard(new ToneIcon(u"storefront"_s, Tone::accent, 32),
-                                   { .padding = QMargins(14, 14, 14, 14),
-                                     .radius = 16,
-                                     .fill = Tone::warmTint,
-                                     .border = Tone::warmTint });
-        _status = new MerchantStatusBadge;
-        _status->setObjectName(prefix + u"Status"_s);
-        // The store's mark stays centred beside a name that wraps.
-        const AdminDetailHeader header
-            = adminDetailHeader(host, prefix, square, { { u"Slug"_s, TextRole::bodySmall, Tone::muted } },
-                                _status, Qt::AlignVCenter);
-        _parts.insert(u"Name"_s, header.name);
-        _parts.insert(u"Slug"_s, header.lines.at(0));
-        page->addWidget(header.card);
-    }
-    // 2. Owner.
+    _buildHeader(page, host);
     {
         QVBoxLayout *column = section(page, host, u"OwnerSection"_s, _parts);
         infoRow(column, u"Owner"_s, u"person"_s, _parts);
         infoRow(column, u"Phone"_s, u"phone"_s, _parts);
         infoRow(column, u"Support"_s, u"support_agent"_s, _parts);
     }
-    // 3. Identity documents.
-    {
-        QVBoxLayout *column = section(page, host, u"KycSection"_s, _parts);
-        _parts.insert(u"LegalNameRow"_s, infoRow(column, u"LegalName"_s, u"badge"_s, _parts));
-        infoRow(column, u"Kyc"_s, u"verified_user"_s, _parts);
-        auto *notesContent = new QWidget;
-        auto *notesColumn = new QVBoxLayout(notesContent);
-        notesColumn->setContentsMargins(0, 0, 0, 0);
-        QLabel *notesLabel
-            = ThemedLabel::create(TextRole::labelLarge, prefix + u"NotesLabel"_s, notesContent, Tone::text);
-        QFont bold = notesLabel->font();
-        bold.setBold(true);
-        notesLabel->setFont(bold);
-        QLabel *notes
-            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Notes"_s, notesContent, Tone::text);
-        notes->setWordWrap(true);
-        notesColumn->addWidget(notesLabel);
-        notesColumn->addWidget(notes);
-        auto *notesBox = new AppCard(notesContent,
-                                     { .padding = QMargins(12, 12, 12, 12),
-                                       .radius = 12,
-                                       .fill = Tone::warmTint,
-                                       .border = Tone::warmTint },
-                                     host);
-        column->addWidget(notesBox);
-        _parts.insert(u"NotesBox"_s, notesBox);
-        _parts.insert(u"NotesLabel"_s, notesLabel);
-        _parts.insert(u"Notes"_s, notes);
-        for (const QString &part : { u"front"_s, u"back"_s, u"license"_s }) {
-            auto *link = new QPushButton(host);
-            link->setObjectName(prefix + u"Doc_"_s + part);
-            link->setProperty("buttonStyle", u"text"_s);
-            QLabel *missing = ThemedLabel::create(TextRole::bodySmall, prefix + u"DocMissing_"_s + part, host,
-                                                  Tone::muted);
-            column->addWidget(link, 0, Qt::AlignLeading);
-            column->addWidget(missing);
-            _parts.insert(u"Doc_"_s + part, link);
-            _parts.insert(u"DocMissing_"_s + part, missing);
-            connect(link, &QPushButton::clicked, this, [this, part] {
-                if (!_merchant)
-                    return;
-                const QString address = part == u"front" ? _merchant->kycDocumentFront
-                    : part == u"back"                    ? _merchant->kycDocumentBack
-                                                         : _merchant->kycBusinessLicense;
-                detach(DocumentLink::open(
-                    this, [this]() -> UrlLauncher & { return read<UrlLauncher>(); }, address));
-            });
-        }
-    }
-    // 4. Payout settings.
+    _buildKyc(page, host);
     {
         QVBoxLayout *column = section(page, host, u"PayoutSection"_s, _parts);
         infoRow(column, u"PayoutMethod"_s, u"account_balance"_s, _parts);
         infoRow(column, u"PayoutVerified"_s, u"verified"_s, _parts);
     }
-    // 5. Balances.
-    {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(AppSpacing::md);
-        _available = new StatTile(u"account_balance_wallet"_s, Tone::success, host);
-        _available->setObjectName(prefix + u"Available"_s);
-        _pending = new StatTile(u"pending_actions"_s, Tone::warning, host);
-        _pending->setObjectName(prefix + u"Pending"_s);
-        row->addWidget(_available, 1);
-        row->addWidget(_pending, 1);
-        page->addLayout(row);
-    }
-    // 6. Permissions.
-    {
-        QVBoxLayout *column = section(page, host, u"PermissionsSection"_s, _parts);
-        const std::array<QString, 5> icons { u"inventory_2"_s, u"chat"_s, u"credit_card"_s,
-                                             u"local_shipping"_s, u"delivery_dining"_s };
-        for (int i = 0; i < 5; ++i) {
-            auto *row = new QWidget;
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(AppSpacing::md);
-            line->addWidget(new ToneIcon(icons.at(size_t(i)), Tone::accent, 20, row));
-            QLabel *label = ThemedLabel::create(TextRole::bodyMedium, prefix + u"PermLabel_%1"_s.arg(i), row,
-                                                Tone::text);
-            line->addWidget(label, 1);
-            auto *mark = new ToneIcon(u"check_circle"_s, Tone::success, 20, row);
-            mark->setObjectName(prefix + u"Perm_%1"_s.arg(i));
-            line->addWidget(mark);
-            column->addWidget(row);
-            _parts.insert(u"PermLabel_%1"_s.arg(i), label);
-            _parts.insert(u"Perm_%1"_s.arg(i), mark);
-        }
-    }
-    // 7. Commission.
+    _buildBalances(page, host);
+    _buildPermissions(page, host);
     {
         QVBoxLayout *column = section(page, host, u"CommissionSection"_s, _parts);
         infoRow(column, u"Commission"_s, u"percent"_s, _parts);
     }
-    // 8. Actions.
-    {
-        QVBoxLayout *column = section(page, host, u"ActionsSection"_s, _parts);
-        auto *buttons = new QWidget;
-        auto *flow = new FlowLayout(buttons, AppSpacing::md, AppSpacing::sm);
-        flow->setContentsMargins(0, 0, 0, 0);
-        _ban = new QPushButton(buttons);
-        _ban->setObjectName(prefix + u"Ban"_s);
-        _ban->setProperty("buttonStyle", u"dangerOutlined"_s);
-        _unban = new QPushButton(buttons);
-        _unban->setObjectName(prefix + u"Unban"_s);
-        _delete = new QPushButton(buttons);
-        _delete->setObjectName(prefix + u"Delete"_s);
-        _delete->setProperty("buttonStyle", u"dangerOutlined"_s);
-        flow->addWidget(_ban);
-        flow->addWidget(_unban);
-        flow->addWidget(_delete);
-        column->addWidget(buttons);
-        connect(_ban, &QPushButton::clicked, this, [this] { detach(_act(Action::ban)); });
-        connect(_unban, &QPushButton::clicked, this, [this] { detach(_act(Action::unban)); });
-        connect(_delete, &QPushButton::clicked, this, [this] { detach(_act(Action::remove)); });
-    }
-    // 9. Creation date.
+    _buildActions(page, host);
     QLabel *created = ThemedLabel::create(TextRole::bodySmall, prefix + u"Created"_s, host, Tone::muted);
     page->addWidget(created);
     _parts.insert(u"Created"_s, created);
     page->addStretch(1);
+}
+
+// The store's mark, name, slug and status.
+void AdminMerchantDetailScreen::_buildHeader(QVBoxLayout *page, QWidget *host)
+{
+    auto *square = new AppCard(new ToneIcon(u"storefront"_s, Tone::accent, 32),
+                               { .padding = QMargins(14, 14, 14, 14),
+                                 .radius = 16,
+                                 .fill = Tone::warmTint,
+                                 .border = Tone::warmTint });
+    _status = new MerchantStatusBadge;
+    _status->setObjectName(prefix + u"Status"_s);
+    // The store's mark stays centred beside a name that wraps.
+    const AdminDetailHeader header = adminDetailHeader(
+        host, prefix, square, { { u"Slug"_s, TextRole::bodySmall, Tone::muted } }, _status, Qt::AlignVCenter);
+    _parts.insert(u"Name"_s, header.name);
+    _parts.insert(u"Slug"_s, header.lines.at(0));
+    page->addWidget(header.card);
+}
+
+// The identity documents: legal name, review status and notes, and a link per document.
+void AdminMerchantDetailScreen::_buildKyc(QVBoxLayout *page, QWidget *host)
+{
+    QVBoxLayout *column = section(page, host, u"KycSection"_s, _parts);
+    _parts.insert(u"LegalNameRow"_s, infoRow(column, u"LegalName"_s, u"badge"_s, _parts));
+    infoRow(column, u"Kyc"_s, u"verified_user"_s, _parts);
+    auto *notesContent = new QWidget;
+    auto *notesColumn = new QVBoxLayout(notesContent);
+    notesColumn->setContentsMargins(0, 0, 0, 0);
+    QLabel *notesLabel = ThemedLabel::create(TextRole::labelLarge, prefix + u"NotesLabel"_s, notesContent,
+                                             Tone::text, QFont::Bold);
+    QLabel *notes = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Notes"_s, notesContent, Tone::text);
+    notes->setWordWrap(true);
+    notesColumn->addWidget(notesLabel);
+    notesColumn->addWidget(notes);
+    auto *notesBox = new AppCard(notesContent,
+                                 { .padding = QMargins(12, 12, 12, 12),
+                                   .radius = 12,
+                                   .fill = Tone::warmTint,
+                                   .border = Tone::warmTint },
+                                 host);
+    column->addWidget(notesBox);
+    _parts.insert(u"NotesBox"_s, notesBox);
+    _parts.insert(u"NotesLabel"_s, notesLabel);
+    _parts.insert(u"Notes"_s, notes);
+    _buildDocumentLinks(column, host);
+}
+
+// A link per document, or a line saying it is missing.
+void AdminMerchantDetailScreen::_buildDocumentLinks(QVBoxLayout *column, QWidget *host)
+{
+    for (const QString &part : { u"front"_s, u"back"_s, u"license"_s }) {
+        auto *link = new QPushButton(host);
+        link->setObjectName(prefix + u"Doc_"_s + part);
+        link->setProperty("buttonStyle", u"text"_s);
+        QLabel *missing
+            = ThemedLabel::create(TextRole::bodySmall, prefix + u"DocMissing_"_s + part, host, Tone::muted);
+        column->addWidget(link, 0, Qt::AlignLeading);
+        column->addWidget(missing);
+        _parts.insert(u"Doc_"_s + part, link);
+        _parts.insert(u"DocMissing_"_s + part, missing);
+        connect(link, &QPushButton::clicked, this, [this, part] {
+            if (!_merchant)
+                return;
+            const QString address = part == u"front" ? _merchant->kycDocumentFront
+                : part == u"back"                    ? _merchant->kycDocumentBack
+                                                     : _merchant->kycBusinessLicense;
+            detach(DocumentLink::open(
+                this, [this]() -> UrlLauncher & { return read<UrlLauncher>(); }, address));
+        });
+    }
+}
+
+void AdminMerchantDetailScreen::_buildBalances(QVBoxLayout *page, QWidget *host)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(AppSpacing::md);
+    _available = new StatTile(u"account_balance_wallet"_s, Tone::success, host);
+    _available->setObjectName(prefix + u"Available"_s);
+    _pending = new StatTile(u"pending_actions"_s, Tone::warning, host);
+    _pending->setObjectName(prefix + u"Pending"_s);
+    row->addWidget(_available, 1);
+    row->addWidget(_pending, 1);
+    page->addLayout(row);
+}
+
+// A line a permission, with a mark of whether the store has it.
+void AdminMerchantDetailScreen::_buildPermissions(QVBoxLayout *page, QWidget *host)
+{
+    QVBoxLayout *column = section(page, host, u"PermissionsSection"_s, _parts);
+    const std::array<QString, 5> icons { u"inventory_2"_s, u"chat"_s, u"credit_card"_s, u"local_shipping"_s,
+                                         u"delivery_dining"_s };
+    for (int i = 0; i < 5; ++i) {
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(AppSpacing::md);
+        line->addWidget(new ToneIcon(icons.at(size_t(i)), Tone::accent, 20, row));
+        QLabel *label
+            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"PermLabel_%1"_s.arg(i), row, Tone::text);
+        line->addWidget(label, 1);
+        auto *mark = new ToneIcon(u"check_circle"_s, Tone::success, 20, row);
+        mark->setObjectName(prefix + u"Perm_%1"_s.arg(i));
+        line->addWidget(mark);
+        column->addWidget(row);
+        _parts.insert(u"PermLabel_%1"_s.arg(i), label);
+        _parts.insert(u"Perm_%1"_s.arg(i), mark);
+    }
+}
+
+// Ban or unban, and delete.
+void AdminMerchantDetailScreen::_buildActions(QVBoxLayout *page, QWidget *host)
+{
+    QVBoxLayout *column = section(page, host, u"ActionsSection"_s, _parts);
+    auto *buttons = new QWidget;
+    auto *flow = new FlowLayout(buttons, AppSpacing::md, AppSpacing::sm);
+    flow->setContentsMargins(0, 0, 0, 0);
+    _ban = new QPushButton(buttons);
+    _ban->setObjectName(prefix + u"Ban"_s);
+    _ban->setProperty("buttonStyle", u"dangerOutlined"_s);
+    _unban = new QPushButton(buttons);
+    _unban->setObjectName(prefix + u"Unban"_s);
+    _delete = new QPushButton(buttons);
+    _delete->setObjectName(prefix + u"Delete"_s);
+    _delete->setProperty("buttonStyle", u"dangerOutlined"_s);
+    flow->addWidget(_ban);
+    flow->addWidget(_unban);
+    flow->addWidget(_delete);
+    column->addWidget(buttons);
+    connect(_ban, &QPushButton::clicked, this, [this] { detach(_act(Action::ban)); });
+    connect(_unban, &QPushButton::clicked, this, [this] { detach(_act(Action::unban)); });
+    connect(_delete, &QPushButton::clicked, this, [this] { detach(_act(Action::remove)); });
 }
 
 void AdminMerchantDetailScreen::rebuild()
@@ -265,7 +275,6 @@ void AdminMerchantDetailScreen::rebuild()
     watch<ThemeProvider>();
     const QString language = watch<LocaleProvider>().locale();
     const AppLocalizations texts = AppLocalizations::of(this);
-    const auto label = [this](const QString &name) { return static_cast<QLabel *>(_parts.value(name)); };
 
     // A merchant the server does not have is not found; any other failure can be retried,
     // and one over a shown merchant keeps it. Every load ends with one or the other.
@@ -287,34 +296,58 @@ void AdminMerchantDetailScreen::rebuild()
     const AdminMerchantModel &merchant = *_merchant;
     const QString name = merchant.displayName();
     _appBar->setTitle(name.isEmpty() ? texts.t(u"merchant"_s) : name);
-    label(u"Name"_s)->setText(name.isEmpty() ? texts.t(u"merchant_generic"_s) : name);
-    label(u"Slug"_s)->setVisible(!merchant.slug.isEmpty());
-    label(u"Slug"_s)->setText(u"@"_s + merchant.slug);
+    _label(u"Name"_s)->setText(name.isEmpty() ? texts.t(u"merchant_generic"_s) : name);
+    _label(u"Slug"_s)->setVisible(!merchant.slug.isEmpty());
+    _label(u"Slug"_s)->setText(u"@"_s + merchant.slug);
     _status->setStatus(merchant.status, texts);
 
-    label(u"OwnerSectionTitle"_s)->setText(texts.t(u"admin_owner"_s));
-    label(u"OwnerLabel"_s)->setText(texts.t(u"admin_owner"_s));
-    label(u"Owner"_s)->setText(merchant.ownerName);
-    label(u"PhoneLabel"_s)->setText(texts.t(u"phone_number"_s));
-    label(u"Phone"_s)->setText(ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber));
-    label(u"SupportLabel"_s)->setText(texts.t(u"support_phone"_s));
-    label(u"Support"_s)->setText(ThemedLabel::isolatedLtr(merchant.supportPhone));
+    _fillOwner(merchant, texts);
+    _fillKyc(merchant, texts);
+    _fillPayout(merchant, texts, language);
+    _fillPermissions(merchant, texts);
+    _fillCommissionAndActions(merchant, texts);
+    _label(u"Created"_s)->setVisible(merchant.createdAt.has_value());
+    if (merchant.createdAt)
+        _label(u"Created"_s)
+            ->setText(texts.t(u"created_at"_s) + u": "_s
+                      + DateFormat::format(*merchant.createdAt, DateFormat::Pattern::monthDayYear));
+    for (QLabel *label : _page->findChildren<QLabel *>())
+        ThemedLabel::alignToStart(label, layoutDirection());
+}
 
-    label(u"KycSectionTitle"_s)->setText(texts.t(u"kyc_documents"_s));
+QLabel *AdminMerchantDetailScreen::_label(const QString &name) const
+{
+    return static_cast<QLabel *>(_parts.value(name));
+}
+
+void AdminMerchantDetailScreen::_fillOwner(const AdminMerchantModel &merchant, const AppLocalizations &texts)
+{
+    _label(u"OwnerSectionTitle"_s)->setText(texts.t(u"admin_owner"_s));
+    _label(u"OwnerLabel"_s)->setText(texts.t(u"admin_owner"_s));
+    _label(u"Owner"_s)->setText(merchant.ownerName);
+    _label(u"PhoneLabel"_s)->setText(texts.t(u"phone_number"_s));
+    _label(u"Phone"_s)->setText(ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber));
+    _label(u"SupportLabel"_s)->setText(texts.t(u"support_phone"_s));
+    _label(u"Support"_s)->setText(ThemedLabel::isolatedLtr(merchant.supportPhone));
+}
+
+void AdminMerchantDetailScreen::_fillKyc(const AdminMerchantModel &merchant, const AppLocalizations &texts)
+{
+    _label(u"KycSectionTitle"_s)->setText(texts.t(u"kyc_documents"_s));
     _parts.value(u"LegalNameRow"_s)->setVisible(!merchant.kycLegalName.isEmpty());
-    label(u"LegalNameLabel"_s)->setText(texts.t(u"legal_name"_s));
-    label(u"LegalName"_s)->setText(merchant.kycLegalName);
-    label(u"KycLabel"_s)->setText(texts.t(u"kyc_review_status"_s));
-    label(u"Kyc"_s)->setText(merchant.kycReviewStatus.isEmpty()
-                                 ? texts.t(u"kyc_not_submitted"_s)
-                                 : texts.merchantStatusLabel(merchant.kycReviewStatus));
-    ThemedLabel::setTone(label(u"Kyc"_s),
+    _label(u"LegalNameLabel"_s)->setText(texts.t(u"legal_name"_s));
+    _label(u"LegalName"_s)->setText(merchant.kycLegalName);
+    _label(u"KycLabel"_s)->setText(texts.t(u"kyc_review_status"_s));
+    _label(u"Kyc"_s)->setText(merchant.kycReviewStatus.isEmpty()
+                                  ? texts.t(u"kyc_not_submitted"_s)
+                                  : texts.merchantStatusLabel(merchant.kycReviewStatus));
+    ThemedLabel::setTone(_label(u"Kyc"_s),
                          merchant.isKycApproved()       ? Tone::success
                              : merchant.isKycRejected() ? Tone::danger
                                                         : Tone::text);
     _parts.value(u"NotesBox"_s)->setVisible(!merchant.kycReviewNotes.isEmpty());
-    label(u"NotesLabel"_s)->setText(texts.t(u"review_notes"_s));
-    label(u"Notes"_s)->setText(merchant.kycReviewNotes);
+    _label(u"NotesLabel"_s)->setText(texts.t(u"review_notes"_s));
+    _label(u"Notes"_s)->setText(merchant.kycReviewNotes);
     const std::array<std::tuple<QString, QString, QString, QString>, 3> docs { {
         { u"front"_s, u"id_front"_s, u"photo"_s, merchant.kycDocumentFront },
         { u"back"_s, u"id_back"_s, u"photo"_s, merchant.kycDocumentBack },
@@ -325,25 +358,35 @@ void AdminMerchantDetailScreen::rebuild()
         link->setVisible(!address.isEmpty());
         link->setText(texts.t(key));
         link->setIcon(AppIcons::icon(icon, toneColor(Tone::accent)));
-        label(u"DocMissing_"_s + part)->setVisible(address.isEmpty());
-        label(u"DocMissing_"_s + part)->setText(texts.t(key) + u": "_s + texts.t(u"not_uploaded"_s));
+        _label(u"DocMissing_"_s + part)->setVisible(address.isEmpty());
+        _label(u"DocMissing_"_s + part)->setText(texts.t(key) + u": "_s + texts.t(u"not_uploaded"_s));
     }
+}
 
-    label(u"PayoutSectionTitle"_s)->setText(texts.t(u"admin_payout_settings"_s));
-    label(u"PayoutMethodLabel"_s)->setText(texts.t(u"payout_method"_s));
-    label(u"PayoutMethod"_s)
+// The payout settings and the balances.
+void AdminMerchantDetailScreen::_fillPayout(const AdminMerchantModel &merchant, const AppLocalizations &texts,
+                                            const QString &language)
+{
+    _label(u"PayoutSectionTitle"_s)->setText(texts.t(u"admin_payout_settings"_s));
+    _label(u"PayoutMethodLabel"_s)->setText(texts.t(u"payout_method"_s));
+    _label(u"PayoutMethod"_s)
         ->setText(merchant.payoutMethod.isEmpty() ? texts.t(u"payout_not_configured"_s)
                                                   : texts.payoutMethodLabel(merchant.payoutMethod));
-    label(u"PayoutVerifiedLabel"_s)->setText(texts.t(u"admin_payout_verified"_s));
-    label(u"PayoutVerified"_s)->setText(texts.t(merchant.payoutVerified ? u"verified"_s : u"not_verified"_s));
-    ThemedLabel::setTone(label(u"PayoutVerified"_s), merchant.payoutVerified ? Tone::success : Tone::danger);
+    _label(u"PayoutVerifiedLabel"_s)->setText(texts.t(u"admin_payout_verified"_s));
+    _label(u"PayoutVerified"_s)
+        ->setText(texts.t(merchant.payoutVerified ? u"verified"_s : u"not_verified"_s));
+    ThemedLabel::setTone(_label(u"PayoutVerified"_s), merchant.payoutVerified ? Tone::success : Tone::danger);
 
     _available->setLabel(texts.t(u"available_balance"_s));
     _available->setValue(MoneyFormatter::formatIqd(merchant.walletAvailableMinor, language));
     _pending->setLabel(texts.t(u"pending_balance"_s));
     _pending->setValue(MoneyFormatter::formatIqd(merchant.walletPendingMinor, language));
+}
 
-    label(u"PermissionsSectionTitle"_s)->setText(texts.t(u"merchant_permissions"_s));
+void AdminMerchantDetailScreen::_fillPermissions(const AdminMerchantModel &merchant,
+                                                 const AppLocalizations &texts)
+{
+    _label(u"PermissionsSectionTitle"_s)->setText(texts.t(u"merchant_permissions"_s));
     const std::array<std::pair<QString, bool>, 5> permissions { {
         { u"can_add_product"_s, merchant.canAddProduct },
         { u"can_chat_with_customer"_s, merchant.canChatWithCustomer },
@@ -353,23 +396,27 @@ void AdminMerchantDetailScreen::rebuild()
     } };
     for (int i = 0; i < 5; ++i) {
         const auto &[key, on] = permissions.at(size_t(i));
-        label(u"PermLabel_%1"_s.arg(i))->setText(texts.t(key));
+        _label(u"PermLabel_%1"_s.arg(i))->setText(texts.t(key));
         auto *mark = static_cast<ToneIcon *>(_parts.value(u"Perm_%1"_s.arg(i)));
         mark->setName(on ? u"check_circle"_s : u"cancel"_s);
         mark->setTone(on ? Tone::success : Tone::muted);
         mark->setProperty("on", on);
     }
+}
 
-    label(u"CommissionSectionTitle"_s)->setText(texts.t(u"admin_commission"_s));
-    label(u"CommissionLabel"_s)->setText(texts.t(u"admin_commission_rate"_s));
+void AdminMerchantDetailScreen::_fillCommissionAndActions(const AdminMerchantModel &merchant,
+                                                          const AppLocalizations &texts)
+{
+    _label(u"CommissionSectionTitle"_s)->setText(texts.t(u"admin_commission"_s));
+    _label(u"CommissionLabel"_s)->setText(texts.t(u"admin_commission_rate"_s));
     // Basis points as a percentage with one decimal, rounded half away from zero.
     const qint64 bps = merchant.commissionRateBps;
     const qint64 tenths = (qAbs(bps) + 5) / 10;
-    label(u"Commission"_s)
+    _label(u"Commission"_s)
         ->setText((bps < 0 ? u"-"_s : QString()) + QString::number(tenths / 10) + u"."_s
                   + QString::number(tenths % 10) + u"%"_s);
 
-    label(u"ActionsSectionTitle"_s)->setText(texts.t(u"actions"_s));
+    _label(u"ActionsSectionTitle"_s)->setText(texts.t(u"actions"_s));
     const bool banned = merchant.isBanned();
     _ban->setVisible(!banned);
     _unban->setVisible(banned);
@@ -381,14 +428,6 @@ void AdminMerchantDetailScreen::rebuild()
     _delete->setIcon(AppIcons::icon(u"delete"_s, toneColor(Tone::danger)));
     for (QPushButton *button : { _ban, _unban, _delete })
         button->setEnabled(!_acting);
-
-    label(u"Created"_s)->setVisible(merchant.createdAt.has_value());
-    if (merchant.createdAt)
-        label(u"Created"_s)
-            ->setText(texts.t(u"created_at"_s) + u": "_s
-                      + DateFormat::format(*merchant.createdAt, DateFormat::Pattern::monthDayYear));
-    for (QLabel *label : _page->findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
 }
 
 void AdminMerchantDetailScreen::firstFrame()

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppBar;
+class AppLocalizations;
 class MerchantStatusBadge;
 class PageStates;
 class QLabel;
@@ -49,6 +50,20 @@ private:
 
     QCoro::Task<> _load();
     QCoro::Task<> _act(Action action);
+    void _buildHeader(QVBoxLayout *page, QWidget *host);
+    void _buildKyc(QVBoxLayout *page, QWidget *host);
+    void _buildDocumentLinks(QVBoxLayout *column, QWidget *host);
+    void _buildBalances(QVBoxLayout *page, QWidget *host);
+    void _buildPermissions(QVBoxLayout *page, QWidget *host);
+    void _buildActions(QVBoxLayout *page, QWidget *host);
+    // The label of that part.
+    QLabel *_label(const QString &name) const;
+    void _fillOwner(const AdminMerchantModel &merchant, const AppLocalizations &texts);
+    void _fillKyc(const AdminMerchantModel &merchant, const AppLocalizations &texts);
+    void _fillPayout(const AdminMerchantModel &merchant, const AppLocalizations &texts,
+                     const QString &language);
+    void _fillPermissions(const AdminMerchantModel &merchant, const AppLocalizations &texts);
+    void _fillCommissionAndActions(const AdminMerchantModel &merchant, const AppLocalizations &texts);
 
     QString _id;
     std::optional<AdminMerchantModel> _merchant;

@@ -58,26 +58,7 @@ void AdminMerchantSheet::build()
     column->addWidget(_legalName);
     column->addWidget(_payout);
 
-    auto *docs = new QWidget(this);
-    auto *flow = new FlowLayout(docs, AppSpacing::sm, AppSpacing::sm);
-    flow->setContentsMargins(0, 0, 0, 0);
-    const std::array<std::pair<QString, QString>, 3> documents { {
-        { u"front"_s, _merchant.kycDocumentFront },
-        { u"back"_s, _merchant.kycDocumentBack },
-        { u"license"_s, _merchant.kycBusinessLicense },
-    } };
-    for (const auto &[part, address] : documents) {
-        auto *chip = new Pill({}, docs);
-        chip->setObjectName(u"adminMerchantSheetDoc_"_s + part);
-        chip->setPadding(QMargins(12, 6, 12, 6));
-        chip->setTone(address.isEmpty() ? Tone::muted : Tone::accent);
-        // An empty address leaves the chip without an action; only web addresses open.
-        if (!address.isEmpty())
-            chip->setOnTap([this, address] { detach(_open(address)); });
-        flow->addWidget(chip);
-        _docs.append(chip);
-    }
-    column->addWidget(docs);
+    column->addWidget(_buildDocumentChips());
 
     _status = new DropDown(this);
     _status->setObjectName(u"adminMerchantSheetStatus"_s);
@@ -107,16 +88,9 @@ void AdminMerchantSheet::build()
     _permissions
         = ThemedLabel::create(TextRole::titleMedium, u"adminMerchantSheetPermissions"_s, this, Tone::text);
     column->addWidget(_permissions);
-    const auto permission = [this, column](const QString &name, bool on) {
-        auto *row = new SwitchRow(this);
-        row->setObjectName(name);
-        row->setChecked(on);
-        column->addWidget(row);
-        return row;
-    };
-    _canAddProduct = permission(u"adminMerchantSheetCanAddProduct"_s, _merchant.canAddProduct);
-    _canChat = permission(u"adminMerchantSheetCanChat"_s, _merchant.canChatWithCustomer);
-    _canSellOnDebt = permission(u"adminMerchantSheetCanSellOnDebt"_s, _merchant.canSellOnDebt);
+    _canAddProduct = _permissionRow(column, u"adminMerchantSheetCanAddProduct"_s, _merchant.canAddProduct);
+    _canChat = _permissionRow(column, u"adminMerchantSheetCanChat"_s, _merchant.canChatWithCustomer);
+    _canSellOnDebt = _permissionRow(column, u"adminMerchantSheetCanSellOnDebt"_s, _merchant.canSellOnDebt);
 
     _saveButton = new PrimaryButton(
         {}, [this] { detach(_save()); }, this);
@@ -124,6 +98,40 @@ void AdminMerchantSheet::build()
     column->addWidget(_saveButton);
     _saving = new GuardedAction(this, _saveButton);
     connect(_saving, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+}
+
+// A chip a document; a tap opens one that was uploaded.
+QWidget *AdminMerchantSheet::_buildDocumentChips()
+{
+    auto *docs = new QWidget(this);
+    auto *flow = new FlowLayout(docs, AppSpacing::sm, AppSpacing::sm);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const std::array<std::pair<QString, QString>, 3> documents { {
+        { u"front"_s, _merchant.kycDocumentFront },
+        { u"back"_s, _merchant.kycDocumentBack },
+        { u"license"_s, _merchant.kycBusinessLicense },
+    } };
+    for (const auto &[part, address] : documents) {
+        auto *chip = new Pill({}, docs);
+        chip->setObjectName(u"adminMerchantSheetDoc_"_s + part);
+        chip->setPadding(QMargins(12, 6, 12, 6));
+        chip->setTone(address.isEmpty() ? Tone::muted : Tone::accent);
+        // An empty address leaves the chip without an action; only web addresses open.
+        if (!address.isEmpty())
+            chip->setOnTap([this, address] { detach(_open(address)); });
+        flow->addWidget(chip);
+        _docs.append(chip);
+    }
+    return docs;
+}
+
+SwitchRow *AdminMerchantSheet::_permissionRow(QVBoxLayout *column, const QString &name, bool on)
+{
+    auto *row = new SwitchRow(this);
+    row->setObjectName(name);
+    row->setChecked(on);
+    column->addWidget(row);
+    return row;
 }
 
 void AdminMerchantSheet::rebuild()

@@ -11,6 +11,7 @@ class GuardedAction;
 class Pill;
 class PrimaryButton;
 class QLabel;
+class QVBoxLayout;
 class SwitchRow;
 
 // The moderation sheet of one merchant: who it is, its legal name and payout method,
@@ -40,6 +41,8 @@ protected:
 private:
     QCoro::Task<> _save();
     QCoro::Task<> _open(QString address);
+    QWidget *_buildDocumentChips();
+    SwitchRow *_permissionRow(QVBoxLayout *column, const QString &name, bool on);
 
     AdminMerchantModel _merchant;
     QString _locale;

@@ -275,7 +275,7 @@ QCoro::Task<> AdminOrdersScreen::_showOrderSheet(QString orderId)
     std::optional<QString> failure;
     try {
         order = co_await read<AdminProvider>().loadOrderDetail(orderId);
-    } catch (const std::exception &error) {
+    } catch (const std::exception &error) { // told only while the page is in sight, which a guard cannot know
         failure = errorText(error);
     }
     if (!self)

@@ -191,11 +191,44 @@ void AdminShipmentSheet::build()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(AppSpacing::xl, AppSpacing::sm, AppSpacing::xl, AppSpacing::xl);
     column->setSpacing(AppSpacing::lg);
+    column->addLayout(_buildHeader(texts));
+    column->addWidget(_buildChips(texts));
+    column->addWidget(_section(texts.t(u"delivery_method"_s), _buildRoute(texts)));
+    column->addWidget(_section(texts.t(u"admin_settlement_overview"_s), _buildSettlement(texts)));
+    column->addWidget(
+        _section(texts.t(u"admin_manage_shipment"_s), _buildDetails(texts), sheetName + u"Details"_s));
+    if (!s.proofPhoto.isEmpty())
+        column->addWidget(_section(texts.t(u"admin_proof_photo"_s), _buildProofPhoto()));
+    if (!s.customerAddressSnapshot.isEmpty())
+        column->addWidget(_section(texts.t(u"admin_address_snapshot"_s), _buildSnapshot(texts)));
+    column->addWidget(_section(texts.t(u"admin_manage_shipment"_s), _buildManageForm(texts)));
+    if (s.needsRecovery())
+        column->addWidget(_section(texts.t(u"admin_recovery_actions"_s), _buildRecovery(texts)));
+    if (s.needsCodReconciliation())
+        column->addWidget(_section(texts.t(u"admin_cod_reconciliation"_s), _buildCod(texts)));
+    if (!s.needsRecovery() && !s.needsCodReconciliation()) {
+        QLabel *none = sheetLabel(TextRole::bodyMedium, sheetName + u"NoAction"_s, this, Tone::muted);
+        none->setText(texts.t(u"admin_no_reconciliation_required"_s));
+        column->addWidget(none);
+    }
 
-    // Header: the tracking code, copy and close.
+    if (!_acting) {
+        _acting = new GuardedAction(this);
+        connect(_acting, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
+    }
+    for (QLabel *each : findChildren<QLabel *>()) {
+        if (each->objectName().endsWith(u"Value"_s))
+            continue;
+        ThemedLabel::alignToStart(each, layoutDirection());
+    }
+}
+
+// The tracking code, copy and close.
+QHBoxLayout *AdminShipmentSheet::_buildHeader(const AppLocalizations &texts)
+{
     auto *header = new QHBoxLayout;
     QLabel *code = sheetLabel(TextRole::headlineSmall, sheetName + u"Code"_s, this);
-    code->setText(ThemedLabel::isolatedLtr(s.trackingCode));
+    code->setText(ThemedLabel::isolatedLtr(_shipment.trackingCode));
     header->addWidget(code, 1);
     QToolButton *copy
         = sheetIconButton(sheetName + u"Copy"_s, u"content_copy"_s, texts.t(u"copied_to_clipboard"_s), this);
@@ -208,9 +241,13 @@ void AdminShipmentSheet::build()
     });
     header->addWidget(copy);
     header->addWidget(close);
-    column->addLayout(header);
+    return header;
+}
 
-    // The chips, each as wide as its label, wrapping to a second row when they do not fit.
+// The chips, each as wide as its label, wrapping to a second row when they do not fit.
+QWidget *AdminShipmentSheet::_buildChips(const AppLocalizations &texts) const
+{
+    const AdminShipmentModel &s = _shipment;
     auto *chips = new QWidget;
     auto *chipRow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
     chipRow->setContentsMargins(0, 0, 0, 0);
@@ -226,52 +263,63 @@ void AdminShipmentSheet::build()
     if (s.needsCodReconciliation())
         chipRow->addWidget(
             chip(sheetName + u"CodChip"_s, texts.t(u"admin_needs_cod_review"_s), Tone::warning, chips));
-    column->addWidget(chips);
+    return chips;
+}
 
-    // Route.
+// The merchant above the customer, each with call and copy when a phone is known.
+QWidget *AdminShipmentSheet::_buildRoute(const AppLocalizations &texts)
+{
+    const AdminShipmentModel &s = _shipment;
     auto *route = new QWidget;
     auto *routeColumn = new QVBoxLayout(route);
     routeColumn->setContentsMargins(0, 0, 0, 0);
     routeColumn->setSpacing(AppSpacing::sm);
-    const auto party = [&](const QString &part, const QString &roleKey, const QString &name,
-                           const QString &phone) {
-        auto *block = new QWidget(route);
-        auto *row = new QHBoxLayout(block);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *words = new QVBoxLayout;
-        words->setSpacing(2);
-        QLabel *role = sheetLabel(TextRole::labelSmall, sheetName + part + u"Role"_s, block, Tone::muted);
-        role->setText(texts.t(roleKey));
-        QLabel *who = sheetLabel(TextRole::titleSmall, sheetName + part, block);
-        who->setText(name);
-        words->addWidget(role);
-        words->addWidget(who);
-        if (!phone.isEmpty()) {
-            QLabel *number
-                = sheetLabel(TextRole::bodySmall, sheetName + part + u"Phone"_s, block, Tone::muted);
-            number->setText(QChar(0x2066) + phone + QChar(0x2069));
-            words->addWidget(number);
-        }
-        row->addLayout(words, 1);
-        if (!phone.isEmpty()) {
-            QToolButton *call = sheetIconButton(sheetName + part + u"Call"_s, u"call"_s, phone, block);
-            QToolButton *copyPhone
-                = sheetIconButton(sheetName + part + u"Copy"_s, u"content_copy"_s, phone, block);
-            connect(call, &QToolButton::clicked, this,
-                    [this, phone] { detach(DeviceActions::dialOrCopy(this, phone)); });
-            connect(copyPhone, &QToolButton::clicked, this,
-                    [this, phone] { DeviceActions::copyToClipboard(this, phone); });
-            row->addWidget(call);
-            row->addWidget(copyPhone);
-        }
-        routeColumn->addWidget(block);
-    };
-    party(u"Merchant"_s, u"merchant"_s, s.merchantName, s.merchantPhoneNumber);
+    routeColumn->addWidget(
+        _buildParty(route, u"Merchant"_s, texts.t(u"merchant"_s), s.merchantName, s.merchantPhoneNumber));
     routeColumn->addWidget(new ToneIcon(u"south"_s, Tone::muted, 16, route));
-    party(u"Customer"_s, u"customer"_s, s.customerName, s.customerPhoneNumber);
-    column->addWidget(_section(texts.t(u"delivery_method"_s), route));
+    routeColumn->addWidget(
+        _buildParty(route, u"Customer"_s, texts.t(u"customer"_s), s.customerName, s.customerPhoneNumber));
+    return route;
+}
 
-    // Settlement.
+QWidget *AdminShipmentSheet::_buildParty(QWidget *route, const QString &part, const QString &role,
+                                         const QString &name, const QString &phone)
+{
+    auto *block = new QWidget(route);
+    auto *row = new QHBoxLayout(block);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *words = new QVBoxLayout;
+    words->setSpacing(2);
+    QLabel *roleLabel = sheetLabel(TextRole::labelSmall, sheetName + part + u"Role"_s, block, Tone::muted);
+    roleLabel->setText(role);
+    QLabel *who = sheetLabel(TextRole::titleSmall, sheetName + part, block);
+    who->setText(name);
+    words->addWidget(roleLabel);
+    words->addWidget(who);
+    if (!phone.isEmpty()) {
+        QLabel *number = sheetLabel(TextRole::bodySmall, sheetName + part + u"Phone"_s, block, Tone::muted);
+        number->setText(QChar(0x2066) + phone + QChar(0x2069));
+        words->addWidget(number);
+    }
+    row->addLayout(words, 1);
+    if (!phone.isEmpty()) {
+        QToolButton *call = sheetIconButton(sheetName + part + u"Call"_s, u"call"_s, phone, block);
+        QToolButton *copyPhone
+            = sheetIconButton(sheetName + part + u"Copy"_s, u"content_copy"_s, phone, block);
+        connect(call, &QToolButton::clicked, this,
+                [this, phone] { detach(DeviceActions::dialOrCopy(this, phone)); });
+        connect(copyPhone, &QToolButton::clicked, this,
+                [this, phone] { DeviceActions::copyToClipboard(this, phone); });
+        row->addWidget(call);
+        row->addWidget(copyPhone);
+    }
+    return block;
+}
+
+// The delivery fee and the commission over the total.
+QWidget *AdminShipmentSheet::_buildSettlement(const AppLocalizations &texts) const
+{
+    const AdminShipmentModel &s = _shipment;
     auto *money = new QWidget;
     auto *moneyColumn = new QVBoxLayout(money);
     moneyColumn->setContentsMargins(0, 0, 0, 0);
@@ -289,9 +337,13 @@ void AdminShipmentSheet::build()
     moneyColumn->addWidget(detailLine(sheetName + u"Total"_s, texts.t(u"total"_s),
                                       MoneyFormatter::formatIqd(s.grandTotalMinor, _locale), u"payments"_s,
                                       TextRole::titleLarge, Tone::accent));
-    column->addWidget(_section(texts.t(u"admin_settlement_overview"_s), money));
+    return money;
+}
 
-    // Details, two to a row.
+// The operational details that have a value, two to a row.
+QWidget *AdminShipmentSheet::_buildDetails(const AppLocalizations &texts) const
+{
+    const AdminShipmentModel &s = _shipment;
     const QList<QWidget *> items {
         gridItem(u"order_company"_s, texts.t(u"order_company"_s), s.orderCompanyName, u"business"_s),
         gridItem(u"admin_receiver_name"_s, texts.t(u"admin_receiver_name"_s), s.receiverName, u"person"_s),
@@ -327,35 +379,40 @@ void AdminShipmentSheet::build()
         grid->addWidget(item, shown / 2, shown % 2);
         ++shown;
     }
-    column->addWidget(_section(texts.t(u"admin_manage_shipment"_s), details, sheetName + u"Details"_s));
+    return details;
+}
 
-    // Proof photo.
-    if (!s.proofPhoto.isEmpty()) {
-        auto *photo = new NetworkImage;
-        photo->setObjectName(sheetName + u"Photo"_s);
-        photo->setAspectRatio(16.0 / 9.0);
-        photo->setFit(NetworkImage::Fit::cover);
-        photo->setCornerRadius(16);
-        photo->setUrl(AppConfig::resolveMediaUrl(s.proofPhoto));
-        column->addWidget(_section(texts.t(u"admin_proof_photo"_s), photo));
+QWidget *AdminShipmentSheet::_buildProofPhoto() const
+{
+    auto *photo = new NetworkImage;
+    photo->setObjectName(sheetName + u"Photo"_s);
+    photo->setAspectRatio(16.0 / 9.0);
+    photo->setFit(NetworkImage::Fit::cover);
+    photo->setCornerRadius(16);
+    photo->setUrl(AppConfig::resolveMediaUrl(_shipment.proofPhoto));
+    return photo;
+}
+
+// The customer's address as it was captured with the order, one line a field.
+QWidget *AdminShipmentSheet::_buildSnapshot(const AppLocalizations &texts) const
+{
+    const QJsonObject &captured = _shipment.customerAddressSnapshot;
+    auto *snapshot = new QWidget;
+    snapshot->setObjectName(sheetName + u"Snapshot"_s);
+    auto *lines = new QVBoxLayout(snapshot);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(AppSpacing::sm);
+    for (auto it = captured.begin(); it != captured.end(); ++it) {
+        if (QWidget *line = detailLine(sheetName + u"SnapshotLine"_s, texts.addressFieldLabel(it.key()),
+                                       valueText(it.value()), {}))
+            lines->addWidget(line);
     }
+    return snapshot;
+}
 
-    // Address as captured.
-    if (!s.customerAddressSnapshot.isEmpty()) {
-        auto *snapshot = new QWidget;
-        snapshot->setObjectName(sheetName + u"Snapshot"_s);
-        auto *lines = new QVBoxLayout(snapshot);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(AppSpacing::sm);
-        for (auto it = s.customerAddressSnapshot.begin(); it != s.customerAddressSnapshot.end(); ++it) {
-            if (QWidget *line = detailLine(sheetName + u"SnapshotLine"_s, texts.addressFieldLabel(it.key()),
-                                           valueText(it.value()), {}))
-                lines->addWidget(line);
-        }
-        column->addWidget(_section(texts.t(u"admin_address_snapshot"_s), snapshot));
-    }
-
-    // The manage form.
+// The manage form: driver, status, failed reason, note and Save.
+QWidget *AdminShipmentSheet::_buildManageForm(const AppLocalizations &texts)
+{
     auto *form = new QWidget;
     auto *formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
@@ -386,7 +443,7 @@ void AdminShipmentSheet::build()
     });
     _failedReason = new AppTextField({ .label = texts.t(u"admin_failed_reason"_s), .maxLines = 2 }, form);
     _failedReason->setObjectName(sheetName + u"FailedReason"_s);
-    _failedReason->setText(s.failedReason);
+    _failedReason->setText(_shipment.failedReason);
     _note = new AppTextField({ .label = texts.t(u"admin_note"_s), .maxLines = 2 }, form);
     _note->setObjectName(sheetName + u"Note"_s);
     _saveButton = new PrimaryButton(
@@ -395,81 +452,71 @@ void AdminShipmentSheet::build()
     for (QWidget *each :
          std::initializer_list<QWidget *> { _driver, _statusField, _failedReason, _note, _saveButton })
         formColumn->addWidget(each);
-    column->addWidget(_section(texts.t(u"admin_manage_shipment"_s), form));
+    return form;
+}
 
-    const auto action = [&](QWidget *parent, const QString &part, const QString &key, const QString &style,
-                            std::function<Update()> update) {
-        auto *button = new QPushButton(texts.t(key), parent);
-        button->setObjectName(sheetName + part);
-        if (!style.isEmpty())
-            button->setProperty("buttonStyle", style);
-        connect(button, &QPushButton::clicked, this,
-                [this, button, update] { detach(_send(button, update())); });
-        _actions.append(button);
-        return button;
-    };
+// One action button of the recovery or cash sections: `update` tells what it sends.
+QPushButton *AdminShipmentSheet::_actionButton(QWidget *parent, const QString &part, const QString &text,
+                                               const QString &style, std::function<Update()> update)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(sheetName + part);
+    if (!style.isEmpty())
+        button->setProperty("buttonStyle", style);
+    connect(button, &QPushButton::clicked, this, [this, button, update] { detach(_send(button, update())); });
+    _actions.append(button);
+    return button;
+}
 
-    // Recovery of a failed delivery.
-    if (s.needsRecovery()) {
-        auto *recovery = new QWidget;
-        recovery->setObjectName(sheetName + u"Recovery"_s);
-        auto *buttons = new QVBoxLayout(recovery);
-        buttons->setContentsMargins(0, 0, 0, 0);
-        buttons->setSpacing(AppSpacing::sm);
-        buttons->addWidget(action(recovery, u"ReturnToQueue"_s, u"admin_return_to_queue"_s, u"outlined"_s,
-                                  [] { return Update { .recoveryAction = u"return_to_queue"_s }; }));
-        buttons->addWidget(action(recovery, u"ReadyForPickup"_s, u"admin_mark_ready_for_pickup"_s,
-                                  u"outlined"_s,
-                                  [] { return Update { .recoveryAction = u"ready_for_pickup"_s }; }));
-        _reassign = action(recovery, u"Reassign"_s, u"admin_reassign_shipment"_s, u"tonal"_s, [this] {
-            return Update { .assignedDriverId = _driverId, .recoveryAction = u"reassign"_s };
-        });
-        buttons->addWidget(_reassign);
-        buttons->addWidget(action(recovery, u"CancelOrder"_s, u"cancel_order"_s, u"danger"_s,
-                                  [] { return Update { .recoveryAction = u"cancel_order"_s }; }));
-        column->addWidget(_section(texts.t(u"admin_recovery_actions"_s), recovery));
-    }
+// Recovery of a failed delivery.
+QWidget *AdminShipmentSheet::_buildRecovery(const AppLocalizations &texts)
+{
+    auto *recovery = new QWidget;
+    recovery->setObjectName(sheetName + u"Recovery"_s);
+    auto *buttons = new QVBoxLayout(recovery);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(AppSpacing::sm);
+    buttons->addWidget(_actionButton(recovery, u"ReturnToQueue"_s, texts.t(u"admin_return_to_queue"_s),
+                                     u"outlined"_s,
+                                     [] { return Update { .recoveryAction = u"return_to_queue"_s }; }));
+    buttons->addWidget(_actionButton(recovery, u"ReadyForPickup"_s, texts.t(u"admin_mark_ready_for_pickup"_s),
+                                     u"outlined"_s,
+                                     [] { return Update { .recoveryAction = u"ready_for_pickup"_s }; }));
+    _reassign
+        = _actionButton(recovery, u"Reassign"_s, texts.t(u"admin_reassign_shipment"_s), u"tonal"_s, [this] {
+              return Update { .assignedDriverId = _driverId, .recoveryAction = u"reassign"_s };
+          });
+    buttons->addWidget(_reassign);
+    buttons->addWidget(_actionButton(recovery, u"CancelOrder"_s, texts.t(u"cancel_order"_s), u"danger"_s,
+                                     [] { return Update { .recoveryAction = u"cancel_order"_s }; }));
+    return recovery;
+}
 
-    // Settling the cash of a delivered cash-on-delivery shipment.
-    if (s.needsCodReconciliation()) {
-        auto *cod = new QWidget;
-        cod->setObjectName(sheetName + u"Cod"_s);
-        auto *buttons = new QVBoxLayout(cod);
-        buttons->setContentsMargins(0, 0, 0, 0);
-        buttons->setSpacing(AppSpacing::sm);
-        if (!s.codAdminNote.isEmpty()) {
-            QLabel *note = sheetLabel(TextRole::titleSmall, sheetName + u"CodNote"_s, cod);
-            note->setText(s.codAdminNote);
-            buttons->addWidget(note);
-        }
-        if (!s.codCustomerConfirmedAt)
-            buttons->addWidget(action(cod, u"ConfirmCustomer"_s, u"admin_confirm_customer_receipt"_s,
-                                      u"outlined"_s,
-                                      [] { return Update { .codAction = u"confirm_customer_receipt"_s }; }));
-        if (!s.codMerchantConfirmedAt)
-            buttons->addWidget(action(cod, u"ConfirmMerchant"_s, u"admin_confirm_merchant_cash"_s,
-                                      u"outlined"_s,
-                                      [] { return Update { .codAction = u"confirm_merchant_cash"_s }; }));
-        buttons->addWidget(action(cod, u"Finalize"_s, u"admin_finalize_cod"_s, u"success"_s,
-                                  [] { return Update { .codAction = u"finalize_cod"_s }; }));
-        column->addWidget(_section(texts.t(u"admin_cod_reconciliation"_s), cod));
+// Settling the cash of a delivered cash-on-delivery shipment.
+QWidget *AdminShipmentSheet::_buildCod(const AppLocalizations &texts)
+{
+    const AdminShipmentModel &s = _shipment;
+    auto *cod = new QWidget;
+    cod->setObjectName(sheetName + u"Cod"_s);
+    auto *buttons = new QVBoxLayout(cod);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(AppSpacing::sm);
+    if (!s.codAdminNote.isEmpty()) {
+        QLabel *note = sheetLabel(TextRole::titleSmall, sheetName + u"CodNote"_s, cod);
+        note->setText(s.codAdminNote);
+        buttons->addWidget(note);
     }
-
-    if (!s.needsRecovery() && !s.needsCodReconciliation()) {
-        QLabel *none = sheetLabel(TextRole::bodyMedium, sheetName + u"NoAction"_s, this, Tone::muted);
-        none->setText(texts.t(u"admin_no_reconciliation_required"_s));
-        column->addWidget(none);
-    }
-
-    if (!_acting) {
-        _acting = new GuardedAction(this);
-        connect(_acting, &GuardedAction::runningChanged, this, [this] { markNeedsRebuild(); });
-    }
-    for (QLabel *each : findChildren<QLabel *>()) {
-        if (each->objectName().endsWith(u"Value"_s))
-            continue;
-        ThemedLabel::alignToStart(each, layoutDirection());
-    }
+    if (!s.codCustomerConfirmedAt)
+        buttons->addWidget(_actionButton(
+            cod, u"ConfirmCustomer"_s, texts.t(u"admin_confirm_customer_receipt"_s), u"outlined"_s,
+            [] { return Update { .codAction = u"confirm_customer_receipt"_s }; }));
+    if (!s.codMerchantConfirmedAt)
+        buttons->addWidget(_actionButton(cod, u"ConfirmMerchant"_s, texts.t(u"admin_confirm_merchant_cash"_s),
+                                         u"outlined"_s,
+                                         [] { return Update { .codAction = u"confirm_merchant_cash"_s }; }));
+    buttons->addWidget(_actionButton(cod, u"Finalize"_s, texts.t(u"admin_finalize_cod"_s), u"success"_s,
+                                     [] { return Update { .codAction = u"finalize_cod"_s }; }));
+    return cod;
 }
 
 void AdminShipmentSheet::rebuild()
@@ -478,16 +525,11 @@ void AdminShipmentSheet::rebuild()
     // chosen and typed (after a running action, which holds a button of the sheet).
     const QString language = watch<LocaleProvider>().locale();
     if (language != _locale && !_acting->isRunning()) {
-        const QString failedReason = _failedReason->text();
-        const QString note = _note->text();
         _locale = language;
         _actions.clear();
         _reassign = nullptr;
         _pressed = nullptr;
-        clearAdminSheet(this);
-        build();
-        _failedReason->setText(failedReason);
-        _note->setText(note);
+        remakeAdminSheet(this, [this] { build(); });
     }
     const bool running = _acting->isRunning();
     _saveButton->setLoading(running && _pressed == _saveButton);

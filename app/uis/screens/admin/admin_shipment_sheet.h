@@ -6,13 +6,16 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <functional>
 #include <optional>
 
+class AppLocalizations;
 class AppTextField;
 class DropDown;
 class GuardedAction;
 class PrimaryButton;
 class QAbstractButton;
+class QHBoxLayout;
 class QPushButton;
 
 // One shipment as the administrator manages it, as it was when the sheet opened: status
@@ -59,6 +62,20 @@ private:
     QCoro::Task<> _send(QAbstractButton *pressed, Update update);
     void _save();
     QWidget *_section(const QString &title, QWidget *body, const QString &name = {});
+    QHBoxLayout *_buildHeader(const AppLocalizations &texts);
+    QWidget *_buildChips(const AppLocalizations &texts) const;
+    QWidget *_buildRoute(const AppLocalizations &texts);
+    QWidget *_buildParty(QWidget *route, const QString &part, const QString &role, const QString &name,
+                         const QString &phone);
+    QWidget *_buildSettlement(const AppLocalizations &texts) const;
+    QWidget *_buildDetails(const AppLocalizations &texts) const;
+    QWidget *_buildProofPhoto() const;
+    QWidget *_buildSnapshot(const AppLocalizations &texts) const;
+    QWidget *_buildManageForm(const AppLocalizations &texts);
+    QWidget *_buildRecovery(const AppLocalizations &texts);
+    QWidget *_buildCod(const AppLocalizations &texts);
+    QPushButton *_actionButton(QWidget *parent, const QString &part, const QString &text,
+                               const QString &style, std::function<Update()> update);
 
     AdminShipmentModel _shipment;
     QList<AdminDriverModel> _drivers;

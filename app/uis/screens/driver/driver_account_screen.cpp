@@ -5,6 +5,7 @@
 #include "providers/logistics_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/pill.h"
+#include "toolkit/guarded_action.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -138,11 +139,8 @@ void DriverAccountScreen::rebuild()
 QCoro::Task<> DriverAccountScreen::_setAvailability(bool online)
 {
     QPointer self(this);
-    try {
-        co_await read<LogisticsProvider>().setAvailability(online);
-    } catch (const std::exception &) {
-        // A refused change shows nothing: the switch falls back to the status held.
-    }
+    // A refused change says why in the message bar; the switch falls back to the status held.
+    co_await GuardedAction::once(this, read<LogisticsProvider>().setAvailability(online));
     if (self)
         markNeedsRebuild();
 }

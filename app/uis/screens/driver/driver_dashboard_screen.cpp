@@ -6,6 +6,7 @@
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/toggle_switch.h"
+#include "toolkit/guarded_action.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
@@ -314,11 +315,8 @@ QCoro::Task<> DriverDashboardScreen::_load()
 QCoro::Task<> DriverDashboardScreen::_setAvailability(bool online)
 {
     QPointer self(this);
-    try {
-        co_await read<LogisticsProvider>().setAvailability(online);
-    } catch (const std::exception &) {
-        // A refused change shows nothing: the switch falls back to the status held.
-    }
+    // A refused change says why in the message bar; the switch falls back to the status held.
+    co_await GuardedAction::once(this, read<LogisticsProvider>().setAvailability(online));
     if (self)
         markNeedsRebuild();
 }

@@ -107,12 +107,10 @@ DriverShipmentSheet::Detail &DriverShipmentSheet::_detail(QLayout *layout, const
 
 void DriverShipmentSheet::build()
 {
-    const DriverShipmentModel &s = _shipment;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
     layout->setSpacing(AppSpacing::lg);
 
-    // 1. Back.
     _back = new QToolButton(this);
     _back->setObjectName(u"shipmentSheetBack"_s);
     _back->setAutoRaise(true);
@@ -122,181 +120,28 @@ void DriverShipmentSheet::build()
             overlay->dismiss();
     });
     layout->addWidget(_back, 0, Qt::AlignLeading);
-
-    // 2. Header.
-    {
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
-        auto *top = new QHBoxLayout;
-        _code = ThemedLabel::create(TextRole::headlineSmall, u"shipmentSheetCode"_s, content, Tone::text,
-                                    QFont::Bold);
-        top->addWidget(_code, 1);
-        _badge = new Pill({}, content);
-        _badge->setObjectName(u"shipmentSheetBadge"_s);
-        _badge->setTone(Tone::warning);
-        _badge->setBold(true);
-        top->addWidget(_badge, 0, Qt::AlignVCenter);
-        column->addLayout(top);
-        _order = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetOrder"_s, content, Tone::muted);
-        column->addWidget(_order);
-        _fee = ThemedLabel::create(TextRole::headlineSmall, u"shipmentSheetFee"_s, content, Tone::accent,
-                                   QFont::Bold);
-        column->addWidget(_fee);
-        layout->addWidget(new AppCard(content));
-    }
-
-    // 3. The shipment's details.
-    {
-        auto *body = new QWidget;
-        auto *column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::lg);
-        _detail(column, u"flag"_s, u"status"_s);
-        _detail(column, u"location_on"_s, u"customer_address"_s);
-        _detail(column, u"phone"_s, u"phone_number"_s);
-        _contactRow = new QWidget(body);
-        auto *contact = new QHBoxLayout(_contactRow);
-        contact->setContentsMargins(0, 0, 0, 0);
-        contact->setSpacing(AppSpacing::md);
-        _call = tonalButton(u"shipmentSheetCall"_s, _contactRow);
-        connect(_call, &QPushButton::clicked, this, [this] { detach(_callCustomer()); });
-        contact->addWidget(_call);
-        _map = tonalButton(u"shipmentSheetMap"_s, _contactRow);
-        connect(_map, &QPushButton::clicked, this, [this] { detach(_openCustomerLocation()); });
-        contact->addWidget(_map);
-        contact->addStretch(1);
-        column->addWidget(_contactRow);
-        const bool hasPhone = !s.customerPhoneNumber.trimmed().isEmpty();
-        const std::optional<double> latitude = finite(s.latitude());
-        const std::optional<double> longitude = finite(s.longitude());
-        _contactRow->setVisible(hasPhone);
-        _map->setVisible(hasPhone && latitude && longitude
-                         && drivershipments::mapSearchUrl(*latitude, *longitude).has_value());
-        _detail(column, u"inventory_2"_s, u"item_count"_s);
-        if (!s.pickupVerifiedCode.isEmpty())
-            _detail(column, u"qr_code"_s, u"pickup_confirmation"_s);
-        _detail(column, u"payments"_s, u"driver_payout"_s);
-        if (!s.deliveryNotes().isEmpty())
-            _detail(column, u"notes"_s, u"delivery_notes"_s);
-        if (!s.receiverName.isEmpty())
-            _detail(column, u"draw"_s, u"receiver_name_signature"_s);
-        if (!s.exceptionCode.isEmpty())
-            _detail(column, u"report_problem"_s, u"delivery_exception"_s);
-        if (!s.failedReason.isEmpty())
-            _detail(column, u"sticky_note_2"_s, u"driver_note"_s);
-        layout->addWidget(_section(_shipmentTitle, u"shipmentSheetDetails"_s, body));
-    }
-
-    // 4. The proof already sent.
-    if (!s.proofPhoto.trimmed().isEmpty()) {
+    layout->addWidget(_buildHeader());
+    layout->addWidget(_section(_shipmentTitle, u"shipmentSheetDetails"_s, _buildDetails()));
+    // The proof already sent.
+    if (!_shipment.proofPhoto.trimmed().isEmpty()) {
         _proofImage = new NetworkImage(this);
         _proofImage->setObjectName(u"shipmentSheetPhoto"_s);
         _proofImage->setFixedHeight(180);
         _proofImage->setCornerRadius(18);
         _proofImage->setFit(NetworkImage::Fit::cover);
-        _proofImage->setUrl(AppConfig::resolveMediaUrl(s.proofPhoto));
+        _proofImage->setUrl(AppConfig::resolveMediaUrl(_shipment.proofPhoto));
         layout->addWidget(_proofImage);
     }
-
-    // 5. History.
-    {
-        auto *body = new QWidget;
-        auto *column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::md);
-        for (int i = 0; i < s.events.size(); ++i) {
-            auto *line = new QHBoxLayout;
-            line->setSpacing(AppSpacing::sm);
-            line->addWidget(new ToneIcon(u"circle"_s, Tone::accent, 10, body), 0, Qt::AlignVCenter);
-            QLabel *text
-                = ThemedLabel::create(TextRole::bodyMedium, u"timelineLine%1"_s.arg(i), body, Tone::text);
-            line->addWidget(text, 1);
-            column->addLayout(line);
-            _timelineLines.append(text);
-        }
-        layout->addWidget(_section(_timelineTitle, u"shipmentSheetTimeline"_s, body));
-    }
-
-    // 6. Pickup.
+    layout->addWidget(_section(_timelineTitle, u"shipmentSheetTimeline"_s, _buildTimeline()));
     if (_actions.contains(u"picked_up"_s)) {
-        auto *body = new QWidget;
-        auto *column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::md);
-        _pickupCode = new AppTextField({ .readOnly = true }, body);
-        _pickupCode->setObjectName(u"shipmentSheetPickupCode"_s);
-        _pickupCode->setText(s.trackingCode);
-        column->addWidget(_pickupCode);
-        _pickupHint
-            = ThemedLabel::create(TextRole::bodySmall, u"shipmentSheetPickupHint"_s, body, Tone::muted);
-        column->addWidget(_pickupHint);
-        _itemCount = new AppTextField({ .keyboardType = AppTextField::KeyboardType::number,
-                                        .onChanged = [this](const QString &) { _clearError(); } },
-                                      body);
-        _itemCount->setObjectName(u"shipmentSheetItemCount"_s);
-        _itemCount->setText(QString::number(s.itemCount));
-        column->addWidget(_itemCount);
-        _pickupSection = _section(_pickupTitle, u"shipmentSheetPickup"_s, body);
+        _pickupSection = _section(_pickupTitle, u"shipmentSheetPickup"_s, _buildPickup());
         layout->addWidget(_pickupSection);
     }
-
-    // 7. Delivery proof.
     if (_actions.contains(u"delivered"_s)) {
-        auto *body = new QWidget;
-        auto *column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::md);
-        _receiver = new AppTextField({ .onChanged = [this](const QString &) { _clearError(); } }, body);
-        _receiver->setObjectName(u"shipmentSheetReceiver"_s);
-        column->addWidget(_receiver);
-        // Cash is taken only on a cash-on-delivery shipment: no switch for the others.
-        _cashSwitch = new SwitchRow(body);
-        _cashSwitch->setObjectName(u"shipmentSheetCashCollected"_s);
-        _cashSwitch->setLeadingIcon(u"payments"_s);
-        _cashSwitch->setVisible(_isCashOnDelivery);
-        connect(_cashSwitch, &SwitchRow::clicked, this, [this](bool on) {
-            _cashCollected = on;
-            _clearError();
-            markNeedsRebuild();
-        });
-        column->addWidget(_cashSwitch);
-
-        auto *photoContent = new QWidget;
-        auto *photoColumn = new QVBoxLayout(photoContent);
-        photoColumn->setContentsMargins(0, 0, 0, 0);
-        photoColumn->setSpacing(AppSpacing::sm);
-        auto *nameRow = new QHBoxLayout;
-        nameRow->addWidget(new ToneIcon(u"photo_camera"_s, Tone::accent, 20, photoContent), 0,
-                           Qt::AlignVCenter);
-        _photoName = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetPhotoName"_s, photoContent,
-                                         Tone::text);
-        nameRow->addWidget(_photoName, 1);
-        photoColumn->addLayout(nameRow);
-        auto *photoButtons = new QHBoxLayout;
-        _pickPhoto = tonalButton(u"shipmentSheetPickPhoto"_s, photoContent);
-        connect(_pickPhoto, &QPushButton::clicked, this, [this] { detach(_pickProofImage()); });
-        photoButtons->addWidget(_pickPhoto);
-        _removePhoto = new QPushButton(photoContent);
-        _removePhoto->setObjectName(u"shipmentSheetRemovePhoto"_s);
-        _removePhoto->setProperty("buttonStyle", u"text"_s);
-        connect(_removePhoto, &QPushButton::clicked, this, [this] {
-            _photo.reset();
-            _clearError();
-            markNeedsRebuild();
-        });
-        photoButtons->addWidget(_removePhoto);
-        photoButtons->addStretch(1);
-        photoColumn->addLayout(photoButtons);
-        column->addWidget(new AppCard(
-            photoContent,
-            { .padding = QMargins(12, 12, 12, 12), .radius = AppRadius::field, .fill = Tone::raised }));
-        _proofSection = _section(_proofTitle, u"shipmentSheetProof"_s, body);
+        _proofSection = _section(_proofTitle, u"shipmentSheetProof"_s, _buildProofForm());
         layout->addWidget(_proofSection);
     }
-
-    // 8. A failed delivery's reason.
+    // A failed delivery's reason.
     if (_actions.contains(u"failed"_s)) {
         _reasonChoice = new DropDown;
         _reasonChoice->setObjectName(u"shipmentSheetReason"_s);
@@ -308,13 +153,11 @@ void DriverShipmentSheet::build()
         _failureSection = _section(_failureTitle, u"shipmentSheetFailure"_s, _reasonChoice);
         layout->addWidget(_failureSection);
     }
-
-    // 9. Note.
     _note = new AppTextField({ .maxLines = 3 });
     _note->setObjectName(u"shipmentSheetNote"_s);
     layout->addWidget(_section(_noteTitle, u"shipmentSheetNoteSection"_s, _note));
 
-    // 10. Error, 11. the steps.
+    // The error, then the steps.
     _errorBox = new ErrorBox(this);
     _errorBox->setStrengths(0.08, 0.22);
     layout->addWidget(_errorBox);
@@ -325,6 +168,174 @@ void DriverShipmentSheet::build()
         layout->addWidget(button);
         _actionButtons.append(button);
     }
+}
+
+// The tracking code and the status badge over the order and the fee.
+QWidget *DriverShipmentSheet::_buildHeader()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::sm);
+    auto *top = new QHBoxLayout;
+    _code = ThemedLabel::create(TextRole::headlineSmall, u"shipmentSheetCode"_s, content, Tone::text,
+                                QFont::Bold);
+    top->addWidget(_code, 1);
+    _badge = new Pill({}, content);
+    _badge->setObjectName(u"shipmentSheetBadge"_s);
+    _badge->setTone(Tone::warning);
+    _badge->setBold(true);
+    top->addWidget(_badge, 0, Qt::AlignVCenter);
+    column->addLayout(top);
+    _order = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetOrder"_s, content, Tone::muted);
+    column->addWidget(_order);
+    _fee = ThemedLabel::create(TextRole::headlineSmall, u"shipmentSheetFee"_s, content, Tone::accent,
+                               QFont::Bold);
+    column->addWidget(_fee);
+    return new AppCard(content);
+}
+
+// The shipment's details, with calling the customer and opening the customer's position.
+QWidget *DriverShipmentSheet::_buildDetails()
+{
+    const DriverShipmentModel &s = _shipment;
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::lg);
+    _detail(column, u"flag"_s, u"status"_s);
+    _detail(column, u"location_on"_s, u"customer_address"_s);
+    _detail(column, u"phone"_s, u"phone_number"_s);
+    _contactRow = new QWidget(body);
+    auto *contact = new QHBoxLayout(_contactRow);
+    contact->setContentsMargins(0, 0, 0, 0);
+    contact->setSpacing(AppSpacing::md);
+    _call = tonalButton(u"shipmentSheetCall"_s, _contactRow);
+    connect(_call, &QPushButton::clicked, this, [this] { detach(_callCustomer()); });
+    contact->addWidget(_call);
+    _map = tonalButton(u"shipmentSheetMap"_s, _contactRow);
+    connect(_map, &QPushButton::clicked, this, [this] { detach(_openCustomerLocation()); });
+    contact->addWidget(_map);
+    contact->addStretch(1);
+    column->addWidget(_contactRow);
+    const bool hasPhone = !s.customerPhoneNumber.trimmed().isEmpty();
+    const std::optional<double> latitude = finite(s.latitude());
+    const std::optional<double> longitude = finite(s.longitude());
+    _contactRow->setVisible(hasPhone);
+    _map->setVisible(hasPhone && latitude && longitude
+                     && drivershipments::mapSearchUrl(*latitude, *longitude).has_value());
+    _detail(column, u"inventory_2"_s, u"item_count"_s);
+    if (!s.pickupVerifiedCode.isEmpty())
+        _detail(column, u"qr_code"_s, u"pickup_confirmation"_s);
+    _detail(column, u"payments"_s, u"driver_payout"_s);
+    if (!s.deliveryNotes().isEmpty())
+        _detail(column, u"notes"_s, u"delivery_notes"_s);
+    if (!s.receiverName.isEmpty())
+        _detail(column, u"draw"_s, u"receiver_name_signature"_s);
+    if (!s.exceptionCode.isEmpty())
+        _detail(column, u"report_problem"_s, u"delivery_exception"_s);
+    if (!s.failedReason.isEmpty())
+        _detail(column, u"sticky_note_2"_s, u"driver_note"_s);
+    return body;
+}
+
+// One line a recorded step.
+QWidget *DriverShipmentSheet::_buildTimeline()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::md);
+    for (int i = 0; i < _shipment.events.size(); ++i) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(AppSpacing::sm);
+        line->addWidget(new ToneIcon(u"circle"_s, Tone::accent, 10, body), 0, Qt::AlignVCenter);
+        QLabel *text
+            = ThemedLabel::create(TextRole::bodyMedium, u"timelineLine%1"_s.arg(i), body, Tone::text);
+        line->addWidget(text, 1);
+        column->addLayout(line);
+        _timelineLines.append(text);
+    }
+    return body;
+}
+
+// The pickup: the tracking code as the pickup code and the counted items.
+QWidget *DriverShipmentSheet::_buildPickup()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::md);
+    _pickupCode = new AppTextField({ .readOnly = true }, body);
+    _pickupCode->setObjectName(u"shipmentSheetPickupCode"_s);
+    _pickupCode->setText(_shipment.trackingCode);
+    column->addWidget(_pickupCode);
+    _pickupHint = ThemedLabel::create(TextRole::bodySmall, u"shipmentSheetPickupHint"_s, body, Tone::muted);
+    column->addWidget(_pickupHint);
+    _itemCount = new AppTextField({ .keyboardType = AppTextField::KeyboardType::number,
+                                    .onChanged = [this](const QString &) { _clearError(); } },
+                                  body);
+    _itemCount->setObjectName(u"shipmentSheetItemCount"_s);
+    _itemCount->setText(QString::number(_shipment.itemCount));
+    column->addWidget(_itemCount);
+    return body;
+}
+
+// The delivery proof: the receiver, the cash taken and the photo.
+QWidget *DriverShipmentSheet::_buildProofForm()
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::md);
+    _receiver = new AppTextField({ .onChanged = [this](const QString &) { _clearError(); } }, body);
+    _receiver->setObjectName(u"shipmentSheetReceiver"_s);
+    column->addWidget(_receiver);
+    // Cash is taken only on a cash-on-delivery shipment: no switch for the others.
+    _cashSwitch = new SwitchRow(body);
+    _cashSwitch->setObjectName(u"shipmentSheetCashCollected"_s);
+    _cashSwitch->setLeadingIcon(u"payments"_s);
+    _cashSwitch->setVisible(_isCashOnDelivery);
+    connect(_cashSwitch, &SwitchRow::clicked, this, [this](bool on) {
+        _cashCollected = on;
+        _clearError();
+        markNeedsRebuild();
+    });
+    column->addWidget(_cashSwitch);
+    column->addWidget(_buildPhotoPicker());
+    return body;
+}
+
+QWidget *DriverShipmentSheet::_buildPhotoPicker()
+{
+    auto *photoContent = new QWidget;
+    auto *photoColumn = new QVBoxLayout(photoContent);
+    photoColumn->setContentsMargins(0, 0, 0, 0);
+    photoColumn->setSpacing(AppSpacing::sm);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(new ToneIcon(u"photo_camera"_s, Tone::accent, 20, photoContent), 0, Qt::AlignVCenter);
+    _photoName
+        = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetPhotoName"_s, photoContent, Tone::text);
+    nameRow->addWidget(_photoName, 1);
+    photoColumn->addLayout(nameRow);
+    auto *photoButtons = new QHBoxLayout;
+    _pickPhoto = tonalButton(u"shipmentSheetPickPhoto"_s, photoContent);
+    connect(_pickPhoto, &QPushButton::clicked, this, [this] { detach(_pickProofImage()); });
+    photoButtons->addWidget(_pickPhoto);
+    _removePhoto = new QPushButton(photoContent);
+    _removePhoto->setObjectName(u"shipmentSheetRemovePhoto"_s);
+    _removePhoto->setProperty("buttonStyle", u"text"_s);
+    connect(_removePhoto, &QPushButton::clicked, this, [this] {
+        _photo.reset();
+        _clearError();
+        markNeedsRebuild();
+    });
+    photoButtons->addWidget(_removePhoto);
+    photoButtons->addStretch(1);
+    photoColumn->addLayout(photoButtons);
+    return new AppCard(
+        photoContent,
+        { .padding = QMargins(12, 12, 12, 12), .radius = AppRadius::field, .fill = Tone::raised });
 }
 
 void DriverShipmentSheet::rebuild()
@@ -346,46 +357,75 @@ void DriverShipmentSheet::rebuild()
     _shipmentTitle->setText(texts.t(u"shipment"_s));
     for (Detail &detail : _details) {
         detail.label->setText(texts.t(detail.key) + u": "_s);
-        QString value;
-        if (detail.key == u"status")
-            value = texts.shipmentStatusLabel(s.currentStatus);
-        else if (detail.key == u"customer_address")
-            value = s.addressSummary().isEmpty() ? texts.t(u"address_not_available"_s) : s.addressSummary();
-        else if (detail.key == u"phone_number")
-            value = s.customerPhoneNumber.isEmpty() ? texts.t(u"unavailable"_s)
-                                                    : ThemedLabel::isolatedLtr(s.customerPhoneNumber);
-        else if (detail.key == u"item_count")
-            value = QString::number(s.itemCount);
-        else if (detail.key == u"pickup_confirmation")
-            value = ThemedLabel::isolatedLtr(s.pickupVerifiedCode) + u" • "_s
-                + countText(texts, u"items_count"_s, s.pickupItemCountVerified.value_or(s.itemCount));
-        else if (detail.key == u"driver_payout")
-            value = MoneyFormatter::formatIqd(s.driverFeeMinor);
-        else if (detail.key == u"delivery_notes")
-            value = s.deliveryNotes();
-        else if (detail.key == u"receiver_name_signature")
-            value = s.receiverName;
-        else if (detail.key == u"delivery_exception")
-            value = drivershipments::failureReasonLabel(texts, s.exceptionCode);
-        else if (detail.key == u"driver_note")
-            value = s.failedReason;
-        detail.value->setText(value);
+        detail.value->setText(_detailValue(detail.key, texts));
     }
     _call->setText(texts.t(u"call_customer"_s));
     _call->setIcon(AppIcons::icon(u"call"_s, toneColor(Tone::accent)));
     _map->setText(texts.t(u"open_customer_location"_s));
     _map->setIcon(AppIcons::icon(u"map"_s, toneColor(Tone::accent)));
+    _fillTimeline(texts);
+    _fillForms(texts);
+    _noteTitle->setText(texts.t(u"driver_note"_s));
+    _note->setLabel(texts.t(u"driver_note"_s));
+    _errorBox->setText(_error);
 
+    // No step while one runs or while the provider is busy with anything else.
+    const bool idle = _running.isEmpty() && !logistics.isBusy();
+    for (int i = 0; i < _actionButtons.size(); ++i) {
+        PrimaryButton *button = _actionButtons.at(i);
+        const QString &action = _actions.at(i);
+        button->setLabel(drivershipments::actionLabel(texts, action));
+        button->setLoading(_running == action);
+        button->setEnabled(idle);
+    }
+}
+
+// The value of the detail line `key`.
+QString DriverShipmentSheet::_detailValue(const QString &key, const AppLocalizations &texts) const
+{
+    const DriverShipmentModel &s = _shipment;
+    if (key == u"status")
+        return texts.shipmentStatusLabel(s.currentStatus);
+    if (key == u"customer_address")
+        return s.addressSummary().isEmpty() ? texts.t(u"address_not_available"_s) : s.addressSummary();
+    if (key == u"phone_number")
+        return s.customerPhoneNumber.isEmpty() ? texts.t(u"unavailable"_s)
+                                               : ThemedLabel::isolatedLtr(s.customerPhoneNumber);
+    if (key == u"item_count")
+        return QString::number(s.itemCount);
+    if (key == u"pickup_confirmation")
+        return ThemedLabel::isolatedLtr(s.pickupVerifiedCode) + u" • "_s
+            + countText(texts, u"items_count"_s, s.pickupItemCountVerified.value_or(s.itemCount));
+    if (key == u"driver_payout")
+        return MoneyFormatter::formatIqd(s.driverFeeMinor);
+    if (key == u"delivery_notes")
+        return s.deliveryNotes();
+    if (key == u"receiver_name_signature")
+        return s.receiverName;
+    if (key == u"delivery_exception")
+        return drivershipments::failureReasonLabel(texts, s.exceptionCode);
+    if (key == u"driver_note")
+        return s.failedReason;
+    return {};
+}
+
+void DriverShipmentSheet::_fillTimeline(const AppLocalizations &texts)
+{
     _timelineTitle->setText(texts.t(u"timeline"_s));
-    for (int i = 0; i < _timelineLines.size() && i < s.events.size(); ++i) {
-        const DriverShipmentEventModel &event = s.events.at(i);
+    const QList<DriverShipmentEventModel> &events = _shipment.events;
+    for (int i = 0; i < _timelineLines.size() && i < events.size(); ++i) {
+        const DriverShipmentEventModel &event = events.at(i);
         QString line = texts.shipmentStatusLabel(event.status) + u" • "_s
             + DateFormat::format(event.createdAt, DateFormat::Pattern::monthDayTime);
         if (!event.note.isEmpty())
             line += u" • "_s + event.note;
         _timelineLines.at(i)->setText(line);
     }
+}
 
+// The texts and states of the pickup, proof and failure forms the shipment allows.
+void DriverShipmentSheet::_fillForms(const AppLocalizations &texts)
+{
     if (_pickupSection) {
         _pickupTitle->setText(texts.t(u"pickup_confirmation"_s));
         _pickupCode->setLabel(texts.t(u"shipment_tracking_pickup_code"_s));
@@ -400,8 +440,9 @@ void DriverShipmentSheet::rebuild()
         if (_photo)
             _photoName->setText(QFileInfo(*_photo).fileName());
         else
-            _photoName->setText(texts.t(s.proofPhoto.trimmed().isEmpty() ? u"proof_photo_missing"_s
-                                                                         : u"proof_photo_attached"_s));
+            _photoName->setText(texts.t(_shipment.proofPhoto.trimmed().isEmpty()
+                                            ? u"proof_photo_missing"_s
+                                            : u"proof_photo_attached"_s));
         _pickPhoto->setText(texts.t(u"pick_from_library"_s));
         _pickPhoto->setIcon(AppIcons::icon(u"photo_library"_s, toneColor(Tone::accent)));
         _removePhoto->setText(texts.t(u"remove_selected_photo"_s));
@@ -415,19 +456,6 @@ void DriverShipmentSheet::rebuild()
             items.append({ code, drivershipments::failureReasonLabel(texts, code) });
         _reasonChoice->setItems(items);
         _reasonChoice->setValue(_reason);
-    }
-    _noteTitle->setText(texts.t(u"driver_note"_s));
-    _note->setLabel(texts.t(u"driver_note"_s));
-    _errorBox->setText(_error);
-
-    // No step while one runs or while the provider is busy with anything else.
-    const bool idle = _running.isEmpty() && !logistics.isBusy();
-    for (int i = 0; i < _actionButtons.size(); ++i) {
-        PrimaryButton *button = _actionButtons.at(i);
-        const QString &action = _actions.at(i);
-        button->setLabel(drivershipments::actionLabel(texts, action));
-        button->setLoading(_running == action);
-        button->setEnabled(idle);
     }
 }
 
@@ -509,7 +537,7 @@ QCoro::Task<> DriverShipmentSheet::_perform(QString action)
             co_await logistics.acceptShipment(_shipment.id);
         else
             co_await logistics.updateShipmentStatus(change);
-    } catch (const std::exception &error) {
+    } catch (const std::exception &error) { // the refusal goes to the error box by the steps, not the bar
         failure = errorText(error);
     }
     if (!self)
@@ -534,7 +562,7 @@ QCoro::Task<> DriverShipmentSheet::_pickProofImage()
     try {
         // Re-encoded as JPEG at quality 80 and uploaded under its bare file name.
         picked = co_await picker.pickImage(80);
-    } catch (const std::exception &) {
+    } catch (const std::exception &) { // a picker's failure is told as what to do, not as its own text
         failed = true;
     }
     if (!self)
@@ -563,7 +591,7 @@ QCoro::Task<> DriverShipmentSheet::_callCustomer()
         const UrlLauncher &launcher = read<UrlLauncher>();
         try {
             opened = co_await launcher.launch(*address);
-        } catch (const std::exception &) {
+        } catch (const std::exception &) { // a launcher that throws could not open: one message for both
             opened = false;
         }
     }
@@ -584,7 +612,7 @@ QCoro::Task<> DriverShipmentSheet::_openCustomerLocation()
         const UrlLauncher &launcher = read<UrlLauncher>();
         try {
             opened = co_await launcher.launch(*address);
-        } catch (const std::exception &) {
+        } catch (const std::exception &) { // a launcher that throws could not open: one message for both
             opened = false;
         }
     }

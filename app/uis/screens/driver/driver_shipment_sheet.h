@@ -8,6 +8,7 @@
 #include <QList>
 #include <optional>
 
+class AppLocalizations;
 class AppTextField;
 class DropDown;
 class ErrorBox;
@@ -70,6 +71,15 @@ private:
     void _clearError();
     QWidget *_section(QLabel *&title, const QString &name, QWidget *body);
     Detail &_detail(QLayout *layout, const QString &icon, const QString &key);
+    QWidget *_buildHeader();
+    QWidget *_buildDetails();
+    QWidget *_buildTimeline();
+    QWidget *_buildPickup();
+    QWidget *_buildProofForm();
+    QWidget *_buildPhotoPicker();
+    QString _detailValue(const QString &key, const AppLocalizations &texts) const;
+    void _fillTimeline(const AppLocalizations &texts);
+    void _fillForms(const AppLocalizations &texts);
 
     DriverShipmentModel _shipment;
     QStringList _actions;

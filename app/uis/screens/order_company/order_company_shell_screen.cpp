@@ -6,6 +6,7 @@
 #include "services/network/error_text.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/full_height_sheet.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
@@ -271,7 +272,25 @@ void OrderCompanyShellScreen::rebuild()
     watch<LocaleProvider>();
     LogisticsProvider &logistics = watch<LogisticsProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
+    _fillFrame(texts);
 
+    // The workspace stands once a load answered, also with both lists empty; each tab
+    // then follows its own list.
+    const bool nothing = logistics.companyShipments().isEmpty() && logistics.companyDrivers().isEmpty();
+    if (_states->follow({ .hasData = !nothing,
+                          .busy = logistics.isBusy(),
+                          .started = logistics.hasStartedCompany(),
+                          .error = nothing ? logistics.companyShipmentsError() : std::nullopt,
+                          .standsEmpty = true })
+        != PageStates::State::content)
+        return;
+    _fillShipments(logistics, texts);
+    _fillDrivers(logistics, texts);
+}
+
+// The switcher, the title and the add button of the tab in sight.
+void OrderCompanyShellScreen::_fillFrame(const AppLocalizations &texts)
+{
     // The switcher is made again only for another language or look, not for every
     // change of the lists.
     const QString look = texts.locale() + (darkModeActive ? u":dark"_s : u":light"_s);
@@ -293,22 +312,13 @@ void OrderCompanyShellScreen::rebuild()
     _pages->setCurrentIndex(_selectedIndex == profileTab ? 1 : 0);
     if (_selectedIndex != profileTab)
         _tabs->setCurrentIndex(_selectedIndex);
+}
 
-    const QList<DriverShipmentModel> &shipments = logistics.companyShipments();
-    const QList<MerchantAssignableDriverSummary> &drivers = logistics.companyDrivers();
-    // The workspace stands once a load answered, also with both lists empty; each tab
-    // then follows its own list.
-    const bool nothing = shipments.isEmpty() && drivers.isEmpty();
-    if (_states->follow({ .hasData = !nothing,
-                          .busy = logistics.isBusy(),
-                          .started = logistics.hasStartedCompany(),
-                          .error = nothing ? logistics.companyShipmentsError() : std::nullopt,
-                          .standsEmpty = true })
-        != PageStates::State::content)
-        return;
-
+void OrderCompanyShellScreen::_fillShipments(const LogisticsProvider &logistics,
+                                             const AppLocalizations &texts)
+{
     // Shipments without a driver first; the server's order within each group.
-    QList<DriverShipmentModel> sorted = shipments;
+    QList<DriverShipmentModel> sorted = logistics.companyShipments();
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const DriverShipmentModel &a, const DriverShipmentModel &b) {
                          return a.driverId.isEmpty() && !b.driverId.isEmpty();
@@ -319,18 +329,22 @@ void OrderCompanyShellScreen::rebuild()
                                   .empty = { .icon = u"local_shipping"_s,
                                              .titleKey = u"driver_no_shipments"_s,
                                              .messageKey = u"order_company_no_shipments"_s } })
-        == PageStates::State::content) {
-        QPointer<OrderCompanyShellScreen> self(this);
-        const bool assigning = _assigning;
-        _shipments->setRecords<CompanyShipmentCard>(
-            sorted, [self, texts, assigning](CompanyShipmentCard &card, const DriverShipmentModel &shipment) {
-                card.setShipment(shipment, texts, assigning, [self, shipment] {
-                    if (self)
-                        self->detach(self->_showAssignDriverSheet(shipment));
-                });
+        != PageStates::State::content)
+        return;
+    QPointer<OrderCompanyShellScreen> self(this);
+    const bool assigning = _assigning;
+    _shipments->setRecords<CompanyShipmentCard>(
+        sorted, [self, texts, assigning](CompanyShipmentCard &card, const DriverShipmentModel &shipment) {
+            card.setShipment(shipment, texts, assigning, [self, shipment] {
+                if (self)
+                    self->detach(self->_showAssignDriverSheet(shipment));
             });
-    }
+        });
+}
 
+void OrderCompanyShellScreen::_fillDrivers(const LogisticsProvider &logistics, const AppLocalizations &texts)
+{
+    const QList<MerchantAssignableDriverSummary> &drivers = logistics.companyDrivers();
     if (_driverStates->follow({ .hasData = !drivers.isEmpty(),
                                 .busy = logistics.isBusy(),
                                 .error = logistics.companyDriversError(),
@@ -339,14 +353,14 @@ void OrderCompanyShellScreen::rebuild()
                                            .messageKey = u"order_company_drivers_empty_body"_s,
                                            .actionKey = u"admin_add_driver"_s,
                                            .onAction = [this] { detach(_showCreateDriverSheet()); } } })
-        == PageStates::State::content) {
-        _drivers->setRecords<CompanyDriverCard>(
-            drivers,
-            [texts](CompanyDriverCard &card, const MerchantAssignableDriverSummary &driver) {
-                card.setDriver(driver, texts);
-            },
-            texts.locale());
-    }
+        != PageStates::State::content)
+        return;
+    _drivers->setRecords<CompanyDriverCard>(
+        drivers,
+        [texts](CompanyDriverCard &card, const MerchantAssignableDriverSummary &driver) {
+            card.setDriver(driver, texts);
+        },
+        texts.locale());
 }
 
 void OrderCompanyShellScreen::firstFrame()
@@ -354,31 +368,21 @@ void OrderCompanyShellScreen::firstFrame()
     detach(_loadWorkspace());
 }
 
+// The loads keep their failure in the holder, which the page states follow; run
+// detached or by the lists' refresh, their failure is never thrown further.
 QCoro::Task<> OrderCompanyShellScreen::_loadWorkspace()
 {
-    try {
-        co_await read<LogisticsProvider>().loadOrderCompanyWorkspace();
-    } catch (const std::exception &) {
-        // The holder keeps the failure; the page states show it.
-    }
+    return read<LogisticsProvider>().loadOrderCompanyWorkspace();
 }
 
 QCoro::Task<> OrderCompanyShellScreen::_reloadShipments()
 {
-    try {
-        co_await read<LogisticsProvider>().loadOrderCompanyShipments();
-    } catch (const std::exception &) {
-        // The list stays; the page states tell the failure.
-    }
+    return read<LogisticsProvider>().loadOrderCompanyShipments();
 }
 
 QCoro::Task<> OrderCompanyShellScreen::_reloadDrivers()
 {
-    try {
-        co_await read<LogisticsProvider>().loadOrderCompanyDrivers();
-    } catch (const std::exception &) {
-        // The list stays; the page states tell the failure.
-    }
+    return read<LogisticsProvider>().loadOrderCompanyDrivers();
 }
 
 QCoro::Task<> OrderCompanyShellScreen::_showAssignDriverSheet(DriverShipmentModel shipment)
@@ -390,37 +394,29 @@ QCoro::Task<> OrderCompanyShellScreen::_showAssignDriverSheet(DriverShipmentMode
     _assigning = true;
     markNeedsRebuild();
     LogisticsProvider &logistics = read<LogisticsProvider>();
-    std::optional<QString> failure;
-    std::optional<DriverAssignment> chosen;
-    if (logistics.companyDrivers().isEmpty()) {
-        try {
-            co_await logistics.loadOrderCompanyDrivers();
-        } catch (const std::exception &error) {
-            failure = errorText(error);
-        }
+    // A failure of the drivers' load or of the assignment goes to the message bar.
+    bool ready = !logistics.companyDrivers().isEmpty();
+    if (!ready) {
+        ready = co_await GuardedAction::once(this, logistics.loadOrderCompanyDrivers());
         if (!self)
             co_return;
     }
-    if (!failure) {
-        chosen = co_await BottomSheet::present<DriverAssignment>(
+    if (ready) {
+        const std::optional<DriverAssignment> chosen = co_await BottomSheet::present<DriverAssignment>(
             this, new AssignDriverSheet(logistics.companyDrivers(), shipment.driverFeeMinor));
         if (!self)
             co_return;
-    }
-    if (chosen) {
-        try {
-            co_await logistics.assignOrderCompanyShipmentDriver(shipment.id, chosen->driverId, chosen->note,
-                                                                chosen->driverFeeMinor);
-        } catch (const std::exception &error) {
-            failure = errorText(error);
+        if (chosen) {
+            co_await GuardedAction::once(
+                this,
+                logistics.assignOrderCompanyShipmentDriver(shipment.id, chosen->driverId, chosen->note,
+                                                           chosen->driverFeeMinor));
+            if (!self)
+                co_return;
         }
-        if (!self)
-            co_return;
     }
     _assigning = false;
     markNeedsRebuild();
-    if (failure)
-        showMessage(*failure, { .error = true });
 }
 
 QCoro::Task<> OrderCompanyShellScreen::_showCreateDriverSheet()

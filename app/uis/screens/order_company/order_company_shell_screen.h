@@ -6,6 +6,8 @@
 #include <QCoroTask>
 
 class AdaptiveShellScaffold;
+class AppLocalizations;
+class LogisticsProvider;
 class PageStates;
 class QPushButton;
 class QStackedWidget;
@@ -52,6 +54,9 @@ private:
     QCoro::Task<> _reloadDrivers();
     QCoro::Task<> _showAssignDriverSheet(DriverShipmentModel shipment);
     QCoro::Task<> _showCreateDriverSheet();
+    void _fillFrame(const AppLocalizations &texts);
+    void _fillShipments(const LogisticsProvider &logistics, const AppLocalizations &texts);
+    void _fillDrivers(const LogisticsProvider &logistics, const AppLocalizations &texts);
 
     AdaptiveShellScaffold *_frame = nullptr;
     PageStates *_states = nullptr;

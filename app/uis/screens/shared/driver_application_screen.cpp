@@ -6,6 +6,7 @@
 #include "services/network/error_text.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/pill.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/server_text.h"
@@ -79,135 +80,148 @@ void DriverApplicationScreen::build()
     page->setObjectName(u"driverApplicationPage"_s);
     auto *pageLayout = columnLayout(page, AppSpacing::lg);
     pageLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
-
-    const auto text = [this](TextRole role, const QString &name, QWidget *parent) {
-        QLabel *label = ThemedLabel::create(role, name, parent, Tone::text);
-        _texts.append(label);
-        return label;
-    };
-    const auto muted = [this](TextRole role, const QString &name, QWidget *parent) {
-        QLabel *label = ThemedLabel::create(role, name, parent, Tone::muted);
-        _mutedTexts.append(label);
-        return label;
-    };
-    const auto card = [this, pageLayout](QWidget *content, const QString &name) {
-        auto *made = new AppCard(content);
-        made->setObjectName(name);
-        _cards.append(made);
-        pageLayout->addWidget(made);
-        return made;
-    };
-
-    // The introduction.
-    {
-        auto *content = new QWidget;
-        auto *layout = columnLayout(content, AppSpacing::sm);
-        _introTitle = text(TextRole::titleMedium, u"introTitle"_s, content);
-        _introBody = muted(TextRole::bodyMedium, u"introBody"_s, content);
-        layout->addWidget(_introTitle);
-        layout->addWidget(_introBody);
-        card(content, u"introCard"_s);
-    }
-
-    // The state of the application, when there is one.
-    {
-        auto *content = new QWidget;
-        auto *layout = columnLayout(content, AppSpacing::sm);
-        auto *header = new QHBoxLayout;
-        header->setSpacing(AppSpacing::sm);
-        _statusHeading = text(TextRole::titleMedium, u"statusHeading"_s, content);
-        header->addWidget(_statusHeading, 1);
-        _statusChip = new Pill({}, content);
-        _statusChip->setObjectName(u"statusChip"_s);
-        header->addWidget(_statusChip, 0, Qt::AlignVCenter);
-        layout->addLayout(header);
-
-        auto *chips = new QWidget(content);
-        auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
-        flow->setContentsMargins(0, 0, 0, 0);
-        _merchantDecision = new Pill({}, chips);
-        _merchantDecision->setObjectName(u"merchantDecisionChip"_s);
-        _adminDecision = new Pill({}, chips);
-        _adminDecision->setObjectName(u"adminDecisionChip"_s);
-        flow->addWidget(_merchantDecision);
-        flow->addWidget(_adminDecision);
-        layout->addWidget(chips);
-
-        const auto detail = [&](DetailLine &line, const QString &name) {
-            line.row = new QWidget(content);
-            line.row->setObjectName(name);
-            auto *row = new QHBoxLayout(line.row);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(AppSpacing::sm);
-            line.label = muted(TextRole::bodySmall, name + u"Label"_s, line.row);
-            line.label->setWordWrap(false);
-            line.value = text(TextRole::bodyMedium, name + u"Value"_s, line.row);
-            line.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            row->addWidget(line.label, 0, Qt::AlignBaseline);
-            row->addWidget(line.value, 1, Qt::AlignBaseline);
-            layout->addWidget(line.row);
-        };
-        detail(_pathLine, u"pathLine"_s);
-        detail(_submittedLine, u"submittedAtLine"_s);
-        detail(_reviewedLine, u"reviewedAtLine"_s);
-        detail(_adminNoteLine, u"adminNoteLine"_s);
-        detail(_merchantNoteLine, u"merchantNoteLine"_s);
-        detail(_merchantLine, u"merchantLine"_s);
-        _statusCard = card(content, u"statusCard"_s);
-    }
-
-    // The form.
-    {
-        auto *content = new QWidget;
-        auto *layout = columnLayout(content, AppSpacing::md);
-        _formTitle = text(TextRole::titleMedium, u"formTitle"_s, content);
-        layout->addWidget(_formTitle);
-        _phoneLine = muted(TextRole::bodyMedium, u"phoneLine"_s, content);
-        layout->addWidget(_phoneLine);
-
-        const auto field = [&](const QString &name, AppTextField::Options options = {}) {
-            auto *made = new AppTextField(std::move(options), content);
-            made->setObjectName(name);
-            layout->addWidget(made);
-            return made;
-        };
-        _fullName = field(u"fullNameField"_s);
-        _vehicleType = field(u"vehicleTypeField"_s);
-        _city = field(u"cityField"_s);
-        _serviceArea = field(u"serviceAreaField"_s);
-        _nationalId = field(u"nationalIdField"_s);
-        _licenseNumber = field(u"licenseNumberField"_s);
-        _plateNumber = field(u"plateNumberField"_s);
-        _experienceNotes = field(u"experienceNotesField"_s, { .maxLines = 3 });
-
-        layout->addSpacing(AppSpacing::xs);
-        _pathHeading = text(TextRole::titleSmall, u"approvalPathHeading"_s, content);
-        layout->addWidget(_pathHeading);
-        _path = new SegmentedControl(content);
-        _path->setObjectName(u"approvalPathSelector"_s);
-        connect(_path, &SegmentedControl::selectionChanged, this, [this] {
-            if (const std::optional<QString> value = _path->value()) {
-                _approvalPath = *value;
-                markNeedsRebuild();
-            }
-        });
-        layout->addWidget(_path);
-        _pathHelp = muted(TextRole::bodySmall, u"approvalPathHelp"_s, content);
-        layout->addWidget(_pathHelp);
-        // Hidden off the merchant path; their texts stay and are sent all the same.
-        _merchantName = field(u"merchantNameField"_s);
-        _merchantPhone
-            = field(u"merchantPhoneField"_s, { .keyboardType = AppTextField::KeyboardType::phone });
-
-        layout->addSpacing(AppSpacing::sm);
-        _submitButton = new PrimaryButton(
-            {}, [this] { detach(_submit()); }, content);
-        _submitButton->setObjectName(u"submitButton"_s);
-        layout->addWidget(_submitButton);
-        card(content, u"formCard"_s);
-    }
+    _buildIntro(pageLayout);
+    _buildStatusCard(pageLayout);
+    _buildForm(pageLayout);
     pageLayout->addStretch(1);
     scroll->setWidget(page);
+}
+
+QLabel *DriverApplicationScreen::_text(TextRole role, const QString &name, QWidget *parent)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, Tone::text);
+    _texts.append(label);
+    return label;
+}
+
+QLabel *DriverApplicationScreen::_muted(TextRole role, const QString &name, QWidget *parent)
+{
+    QLabel *label = ThemedLabel::create(role, name, parent, Tone::muted);
+    _mutedTexts.append(label);
+    return label;
+}
+
+AppCard *DriverApplicationScreen::_card(QVBoxLayout *page, QWidget *content, const QString &name)
+{
+    auto *made = new AppCard(content);
+    made->setObjectName(name);
+    _cards.append(made);
+    page->addWidget(made);
+    return made;
+}
+
+void DriverApplicationScreen::_buildIntro(QVBoxLayout *page)
+{
+    auto *content = new QWidget;
+    auto *layout = columnLayout(content, AppSpacing::sm);
+    _introTitle = _text(TextRole::titleMedium, u"introTitle"_s, content);
+    _introBody = _muted(TextRole::bodyMedium, u"introBody"_s, content);
+    layout->addWidget(_introTitle);
+    layout->addWidget(_introBody);
+    _card(page, content, u"introCard"_s);
+}
+
+// The state of the application, when there is one: its chips and its lines.
+void DriverApplicationScreen::_buildStatusCard(QVBoxLayout *page)
+{
+    auto *content = new QWidget;
+    auto *layout = columnLayout(content, AppSpacing::sm);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(AppSpacing::sm);
+    _statusHeading = _text(TextRole::titleMedium, u"statusHeading"_s, content);
+    header->addWidget(_statusHeading, 1);
+    _statusChip = new Pill({}, content);
+    _statusChip->setObjectName(u"statusChip"_s);
+    header->addWidget(_statusChip, 0, Qt::AlignVCenter);
+    layout->addLayout(header);
+
+    auto *chips = new QWidget(content);
+    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    flow->setContentsMargins(0, 0, 0, 0);
+    _merchantDecision = new Pill({}, chips);
+    _merchantDecision->setObjectName(u"merchantDecisionChip"_s);
+    _adminDecision = new Pill({}, chips);
+    _adminDecision->setObjectName(u"adminDecisionChip"_s);
+    flow->addWidget(_merchantDecision);
+    flow->addWidget(_adminDecision);
+    layout->addWidget(chips);
+
+    _buildDetailLine(_pathLine, u"pathLine"_s, content, layout);
+    _buildDetailLine(_submittedLine, u"submittedAtLine"_s, content, layout);
+    _buildDetailLine(_reviewedLine, u"reviewedAtLine"_s, content, layout);
+    _buildDetailLine(_adminNoteLine, u"adminNoteLine"_s, content, layout);
+    _buildDetailLine(_merchantNoteLine, u"merchantNoteLine"_s, content, layout);
+    _buildDetailLine(_merchantLine, u"merchantLine"_s, content, layout);
+    _statusCard = _card(page, content, u"statusCard"_s);
+}
+
+void DriverApplicationScreen::_buildDetailLine(DetailLine &line, const QString &name, QWidget *content,
+                                               QVBoxLayout *layout)
+{
+    line.row = new QWidget(content);
+    line.row->setObjectName(name);
+    auto *row = new QHBoxLayout(line.row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(AppSpacing::sm);
+    line.label = _muted(TextRole::bodySmall, name + u"Label"_s, line.row);
+    line.label->setWordWrap(false);
+    line.value = _text(TextRole::bodyMedium, name + u"Value"_s, line.row);
+    line.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(line.label, 0, Qt::AlignBaseline);
+    row->addWidget(line.value, 1, Qt::AlignBaseline);
+    layout->addWidget(line.row);
+}
+
+// The form: the applicant's details, the approval path and Submit.
+void DriverApplicationScreen::_buildForm(QVBoxLayout *page)
+{
+    auto *content = new QWidget;
+    auto *layout = columnLayout(content, AppSpacing::md);
+    _formTitle = _text(TextRole::titleMedium, u"formTitle"_s, content);
+    layout->addWidget(_formTitle);
+    _phoneLine = _muted(TextRole::bodyMedium, u"phoneLine"_s, content);
+    layout->addWidget(_phoneLine);
+
+    const auto field = [&](const QString &name, AppTextField::Options options = {}) {
+        auto *made = new AppTextField(std::move(options), content);
+        made->setObjectName(name);
+        layout->addWidget(made);
+        return made;
+    };
+    _fullName = field(u"fullNameField"_s);
+    _vehicleType = field(u"vehicleTypeField"_s);
+    _city = field(u"cityField"_s);
+    _serviceArea = field(u"serviceAreaField"_s);
+    _nationalId = field(u"nationalIdField"_s);
+    _licenseNumber = field(u"licenseNumberField"_s);
+    _plateNumber = field(u"plateNumberField"_s);
+    _experienceNotes = field(u"experienceNotesField"_s, { .maxLines = 3 });
+
+    layout->addSpacing(AppSpacing::xs);
+    _pathHeading = _text(TextRole::titleSmall, u"approvalPathHeading"_s, content);
+    layout->addWidget(_pathHeading);
+    _path = new SegmentedControl(content);
+    _path->setObjectName(u"approvalPathSelector"_s);
+    connect(_path, &SegmentedControl::selectionChanged, this, [this] {
+        if (const std::optional<QString> value = _path->value()) {
+            _approvalPath = *value;
+            markNeedsRebuild();
+        }
+    });
+    layout->addWidget(_path);
+    _pathHelp = _muted(TextRole::bodySmall, u"approvalPathHelp"_s, content);
+    layout->addWidget(_pathHelp);
+    // Hidden off the merchant path; their texts stay and are sent all the same.
+    _merchantName = field(u"merchantNameField"_s);
+    _merchantPhone = field(u"merchantPhoneField"_s, { .keyboardType = AppTextField::KeyboardType::phone });
+
+    layout->addSpacing(AppSpacing::sm);
+    _submitButton = new PrimaryButton(
+        {}, [this] { detach(_submit()); }, content);
+    _submitButton->setObjectName(u"submitButton"_s);
+    layout->addWidget(_submitButton);
+    _submitting = new GuardedAction(this, _submitButton);
+    _card(page, content, u"formCard"_s);
 }
 
 void DriverApplicationScreen::rebuild()
@@ -284,12 +298,8 @@ void DriverApplicationScreen::firstFrame()
 QCoro::Task<> DriverApplicationScreen::_load()
 {
     QPointer self(this);
-    try {
-        co_await read<AuthProvider>().loadDriverApplication();
-    } catch (const std::exception &error) {
-        if (self)
-            _showMessage(errorText(error), true);
-    }
+    // A failed load says why in the message bar; the form then starts from the account.
+    co_await GuardedAction::once(this, read<AuthProvider>().loadDriverApplication());
     if (!self)
         co_return;
     _applyInitialValues();
@@ -352,14 +362,10 @@ QCoro::Task<> DriverApplicationScreen::_submit()
         co_return;
     }
 
-    try {
-        co_await read<AuthProvider>().submitDriverApplication(std::move(form));
-    } catch (const std::exception &error) {
-        if (self)
-            _showMessage(errorText(error), true);
-        co_return;
-    }
-    if (self)
+    const auto submit
+        = [this, form = std::move(form)] { return read<AuthProvider>().submitDriverApplication(form); };
+    const bool sent = co_await _submitting->run(submit);
+    if (self && sent)
         _showMessage(AppLocalizations::of(this).t(u"driver_application_submit_success"_s), false);
 }
 

@@ -9,10 +9,13 @@
 class AppBar;
 class AppCard;
 class AppTextField;
+class GuardedAction;
 class Pill;
 class PrimaryButton;
 class QLabel;
+class QVBoxLayout;
 class SegmentedControl;
+enum class TextRole;
 
 // The signed-in user's application to become a driver: as a platform driver (the
 // administration decides) or linked to a merchant (the merchant reviews first). Shows
@@ -48,6 +51,13 @@ private:
     // Shows the line with its value; hides it when the trimmed value is empty.
     void _detailLine(DetailLine &line, const QString &label, const QString &value);
     void _decisionChip(Pill *chip, const QString &label, const QString &code);
+    QLabel *_text(TextRole role, const QString &name, QWidget *parent);
+    QLabel *_muted(TextRole role, const QString &name, QWidget *parent);
+    AppCard *_card(QVBoxLayout *page, QWidget *content, const QString &name);
+    void _buildIntro(QVBoxLayout *page);
+    void _buildStatusCard(QVBoxLayout *page);
+    void _buildDetailLine(DetailLine &line, const QString &name, QWidget *content, QVBoxLayout *layout);
+    void _buildForm(QVBoxLayout *page);
 
     QString _approvalPath = QStringLiteral("platform");
     bool _initialValuesApplied = false;
@@ -83,4 +93,5 @@ private:
     AppTextField *_merchantName = nullptr;
     AppTextField *_merchantPhone = nullptr;
     PrimaryButton *_submitButton = nullptr;
+    GuardedAction *_submitting = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QVBoxLayout;
 class QWidget;
 
@@ -11,3 +13,8 @@ QVBoxLayout *adminSheetColumn(QWidget *sheet);
 // build() can make the sheet again, in a new language; objects that are not widgets
 // (the sheet's GuardedAction) stay.
 void clearAdminSheet(QWidget *sheet);
+
+// Makes a sheet again with `build` (after a change of language), keeping what the user
+// typed and switched: every text field and switch of the new sheet takes the entry of
+// the old one of its name. Choices the sheet keeps in members stay by themselves.
+void remakeAdminSheet(QWidget *sheet, const std::function<void()> &build);

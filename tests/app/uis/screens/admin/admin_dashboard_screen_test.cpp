@@ -221,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(f.metric(u"admin_orders_today"_s), u"17"_s);
         QCOMPARE(f.lines(u"adminRecentOrders"_s).size(), 1);
 
-        // F5 reloads; a failure then keeps the figures and the orders.
+        // F5 reloads; a failure then keeps the figures and the orders, and says why.
         f.backend().once(u"GET"_s, "admin/dashboard/", Reply::error(500, u"Down."_s));
         const int before = f.backend().requestCount(u"GET"_s, "admin/dashboard/");
         f.screen()->page()->refreshAction()->trigger();
@@ -230,6 +230,7 @@ private Q_SLOTS:
         QVERIFY(f.shows(u"adminDashboardPage"_s));
         QVERIFY(!f.shows(u"adminDashboardError"_s));
         QCOMPARE(f.metric(u"admin_orders_today"_s), u"17"_s);
+        QVERIFY(waitUntil([&] { return message(f.screen()) == u"Down."_s; }));
     }
 
     // The first four merchants whose status is exactly "pending", in the server's order;

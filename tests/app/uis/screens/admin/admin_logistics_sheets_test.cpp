@@ -346,6 +346,112 @@ private Q_SLOTS:
         QCOMPARE(f.lastBody(method, path), sent);
     }
 
+    // A switch of language while a form sheet is open: its texts follow at once, what was
+    // typed and switched stays, and Save sends it.
+    void formSheetsFollowALanguageSwitch_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("list"); // the list whose first card's edit opens it; none: add
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("sheetName");
+        QTest::addColumn<QString>("titleKey");
+        QTest::addColumn<QVariantMap>("typed"); // field part -> text
+        QTest::addColumn<QString>("switched"); // a switch part pressed once; none: no switch
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("sent"); // what the request must carry, among the rest
+        QTest::newRow("new driver") << int(AdminLogisticsScreen::driversTab) << QString()
+                                    << u"adminDriversAdd"_s << u"adminDriverSheet"_s << u"admin_add_driver"_s
+                                    << QVariantMap { { u"Name"_s, u"Hawre"_s },
+                                                     { u"LoginPhone"_s, u"07701234567"_s },
+                                                     { u"Password"_s, u"secret1"_s },
+                                                     { u"Phone"_s, u"12345"_s },
+                                                     { u"Vehicle"_s, u"car"_s },
+                                                     { u"Area"_s, u"Erbil"_s } }
+                                    << QString() << u"POST"_s << driversPath
+                                    << QJsonObject { { "full_name", "Hawre" },
+                                                     { "phone_number", "+9647701234567" },
+                                                     { "password", "secret1" },
+                                                     { "service_area", "Erbil" } };
+        QTest::newRow("company to edit")
+            << int(AdminLogisticsScreen::companiesTab) << u"adminOrderCompaniesList"_s
+            << u"adminOrderCompanyCardEdit"_s << u"adminOrderCompanySheet"_s << u"admin_edit_order_company"_s
+            << QVariantMap { { u"Owner"_s, u"Ali"_s },
+                             { u"Password"_s, u"newpass1"_s },
+                             { u"Name"_s, u"Star"_s },
+                             { u"Phone"_s, u"07501234567"_s } }
+            << u"Active"_s << u"PATCH"_s << companiesPath + u"c1/"_s
+            << QJsonObject { { "full_name", "Ali" },
+                             { "password", "newpass1" },
+                             { "name", "Star" },
+                             { "is_active", false } };
+        QTest::newRow("new zone") << int(AdminLogisticsScreen::zonesTab) << QString() << u"adminZonesAdd"_s
+                                  << u"adminZoneSheet"_s << u"admin_add_zone"_s
+                                  << QVariantMap { { u"City"_s, u"Erbil"_s },
+                                                   { u"District"_s, u"Ankawa"_s },
+                                                   { u"BaseFee"_s, u"4000"_s },
+                                                   { u"Days"_s, u"3"_s } }
+                                  << u"Active"_s << u"POST"_s << zonesPath
+                                  << QJsonObject { { "city", "Erbil" },
+                                                   { "district", "Ankawa" },
+                                                   { "base_fee_minor", 4000 },
+                                                   { "estimated_days", 3 },
+                                                   { "is_active", false } };
+    }
+    void formSheetsFollowALanguageSwitch()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, list);
+        QFETCH(QString, opener);
+        QFETCH(QString, sheetName);
+        QFETCH(QString, titleKey);
+        QFETCH(QVariantMap, typed);
+        QFETCH(QString, switched);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, sent);
+        Logistics f;
+        QVERIFY(f.open([&] {
+            f.backend().on(u"GET"_s, companiesPath,
+                           Reply::json(array({ company(u"c1"_s, u"o1"_s, u"Old"_s) })));
+        }));
+        f.backend().on(method, path, [](const testsupport::RecordedRequest &request) {
+            return Reply::json(request.jsonObject());
+        });
+        f.tab(tab);
+        if (list.isEmpty())
+            click(f.find<QPushButton>(opener));
+        else
+            click(f.in<QToolButton>(f.card(list), opener));
+        QVERIFY(waitUntil([&] { return f.has<Screen>(sheetName); }));
+        const QPointer<Screen> sheet(f.find<Screen>(sheetName));
+        f.harness.settle();
+        for (auto entry = typed.cbegin(); entry != typed.cend(); ++entry)
+            f.type(sheet, sheetName + entry.key(), entry.value().toString());
+        bool switchedOn = false;
+        if (!switched.isEmpty()) {
+            auto *row = f.in<SwitchRow>(sheet, sheetName + switched);
+            click(row);
+            switchedOn = row->isChecked();
+        }
+
+        testsupport::setLanguage(f.harness, u"ar"_s);
+        QVERIFY(sheet);
+        const AppLocalizations arabic(u"ar"_s);
+        QCOMPARE(f.in<QLabel>(sheet, sheetName + u"Title"_s)->text(), arabic.t(titleKey));
+        QCOMPARE(f.in<PrimaryButton>(sheet, sheetName + u"Save"_s)->label(), arabic.t(u"save"_s));
+        for (auto entry = typed.cbegin(); entry != typed.cend(); ++entry)
+            QCOMPARE(f.in<AppTextField>(sheet, sheetName + entry.key())->text(), entry.value().toString());
+        if (!switched.isEmpty())
+            QCOMPARE(f.in<SwitchRow>(sheet, sheetName + switched)->isChecked(), switchedOn);
+
+        click(f.in<PrimaryButton>(sheet, sheetName + u"Save"_s));
+        QVERIFY(waitUntil([&] { return !f.has<Screen>(sheetName); }));
+        const QJsonObject body = f.lastBody(method, path);
+        for (auto field = sent.begin(); field != sent.end(); ++field)
+            QCOMPARE(body.value(field.key()), field.value());
+    }
+
     void looks_data() { testsupport::addLookRows(); }
     void looks()
     {

@@ -1,6 +1,7 @@
 #include "driver_fixture.h"
 #include "support/wait_or_fail.h"
 #include "support/test_registry.h"
+#include "toolkit/message_bar.h"
 #include "toolkit/pill.h"
 #include "uis/screens/driver/driver_account_screen.h"
 #include "uis/widgets/common/tap_row.h"
@@ -127,6 +128,11 @@ private Q_SLOTS:
         f.harness.settle();
         QVERIFY(f.workStatus()->isEnabled());
         QCOMPARE(f.workStatus()->isChecked(), !refused);
+        // A refusal says why.
+        const MessageBar &bar = MessageBar::of(f.workStatus());
+        QCOMPARE(bar.isShowing() && bar.isError(), refused);
+        if (refused)
+            QCOMPARE(bar.text(), u"Your account is suspended."_s);
         QCOMPARE(f.find<Pill>(u"driverIdentityStatus"_s)->text(),
                  refused ? u"Offline"_s : u"Available for dispatch"_s);
         // The figures stay as they were.

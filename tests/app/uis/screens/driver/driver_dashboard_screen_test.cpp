@@ -1,6 +1,7 @@
 #include "driver_fixture.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "support/test_registry.h"
+#include "toolkit/message_bar.h"
 #include "toolkit/pill.h"
 #include "toolkit/toggle_switch.h"
 #include "uis/screens/driver/driver_account_screen.h"
@@ -226,9 +227,11 @@ private Q_SLOTS:
         QCOMPARE(f.metric(u"completed_deliveries"_s), u"50"_s);
         QCOMPARE(f.text(u"driverServiceArea"_s), refused ? u"Karrada, Baghdad"_s : u"Mansour"_s);
         QCOMPARE(f.logistics().overview().vehicleType, u"motorcycle"_s);
-        // A refusal says nothing.
-        auto *bar = f.window()->findChild<QWidget *>(u"messageBar"_s);
-        QVERIFY(!bar || !bar->isVisible());
+        // A refusal says why.
+        const MessageBar &bar = MessageBar::of(f.availability());
+        QCOMPARE(bar.isShowing() && bar.isError(), refused);
+        if (refused)
+            QCOMPARE(bar.text(), u"Finish your deliveries first."_s);
     }
 
     // The tabs, their titles and the notifications action.

@@ -1,0 +1,102 @@
+#include "uis/screens/admin/logistics/logistics_list_tab.h"
+
+#include "providers/locale_provider.h"
+#include "providers/theme_provider.h"
+#include "toolkit/pill.h"
+#include "toolkit/record_list.h"
+#include "uis/theme/app_icons.h"
+#include "uis/widgets/common/list_tab.h"
+#include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/date_format.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+LogisticsListTab::LogisticsListTab(Options options, QWidget *parent)
+    : Screen(parent)
+    , _options(std::move(options))
+{
+    setObjectName(_options.name + u"Tab"_s);
+}
+
+void LogisticsListTab::setOnReload(std::function<QCoro::Task<>()> reload)
+{
+    _reload = std::move(reload);
+}
+
+QCoro::Task<> LogisticsListTab::_reloadList()
+{
+    if (_reload)
+        co_await _reload();
+}
+
+void LogisticsListTab::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const ListTab list = ListTab::make({ .name = _options.name, .withAdd = !_options.addKey.isEmpty() });
+    _list = list.list;
+    _states = list.states;
+    _add = list.add;
+    _list->setRefreshHandler([this] { return _reloadList(); });
+    _states->setOnRetry([this] { detach(_reloadList()); });
+    if (_add)
+        connect(_add, &QPushButton::clicked, this, [this] { _onAdd(); });
+    layout->addWidget(_states);
+}
+
+void LogisticsListTab::rebuild()
+{
+    AdminProvider &admin = watch<AdminProvider>();
+    const QString language = watch<LocaleProvider>().locale();
+    watch<ThemeProvider>();
+    const AppLocalizations texts = AppLocalizations::of(this);
+    if (_add) {
+        _add->setText(texts.t(_options.addKey));
+        _add->setIcon(AppIcons::icon(u"add"_s, toneColor(Tone::page)));
+    }
+    const std::optional<QString> failure = admin.loadError(_options.held);
+    if (_states->follow({ .hasData = _hasRows(admin),
+                          .started = admin.hasAnswered(_options.held) || failure,
+                          .error = failure,
+                          .empty = _empty() })
+        != PageStates::State::content)
+        return;
+    _fill(admin, texts, language);
+}
+
+namespace logisticscards {
+
+QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone, bool wrap)
+{
+    QLabel *shown = ThemedLabel::create(role, name, parent, tone);
+    shown->setWordWrap(wrap);
+    return shown;
+}
+
+QWidget *inCard(QWidget *self, QWidget *content, AppCard::Options options)
+{
+    auto *layout = new QVBoxLayout(self);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *card = new AppCard(content, options, self);
+    layout->addWidget(card);
+    return card;
+}
+
+QString timeText(const std::optional<QDateTime> &time, const AppLocalizations &texts)
+{
+    return time ? DateFormat::format(*time, DateFormat::Pattern::monthDayYearTime)
+                : texts.t(u"not_available"_s);
+}
+
+void toneChip(Pill *chip, const QString &text, Tone tone)
+{
+    chip->setText(text);
+    chip->setTone(tone);
+    chip->setBackgroundOpacity(0.08);
+}
+
+} // namespace logisticscards
