@@ -1,8 +1,8 @@
 #include "apis/admin_api.h"
 
+#include "apis/support/json_body.h"
 #include "services/network/api_client.h"
 #include "services/network/api_exception.h"
-#include "apis/support/json_body.h"
 #include "utils/helpers/path_segment.h"
 #include "utils/helpers/read_each.h"
 

@@ -1,15 +1,15 @@
 #include "apis/merchant_api.h"
 
+#include "apis/support/json_body.h"
 #include "apis/support/merchant_error.h"
+#include "apis/support/server_refusal.h"
 #include "services/network/api_client.h"
 #include "services/network/api_exception.h"
 #include "services/network/multipart_form.h"
-#include "apis/support/json_body.h"
 #include "utils/helpers/json_read.h"
 #include "utils/helpers/path_segment.h"
 #include "utils/helpers/phone_number.h"
 #include "utils/helpers/read_each.h"
-#include "apis/support/server_refusal.h"
 
 #include <QJsonArray>
 #include <cmath>
@@ -84,9 +84,9 @@ QList<ProductDetail> readMerchantProductList(const QJsonArray &list)
 {
     QJsonArray normalised;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const QString elementPath = QStringLiteral("[%1]").arg(i);
+        const QString elementPath = u"[%1]"_s.arg(i);
         if (!list.at(i).isObject())
-            throw JsonReadError(elementPath, QStringLiteral("an object"));
+            throw JsonReadError(elementPath, u"an object"_s);
         try {
             normalised.append(MerchantApi::normalizeMerchantProductJson(list.at(i).toObject()));
         } catch (const JsonReadError &error) {

@@ -1,6 +1,6 @@
+#include "classes/models/order/merchant_order_rules.h"
 #include "journey_harness.h"
 #include "journey_steps.h"
-#include "classes/models/order/merchant_order_rules.h"
 #include "providers/admin_provider.h"
 #include "providers/cart_provider.h"
 #include "providers/logistics_provider.h"

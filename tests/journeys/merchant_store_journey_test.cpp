@@ -1,11 +1,10 @@
-#include "journey_harness.h"
-
 #include "apis/order_request_api.h"
+#include "journey_harness.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "toolkit/message_bar.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
-#include "toolkit/message_bar.h"
 #include "tools/demo_backend/demo_backend_fixture.h"
 #include "uis/screens/customer/customer_shell_screen.h"
 #include "uis/screens/merchant/merchant_order_requests_screen.h"

@@ -9,10 +9,10 @@
 #include "support/test_registry.h"
 #include "support_app/accessibility_helpers.h"
 #include "support_app/accessibility_walk.h"
-#include "walk_order_checks.h"
 #include "toolkit/navigator.h"
 #include "toolkit/not_found_page.h"
 #include "utils/constants/route_names.h"
+#include "walk_order_checks.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Its destructor, at exit, waits for a read still running.
@@ -10,7 +12,7 @@ struct ReadingPool : QThreadPool
     ReadingPool()
     {
         setMaxThreadCount(2);
-        setObjectName(QStringLiteral("reading"));
+        setObjectName(u"reading"_s);
     }
 };
 

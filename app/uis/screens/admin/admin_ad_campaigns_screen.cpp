@@ -68,7 +68,7 @@ public:
         _label = ThemedLabel::create(TextRole::labelSmall, u"adminCampaignCardStatusText"_s, inner,
                                      Tone::warning);
         QFont bold = _label->font();
-        bold.setBold(true);
+        bold.setWeight(QFont::Bold);
         _label->setFont(bold);
         row->addWidget(_icon);
         row->addWidget(_label);
@@ -135,11 +135,8 @@ public:
         auto *top = new QHBoxLayout;
         auto *who = new QVBoxLayout;
         who->setSpacing(2);
-        _merchant
-            = ThemedLabel::create(TextRole::titleMedium, u"adminCampaignCardMerchant"_s, content, Tone::text);
-        QFont bold = _merchant->font();
-        bold.setBold(true);
-        _merchant->setFont(bold);
+        _merchant = ThemedLabel::create(TextRole::titleMedium, u"adminCampaignCardMerchant"_s, content,
+                                        Tone::text, QFont::Bold);
         _owner = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignCardOwner"_s, content, Tone::muted);
         who->addWidget(_merchant);
         who->addWidget(_owner);

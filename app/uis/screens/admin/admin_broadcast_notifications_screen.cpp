@@ -17,15 +17,15 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/page_states.h"
-#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
 
-#include <QHBoxLayout>
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -313,7 +313,7 @@ void AdminBroadcastNotificationsScreen::_fillContentFields(const AppLocalization
     _contentHeading->setText(texts.t(u"admin_notification_content"_s));
     _title->setLabel(texts.t(u"admin_notification_title"_s));
     _title->setHint(texts.t(u"admin_notification_title_hint"_s));
-    _titleCounter->setText(QStringLiteral("%1/%2").arg(_title->text().size()).arg(titleLimit));
+    _titleCounter->setText(u"%1/%2"_s.arg(_title->text().size()).arg(titleLimit));
     _body->setLabel(texts.t(u"admin_notification_body"_s));
     _body->setHint(texts.t(u"admin_notification_body_hint"_s));
 }
@@ -464,9 +464,11 @@ QCoro::Task<> AdminBroadcastNotificationsScreen::_submit()
     const std::optional<AdminBroadcastNotificationResult> result = co_await _sending->run(send);
     if (!self || !result)
         co_return; // refused: the message is shown, the form keeps everything
-    const AppLocalizations now = AppLocalizations::of(this);
-    // The server's own message is English whatever the interface's language.
-    showMessage(now.t(u"admin_notification_sent"_s) + u" ("_s + now.t(u"admin_sent_count_label"_s) + u": "_s
+    // In the language in force now, which may have changed while the server answered. The
+    // server's own message is English whatever the interface's language.
+    const AppLocalizations currentTexts = AppLocalizations::of(this);
+    showMessage(currentTexts.t(u"admin_notification_sent"_s) + u" ("_s
+                    + currentTexts.t(u"admin_sent_count_label"_s) + u": "_s
                     + QString::number(result->sentCount) + u')',
                 { .success = true });
     _resetAfterSuccess();

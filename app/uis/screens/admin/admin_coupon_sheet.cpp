@@ -22,8 +22,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString fixedType = QStringLiteral("fixed");
-const QString percentageType = QStringLiteral("percentage");
+const QString fixedType = u"fixed"_s;
+const QString percentageType = u"percentage"_s;
 
 QString digits(const std::optional<qint64> &value)
 {

@@ -35,14 +35,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString customerPrefix = QStringLiteral("adminCustomerDetail");
+const QString customerPrefix = u"adminCustomerDetail"_s;
 
 QLabel *boldTitle(QWidget *parent, const QString &name)
 {
-    QLabel *title = ThemedLabel::create(TextRole::titleMedium, customerPrefix + name, parent, Tone::text);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    QLabel *title
+        = ThemedLabel::create(TextRole::titleMedium, customerPrefix + name, parent, Tone::text, QFont::Bold);
     return title;
 }
 
@@ -273,7 +271,7 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         QLabel *amount
             = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"DebtAmount"_s, row, Tone::danger);
         QFont bold = amount->font();
-        bold.setBold(true);
+        bold.setWeight(QFont::Bold);
         amount->setFont(bold);
         amount->setText(MoneyFormatter::format(debt.amountMinor, u"IQD"_s, language));
         line->addWidget(store, 1);
@@ -303,10 +301,7 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         auto *column = new QVBoxLayout;
         column->setSpacing(2);
         QLabel *number = ThemedLabel::create(TextRole::titleSmall, customerPrefix + u"OrderNumber"_s, content,
-                                             Tone::text);
-        QFont bold = number->font();
-        bold.setBold(true);
-        number->setFont(bold);
+                                             Tone::text, QFont::Bold);
         number->setText(ThemedLabel::isolatedLtr(u"#"_s + shortId(order.id)));
         QLabel *store = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"OrderStore"_s, content,
                                             Tone::muted);
@@ -397,13 +392,13 @@ QCoro::Task<> AdminCustomerDetailScreen::_load()
             errorKey = u"network_error_check_connection"_s;
         else
             errorKey = u"failed_to_load_customer_details"_s;
-    } catch (...) {
+    } catch (...) { // a load: any other failure reads as the page's own failure to load
         errorKey = u"failed_to_load_customer_details"_s;
     }
     QList<ActivityLogModel> activity;
     try {
         activity = co_await std::move(activityTask);
-    } catch (...) { }
+    } catch (...) { } // the activity is extra: without it the page lists no entries
     if (!self)
         co_return;
     if (errorKey) {

@@ -36,7 +36,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString prefix = QStringLiteral("adminMerchantDetail");
+const QString prefix = u"adminMerchantDetail"_s;
 
 // A titled card of the page; gives its column.
 QVBoxLayout *section(QVBoxLayout *page, QWidget *host, const QString &name, QHash<QString, QWidget *> &parts)
@@ -45,11 +45,8 @@ QVBoxLayout *section(QVBoxLayout *page, QWidget *host, const QString &name, QHas
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::md);
-    QLabel *title
-        = ThemedLabel::create(TextRole::titleMedium, prefix + name + u"Title"_s, content, Tone::text);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    QLabel *title = ThemedLabel::create(TextRole::titleMedium, prefix + name + u"Title"_s, content,
+                                        Tone::text, QFont::Bold);
     column->addWidget(title);
     parts.insert(name + u"Title"_s, title);
     auto *card = new AppCard(content, host);
@@ -518,7 +515,7 @@ QCoro::Task<> AdminMerchantDetailScreen::_act(Action action)
             co_await admin.unbanMerchant(id);
         else
             co_await admin.deleteMerchant(id);
-    } catch (...) {
+    } catch (...) { // the message names the action that failed (ban, unban or delete)
         failure = std::current_exception();
     }
     if (!self)

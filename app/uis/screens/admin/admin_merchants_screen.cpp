@@ -11,9 +11,9 @@
 #include "toolkit/record_list.h"
 #include "uis/screens/admin/admin_merchant_sheet.h"
 #include "uis/screens/shared/route_or_unavailable.h"
-#include "uis/widgets/admin/filtered_list_header.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/filtered_list_header.h"
 #include "uis/widgets/admin/merchant_status_badge.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
@@ -75,7 +75,7 @@ public:
         auto *top = new QHBoxLayout;
         _name = merchantLine(content, u"adminMerchantCardName"_s, TextRole::titleMedium, Tone::text);
         QFont bold = _name->font();
-        bold.setBold(true);
+        bold.setWeight(QFont::Bold);
         _name->setFont(bold);
         _status = new MerchantStatusBadge(content);
         _status->setObjectName(u"adminMerchantCardStatus"_s);

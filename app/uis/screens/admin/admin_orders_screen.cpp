@@ -60,11 +60,8 @@ public:
         row->addLayout(column, 1);
 
         auto *top = new QHBoxLayout;
-        _merchant
-            = ThemedLabel::create(TextRole::titleMedium, u"adminOrderCardMerchant"_s, content, Tone::text);
-        QFont bold = _merchant->font();
-        bold.setBold(true);
-        _merchant->setFont(bold);
+        _merchant = ThemedLabel::create(TextRole::titleMedium, u"adminOrderCardMerchant"_s, content,
+                                        Tone::text, QFont::Bold);
         _total = new Pill({}, content);
         _total->setObjectName(u"adminOrderCardTotal"_s);
         _total->setPadding(QMargins(10, 4, 10, 4));

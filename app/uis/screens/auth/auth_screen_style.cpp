@@ -12,11 +12,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace authstyle {
 
-QString textOr(const AppLocalizations &l10n, const QString &key, const QString &fallback)
+QString textOr(const AppLocalizations &texts, const QString &key, const QString &fallback)
 {
-    const QString text = l10n.t(key);
+    const QString text = texts.t(key);
     return text == key ? fallback : text;
 }
 
@@ -82,13 +84,13 @@ QScrollArea *centredScrollColumn(int maxWidth, const QMargins &margins, QVBoxLay
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("scrollContent"));
+    content->setObjectName(u"scrollContent"_s);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(margins);
     row->setSpacing(0);
 
     auto *holder = new QWidget(content);
-    holder->setObjectName(QStringLiteral("scrollColumn"));
+    holder->setObjectName(u"scrollColumn"_s);
     holder->setMaximumWidth(maxWidth);
     holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // Stretches above and below centre a short column in a tall window; no alignment

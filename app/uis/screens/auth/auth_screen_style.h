@@ -19,7 +19,7 @@ class QWidget;
 namespace authstyle {
 
 // The text of `key`, or `fallback` when the table lacks the key.
-QString textOr(const AppLocalizations &l10n, const QString &key, const QString &fallback);
+QString textOr(const AppLocalizations &texts, const QString &key, const QString &fallback);
 
 // Fills the screen's background and lays it out as a column without margins or
 // spacing; returns the column.

@@ -5,9 +5,9 @@
 #include "toolkit/navigator.h"
 #include "uis/screens/auth/auth_screen_style.h"
 #include "uis/screens/auth/onboarding_carousel_screen.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,12 +136,12 @@ void LanguageSelectionScreen::rebuild()
 {
     const QString locale = watch<LocaleProvider>().locale();
     watch<ThemeProvider>();
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
 
     authstyle::setIcon(_icon, u"language"_s, toneColor(Tone::accent), 84);
-    _title->setText(l10n.t(u"language_selection_title"_s));
+    _title->setText(texts.t(u"language_selection_title"_s));
     authstyle::setTextTone(_title, Tone::text);
-    _body->setText(l10n.t(u"language_selection_body"_s));
+    _body->setText(texts.t(u"language_selection_body"_s));
     authstyle::setTextTone(_body, Tone::muted);
 
     for (const Option &option : _options) {
@@ -157,7 +157,7 @@ void LanguageSelectionScreen::rebuild()
             authstyle::setIcon(option.check, u"check_circle"_s, toneColor(Tone::accent), 24);
     }
 
-    _continue->setText(l10n.t(u"continue"_s));
+    _continue->setText(texts.t(u"continue"_s));
     _continue->setStyleSheet(
         u"QPushButton { background: %1; color: %4; font-size: 16px; font-weight: 600;"
         " padding: 16px 16px; border-radius: 12px; border: none; }"

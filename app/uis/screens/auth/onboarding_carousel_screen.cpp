@@ -8,9 +8,9 @@
 #include "toolkit/page_indicator.h"
 #include "toolkit/page_view.h"
 #include "uis/screens/auth/auth_screen_style.h"
-#include "utils/localization/app_localizations.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,16 +35,16 @@ struct OnboardingPage
     QColor accent;
 };
 
-QList<OnboardingPage> onboardingPages(const AppLocalizations &l10n)
+QList<OnboardingPage> onboardingPages(const AppLocalizations &texts)
 {
     return {
-        { u"shield"_s, l10n.t(u"onboarding_secure_payments_title"_s),
-          l10n.t(u"onboarding_secure_payments_body"_s), toneColor(Tone::accent) },
-        { u"storefront"_s, l10n.t(u"onboarding_vendor_choice_title"_s),
-          l10n.t(u"onboarding_vendor_choice_body"_s),
+        { u"shield"_s, texts.t(u"onboarding_secure_payments_title"_s),
+          texts.t(u"onboarding_secure_payments_body"_s), toneColor(Tone::accent) },
+        { u"storefront"_s, texts.t(u"onboarding_vendor_choice_title"_s),
+          texts.t(u"onboarding_vendor_choice_body"_s),
           pickColor(toneColor(Tone::accentLight), toneColor(Tone::accentDeep)) },
-        { u"local_shipping"_s, l10n.t(u"onboarding_fast_delivery_title"_s),
-          l10n.t(u"onboarding_fast_delivery_body"_s), toneColor(Tone::accentLight) },
+        { u"local_shipping"_s, texts.t(u"onboarding_fast_delivery_title"_s),
+          texts.t(u"onboarding_fast_delivery_body"_s), toneColor(Tone::accentLight) },
     };
 }
 
@@ -159,12 +159,12 @@ void OnboardingCarouselScreen::rebuild()
 {
     watch<LocaleProvider>();
     watch<ThemeProvider>();
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
 
-    _skip->setText(l10n.t(u"skip"_s));
+    _skip->setText(texts.t(u"skip"_s));
     _skip->setStyleSheet(u"QPushButton { color: %1; }"_s.arg(toneColor(Tone::muted).name()));
 
-    const QList<OnboardingPage> pages = onboardingPages(l10n);
+    const QList<OnboardingPage> pages = onboardingPages(texts);
     for (int i = 0; i < _pageParts.size(); ++i) {
         const PageParts &parts = _pageParts[i];
         const OnboardingPage &page = pages[i];
@@ -180,7 +180,7 @@ void OnboardingCarouselScreen::rebuild()
     const bool last = _index >= lastPage;
     _next->setIcon(AppIcons::icon(last ? u"check"_s : u"arrow_forward"_s, toneColor(Tone::onStatus)));
     // An icon-only button: named by its tooltip for assistive technology.
-    _next->setToolTip(l10n.t(u"continue"_s));
+    _next->setToolTip(texts.t(u"continue"_s));
     // The forward arrow points along the reading direction.
     if (!last && layoutDirection() == Qt::RightToLeft)
         _next->setIcon(QIcon(

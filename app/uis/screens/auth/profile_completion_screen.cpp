@@ -9,13 +9,13 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/drop_down.h"
 #include "uis/screens/auth/auth_screen_style.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/server_field_errors.h"
 #include "utils/constants/field_limits.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -77,14 +77,14 @@ void ProfileCompletionScreen::build()
     fieldsLayout->setContentsMargins(0, 0, 0, 0);
     fieldsLayout->setSpacing(16);
     // Labelled from the start: the field decides from its label whether a hint shows.
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    _fullName = new AppTextField({ .label = l10n.t(u"full_name"_s) }, fields);
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _fullName = new AppTextField({ .label = texts.t(u"full_name"_s) }, fields);
     _fullName->setObjectName(u"profileFullName"_s);
     _fullName->lineEdit()->setMaxLength(fieldlimits::fullNameLength);
     _fullName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fieldsLayout->addWidget(_fullName);
     _email = new AppTextField(
-        { .label = l10n.t(u"email_optional"_s), .keyboardType = AppTextField::KeyboardType::email }, fields);
+        { .label = texts.t(u"email_optional"_s), .keyboardType = AppTextField::KeyboardType::email }, fields);
     _email->setObjectName(u"profileEmail"_s);
     _email->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fieldsLayout->addWidget(_email);
@@ -122,21 +122,21 @@ void ProfileCompletionScreen::rebuild()
     const bool busy = watch<AuthProvider>().isBusy();
     watch<LocaleProvider>();
     watch<ThemeProvider>();
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
 
     authstyle::setIcon(_icon, u"account_circle"_s, toneColor(Tone::accent), 84);
-    _title->setText(l10n.t(u"complete_profile"_s));
+    _title->setText(texts.t(u"complete_profile"_s));
     authstyle::setTextTone(_title, Tone::text);
-    _description->setText(l10n.t(u"complete_profile_desc"_s));
+    _description->setText(texts.t(u"complete_profile_desc"_s));
     authstyle::setTextTone(_description, Tone::muted);
 
-    _fullName->setLabel(l10n.t(u"full_name"_s));
-    _email->setLabel(l10n.t(u"email_optional"_s));
-    _language->setLabel(l10n.t(u"preferred_language"_s));
+    _fullName->setLabel(texts.t(u"full_name"_s));
+    _email->setLabel(texts.t(u"email_optional"_s));
+    _language->setLabel(texts.t(u"preferred_language"_s));
     // A stored language outside the list shows no choice and is saved unchanged.
     _language->setValue(_preferredLanguage);
 
-    _save->setLabel(l10n.t(u"save_and_continue"_s));
+    _save->setLabel(texts.t(u"save_and_continue"_s));
     _save->setLoading(busy);
 }
 

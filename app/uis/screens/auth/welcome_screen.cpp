@@ -270,15 +270,15 @@ void WelcomeScreen::_buildIntro(QVBoxLayout *column, QWidget *holder)
 void WelcomeScreen::_buildFields(QVBoxLayout *column, QWidget *holder)
 {
     // Labelled from the start: the field decides from its label whether the hint shows.
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    _fullName = new AppTextField({ .label = l10n.t(u"full_name"_s) }, holder);
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _fullName = new AppTextField({ .label = texts.t(u"full_name"_s) }, holder);
     _fullName->setObjectName(u"welcomeFullName"_s);
     _fullName->lineEdit()->setMaxLength(fieldlimits::fullNameLength);
     _fullName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(_fullName);
     column->addSpacing(16);
 
-    _phone = new AppTextField({ .label = l10n.t(u"phone_number"_s),
+    _phone = new AppTextField({ .label = texts.t(u"phone_number"_s),
                                 .hint = u"...9647+"_s,
                                 .keyboardType = AppTextField::KeyboardType::phone },
                               holder);
@@ -287,7 +287,7 @@ void WelcomeScreen::_buildFields(QVBoxLayout *column, QWidget *holder)
     column->addWidget(_phone);
     column->addSpacing(16);
 
-    _password = new PasswordField({ .label = l10n.t(u"password"_s) }, holder);
+    _password = new PasswordField({ .label = texts.t(u"password"_s) }, holder);
     _password->setObjectName(u"welcomePassword"_s);
     _password->toggleButton()->setObjectName(u"welcomePasswordToggle"_s);
     _password->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -370,29 +370,29 @@ void WelcomeScreen::rebuild()
     const bool busy = auth.isBusy();
     watch<LocaleProvider>();
     watch<ThemeProvider>();
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
 
     _background->update();
     static_cast<GoldTile *>(_tile)->restyle();
     authstyle::setIcon(_tileIcon, u"shopping_bag"_s, toneColor(Tone::onStatus), 38);
 
-    _title->setText(l10n.t(u"welcome_title"_s));
+    _title->setText(texts.t(u"welcome_title"_s));
     authstyle::setTextTone(_title, Tone::text);
-    _body->setText(l10n.t(u"welcome_body"_s));
+    _body->setText(texts.t(u"welcome_body"_s));
     authstyle::setTextTone(_body, Tone::muted);
     // A session kept from the start for want of a connection comes back on its own.
     _keptSession->setVisible(auth.isSessionKept());
-    _keptSession->setText(l10n.t(u"session_kept_offline"_s));
+    _keptSession->setText(texts.t(u"session_kept_offline"_s));
     authstyle::setTextTone(_keptSession, Tone::accent);
 
-    _fullName->setLabel(l10n.t(u"full_name"_s));
-    _phone->setLabel(l10n.t(u"phone_number"_s));
-    _password->setLabel(l10n.t(u"password"_s));
+    _fullName->setLabel(texts.t(u"full_name"_s));
+    _phone->setLabel(texts.t(u"phone_number"_s));
+    _password->setLabel(texts.t(u"password"_s));
     _terms->update();
 
-    const QString prefix = authstyle::textOr(l10n, u"accept_terms_prefix"_s, u"I accept the "_s);
+    const QString prefix = authstyle::textOr(texts, u"accept_terms_prefix"_s, u"I accept the "_s);
     const QString link
-        = authstyle::textOr(l10n, u"accept_terms_link"_s, u"Terms of Service & Privacy Policy"_s);
+        = authstyle::textOr(texts, u"accept_terms_link"_s, u"Terms of Service & Privacy Policy"_s);
     _termsText->setText(
         u"<p style=\"line-height: 130%;\"><span style=\"color: %1;\">%2</span>"
         "<span style=\"color: %3; font-weight: bold; text-decoration: underline;\">%4</span></p>"_s.arg(
@@ -401,11 +401,11 @@ void WelcomeScreen::rebuild()
 
     _terms->setAccessibleName(prefix + link);
 
-    _loginButton->setLabel(l10n.t(u"continue_phone"_s));
+    _loginButton->setLabel(texts.t(u"continue_phone"_s));
     _loginButton->setLoading(busy);
 
     const QColor guestColor = busy ? withOpacity(toneColor(Tone::text), 0.38) : toneColor(Tone::accent);
-    _guestText->setText(l10n.t(u"browse_as_guest"_s));
+    _guestText->setText(texts.t(u"browse_as_guest"_s));
     _guest->setAccessibleName(_guestText->text());
     authstyle::setTextTone(_guestText, busy ? Tone::text : Tone::accent, busy ? 0.38 : 1.0);
     authstyle::setIcon(_guestIcon, u"storefront"_s, guestColor, 20);
@@ -414,7 +414,7 @@ void WelcomeScreen::rebuild()
     _note->update();
     authstyle::setIcon(_noteIcon, u"info_outline"_s, toneColor(Tone::accent), 24);
     _noteText->setText(u"<p style=\"line-height: 145%;\">%1</p>"_s.arg(
-        l10n.t(u"operational_access_note"_s).toHtmlEscaped()));
+        texts.t(u"operational_access_note"_s).toHtmlEscaped()));
     authstyle::setTextTone(_noteText, Tone::muted);
 }
 
@@ -426,30 +426,30 @@ void WelcomeScreen::_showError(const QString &text) const
 QCoro::Task<> WelcomeScreen::_login()
 {
     QPointer self(this);
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
     const QString fullName = _fullName->text().trimmed();
     const QString phone = _phone->text().trimmed();
     const QString password = _password->text().trimmed();
 
     if (fullName.size() < 2) {
-        _showError(l10n.t(u"enter_valid_full_name"_s));
+        _showError(texts.t(u"enter_valid_full_name"_s));
         co_return;
     }
     if (phone.isEmpty()) {
-        _showError(l10n.t(u"enter_phone_number"_s));
+        _showError(texts.t(u"enter_phone_number"_s));
         co_return;
     }
     if (password.size() < 6) {
-        _showError(l10n.t(u"enter_valid_password"_s));
+        _showError(texts.t(u"enter_valid_password"_s));
         co_return;
     }
     if (!_terms->isChecked()) {
-        _showError(l10n.t(u"must_accept_terms"_s));
+        _showError(texts.t(u"must_accept_terms"_s));
         co_return;
     }
     const std::optional<QString> number = normalizeIraqiPhoneNumber(phone);
     if (!number || !isIraqiMobileNumber(*number)) {
-        _showError(l10n.t(u"enter_valid_iraqi_phone"_s));
+        _showError(texts.t(u"enter_valid_iraqi_phone"_s));
         co_return;
     }
 

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QStackedLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The first code point of `word`, both halves of a surrogate pair together.
@@ -41,7 +43,7 @@ public:
     explicit FallbackAvatar(QWidget *parent = nullptr)
         : QWidget(parent)
     {
-        setObjectName(QStringLiteral("chatFallbackAvatar"));
+        setObjectName(u"chatFallbackAvatar"_s);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -62,7 +64,7 @@ protected:
         painter.setBrush(withOpacity(toneColor(Tone::accent), 0.14));
         painter.drawRoundedRect(QRectF(rect()), ChatRoomAvatar::radius, ChatRoomAvatar::radius);
         QFont bold = font();
-        bold.setBold(true);
+        bold.setWeight(QFont::Bold);
         bold.setPixelSize(qMax(12, height() * 2 / 5));
         painter.setFont(bold);
         painter.setPen(toneColor(Tone::accent));
@@ -80,7 +82,7 @@ QString chatInitials(const QString &name)
     const QString trimmed = name.trimmed();
     const QList<QStringView> parts = words(trimmed);
     if (parts.isEmpty())
-        return QStringLiteral("?");
+        return u"?"_s;
     QString initials = firstCodePoint(parts.first());
     if (parts.size() >= 2)
         initials += firstCodePoint(parts.last());
@@ -90,9 +92,9 @@ QString chatInitials(const QString &name)
 QString chatRoomStatusText(const AppLocalizations &texts, const QString &status)
 {
     if (conversationstatus::isOpen(status) || conversationstatus::isClosed(status))
-        return texts.t(QStringLiteral("chat_status_") + status);
+        return texts.t(u"chat_status_"_s + status);
     if (conversationstatus::isArchived(status))
-        return texts.t(QStringLiteral("chat_status_archived"));
+        return texts.t(u"chat_status_archived"_s);
     QString spaced = status;
     return spaced.replace(u'_', u' ');
 }
@@ -109,7 +111,7 @@ ChatRoomAvatar::ChatRoomAvatar(QWidget *parent)
     : QWidget(parent)
     , _picture(new NetworkImage(this))
 {
-    setObjectName(QStringLiteral("chatRoomAvatar"));
+    setObjectName(u"chatRoomAvatar"_s);
     setFixedSize(side, side);
     auto *layout = new QStackedLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +120,7 @@ ChatRoomAvatar::ChatRoomAvatar(QWidget *parent)
     _picture->setCornerRadius(radius);
     _fallback = new FallbackAvatar;
     _picture->setFailureView(_fallback);
-    _initials = QStringLiteral("?");
+    _initials = u"?"_s;
 }
 
 void ChatRoomAvatar::setRoom(const QString &pictureUrl, const QString &name)

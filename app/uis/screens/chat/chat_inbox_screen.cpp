@@ -11,13 +11,13 @@
 #include "toolkit/server_text.h"
 #include "uis/screens/chat/chat_avatar.h"
 #include "uis/screens/chat/chat_screen_style.h"
-#include "utils/constants/route_names.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QAction>
@@ -100,7 +100,7 @@ public:
         _preview = oneLine(u"chatRoomTilePreview"_s, content);
         _subtitle = oneLine(u"chatRoomTileSubtitle"_s, content);
         QFont titleFont = AppTheme::textStyle(TextRole::titleMedium).font;
-        titleFont.setBold(true);
+        titleFont.setWeight(QFont::Bold);
         _title->setFont(titleFont);
         _title->setTone(Tone::text);
         _preview->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
@@ -122,7 +122,7 @@ public:
         _badge->setTone(Tone::onStatus);
         _badge->setBackgroundTone(Tone::danger);
         QFont bold = AppTheme::textStyle(TextRole::labelSmall).font;
-        bold.setBold(true);
+        bold.setWeight(QFont::Bold);
         _status = ThemedLabel::create(TextRole::labelSmall, u"chatRoomTileStatus"_s, content, Tone::accent);
         _status->setWordWrap(false);
         _status->setFont(bold);

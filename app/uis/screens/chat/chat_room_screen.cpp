@@ -14,15 +14,15 @@
 #include "toolkit/server_text.h"
 #include "uis/screens/chat/chat_avatar.h"
 #include "uis/screens/chat/chat_screen_style.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_icons.h"
-#include "uis/theme/app_theme.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QEvent>
 #include <QFontInfo>

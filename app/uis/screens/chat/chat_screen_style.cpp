@@ -1,10 +1,10 @@
 #include "uis/screens/chat/chat_screen_style.h"
 
 #include "toolkit/app_bar.h"
-#include "utils/localization/app_localizations.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QToolButton>
 

@@ -100,29 +100,29 @@ void AddressFormSheet::build()
 
 void AddressFormSheet::rebuild()
 {
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    _title->setText(l10n.t(u"address_details"_s));
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _title->setText(texts.t(u"address_details"_s));
     ThemedLabel::alignToStart(_title, layoutDirection());
     _errorBox->setText(_error);
     _errorBox->setVisible(!_error.isEmpty());
-    _label->setLabel(l10n.t(u"address_label_hint"_s));
-    _city->setLabel(l10n.t(u"local_place"_s));
-    _district->setLabel(l10n.t(u"administrative_area"_s));
-    _street->setLabel(l10n.t(u"street"_s));
-    _building->setLabel(l10n.t(u"building"_s));
-    _landmark->setLabel(l10n.t(u"landmark"_s));
+    _label->setLabel(texts.t(u"address_label_hint"_s));
+    _city->setLabel(texts.t(u"local_place"_s));
+    _district->setLabel(texts.t(u"administrative_area"_s));
+    _street->setLabel(texts.t(u"street"_s));
+    _building->setLabel(texts.t(u"building"_s));
+    _landmark->setLabel(texts.t(u"landmark"_s));
     const bool pinned = _latitude && _longitude;
-    _map->setText(l10n.t(pinned ? u"pinned_on_map"_s : u"pick_on_map"_s));
+    _map->setText(texts.t(pinned ? u"pinned_on_map"_s : u"pick_on_map"_s));
     _coordinates->setVisible(pinned);
     if (pinned) {
-        _coordinates->setText(l10n.t(u"lat"_s) + u' ' + *_latitude + u" • "_s + l10n.t(u"lng"_s) + u' '
+        _coordinates->setText(texts.t(u"lat"_s) + u' ' + *_latitude + u" • "_s + texts.t(u"lng"_s) + u' '
                               + *_longitude);
         ThemedLabel::alignToStart(_coordinates, layoutDirection());
     }
-    _notes->setLabel(l10n.t(u"delivery_notes"_s));
-    _default->setTitle(l10n.t(u"set_as_default"_s));
+    _notes->setLabel(texts.t(u"delivery_notes"_s));
+    _default->setTitle(texts.t(u"set_as_default"_s));
     _default->setChecked(_isDefault);
-    _saveButton->setLabel(l10n.t(u"save_address"_s));
+    _saveButton->setLabel(texts.t(u"save_address"_s));
     _saveButton->setLoading(_saving);
 }
 

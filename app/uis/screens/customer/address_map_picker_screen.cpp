@@ -107,10 +107,10 @@ QString AddressMapPickerScreen::sixDecimals(double value)
 
 AddressMapSelection AddressMapPickerScreen::selection() const
 {
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
     return { sixDecimals(_selectedPoint.latitude), sixDecimals(_selectedPoint.longitude),
-             _cityName.value_or(l10n.t(u"selected_location"_s)),
-             _areaName.value_or(l10n.t(u"location_name_unavailable"_s)) };
+             _cityName.value_or(texts.t(u"selected_location"_s)),
+             _areaName.value_or(texts.t(u"location_name_unavailable"_s)) };
 }
 
 void AddressMapPickerScreen::build()
@@ -191,29 +191,29 @@ void AddressMapPickerScreen::build()
 
 void AddressMapPickerScreen::rebuild()
 {
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    _appBar->setTitle(l10n.t(u"pick_delivery_location"_s));
-    _hint->setText(l10n.t(u"tap_delivery_map_hint"_s));
-    _pickLabel->setText(l10n.t(u"pick_on_map"_s));
-    _locate->setToolTip(l10n.t(u"my_location"_s));
-    _locate->setAccessibleName(l10n.t(u"my_location"_s));
-    _map->setAccessibleName(l10n.t(u"map_picker_name"_s));
-    _map->setAccessibleDescription(l10n.t(u"map_picker_keys"_s));
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _appBar->setTitle(texts.t(u"pick_delivery_location"_s));
+    _hint->setText(texts.t(u"tap_delivery_map_hint"_s));
+    _pickLabel->setText(texts.t(u"pick_on_map"_s));
+    _locate->setToolTip(texts.t(u"my_location"_s));
+    _locate->setAccessibleName(texts.t(u"my_location"_s));
+    _map->setAccessibleName(texts.t(u"map_picker_name"_s));
+    _map->setAccessibleDescription(texts.t(u"map_picker_keys"_s));
     _locateError->setVisible(!_locateFailure.isEmpty());
     _locateError->setText(_locateFailure);
     static_cast<LocateButton *>(_locate)->setBusy(_isLocating);
     _locating->setVisible(_isLocating);
 
     const AddressMapSelection shown = selection();
-    _cityCaption->setText(l10n.t(u"local_place"_s));
+    _cityCaption->setText(texts.t(u"local_place"_s));
     servertext::setLine(_city, shown.city);
-    _areaCaption->setText(l10n.t(u"administrative_area"_s));
-    servertext::setLine(_area, _isResolving ? l10n.t(u"looking_up_location"_s) : shown.area);
-    _coordinates->setText(l10n.t(u"lat"_s) + u' ' + shown.latitude + u" • "_s + l10n.t(u"lng"_s) + u' '
+    _areaCaption->setText(texts.t(u"administrative_area"_s));
+    servertext::setLine(_area, _isResolving ? texts.t(u"looking_up_location"_s) : shown.area);
+    _coordinates->setText(texts.t(u"lat"_s) + u' ' + shown.latitude + u" • "_s + texts.t(u"lng"_s) + u' '
                           + shown.longitude);
     for (QLabel *each : { _hint, _cityCaption, _city, _areaCaption, _area, _coordinates, _locateError })
         ThemedLabel::alignToStart(each, layoutDirection());
-    _use->setLabel(l10n.t(u"use_this_location"_s));
+    _use->setLabel(texts.t(u"use_this_location"_s));
 }
 
 void AddressMapPickerScreen::firstFrame()
@@ -256,13 +256,13 @@ QCoro::Task<> AddressMapPickerScreen::_getCurrentLocation(bool autoResolve)
         co_return;
     // The platform's refusals are worded in the user's language; any other failure
     // keeps the platform's own account.
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
     if (failure == QLatin1String(LocationError::servicesDisabled))
-        failure = l10n.t(u"location_services_disabled"_s);
+        failure = texts.t(u"location_services_disabled"_s);
     else if (failure == QLatin1String(LocationError::denied))
-        failure = l10n.t(u"location_permission_denied"_s);
+        failure = texts.t(u"location_permission_denied"_s);
     else if (failure == QLatin1String(LocationError::deniedForever))
-        failure = l10n.t(u"location_permission_denied_forever"_s);
+        failure = texts.t(u"location_permission_denied_forever"_s);
     _isLocating = false;
     markNeedsRebuild();
     // The device's position found at start arrives after the user tapped a point: the tap stays.
@@ -283,7 +283,7 @@ QCoro::Task<> AddressMapPickerScreen::_getCurrentLocation(bool autoResolve)
     }
     // Under the map, where it covers nothing: the message bar would hide the button
     // that takes the point chosen by hand instead.
-    _locateFailure = failure.isEmpty() ? l10n.t(u"location_unavailable"_s) : failure;
+    _locateFailure = failure.isEmpty() ? texts.t(u"location_unavailable"_s) : failure;
     markNeedsRebuild();
 }
 
@@ -305,9 +305,9 @@ QCoro::Task<> AddressMapPickerScreen::_resolveSelectedPoint()
     // A closed page, or an answer for a point that is no longer the chosen one.
     if (!self || mine != _resolveRequestId)
         co_return;
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    _cityName = names && names->city ? *names->city : l10n.t(fallbackCityKey(point));
-    _areaName = names && names->area ? *names->area : l10n.t(u"location_name_unavailable"_s);
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _cityName = names && names->city ? *names->city : texts.t(fallbackCityKey(point));
+    _areaName = names && names->area ? *names->area : texts.t(u"location_name_unavailable"_s);
     _isResolving = false;
     markNeedsRebuild();
 }

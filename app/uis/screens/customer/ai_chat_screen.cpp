@@ -1,15 +1,15 @@
 #include "uis/screens/customer/ai_chat_screen.h"
 
-#include "toolkit/motion.h"
 #include "providers/ai_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "services/network/api_exception.h"
 #include "services/network/error_text.h"
 #include "services/platform/file_picker.h"
-#include "toolkit/guarded_action.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
+#include "toolkit/guarded_action.h"
+#include "toolkit/motion.h"
 #include "toolkit/navigator.h"
 #include "toolkit/progress_spinner.h"
 #include "toolkit/server_text.h"
@@ -448,7 +448,7 @@ void AIChatScreen::_handleSendError(const std::exception_ptr &error)
     } catch (const std::exception &failure) {
         // Not an action: reads the failure already caught, to word it.
         message = errorText(failure);
-    } catch (...) {
+    } catch (...) { // not an action: words a failure already caught
         message = genericErrorText();
     }
     MessageBar::Options options;

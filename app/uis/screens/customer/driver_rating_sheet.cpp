@@ -32,10 +32,7 @@ void DriverRatingSheet::build()
     layout->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
     layout->setSpacing(0);
 
-    _title = ThemedLabel::create(TextRole::titleLarge, u"driverRatingTitle"_s, this, Tone::text);
-    QFont bold = _title->font();
-    bold.setBold(true);
-    _title->setFont(bold);
+    _title = ThemedLabel::create(TextRole::titleLarge, u"driverRatingTitle"_s, this, Tone::text, QFont::Bold);
     layout->addWidget(_title);
     layout->addSpacing(AppSpacing::md);
     _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"driverRatingSubtitle"_s, this, Tone::muted);

@@ -4,9 +4,9 @@
 #include "providers/locale_provider.h"
 #include "services/network/error_text.h"
 #include "services/platform/file_picker.h"
-#include "toolkit/guarded_action.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/drop_down.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "uis/theme/app_icons.h"
@@ -16,9 +16,9 @@
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/server_field_errors.h"
-#include "utils/constants/field_limits.h"
 #include "uis/widgets/common/status_circle.h"
 #include "utils/config/app_config.h"
+#include "utils/constants/field_limits.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QImageReader>
@@ -212,14 +212,14 @@ void EditProfileScreen::build()
 void EditProfileScreen::rebuild()
 {
     const AuthProvider &auth = watch<AuthProvider>();
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    _appBar->setTitle(l10n.t(u"edit_profile"_s));
+    const AppLocalizations texts = AppLocalizations::of(this);
+    _appBar->setTitle(texts.t(u"edit_profile"_s));
 
     // The camera button sits at the avatar's bottom-right corner in either direction.
     _camera->move(editAvatarRadius * 2 - _camera->width(), editAvatarRadius * 2 - _camera->height());
     _camera->raise();
-    _camera->setToolTip(l10n.t(u"change_photo"_s));
-    _camera->setAccessibleName(l10n.t(u"change_photo"_s));
+    _camera->setToolTip(texts.t(u"change_photo"_s));
+    _camera->setAccessibleName(texts.t(u"change_photo"_s));
 
     const QString avatar = auth.user() ? AppConfig::resolveMediaUrl(auth.user()->avatar) : QString();
     _pickedPicture->setVisible(_pickedAvatar.has_value());
@@ -228,11 +228,11 @@ void EditProfileScreen::rebuild()
     if (!_pickedAvatar && !avatar.isEmpty())
         _avatar->setUrl(avatar);
 
-    _fullName->setLabel(l10n.t(u"full_name"_s));
-    _email->setLabel(l10n.t(u"email"_s));
-    _language->setLabel(l10n.t(u"preferred_language"_s));
+    _fullName->setLabel(texts.t(u"full_name"_s));
+    _email->setLabel(texts.t(u"email"_s));
+    _language->setLabel(texts.t(u"preferred_language"_s));
     _language->setValue(_preferredLanguage);
-    _saveButton->setLabel(l10n.t(u"save_changes"_s));
+    _saveButton->setLabel(texts.t(u"save_changes"_s));
     _saveButton->setLoading(auth.isBusy() || _saving);
 }
 
@@ -258,11 +258,11 @@ QCoro::Task<> EditProfileScreen::_save()
     LocaleProvider &locales = read<LocaleProvider>();
     if (_saving || auth.isBusy())
         co_return;
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
     const std::optional<QString> nameProblem = fullNameProblem(_fullName->text());
     const std::optional<QString> mailProblem = emailProblem(_email->text());
-    _fullName->setError(nameProblem ? l10n.t(*nameProblem) : QString());
-    _email->setError(mailProblem ? l10n.t(*mailProblem) : QString());
+    _fullName->setError(nameProblem ? texts.t(*nameProblem) : QString());
+    _email->setError(mailProblem ? texts.t(*mailProblem) : QString());
     if (nameProblem || mailProblem)
         co_return;
 

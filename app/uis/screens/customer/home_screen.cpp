@@ -8,11 +8,11 @@
 #include "providers/theme_provider.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
-#include "uis/screens/shared/notification_destination.h"
 #include "toolkit/progress_spinner.h"
 #include "toolkit/record_grid.h"
-#include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/screens/customer/product_grid.h"
+#include "uis/screens/shared/notification_destination.h"
+#include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
@@ -237,11 +237,11 @@ public:
         setContent(content);
     }
 
-    void setAlert(const InAppNotificationModel &alert, const AppLocalizations &l10n,
+    void setAlert(const InAppNotificationModel &alert, const AppLocalizations &texts,
                   std::function<void()> onTap)
     {
-        _title->setText(l10n.notificationTitle(alert));
-        _body->setText(l10n.notificationBody(alert));
+        _title->setText(texts.notificationTitle(alert));
+        _body->setText(texts.notificationBody(alert));
         setAccessibleName(_title->text());
         const bool unread = !alert.isRead;
         setProperty("unread", unread);

@@ -58,10 +58,8 @@ public:
         _image->setFit(NetworkImage::Fit::cover);
         _image->setCornerRadius(10);
         header->addWidget(_image, 0, Qt::AlignVCenter);
-        _title = ThemedLabel::create(TextRole::titleSmall, u"orderRequestCardTitle"_s, content, Tone::text);
-        QFont bold = _title->font();
-        bold.setBold(true);
-        _title->setFont(bold);
+        _title = ThemedLabel::create(TextRole::titleSmall, u"orderRequestCardTitle"_s, content, Tone::text,
+                                     QFont::Bold);
         header->addWidget(_title, 1, Qt::AlignVCenter);
         _status = new Pill({}, content);
         _status->setObjectName(u"orderRequestCardStatus"_s);

@@ -1,11 +1,11 @@
 #include "uis/screens/customer/notifications_screen.h"
 
-#include "toolkit/motion.h"
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/notifications_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/app_bar.h"
+#include "toolkit/motion.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "toolkit/progress_spinner.h"

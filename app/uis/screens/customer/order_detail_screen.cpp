@@ -28,8 +28,8 @@
 #include "uis/widgets/common/error_box.h"
 #include "uis/widgets/common/gold_gradient_card.h"
 #include "uis/widgets/common/page_states.h"
-#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
@@ -692,7 +692,7 @@ QCoro::Task<> OrderDetailScreen::_loadOrder()
     bool notFound = false;
     try {
         fresh = co_await read<OrdersProvider>().loadOrder(_orderId);
-    } catch (const ApiException &failure) {
+    } catch (const ApiException &failure) { // a load: "not found" has a page of its own
         notFound = failure.statusCode() == 404;
         error = errorText(failure);
     } catch (const std::exception &failure) {

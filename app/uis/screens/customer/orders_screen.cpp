@@ -94,7 +94,7 @@ public:
         _text->setObjectName(name + u"Text"_s);
         _text->setMaximumLines(1);
         QFont font = AppTheme::textStyle(TextRole::labelMedium).font;
-        font.setBold(true);
+        font.setWeight(QFont::Bold);
         _text->setFont(font);
         row->addWidget(_icon);
         row->addWidget(_text, 1);

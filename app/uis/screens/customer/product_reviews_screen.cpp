@@ -57,7 +57,7 @@ protected:
         painter.setBrush(toneColor(Tone::warmTint));
         painter.drawEllipse(QRectF(rect()));
         QFont font = this->font();
-        font.setBold(true);
+        font.setWeight(QFont::Bold);
         font.setPixelSize(18);
         painter.setFont(font);
         painter.setPen(toneColor(Tone::accent));

@@ -60,7 +60,7 @@ const QString quoteRequestsSubtitle = u"تابع طلبات القماش وال�
 
 // One saved address: the default's home icon, the label with the default pill, the
 // summary, the landmark and the notes, and the delete button at the trailing end.
-QWidget *addressCard(const AddressModel &address, const AppLocalizations &l10n, int index,
+QWidget *addressCard(const AddressModel &address, const AppLocalizations &texts, int index,
                      std::function<void()> onEdit, std::function<void()> onDelete)
 {
     auto *content = new QWidget;
@@ -72,48 +72,50 @@ QWidget *addressCard(const AddressModel &address, const AppLocalizations &l10n, 
         home->setObjectName(u"addressDefaultIcon%1"_s.arg(index));
         row->addWidget(home, 0, Qt::AlignTop);
     }
-    QWidget *texts = accountColumn(content, 4);
-    texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QWidget *textColumn = accountColumn(content, 4);
+    textColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(AppSpacing::sm);
-    QLabel *label = accountLabel(TextRole::titleMedium, u"addressLabel%1"_s.arg(index), texts, Tone::text);
+    QLabel *label
+        = accountLabel(TextRole::titleMedium, u"addressLabel%1"_s.arg(index), textColumn, Tone::text);
     servertext::setLine(label, address.label);
     titleRow->addWidget(label, 0);
     if (address.isDefault) {
-        auto *pill = new Pill(l10n.t(u"default_address_badge"_s), texts);
+        auto *pill = new Pill(texts.t(u"default_address_badge"_s), textColumn);
         pill->setObjectName(u"addressDefaultPill%1"_s.arg(index));
         pill->setTone(Tone::accent);
         titleRow->addWidget(pill, 0, Qt::AlignVCenter);
     }
     titleRow->addStretch(1);
-    static_cast<QVBoxLayout *>(texts->layout())->addLayout(titleRow);
+    static_cast<QVBoxLayout *>(textColumn->layout())->addLayout(titleRow);
     QLabel *summary
-        = accountLabel(TextRole::bodyMedium, u"addressSummary%1"_s.arg(index), texts, Tone::muted);
+        = accountLabel(TextRole::bodyMedium, u"addressSummary%1"_s.arg(index), textColumn, Tone::muted);
     servertext::setFull(summary, address.singleLineSummary());
-    texts->layout()->addWidget(summary);
+    textColumn->layout()->addWidget(summary);
     if (!address.landmark.trimmed().isEmpty()) {
         QLabel *landmark
-            = accountLabel(TextRole::bodySmall, u"addressLandmark%1"_s.arg(index), texts, Tone::muted);
-        servertext::setFull(landmark, l10n.t(u"landmark"_s) + u": "_s + address.landmark);
-        texts->layout()->addWidget(landmark);
+            = accountLabel(TextRole::bodySmall, u"addressLandmark%1"_s.arg(index), textColumn, Tone::muted);
+        servertext::setFull(landmark, texts.t(u"landmark"_s) + u": "_s + address.landmark);
+        textColumn->layout()->addWidget(landmark);
     }
     if (!address.deliveryNotes.isEmpty()) {
-        QLabel *notes = accountLabel(TextRole::bodySmall, u"addressNotes%1"_s.arg(index), texts, Tone::muted);
+        QLabel *notes
+            = accountLabel(TextRole::bodySmall, u"addressNotes%1"_s.arg(index), textColumn, Tone::muted);
         QFont font = notes->font();
         font.setItalic(true);
         notes->setFont(font);
         servertext::setFull(notes, address.deliveryNotes);
-        texts->layout()->addWidget(notes);
+        textColumn->layout()->addWidget(notes);
     }
-    row->addWidget(texts, 1);
+    row->addWidget(textColumn, 1);
     auto *remove = new QToolButton(content);
     remove->setObjectName(u"addressDelete%1"_s.arg(index));
     remove->setIcon(AppIcons::icon(u"delete_outline"_s, toneColor(Tone::danger)));
     remove->setIconSize(QSize(22, 22));
     remove->setAutoRaise(true);
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setToolTip(l10n.t(u"delete"_s));
-    remove->setAccessibleName(l10n.t(u"delete"_s));
+    remove->setToolTip(texts.t(u"delete"_s));
+    remove->setAccessibleName(texts.t(u"delete"_s));
     QObject::connect(remove, &QToolButton::clicked, remove, std::move(onDelete));
     row->addWidget(remove, 0, Qt::AlignTop);
 
@@ -344,7 +346,7 @@ void ProfileScreen::rebuild()
         return;
 
     const UserProfile &user = *auth.user();
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
     for (QLabel *label : findChildren<QLabel *>()) {
         if (label->property(startAlignedProperty).toBool() && label != _logoutText)
             ThemedLabel::alignToStart(label, layoutDirection());
@@ -352,26 +354,26 @@ void ProfileScreen::rebuild()
 
     _fillIdentity(user);
     // Account.
-    _settings->show(l10n, user.fullName, user.email, locale.locale(), theme.isDark());
+    _settings->show(texts, user.fullName, user.email, locale.locale(), theme.isDark());
 
     // Shortcuts.
-    _wishlist->setTitle(l10n.t(u"wishlist"_s));
-    _wishlist->setSubtitle(l10n.t(u"wishlist_profile_subtitle"_s));
-    _categories->setTitle(l10n.t(u"all_categories"_s));
-    _categories->setSubtitle(l10n.t(u"all_categories_profile_subtitle"_s));
+    _wishlist->setTitle(texts.t(u"wishlist"_s));
+    _wishlist->setSubtitle(texts.t(u"wishlist_profile_subtitle"_s));
+    _categories->setTitle(texts.t(u"all_categories"_s));
+    _categories->setSubtitle(texts.t(u"all_categories_profile_subtitle"_s));
     _quoteRequests->setTitle(quoteRequestsTitle);
     _quoteRequests->setSubtitle(quoteRequestsSubtitle);
 
     // The address book.
-    _addressesHeading->setText(l10n.t(u"addresses"_s));
-    _addAddress->setText(l10n.t(u"add"_s));
-    _noAddressesTitle->setText(l10n.t(u"no_addresses_yet"_s));
-    _noAddressesPrompt->setText(l10n.t(u"add_delivery_address_prompt"_s));
+    _addressesHeading->setText(texts.t(u"addresses"_s));
+    _addAddress->setText(texts.t(u"add"_s));
+    _noAddressesTitle->setText(texts.t(u"no_addresses_yet"_s));
+    _noAddressesPrompt->setText(texts.t(u"add_delivery_address_prompt"_s));
     _showAddresses(auth.addresses());
 
-    _fillEntries(l10n, chat, notifications);
-    _fillRoleSection(l10n, auth, merchant, user);
-    _logoutText->setText(l10n.t(u"logout"_s));
+    _fillEntries(texts, chat, notifications);
+    _fillRoleSection(texts, auth, merchant, user);
+    _logoutText->setText(texts.t(u"logout"_s));
 }
 
 void ProfileScreen::_fillIdentity(const UserProfile &user)
@@ -389,25 +391,25 @@ void ProfileScreen::_fillIdentity(const UserProfile &user)
     _identityEmail->setVisible(!user.email.isEmpty());
 }
 
-void ProfileScreen::_fillEntries(const AppLocalizations &l10n, const ChatProvider &chat,
+void ProfileScreen::_fillEntries(const AppLocalizations &texts, const ChatProvider &chat,
                                  const NotificationsProvider &notifications)
 {
     // Entries.
     const qsizetype unread = notifications.unread().size();
     _bell->setDot(unread > 0);
-    _notificationsTitle->setText(l10n.t(u"notifications"_s));
-    _notificationsSubtitle->setText(unread > 0 ? countText(l10n, u"unread_notifications_count"_s, unread)
-                                               : l10n.t(u"all_caught_up"_s));
-    _supportTitle->setText(l10n.t(u"support_tickets"_s));
-    _supportSubtitle->setText(l10n.t(u"support_tickets_subtitle"_s));
+    _notificationsTitle->setText(texts.t(u"notifications"_s));
+    _notificationsSubtitle->setText(unread > 0 ? countText(texts, u"unread_notifications_count"_s, unread)
+                                               : texts.t(u"all_caught_up"_s));
+    _supportTitle->setText(texts.t(u"support_tickets"_s));
+    _supportSubtitle->setText(texts.t(u"support_tickets_subtitle"_s));
     _chat->setCount(chat.unreadMessagesCount());
-    _messagesTitle->setText(l10n.t(u"messages"_s));
-    _messagesSubtitle->setText(l10n.t(u"chat_inbox_subtitle"_s));
-    _assistantTitle->setText(l10n.t(u"ai_assistant"_s));
-    _assistantSubtitle->setText(l10n.t(u"ai_assistant_profile_subtitle"_s));
+    _messagesTitle->setText(texts.t(u"messages"_s));
+    _messagesSubtitle->setText(texts.t(u"chat_inbox_subtitle"_s));
+    _assistantTitle->setText(texts.t(u"ai_assistant"_s));
+    _assistantSubtitle->setText(texts.t(u"ai_assistant_profile_subtitle"_s));
 }
 
-void ProfileScreen::_fillRoleSection(const AppLocalizations &l10n, const AuthProvider &auth,
+void ProfileScreen::_fillRoleSection(const AppLocalizations &texts, const AuthProvider &auth,
                                      const MerchantProvider &merchant, const UserProfile &user)
 {
     // The role section: a customer's ways to become a merchant or a driver.
@@ -417,35 +419,35 @@ void ProfileScreen::_fillRoleSection(const AppLocalizations &l10n, const AuthPro
     _merchantStatusCard->setVisible(customer && merchantExists);
     _requestMerchant->setVisible(customer && !merchantExists);
     if (merchantExists) {
-        _merchantStatusTitle->setText(l10n.t(u"merchant_status"_s));
+        _merchantStatusTitle->setText(texts.t(u"merchant_status"_s));
         _merchantStatusSubtitle->setText(
-            l10n.merchantStatusLabel(onboarding->merchantStatus.value_or(u"pending"_s)));
+            texts.merchantStatusLabel(onboarding->merchantStatus.value_or(u"pending"_s)));
     }
-    _requestMerchant->setLabel(l10n.t(u"request_merchant_account"_s));
+    _requestMerchant->setLabel(texts.t(u"request_merchant_account"_s));
     const std::optional<DriverApplicationSummary> &application = auth.driverApplication();
     _requestDriver->setVisible(customer && !application);
     _driverStatusCard->setVisible(customer && application.has_value());
-    _requestDriver->setLabel(l10n.t(u"request_driver_account"_s));
+    _requestDriver->setLabel(texts.t(u"request_driver_account"_s));
     if (application) {
-        _driverStatusTitle->setText(l10n.t(u"driver_application_status"_s));
-        _driverStatusSubtitle->setText(l10n.driverApplicationStatusLabel(application->status));
+        _driverStatusTitle->setText(texts.t(u"driver_application_status"_s));
+        _driverStatusSubtitle->setText(texts.driverApplicationStatusLabel(application->status));
     }
 
     // The user's own workspace.
     const bool browsing = auth.isBrowsingCustomerMarketplace();
     _returnToWorkspace->setVisible(!customer && browsing);
-    _returnToWorkspace->setLabel(l10n.t(u"return_to_workspace"_s));
+    _returnToWorkspace->setLabel(texts.t(u"return_to_workspace"_s));
     _merchantConsole->setVisible((user.role == AppRole::merchant || user.role == AppRole::admin)
                                  && !browsing);
-    _merchantConsole->setLabel(l10n.t(u"merchant_console"_s));
+    _merchantConsole->setLabel(texts.t(u"merchant_console"_s));
 }
 
 void ProfileScreen::_showAddresses(const QList<AddressModel> &addresses)
 {
     _noAddresses->setVisible(addresses.isEmpty());
     _addressList->setVisible(!addresses.isEmpty());
-    const AppLocalizations l10n = AppLocalizations::of(this);
-    const QString look = l10n.locale() + (darkModeActive ? u"d"_s : u"l"_s);
+    const AppLocalizations texts = AppLocalizations::of(this);
+    const QString look = texts.locale() + (darkModeActive ? u"d"_s : u"l"_s);
     if (_shownAddresses == addresses && _shownAddressesLook == look)
         return;
     _shownAddresses = addresses;
@@ -458,7 +460,7 @@ void ProfileScreen::_showAddresses(const QList<AddressModel> &addresses)
     for (int i = 0; i < addresses.size(); ++i) {
         const AddressModel &address = addresses.at(i);
         QWidget *made = addressCard(
-            address, l10n, i, [this, address] { detach(_showAddressSheet(address)); },
+            address, texts, i, [this, address] { detach(_showAddressSheet(address)); },
             [this, address] { detach(_deleteAddress(address)); });
         _addressLayout->addWidget(made);
     }
@@ -507,13 +509,13 @@ QCoro::Task<> ProfileScreen::_showAddressSheet(std::optional<AddressModel> addre
 QCoro::Task<> ProfileScreen::_deleteAddress(AddressModel address)
 {
     QPointer self(this);
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
     // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
     Dialog::ConfirmOptions question;
-    question.title = l10n.t(u"delete_address"_s);
-    question.message = l10n.t(u"remove_confirm"_s) + u" \""_s + servertext::line(address.label) + u"\"?"_s;
-    question.yesText = l10n.t(u"delete"_s);
-    question.noText = l10n.t(u"cancel"_s);
+    question.title = texts.t(u"delete_address"_s);
+    question.message = texts.t(u"remove_confirm"_s) + u" \""_s + servertext::line(address.label) + u"\"?"_s;
+    question.yesText = texts.t(u"delete"_s);
+    question.noText = texts.t(u"cancel"_s);
     question.destructive = true;
     const Confirmation answer = co_await Dialog::confirm(this, std::move(question));
     if (!self || answer != Confirmation::yes)

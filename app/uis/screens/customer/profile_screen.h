@@ -59,9 +59,9 @@ private:
     void _buildRoleSection(QWidget *page, QVBoxLayout *pageLayout);
     void _buildWorkspaceAndSignOut(QWidget *page, QVBoxLayout *pageLayout);
     void _fillIdentity(const UserProfile &user);
-    void _fillEntries(const AppLocalizations &l10n, const ChatProvider &chat,
+    void _fillEntries(const AppLocalizations &texts, const ChatProvider &chat,
                       const NotificationsProvider &notifications);
-    void _fillRoleSection(const AppLocalizations &l10n, const AuthProvider &auth,
+    void _fillRoleSection(const AppLocalizations &texts, const AuthProvider &auth,
                           const MerchantProvider &merchant, const UserProfile &user);
 
     QScrollArea *_scroll = nullptr;

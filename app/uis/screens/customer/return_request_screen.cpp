@@ -1,5 +1,6 @@
 #include "uis/screens/customer/return_request_screen.h"
 
+#include "classes/models/order/merchant_order_rules.h"
 #include "providers/locale_provider.h"
 #include "providers/orders_provider.h"
 #include "providers/theme_provider.h"
@@ -8,7 +9,6 @@
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/progress_spinner.h"
-#include "classes/models/order/merchant_order_rules.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"

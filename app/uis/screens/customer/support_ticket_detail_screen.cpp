@@ -3,7 +3,6 @@
 #include "providers/locale_provider.h"
 #include "providers/support_provider.h"
 #include "providers/theme_provider.h"
-#include "utils/config/app_config.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/device_actions.h"
 #include "toolkit/flow_layout.h"
@@ -21,9 +20,10 @@
 #include "uis/widgets/common/picked_file_tile.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
-#include "uis/widgets/support/attachment_picker.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/support/attachment_picker.h"
 #include "uis/widgets/support/ticket_headline.h"
+#include "utils/config/app_config.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/number_format.h"
 #include "utils/localization/app_localizations.h"
@@ -32,9 +32,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QResizeEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>

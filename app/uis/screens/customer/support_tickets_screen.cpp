@@ -1,8 +1,6 @@
 #include "uis/screens/customer/support_tickets_screen.h"
 
-#include "toolkit/full_height_sheet.h"
-#include "uis/screens/customer/support_ticket_detail_screen.h"
-
+#include "apis/support/upload_file.h"
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/support_provider.h"
@@ -11,12 +9,13 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/device_actions.h"
 #include "toolkit/drop_down.h"
+#include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
-#include "apis/support/upload_file.h"
+#include "uis/screens/customer/support_ticket_detail_screen.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -29,16 +28,16 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
-#include "uis/widgets/support/attachment_picker.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "uis/widgets/support/attachment_picker.h"
 #include "uis/widgets/support/ticket_headline.h"
 #include "utils/constants/route_names.h"
 #include "utils/helpers/number_format.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>

@@ -15,14 +15,14 @@
 #include "toolkit/segmented_control.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
-#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/theme/button_ink.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/page_states.h"
-#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/merchant/document_tile.h"
 #include "uis/widgets/merchant/merchant_card_list.h"
@@ -250,7 +250,7 @@ private:
     QPushButton *_image = nullptr;
     PrimaryButton *_save = nullptr;
     GuardedAction *_saving = nullptr;
-    QString _chosen = QStringLiteral("weekly");
+    QString _chosen = u"weekly"_s;
     std::optional<QString> _picked;
 };
 
@@ -372,7 +372,7 @@ QCoro::Task<> MerchantAdsScreen::_load()
     // stays in the provider; the list stays as it was.
     try {
         co_await read<MerchantProvider>().loadAdCampaigns();
-    } catch (...) { }
+    } catch (...) { } // a load: its failure stays in the holder, which the page follows
 }
 
 QCoro::Task<> MerchantAdsScreen::_showCreateCampaignSheet()

@@ -112,7 +112,7 @@ private:
         std::exception_ptr failure;
         try {
             co_await merchant.reviewDriverApplication(_application.id, _decision, _notes->text().trimmed());
-        } catch (...) {
+        } catch (...) { // the failure is told with the applicant's name, also once the card is gone
             failure = std::current_exception();
         }
         onRunning(false);

@@ -53,7 +53,7 @@ QWidget *driverCard(const MerchantAssignableDriverSummary &driver, const AppLoca
     middle->setSpacing(AppSpacing::xs);
     QLabel *name = line(TextRole::titleMedium, u"driverName"_s, content, Tone::text, driver.fullName);
     QFont bold = name->font();
-    bold.setBold(true);
+    bold.setWeight(QFont::Bold);
     name->setFont(bold);
     middle->addWidget(name);
     middle->addWidget(line(TextRole::bodyMedium, u"driverLine"_s, content, Tone::muted,

@@ -15,11 +15,11 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/page_states.h"
-#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/themed_label.h"
-#include "uis/widgets/order/order_request_status.h"
 #include "uis/widgets/merchant/merchant_card_list.h"
+#include "uis/widgets/order/order_request_status.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -49,7 +49,7 @@ QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onR
     QLabel *customer = line(TextRole::titleMedium, u"quoteCustomer"_s, content, Tone::text,
                             request.customerName.isEmpty() ? u"عميل"_s : request.customerName);
     QFont bold = customer->font();
-    bold.setBold(true);
+    bold.setWeight(QFont::Bold);
     customer->setFont(bold);
     top->addWidget(customer, 1);
     auto *status = new Pill(MerchantOrderRequestsScreen::statusLabel(request.status), content);
@@ -114,7 +114,7 @@ protected:
         QLabel *title
             = line(TextRole::titleLarge, u"merchantQuoteSheetTitle"_s, this, Tone::text, u"الرد على الطلب"_s);
         QFont bold = title->font();
-        bold.setBold(true);
+        bold.setWeight(QFont::Bold);
         title->setFont(bold);
         column->addWidget(title);
         _text

@@ -1,5 +1,6 @@
 #include "uis/screens/merchant/merchant_orders_screen.h"
 
+#include "classes/models/order/merchant_order_rules.h"
 #include "providers/locale_provider.h"
 #include "providers/merchant_provider.h"
 #include "providers/theme_provider.h"
@@ -23,7 +24,6 @@
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/constants/route_names.h"
 #include "utils/helpers/date_format.h"
-#include "classes/models/order/merchant_order_rules.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"

@@ -531,7 +531,7 @@ QCoro::Task<> MerchantProductFormScreen::_send(QPointer<MerchantProductFormScree
             co_await provider->updateProduct(*productId, input);
         else
             co_await provider->createProduct(input);
-    } catch (const ApiException &error) {
+    } catch (const ApiException &error) { // the fields show their errors; the guard shows the message
         if (self)
             self->_showFieldErrors(error.fieldErrors());
         throw;

@@ -15,8 +15,8 @@
 #include "uis/screens/merchant/variant_sheet.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
-#include "uis/theme/button_ink.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/theme/button_ink.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/image_source_sheet.h"
@@ -27,11 +27,11 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 using namespace Qt::StringLiterals;

@@ -49,10 +49,7 @@ void AssignDriverSheet::build()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
     layout->setSpacing(AppSpacing::md);
-    _title = ThemedLabel::create(TextRole::titleLarge, u"assignDriverTitle"_s, this, Tone::text);
-    QFont bold = _title->font();
-    bold.setBold(true);
-    _title->setFont(bold);
+    _title = ThemedLabel::create(TextRole::titleLarge, u"assignDriverTitle"_s, this, Tone::text, QFont::Bold);
     layout->addWidget(_title);
 
     _payout = new AppTextField({ .keyboardType = AppTextField::KeyboardType::number }, this);

@@ -32,10 +32,7 @@ void CreateDriverSheet::build()
     layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
     layout->setSpacing(AppSpacing::lg);
 
-    _title = ThemedLabel::create(TextRole::titleLarge, u"createDriverTitle"_s, this, Tone::text);
-    QFont bold = _title->font();
-    bold.setBold(true);
-    _title->setFont(bold);
+    _title = ThemedLabel::create(TextRole::titleLarge, u"createDriverTitle"_s, this, Tone::text, QFont::Bold);
     layout->addWidget(_title);
 
     const auto field = [&](const QString &name, AppTextField::Options options) {

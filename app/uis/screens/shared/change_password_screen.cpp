@@ -4,13 +4,13 @@
 #include "services/network/error_text.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/guarded_action.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/password_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_theme.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -105,15 +105,15 @@ void ChangePasswordScreen::build()
 void ChangePasswordScreen::rebuild()
 {
     const AuthProvider &auth = watch<AuthProvider>();
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
 
-    _appBar->setTitle(l10n.t(u"change_password"_s));
-    _title->setText(l10n.t(u"change_password"_s));
-    _subtitle->setText(l10n.t(u"change_password_subtitle"_s));
-    _current->setLabel(l10n.t(u"current_password"_s));
-    _new->setLabel(l10n.t(u"new_password"_s));
-    _confirmation->setLabel(l10n.t(u"confirm_new_password"_s));
-    _save->setLabel(l10n.t(u"save_changes"_s));
+    _appBar->setTitle(texts.t(u"change_password"_s));
+    _title->setText(texts.t(u"change_password"_s));
+    _subtitle->setText(texts.t(u"change_password_subtitle"_s));
+    _current->setLabel(texts.t(u"current_password"_s));
+    _new->setLabel(texts.t(u"new_password"_s));
+    _confirmation->setLabel(texts.t(u"confirm_new_password"_s));
+    _save->setLabel(texts.t(u"save_changes"_s));
     _save->setLoading(auth.isBusy());
 }
 
@@ -129,9 +129,9 @@ QCoro::Task<> ChangePasswordScreen::_submit()
     const QString current = _current->text().trimmed();
     const QString newPassword = _new->text().trimmed();
     const QString confirmation = _confirmation->text().trimmed();
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
     if (const std::optional<QString> problem = _validate(current, newPassword, confirmation)) {
-        _showMessage(l10n.t(*problem), true);
+        _showMessage(texts.t(*problem), true);
         co_return;
     }
 

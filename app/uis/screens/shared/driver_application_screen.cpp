@@ -10,13 +10,13 @@
 #include "toolkit/pill.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/server_text.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_theme.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -227,66 +227,66 @@ void DriverApplicationScreen::_buildForm(QVBoxLayout *page)
 void DriverApplicationScreen::rebuild()
 {
     const AuthProvider &auth = watch<AuthProvider>();
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
 
     for (QLabel *label : std::as_const(_texts) + _mutedTexts)
         ThemedLabel::alignToStart(label, layoutDirection());
 
-    _appBar->setTitle(l10n.t(u"driver_application_title"_s));
-    _introTitle->setText(l10n.t(u"driver_application_intro_title"_s));
-    _introBody->setText(l10n.t(u"driver_application_intro_body"_s));
+    _appBar->setTitle(texts.t(u"driver_application_title"_s));
+    _introTitle->setText(texts.t(u"driver_application_intro_title"_s));
+    _introBody->setText(texts.t(u"driver_application_intro_body"_s));
 
     const std::optional<DriverApplicationSummary> &application = auth.driverApplication();
     _statusCard->setVisible(application.has_value());
     if (application) {
-        _statusHeading->setText(l10n.t(u"driver_application_status"_s));
-        _statusChip->setText(l10n.driverApplicationStatusLabel(application->status));
+        _statusHeading->setText(texts.t(u"driver_application_status"_s));
+        _statusChip->setText(texts.driverApplicationStatusLabel(application->status));
         _statusChip->setTone(statusTone(application->status));
-        _decisionChip(_merchantDecision, l10n.t(u"driver_application_merchant_review"_s),
+        _decisionChip(_merchantDecision, texts.t(u"driver_application_merchant_review"_s),
                       application->merchantDecisionStatus);
-        _decisionChip(_adminDecision, l10n.t(u"driver_application_admin_review"_s),
+        _decisionChip(_adminDecision, texts.t(u"driver_application_admin_review"_s),
                       application->adminDecisionStatus);
-        _detailLine(_pathLine, l10n.t(u"driver_application_path"_s),
-                    l10n.driverApprovalPathLabel(application->approvalPath));
-        _detailLine(_submittedLine, l10n.t(u"submitted_at"_s), _formatDate(application->submittedAt));
-        _detailLine(_reviewedLine, l10n.t(u"reviewed_at"_s), _formatDate(application->reviewedAt));
-        _detailLine(_adminNoteLine, l10n.t(u"admin_note"_s), application->adminDecisionNotes);
-        _detailLine(_merchantNoteLine, l10n.t(u"merchant_note"_s), application->merchantDecisionNotes);
-        _detailLine(_merchantLine, l10n.t(u"merchant"_s), application->preferredMerchantName);
+        _detailLine(_pathLine, texts.t(u"driver_application_path"_s),
+                    texts.driverApprovalPathLabel(application->approvalPath));
+        _detailLine(_submittedLine, texts.t(u"submitted_at"_s), _formatDate(application->submittedAt));
+        _detailLine(_reviewedLine, texts.t(u"reviewed_at"_s), _formatDate(application->reviewedAt));
+        _detailLine(_adminNoteLine, texts.t(u"admin_note"_s), application->adminDecisionNotes);
+        _detailLine(_merchantNoteLine, texts.t(u"merchant_note"_s), application->merchantDecisionNotes);
+        _detailLine(_merchantLine, texts.t(u"merchant"_s), application->preferredMerchantName);
     }
 
-    _formTitle->setText(l10n.t(u"driver_application_form_title"_s));
+    _formTitle->setText(texts.t(u"driver_application_form_title"_s));
     _phoneLine->setVisible(auth.user().has_value());
     if (auth.user())
         // Isolated left to right, so a "+" stays in front of the digits in Arabic and Kurdish.
-        _phoneLine->setText(l10n.t(u"phone_number"_s) + u": "_s + QChar(0x2066) + auth.user()->phoneNumber
+        _phoneLine->setText(texts.t(u"phone_number"_s) + u": "_s + QChar(0x2066) + auth.user()->phoneNumber
                             + QChar(0x2069));
-    _fullName->setLabel(l10n.t(u"full_name"_s));
-    _vehicleType->setLabel(l10n.t(u"admin_vehicle_type"_s));
-    _city->setLabel(l10n.t(u"city"_s));
-    _serviceArea->setLabel(l10n.t(u"admin_service_area"_s));
-    _nationalId->setLabel(l10n.t(u"driver_application_national_id"_s));
-    _licenseNumber->setLabel(l10n.t(u"driver_application_license_number"_s));
-    _plateNumber->setLabel(l10n.t(u"driver_application_plate_number"_s));
-    _experienceNotes->setLabel(l10n.t(u"driver_application_experience_notes"_s));
-    _pathHeading->setText(l10n.t(u"driver_application_approval_path"_s));
+    _fullName->setLabel(texts.t(u"full_name"_s));
+    _vehicleType->setLabel(texts.t(u"admin_vehicle_type"_s));
+    _city->setLabel(texts.t(u"city"_s));
+    _serviceArea->setLabel(texts.t(u"admin_service_area"_s));
+    _nationalId->setLabel(texts.t(u"driver_application_national_id"_s));
+    _licenseNumber->setLabel(texts.t(u"driver_application_license_number"_s));
+    _plateNumber->setLabel(texts.t(u"driver_application_plate_number"_s));
+    _experienceNotes->setLabel(texts.t(u"driver_application_experience_notes"_s));
+    _pathHeading->setText(texts.t(u"driver_application_approval_path"_s));
     // Segments are made again only for another language, so a focused one keeps its focus.
-    if (_pathLabelsLocale != l10n.locale()) {
-        _pathLabelsLocale = l10n.locale();
+    if (_pathLabelsLocale != texts.locale()) {
+        _pathLabelsLocale = texts.locale();
         _path->setSegments(
-            { { .value = platformPath, .label = l10n.t(u"driver_application_platform"_s) },
-              { .value = merchantPath, .label = l10n.t(u"driver_application_merchant_sponsored"_s) } });
+            { { .value = platformPath, .label = texts.t(u"driver_application_platform"_s) },
+              { .value = merchantPath, .label = texts.t(u"driver_application_merchant_sponsored"_s) } });
     }
     _path->setValue(_approvalPath);
     const bool onMerchantPath = _approvalPath == merchantPath;
-    _pathHelp->setText(l10n.t(onMerchantPath ? u"driver_application_merchant_help"_s
-                                             : u"driver_application_platform_help"_s));
-    _merchantName->setLabel(l10n.t(u"driver_application_merchant_name"_s));
-    _merchantPhone->setLabel(l10n.t(u"driver_application_merchant_phone"_s));
+    _pathHelp->setText(texts.t(onMerchantPath ? u"driver_application_merchant_help"_s
+                                              : u"driver_application_platform_help"_s));
+    _merchantName->setLabel(texts.t(u"driver_application_merchant_name"_s));
+    _merchantPhone->setLabel(texts.t(u"driver_application_merchant_phone"_s));
     _merchantName->setVisible(onMerchantPath);
     _merchantPhone->setVisible(onMerchantPath);
 
-    _submitButton->setLabel(l10n.t(application ? u"save_changes"_s : u"driver_application_submit"_s));
+    _submitButton->setLabel(texts.t(application ? u"save_changes"_s : u"driver_application_submit"_s));
     _submitButton->setLoading(auth.isBusy());
 }
 
@@ -334,7 +334,7 @@ void DriverApplicationScreen::_applyInitialValues()
 QCoro::Task<> DriverApplicationScreen::_submit()
 {
     QPointer self(this);
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
     DriverApplicationForm form {
         .fullName = _fullName->text().trimmed(),
         .vehicleType = _vehicleType->text().trimmed(),
@@ -352,13 +352,13 @@ QCoro::Task<> DriverApplicationScreen::_submit()
          { &form.fullName, &form.vehicleType, &form.city, &form.serviceArea, &form.nationalId,
            &form.driverLicenseNumber, &form.vehiclePlateNumber }) {
         if (required->isEmpty()) {
-            _showMessage(l10n.t(u"driver_application_required_fields"_s), true);
+            _showMessage(texts.t(u"driver_application_required_fields"_s), true);
             co_return;
         }
     }
     if (form.approvalPath == merchantPath
         && (form.preferredMerchantName.isEmpty() || form.preferredMerchantPhone.isEmpty())) {
-        _showMessage(l10n.t(u"driver_application_merchant_required"_s), true);
+        _showMessage(texts.t(u"driver_application_merchant_required"_s), true);
         co_return;
     }
 

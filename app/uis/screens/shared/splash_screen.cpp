@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The logo, fitted inside a white tile with rounded corners and a soft shadow.
@@ -26,7 +28,7 @@ public:
         : QWidget(parent)
         , _logo(AppImages::appLogo())
     {
-        setObjectName(QStringLiteral("splashLogo"));
+        setObjectName(u"splashLogo"_s);
         setFixedSize(120, 120);
         auto *shadow = new QGraphicsDropShadowEffect(this);
         shadow->setColor(withOpacity(toneColor(Tone::shadow), 0.1));
@@ -64,7 +66,7 @@ private:
 SplashScreen::SplashScreen(QWidget *parent)
     : Screen(parent)
 {
-    setObjectName(QStringLiteral("splashScreen"));
+    setObjectName(u"splashScreen"_s);
     // The gradient covers every pixel: the window's background under it is not painted
     // (a whole window's fill on the first frame).
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -81,13 +83,13 @@ void SplashScreen::build()
     column->addSpacing(24);
 
     _name = new servertext::CappedLabel(this);
-    _name->setObjectName(QStringLiteral("splashName"));
+    _name->setObjectName(u"splashName"_s);
     _name->setAlignment(Qt::AlignCenter);
     column->addWidget(_name);
     column->addSpacing(12);
 
     _tagline = new servertext::CappedLabel(this);
-    _tagline->setObjectName(QStringLiteral("splashTagline"));
+    _tagline->setObjectName(u"splashTagline"_s);
     _tagline->setAlignment(Qt::AlignCenter);
     _tagline->setWordWrap(true);
     column->addWidget(_tagline);
@@ -110,11 +112,11 @@ void SplashScreen::rebuild()
     nameFont.setWeight(QFont::ExtraBold);
     _name->setFont(nameFont);
     ThemedLabel::setTone(_name, Tone::onStatus);
-    _name->setText(texts.t(QStringLiteral("app_name")));
+    _name->setText(texts.t(u"app_name"_s));
 
     _tagline->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
     ThemedLabel::setTone(_tagline, Tone::onStatus, 0.9);
-    _tagline->setText(texts.t(QStringLiteral("splash_tagline")));
+    _tagline->setText(texts.t(u"splash_tagline"_s));
     update();
 }
 

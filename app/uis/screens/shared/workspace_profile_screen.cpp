@@ -6,10 +6,12 @@
 #include "providers/locale_provider.h"
 #include "providers/notifications_provider.h"
 #include "providers/theme_provider.h"
-#include "utils/config/app_config.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/server_text.h"
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/account/account_settings_section.h"
 #include "uis/widgets/common/app_card.h"
@@ -18,13 +20,11 @@
 #include "uis/widgets/common/status_circle.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
-#include "utils/constants/route_names.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "utils/config/app_config.h"
+#include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
-#include "uis/theme/app_icons.h"
-#include "uis/theme/app_theme.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -153,7 +153,7 @@ void WorkspaceProfileScreen::rebuild()
         return;
 
     const UserProfile &user = *auth.user();
-    const AppLocalizations l10n = AppLocalizations::of(this);
+    const AppLocalizations texts = AppLocalizations::of(this);
 
     for (QLabel *label : findChildren<QLabel *>()) {
         if (label->property(startAlignedProperty).toBool() && label != _logoutText)
@@ -175,23 +175,23 @@ void WorkspaceProfileScreen::rebuild()
     _accountEmail->setVisible(!user.email.isEmpty());
 
     // The settings.
-    _settings->show(l10n, displayName, user.email, locale.locale(), theme.isDark());
+    _settings->show(texts, displayName, user.email, locale.locale(), theme.isDark());
 
     // Notifications and messages.
     const qsizetype unreadNotifications = notifications.unread().size();
     _bell->setDot(unreadNotifications > 0);
-    _notificationsTitle->setText(l10n.t(u"notifications"_s));
+    _notificationsTitle->setText(texts.t(u"notifications"_s));
     _notificationsSubtitle->setText(
-        unreadNotifications > 0 ? countText(l10n, u"unread_notifications_count"_s, unreadNotifications)
-                                : l10n.t(u"all_caught_up"_s));
+        unreadNotifications > 0 ? countText(texts, u"unread_notifications_count"_s, unreadNotifications)
+                                : texts.t(u"all_caught_up"_s));
     _chat->setCount(chat.unreadMessagesCount());
-    _messagesTitle->setText(l10n.t(u"messages"_s));
-    _messagesSubtitle->setText(l10n.t(u"chat_inbox_subtitle"_s));
+    _messagesTitle->setText(texts.t(u"messages"_s));
+    _messagesSubtitle->setText(texts.t(u"chat_inbox_subtitle"_s));
 
     // Into the marketplace and out.
-    _browse->setLabel(l10n.t(u"browse_marketplace"_s));
+    _browse->setLabel(texts.t(u"browse_marketplace"_s));
     _browse->setVisible(user.role != AppRole::customer && !auth.isBrowsingCustomerMarketplace());
-    _logoutText->setText(l10n.t(u"logout"_s));
+    _logoutText->setText(texts.t(u"logout"_s));
 }
 
 void WorkspaceProfileScreen::firstFrame()

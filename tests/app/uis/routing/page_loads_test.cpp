@@ -7,13 +7,13 @@
 // The server here answers every request alike, so no page needs a fixture of its own:
 // "failing" answers 500, "records" answers one record of any kind (its fields and its
 // lists hold one entry of the same record), "nothing" answers an empty list.
+#include "classes/models/catalog/product_detail.h"
+#include "classes/models/merchant/merchant_summary.h"
+#include "classes/models/order/order_model.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
-#include "classes/models/catalog/product_detail.h"
-#include "classes/models/merchant/merchant_summary.h"
-#include "classes/models/order/order_model.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/refresh_control.h"
 #include "toolkit/route_table.h"
@@ -22,14 +22,14 @@
 #include "uis/widgets/common/page_states.h"
 #include "utils/constants/route_names.h"
 
-#include <algorithm>
-#include <functional>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using testsupport::AppHarness;

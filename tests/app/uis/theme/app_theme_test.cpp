@@ -1,11 +1,11 @@
+#include "fixtures/pixel_checks.h"
 #include "support/test_registry.h"
-#include "uis/widgets/common/primary_button.h"
-#include "utils/constants/dark_mode.h"
 #include "uis/theme/app_fonts.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/button_ink.h"
-#include "fixtures/pixel_checks.h"
+#include "uis/widgets/common/primary_button.h"
+#include "utils/constants/dark_mode.h"
 
 #include <QApplication>
 #include <QFontDatabase>

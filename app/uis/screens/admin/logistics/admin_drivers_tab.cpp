@@ -1,9 +1,15 @@
 #include "uis/screens/admin/logistics/admin_drivers_tab.h"
 
 #include "providers/admin_provider.h"
+#include "services/network/error_text.h"
+#include "toolkit/dialog.h"
+#include "toolkit/expandable_tile.h"
+#include "toolkit/flow_layout.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
+#include "toolkit/star_row.h"
+#include "uis/screens/admin/admin_logistics_sheets.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -11,12 +17,6 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/localization/app_localizations.h"
-#include "services/network/error_text.h"
-#include "toolkit/dialog.h"
-#include "toolkit/expandable_tile.h"
-#include "toolkit/flow_layout.h"
-#include "toolkit/star_row.h"
-#include "uis/screens/admin/admin_logistics_sheets.h"
 #include "utils/localization/plural_forms.h"
 
 #include <QHBoxLayout>

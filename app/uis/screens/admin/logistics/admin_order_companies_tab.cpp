@@ -1,9 +1,11 @@
 #include "uis/screens/admin/logistics/admin_order_companies_tab.h"
 
 #include "providers/admin_provider.h"
+#include "toolkit/flow_layout.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
+#include "uis/screens/admin/admin_logistics_sheets.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -11,8 +13,6 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/localization/app_localizations.h"
-#include "toolkit/flow_layout.h"
-#include "uis/screens/admin/admin_logistics_sheets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,15 +4,15 @@
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
+#include "uis/screens/admin/admin_logistics_sheets.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
-#include "utils/localization/app_localizations.h"
-#include "uis/screens/admin/admin_logistics_sheets.h"
 #include "utils/helpers/money_formatter.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,8 @@
-#include "uis/screens/admin/admin_console_fixture.h"
-
 #include "support/test_registry.h"
 #include "toolkit/tab_bar.h"
 #include "uis/screens/admin/admin_ad_campaign_sheet.h"
 #include "uis/screens/admin/admin_ad_campaigns_screen.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/tap_row.h"
 

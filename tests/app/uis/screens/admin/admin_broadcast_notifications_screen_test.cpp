@@ -1,7 +1,5 @@
-#include "uis/screens/admin/admin_fixture.h"
-
-#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
+#include "support/wait_or_fail.h"
 #include "toolkit/autocomplete_field.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/modal_overlay.h"
@@ -9,6 +7,7 @@
 #include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/segmented_control.h"
 #include "uis/screens/admin/admin_broadcast_notifications_screen.h"
+#include "uis/screens/admin/admin_fixture.h"
 #include "uis/widgets/admin/broadcast_payload_editor.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"

@@ -1,10 +1,9 @@
-#include "uis/screens/admin/admin_console_fixture.h"
-
 #include "support/test_registry.h"
 #include "toolkit/pill.h"
 #include "toolkit/tab_bar.h"
 #include "uis/screens/admin/admin_catalog_screen.h"
 #include "uis/screens/admin/admin_catalog_sheets.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/tap_row.h"
 

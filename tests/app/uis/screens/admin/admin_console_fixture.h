@@ -1,12 +1,11 @@
 #pragma once
 
-#include "uis/screens/admin/admin_fixture.h"
-
 #include "toolkit/drop_down.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
 #include "toolkit/segmented_control.h"
+#include "uis/screens/admin/admin_fixture.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"
@@ -15,8 +14,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <functional>
 #include <QLabel>
+#include <functional>
 
 namespace admintest {
 

@@ -1,9 +1,8 @@
-#include "uis/screens/admin/admin_console_fixture.h"
-
 #include "support/test_registry.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/screens/admin/admin_customer_detail_screen.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/network_error_widget.h"

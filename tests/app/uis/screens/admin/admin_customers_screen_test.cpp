@@ -1,7 +1,6 @@
-#include "uis/screens/admin/admin_console_fixture.h"
-
 #include "support/test_registry.h"
 #include "toolkit/pill.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/screens/admin/admin_customer_detail_screen.h"
 #include "uis/screens/admin/admin_customers_screen.h"
 #include "uis/widgets/common/network_error_widget.h"

@@ -1,5 +1,3 @@
-#include "uis/screens/admin/admin_fixture.h"
-
 #include "providers/cms_provider.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
@@ -8,6 +6,7 @@
 #include "toolkit/refreshable_scroll_page.h"
 #include "uis/screens/admin/admin_cms_sheet.h"
 #include "uis/screens/admin/admin_dashboard_screen.h"
+#include "uis/screens/admin/admin_fixture.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/elided_text_label.h"
@@ -21,9 +20,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace admin_dashboard_screen_test {

@@ -1,6 +1,5 @@
-#include "uis/screens/admin/admin_logistics_fixture.h"
-
 #include "support/test_registry.h"
+#include "uis/screens/admin/admin_logistics_fixture.h"
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace admin_driver_applications_tab_test {

@@ -1,20 +1,19 @@
 #pragma once
 
-#include "uis/screens/admin/admin_console_fixture.h"
-
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/dialog.h"
 #include "toolkit/expandable_tile.h"
 #include "toolkit/pill.h"
 #include "toolkit/tab_bar.h"
 #include "toolkit/tap_widget.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/screens/admin/admin_driver_applications_tab.h"
 #include "uis/screens/admin/admin_logistics_screen.h"
 #include "uis/screens/admin/admin_logistics_sheets.h"
 #include "uis/screens/admin/admin_shipment_sheet.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/password_field.h"
-#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/tap_row.h"
 
 #include <QPushButton>

@@ -1,9 +1,8 @@
-#include "uis/screens/admin/admin_logistics_fixture.h"
-
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support_app/reading_order.h"
 #include "toolkit/record_list.h"
+#include "uis/screens/admin/admin_logistics_fixture.h"
 
 #include <QAction>
 

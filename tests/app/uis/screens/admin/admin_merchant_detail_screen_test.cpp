@@ -1,10 +1,9 @@
-#include "uis/screens/admin/admin_console_fixture.h"
-
-#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
+#include "support/wait_or_fail.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/image_viewer.h"
 #include "toolkit/not_found_page.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/screens/admin/admin_merchant_detail_screen.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/network_error_widget.h"

@@ -1,11 +1,10 @@
-#include "uis/screens/admin/admin_console_fixture.h"
-
 #include "support/test_registry.h"
 #include "toolkit/pill.h"
-#include "uis/theme/app_tokens.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/screens/admin/admin_merchant_detail_screen.h"
 #include "uis/screens/admin/admin_merchant_sheet.h"
 #include "uis/screens/admin/admin_merchants_screen.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/tap_row.h"
 

@@ -1,5 +1,3 @@
-#include "uis/screens/admin/admin_console_fixture.h"
-
 #include "engine/method_channel.h"
 #include "services/network/error_text.h"
 #include "support/test_registry.h"
@@ -7,6 +5,7 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/pill.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/screens/admin/admin_order_detail_sheet.h"
 #include "uis/screens/admin/admin_orders_screen.h"
 #include "uis/widgets/common/app_card.h"

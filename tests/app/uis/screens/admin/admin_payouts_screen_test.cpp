@@ -1,7 +1,6 @@
-#include "uis/screens/admin/admin_console_fixture.h"
-
 #include "support/test_registry.h"
 #include "toolkit/pill.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/screens/admin/admin_payout_sheet.h"
 #include "uis/screens/admin/admin_payouts_screen.h"
 #include "uis/widgets/common/network_error_widget.h"

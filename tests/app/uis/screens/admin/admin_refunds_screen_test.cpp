@@ -1,6 +1,5 @@
-#include "uis/screens/admin/admin_console_fixture.h"
-
 #include "support/test_registry.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/screens/admin/admin_refunds_screen.h"
 #include "uis/widgets/common/network_error_widget.h"
 

@@ -1,10 +1,9 @@
-#include "uis/screens/admin/admin_logistics_fixture.h"
-
 #include "support/test_registry.h"
 #include "support_app/private_picture_route.h"
 #include "support_app/screenshot_helpers.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
+#include "uis/screens/admin/admin_logistics_fixture.h"
 
 #include <QRegularExpression>
 

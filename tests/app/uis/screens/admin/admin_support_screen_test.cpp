@@ -1,10 +1,9 @@
-#include "uis/screens/admin/admin_console_fixture.h"
-
 #include "support/run_sync.h"
 #include "support/test_registry.h"
-#include "toolkit/record_list.h"
 #include "toolkit/pill.h"
+#include "toolkit/record_list.h"
 #include "toolkit/tab_bar.h"
+#include "uis/screens/admin/admin_console_fixture.h"
 #include "uis/screens/admin/admin_support_screen.h"
 #include "uis/screens/admin/admin_support_sheets.h"
 #include "uis/theme/app_tokens.h"

@@ -1,7 +1,7 @@
-#include "uis/screens/auth/auth_screens_fixture.h"
 #include "services/storage/memory_key_value_store.h"
 #include "support/signal_counter.h"
 #include "support/test_registry.h"
+#include "uis/screens/auth/auth_screens_fixture.h"
 #include "uis/screens/auth/language_selection_screen.h"
 #include "uis/screens/auth/onboarding_carousel_screen.h"
 #include "utils/constants/storage_keys.h"

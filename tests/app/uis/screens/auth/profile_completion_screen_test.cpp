@@ -1,7 +1,7 @@
-#include "uis/screens/auth/auth_screens_fixture.h"
 #include "providers/auth_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/drop_down.h"
+#include "uis/screens/auth/auth_screens_fixture.h"
 #include "uis/screens/auth/profile_completion_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"

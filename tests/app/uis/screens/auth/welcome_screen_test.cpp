@@ -1,10 +1,10 @@
-#include "uis/screens/auth/auth_screens_fixture.h"
 #include "providers/auth_provider.h"
-#include "utils/config/app_config.h"
 #include "support/test_registry.h"
+#include "uis/screens/auth/auth_screens_fixture.h"
 #include "uis/screens/auth/welcome_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
+#include "utils/config/app_config.h"
 
 #include <QAbstractButton>
 #include <QJsonObject>

@@ -1,17 +1,17 @@
-#include "uis/screens/chat/chat_fixture.h"
 #include "providers/chat_provider.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
 #include "support_app/screenshot_helpers.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/chat/chat_avatar.h"
+#include "uis/screens/chat/chat_fixture.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/chat/chat_room_screen.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/network_error_widget.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QLabel>
 #include <QPushButton>

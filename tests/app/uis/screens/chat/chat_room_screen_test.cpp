@@ -1,4 +1,3 @@
-#include "uis/screens/chat/chat_fixture.h"
 #include "providers/auth_provider.h"
 #include "providers/chat_provider.h"
 #include "support/test_registry.h"
@@ -7,13 +6,14 @@
 #include "toolkit/message_bar.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "uis/screens/chat/chat_fixture.h"
 #include "uis/screens/chat/chat_room_screen.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/network_error_widget.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,4 +1,3 @@
-#include <QPushButton>
 #include "account_fixture.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
@@ -7,6 +6,8 @@
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/error_box.h"
 #include "uis/widgets/common/primary_button.h"
+
+#include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace address_form_sheet_test {

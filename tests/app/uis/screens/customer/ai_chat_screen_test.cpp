@@ -1,5 +1,3 @@
-#include "uis/screens/customer/customer_fixture.h"
-
 #include "providers/ai_provider.h"
 #include "support/channel_fakes.h"
 #include "support/test_registry.h"
@@ -8,13 +6,13 @@
 #include "toolkit/tap_widget.h"
 #include "uis/screens/customer/ai_chat_message_tile.h"
 #include "uis/screens/customer/ai_chat_screen.h"
+#include "uis/screens/customer/customer_fixture.h"
 #include "uis/screens/customer/product_detail_screen.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/product/product_card.h"
 #include "utils/constants/route_names.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
@@ -25,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace ai_chat_screen_test {

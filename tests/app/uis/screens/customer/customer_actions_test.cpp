@@ -6,14 +6,14 @@
 #include "support/test_registry.h"
 #include "support_fixture.h"
 #include "toolkit/bottom_sheet.h"
+#include "toolkit/record_list.h"
+#include "toolkit/star_row.h"
 #include "uis/screens/customer/checkout_screen.h"
 #include "uis/screens/customer/driver_rating_sheet.h"
 #include "uis/screens/customer/orders_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
-#include "toolkit/star_row.h"
 #include "utils/constants/route_names.h"
-#include "toolkit/record_list.h"
 
 #include <QAbstractButton>
 #include <QPointer>

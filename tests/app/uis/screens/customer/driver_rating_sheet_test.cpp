@@ -1,10 +1,9 @@
-#include "uis/screens/customer/orders_fixture.h"
-
 #include "classes/models/order/order_model.h"
 #include "support/test_registry.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/star_row.h"
 #include "uis/screens/customer/driver_rating_sheet.h"
+#include "uis/screens/customer/orders_fixture.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 

@@ -1,11 +1,10 @@
-#include "uis/screens/customer/customer_fixture.h"
-
 #include "classes/models/catalog/product_detail.h"
 #include "providers/order_request_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "uis/screens/customer/customer_fixture.h"
 #include "uis/screens/customer/my_order_requests_screen.h"
 #include "uis/screens/customer/submit_order_request_screen.h"
 #include "uis/theme/app_tokens.h"

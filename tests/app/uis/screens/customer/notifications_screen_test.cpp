@@ -1,7 +1,7 @@
 #include "customer_fixture.h"
 #include "providers/notifications_provider.h"
-#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
+#include "support/wait_or_fail.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
@@ -20,10 +20,10 @@
 #include "utils/constants/route_names.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QSet>
-#include <memory>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
+#include <memory>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace notifications_screen_test {

@@ -1,11 +1,10 @@
-#include "uis/screens/customer/orders_fixture.h"
-
 #include "providers/orders_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "uis/screens/customer/driver_rating_sheet.h"
 #include "uis/screens/customer/order_detail_screen.h"
+#include "uis/screens/customer/orders_fixture.h"
 #include "uis/screens/customer/product_reviews_screen.h"
 #include "uis/screens/customer/return_request_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"

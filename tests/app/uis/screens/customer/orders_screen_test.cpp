@@ -1,20 +1,19 @@
-#include "uis/screens/customer/orders_fixture.h"
-
 #include "providers/orders_provider.h"
 #include "support/test_registry.h"
-#include <QScrollBar>
-#include "utils/constants/route_names.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/customer/order_detail_screen.h"
+#include "uis/screens/customer/orders_fixture.h"
 #include "uis/screens/customer/orders_screen.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/order/order_status_chip.h"
+#include "utils/constants/route_names.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.

@@ -1,13 +1,12 @@
-#include "uis/widgets/common/themed_label.h"
-#include "uis/screens/customer/orders_fixture.h"
-
 #include "providers/orders_provider.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "toolkit/drop_down.h"
+#include "uis/screens/customer/orders_fixture.h"
 #include "uis/screens/customer/return_request_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
+#include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
 
 #include <QComboBox>

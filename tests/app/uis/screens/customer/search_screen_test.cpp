@@ -7,10 +7,10 @@
 #include "uis/screens/customer/search_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/product/product_card.h"
-#include "uis/widgets/common/app_card.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,11 +1,10 @@
-#include "uis/screens/customer/customer_fixture.h"
-
 #include "classes/models/catalog/product_detail.h"
 #include "providers/order_request_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/chip.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/navigator.h"
+#include "uis/screens/customer/customer_fixture.h"
 #include "uis/screens/customer/submit_order_request_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"

@@ -1,6 +1,6 @@
 #include "driver_fixture.h"
-#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
+#include "support/wait_or_fail.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/pill.h"
 #include "uis/screens/driver/driver_account_screen.h"

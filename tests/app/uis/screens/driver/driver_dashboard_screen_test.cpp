@@ -1,5 +1,4 @@
 #include "driver_fixture.h"
-#include "uis/widgets/common/network_error_widget.h"
 #include "support/test_registry.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/pill.h"
@@ -9,6 +8,7 @@
 #include "uis/screens/driver/driver_shell_screen.h"
 #include "uis/screens/driver/driver_shipments_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/tap_row.h"
 #include "utils/helpers/money_formatter.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "providers/logistics_provider.h"
-#include "support/wait_or_fail.h"
 #include "support/run_sync.h"
+#include "support/wait_or_fail.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"

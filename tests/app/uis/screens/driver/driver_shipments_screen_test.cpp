@@ -6,11 +6,11 @@
 #include "uis/screens/driver/driver_shell_screen.h"
 #include "uis/screens/driver/driver_shipment_sheet.h"
 #include "uis/screens/driver/driver_shipments_screen.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/primary_button.h"
 #include "utils/helpers/money_formatter.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QLabel>
 #include <QPushButton>

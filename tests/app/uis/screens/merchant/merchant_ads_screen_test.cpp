@@ -1,14 +1,13 @@
-#include "uis/screens/merchant/merchant_store_fixture.h"
-
+#include "fixtures/pixel_checks.h"
 #include "providers/locale_provider.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
-#include "uis/theme/button_ink.h"
-#include "fixtures/pixel_checks.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
 #include "toolkit/segmented_control.h"
 #include "uis/screens/merchant/merchant_ads_screen.h"
+#include "uis/screens/merchant/merchant_store_fixture.h"
+#include "uis/theme/button_ink.h"
 #include "uis/widgets/common/empty_state.h"
 #include "utils/helpers/money_formatter.h"
 

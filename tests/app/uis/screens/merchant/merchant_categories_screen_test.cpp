@@ -1,18 +1,17 @@
-#include <QPushButton>
-#include "uis/screens/merchant/catalogue_fixture.h"
-
-#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
+#include "support/wait_or_fail.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
+#include "uis/screens/merchant/catalogue_fixture.h"
 #include "uis/screens/merchant/merchant_categories_screen.h"
-#include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/elided_text_label.h"
+#include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/page_states.h"
 #include "utils/constants/route_names.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace merchant_categories_screen_test {

@@ -1,10 +1,9 @@
-#include "uis/screens/merchant/merchant_fixture.h"
-
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "uis/screens/chat/chat_inbox_screen.h"
 #include "uis/screens/merchant/merchant_dashboard_screen.h"
+#include "uis/screens/merchant/merchant_fixture.h"
 #include "uis/screens/merchant/merchant_registration_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"
 #include "uis/widgets/common/badged_icon.h"

@@ -1,14 +1,13 @@
-#include "uis/screens/merchant/merchant_store_fixture.h"
-
-#include "support/wait_or_fail.h"
-#include "support/test_registry.h"
-#include "uis/theme/button_ink.h"
 #include "fixtures/pixel_checks.h"
+#include "support/test_registry.h"
+#include "support/wait_or_fail.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/pill.h"
 #include "toolkit/tab_bar.h"
 #include "uis/screens/merchant/merchant_driver_applications_tab.h"
 #include "uis/screens/merchant/merchant_drivers_screen.h"
+#include "uis/screens/merchant/merchant_store_fixture.h"
+#include "uis/theme/button_ink.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "utils/helpers/date_format.h"
 

@@ -1,7 +1,6 @@
-#include "uis/screens/merchant/merchant_store_fixture.h"
-
 #include "support/test_registry.h"
 #include "uis/screens/merchant/merchant_kyc_screen.h"
+#include "uis/screens/merchant/merchant_store_fixture.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/merchant/document_tile.h"
 

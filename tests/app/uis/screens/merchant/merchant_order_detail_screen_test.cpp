@@ -1,12 +1,10 @@
-#include "uis/widgets/common/themed_label.h"
-#include "uis/screens/merchant/merchant_fixture.h"
-
 #include "engine/method_channel.h"
 #include "services/network/error_text.h"
 #include "support/test_registry.h"
 #include "toolkit/message_bar.h"
-#include "toolkit/server_text.h"
 #include "toolkit/navigator.h"
+#include "toolkit/server_text.h"
+#include "uis/screens/merchant/merchant_fixture.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"
@@ -15,6 +13,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
+#include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/order/order_status_chip.h"
 
 #include <QLabel>

@@ -1,9 +1,8 @@
-#include "uis/screens/merchant/merchant_store_fixture.h"
-
-#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
+#include "support/wait_or_fail.h"
 #include "toolkit/pill.h"
 #include "uis/screens/merchant/merchant_order_requests_screen.h"
+#include "uis/screens/merchant/merchant_store_fixture.h"
 
 #include <QPushButton>
 

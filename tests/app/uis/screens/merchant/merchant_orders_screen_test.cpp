@@ -1,5 +1,3 @@
-#include "uis/screens/merchant/merchant_fixture.h"
-
 #include "support/test_registry.h"
 #include "toolkit/chip.h"
 #include "toolkit/contrast.h"
@@ -7,6 +5,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "uis/screens/merchant/merchant_fixture.h"
 #include "uis/screens/merchant/merchant_order_detail_screen.h"
 #include "uis/screens/merchant/merchant_orders_screen.h"
 #include "uis/widgets/common/elided_text_label.h"

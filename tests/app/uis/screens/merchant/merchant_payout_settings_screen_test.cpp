@@ -1,9 +1,8 @@
-#include "uis/screens/merchant/merchant_store_fixture.h"
-
-#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
+#include "support/wait_or_fail.h"
 #include "toolkit/drop_down.h"
 #include "uis/screens/merchant/merchant_payout_settings_screen.h"
+#include "uis/screens/merchant/merchant_store_fixture.h"
 
 #include <QComboBox>
 

@@ -1,8 +1,7 @@
-#include "uis/screens/merchant/merchant_store_fixture.h"
-
-#include "support/wait_or_fail.h"
 #include "support/test_registry.h"
+#include "support/wait_or_fail.h"
 #include "uis/screens/merchant/merchant_registration_screen.h"
+#include "uis/screens/merchant/merchant_store_fixture.h"
 #include "uis/widgets/common/tap_row.h"
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.

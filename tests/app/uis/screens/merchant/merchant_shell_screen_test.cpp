@@ -1,9 +1,8 @@
-#include "uis/screens/merchant/merchant_fixture.h"
-
 #include "providers/auth_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
 #include "uis/screens/merchant/merchant_dashboard_screen.h"
+#include "uis/screens/merchant/merchant_fixture.h"
 #include "uis/screens/merchant/merchant_orders_screen.h"
 #include "uis/screens/merchant/merchant_shell_screen.h"
 #include "uis/screens/shared/change_password_screen.h"

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "support/wait_or_fail.h"
-#include "uis/screens/merchant/merchant_fixture.h"
-
 #include "toolkit/message_bar.h"
 #include "toolkit/navigator.h"
+#include "uis/screens/merchant/merchant_fixture.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"

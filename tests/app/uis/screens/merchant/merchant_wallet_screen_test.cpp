@@ -1,11 +1,10 @@
-#include "uis/screens/merchant/merchant_store_fixture.h"
-
 #include "support/test_registry.h"
-#include "uis/widgets/common/network_error_widget.h"
 #include "uis/screens/merchant/merchant_payout_settings_screen.h"
 #include "uis/screens/merchant/merchant_shell_screen.h"
+#include "uis/screens/merchant/merchant_store_fixture.h"
 #include "uis/screens/merchant/merchant_wallet_screen.h"
 #include "uis/widgets/common/error_box.h"
+#include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/themed_label.h"
 

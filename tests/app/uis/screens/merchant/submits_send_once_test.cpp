@@ -1,8 +1,6 @@
-#include "uis/screens/driver/driver_fixture.h"
-#include "uis/screens/merchant/merchant_store_fixture.h"
-
 #include "support/test_registry.h"
 #include "toolkit/bottom_sheet.h"
+#include "uis/screens/driver/driver_fixture.h"
 #include "uis/screens/driver/driver_shipment_sheet.h"
 #include "uis/screens/merchant/merchant_ads_screen.h"
 #include "uis/screens/merchant/merchant_drivers_screen.h"
@@ -11,6 +9,7 @@
 #include "uis/screens/merchant/merchant_order_requests_screen.h"
 #include "uis/screens/merchant/merchant_registration_screen.h"
 #include "uis/screens/merchant/merchant_shell_screen.h"
+#include "uis/screens/merchant/merchant_store_fixture.h"
 #include "uis/screens/merchant/merchant_wallet_screen.h"
 #include "uis/screens/order_company/create_driver_sheet.h"
 #include "uis/widgets/common/notes_sheet.h"

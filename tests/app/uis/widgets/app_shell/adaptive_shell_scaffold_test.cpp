@@ -1,9 +1,9 @@
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
 #include "toolkit/navigator.h"
-#include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,5 +1,8 @@
+#include "fixtures/pixel_checks.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
+#include "toolkit/server_text.h"
+#include "uis/theme/app_theme.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"
@@ -13,12 +16,9 @@
 #include "uis/widgets/common/shimmer_effect.h"
 #include "uis/widgets/common/skeleton_loader.h"
 #include "uis/widgets/common/themed_label.h"
-#include "toolkit/server_text.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/translation_table.h"
-#include "uis/theme/app_theme.h"
-#include "fixtures/pixel_checks.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -4,6 +4,8 @@
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
 #include "toolkit/glyphs.h"
+#include "uis/theme/app_theme.h"
+#include "uis/theme/app_tokens.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -16,8 +18,6 @@
 #include "uis/widgets/common/skeleton_loader.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/localization/app_localizations.h"
-#include "uis/theme/app_theme.h"
-#include "uis/theme/app_tokens.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

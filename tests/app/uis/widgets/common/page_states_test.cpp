@@ -5,8 +5,8 @@
 // load never shows an empty list for a failed first load, and tells each failure over
 // shown data once in the message bar.
 #include "support/test_registry.h"
-#include "toolkit/message_bar.h"
 #include "support/widget_helpers.h"
+#include "toolkit/message_bar.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
