@@ -1,3 +1,4 @@
+#include "providers/admin_provider.h"
 #include "providers/auth_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/modal_overlay.h"
@@ -152,12 +153,21 @@ private Q_SLOTS:
         QVERIFY(!f.has(u"shellDestination13"_s));
         QVERIFY(!shell->scaffold()->hasBottomBar());
 
-        // Leaving and coming back gives a new section screen, which loads again.
-        // The last visit's loads end first: a load asked while the same one is on its way
-        // joins it instead of sending a second request.
+        // Leaving and coming back gives a new section screen. Within the freshness window
+        // it shows what the holder has without asking; past it, it loads again. The last
+        // visit's loads end first: a load asked while the same one is on its way joins it
+        // instead of sending a second request.
         QVERIFY(f.idle());
         QPointer<QWidget> first = shell->scaffold()->body();
         const int loads = f.backend().requestCount(u"GET"_s, "admin/dashboard/");
+        click(shell, u"shellDestination10"_s);
+        click(shell, u"shellDestination0"_s);
+        f.harness.settle();
+        QVERIFY(waitUntil([&] { return first.isNull(); }));
+        QVERIFY(f.harness.drain());
+        QCOMPARE(f.backend().requestCount(u"GET"_s, "admin/dashboard/"), loads);
+        f.harness.read<AdminProvider>().setFreshnessWindow(std::chrono::milliseconds(0));
+        first = shell->scaffold()->body();
         click(shell, u"shellDestination10"_s);
         click(shell, u"shellDestination0"_s);
         f.harness.settle();
