@@ -158,6 +158,9 @@ constexpr Entry refundReasons[] = {
     { u"damaged item", u"damaged_item" },
     { u"damaged", u"damaged_item" },
     { u"product not as described", u"product_not_as_described" },
+    // The other two reasons the return request sends, as their English literals.
+    { u"wrong item delivered", u"wrong_item_delivered" },
+    { u"missing parts or accessories", u"missing_parts_accessories" },
 };
 
 constexpr Entry notificationTitles[] = {

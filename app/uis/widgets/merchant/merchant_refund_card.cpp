@@ -106,7 +106,7 @@ void MerchantRefundCard::setRefund(const RefundRequestModel &refund, const Conte
     _phone->setVisible(context.showCustomer && !refund.customerPhoneNumber.isEmpty());
     _phone->setText(texts.t(u"customer_phone"_s) + u": "_s
                     + ThemedLabel::isolatedLtr(refund.customerPhoneNumber));
-    _reason->setText(texts.t(u"return_reason"_s) + u": "_s + refund.reason);
+    _reason->setText(texts.t(u"return_reason"_s) + u": "_s + texts.refundReasonLabel(refund.reason));
     _details->setVisible(!refund.details.isEmpty());
     _details->setText(refund.details);
     _amount->setText(texts.t(u"refund_amount"_s) + u": "_s

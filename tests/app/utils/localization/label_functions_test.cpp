@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 using Label = QString (AppLocalizations::*)(const QString &) const;
 
 void addColumns()
@@ -321,6 +323,9 @@ private Q_SLOTS:
         row("damaged item", "Damaged item");
         row("Damaged", "Damaged item");
         row(" product NOT as described ", "Product not as described");
+        // Every reason the return request sends has its label.
+        row("Wrong item delivered", "Wrong item came");
+        row("Missing parts or accessories", "Parts missing");
         row("wrong_size", "wrong_size");
         row(" Wrong size", " Wrong size");
     }

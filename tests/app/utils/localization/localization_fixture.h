@@ -11,6 +11,8 @@ inline QJsonObject localizationFixture()
     const QJsonObject english {
         { "copied_to_clipboard", "Copied to clipboard!" },
         { "retry", "Retry" },
+        { "wrong_item_delivered", "Wrong item came" },
+        { "missing_parts_accessories", "Parts missing" },
         { "items_count", "@count items" },
         { "accept_terms_prefix", "I accept the " },
         { "empty_text", "" },

@@ -363,6 +363,22 @@ private Q_SLOTS:
         QCOMPARE(page->orderId(), u"o-1"_s);
     }
 
+    // The reason the customer chose reads in the merchant's language, not as it was sent.
+    void returnReasonInThePageLanguage()
+    {
+        OrdersTab app(u"ar"_s);
+        app.setOrders({ storeOrder(u"o-1"_s, u"delivered"_s) });
+        app.setRefunds(
+            { refund(u"r-1"_s, u"o-1"_s, u"requested"_s, { { "reason", "Wrong item delivered" } }) });
+        app.open();
+        click(app.screen, u"merchantOrdersReturnsChip"_s);
+        app.harness.settle();
+        QWidget *card = app.returnCard();
+        QVERIFY(card);
+        QCOMPARE(labelOf(card, u"merchantReturnCardReason"_s),
+                 app.t(u"return_reason"_s) + u": "_s + app.t(u"wrong_item_delivered"_s));
+    }
+
     void returnDecisions_data()
     {
         QTest::addColumn<QString>("button");
