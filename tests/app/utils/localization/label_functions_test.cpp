@@ -8,8 +8,6 @@
 
 namespace {
 
-using namespace Qt::StringLiterals;
-
 using Label = QString (AppLocalizations::*)(const QString &) const;
 
 void addColumns()
