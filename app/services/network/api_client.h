@@ -166,7 +166,7 @@ template<class T> QCoro::Task<QList<T>> ApiClient::getRecords(QString path, List
     auto reading = [body = std::move(response.body), type = std::move(type), read]() {
         return read(responseextraction::extractList(HttpResponse::decode(body, type)));
     };
-    co_return co_await offThread(std::move(reading));
+    co_return co_await offThread(this, std::move(reading));
 }
 
 template<typename T>

@@ -2,8 +2,11 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QObject>
+#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <coroutine>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -24,7 +27,10 @@ void countWorkBegun();
 // with the exception it threw. `work` must own everything it touches (bytes in, plain
 // values out): Qt's JSON containers may not be shared between threads, so a JSON document
 // is made and dropped inside `work`, and only its finished result crosses back, once.
-template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(Work work)
+// `context` is the object whose life the waiting caller shares (the API client, made and
+// dropped with the holders): when it is gone by the time the result comes (the application
+// closed meanwhile), the caller is never resumed, as a request cut off at closing.
+template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(QObject *context, Work work)
 {
     using Result = std::invoke_result_t<Work &>;
     struct Outcome
@@ -41,9 +47,12 @@ template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(Work wo
         }
         return outcome;
     };
+    const QPointer<QObject> alive(context);
     QFuture<Outcome> running = QtConcurrent::run(&readingPool(), std::move(guarded));
     offthread_detail::countWorkBegun();
     Outcome outcome = co_await running;
+    if (!alive)
+        co_await std::suspend_always {};
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
     co_return std::move(*outcome.value);

@@ -1,6 +1,7 @@
 #include "apis/admin_api.h"
 #include "apis/merchant_api.h"
 #include "fixtures/customer_services_fixture.h"
+#include "fixtures/reading_pool_hold.h"
 #include "services/network/api_exception.h"
 #include "support/test_registry.h"
 #include "utils/helpers/json_read.h"
@@ -319,6 +320,36 @@ private Q_SLOTS:
         QVERIFY(longListReadOn.load() != nullptr);
         QVERIFY(readingPool().contains(longListReadOn.load()));
         QCOMPARE(resumedOn, QThread::currentThread());
+    }
+
+    // The application closes while a long answer is read: the load that waits for it is
+    // not resumed on the holders and client that are gone.
+    void aReadWhoseClientIsGoneResumesNobody()
+    {
+        auto context = std::make_unique<QObject>();
+        bool resumed = false;
+        bool *seen = &resumed;
+        {
+            ReadingPoolHold hold;
+            auto waiting = [](QObject *owner, bool *flag) -> QCoro::Task<> {
+                const int value = co_await offThread(owner, [] { return 7; });
+                *flag = value == 7;
+            };
+            QCoro::Task<> load = waiting(context.get(), seen);
+            context.reset();
+            hold.release();
+            // The read ends and its result is handed back to this thread.
+            QVERIFY(readingPool().waitForDone(5000));
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+            QVERIFY(!resumed);
+            Q_UNUSED(load);
+        }
+        // With its context alive the same read resumes its caller.
+        QObject owner;
+        const auto reading
+            = [](QObject *o) -> QCoro::Task<int> { co_return co_await offThread(o, [] { return 7; }); };
+        QCOMPARE(runSync(reading(&owner), 5s), 7);
     }
 };
 
