@@ -200,17 +200,20 @@ struct PageLoadsRun
     // Until nothing on screen loads any more.
     bool settled(QWidget *page)
     {
-        const bool done = waitUntil(
-            [&] {
-                for (PageStates *states : shownStates(page))
-                    if (states->state() == PageStates::State::loading)
-                        return false;
-                for (RefreshControl *control : page->findChildren<RefreshControl *>())
-                    if (control->isRefreshing())
-                        return false;
-                return true;
-            },
-            std::chrono::seconds(5));
+        const auto noneLoading = [&] {
+            for (PageStates *states : shownStates(page))
+                if (states->state() == PageStates::State::loading)
+                    return false;
+            for (RefreshControl *control : page->findChildren<RefreshControl *>())
+                if (control->isRefreshing())
+                    return false;
+            return true;
+        };
+        // A page that loads its lists one after the other shows no loading between two of
+        // them: it has settled once nothing is asked of the server any more.
+        bool done = waitUntil(noneLoading, std::chrono::seconds(15));
+        done = harness.drain() && done;
+        done = waitUntil(noneLoading, std::chrono::seconds(15)) && done;
         harness.settle();
         return done;
     }
