@@ -211,6 +211,9 @@ private Q_SLOTS:
             return Reply::bytes(answer({ { "city", request.queryItem(u"lat"_s) } }), "application/json");
         });
         const auto asked = [&] { return f.backend.requestCount(u"GET"_s, GeocoderFixture::path()); };
+        // The spacing counts from the first request, which goes after this clock starts.
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         const PlaceNames first = runSync(f.geocoder.lookUp(33.31231, 44.36123, u"en"_s));
         QCOMPARE(asked(), 1);
         // The same point a metre away, at once: no request, no wait.
@@ -221,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(asked(), 1);
         // Another language is another answer, and still one request a second.
         runSync(f.geocoder.lookUp(33.31234, 44.36123, u"ar"_s));
-        QVERIFY(clock.elapsed() >= 650);
+        QVERIFY(sinceFirst.elapsed() >= 650); // a coarse timer may fire 5 % early
         QCOMPARE(asked(), 2);
         QCOMPARE(f.backend.lastRequest().header("Accept-Language"), QByteArray("ar"));
         // A point further away is asked.
