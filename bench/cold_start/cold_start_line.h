@@ -50,6 +50,17 @@ inline std::int64_t cpuMicroseconds()
     return us(usage.ru_utime) + us(usage.ru_stime);
 }
 
+// Processor time of the calling thread so far, in microseconds. On the UI thread it is
+// the start's own path to the frame: work moved to other threads leaves it, and when the
+// machine is loaded it is the figure least disturbed by the other programs.
+inline std::int64_t threadCpuMicroseconds()
+{
+    timespec ts {};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0)
+        return -1;
+    return std::int64_t(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
+}
+
 // One line, "KESTOVA_COLD_START key=value key=value ...", on stdout, flushed. Times
 // are absolute CLOCK_MONOTONIC nanoseconds (0 when the moment never came).
 class Line

@@ -41,6 +41,7 @@ private:
         line.add("paint_ns", _paintNs);
         line.add("frame_ns", coldstart::nowNs());
         line.add("cpu_us", coldstart::cpuMicroseconds());
+        line.add("ui_cpu_us", coldstart::threadCpuMicroseconds());
         line.add("rss_kib", coldstart::residentKiB());
         line.print();
         std::_Exit(0);

@@ -7,6 +7,7 @@
 #include "engine/engine_project.h"
 #include "host/core/command_line.h"
 #include "host/core/project_paths.h"
+#include "host/linux/font_config_warmup.h"
 #include "host/linux/host_window.h"
 
 #include <QApplication>
@@ -88,6 +89,8 @@ public:
         line.add("welcome_frame_ns", _welcomeFrameNs);
         line.add("splash_cpu_us", _splashCpuUs);
         line.add("cpu_us", _welcomeCpuUs);
+        line.add("splash_ui_cpu_us", _splashUiCpuUs);
+        line.add("ui_cpu_us", _welcomeUiCpuUs);
         line.add("splash_rss_kib", _splashRssKiB);
         line.add("rss_kib", _welcomeRssKiB);
         line.print();
@@ -116,6 +119,7 @@ private:
                     [this] {
                         _splashFrameNs = coldstart::nowNs();
                         _splashCpuUs = coldstart::cpuMicroseconds();
+                        _splashUiCpuUs = coldstart::threadCpuMicroseconds();
                         _splashRssKiB = coldstart::residentKiB();
                     },
                     Qt::QueuedConnection);
@@ -128,6 +132,7 @@ private:
                     [this] {
                         _welcomeFrameNs = coldstart::nowNs();
                         _welcomeCpuUs = coldstart::cpuMicroseconds();
+                        _welcomeUiCpuUs = coldstart::threadCpuMicroseconds();
                         _welcomeRssKiB = coldstart::residentKiB();
                         finish("ok");
                     },
@@ -150,6 +155,8 @@ private:
     std::int64_t _welcomeFrameNs = 0;
     std::int64_t _splashCpuUs = -1;
     std::int64_t _welcomeCpuUs = -1;
+    std::int64_t _splashUiCpuUs = -1;
+    std::int64_t _welcomeUiCpuUs = -1;
     long _splashRssKiB = -1;
     long _welcomeRssKiB = -1;
 };
@@ -161,6 +168,7 @@ int main(int argc, char *argv[])
     // From here to app.exec() this is host/linux/main.cpp, with the watch added.
     std::vector<std::string> arguments = hostcore::argumentsToUtf8(argc, argv);
 
+    FontConfigWarmup fontConfig;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestova"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -181,6 +189,7 @@ int main(int argc, char *argv[])
     if (!window.create(QStringLiteral("kestova"), QPoint(10, 10), QSize(1280, 720))) {
         std::fprintf(stderr, "cold_start_probe: the engine could not be started: %s\n",
                      qPrintable(window.failureReason().simplified()));
+        fontConfig.finish();
         return 1;
     }
     window.setQuitWhenClosed(true);

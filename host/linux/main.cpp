@@ -3,6 +3,7 @@
 
 #include "engine/engine_project.h"
 #include "host/core/command_line.h"
+#include "font_config_warmup.h"
 #include "host/core/project_paths.h"
 #include "host_window.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     // Taken before Qt removes the options it knows from argv.
     std::vector<std::string> arguments = hostcore::argumentsToUtf8(argc, argv);
 
+    // Read meanwhile, for the first text of the first frame.
+    FontConfigWarmup fontConfig;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestova"));
     // The window's own quit-on-close flag decides when the program ends.
@@ -30,8 +33,11 @@ int main(int argc, char *argv[])
     if (!window.create(QStringLiteral("kestova"), QPoint(10, 10), QSize(1280, 720))) {
         std::fprintf(stderr, "kestova: the engine could not be started: %s\n",
                      qPrintable(window.failureReason().simplified()));
+        fontConfig.finish();
         return 1;
     }
     window.setQuitWhenClosed(true);
-    return app.exec();
+    const int code = app.exec();
+    fontConfig.finish();
+    return code;
 }
