@@ -2,8 +2,8 @@
 // one window, and runs until that window is closed.
 
 #include "engine/engine_project.h"
-#include "host/core/command_line.h"
 #include "font_config_warmup.h"
+#include "host/core/command_line.h"
 #include "host/core/project_paths.h"
 #include "host_window.h"
 

@@ -1,18 +1,16 @@
 #include "utils/helpers/bundled_font.h"
 
+#include "utils/helpers/bundled_resource.h"
+
 #include <QByteArray>
 #include <QFontDatabase>
-#include <QResource>
 
 int addBundledFont(const QString &resourcePath)
 {
-    const QResource resource(resourcePath);
-    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data()
-        && resource.size() > 0) {
-        // The resource data lives as long as the program: the font database may keep
-        // pointing at it.
-        return QFontDatabase::addApplicationFontFromData(
-            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size()));
-    }
-    return QFontDatabase::addApplicationFont(resourcePath);
+    // Read in place: the font database may keep pointing at the bytes, which live as
+    // long as the program.
+    const QByteArray bytes = bundledResourceBytes(resourcePath);
+    if (bytes.isEmpty())
+        return -1;
+    return QFontDatabase::addApplicationFontFromData(bytes);
 }

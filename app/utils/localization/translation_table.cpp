@@ -1,10 +1,12 @@
 #include "utils/localization/translation_table.h"
 
-#include <QFile>
+#include "utils/helpers/bundled_resource.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtDebug>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +28,14 @@ std::unique_ptr<TranslationTable> &slot()
 TranslationTable loadCompiledTable()
 {
     initTranslationResource();
-    QFile file(u":/translations/translations.json"_s);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Stored uncompressed and read in place: the table keeps pointing at the program's
+    // read-only data, and only the sections of the languages used are copied and parsed.
+    QByteArray text = bundledResourceBytes(u":/translations/translations.json"_s);
+    if (text.isEmpty()) {
         qWarning("translation table missing from the program's resources");
         return {};
     }
-    return TranslationTable::fromJsonText(file.readAll());
+    return TranslationTable::fromJsonText(std::move(text));
 }
 
 // The end of the JSON value that starts at `from` (a string, an object or an array;
