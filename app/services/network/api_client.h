@@ -8,6 +8,7 @@
 #include "utils/helpers/async_lock.h"
 #include "utils/helpers/off_thread.h"
 #include "utils/helpers/read_each.h"
+#include "utils/helpers/shared_texts.h"
 
 #include <QCoroTask>
 #include <QDeadlineTimer>
@@ -164,6 +165,8 @@ template<class T> QCoro::Task<QList<T>> ApiClient::getRecords(QString path, List
     // The bytes are handed over (nothing here keeps them); the JSON document lives and dies
     // on the worker. Named: g++ 12 destroys a lambda written inside a co_await twice.
     auto reading = [body = std::move(response.body), type = std::move(type), read]() {
+        // Thousands of records repeat the same few texts: they keep one copy of each.
+        const SharedTexts sharing;
         return read(responseextraction::extractList(HttpResponse::decode(body, type)));
     };
     co_return co_await offThread(this, std::move(reading));

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -324,13 +325,21 @@ QCoro::Task<HttpResponse> HttpClient::_exchange(HttpRequest request)
         const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && declared > limits.maxAnswerBytes)
             refuseTooLarge();
+        // A long answer then lands in one block, read straight into it: no regrowth
+        // copying megabytes on this thread.
+        else if (known && declared > body.size())
+            body.reserve(declared);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &watchdog, [&] {
-        if (body.size() + reply->bytesAvailable() > limits.maxAnswerBytes) {
+        const qint64 available = reply->bytesAvailable();
+        if (body.size() + available > limits.maxAnswerBytes) {
             refuseTooLarge();
             return;
         }
-        body.append(reply->readAll());
+        const qsizetype had = body.size();
+        body.resize(had + available);
+        const qint64 read = reply->read(body.data() + had, available);
+        body.resize(had + std::max<qint64>(read, 0));
     });
     const auto stop = [&timedOut, reply] {
         timedOut = true;

@@ -2,6 +2,7 @@
 
 #include "utils/config/app_config.h"
 #include "utils/helpers/json_helpers.h"
+#include "utils/helpers/shared_texts.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -81,7 +82,7 @@ QString JsonRead::text(const QJsonObject &json, const char *key, const QString &
 {
     const QJsonValue value = json.value(QLatin1StringView(key));
     if (value.isString())
-        return value.toString();
+        return SharedTexts::share(value.toString());
     if (isMissing(value))
         return defaultValue;
     return textForm(value);
@@ -92,6 +93,8 @@ std::optional<QString> JsonRead::textOrNone(const QJsonObject &json, const char 
     const QJsonValue value = json.value(QLatin1StringView(key));
     if (isMissing(value))
         return std::nullopt;
+    if (value.isString())
+        return SharedTexts::share(value.toString());
     return textForm(value);
 }
 
@@ -156,7 +159,7 @@ bool JsonRead::flagUnlessFalse(const QJsonObject &json, const char *key)
 
 QString JsonRead::media(const QJsonObject &json, const char *key)
 {
-    return resolveMedia(text(json, key));
+    return SharedTexts::share(resolveMedia(text(json, key)));
 }
 
 QString JsonRead::resolveMedia(const QString &text)

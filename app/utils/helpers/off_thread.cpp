@@ -1,6 +1,9 @@
 #include "utils/helpers/off_thread.h"
 
 #include <atomic>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -35,4 +38,13 @@ quint64 offThreadWorkBegun()
 void offthread_detail::countWorkBegun()
 {
     ++offThreadWorkCount;
+}
+
+void offthread_detail::releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // A long answer's bytes and its document are freed in the middle of the heap, among
+    // records that stay: without this, the C library keeps those pages for later.
+    malloc_trim(0);
+#endif
 }

@@ -21,6 +21,9 @@ QThreadPool &readingPool();
 quint64 offThreadWorkBegun();
 namespace offthread_detail {
 void countWorkBegun();
+// Hands the heap pages that a finished read freed (its body, its JSON document) back to
+// the system, so that reading a long list leaves only its records resident.
+void releaseFreedMemory();
 } // namespace offthread_detail
 
 // Runs `work` on the reading pool and resumes on the calling thread with its result, or
@@ -40,11 +43,16 @@ template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(QObject
     };
     auto guarded = [work = std::move(work)]() mutable {
         Outcome outcome;
-        try {
-            outcome.value.emplace(work());
-        } catch (...) {
-            outcome.failure = std::current_exception();
+        {
+            // The work and what it holds (the answer's bytes) end here, before the release.
+            Work running = std::move(work);
+            try {
+                outcome.value.emplace(running());
+            } catch (...) {
+                outcome.failure = std::current_exception();
+            }
         }
+        offthread_detail::releaseFreedMemory();
         return outcome;
     };
     const QPointer<QObject> alive(context);

@@ -361,6 +361,7 @@ void MerchantOrdersScreen::_showReturns(const MerchantProvider &merchant, const 
 {
     _orders->hide();
     _refunds->show();
+    _filtered = {};
     const QList<RefundRequestModel> &refunds = merchant.refunds();
     if (refunds.isEmpty()) {
         _states->showEmpty({ .icon = u"assignment_return"_s,
@@ -400,11 +401,7 @@ void MerchantOrdersScreen::_showOrders(const MerchantProvider &merchant, const A
 {
     _refunds->hide();
     _orders->show();
-    QList<OrderModel> shown;
-    for (const OrderModel &order : merchant.orders()) {
-        if (_filter == u"all" || order.status == _filter)
-            shown.append(order);
-    }
+    const QList<OrderModel> shown = _ordersShown(merchant.orders());
     if (shown.isEmpty()) {
         _states->showEmpty({ .icon = u"receipt_long"_s,
                              .titleKey = u"no_matching_orders"_s,
@@ -438,6 +435,28 @@ void MerchantOrdersScreen::_showOrders(const MerchantProvider &merchant, const A
             };
             card.setOrder(order, context);
         });
+}
+
+QList<OrderModel> MerchantOrdersScreen::_ordersShown(const QList<OrderModel> &orders)
+{
+    // Every order: the provider's list itself, shared, not copied.
+    if (_filter == u"all") {
+        // Nothing kept: it would hold a replaced list alive.
+        _filtered = {};
+        return orders;
+    }
+    // The list held last time shares its data with the provider's until the provider
+    // changes it, so the same data and the same filter give the same orders.
+    if (_filtered.filter != _filter || _filtered.source.constData() != orders.constData()
+        || _filtered.source.size() != orders.size()) {
+        QList<OrderModel> matching;
+        for (const OrderModel &order : orders) {
+            if (order.status == _filter)
+                matching.append(order);
+        }
+        _filtered = { orders, _filter, std::move(matching) };
+    }
+    return _filtered.orders;
 }
 
 void MerchantOrdersScreen::firstFrame()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "classes/models/order/order_model.h"
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
+#include <QList>
+#include <QSet>
 
 class AppLocalizations;
 class Chip;
@@ -49,6 +52,8 @@ private:
                       const QString &language);
     void _showOrders(const MerchantProvider &merchant, const AppLocalizations &texts,
                      const QString &language);
+    // The orders under the filter, in the provider's order.
+    QList<OrderModel> _ordersShown(const QList<OrderModel> &orders);
 
     QWidget *_header = nullptr;
     Chip *_ordersChip = nullptr;
@@ -63,4 +68,12 @@ private:
     bool _returns = false;
     // The orders whose change runs now: their buttons wait for it.
     QSet<QString> _running;
+    // The last filtered list, kept while the provider's list and the filter stay.
+    struct Filtered
+    {
+        QList<OrderModel> source;
+        QString filter;
+        QList<OrderModel> orders;
+    };
+    Filtered _filtered;
 };

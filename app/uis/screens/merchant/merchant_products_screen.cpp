@@ -184,22 +184,28 @@ void MerchantProductsScreen::rebuild()
     if (state == PageStates::State::empty && _states->emptyAction())
         _states->emptyAction()->setEnabled(canAdd);
 
-    QList<MerchantProductRow> rows;
-    rows.reserve(products.size());
-    for (const ProductDetail &product : products) {
-        MerchantProductRow row { .product = product };
-        for (const Upload &upload : _uploads.value(product.id))
-            row.uploads.append({ upload.id, QFileInfo(upload.path).fileName(), upload.failed });
-        row.videoUploading = _videoUploads.contains(product.id);
-        rows.append(std::move(row));
+    // The cards take the provider's list as it is (no copy per product, however many the
+    // store holds); a card's uploads join its product when it comes into sight. They are
+    // part of the context, so a change to them binds the cards in sight again.
+    QHash<QString, QList<PendingProductImage>> pending;
+    for (auto entry = _uploads.cbegin(); entry != _uploads.cend(); ++entry) {
+        if (entry.value().isEmpty())
+            continue;
+        QList<PendingProductImage> &tiles = pending[entry.key()];
+        for (const Upload &upload : entry.value())
+            tiles.append({ upload.id, QFileInfo(upload.path).fileName(), upload.failed });
     }
     QPointer<MerchantProductsScreen> self(this);
     _list->setRecords<MerchantProductCard>(
-        rows,
-        [self, texts](MerchantProductCard &card, const MerchantProductRow &row) {
+        products,
+        [self, texts, pending, videos = _videoUploads](MerchantProductCard &card,
+                                                       const ProductDetail &product) {
+            const MerchantProductRow row { .product = product,
+                                           .uploads = pending.value(product.id),
+                                           .videoUploading = videos.contains(product.id) };
             _fillCard(self, card, row, texts);
         },
-        std::tuple(language, dark));
+        std::tuple(language, dark, pending, _videoUploads));
 }
 
 void MerchantProductsScreen::_fillCard(QPointer<MerchantProductsScreen> self, MerchantProductCard &card,

@@ -306,6 +306,54 @@ private Q_SLOTS:
         }
     }
 
+    // A filter shown again over a list the store changed shows the new list: what the
+    // tab kept from the last time must not outlive the orders it was made from.
+    void filterFollowsANewList_data()
+    {
+        QTest::addColumn<QJsonArray>("after");
+        QTest::addColumn<int>("count");
+        QTest::newRow("one more placed")
+            << QJsonArray { storeOrder(u"o-1"_s, u"placed"_s), storeOrder(u"o-2"_s, u"placed"_s),
+                            storeOrder(u"o-3"_s, u"placed"_s) }
+            << 3;
+        QTest::newRow("one moved on")
+            << QJsonArray { storeOrder(u"o-1"_s, u"confirmed"_s), storeOrder(u"o-2"_s, u"placed"_s) } << 1;
+        QTest::newRow("same size, other orders")
+            << QJsonArray { storeOrder(u"o-1"_s, u"delivered"_s), storeOrder(u"o-2"_s, u"placed"_s) } << 1;
+        QTest::newRow("none left") << QJsonArray { storeOrder(u"o-1"_s, u"completed"_s) } << 0;
+    }
+    void filterFollowsANewList()
+    {
+        QFETCH(QJsonArray, after);
+        QFETCH(int, count);
+        OrdersTab app;
+        app.setOrders({ storeOrder(u"o-1"_s, u"placed"_s), storeOrder(u"o-2"_s, u"placed"_s) });
+        app.open();
+        click(app.screen, u"merchantOrdersFilter_placed"_s);
+        app.harness.settle();
+        QCOMPARE(app.orders()->count(), 2);
+
+        const auto showsPlaced = [&] {
+            if (count == 0)
+                return app.state() == PageStates::State::empty;
+            return app.state() == PageStates::State::content && app.orders()->count() == count;
+        };
+        app.setOrders(after);
+        const int before = app.backend().requestCount(u"GET"_s, u"merchant/orders/"_s);
+        app.orders()->refreshAction()->trigger();
+        QVERIFY(app.backend().waitForRequests(u"GET"_s, u"merchant/orders/"_s, before + 1));
+        QVERIFY(waitUntil([&] { return !app.merchant().isBusy(); }));
+        app.harness.settle();
+        QVERIFY(showsPlaced());
+        // Every order again, then the filter once more.
+        click(app.screen, u"merchantOrdersFilter_all"_s);
+        app.harness.settle();
+        QCOMPARE(app.orders()->count(), after.size());
+        click(app.screen, u"merchantOrdersFilter_placed"_s);
+        app.harness.settle();
+        QVERIFY(showsPlaced());
+    }
+
     void failedFirstLoadRetries()
     {
         OrdersTab app;
