@@ -7,11 +7,17 @@
 #include <QAbstractButton>
 #include <QWidget>
 
-GuardedAction::GuardedAction(QWidget *owner, QAbstractButton *button)
+GuardedAction::GuardedAction(QWidget *owner, QAbstractButton *button, Failure failure)
     : QObject(owner)
     , _owner(owner)
+    , _failure(std::move(failure))
 {
     setButton(button);
+}
+
+GuardedAction::Failure GuardedAction::quietly()
+{
+    return { .show = [](const QString &) {} };
 }
 
 void GuardedAction::setButton(QAbstractButton *button)
@@ -46,19 +52,30 @@ void GuardedAction::_end()
     Q_EMIT runningChanged(false);
 }
 
-void GuardedAction::_report(const QPointer<QWidget> &owner, const std::exception_ptr &error)
+void GuardedAction::_report(const QPointer<QWidget> &owner, const std::exception_ptr &error,
+                            const Failure &failure)
 {
-    if (owner)
-        MessageBar::of(owner).showMessage(errorText(error), { .error = true });
+    if (!owner)
+        return;
+    const QString text = errorText(error);
+    const QString words = failure.wording ? failure.wording(text) : text;
+    if (failure.show)
+        failure.show(words);
+    else
+        MessageBar::of(owner).showMessage(words, { .error = true });
 }
 
-QCoro::Task<bool> GuardedAction::once(QWidget *owner, QCoro::Task<> task)
+QCoro::Task<bool> GuardedAction::once(QWidget *owner, QCoro::Task<> task, Failure failure)
 {
     QPointer<QWidget> guard(owner);
+    std::exception_ptr error;
     try {
         co_await std::move(task);
     } catch (...) {
-        _report(guard, std::current_exception());
+        error = std::current_exception();
+    }
+    if (error) {
+        _report(guard, error, failure);
         co_return false;
     }
     co_return bool(guard);

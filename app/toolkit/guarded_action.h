@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -46,6 +47,15 @@ class QWidget;
 // none when it failed or the screen closed. For a one-off action without a button or
 // a running state there is GuardedAction::once(this, task), which takes a started task.
 //
+// A failure told otherwise than by its bare text in the message bar says how in a
+// Failure: `wording` makes the words from the failure's text (naming what failed),
+// `show` puts them elsewhere (the error box of a form), and GuardedAction::quietly()
+// tells nobody (for a caller that answers a failure as it answers a "no"):
+//
+//   const GuardedAction::Failure banning { .wording = [this](const QString &text) {
+//       return AppLocalizations::of(this).t(u"failed_to_ban_driver"_s) + u": "_s + text; } };
+//   const bool banned = co_await GuardedAction::once(this, std::move(ban), banning);
+//
 // A form sheet is a Screen given as a BottomSheet's content: its guard is its saving
 // flag, success closes it with ModalOverlay::of(this)->complete(value), and a failure
 // leaves it open with its entries and the message shown.
@@ -55,10 +65,24 @@ class GuardedAction : public QObject
     Q_OBJECT
 
 public:
+    // How a failure is told; both parts are called only while the owner is there, so
+    // they may use it. An empty Failure shows the failure's text in the owner's message
+    // bar in the error look.
+    struct Failure
+    {
+        // The words from the failure's text (errorText); none: the text itself.
+        std::function<QString(const QString &text)> wording;
+        // Takes the words instead of the message bar.
+        std::function<void(const QString &words)> show;
+    };
+    // A failure told nowhere: the caller learns "not succeeded" and says what it says
+    // for any other "no".
+    static Failure quietly();
+
     // `owner`: the screen (or a sheet's content) whose message bar shows the failure and
     // whose life decides the outcome; it owns the guard. `button` is disabled while the
-    // action runs.
-    explicit GuardedAction(QWidget *owner, QAbstractButton *button = nullptr);
+    // action runs. `failure`: how a failure of every run is told.
+    explicit GuardedAction(QWidget *owner, QAbstractButton *button = nullptr, Failure failure = {});
 
     void setButton(QAbstractButton *button);
     bool isRunning() const { return _running; }
@@ -73,14 +97,15 @@ public:
         using Value = typename TaskValue<std::invoke_result_t<Start>>::type;
         if (!_begin())
             return _refused<Value>();
-        return _run<Value>(QPointer<GuardedAction>(this), std::move(start));
+        return _run<Value>(QPointer<GuardedAction>(this), _owner, _failure, std::move(start));
     }
 
     // The same for a task already started, with no running state and no button.
-    static QCoro::Task<bool> once(QWidget *owner, QCoro::Task<> task);
-    template<class T> static QCoro::Task<std::optional<T>> once(QWidget *owner, QCoro::Task<T> task)
+    static QCoro::Task<bool> once(QWidget *owner, QCoro::Task<> task, Failure failure = {});
+    template<class T>
+    static QCoro::Task<std::optional<T>> once(QWidget *owner, QCoro::Task<T> task, Failure failure = {})
     {
-        return _onceValue<T>(QPointer<QWidget>(owner), std::move(task));
+        return _onceValue<T>(QPointer<QWidget>(owner), std::move(task), std::move(failure));
     }
 
 Q_SIGNALS:
@@ -96,17 +121,19 @@ private:
     // Whether a run may start now; marks it running when so.
     bool _begin();
     void _end();
-    // Shows the failure's text when the owner is still there.
-    static void _report(const QPointer<QWidget> &owner, const std::exception_ptr &error);
+    // Tells the failure as `failure` says when the owner is still there.
+    static void _report(const QPointer<QWidget> &owner, const std::exception_ptr &error,
+                        const Failure &failure);
 
     template<class V> static QCoro::Task<Outcome<V>> _refused() { co_return Outcome<V>(); }
 
     // `start` is called inside, so a failure while making the action is caught too. It
-    // is a plain callable kept in this frame, never a coroutine lambda.
+    // is a plain callable kept in this frame, never a coroutine lambda. The owner and the
+    // failure's telling are copied in here: the guard may be gone when the action ends.
     template<class V, class Start>
-    static QCoro::Task<Outcome<V>> _run(QPointer<GuardedAction> self, Start start)
+    static QCoro::Task<Outcome<V>> _run(QPointer<GuardedAction> self, QPointer<QWidget> owner,
+                                        Failure failure, Start start)
     {
-        const QPointer<QWidget> owner = self->_owner;
         Outcome<V> outcome {};
         std::exception_ptr error;
         try {
@@ -124,21 +151,25 @@ private:
         if (!owner)
             co_return Outcome<V>(); // the screen closed meanwhile: nothing of it is touched
         if (error) {
-            _report(owner, error);
+            _report(owner, error, failure);
             co_return Outcome<V>();
         }
         co_return outcome;
     }
 
     template<class T>
-    static QCoro::Task<std::optional<T>> _onceValue(QPointer<QWidget> owner, QCoro::Task<T> task)
+    static QCoro::Task<std::optional<T>> _onceValue(QPointer<QWidget> owner, QCoro::Task<T> task,
+                                                    Failure failure)
     {
         std::optional<T> value;
+        std::exception_ptr error;
         try {
             value.emplace(co_await std::move(task));
         } catch (...) {
-            if (owner)
-                _report(owner, std::current_exception());
+            error = std::current_exception();
+        }
+        if (error) {
+            _report(owner, error, failure);
             co_return std::nullopt;
         }
         if (!owner)
@@ -148,6 +179,7 @@ private:
 
     QPointer<QWidget> _owner;
     QPointer<QAbstractButton> _button;
+    Failure _failure;
     bool _running = false;
     bool _buttonWasEnabled = true;
 };

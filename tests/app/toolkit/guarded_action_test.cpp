@@ -167,9 +167,13 @@ struct GuardedActionFixture
 
 using Thrower = std::function<void()>;
 
+// How a test asks a failure to be told.
+enum class Telling { asItIs, worded, elsewhere, wordedElsewhere, quietly };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Thrower)
+Q_DECLARE_METATYPE(Telling)
 
 class GuardedActionTest : public QObject
 {
@@ -306,6 +310,112 @@ private Q_SLOTS:
         f.bar().hideMessage();
         held->succeed();
         QCOMPARE(runSync(std::move(created)), std::optional<QString>(u"coupon A"_s));
+        QVERIFY(!f.bar().isShowing());
+    }
+
+    void aFailureIsToldAsTheCallerSays_data()
+    {
+        QTest::addColumn<Telling>("telling");
+        QTest::addColumn<bool>("once"); // a one-off action, else a guard's run
+        QTest::addColumn<QString>("inTheBar"); // empty: the bar stays hidden
+        QTest::addColumn<QString>("elsewhere"); // what the caller's place got; empty: nothing
+        const QString refusal = u"Driver has active shipments"_s;
+        const QString named = u"Failed to ban driver: "_s + refusal;
+        for (const bool once : { false, true }) {
+            const char *kind = once ? "once" : "run";
+            QTest::addRow("%s, as it is", kind) << Telling::asItIs << once << refusal << QString();
+            QTest::addRow("%s, worded", kind) << Telling::worded << once << named << QString();
+            QTest::addRow("%s, elsewhere", kind) << Telling::elsewhere << once << QString() << refusal;
+            QTest::addRow("%s, worded elsewhere", kind)
+                << Telling::wordedElsewhere << once << QString() << named;
+            QTest::addRow("%s, quietly", kind) << Telling::quietly << once << QString() << QString();
+        }
+    }
+
+    void aFailureIsToldAsTheCallerSays()
+    {
+        QFETCH(Telling, telling);
+        QFETCH(bool, once);
+        QFETCH(QString, inTheBar);
+        QFETCH(QString, elsewhere);
+        GuardedActionFixture f;
+        QString received;
+        int shown = 0;
+        GuardedAction::Failure failure;
+        if (telling == Telling::worded || telling == Telling::wordedElsewhere)
+            failure.wording = [](const QString &text) { return u"Failed to ban driver: "_s + text; };
+        if (telling == Telling::elsewhere || telling == Telling::wordedElsewhere)
+            failure.show = [&](const QString &words) {
+                received = words;
+                ++shown;
+            };
+        if (telling == Telling::quietly)
+            failure = GuardedAction::quietly();
+
+        auto held = std::make_shared<Held>();
+        QCoro::Task<bool> done;
+        if (once) {
+            done = GuardedAction::once(f.screen, saveRecord(held), failure);
+        } else {
+            auto *guard = new GuardedAction(f.screen, nullptr, failure);
+            done = guard->run([held] { return saveRecord(held); });
+        }
+        held->fail([] { throw ApiException(u"Driver has active shipments"_s, 409); });
+        QVERIFY(!runSync(std::move(done)));
+        QCOMPARE(f.bar().isShowing(), !inTheBar.isEmpty());
+        if (!inTheBar.isEmpty()) {
+            QCOMPARE(f.bar().text(), inTheBar);
+            QVERIFY(f.bar().isError());
+        }
+        QCOMPARE(received, elsewhere);
+        QCOMPARE(shown, elsewhere.isEmpty() ? 0 : 1);
+
+        // A success tells nothing anywhere.
+        held = std::make_shared<Held>();
+        f.bar().hideMessage();
+        received.clear();
+        done = GuardedAction::once(f.screen, saveRecord(held), failure);
+        held->succeed();
+        QVERIFY(runSync(std::move(done)));
+        QVERIFY(!f.bar().isShowing());
+        QVERIFY(received.isEmpty());
+    }
+
+    void aFailureToldElsewhereWaitsForNobodyWhoLeft_data()
+    {
+        QTest::addColumn<bool>("once");
+        QTest::newRow("run") << false;
+        QTest::newRow("once") << true;
+    }
+
+    void aFailureToldElsewhereWaitsForNobodyWhoLeft()
+    {
+        QFETCH(bool, once);
+        GuardedActionFixture f;
+        QPointer<SaveScreen> watcher(f.screen);
+        int worded = 0;
+        int shown = 0;
+        // Both parts may use the owner: they must not be called once it is gone.
+        const GuardedAction::Failure failure { .wording =
+                                                   [&worded](const QString &text) {
+                                                       ++worded;
+                                                       return text;
+                                                   },
+                                               .show = [&shown](const QString &) { ++shown; } };
+        auto held = std::make_shared<Held>();
+        QCoro::Task<bool> done;
+        if (once) {
+            done = GuardedAction::once(f.screen, saveRecord(held), failure);
+        } else {
+            auto *guard = new GuardedAction(f.screen, nullptr, failure);
+            done = guard->run([held] { return saveRecord(held); });
+        }
+        f.navigator->pop();
+        QTRY_VERIFY(watcher.isNull());
+        held->fail([] { throw ApiException(u"Server error"_s); });
+        QVERIFY(!runSync(std::move(done)));
+        QCOMPARE(worded, 0);
+        QCOMPARE(shown, 0);
         QVERIFY(!f.bar().isShowing());
     }
 

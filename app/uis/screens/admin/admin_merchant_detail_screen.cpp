@@ -3,11 +3,11 @@
 #include "providers/admin_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "services/network/error_text.h"
 #include "services/platform/url_launcher.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/dialog.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "uis/theme/app_icons.h"
@@ -506,26 +506,20 @@ QCoro::Task<> AdminMerchantDetailScreen::_act(Action action)
     _acting = true;
     markNeedsRebuild();
     AdminProvider &admin = read<AdminProvider>();
-    const QString id = _id;
-    std::exception_ptr failure;
-    try {
-        if (action == Action::ban)
-            co_await admin.banMerchant(id);
-        else if (action == Action::unban)
-            co_await admin.unbanMerchant(id);
-        else
-            co_await admin.deleteMerchant(id);
-    } catch (...) { // the message names the action that failed (ban, unban or delete)
-        failure = std::current_exception();
-    }
+    QCoro::Task<> change = action == Action::ban ? admin.banMerchant(_id)
+        : action == Action::unban                ? admin.unbanMerchant(_id)
+                                                 : admin.deleteMerchant(_id);
+    // The message names the action that failed.
+    const GuardedAction::Failure naming { .wording = [failed = texts.t(failureKey)](const QString &text) {
+        return failed + u": "_s + text;
+    } };
+    const bool done = co_await GuardedAction::once(this, std::move(change), naming);
     if (!self)
         co_return;
     _acting = false;
     markNeedsRebuild();
-    if (failure) {
-        showMessage(texts.t(failureKey) + u": "_s + errorText(failure), { .error = true });
+    if (!done)
         co_return;
-    }
     if (action == Action::remove)
         navigator().pop();
     else

@@ -3,10 +3,10 @@
 #include "providers/admin_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
-#include "services/network/error_text.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/full_height_sheet.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/admin/admin_order_detail_sheet.h"
@@ -268,24 +268,20 @@ QCoro::Task<> AdminOrdersScreen::_showOrderSheet(QString orderId)
     if (_opening)
         co_return;
     _opening = true;
-    std::optional<OrderModel> order;
-    std::optional<QString> failure;
-    try {
-        order = co_await read<AdminProvider>().loadOrderDetail(orderId);
-    } catch (const std::exception &error) { // told only while the page is in sight, which a guard cannot know
-        failure = errorText(error);
-    }
+    // A page that was left meanwhile (hidden until it is deleted) opens nothing and says
+    // nothing.
+    const GuardedAction::Failure whileInSight { .show = [this](const QString &words) {
+        if (isVisible())
+            showMessage(words, { .error = true });
+    } };
+    QCoro::Task<OrderModel> loading = read<AdminProvider>().loadOrderDetail(orderId);
+    const std::optional<OrderModel> order
+        = co_await GuardedAction::once(this, std::move(loading), whileInSight);
     if (!self)
         co_return;
     _opening = false;
-    // A page that was left meanwhile (hidden until it is deleted) opens nothing and says
-    // nothing.
-    if (!isVisible())
+    if (!order || !isVisible())
         co_return;
-    if (failure) {
-        showMessage(*failure, { .error = true });
-        co_return;
-    }
     auto *sheet = new AdminOrderDetailSheet(*order, AppLocalizations::of(this).locale());
     BottomSheet::Options options;
     options.draggable = BottomSheet::Sizes { .initial = 0.82, .min = 0.55, .max = 0.95 };

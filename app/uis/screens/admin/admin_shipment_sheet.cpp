@@ -19,7 +19,7 @@
 #include "uis/widgets/common/status_tone.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
-#include "utils/config/app_config.h"
+#include "uis/widgets/shipment/shipment_detail_lines.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
@@ -27,7 +27,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QJsonValue>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -75,45 +74,6 @@ QString shipmentTimeText(const std::optional<QDateTime> &time, const AppLocaliza
 {
     return time ? DateFormat::format(*time, DateFormat::Pattern::monthDayYearTime)
                 : texts.t(u"not_available"_s);
-}
-
-// A value of the address snapshot as text; none (null, a list, an object) gives empty.
-QString valueText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        return number == double(qint64(number)) ? QString::number(qint64(number)) : QString::number(number);
-    }
-    if (value.isBool())
-        return value.toBool() ? u"true"_s : u"false"_s;
-    return {};
-}
-
-// A label and its value at the row's end, with a gold icon or an indent; none for an
-// empty value.
-QWidget *detailLine(const QString &name, const QString &title, const QString &value, const QString &icon,
-                    TextRole valueRole = TextRole::titleSmall, Tone valueTone = Tone::text)
-{
-    if (value.trimmed().isEmpty())
-        return nullptr;
-    auto *row = new QWidget;
-    row->setObjectName(name);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(AppSpacing::sm);
-    if (icon.isEmpty())
-        line->addSpacing(26);
-    else
-        line->addWidget(new ToneIcon(icon, Tone::accent, 18, row));
-    line->addWidget(sheetLabel(TextRole::bodyMedium, name + u"Label"_s, row, Tone::muted), 1);
-    row->findChild<QLabel *>(name + u"Label"_s)->setText(title);
-    QLabel *shown = sheetLabel(valueRole, name + u"Value"_s, row, valueTone);
-    shown->setText(value);
-    shown->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
-    line->addWidget(shown, 1);
-    return row;
 }
 
 // A bordered box with a gold icon, the label and the value, each one line.
@@ -319,24 +279,37 @@ QWidget *AdminShipmentSheet::_buildParty(QWidget *route, const QString &part, co
 // The delivery fee and the commission over the total.
 QWidget *AdminShipmentSheet::_buildSettlement(const AppLocalizations &texts) const
 {
+    using Line = ShipmentDetailLines::Line;
     const AdminShipmentModel &s = _shipment;
     auto *money = new QWidget;
     auto *moneyColumn = new QVBoxLayout(money);
     moneyColumn->setContentsMargins(0, 0, 0, 0);
     moneyColumn->setSpacing(AppSpacing::sm);
-    moneyColumn->addWidget(detailLine(sheetName + u"DeliveryFee"_s, texts.t(u"delivery_fee"_s),
-                                      MoneyFormatter::formatIqd(s.deliveryFeeMinor, _locale),
-                                      u"local_shipping"_s));
-    moneyColumn->addWidget(detailLine(sheetName + u"Commission"_s, texts.t(u"commission"_s),
-                                      MoneyFormatter::formatIqd(s.commissionMinor, _locale), u"percent"_s));
+    auto *parts = new ShipmentDetailLines(ShipmentDetailLines::Look::valueAtEnd, money);
+    parts->setLines({
+        Line { .name = sheetName + u"DeliveryFee"_s,
+               .icon = u"local_shipping"_s,
+               .label = texts.t(u"delivery_fee"_s),
+               .value = MoneyFormatter::formatIqd(s.deliveryFeeMinor, _locale) },
+        Line { .name = sheetName + u"Commission"_s,
+               .icon = u"percent"_s,
+               .label = texts.t(u"commission"_s),
+               .value = MoneyFormatter::formatIqd(s.commissionMinor, _locale) },
+    });
+    moneyColumn->addWidget(parts);
     auto *rule = new QWidget(money);
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
     rule->setBackgroundRole(QPalette::Mid);
     moneyColumn->addWidget(rule);
-    moneyColumn->addWidget(detailLine(sheetName + u"Total"_s, texts.t(u"total"_s),
-                                      MoneyFormatter::formatIqd(s.grandTotalMinor, _locale), u"payments"_s,
-                                      TextRole::titleLarge, Tone::accent));
+    auto *total = new ShipmentDetailLines(ShipmentDetailLines::Look::valueAtEnd, money);
+    total->setLines({ Line { .name = sheetName + u"Total"_s,
+                             .icon = u"payments"_s,
+                             .label = texts.t(u"total"_s),
+                             .value = MoneyFormatter::formatIqd(s.grandTotalMinor, _locale),
+                             .valueRole = TextRole::titleLarge,
+                             .valueTone = Tone::accent } });
+    moneyColumn->addWidget(total);
     return money;
 }
 
@@ -384,29 +357,17 @@ QWidget *AdminShipmentSheet::_buildDetails(const AppLocalizations &texts) const
 
 QWidget *AdminShipmentSheet::_buildProofPhoto() const
 {
-    auto *photo = new NetworkImage;
-    photo->setObjectName(sheetName + u"Photo"_s);
-    photo->setAspectRatio(16.0 / 9.0);
-    photo->setFit(NetworkImage::Fit::cover);
-    photo->setCornerRadius(16);
-    photo->setUrl(AppConfig::resolveMediaUrl(_shipment.proofPhoto));
-    return photo;
+    return ShipmentDetailLines::proofPhoto(_shipment.proofPhoto, ShipmentDetailLines::Look::valueAtEnd,
+                                           sheetName + u"Photo"_s);
 }
 
 // The customer's address as it was captured with the order, one line a field.
 QWidget *AdminShipmentSheet::_buildSnapshot(const AppLocalizations &texts) const
 {
-    const QJsonObject &captured = _shipment.customerAddressSnapshot;
-    auto *snapshot = new QWidget;
+    auto *snapshot = new ShipmentDetailLines(ShipmentDetailLines::Look::valueAtEnd);
     snapshot->setObjectName(sheetName + u"Snapshot"_s);
-    auto *lines = new QVBoxLayout(snapshot);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(AppSpacing::sm);
-    for (auto it = captured.begin(); it != captured.end(); ++it) {
-        if (QWidget *line = detailLine(sheetName + u"SnapshotLine"_s, texts.addressFieldLabel(it.key()),
-                                       valueText(it.value()), {}))
-            lines->addWidget(line);
-    }
+    snapshot->setLines(ShipmentDetailLines::snapshotLines(_shipment.customerAddressSnapshot, texts,
+                                                          sheetName + u"SnapshotLine"_s));
     return snapshot;
 }
 

@@ -473,6 +473,7 @@ QCoro::Task<> ProductDetailScreen::_chat()
 
 QCoro::Task<> ProductDetailScreen::_openVideo()
 {
+    QPointer self(this);
     if (!_product)
         co_return;
     const QUrl address(_product->promoVideo.trimmed(), QUrl::StrictMode);
@@ -481,12 +482,14 @@ QCoro::Task<> ProductDetailScreen::_openVideo()
         || address.host().isEmpty())
         co_return;
     const UrlLauncher *launcher = &read<UrlLauncher>();
-    try {
-        if (co_await launcher->canLaunch(address))
-            co_await launcher->launch(address);
-    } catch (const std::exception &) {
-        // Not an action of the store's: a video that does not open leaves the page as it is.
-    }
+    // Not an action of the store's: a video that does not open leaves the page as it is.
+    const GuardedAction::Failure quiet = GuardedAction::quietly();
+    QCoro::Task<bool> asking = launcher->canLaunch(address);
+    const std::optional<bool> launchable = co_await GuardedAction::once(this, std::move(asking), quiet);
+    if (!self || !launchable.value_or(false))
+        co_return;
+    QCoro::Task<bool> launching = launcher->launch(address);
+    co_await GuardedAction::once(this, std::move(launching), quiet);
 }
 
 QCoro::Task<> ProductDetailScreen::_saveForLater(bool needsAccount)

@@ -3,10 +3,10 @@
 #include "providers/locale_provider.h"
 #include "providers/logistics_provider.h"
 #include "providers/theme_provider.h"
-#include "services/network/error_text.h"
 #include "services/platform/file_picker.h"
 #include "services/platform/url_launcher.h"
 #include "toolkit/drop_down.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
@@ -21,7 +21,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/driver/driver_shipment_texts.h"
-#include "utils/config/app_config.h"
+#include "uis/widgets/shipment/shipment_detail_lines.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/helpers/whole_number.h"
@@ -82,29 +82,6 @@ QWidget *DriverShipmentSheet::_section(QLabel *&title, const QString &name, QWid
     return card;
 }
 
-DriverShipmentSheet::Detail &DriverShipmentSheet::_detail(QLayout *layout, const QString &icon,
-                                                          const QString &key)
-{
-    Detail detail;
-    detail.key = key;
-    detail.row = new QWidget;
-    auto *row = new QHBoxLayout(detail.row);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::sm);
-    row->addWidget(new ToneIcon(icon, Tone::accent, 18, detail.row), 0, Qt::AlignTop);
-    detail.label
-        = ThemedLabel::create(TextRole::bodyMedium, u"detailLabel_"_s + key, detail.row, Tone::muted);
-    detail.label->setFixedWidth(140);
-    row->addWidget(detail.label, 0, Qt::AlignTop);
-    detail.value
-        = ThemedLabel::create(TextRole::bodyMedium, u"detail_"_s + key, detail.row, Tone::text, QFont::Bold);
-    detail.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(detail.value, 1);
-    layout->addWidget(detail.row);
-    _details.append(detail);
-    return _details.last();
-}
-
 void DriverShipmentSheet::build()
 {
     auto *layout = new QVBoxLayout(this);
@@ -124,12 +101,8 @@ void DriverShipmentSheet::build()
     layout->addWidget(_section(_shipmentTitle, u"shipmentSheetDetails"_s, _buildDetails()));
     // The proof already sent.
     if (!_shipment.proofPhoto.trimmed().isEmpty()) {
-        _proofImage = new NetworkImage(this);
-        _proofImage->setObjectName(u"shipmentSheetPhoto"_s);
-        _proofImage->setFixedHeight(180);
-        _proofImage->setCornerRadius(18);
-        _proofImage->setFit(NetworkImage::Fit::cover);
-        _proofImage->setUrl(AppConfig::resolveMediaUrl(_shipment.proofPhoto));
+        _proofImage = ShipmentDetailLines::proofPhoto(
+            _shipment.proofPhoto, ShipmentDetailLines::Look::byLabelColumn, u"shipmentSheetPhoto"_s);
         layout->addWidget(_proofImage);
     }
     layout->addWidget(_section(_timelineTitle, u"shipmentSheetTimeline"_s, _buildTimeline()));
@@ -195,7 +168,8 @@ QWidget *DriverShipmentSheet::_buildHeader()
     return new AppCard(content);
 }
 
-// The shipment's details, with calling the customer and opening the customer's position.
+// The shipment's details, with calling the customer and opening the customer's position
+// between the phone number and the items.
 QWidget *DriverShipmentSheet::_buildDetails()
 {
     const DriverShipmentModel &s = _shipment;
@@ -203,9 +177,8 @@ QWidget *DriverShipmentSheet::_buildDetails()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppSpacing::lg);
-    _detail(column, u"flag"_s, u"status"_s);
-    _detail(column, u"location_on"_s, u"customer_address"_s);
-    _detail(column, u"phone"_s, u"phone_number"_s);
+    _customerLines = new ShipmentDetailLines(ShipmentDetailLines::Look::byLabelColumn, body);
+    column->addWidget(_customerLines);
     _contactRow = new QWidget(body);
     auto *contact = new QHBoxLayout(_contactRow);
     contact->setContentsMargins(0, 0, 0, 0);
@@ -224,18 +197,8 @@ QWidget *DriverShipmentSheet::_buildDetails()
     _contactRow->setVisible(hasPhone);
     _map->setVisible(hasPhone && latitude && longitude
                      && drivershipments::mapSearchUrl(*latitude, *longitude).has_value());
-    _detail(column, u"inventory_2"_s, u"item_count"_s);
-    if (!s.pickupVerifiedCode.isEmpty())
-        _detail(column, u"qr_code"_s, u"pickup_confirmation"_s);
-    _detail(column, u"payments"_s, u"driver_payout"_s);
-    if (!s.deliveryNotes().isEmpty())
-        _detail(column, u"notes"_s, u"delivery_notes"_s);
-    if (!s.receiverName.isEmpty())
-        _detail(column, u"draw"_s, u"receiver_name_signature"_s);
-    if (!s.exceptionCode.isEmpty())
-        _detail(column, u"report_problem"_s, u"delivery_exception"_s);
-    if (!s.failedReason.isEmpty())
-        _detail(column, u"sticky_note_2"_s, u"driver_note"_s);
+    _workLines = new ShipmentDetailLines(ShipmentDetailLines::Look::byLabelColumn, body);
+    column->addWidget(_workLines);
     return body;
 }
 
@@ -355,10 +318,18 @@ void DriverShipmentSheet::rebuild()
     _fee->setText(MoneyFormatter::formatIqd(s.driverFeeMinor));
 
     _shipmentTitle->setText(texts.t(u"shipment"_s));
-    for (Detail &detail : _details) {
-        detail.label->setText(texts.t(detail.key) + u": "_s);
-        detail.value->setText(_detailValue(detail.key, texts));
-    }
+    _customerLines->setLines(_detailLines({ { u"flag"_s, u"status"_s },
+                                            { u"location_on"_s, u"customer_address"_s },
+                                            { u"phone"_s, u"phone_number"_s } },
+                                          texts));
+    _workLines->setLines(_detailLines({ { u"inventory_2"_s, u"item_count"_s },
+                                        { u"qr_code"_s, u"pickup_confirmation"_s },
+                                        { u"payments"_s, u"driver_payout"_s },
+                                        { u"notes"_s, u"delivery_notes"_s },
+                                        { u"draw"_s, u"receiver_name_signature"_s },
+                                        { u"report_problem"_s, u"delivery_exception"_s },
+                                        { u"sticky_note_2"_s, u"driver_note"_s } },
+                                      texts));
     _call->setText(texts.t(u"call_customer"_s));
     _call->setIcon(AppIcons::icon(u"call"_s, toneColor(Tone::accent)));
     _map->setText(texts.t(u"open_customer_location"_s));
@@ -380,6 +351,18 @@ void DriverShipmentSheet::rebuild()
     }
 }
 
+// The detail lines of `keys` (an icon and a label key each), labelled in the
+// interface's language; a line whose fact is missing has no value and is left out.
+QList<ShipmentDetailLines::Line>
+DriverShipmentSheet::_detailLines(const QList<std::pair<QString, QString>> &keys,
+                                  const AppLocalizations &texts) const
+{
+    QList<ShipmentDetailLines::Line> lines;
+    for (const auto &[icon, key] : keys)
+        lines.append({ .name = key, .icon = icon, .label = texts.t(key), .value = _detailValue(key, texts) });
+    return lines;
+}
+
 // The value of the detail line `key`.
 QString DriverShipmentSheet::_detailValue(const QString &key, const AppLocalizations &texts) const
 {
@@ -393,7 +376,7 @@ QString DriverShipmentSheet::_detailValue(const QString &key, const AppLocalizat
                                                : ThemedLabel::isolatedLtr(s.customerPhoneNumber);
     if (key == u"item_count")
         return QString::number(s.itemCount);
-    if (key == u"pickup_confirmation")
+    if (key == u"pickup_confirmation" && !s.pickupVerifiedCode.isEmpty())
         return ThemedLabel::isolatedLtr(s.pickupVerifiedCode) + u" • "_s
             + countText(texts, u"items_count"_s, s.pickupItemCountVerified.value_or(s.itemCount));
     if (key == u"driver_payout")
@@ -402,7 +385,7 @@ QString DriverShipmentSheet::_detailValue(const QString &key, const AppLocalizat
         return s.deliveryNotes();
     if (key == u"receiver_name_signature")
         return s.receiverName;
-    if (key == u"delivery_exception")
+    if (key == u"delivery_exception" && !s.exceptionCode.isEmpty())
         return drivershipments::failureReasonLabel(texts, s.exceptionCode);
     if (key == u"driver_note")
         return s.failedReason;
@@ -531,20 +514,15 @@ QCoro::Task<> DriverShipmentSheet::_perform(QString action)
     LogisticsProvider &logistics = read<LogisticsProvider>();
     _running = action;
     markNeedsRebuild();
-    std::optional<QString> failure;
-    try {
-        if (action == u"accept")
-            co_await logistics.acceptShipment(_shipment.id);
-        else
-            co_await logistics.updateShipmentStatus(change);
-    } catch (const std::exception &error) { // the refusal goes to the error box by the steps, not the bar
-        failure = errorText(error);
-    }
+    QCoro::Task<> step = action == u"accept" ? logistics.acceptShipment(_shipment.id)
+                                             : logistics.updateShipmentStatus(change);
+    // A refusal goes to the error box above the steps, not to the message bar.
+    const GuardedAction::Failure inTheErrorBox { .show = [this](const QString &words) { _error = words; } };
+    const bool done = co_await GuardedAction::once(this, std::move(step), inTheErrorBox);
     if (!self)
         co_return;
     _running.clear();
-    if (failure) {
-        _error = *failure;
+    if (!done) {
         markNeedsRebuild();
         co_return;
     }
@@ -557,25 +535,29 @@ QCoro::Task<> DriverShipmentSheet::_pickProofImage()
 {
     QPointer self(this);
     FilePicker &picker = read<FilePicker>();
-    std::optional<QString> picked;
-    bool failed = false;
-    try {
-        // Re-encoded as JPEG at quality 80 and uploaded under its bare file name.
-        picked = co_await picker.pickImage(80);
-    } catch (const std::exception &) { // a picker's failure is told as what to do, not as its own text
-        failed = true;
-    }
-    if (!self)
+    // Re-encoded as JPEG at quality 80 and uploaded under its bare file name.
+    QCoro::Task<std::optional<QString>> picking = picker.pickImage(80);
+    // A picker's failure is told as what to do, not as its own text.
+    const GuardedAction::Failure sayWhatToDo { .wording = [this](const QString &) {
+        return AppLocalizations::of(this).t(u"capture_proof_photo"_s);
+    } };
+    const std::optional<std::optional<QString>> picked
+        = co_await GuardedAction::once(this, std::move(picking), sayWhatToDo);
+    if (!self || !picked || !*picked)
         co_return;
-    if (failed) {
-        showMessage(AppLocalizations::of(this).t(u"capture_proof_photo"_s), { .error = true });
-        co_return;
-    }
-    if (!picked)
-        co_return;
-    _photo = *picked;
+    _photo = **picked;
     _error.clear();
     markNeedsRebuild();
+}
+
+// Whether the address was opened; a launcher that fails could not open it, which the
+// caller tells as it tells a refusal.
+QCoro::Task<bool> DriverShipmentSheet::_launch(QUrl address)
+{
+    QCoro::Task<bool> launching = read<UrlLauncher>().launch(address);
+    const GuardedAction::Failure quiet = GuardedAction::quietly();
+    const std::optional<bool> opened = co_await GuardedAction::once(this, std::move(launching), quiet);
+    co_return opened.value_or(false);
 }
 
 QCoro::Task<> DriverShipmentSheet::_callCustomer()
@@ -588,12 +570,7 @@ QCoro::Task<> DriverShipmentSheet::_callCustomer()
     const std::optional<QUrl> address = UrlLauncher::telAddress(phone);
     bool opened = false;
     if (address) {
-        const UrlLauncher &launcher = read<UrlLauncher>();
-        try {
-            opened = co_await launcher.launch(*address);
-        } catch (const std::exception &) { // a launcher that throws could not open: one message for both
-            opened = false;
-        }
+        opened = co_await _launch(*address);
     }
     if (self && !opened)
         showMessage(AppLocalizations::of(this).t(u"phone_number"_s), { .error = true });
@@ -609,12 +586,7 @@ QCoro::Task<> DriverShipmentSheet::_openCustomerLocation()
     const std::optional<QUrl> address = drivershipments::mapSearchUrl(*latitude, *longitude);
     bool opened = false;
     if (address) {
-        const UrlLauncher &launcher = read<UrlLauncher>();
-        try {
-            opened = co_await launcher.launch(*address);
-        } catch (const std::exception &) { // a launcher that throws could not open: one message for both
-            opened = false;
-        }
+        opened = co_await _launch(*address);
     }
     if (self && !opened)
         showMessage(AppLocalizations::of(this).t(u"address_not_available"_s), { .error = true });

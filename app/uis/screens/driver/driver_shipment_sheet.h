@@ -3,10 +3,13 @@
 #include "classes/models/delivery/driver_shipment_model.h"
 #include "classes/models/delivery/shipment_status_change.h"
 #include "toolkit/screen.h"
+#include "uis/widgets/shipment/shipment_detail_lines.h"
 
 #include <QCoroTask>
 #include <QList>
+#include <QUrl>
 #include <optional>
+#include <utility>
 
 class AppLocalizations;
 class AppTextField;
@@ -56,27 +59,21 @@ protected:
     void rebuild() override;
 
 private:
-    struct Detail
-    {
-        QString key;
-        QWidget *row = nullptr;
-        QLabel *label = nullptr;
-        QLabel *value = nullptr;
-    };
-
     QCoro::Task<> _perform(QString action);
     QCoro::Task<> _pickProofImage();
+    QCoro::Task<bool> _launch(QUrl address);
     QCoro::Task<> _callCustomer();
     QCoro::Task<> _openCustomerLocation();
     void _clearError();
     QWidget *_section(QLabel *&title, const QString &name, QWidget *body);
-    Detail &_detail(QLayout *layout, const QString &icon, const QString &key);
     QWidget *_buildHeader();
     QWidget *_buildDetails();
     QWidget *_buildTimeline();
     QWidget *_buildPickup();
     QWidget *_buildProofForm();
     QWidget *_buildPhotoPicker();
+    QList<ShipmentDetailLines::Line> _detailLines(const QList<std::pair<QString, QString>> &keys,
+                                                  const AppLocalizations &texts) const;
     QString _detailValue(const QString &key, const AppLocalizations &texts) const;
     void _fillTimeline(const AppLocalizations &texts);
     void _fillForms(const AppLocalizations &texts);
@@ -97,7 +94,8 @@ private:
     QLabel *_order = nullptr;
     QLabel *_fee = nullptr;
     QLabel *_shipmentTitle = nullptr;
-    QList<Detail> _details;
+    ShipmentDetailLines *_customerLines = nullptr; // status, address, phone
+    ShipmentDetailLines *_workLines = nullptr; // items and what the delivery recorded
     QWidget *_contactRow = nullptr;
     QPushButton *_call = nullptr;
     QPushButton *_map = nullptr;

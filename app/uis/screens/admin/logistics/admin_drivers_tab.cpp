@@ -1,10 +1,10 @@
 #include "uis/screens/admin/logistics/admin_drivers_tab.h"
 
 #include "providers/admin_provider.h"
-#include "services/network/error_text.h"
 #include "toolkit/dialog.h"
 #include "toolkit/expandable_tile.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
@@ -275,25 +275,19 @@ QCoro::Task<> AdminDriversTab::_driverAction(QString driverId, QString action)
     _driversBusy.insert(driverId);
     markNeedsRebuild();
     AdminProvider &admin = read<AdminProvider>();
-    std::optional<QString> failure;
-    try {
-        if (ban)
-            co_await admin.banDriver(driverId);
-        else if (unban)
-            co_await admin.unbanDriver(driverId);
-        else
-            co_await admin.deleteDriver(driverId);
-    } catch (const std::exception &error) { // told with what failed (ban, unban, delete), not the bare text
-        failure = errorText(error);
-    }
+    QCoro::Task<> change = ban ? admin.banDriver(driverId)
+        : unban                ? admin.unbanDriver(driverId)
+                               : admin.deleteDriver(driverId);
+    // The message names what failed.
+    const QString failedKey = ban ? u"failed_to_ban_driver"_s
+        : unban                   ? u"failed_to_unban_driver"_s
+                                  : u"failed_to_delete_driver"_s;
+    const GuardedAction::Failure naming { .wording = [failed = texts.t(failedKey)](const QString &text) {
+        return failed + u": "_s + text;
+    } };
+    co_await GuardedAction::once(this, std::move(change), naming);
     if (!self)
         co_return;
     _driversBusy.remove(driverId);
     markNeedsRebuild();
-    if (failure) {
-        const QString prefix = ban ? u"failed_to_ban_driver"_s
-            : unban                ? u"failed_to_unban_driver"_s
-                                   : u"failed_to_delete_driver"_s;
-        showMessage(texts.t(prefix) + u": "_s + *failure, { .error = true });
-    }
 }
