@@ -8,8 +8,11 @@
 // The yardstick in the same run is the slope of the first ten passes (the growth while
 // the caches fill), so the ratio says how much of the first growth never stops.
 //
-//     build/rel/bench/heap_bench [--passes N] [--only customer|administration]
+//     build/rel/bench/heap_bench [--passes N] [--only customer|administration] [--idle S]
 //     (100 counted passes by default)
+// With --idle S, each loop also waits S seconds after its last pass and prints the heap
+// again: what a request still open at the last reading held (until its answer or its
+// watchdog, 20 s) is then given back, and what stays is kept for good.
 #include "providers/admin_provider.h"
 #include "support/verdict.h"
 #include "support/wait_until.h"
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,8 +143,22 @@ QJsonArray heapAdminList(const QString &prefix, int count)
 struct Loop
 {
     std::vector<double> heap; // after each pass
+    std::optional<double> heapAfterIdle;
     std::string failure;
 };
+
+int idleSeconds = 0;
+
+// The heap once the loop has stood still for --idle seconds, if asked.
+void readAfterIdle(Loop &loop)
+{
+    if (idleSeconds <= 0)
+        return;
+    // Nothing is awaited here: the wait only lets open requests end.
+    const bool never = testsupport::waitUntil([] { return false; }, std::chrono::seconds(idleSeconds));
+    Q_UNUSED(never);
+    loop.heapAfterIdle = heapInUse();
+}
 
 Loop customerLoop(int passes)
 {
@@ -183,6 +201,7 @@ Loop customerLoop(int passes)
         }
         loop.heap.push_back(heapInUse());
     }
+    readAfterIdle(loop);
     return loop;
 }
 
@@ -241,6 +260,7 @@ Loop administrationLoop(int passes)
         }
         loop.heap.push_back(heapInUse());
     }
+    readAfterIdle(loop);
     return loop;
 }
 
@@ -255,6 +275,9 @@ void judge(bench::Verdicts &verdicts, const std::string &name, const Loop &loop,
     std::printf("%s: heap in use %.0f KiB after %d passes, %.0f KiB after %d\n", name.c_str(),
                 loop.heap.at(kWarmPasses - 1) / 1024, kWarmPasses, loop.heap.back() / 1024,
                 kWarmPasses + passes);
+    if (loop.heapAfterIdle)
+        std::printf("%s: heap in use %.0f KiB after %d s idle\n", name.c_str(), *loop.heapAfterIdle / 1024,
+                    idleSeconds);
     // A first growth that is already flat leaves a yardstick of a byte a pass at least.
     verdicts.add(name + ": heap per pass after the first ten", heapSlope(counted), "B/pass",
                  std::max(1.0, heapSlope(warm)), "growth a pass over the first ten",
@@ -274,6 +297,8 @@ int main(int argc, char **argv)
             passes = std::max(2, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--only") == 0)
             only = argv[i + 1];
+        else if (std::strcmp(argv[i], "--idle") == 0)
+            idleSeconds = std::max(0, std::atoi(argv[i + 1]));
     }
     QApplication app(argc, argv);
     bench::Verdicts verdicts("heap_bench");
