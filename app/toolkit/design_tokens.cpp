@@ -1,5 +1,7 @@
 #include "toolkit/design_tokens.h"
 
+#include "toolkit/contrast.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -20,9 +22,35 @@ QColor withAlpha(QColor color, qreal opacity)
     return color;
 }
 
+// A gold or status colour as the text of a label on a card or page. The light look's
+// gold, blue, green and orange are fills first and read too faint as text on its white
+// cards, so there they are darkened until they reach what bold and large texts need; the
+// dark look's read on its dark cards as they are.
+QColor toneAsText(Tone tone)
+{
+    const DesignTokens &tokens = DesignTokens::current();
+    const QColor color = tokens.color(tone);
+    if (tokens.dark)
+        return color;
+    switch (tone) {
+    case Tone::accent:
+    case Tone::accentLight:
+    case Tone::accentDeep:
+    case Tone::accentStrong:
+    case Tone::success:
+    case Tone::warning:
+    case Tone::info:
+    case Tone::danger:
+        // The page is a shade darker than the cards: reading on it reads on both.
+        return contrast::readable(color, tokens.page, contrast::forGraphics);
+    default:
+        return color;
+    }
+}
+
 void applyTextTone(QWidget *widget, Tone tone, qreal opacity)
 {
-    const QColor color = withAlpha(DesignTokens::current().color(tone), opacity);
+    const QColor color = withAlpha(toneAsText(tone), opacity);
     QPalette palette = widget->palette();
     for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         // Disabled texts fade as everywhere else in the theme.

@@ -9,6 +9,7 @@
 #include "utils/constants/dark_mode.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <algorithm>
 
@@ -114,6 +115,51 @@ private Q_SLOTS:
             const double ratio = contrastTestPillRatio(pill, card);
             QVERIFY2(ratio >= contrast::forGraphics, qPrintable(QString::number(ratio, 'f', 2)));
         }
+    }
+
+    // A label's text in a gold or status tone on a card or the page: the figures of a
+    // dashboard, a fee, a state written out. In the light look the fills' own colours are
+    // too faint on white (pale gold 1.6:1), so the label's text is darkened until it reads.
+    void toneTextsOnCards_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("tone");
+        const QList<std::pair<const char *, Tone>> tones {
+            { "gold", Tone::accent },
+            { "light gold", Tone::accentLight },
+            { "deep gold", Tone::accentDeep },
+            { "strong gold", Tone::accentStrong },
+            { "success", Tone::success },
+            { "warning", Tone::warning },
+            { "info", Tone::info },
+            { "danger", Tone::danger },
+            { "muted", Tone::muted },
+        };
+        for (const bool dark : { true, false })
+            for (const auto &[name, tone] : tones)
+                QTest::addRow("%s %s", qPrintable(contrastTestLookName(dark)), name) << dark << int(tone);
+    }
+    void toneTextsOnCards()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, tone);
+        contrastTestLook(dark);
+        QLabel label(u"IQD 40,000"_s);
+        DesignTokens::bindTextTone(&label, Tone(tone));
+        const QColor ink = label.palette().color(QPalette::WindowText);
+        for (const QColor &ground : { DesignTokens::current().surface, DesignTokens::current().page }) {
+            const double ratio = contrast::ratio(ink, ground);
+            QVERIFY2(ratio >= contrast::forGraphics, qPrintable(QString::number(ratio, 'f', 2)));
+        }
+        // The text keeps its hue: a darker gold is still gold, not grey.
+        if (Tone(tone) != Tone::muted)
+            QVERIFY2(qAbs(ink.hslHue() - DesignTokens::current().color(Tone(tone)).hslHue()) <= 12,
+                     qPrintable(ink.name()));
+        // The look switched under it: the label follows.
+        contrastTestLook(!dark);
+        const QColor again = label.palette().color(QPalette::WindowText);
+        QVERIFY2(contrast::ratio(again, DesignTokens::current().page) >= contrast::forGraphics,
+                 qPrintable(again.name()));
     }
 
     // Texts, icons and controls on a fill, pair by pair. The pairs the design fixes on

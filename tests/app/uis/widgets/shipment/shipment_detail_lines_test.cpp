@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -172,7 +173,9 @@ private Q_SLOTS:
         } else {
             QCOMPARE(label->text(), u"Fee"_s);
             // The value sits at the row's end: its text on the trailing side.
-            QCOMPARE(value->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignTrailing);
+            const Qt::Alignment shown
+                = QStyle::visualAlignment(direction, value->alignment()) & (Qt::AlignLeft | Qt::AlignRight);
+            QCOMPARE(shown, direction == Qt::LeftToRight ? Qt::AlignRight : Qt::AlignLeft);
             QVERIFY(labelBox.width() > 100);
         }
     }
