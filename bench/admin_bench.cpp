@@ -13,7 +13,8 @@
 // into the recipient search, to the matches shown in their floating list and the window
 // painted. The network takes no part. Budget: 16 ms per key.
 //
-// The yardstick of both: a repaint of the same window, nothing changed, in the same loop.
+// The yardstick of both: a repaint of the same window, nothing changed, every widget in it
+// painted again, in the same loop.
 #include "providers/admin_provider.h"
 #include "support/bench_main.h"
 #include "support/verdict.h"
@@ -34,6 +35,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -54,11 +56,16 @@ double msSince(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// A repaint of the window as it stands.
+// A repaint of the window as it stands, every widget in it painted again as a first
+// frame paints them (a repaint of the window alone paints little more than its own
+// background: the widgets on it were clean).
 double repaintMs(QWidget *window)
 {
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
     QElapsedTimer clock;
     clock.start();
+    for (QWidget *widget : widgets)
+        widget->update();
     window->repaint();
     return msSince(clock);
 }
@@ -205,6 +212,7 @@ void dashboardFirstPaint(benchmark::State &state)
     std::vector<double> paints;
     std::vector<double> repaints;
     std::vector<double> answers;
+    std::vector<double> shown; // the answer to the content shown, before it is painted
     for (auto _ : state) {
         // Nothing held: the page waits in its loading state for the last answer.
         console.admin().reset();
@@ -234,6 +242,7 @@ void dashboardFirstPaint(benchmark::State &state)
             state.SkipWithError("the dashboard never showed its content");
             break;
         }
+        shown.push_back(msSince(clock));
         console.harness.window()->repaint();
         paints.push_back(msSince(clock));
         state.SetIterationTime(paints.back() / 1e3);
@@ -246,6 +255,7 @@ void dashboardFirstPaint(benchmark::State &state)
     }
     state.counters["first_paint_ms"] = bench::percentile(paints, 0.5);
     state.counters["answer_taken_ms"] = bench::percentile(answers, 0.5);
+    state.counters["content_shown_ms"] = bench::percentile(shown, 0.5);
     state.counters["repaint_ms"] = bench::percentile(repaints, 0.5);
     verdicts().add("dashboard first paint, median", bench::percentile(paints, 0.5), "ms",
                    bench::percentile(repaints, 0.5), "repaint of the same page",
@@ -268,9 +278,13 @@ void logisticsFirstPaint(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         shell->selectSection(AdminShellScreen::logisticsSection);
+        // Searched for until found, then kept: a search of the whole window at every
+        // turn of the loop weighed on the time measured.
+        QPointer<PageStates> found;
         const auto shown = [&] {
-            auto *states = shell->findChild<PageStates *>(u"adminShipmentsStates"_s);
-            return states && states->state() == PageStates::State::content && states->isVisible();
+            if (!found)
+                found = shell->findChild<PageStates *>(u"adminShipmentsStates"_s);
+            return found && found->state() == PageStates::State::content && found->isVisible();
         };
         while (!shown() && clock.elapsed() < 30000)
             QCoreApplication::processEvents();

@@ -51,10 +51,12 @@ struct Line
 
 // A column of lines whose rows are kept and refilled, so a rebuild makes no widgets
 // unless the list grew. With no lines it shows "Nothing to show yet" when asked to.
+// `rowsAhead` rows (the most the list usually shows) are made hidden with the list, so
+// they are ready with the page before its data arrive.
 class LineList : public QWidget
 {
 public:
-    LineList(const QString &name, bool showEmpty, QWidget *parent = nullptr)
+    LineList(const QString &name, bool showEmpty, int rowsAhead, QWidget *parent = nullptr)
         : QWidget(parent)
         , _showEmpty(showEmpty)
     {
@@ -64,6 +66,8 @@ public:
         _layout->setSpacing(AppSpacing::sm);
         _empty = ThemedLabel::create(TextRole::bodyMedium, name + u"Empty"_s, this, Tone::muted);
         _layout->addWidget(_empty);
+        while (_rows.size() < rowsAhead)
+            _addRow()->hide();
     }
 
     void setLines(const QList<Line> &lines, const AppLocalizations &texts)
@@ -135,7 +139,7 @@ private:
         return false;
     }
 
-    void _addRow()
+    QWidget *_addRow()
     {
         const QString prefix = objectName() + u"Row"_s + QString::number(_rows.size());
         auto *widget = new QWidget(this);
@@ -160,6 +164,7 @@ private:
         row->addWidget(value, 0, Qt::AlignVCenter);
         _layout->addWidget(widget);
         _rows.append({ widget, title, subtitle, pill, value });
+        return widget;
     }
 
     QVBoxLayout *_layout = nullptr;
@@ -174,6 +179,10 @@ using admindashboard::Line;
 using admindashboard::LineList;
 
 namespace {
+
+// The merchants waiting for review and the newest orders shown at most.
+constexpr int dashboardReviewQueueLength = 4;
+constexpr int dashboardRecentOrdersLength = 5;
 
 struct MetricSpec
 {
@@ -275,11 +284,11 @@ void AdminDashboardScreen::build()
     // Merchants waiting for review, then the latest orders.
     QVBoxLayout *review = card(column, u"adminDashboardReview"_s);
     _reviewTitle = addHeader(review, iconBadge(u"how_to_reg"_s, Tone::warning), u"adminReviewTitle"_s);
-    _reviewQueue = new LineList(u"adminReviewQueue"_s, true);
+    _reviewQueue = new LineList(u"adminReviewQueue"_s, true, dashboardReviewQueueLength);
     review->addWidget(_reviewQueue);
     QVBoxLayout *recent = card(column, u"adminDashboardRecent"_s);
     _recentTitle = addHeader(recent, iconBadge(u"shopping_bag"_s, Tone::accent), u"adminRecentTitle"_s);
-    _recentOrders = new LineList(u"adminRecentOrders"_s, true);
+    _recentOrders = new LineList(u"adminRecentOrders"_s, true, dashboardRecentOrdersLength);
     recent->addWidget(_recentOrders);
 
     _buildBanner(column);
@@ -325,15 +334,17 @@ void AdminDashboardScreen::_buildReports(QVBoxLayout *column)
         = addHeader(operations, iconBadge(u"bar_chart"_s, Tone::info), u"adminOperationsTitle"_s);
     _orderStatusTitle = subtitle(u"adminOrderStatusTitle"_s);
     operations->addWidget(_orderStatusTitle);
-    _orderStatusMix = new LineList(u"adminOrderStatusMix"_s, true);
+    // Rows made ahead: seven days, five balances and four cash lines always; the mixes
+    // have as many rows as the server sends kinds.
+    _orderStatusMix = new LineList(u"adminOrderStatusMix"_s, true, 0);
     operations->addWidget(_orderStatusMix);
     _paymentMethodTitle = subtitle(u"adminPaymentMethodTitle"_s);
     operations->addWidget(_paymentMethodTitle);
-    _paymentMethodMix = new LineList(u"adminPaymentMethodMix"_s, true);
+    _paymentMethodMix = new LineList(u"adminPaymentMethodMix"_s, true, 0);
     operations->addWidget(_paymentMethodMix);
     _sevenDaysTitle = subtitle(u"adminSevenDaysTitle"_s);
     operations->addWidget(_sevenDaysTitle);
-    _sevenDays = new LineList(u"adminSevenDays"_s, false);
+    _sevenDays = new LineList(u"adminSevenDays"_s, false, 7);
     operations->addWidget(_sevenDays);
 
     QVBoxLayout *settlement = card(column, u"adminDashboardSettlement"_s);
@@ -341,14 +352,14 @@ void AdminDashboardScreen::_buildReports(QVBoxLayout *column)
                                  u"adminSettlementTitle"_s);
     _payoutStatusTitle = subtitle(u"adminPayoutStatusTitle"_s);
     settlement->addWidget(_payoutStatusTitle);
-    _payoutStatusMix = new LineList(u"adminPayoutStatusMix"_s, true);
+    _payoutStatusMix = new LineList(u"adminPayoutStatusMix"_s, true, 0);
     settlement->addWidget(_payoutStatusMix);
-    _balances = new LineList(u"adminBalances"_s, false);
+    _balances = new LineList(u"adminBalances"_s, false, 5);
     settlement->addWidget(_balances);
 
     QVBoxLayout *cod = card(column, u"adminDashboardCod"_s);
     _codTitle = addHeader(cod, iconBadge(u"payments"_s, Tone::danger), u"adminCodTitle"_s);
-    _cod = new LineList(u"adminCodLines"_s, false);
+    _cod = new LineList(u"adminCodLines"_s, false, 4);
     cod->addWidget(_cod);
 }
 
@@ -548,7 +559,7 @@ void AdminDashboardScreen::_fillReviewQueue(const QList<AdminMerchantModel> &mer
                          {},
                          texts.merchantStatusLabel(merchant.status),
                          Tone::warning });
-        if (pending.size() == 4)
+        if (pending.size() == dashboardReviewQueueLength)
             break;
     }
     _reviewQueue->setLines(pending, texts);
@@ -567,7 +578,7 @@ void AdminDashboardScreen::_fillRecentOrders(const QList<AdminOrderModel> &order
         return a->createdAt.value_or(epoch) > b->createdAt.value_or(epoch);
     });
     QList<Line> recent;
-    for (qsizetype i = 0; i < qMin<qsizetype>(5, sorted.size()); ++i) {
+    for (qsizetype i = 0; i < qMin<qsizetype>(dashboardRecentOrdersLength, sorted.size()); ++i) {
         const AdminOrderModel &order = *sorted.at(i);
         recent.append({ order.merchantName,
                         order.customerName + u" • "_s + texts.orderStatusLabel(order.status) + u" • "_s

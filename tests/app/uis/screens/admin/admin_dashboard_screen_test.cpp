@@ -282,6 +282,9 @@ private Q_SLOTS:
 
     // The page appears with its lists filled: shown first and filled after, every row
     // shown on it laid the whole page out again, a visible pause on a large console.
+    // The rows the lists show at most are made and polished with the page while it
+    // loads, out of sight: made on the answer, each was made and polished in the frame
+    // the data arrive in. Rows made ahead and left unfilled never show.
     void contentAppearsFilled()
     {
         Dashboard f;
@@ -294,6 +297,14 @@ private Q_SLOTS:
         QVERIFY(states);
         QVERIFY(waitUntil([&] { return f.backend().heldCount() == 1; }));
         QCOMPARE(states->state(), PageStates::State::loading);
+        for (const QString &last :
+             { u"adminReviewQueueRow3"_s, u"adminRecentOrdersRow4"_s, u"adminSevenDaysRow6"_s,
+               u"adminBalancesRow4"_s, u"adminCodLinesRow3"_s }) {
+            auto *row = f.screen()->findChild<QWidget *>(last);
+            QVERIFY2(row, qPrintable(last));
+            QVERIFY2(row->testAttribute(Qt::WA_WState_Polished), qPrintable(last));
+            QVERIFY2(row->isHidden(), qPrintable(last));
+        }
         std::optional<QStringList> recentWhenShown;
         QObject::connect(states, &PageStates::stateChanged, f.screen(), [&](PageStates::State state) {
             if (state == PageStates::State::content && !recentWhenShown)
