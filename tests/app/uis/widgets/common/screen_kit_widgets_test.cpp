@@ -6,6 +6,7 @@
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
+#include "toolkit/contrast.h"
 #include "toolkit/dialog.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/modal_overlay.h"
@@ -458,10 +459,14 @@ private Q_SLOTS:
         QCOMPARE(card->background(), light.successTint);
         QCOMPARE(card->borderColor(), withOpacity(light.success, 0.3));
         auto *value = testsupport::findChild<QLabel>(tile, u"statTileValue"_s);
-        QCOMPARE(value->palette().color(QPalette::WindowText), light.info);
+        // On the light look's white cards a status colour as text is darkened until it reads.
+        const auto asText = [&light](const QColor &tone) {
+            return contrast::readable(tone, light.background, contrast::forGraphics);
+        };
+        QCOMPARE(value->palette().color(QPalette::WindowText), asText(light.info));
         // A tone set again from data changes the colour; the same tone again costs nothing.
         tile->setAccent(Tone::warning);
-        QCOMPARE(value->palette().color(QPalette::WindowText), light.warning);
+        QCOMPARE(value->palette().color(QPalette::WindowText), asText(light.warning));
     }
 
     void anErrorBoxShowsOnlyWithText()
