@@ -777,12 +777,12 @@ QCoro::Task<> MerchantOrderDetailScreen::_updateRefundStatus(QString refundId, Q
     if (!self)
         co_return;
     if (decided) {
-        try {
-            co_await merchant.loadMerchantOrder(_orderId);
-            co_await merchant.loadMerchantRefunds();
-        } catch (const std::exception &) {
-            // The decision stands: a reload that fails after it is the holder's to keep
-            // (its error text), never reported as a failed decision.
+        // The decision stands: a reload that fails after it is the holder's to keep (its
+        // error text), never reported as a failed decision.
+        QCoro::Task<OrderModel> order = merchant.loadMerchantOrder(_orderId);
+        if (co_await GuardedAction::once(self, std::move(order), GuardedAction::quietly())) {
+            QCoro::Task<> refunds = merchant.loadMerchantRefunds();
+            co_await GuardedAction::once(self, std::move(refunds), GuardedAction::quietly());
         }
         if (!self)
             co_return;
