@@ -278,7 +278,6 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, campaignsPath, Reply::json(QJsonArray { campaign(u"a"_s, u"approved"_s) }));
         // Nothing held yet: the section's own first load fails.
         QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
             f.backend().once(u"GET"_s, campaignsPath, Reply::error(503, u"Campaigns are resting."_s));
         }));
         QCOMPARE(f.state(u"adminCampaigns"_s), PageStates::State::failed);

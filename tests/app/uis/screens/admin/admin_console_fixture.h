@@ -5,6 +5,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
 #include "toolkit/segmented_control.h"
+#include "uis/routing/root_router_screen.h"
 #include "uis/screens/admin/admin_fixture.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -13,34 +14,65 @@
 #include "uis/widgets/common/primary_button.h"
 
 #include <QAbstractButton>
+#include <QChildEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <functional>
 
 namespace admintest {
+
+// While it lives, gives the first administrator's shell that the root router places the
+// section `section` before the shell builds, as the workspace's route with a section
+// makes it: a test of one section starts there instead of building the dashboard first.
+class FirstSection : public QObject
+{
+public:
+    explicit FirstSection(int section)
+        : _section(section)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ChildAdded || _chosen || !qobject_cast<RootRouterScreen *>(watched))
+            return false;
+        auto *shell = qobject_cast<AdminShellScreen *>(static_cast<QChildEvent *>(event)->child());
+        if (shell && !shell->scaffold()) {
+            shell->selectSection(_section);
+            _chosen = true;
+        }
+        return false;
+    }
+
+private:
+    int _section;
+    bool _chosen = false;
+};
 
 // The console open on one of its sections, with what its tests look at.
 struct Console : AdminApp
 {
     using AdminApp::AdminApp;
 
-    // Signed in, the dashboard loaded, then `section` chosen and its first load over.
-    // `prepare` runs just before the section is chosen (answers scripted once for the
-    // section's own load, which the dashboard's loads would otherwise take).
+    // Signed in with the console on `section` from the start (the shell made on that
+    // section, as the workspace's route with a section makes it), its first load over.
+    // `prepare` runs before the start: answers scripted for the section's first load.
     bool open(int section, const std::function<void()> &prepare = {})
     {
-        start();
-        if (!idle())
-            return false;
         if (prepare)
             prepare();
-        auto *shell = window()->findChild<AdminShellScreen *>();
-        if (!shell)
-            return false;
-        backend().clearRequests();
-        shell->selectSection(section);
-        harness.settle();
+        startOn(section);
         return idle();
+    }
+
+    // Starts the application with the console's shell on `section` instead of the
+    // dashboard: the shell is given its section before it builds.
+    void startOn(int section)
+    {
+        FirstSection choice(section);
+        start();
     }
 
     // The state of the page states named `prefix` + "States".

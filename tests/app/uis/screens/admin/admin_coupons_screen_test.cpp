@@ -252,10 +252,8 @@ private Q_SLOTS:
     {
         Coupons f;
         // Nothing held yet: the section's own first load fails.
-        QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
-            f.backend().once(u"GET"_s, couponsPath, Reply::error(503, u"Coupons are resting."_s));
-        }));
+        QVERIFY(f.open(
+            [&] { f.backend().once(u"GET"_s, couponsPath, Reply::error(503, u"Coupons are resting."_s)); }));
         QCOMPARE(f.state(u"adminCoupons"_s), PageStates::State::failed);
         QVERIFY(!f.shows(u"adminCouponsAdd"_s));
         click(f.find<NetworkErrorWidget>(u"adminCouponsError"_s)->retryButton());

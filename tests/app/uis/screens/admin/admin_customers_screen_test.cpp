@@ -130,7 +130,6 @@ private Q_SLOTS:
         Customers f;
         // Nothing held yet: the section's own first load fails.
         QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
             f.backend().once(u"GET"_s, customersPath, Reply::error(503, u"Customers are resting."_s));
         }));
         QCOMPARE(f.state(u"adminCustomers"_s), PageStates::State::failed);

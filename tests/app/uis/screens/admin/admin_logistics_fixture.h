@@ -102,12 +102,7 @@ struct Logistics : Console
     { }
     bool open(const std::function<void()> &prepare = {})
     {
-        return Console::open(AdminShellScreen::logisticsSection, [&] {
-            // The dashboard's loads must not fill the lists before the section loads.
-            harness.read<AdminProvider>().reset();
-            if (prepare)
-                prepare();
-        });
+        return Console::open(AdminShellScreen::logisticsSection, prepare);
     }
     AdminLogisticsScreen *screen() { return window()->findChild<AdminLogisticsScreen *>(); }
     void tab(int index)

@@ -310,7 +310,6 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, merchantsPath, Reply::json(QJsonArray { merchant(u"a"_s, u"pending"_s) }));
         // Nothing held yet: the section's own first load fails.
         QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
             f.backend().once(u"GET"_s, merchantsPath, Reply::error(503, u"Merchants are resting."_s));
         }));
         QCOMPARE(f.state(u"adminMerchants"_s), PageStates::State::failed);

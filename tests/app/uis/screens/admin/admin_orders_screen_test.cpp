@@ -425,10 +425,8 @@ private Q_SLOTS:
     void statesOfTheList()
     {
         Orders f;
-        QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
-            f.backend().once(u"GET"_s, ordersPath, Reply::error(503, u"Orders are resting."_s));
-        }));
+        QVERIFY(f.open(
+            [&] { f.backend().once(u"GET"_s, ordersPath, Reply::error(503, u"Orders are resting."_s)); }));
         QCOMPARE(f.state(u"adminOrders"_s), PageStates::State::failed);
         click(f.find<NetworkErrorWidget>(u"adminOrdersError"_s)->retryButton());
         QVERIFY(waitUntil([&] { return f.state(u"adminOrders"_s) == PageStates::State::empty; }));

@@ -264,10 +264,8 @@ private Q_SLOTS:
     void statesOfTheList()
     {
         Payouts f;
-        QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
-            f.backend().once(u"GET"_s, payoutsPath, Reply::error(503, u"Payouts are resting."_s));
-        }));
+        QVERIFY(f.open(
+            [&] { f.backend().once(u"GET"_s, payoutsPath, Reply::error(503, u"Payouts are resting."_s)); }));
         QCOMPARE(f.state(u"adminPayouts"_s), PageStates::State::failed);
         QVERIFY(f.find<NetworkErrorWidget>(u"adminPayoutsError"_s)->isVisible());
         click(f.find<NetworkErrorWidget>(u"adminPayoutsError"_s)->retryButton());
@@ -280,10 +278,7 @@ private Q_SLOTS:
     void errorOfAnotherOperationWithNothingHeld()
     {
         Payouts f;
-        QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
-            f.backend().once(u"GET"_s, payoutsPath, Reply::error(500, u"Down."_s));
-        }));
+        QVERIFY(f.open([&] { f.backend().once(u"GET"_s, payoutsPath, Reply::error(500, u"Down."_s)); }));
         QCOMPARE(f.state(u"adminPayouts"_s), PageStates::State::failed);
         f.backend().once(u"GET"_s, "admin/customers/", Reply::error(500, u"Customers down."_s));
         runSync(f.harness.read<AdminProvider>().loadCustomers());

@@ -158,10 +158,8 @@ private Q_SLOTS:
     {
         Refunds f;
         // Nothing held yet: the section's own first load fails.
-        QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
-            f.backend().once(u"GET"_s, refundsPath, Reply::error(503, u"Refunds are resting."_s));
-        }));
+        QVERIFY(f.open(
+            [&] { f.backend().once(u"GET"_s, refundsPath, Reply::error(503, u"Refunds are resting."_s)); }));
         QCOMPARE(f.state(u"adminRefunds"_s), PageStates::State::failed);
         click(f.find<NetworkErrorWidget>(u"adminRefundsError"_s)->retryButton());
         QVERIFY(waitUntil([&] { return f.state(u"adminRefunds"_s) == PageStates::State::empty; }));

@@ -291,7 +291,6 @@ private Q_SLOTS:
     {
         Support f;
         QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
             f.backend().once(u"GET"_s, ticketsPath, Reply::json(QJsonArray { ticket(u"t-1"_s) }));
             f.backend().once(u"GET"_s, refundsPath, Reply::error(503, u"Refunds are resting."_s));
         }));
@@ -312,10 +311,8 @@ private Q_SLOTS:
     void failedRefreshSaysSo()
     {
         Support f;
-        QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
-            f.backend().on(u"GET"_s, ticketsPath, Reply::json(QJsonArray { ticket(u"t-1"_s) }));
-        }));
+        QVERIFY(f.open(
+            [&] { f.backend().on(u"GET"_s, ticketsPath, Reply::json(QJsonArray { ticket(u"t-1"_s) })); }));
         QCOMPARE(f.state(u"adminSupportTickets"_s), PageStates::State::content);
         f.backend().once(u"GET"_s, ticketsPath, Reply::error(503, u"Tickets are resting."_s));
         f.list(u"adminSupportTicketsList"_s)->refreshAction()->trigger();
@@ -343,7 +340,6 @@ private Q_SLOTS:
     {
         Support f;
         QVERIFY(f.open([&] {
-            f.harness.read<AdminProvider>().reset();
             f.backend().once(u"GET"_s, ticketsPath, Reply::error(503, u"Support is resting."_s));
             f.backend().once(u"GET"_s, refundsPath, Reply::error(503, u"Support is resting."_s));
         }));
