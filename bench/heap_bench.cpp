@@ -10,12 +10,12 @@
 //
 //     build/rel/bench/heap_bench [--passes N] [--only customer|administration] [--idle S]
 //     (100 counted passes by default)
-// With --idle S, each loop also stands still for S seconds after its tenth pass and after
-// its last, and reads the heap after each wait. Some of what a pass leaves is given back
-// only by housekeeping on a clock (the heap falls in steps about 15 s apart while nothing
-// happens), so the slope counts it as growth; the difference between the two readings
-// after the same wait, per pass, is what is kept for good. It gets a verdict of its own
-// against the same yardstick.
+// With --idle S, each loop also stands still after its tenth pass and after its last, until
+// the heap has not fallen for 16 s (S seconds at most), and reads the heap after each wait.
+// Some of what a pass leaves is given back only by housekeeping on a clock (the heap falls
+// in steps about 15 s apart while nothing happens), so the slope counts it as growth; the
+// difference between the two readings once the heap is quiet, per pass, is what is kept
+// for good. It gets a verdict of its own against the same yardstick.
 #include "providers/admin_provider.h"
 #include "support/verdict.h"
 #include "support/wait_until.h"
@@ -153,14 +153,23 @@ struct Loop
 
 int idleSeconds = 0;
 
-// The heap once the loop has stood still for --idle seconds; none when not asked.
+// The heap once the loop has stood still until it stopped falling (16 s without a fall,
+// longer than the housekeeping's period) or for --idle seconds; none when not asked.
 std::optional<double> heapAfterIdle()
 {
     if (idleSeconds <= 0)
         return std::nullopt;
-    // Nothing is awaited here: the wait only lets open requests end and clocks run.
-    const bool never = testsupport::waitUntil([] { return false; }, std::chrono::seconds(idleSeconds));
-    Q_UNUSED(never);
+    constexpr int quietSeconds = 16;
+    double lowest = heapInUse();
+    int quiet = 0;
+    for (int second = 0; second < idleSeconds && quiet < quietSeconds; ++second) {
+        // Nothing is awaited here: the wait only lets open requests end and clocks run.
+        const bool never = testsupport::waitUntil([] { return false; }, std::chrono::seconds(1));
+        Q_UNUSED(never);
+        const double now = heapInUse();
+        quiet = now < lowest ? 0 : quiet + 1;
+        lowest = std::min(lowest, now);
+    }
     return heapInUse();
 }
 
@@ -293,10 +302,10 @@ void judge(bench::Verdicts &verdicts, const std::string &name, const Loop &loop,
                  "growth a pass over the first ten", bench::Verdicts::Budget::valueAtMost, 1024);
     if (loop.heapAfterWarmIdle && loop.heapAfterIdle) {
         std::printf(
-            "%s: heap in use %.0f KiB after %d s idle at pass %d, %.0f KiB after %d s idle at pass %d\n",
-            name.c_str(), *loop.heapAfterWarmIdle / 1024, idleSeconds, kWarmPasses,
-            *loop.heapAfterIdle / 1024, idleSeconds, kWarmPasses + passes);
-        verdicts.add(name + ": heap kept per pass, idle to idle",
+            "%s: heap in use once quiet (at most %d s idle) %.0f KiB at pass %d, %.0f KiB at pass %d\n",
+            name.c_str(), idleSeconds, *loop.heapAfterWarmIdle / 1024, kWarmPasses,
+            *loop.heapAfterIdle / 1024, kWarmPasses + passes);
+        verdicts.add(name + ": heap kept per pass, quiet to quiet",
                      (*loop.heapAfterIdle - *loop.heapAfterWarmIdle) / passes, "B/pass", yardstick,
                      "growth a pass over the first ten", bench::Verdicts::Budget::valueAtMost, 1024);
     }
