@@ -10,9 +10,12 @@
 //
 //     build/rel/bench/heap_bench [--passes N] [--only customer|administration] [--idle S]
 //     (100 counted passes by default)
-// With --idle S, each loop also waits S seconds after its last pass and prints the heap
-// again: what a request still open at the last reading held (until its answer or its
-// watchdog, 20 s) is then given back, and what stays is kept for good.
+// With --idle S, each loop also stands still after its tenth pass and after its last, until
+// the heap has not fallen for 16 s (S seconds at most), and reads the heap after each wait.
+// Some of what a pass leaves is given back only by housekeeping on a clock (the heap falls
+// in steps about 15 s apart while nothing happens), so the slope counts it as growth; the
+// difference between the two readings once the heap is quiet, per pass, is what is kept
+// for good. It gets a verdict of its own against the same yardstick.
 #include "providers/admin_provider.h"
 #include "support/verdict.h"
 #include "support/wait_until.h"
@@ -143,21 +146,39 @@ QJsonArray heapAdminList(const QString &prefix, int count)
 struct Loop
 {
     std::vector<double> heap; // after each pass
-    std::optional<double> heapAfterIdle;
+    std::optional<double> heapAfterWarmIdle; // after the tenth pass and the wait
+    std::optional<double> heapAfterIdle; // after the last pass and the wait
     std::string failure;
 };
 
 int idleSeconds = 0;
 
-// The heap once the loop has stood still for --idle seconds, if asked.
-void readAfterIdle(Loop &loop)
+// The heap once the loop has stood still until it stopped falling (16 s without a fall,
+// longer than the housekeeping's period) or for --idle seconds; none when not asked.
+std::optional<double> heapAfterIdle()
 {
     if (idleSeconds <= 0)
-        return;
-    // Nothing is awaited here: the wait only lets open requests end.
-    const bool never = testsupport::waitUntil([] { return false; }, std::chrono::seconds(idleSeconds));
-    Q_UNUSED(never);
-    loop.heapAfterIdle = heapInUse();
+        return std::nullopt;
+    constexpr int quietSeconds = 16;
+    double lowest = heapInUse();
+    int quiet = 0;
+    for (int second = 0; second < idleSeconds && quiet < quietSeconds; ++second) {
+        // Nothing is awaited here: the wait only lets open requests end and clocks run.
+        const bool never = testsupport::waitUntil([] { return false; }, std::chrono::seconds(1));
+        Q_UNUSED(never);
+        const double now = heapInUse();
+        quiet = now < lowest ? 0 : quiet + 1;
+        lowest = std::min(lowest, now);
+    }
+    return heapInUse();
+}
+
+// After each pass: the heap, and after the tenth the wait of --idle.
+void afterPass(Loop &loop)
+{
+    loop.heap.push_back(heapInUse());
+    if (loop.heap.size() == size_t(kWarmPasses))
+        loop.heapAfterWarmIdle = heapAfterIdle();
 }
 
 Loop customerLoop(int passes)
@@ -199,9 +220,9 @@ Loop customerLoop(int passes)
             navigator.pop();
             harness.settle(4);
         }
-        loop.heap.push_back(heapInUse());
+        afterPass(loop);
     }
-    readAfterIdle(loop);
+    loop.heapAfterIdle = heapAfterIdle();
     return loop;
 }
 
@@ -258,9 +279,9 @@ Loop administrationLoop(int passes)
             }
             harness.settle(2);
         }
-        loop.heap.push_back(heapInUse());
+        afterPass(loop);
     }
-    readAfterIdle(loop);
+    loop.heapAfterIdle = heapAfterIdle();
     return loop;
 }
 
@@ -275,13 +296,19 @@ void judge(bench::Verdicts &verdicts, const std::string &name, const Loop &loop,
     std::printf("%s: heap in use %.0f KiB after %d passes, %.0f KiB after %d\n", name.c_str(),
                 loop.heap.at(kWarmPasses - 1) / 1024, kWarmPasses, loop.heap.back() / 1024,
                 kWarmPasses + passes);
-    if (loop.heapAfterIdle)
-        std::printf("%s: heap in use %.0f KiB after %d s idle\n", name.c_str(), *loop.heapAfterIdle / 1024,
-                    idleSeconds);
     // A first growth that is already flat leaves a yardstick of a byte a pass at least.
-    verdicts.add(name + ": heap per pass after the first ten", heapSlope(counted), "B/pass",
-                 std::max(1.0, heapSlope(warm)), "growth a pass over the first ten",
-                 bench::Verdicts::Budget::valueAtMost, 1024);
+    const double yardstick = std::max(1.0, heapSlope(warm));
+    verdicts.add(name + ": heap per pass after the first ten", heapSlope(counted), "B/pass", yardstick,
+                 "growth a pass over the first ten", bench::Verdicts::Budget::valueAtMost, 1024);
+    if (loop.heapAfterWarmIdle && loop.heapAfterIdle) {
+        std::printf(
+            "%s: heap in use once quiet (at most %d s idle) %.0f KiB at pass %d, %.0f KiB at pass %d\n",
+            name.c_str(), idleSeconds, *loop.heapAfterWarmIdle / 1024, kWarmPasses,
+            *loop.heapAfterIdle / 1024, kWarmPasses + passes);
+        verdicts.add(name + ": heap kept per pass, quiet to quiet",
+                     (*loop.heapAfterIdle - *loop.heapAfterWarmIdle) / passes, "B/pass", yardstick,
+                     "growth a pass over the first ten", bench::Verdicts::Budget::valueAtMost, 1024);
+    }
 }
 
 } // namespace

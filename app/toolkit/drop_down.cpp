@@ -2,6 +2,7 @@
 
 #include "toolkit/server_text.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,6 +24,14 @@ DropDown::DropDown(QWidget *parent)
     layout->addWidget(_label);
     layout->addWidget(_box);
     _label->setBuddy(_box);
+    // The list that opens from the box sits in a container of Qt's own, which the box
+    // makes as soon as anyone asks for its list (the accessibility tree does). A container
+    // without a sheet of its own is not styled by the application's style sheet, yet the
+    // sheet's cache keeps what it looked up for it after the box is gone. Made here with a
+    // sheet that adds nothing, it is styled like any other widget and forgotten with it.
+    QWidget *popup = _box->view()->parentWidget();
+    popup->setStyleSheet(u"/* the list of a drop-down */"_s);
+    _box->view()->viewport()->setAutoFillBackground(false);
     connect(_box, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= _items.size())
             return;

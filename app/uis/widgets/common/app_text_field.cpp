@@ -81,6 +81,11 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     if (isMultiLine()) {
         _multi = new QPlainTextEdit(this);
         _multi->setFrameShape(QFrame::NoFrame);
+        // The field paints the background and the editor's viewport paints none. Left to
+        // fill itself, the viewport would have its fill turned off by the style sheet and
+        // be drawn as a styled background instead, which the sheet's cache then remembers
+        // for good: a viewport is no widget it styles, so nothing is forgotten with it.
+        _multi->viewport()->setAutoFillBackground(false);
         _multi->setTabChangesFocus(true);
         _multi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         _multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

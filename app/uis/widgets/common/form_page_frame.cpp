@@ -16,6 +16,10 @@ FormPageFrame buildFormPage(QWidget *screen, const QMargins &margins, int spacin
     frame.scroll = new QScrollArea(screen);
     frame.scroll->setWidgetResizable(true);
     frame.scroll->setFrameShape(QFrame::NoFrame);
+    // The page shows through (the sheet makes scroll areas transparent). A viewport left
+    // to fill itself would be drawn as a styled background instead, which the sheet's
+    // cache remembers after the page is gone.
+    frame.scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(frame.scroll, 1);
     frame.page = new QWidget;
     frame.column = new QVBoxLayout(frame.page);

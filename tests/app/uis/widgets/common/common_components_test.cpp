@@ -1,12 +1,14 @@
 #include "fixtures/pixel_checks.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
+#include "toolkit/drop_down.h"
 #include "toolkit/server_text.h"
 #include "uis/theme/app_theme.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/empty_state.h"
+#include "uis/widgets/common/form_page_frame.h"
 #include "uis/widgets/common/loading_block.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/offline_banner.h"
@@ -20,10 +22,13 @@
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/translation_table.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -392,6 +397,54 @@ private Q_SLOTS:
         QVERIFY(skeleton.opacity() >= 0.4 && skeleton.opacity() <= 1.0);
         skeleton.hide();
         QVERIFY(!skeleton.isRunning());
+    }
+
+    // Qt's style sheet remembers how it draws a widget it does not style (a scroll area's
+    // viewport, a combo box's list container) until the program ends, so each such widget
+    // made and thrown away costs memory for good. The shared pieces give it none: their
+    // viewports never ask the sheet for a background, and the drop-down's list container
+    // is one the sheet styles, and so forgets with it.
+    void styleSheetRemembersNothingOfThePieces_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::newRow("multi-line field's editor") << u"field"_s;
+        QTest::newRow("form page's scroll area") << u"formPage"_s;
+        QTest::newRow("drop-down's list") << u"dropDown"_s;
+    }
+
+    void styleSheetRemembersNothingOfThePieces()
+    {
+        QFETCH(QString, piece);
+        QWidget window;
+        window.resize(360, 480);
+        auto *layout = new QVBoxLayout(&window);
+        QWidget *unstyled = nullptr; // the widget the sheet itself does not style
+        if (piece == u"field"_s) {
+            auto *field = new AppTextField({ .label = u"Message"_s, .maxLines = 4 });
+            layout->addWidget(field);
+            unstyled = field->textEdit()->viewport();
+        } else if (piece == u"formPage"_s) {
+            auto *screen = new QWidget;
+            layout->addWidget(screen);
+            const FormPageFrame frame = buildFormPage(screen, QMargins(16, 16, 16, 16), 16);
+            frame.column->addWidget(new QLabel(u"A card"_s));
+            unstyled = frame.scroll->viewport();
+        } else {
+            auto *dropDown = new DropDown;
+            dropDown->setItems({ { 1, u"First"_s }, { 2, u"Second"_s } });
+            layout->addWidget(dropDown);
+            // Asked for as the accessibility tree asks for it.
+            unstyled = dropDown->findChild<QComboBox *>()->view()->parentWidget();
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage painted = window.grab().toImage();
+        QVERIFY(!painted.isNull());
+        if (piece == u"dropDown"_s)
+            QVERIFY2(unstyled->testAttribute(Qt::WA_StyleSheet), "the list container is left unstyled");
+        else
+            QVERIFY2(!unstyled->testAttribute(Qt::WA_StyledBackground),
+                     "the viewport is drawn as a styled background");
     }
 
     void productGridHasTwoColumnsOfTiles()
