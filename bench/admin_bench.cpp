@@ -4,6 +4,10 @@
 // last answer of the load); from the moment that last answer is sent to the page painted
 // with 200 merchants and 500 orders held. Budget: one frame (16 ms).
 //
+// dashboardClickToFrame: as in a session, from another section to the dashboard with nothing
+// held: the click, its sixteen lists and figures answered by the loopback backend, to the
+// page painted. Budget: 50 ms.
+//
 // logisticsFirstPaint: the logistics section opened, its lists (300 drivers, 200
 // shipments) answered at once by the loopback backend: from the click on the section to
 // its shipments painted. Budget: one frame (16 ms) beside the four round trips.
@@ -13,7 +17,7 @@
 // into the recipient search, to the matches shown in their floating list and the window
 // painted. The network takes no part. Budget: 16 ms per key.
 //
-// The yardstick of both: a repaint of the same window, nothing changed, every widget in it
+// The yardstick of each: a repaint of the same window, nothing changed, every widget in it
 // painted again, in the same loop.
 #include "providers/admin_provider.h"
 #include "support/bench_main.h"
@@ -262,6 +266,51 @@ void dashboardFirstPaint(benchmark::State &state)
                    bench::Verdicts::Budget::valueAtMost, 16);
 }
 
+// As a session sees it: another section shown, nothing held, a click on the dashboard, to
+// its content painted; every list and figure answered by the loopback backend.
+void dashboardClickToFrame(benchmark::State &state)
+{
+    Console console(100);
+    AdminShellScreen *shell = console.shell();
+    std::vector<double> frames;
+    std::vector<double> repaints;
+    for (auto _ : state) {
+        shell->selectSection(AdminShellScreen::customersSection);
+        console.idle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        console.admin().reset();
+        QElapsedTimer clock;
+        clock.start();
+        shell->selectSection(AdminShellScreen::dashboardSection);
+        QPointer<AdminDashboardScreen> dashboard;
+        const auto shown = [&] {
+            if (!dashboard)
+                dashboard = shell->findChild<AdminDashboardScreen *>();
+            return dashboard && dashboard->page()->isVisible();
+        };
+        while (!shown() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents();
+        if (!shown()) {
+            state.SkipWithError("the dashboard never showed its content");
+            break;
+        }
+        console.harness.window()->repaint();
+        frames.push_back(msSince(clock));
+        state.SetIterationTime(frames.back() / 1e3);
+        repaints.push_back(repaintMs(console.harness.window()));
+        console.idle();
+    }
+    if (state.error_occurred()) {
+        verdicts().fail("dashboard click to frame", "the dashboard did not load (see the error)");
+        return;
+    }
+    state.counters["click_to_frame_ms"] = bench::percentile(frames, 0.5);
+    state.counters["repaint_ms"] = bench::percentile(repaints, 0.5);
+    verdicts().add("dashboard click to frame, median", bench::percentile(frames, 0.5), "ms",
+                   bench::percentile(repaints, 0.5), "repaint of the same page",
+                   bench::Verdicts::Budget::valueAtMost, 50);
+}
+
 void logisticsFirstPaint(benchmark::State &state)
 {
     Console console(100, 200);
@@ -361,6 +410,7 @@ void recipientSearchKeystroke(benchmark::State &state)
 } // namespace
 
 BENCHMARK(dashboardFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(dashboardClickToFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(logisticsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(recipientSearchKeystroke)
     ->Arg(10000)

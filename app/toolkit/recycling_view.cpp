@@ -509,7 +509,10 @@ void RecyclingView::scheduleLayout()
         this,
         [this] {
             _layoutScheduled = false;
-            layoutItems();
+            // A hidden view (a tab behind another) makes and measures no rows: it lays
+            // them out when it is shown, at the size it is shown at.
+            if (isVisible())
+                layoutItems();
         },
         Qt::QueuedConnection);
 }

@@ -1,5 +1,9 @@
 #include "utils/helpers/off_thread.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -22,6 +26,17 @@ struct ReadingPool : QThreadPool
 Q_GLOBAL_STATIC(ReadingPool, theReadingPool)
 
 std::atomic<quint64> offThreadWorkCount { 0 };
+std::atomic<quint64> offThreadReleaseCount { 0 };
+
+void releaseFreedMemoryNow()
+{
+#if defined(__GLIBC__)
+    // Long answers' bytes and their documents are freed in the middle of the heap, among
+    // records that stay: without this, the C library keeps those pages for later.
+    malloc_trim(0);
+#endif
+    ++offThreadReleaseCount;
+}
 
 } // namespace
 
@@ -40,11 +55,25 @@ void offthread_detail::countWorkBegun()
     ++offThreadWorkCount;
 }
 
-void offthread_detail::releaseFreedMemory()
+quint64 offThreadMemoryReleases()
 {
-#if defined(__GLIBC__)
-    // A long answer's bytes and its document are freed in the middle of the heap, among
-    // records that stay: without this, the C library keeps those pages for later.
-    malloc_trim(0);
-#endif
+    return offThreadReleaseCount.load();
+}
+
+void offthread_detail::releaseFreedMemorySoon()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        readingPool().start(releaseFreedMemoryNow);
+        return;
+    }
+    // One timer, restarted by every read that ends: a burst of reads releases once.
+    static QPointer<QTimer> quiet;
+    if (!quiet) {
+        quiet = new QTimer(app);
+        quiet->setSingleShot(true);
+        quiet->setInterval(offThreadReleaseDelayMs);
+        QObject::connect(quiet, &QTimer::timeout, app, [] { readingPool().start(releaseFreedMemoryNow); });
+    }
+    quiet->start();
 }

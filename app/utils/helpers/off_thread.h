@@ -19,11 +19,21 @@ QThreadPool &readingPool();
 // How many pieces of work offThread() has handed to the pool so far (a test that holds
 // the pool waits for one to be queued).
 quint64 offThreadWorkBegun();
+// How many times the heap pages freed by reads were handed back to the system so far.
+quint64 offThreadMemoryReleases();
+// How long the reads must stand still before their freed pages are handed back.
+constexpr int offThreadReleaseDelayMs = 400;
 namespace offthread_detail {
 void countWorkBegun();
-// Hands the heap pages that a finished read freed (its body, its JSON document) back to
-// the system, so that reading a long list leaves only its records resident.
-void releaseFreedMemory();
+// Hands the heap pages that finished reads freed (their bodies, their JSON documents)
+// back to the system, so that reading long lists leaves only their records resident;
+// once, on the reading pool, when no read has finished for offThreadReleaseDelayMs.
+// Handing pages back stops every thread of the program for a moment (each page given
+// back is flushed from every processor's address cache, and the allocator's locks are
+// held meanwhile), so it waits until a burst of reads and the frames they bring are over
+// instead of stalling the answer that the screen waits for. Called on the thread that
+// awaited the read.
+void releaseFreedMemorySoon();
 } // namespace offthread_detail
 
 // Runs `work` on the reading pool and resumes on the calling thread with its result, or
@@ -44,7 +54,7 @@ template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(QObject
     auto guarded = [work = std::move(work)]() mutable {
         Outcome outcome;
         {
-            // The work and what it holds (the answer's bytes) end here, before the release.
+            // The work and what it holds (the answer's bytes) end here, on the worker.
             Work running = std::move(work);
             try {
                 outcome.value.emplace(running());
@@ -52,13 +62,13 @@ template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(QObject
                 outcome.failure = std::current_exception();
             }
         }
-        offthread_detail::releaseFreedMemory();
         return outcome;
     };
     const QPointer<QObject> alive(context);
     QFuture<Outcome> running = QtConcurrent::run(&readingPool(), std::move(guarded));
     offthread_detail::countWorkBegun();
     Outcome outcome = co_await running;
+    offthread_detail::releaseFreedMemorySoon();
     if (!alive)
         co_await std::suspend_always {};
     if (outcome.failure)

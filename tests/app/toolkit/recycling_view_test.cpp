@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -174,6 +175,39 @@ private Q_SLOTS:
         QCOMPARE(last->title->text(), u"item 999"_s);
         QVERIFY(last->geometry().bottom() <= f.list->viewport()->height());
         QVERIFY(last->geometry().bottom() >= f.list->viewport()->height() - 2);
+    }
+
+    // A list on a tab behind another makes no rows for records it is handed; shown, it
+    // makes those in sight at its own width.
+    void aHiddenListMakesRowsOnlyWhenShown()
+    {
+        QWidget window;
+        auto *stack = new QStackedWidget(&window);
+        stack->addWidget(new QLabel(u"another tab"_s));
+        auto *list = new RecordList;
+        stack->addWidget(list);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(stack);
+        window.resize(400, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Row::made = 0;
+        list->setRecords<Row>(items(300), bind);
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(Row::made, 0);
+        QCOMPARE(list->rowWidgetCount(), 0);
+
+        stack->setCurrentWidget(list);
+        QCoreApplication::processEvents();
+        const auto [first, last] = list->visibleRange();
+        QCOMPARE(first, 0);
+        QVERIFY(last > 3);
+        QCOMPARE(Row::made, last + 1);
+        for (int i = first; i <= last; ++i) {
+            QCOMPARE(static_cast<Row *>(list->rowWidget(i))->id, i);
+            QCOMPARE(list->rowWidget(i)->width(), list->viewport()->width());
+        }
     }
 
     void rowsInSightNeverOverlapWhateverTheirHeights()
