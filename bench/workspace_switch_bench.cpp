@@ -7,6 +7,10 @@
 // Measured on the UI thread: the longest stretch it did not come back to its event loop
 // (a 1 ms precise timer; the longest gap between two of its ticks, the clicks included),
 // and the resident memory of the merchant after its eight switches.
+// Beside each stall, the time the UI thread itself ran in that stretch (its own CPU
+// clock): on a loaded machine the rest is waiting for a core. Beside the resident memory,
+// the heap in use and the heap the C library holds: their gap is freed memory kept among
+// live blocks (resident unless whole pages of it could be handed back).
 //
 // Each seed runs in a child process of its own (a clean heap for the memory figure):
 // the large seed (demo_backend --size large: 5,000 products and 5,300 orders in the
@@ -39,9 +43,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -65,7 +75,9 @@ public:
     void start()
     {
         _worst = 0;
+        _worstRan = 0;
         _last = _clock.nsecsElapsed();
+        _lastRan = threadCpuNs();
         _tick.start();
     }
 
@@ -76,18 +88,36 @@ public:
         return _worst;
     }
 
+    // How long the UI thread ran in the longest stretch, in ms.
+    double worstRan() const { return _worstRan; }
+
 private:
+    static qint64 threadCpuNs()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
     void _note()
     {
         const qint64 now = _clock.nsecsElapsed();
-        _worst = std::max(_worst, double(now - _last) / 1e6);
+        const qint64 ran = threadCpuNs();
+        const double gap = double(now - _last) / 1e6;
+        if (gap > _worst) {
+            _worst = gap;
+            _worstRan = double(ran - _lastRan) / 1e6;
+        }
         _last = now;
+        _lastRan = ran;
     }
 
     QTimer _tick;
     QElapsedTimer _clock;
     qint64 _last = 0;
+    qint64 _lastRan = 0;
     double _worst = 0;
+    double _worstRan = 0;
 };
 
 double residentMb()
@@ -99,6 +129,17 @@ double residentMb()
         std::fclose(statm);
     }
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The heap in use and the heap the C library holds from the system, in MB; none elsewhere.
+std::pair<double, double> heapMb()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return { double(info.uordblks + info.hblkhd) / 1048576.0, double(info.arena + info.hblkhd) / 1048576.0 };
+#else
+    return { std::nan(""), std::nan("") };
+#endif
 }
 
 // Waits until `idle` has held for a quarter of a second on end; false after `limit`.
@@ -160,7 +201,10 @@ template<class Shell> Shell *shellOf(AppHarness &harness)
 struct Switches
 {
     std::vector<double> stallsMs;
+    std::vector<double> ranMs;
     double residentMb = 0;
+    double heapInUseMb = 0;
+    double heapHeldMb = 0;
     std::string failure;
 };
 
@@ -186,12 +230,14 @@ Switches merchantSwitches(AppHarness &harness, bool everyVisitLoads)
         testsupport::click(shell, u"shellDestination%1"_s.arg(tab));
         const bool settled = settleWhen([&] { return !merchant.isBusy(); });
         result.stallsMs.push_back(meter.stop());
+        result.ranMs.push_back(meter.worstRan());
         if (!settled) {
             result.failure = "tab " + std::to_string(tab) + " never finished loading";
             return result;
         }
     }
     result.residentMb = residentMb();
+    std::tie(result.heapInUseMb, result.heapHeldMb) = heapMb();
     return result;
 }
 
@@ -217,12 +263,14 @@ Switches administrationSwitches(AppHarness &harness, bool everyVisitLoads)
         shell->selectSection(section % AdminShellScreen::sectionCount);
         const bool settled = settleWhen([&] { return !admin.isLoading(); });
         result.stallsMs.push_back(meter.stop());
+        result.ranMs.push_back(meter.worstRan());
         if (!settled) {
             result.failure = "section " + std::to_string(section) + " never finished loading";
             return result;
         }
     }
     result.residentMb = residentMb();
+    std::tie(result.heapInUseMb, result.heapHeldMb) = heapMb();
     return result;
 }
 
@@ -250,7 +298,11 @@ int runChild(const std::string &loop, bool everyVisitLoads)
     std::printf("switches:");
     for (double stall : switches.stallsMs)
         std::printf(" %.2f", stall);
-    std::printf("\nresident-mb: %.1f\n", switches.residentMb);
+    std::printf("\nran:");
+    for (double ran : switches.ranMs)
+        std::printf(" %.2f", ran);
+    std::printf("\nresident-mb: %.1f\nheap-mb: %.1f %.1f\n", switches.residentMb, switches.heapInUseMb,
+                switches.heapHeldMb);
     std::fflush(stdout);
     return 0;
 }
@@ -258,7 +310,10 @@ int runChild(const std::string &loop, bool everyVisitLoads)
 struct ChildRun
 {
     std::vector<double> stallsMs;
+    std::vector<double> ranMs;
     double residentMb = 0;
+    double heapInUseMb = std::nan("");
+    double heapHeldMb = std::nan("");
     std::string failure;
 };
 
@@ -287,8 +342,18 @@ ChildRun runSeed(const char *program, const std::string &loop, const std::string
         else if (line.startsWith(u"switches:"_s)) {
             for (const QString &value : line.mid(9).split(u' ', Qt::SkipEmptyParts))
                 run.stallsMs.push_back(value.toDouble());
+        } else if (line.startsWith(u"ran:"_s)) {
+            for (const QString &value : line.mid(4).split(u' ', Qt::SkipEmptyParts))
+                run.ranMs.push_back(value.toDouble());
         } else if (line.startsWith(u"resident-mb: "_s))
             run.residentMb = line.mid(13).toDouble();
+        else if (line.startsWith(u"heap-mb: "_s)) {
+            const QStringList values = line.mid(9).split(u' ', Qt::SkipEmptyParts);
+            if (values.size() == 2) {
+                run.heapInUseMb = values.at(0).toDouble();
+                run.heapHeldMb = values.at(1).toDouble();
+            }
+        }
     }
     if (run.failure.empty() && run.stallsMs.empty())
         run.failure = "the child measured nothing (exit " + std::to_string(child.exitCode()) + ")";
@@ -296,7 +361,11 @@ ChildRun runSeed(const char *program, const std::string &loop, const std::string
                 everyVisitLoads ? ", every visit loading" : "");
     for (double stall : run.stallsMs)
         std::printf(" %.1f", stall);
-    std::printf("; resident %.1f MB%s%s\n", run.residentMb,
+    std::printf("; the UI thread ran (ms)");
+    for (double ran : run.ranMs)
+        std::printf(" %.1f", ran);
+    std::printf("; resident %.1f MB (heap in use %.1f of %.1f MB held)%s%s\n", run.residentMb,
+                run.heapInUseMb, run.heapHeldMb,
                 run.failure.empty() ? "" : "; failed: ", run.failure.c_str());
     return run;
 }

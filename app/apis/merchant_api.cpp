@@ -80,20 +80,23 @@ ProductDetail readProduct(const QJsonObject &answer)
 }
 
 // Every product of a catalogue answer, rewritten into the public product's shape and read.
+// One product at a time: each rewritten object is gone before the next product is read, so
+// a long catalogue never holds a second copy of its JSON beside its records.
 QList<ProductDetail> readMerchantProductList(const QJsonArray &list)
 {
-    QJsonArray normalised;
+    QList<ProductDetail> products;
+    products.reserve(list.size());
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString elementPath = u"[%1]"_s.arg(i);
         if (!list.at(i).isObject())
             throw JsonReadError(elementPath, u"an object"_s);
         try {
-            normalised.append(MerchantApi::normalizeMerchantProductJson(list.at(i).toObject()));
+            products.append(readProduct(list.at(i).toObject()));
         } catch (const JsonReadError &error) {
             throw error.nestedIn(elementPath);
         }
     }
-    return readEach<ProductDetail>(normalised);
+    return products;
 }
 
 template<class T> QCoro::Task<T> withDriverApprovalsRule(QCoro::Task<T> request)

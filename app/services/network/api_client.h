@@ -165,9 +165,13 @@ template<class T> QCoro::Task<QList<T>> ApiClient::getRecords(QString path, List
     // The bytes are handed over (nothing here keeps them); the JSON document lives and dies
     // on the worker. Named: g++ 12 destroys a lambda written inside a co_await twice.
     auto reading = [body = std::move(response.body), type = std::move(type), read]() {
+        // The document is made on a thread apart, so that its blocks, all freed after the
+        // read, do not lie among the records' and go back to the system whole.
+        const QJsonArray list = onThreadApart(
+            [&] { return responseextraction::extractList(HttpResponse::decode(body, type)); });
         // Thousands of records repeat the same few texts: they keep one copy of each.
         const SharedTexts sharing;
-        return read(responseextraction::extractList(HttpResponse::decode(body, type)));
+        return read(list);
     };
     co_return co_await offThread(this, std::move(reading));
 }

@@ -2,6 +2,7 @@
 
 #include "utils/config/app_config.h"
 #include "utils/helpers/json_helpers.h"
+#include "utils/helpers/kept_json.h"
 #include "utils/helpers/shared_texts.h"
 
 #include <QJsonDocument>
@@ -186,6 +187,33 @@ QJsonObject JsonRead::object(const QJsonObject &json, const char *key)
     if (isMissing(value))
         return {};
     _fail(key, "an object");
+}
+
+QJsonObject keptJsonObject(const QJsonObject &json, const char *key)
+{
+    const QJsonObject found = JsonRead::object(json, key);
+    return found.isEmpty() ? QJsonObject() : ownJsonCopy(found).toObject();
+}
+
+QJsonValue ownJsonCopy(const QJsonValue &value)
+{
+    // An inserted text or number is written into the new container itself; a nested object
+    // or list would be shared, so those are rebuilt too.
+    if (value.isObject()) {
+        const QJsonObject source = value.toObject();
+        QJsonObject copy;
+        for (auto member = source.constBegin(); member != source.constEnd(); ++member)
+            copy.insert(member.key(), ownJsonCopy(member.value()));
+        return copy;
+    }
+    if (value.isArray()) {
+        const QJsonArray source = value.toArray();
+        QJsonArray copy;
+        for (const QJsonValue &element : source)
+            copy.append(ownJsonCopy(element));
+        return copy;
+    }
+    return value;
 }
 
 std::optional<QDateTime> JsonRead::parseDate(const QString &text)

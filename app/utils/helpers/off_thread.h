@@ -9,6 +9,7 @@
 #include <coroutine>
 #include <exception>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -35,6 +36,29 @@ void countWorkBegun();
 // awaited the read.
 void releaseFreedMemorySoon();
 } // namespace offthread_detail
+
+// Runs `make` on a short-lived thread of its own and returns its result (or throws what it
+// threw), for a worker that makes a large short-lived structure (a parsed document) from
+// which it reads what it keeps. The C library gives each thread a heap of its own: what
+// `make` allocates and the worker later frees lies together, apart from what the worker
+// keeps, and goes back to the system whole, instead of leaving holes among the records
+// that pin their pages.
+template<class Make> std::invoke_result_t<Make &> onThreadApart(Make make)
+{
+    std::optional<std::invoke_result_t<Make &>> made;
+    std::exception_ptr failure;
+    std::thread apart([&] {
+        try {
+            made.emplace(make());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    apart.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*made);
+}
 
 // Runs `work` on the reading pool and resumes on the calling thread with its result, or
 // with the exception it threw. `work` must own everything it touches (bytes in, plain

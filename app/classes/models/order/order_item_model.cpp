@@ -1,6 +1,7 @@
 #include "classes/models/order/order_item_model.h"
 
 #include "utils/helpers/json_read.h"
+#include "utils/helpers/kept_json.h"
 
 OrderItemModel OrderItemModel::fromJson(const QJsonObject &json)
 {
@@ -11,7 +12,7 @@ OrderItemModel OrderItemModel::fromJson(const QJsonObject &json)
     result.id = JsonRead::text(json, "id");
     result.productSlug = JsonRead::textOrNone(json, "product_slug");
     result.titleSnapshot = JsonRead::text(json, "title_snapshot");
-    result.variantSnapshot = JsonRead::object(json, "variant_snapshot");
+    result.variantSnapshot = keptJsonObject(json, "variant_snapshot");
     result.unitPriceMinor = JsonRead::integer(json, "unit_price_minor");
     result.quantity = JsonRead::integer(json, "quantity");
     result.lineTotalMinor = JsonRead::integer(json, "line_total_minor");

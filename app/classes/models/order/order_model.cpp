@@ -1,6 +1,7 @@
 #include "classes/models/order/order_model.h"
 
 #include "utils/helpers/json_read.h"
+#include "utils/helpers/kept_json.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +26,7 @@ OrderModel OrderModel::fromJson(const QJsonObject &json)
     result.paymentMethod = JsonRead::text(json, "payment_method");
     result.deliveryMethod = JsonRead::text(json, "delivery_method");
     result.notes = JsonRead::text(json, "notes");
-    result.deliveryAddressSnapshot = JsonRead::object(json, "delivery_address_snapshot");
+    result.deliveryAddressSnapshot = keptJsonObject(json, "delivery_address_snapshot");
     result.items = JsonRead::list<OrderItemModel>(json, "items");
     result.statusEvents = JsonRead::list<OrderStatusEventModel>(json, "status_events");
     result.refundRequests = JsonRead::list<RefundRequestModel>(json, "refund_requests");

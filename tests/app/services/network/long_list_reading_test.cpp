@@ -10,6 +10,8 @@
 
 #include <QJsonDocument>
 #include <QThread>
+#include <stdexcept>
+#include <thread>
 
 using namespace testsupport;
 using namespace std::chrono_literals;
@@ -320,6 +322,23 @@ private Q_SLOTS:
         QVERIFY(longListReadOn.load() != nullptr);
         QVERIFY(readingPool().contains(longListReadOn.load()));
         QCOMPARE(resumedOn, QThread::currentThread());
+    }
+
+    // A long answer's document is made on a thread of its own (its heap apart from the
+    // records'): its result comes back to the reader, and so does its failure.
+    void aDocumentIsMadeOnAThreadApart()
+    {
+        std::thread::id madeOn;
+        const QJsonArray made = onThreadApart([&madeOn] {
+            madeOn = std::this_thread::get_id();
+            return QJsonArray { 1, QStringLiteral("two") };
+        });
+        QCOMPARE(made, (QJsonArray { 1, QStringLiteral("two") }));
+        QVERIFY(madeOn != std::thread::id());
+        QVERIFY(madeOn != std::this_thread::get_id());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, onThreadApart([]() -> QJsonArray {
+                                     throw std::runtime_error("unreadable");
+                                 }));
     }
 
     // The application closes while a long answer is read: the load that waits for it is

@@ -4,10 +4,13 @@
 #include "support/test_registry.h"
 #include "utils/config/app_config.h"
 #include "utils/helpers/json_read.h"
+#include "utils/helpers/kept_json.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 #include <QUrl>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -77,6 +80,32 @@ struct Root
         return root;
     }
 };
+
+// A JSON object or list is a single pointer to its storage: two handles on the same
+// storage hold the same pointer, a copy made member by member another.
+template<class Container> const void *jsonStorageOf(const Container &container)
+{
+    static_assert(sizeof(Container) == sizeof(void *));
+    const void *storage = nullptr;
+    std::memcpy(&storage, &container, sizeof storage);
+    return storage;
+}
+
+// The storage of every object and list in the tree under `value`, itself included.
+void collectJsonStorage(const QJsonValue &value, QList<const void *> &storage)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        storage.append(jsonStorageOf(object));
+        for (const QJsonValue &member : object)
+            collectJsonStorage(member, storage);
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        storage.append(jsonStorageOf(array));
+        for (const QJsonValue &element : array)
+            collectJsonStorage(element, storage);
+    }
+}
 
 } // namespace
 
@@ -592,6 +621,42 @@ private slots:
         QVERIFY(JsonRead::envelopeData(parse(R"({"data": null})")).isEmpty());
         QVERIFY_THROWS_EXCEPTION(JsonReadError, JsonRead::envelopeData(parse(R"({"data": [1]})")));
         QVERIFY_THROWS_EXCEPTION(JsonReadError, JsonRead::object(parse(R"({"profile": "busy"})"), "profile"));
+    }
+
+    void keptObjectOwnsItsStorage_data()
+    {
+        QTest::addColumn<QByteArray>("literal");
+        QTest::newRow("flat address") << QByteArray(
+            R"({"city": "أربيل", "street": "شارع ٦٠", "lat": 36.19, "floor": 3, "gate": null, "main": true})");
+        QTest::newRow("nested object")
+            << QByteArray(R"({"city": "Erbil", "point": {"lat": 36.19, "lng": 44.01}})");
+        QTest::newRow("list of objects") << QByteArray(
+            R"({"options": [{"size": "M"}, {"color": "Red", "codes": [1, 2]}], "tags": ["a", "b"]})");
+        QTest::newRow("empty") << QByteArray("{}");
+        QTest::newRow("absent") << QByteArray();
+        QTest::newRow("null") << QByteArray("null");
+    }
+
+    // A record keeps an equal object built in storage of its own, down to the innermost list,
+    // so that the answer's document can go.
+    void keptObjectOwnsItsStorage()
+    {
+        QFETCH(QByteArray, literal);
+        const QJsonObject answer = withValue(literal);
+        const QJsonObject kept = keptJsonObject(answer, "v");
+        QCOMPARE(kept, JsonRead::object(answer, "v"));
+
+        QList<const void *> answerStorage;
+        collectJsonStorage(answer, answerStorage);
+        // The probe itself: two handles on a part of the answer show the same storage.
+        if (answer.value(u"v").isObject())
+            QCOMPARE(jsonStorageOf(answer.value(u"v").toObject()),
+                     jsonStorageOf(answer.value(u"v").toObject()));
+        QList<const void *> keptStorage;
+        collectJsonStorage(kept, keptStorage);
+        for (const void *storage : std::as_const(keptStorage))
+            QVERIFY(storage == nullptr || !answerStorage.contains(storage));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, keptJsonObject(withValue("[1]"), "v"));
     }
 
     void languageRule_data()
