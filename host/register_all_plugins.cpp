@@ -3,9 +3,8 @@
 #include "engine/plugin_registrar.h"
 #include "firebase_core_plugin.h"
 #include "host/core/plugin_order.h"
-#include "lazy_printing_plugin.h"
+#include "lazy_channel_plugin.h"
 #include "plugins/file_selector/file_selector_plugin.h"
-#include "plugins/geolocation/geolocation_plugin.h"
 #include "plugins/secure_storage/secure_storage_plugin.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
 
@@ -23,7 +22,7 @@ struct Registration
 
 constexpr Registration registrations[] = {
     { "file_selector", &registerFileSelectorPlugin },   { "firebase_core", &registerFirebaseCorePlugin },
-    { "secure_storage", &registerSecureStoragePlugin }, { "geolocation", &registerGeolocationPlugin },
+    { "secure_storage", &registerSecureStoragePlugin }, { "geolocation", &registerLazyGeolocationPlugin },
     { "printing", &registerLazyPrintingPlugin },        { "url_launcher", &registerUrlLauncherPlugin },
 };
 

@@ -2,6 +2,11 @@
 // application-wide event filter that notes the first frames of the splash and of the
 // sign-in screen, prints one KESTOVA_COLD_START line and ends the process. Run by
 // bench/cold_start/run; it must sit beside data/ like the host.
+//
+// With KESTOVA_COLD_START_HOME="<phone>:<password>" it goes on from the sign-in frame:
+// types the account into the sign-in form as a user would, presses the button, waits for
+// the customer's home page and for its pictures (nothing on the page painted for a second,
+// the placeholders gone) and notes the resident memory then.
 
 #include "cold_start_line.h"
 #include "engine/engine_project.h"
@@ -10,9 +15,12 @@
 #include "host/linux/font_config_warmup.h"
 #include "host/linux/host_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -34,11 +42,51 @@ QWidget *routedScreen(QWidget *widget)
     return nullptr;
 }
 
+bool withinHome(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->objectName() == QLatin1String("homeScreen"))
+            return true;
+    }
+    return false;
+}
+
+QWidget *widgetNamed(const QString &name)
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Key presses, one a character, as typing would send them.
+bool typeInto(const QString &fieldName, const QString &text)
+{
+    QWidget *field = widgetNamed(fieldName);
+    QLineEdit *editor = qobject_cast<QLineEdit *>(field);
+    if (!editor && field)
+        editor = field->findChild<QLineEdit *>();
+    if (!editor)
+        return false;
+    editor->setFocus(Qt::OtherFocusReason);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(editor, &release);
+    }
+    return editor->text() == text;
+}
+
 class FrameWatch : public QObject
 {
 public:
     std::int64_t qappNs = 0;
     std::int64_t engineNs = 0;
+    // "<phone>:<password>": sign in from the sign-in screen and wait for the home page.
+    QString homeAccount;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -93,6 +141,12 @@ public:
         line.add("ui_cpu_us", _welcomeUiCpuUs);
         line.add("splash_rss_kib", _splashRssKiB);
         line.add("rss_kib", _welcomeRssKiB);
+        if (!homeAccount.isEmpty()) {
+            line.add("home_frame_ns", _homeFrameNs);
+            line.add("home_settled_ns", _homeSettledNs);
+            line.add("home_pictures", _homePictures);
+            line.add("home_rss_kib", _homeRssKiB);
+        }
         line.print();
         // The frame is measured; the run's end is not part of the start.
         std::_Exit(std::string_view(status) == "ok" ? 0 : 2);
@@ -134,9 +188,17 @@ private:
                         _welcomeCpuUs = coldstart::cpuMicroseconds();
                         _welcomeUiCpuUs = coldstart::threadCpuMicroseconds();
                         _welcomeRssKiB = coldstart::residentKiB();
-                        finish("ok");
+                        if (homeAccount.isEmpty())
+                            finish("ok");
+                        _signIn();
                     },
                     Qt::QueuedConnection);
+            }
+        } else if (_signingIn) {
+            if (onScreen && withinHome(widget)) {
+                _lastHomePaintNs = coldstart::nowNs();
+                if (!_homeFrameNs)
+                    _homeFrameNs = _lastHomePaintNs;
             }
         } else if (onScreen) {
             // The run was set up for a signed-out user who has seen the introduction.
@@ -145,6 +207,58 @@ private:
         }
     }
 
+    void _signIn()
+    {
+        _signingIn = true;
+        const QString phone = homeAccount.section(QLatin1Char(':'), 0, 0);
+        const QString password = homeAccount.section(QLatin1Char(':'), 1);
+        if (!typeInto(QStringLiteral("welcomeFullName"), QStringLiteral("Start Probe"))
+            || !typeInto(QStringLiteral("welcomePhone"), phone)
+            || !typeInto(QStringLiteral("welcomePassword"), password))
+            finish("sign_in_form_not_found");
+        auto *terms = qobject_cast<QAbstractButton *>(widgetNamed(QStringLiteral("welcomeTerms")));
+        auto *login = qobject_cast<QAbstractButton *>(widgetNamed(QStringLiteral("welcomeLogin")));
+        if (!terms || !login)
+            finish("sign_in_form_not_found");
+        if (!terms->isChecked())
+            terms->click();
+        if (!login->isEnabled())
+            finish("sign_in_disabled");
+        login->click();
+        auto *settle = new QTimer(this);
+        connect(settle, &QTimer::timeout, this, [this] { _checkHomeSettled(); });
+        settle->start(100);
+    }
+
+    // Settled: the home page painted, its placeholders gone, pictures on it, and nothing
+    // of it painted again for a second (every picture that arrives repaints its widget).
+    void _checkHomeSettled()
+    {
+        if (!_homeFrameNs || coldstart::nowNs() - _lastHomePaintNs < 1'000'000'000)
+            return;
+        QWidget *skeleton = widgetNamed(QStringLiteral("homeFeaturedSkeleton"));
+        if (skeleton && skeleton->isVisible())
+            return;
+        int pictures = 0;
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (QWidget *widget : widgets) {
+            if (widget->inherits("NetworkImage") && widget->isVisible() && withinHome(widget))
+                ++pictures;
+        }
+        if (!pictures)
+            return;
+        _homePictures = pictures;
+        _homeSettledNs = _lastHomePaintNs;
+        _homeRssKiB = coldstart::residentKiB();
+        finish("ok");
+    }
+
+    bool _signingIn = false;
+    std::int64_t _homeFrameNs = 0;
+    std::int64_t _lastHomePaintNs = 0;
+    std::int64_t _homeSettledNs = 0;
+    std::int64_t _homePictures = 0;
+    long _homeRssKiB = -1;
     std::int64_t _rootNs = 0;
     std::int64_t _splashHiddenPaintNs = 0;
     std::int64_t _shownNs = 0;
@@ -175,6 +289,7 @@ int main(int argc, char *argv[])
 
     FrameWatch watch;
     watch.qappNs = coldstart::nowNs();
+    watch.homeAccount = qEnvironmentVariable("KESTOVA_COLD_START_HOME");
     app.installEventFilter(&watch);
     QTimer::singleShot(60'000, &watch, [&watch] { watch.finish("timeout"); });
 

@@ -4,6 +4,8 @@
 
 #include <QGeoPositionInfo>
 
+class QWidget;
+
 namespace plugins {
 
 GeolocationPlugin::GeolocationPlugin(SourceFactory factory)
@@ -102,4 +104,10 @@ void registerGeolocationPlugin(engine::PluginRegistrar &registrar)
     auto plugin = std::make_unique<plugins::GeolocationPlugin>();
     plugin->attach(registrar.messenger());
     registrar.addPlugin(std::move(plugin));
+}
+
+// The entry the host resolves when it loads this library at the first position call.
+extern "C" Q_DECL_EXPORT plugins::ChannelPlugin *kestova_make_geolocation_plugin(QWidget * /*dialogParent*/)
+{
+    return new plugins::GeolocationPlugin();
 }
