@@ -20,6 +20,10 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -27,6 +31,19 @@ namespace {
 constexpr qint64 kMemoryBytes = 64ll * 1024 * 1024;
 constexpr qint64 kDiskBytes = 200ll * 1024 * 1024;
 constexpr qint64 kLargestFile = 25ll * 1024 * 1024;
+// How long the decoding stays still before the memory it freed is given back.
+constexpr int kReleaseDelayMs = 250;
+
+// The C library keeps what a thread freed in that thread's own heap for its next
+// allocation; a picture's decoding frees a whole bitmap of the picture's stored size at
+// once, so after a page of pictures the decoding threads' heaps hold megabytes of free
+// blocks nobody uses. Hands the free pages of every heap back to the system.
+void releaseFreedHeapPages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // Decodes the downloaded bytes and scales the picture to `size`; runs in a worker.
 QImage decode(const QByteArray &bytes, QSize size, NetworkImageLoader::Scaling scaling)
@@ -127,6 +144,14 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
     // Few decoding threads: with one a processor they take the processor from the UI
     // thread as often as they spare it work.
     _ownPool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 4, 2));
+    _release = &releaseFreedHeapPages;
+    _releaseTimer = new QTimer(this);
+    _releaseTimer->setSingleShot(true);
+    _releaseTimer->setInterval(kReleaseDelayMs);
+    connect(_releaseTimer, &QTimer::timeout, this, [this] {
+        if (_decoding == 0)
+            _decodePool()->start(_release);
+    });
     _disk->setMaximumCacheSize(kDiskBytes);
     setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s);
     _network->setCache(_disk);
@@ -376,26 +401,27 @@ void NetworkImageLoader::_finished(QNetworkReply *reply)
             continue;
         job->decoding = true;
         ++_decoding;
-        (_pool ? _pool.data() : QThreadPool::globalInstance())
-            ->start([loader = QPointer<NetworkImageLoader>(this), key, bytes, size = job->size,
-                     scaling = job->scaling, corners = job->corners, generation = _generation] {
-                const QImage image = cutCorners(decode(bytes, size, scaling), size, corners);
-                if (!loader)
-                    return;
-                QMetaObject::invokeMethod(
-                    loader.data(),
-                    [loader, key, generation, image] {
-                        if (loader)
-                            loader->_decoded(key, generation, image);
-                    },
-                    Qt::QueuedConnection);
-            });
+        _releaseTimer->stop();
+        _decodePool()->start([loader = QPointer<NetworkImageLoader>(this), key, bytes, size = job->size,
+                              scaling = job->scaling, corners = job->corners, generation = _generation] {
+            const QImage image = cutCorners(decode(bytes, size, scaling), size, corners);
+            if (!loader)
+                return;
+            QMetaObject::invokeMethod(
+                loader.data(),
+                [loader, key, generation, image] {
+                    if (loader)
+                        loader->_decoded(key, generation, image);
+                },
+                Qt::QueuedConnection);
+        });
     }
 }
 
 void NetworkImageLoader::_decoded(const QString &key, quint64 generation, const QImage &image)
 {
-    --_decoding;
+    if (--_decoding == 0)
+        _releaseTimer->start();
     if (generation != _generation)
         return; // decoded for the user before: setUser() has failed its waiters already
     if (!image.isNull())
@@ -436,6 +462,16 @@ void NetworkImageLoader::clearMemoryCache()
 void NetworkImageLoader::setDecodePool(QThreadPool *pool)
 {
     _pool = pool;
+}
+
+QThreadPool *NetworkImageLoader::_decodePool()
+{
+    return _pool ? _pool.data() : &_ownPool;
+}
+
+void NetworkImageLoader::setFreedMemoryRelease(std::function<void()> release)
+{
+    _release = release ? std::move(release) : std::function<void()>(&releaseFreedHeapPages);
 }
 
 bool NetworkImageLoader::isOnDisk(const QUrl &url) const

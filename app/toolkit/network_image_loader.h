@@ -17,6 +17,7 @@
 
 class QNetworkAccessManager;
 class QNetworkDiskCache;
+class QTimer;
 class QNetworkReply;
 
 // The corners cut off a picture in the loader's worker, so that it is painted as it is,
@@ -126,6 +127,10 @@ public:
     void setUser(const QString &userId);
     // Where pictures are decoded: the loader's own pool unless a test gives another.
     void setDecodePool(QThreadPool *pool);
+    // Runs in the decoding pool once no picture has been decoded for a moment: gives the
+    // memory the decoding freed back to the system. A test may watch it with its own; an
+    // empty one puts the system's back.
+    void setFreedMemoryRelease(std::function<void()> release);
 
 private:
     explicit NetworkImageLoader(QObject *parent = nullptr);
@@ -169,6 +174,7 @@ private:
     void _decoded(const QString &key, quint64 generation, const QImage &image);
     void _deliver(const QString &key, const QImage &image);
     QString _ownerFile() const;
+    QThreadPool *_decodePool();
 
     // Who the caches belong to (a digest of the user id; empty for nobody); none until
     // the first setUser() of the run. The disk's owner is read from its folder when
@@ -188,6 +194,8 @@ private:
     QHash<QUrl, Download> _downloads;
     QHash<QObject *, QString> _ownerJobs;
     QThreadPool _ownPool;
+    QTimer *_releaseTimer = nullptr;
+    std::function<void()> _release;
     QPointer<QThreadPool> _pool;
     int _decoding = 0;
 };

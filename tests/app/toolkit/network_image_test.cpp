@@ -7,11 +7,14 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -323,6 +326,45 @@ private Q_SLOTS:
 
     // The memory cache holds the scaled copies within its budget in bytes, the least
     // recently used going first.
+    // The memory the decoding freed goes back once the decoding rests: not while a picture
+    // is still being decoded, and once for a page of pictures, not once a picture.
+    void freedMemoryIsGivenBackOnceTheDecodingRests()
+    {
+        // A rest that an earlier test's pictures began passes first.
+        QTest::qWait(400);
+        std::atomic<int> releases = 0;
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        loader.setFreedMemoryRelease([&releases] { ++releases; });
+        const auto restore = qScopeGuard([&loader] { loader.setFreedMemoryRelease({}); });
+        FakeBackend backend;
+        QList<QUrl> urls;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = u"/media/rest-%1.png"_s.arg(i);
+            backend.on(u"GET"_s, path, Reply::bytes(pngBytes({ 200, 200 }, Qt::darkYellow), "image/png"));
+            urls.append(backend.url(path));
+        }
+        std::vector<std::unique_ptr<Viewed>> page;
+        {
+            HeldDecoding held;
+            for (const QUrl &url : urls) {
+                page.push_back(std::make_unique<Viewed>());
+                page.back()->image->setUrl(url);
+            }
+            QVERIFY(waitUntil([&] { return loader.activeDecodes() == 3; }));
+            // Longer than the rest the loader waits for.
+            QTest::qWait(600);
+            QCOMPARE(releases.load(), 0);
+        }
+        QVERIFY(waitUntil([&] {
+            return std::all_of(page.begin(), page.end(), [](const std::unique_ptr<Viewed> &viewed) {
+                return viewed->image->state() == NetworkImage::State::loaded;
+            });
+        }));
+        QVERIFY(waitUntil([&] { return releases.load() == 1; }));
+        QTest::qWait(600);
+        QCOMPARE(releases.load(), 1);
+    }
+
     void theMemoryCacheKeepsToItsBudget()
     {
         const QSize side(50, 50);
