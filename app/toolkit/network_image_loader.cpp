@@ -1,6 +1,7 @@
 #include "toolkit/network_image_loader.h"
 
 #include "utils/helpers/detach.h"
+#include "utils/helpers/off_thread.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,10 +21,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,19 +28,10 @@ namespace {
 constexpr qint64 kMemoryBytes = 64ll * 1024 * 1024;
 constexpr qint64 kDiskBytes = 200ll * 1024 * 1024;
 constexpr qint64 kLargestFile = 25ll * 1024 * 1024;
-// How long the decoding stays still before the memory it freed is given back.
+// How long the decoding stays still before the memory it freed is given back: a picture's
+// decoding frees a whole bitmap of its stored size at once, so after a page of pictures
+// the decoding threads' heaps hold megabytes of free blocks nobody uses.
 constexpr int kReleaseDelayMs = 250;
-
-// The C library keeps what a thread freed in that thread's own heap for its next
-// allocation; a picture's decoding frees a whole bitmap of the picture's stored size at
-// once, so after a page of pictures the decoding threads' heaps hold megabytes of free
-// blocks nobody uses. Hands the free pages of every heap back to the system.
-void releaseFreedHeapPages()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 // Decodes the downloaded bytes and scales the picture to `size`; runs in a worker.
 QImage decode(const QByteArray &bytes, QSize size, NetworkImageLoader::Scaling scaling)

@@ -28,17 +28,22 @@ Q_GLOBAL_STATIC(ReadingPool, theReadingPool)
 std::atomic<quint64> offThreadWorkCount { 0 };
 std::atomic<quint64> offThreadReleaseCount { 0 };
 
+// Long answers' bytes and their documents are freed in the middle of the heap, among
+// records that stay: without this, the C library keeps those pages for later.
 void releaseFreedMemoryNow()
 {
-#if defined(__GLIBC__)
-    // Long answers' bytes and their documents are freed in the middle of the heap, among
-    // records that stay: without this, the C library keeps those pages for later.
-    malloc_trim(0);
-#endif
+    releaseFreedHeapPages();
     ++offThreadReleaseCount;
 }
 
 } // namespace
+
+void releaseFreedHeapPages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 QThreadPool &readingPool()
 {

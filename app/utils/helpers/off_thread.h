@@ -24,6 +24,10 @@ quint64 offThreadWorkBegun();
 quint64 offThreadMemoryReleases();
 // How long the reads must stand still before their freed pages are handed back.
 constexpr int offThreadReleaseDelayMs = 400;
+// Hands the free pages of every heap of the program back to the system (the C library
+// otherwise keeps what a thread freed for that thread's next allocation). It stops every
+// thread for a moment: call it once a burst of work is over, on a worker.
+void releaseFreedHeapPages();
 namespace offthread_detail {
 void countWorkBegun();
 // Hands the heap pages that finished reads freed (their bodies, their JSON documents)
