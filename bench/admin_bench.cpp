@@ -42,6 +42,8 @@
 #include <QPointer>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using testsupport::AppHarness;
@@ -266,11 +268,14 @@ void dashboardFirstPaint(benchmark::State &state)
                    bench::Verdicts::Budget::valueAtMost, 16);
 }
 
-// As a session sees it: another section shown, nothing held, a click on the dashboard, to
-// its content painted; every list and figure answered by the loopback backend.
-void dashboardClickToFrame(benchmark::State &state)
+// As a session sees it: another section shown (and deleted), nothing held, a click on
+// `section`, to its content painted; every list and figure answered by the loopback
+// backend. `shown` is asked at every turn of the event loop: it keeps what it searched
+// for, since a search of the whole window at every turn weighed on the time measured.
+// `whyNot` says what was on screen when the content never came.
+void clickToFrame(benchmark::State &state, Console &console, int section, const std::function<bool()> &shown,
+                  const std::function<std::string()> &whyNot, const char *figure, double budgetMs)
 {
-    Console console(100);
     AdminShellScreen *shell = console.shell();
     std::vector<double> frames;
     std::vector<double> repaints;
@@ -281,17 +286,11 @@ void dashboardClickToFrame(benchmark::State &state)
         console.admin().reset();
         QElapsedTimer clock;
         clock.start();
-        shell->selectSection(AdminShellScreen::dashboardSection);
-        QPointer<AdminDashboardScreen> dashboard;
-        const auto shown = [&] {
-            if (!dashboard)
-                dashboard = shell->findChild<AdminDashboardScreen *>();
-            return dashboard && dashboard->page()->isVisible();
-        };
+        shell->selectSection(section);
         while (!shown() && clock.elapsed() < 30000)
             QCoreApplication::processEvents();
         if (!shown()) {
-            state.SkipWithError("the dashboard never showed its content");
+            state.SkipWithError(whyNot().c_str());
             break;
         }
         console.harness.window()->repaint();
@@ -301,65 +300,48 @@ void dashboardClickToFrame(benchmark::State &state)
         console.idle();
     }
     if (state.error_occurred()) {
-        verdicts().fail("dashboard click to frame", "the dashboard did not load (see the error)");
+        verdicts().fail(figure, "the section did not load (see the error)");
         return;
     }
     state.counters["click_to_frame_ms"] = bench::percentile(frames, 0.5);
     state.counters["repaint_ms"] = bench::percentile(repaints, 0.5);
-    verdicts().add("dashboard click to frame, median", bench::percentile(frames, 0.5), "ms",
+    verdicts().add(std::string(figure) + ", median", bench::percentile(frames, 0.5), "ms",
                    bench::percentile(repaints, 0.5), "repaint of the same page",
-                   bench::Verdicts::Budget::valueAtMost, 50);
+                   bench::Verdicts::Budget::valueAtMost, budgetMs);
+}
+
+void dashboardClickToFrame(benchmark::State &state)
+{
+    Console console(100);
+    QPointer<AdminDashboardScreen> dashboard;
+    clickToFrame(
+        state, console, AdminShellScreen::dashboardSection,
+        [&] {
+            if (!dashboard)
+                dashboard = console.shell()->findChild<AdminDashboardScreen *>();
+            return dashboard && dashboard->page()->isVisible();
+        },
+        [] { return std::string("the dashboard never showed its content"); }, "dashboard click to frame", 50);
 }
 
 void logisticsFirstPaint(benchmark::State &state)
 {
     Console console(100, 200);
-    AdminShellScreen *shell = console.shell();
-    std::vector<double> paints;
-    std::vector<double> repaints;
-    for (auto _ : state) {
-        // Another section first, so the logistics section is made and loads afresh; the
-        // section left is deleted before the clock starts.
-        shell->selectSection(AdminShellScreen::customersSection);
-        console.idle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        console.admin().reset();
-        QElapsedTimer clock;
-        clock.start();
-        shell->selectSection(AdminShellScreen::logisticsSection);
-        // Searched for until found, then kept: a search of the whole window at every
-        // turn of the loop weighed on the time measured.
-        QPointer<PageStates> found;
-        const auto shown = [&] {
+    QPointer<PageStates> found;
+    clickToFrame(
+        state, console, AdminShellScreen::logisticsSection,
+        [&] {
             if (!found)
-                found = shell->findChild<PageStates *>(u"adminShipmentsStates"_s);
+                found = console.shell()->findChild<PageStates *>(u"adminShipmentsStates"_s);
             return found && found->state() == PageStates::State::content && found->isVisible();
-        };
-        while (!shown() && clock.elapsed() < 30000)
-            QCoreApplication::processEvents();
-        if (!shown()) {
-            const auto *states = shell->findChild<PageStates *>(u"adminShipmentsStates"_s);
-            const std::string why = states ? "the shipments stayed in state "
-                    + std::to_string(int(states->state())) + (states->isVisible() ? ", shown" : ", hidden")
-                                           : std::string("the logistics section is not there");
-            state.SkipWithError(why.c_str());
-            break;
-        }
-        console.harness.window()->repaint();
-        paints.push_back(msSince(clock));
-        state.SetIterationTime(paints.back() / 1e3);
-        repaints.push_back(repaintMs(console.harness.window()));
-        console.idle();
-    }
-    if (state.error_occurred()) {
-        verdicts().fail("logistics click to shipments", "the section did not load (see the error)");
-        return;
-    }
-    state.counters["first_paint_ms"] = bench::percentile(paints, 0.5);
-    state.counters["repaint_ms"] = bench::percentile(repaints, 0.5);
-    verdicts().add("logistics click to shipments painted, median", bench::percentile(paints, 0.5), "ms",
-                   bench::percentile(repaints, 0.5), "repaint of the same page",
-                   bench::Verdicts::Budget::valueAtMost, 16);
+        },
+        [&] {
+            const auto *states = console.shell()->findChild<PageStates *>(u"adminShipmentsStates"_s);
+            return states ? "the shipments stayed in state " + std::to_string(int(states->state()))
+                    + (states->isVisible() ? ", shown" : ", hidden")
+                          : std::string("the logistics section is not there");
+        },
+        "logistics click to shipments painted", 16);
 }
 
 void recipientSearchKeystroke(benchmark::State &state)
