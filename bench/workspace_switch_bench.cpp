@@ -6,7 +6,9 @@
 //   - administration: every section of the console once, the same way.
 // Measured on the UI thread: the longest stretch it did not come back to its event loop
 // (a 1 ms precise timer; the longest gap between two of its ticks, the clicks included),
-// and the resident memory of the merchant after its eight switches.
+// and the resident memory of the merchant after its eight switches: right after the last
+// one (the peak: the last reads' freed pages not yet handed back) and a second later, once
+// the reading pool's release after a burst of reads has run (what the process then holds).
 // Beside each stall, the time the UI thread itself ran in that stretch (its own CPU
 // clock): on a loaded machine the rest is waiting for a core. Beside the resident memory,
 // the heap in use and the heap the C library holds: their gap is freed memory kept among
@@ -32,12 +34,14 @@
 #include "support_app/app_harness.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/merchant/merchant_shell_screen.h"
+#include "utils/helpers/off_thread.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -59,6 +63,10 @@ using namespace std::chrono_literals;
 using testsupport::AppHarness;
 
 namespace {
+
+// "A moment after the last switch": well past the reading pool's wait after a burst.
+constexpr int aMomentLaterMs = 1000;
+static_assert(aMomentLaterMs >= 2 * offThreadReleaseDelayMs);
 
 // The longest time the UI thread stayed away from its event loop while it ran.
 class StallMeter
@@ -205,8 +213,26 @@ struct Switches
     double residentMb = 0;
     double heapInUseMb = 0;
     double heapHeldMb = 0;
+    // The same a moment later, once the reading pool has handed freed pages back.
+    double laterResidentMb = 0;
+    double laterHeapInUseMb = 0;
+    double laterHeapHeldMb = 0;
     std::string failure;
 };
+
+// What the process holds a moment after the last switch, as a user's would: a second of
+// its event loop (longer than the reading pool's wait after a burst of reads), then the
+// pool's work done, so a release it started has finished.
+void readMemoryAMomentLater(Switches &result)
+{
+    QElapsedTimer moment;
+    moment.start();
+    while (moment.elapsed() < aMomentLaterMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    readingPool().waitForDone(10000);
+    result.laterResidentMb = residentMb();
+    std::tie(result.laterHeapInUseMb, result.laterHeapHeldMb) = heapMb();
+}
 
 Switches merchantSwitches(AppHarness &harness, bool everyVisitLoads)
 {
@@ -238,6 +264,7 @@ Switches merchantSwitches(AppHarness &harness, bool everyVisitLoads)
     }
     result.residentMb = residentMb();
     std::tie(result.heapInUseMb, result.heapHeldMb) = heapMb();
+    readMemoryAMomentLater(result);
     return result;
 }
 
@@ -303,6 +330,8 @@ int runChild(const std::string &loop, bool everyVisitLoads)
         std::printf(" %.2f", ran);
     std::printf("\nresident-mb: %.1f\nheap-mb: %.1f %.1f\n", switches.residentMb, switches.heapInUseMb,
                 switches.heapHeldMb);
+    std::printf("later-mb: %.1f %.1f %.1f\n", switches.laterResidentMb, switches.laterHeapInUseMb,
+                switches.laterHeapHeldMb);
     std::fflush(stdout);
     return 0;
 }
@@ -314,6 +343,9 @@ struct ChildRun
     double residentMb = 0;
     double heapInUseMb = std::nan("");
     double heapHeldMb = std::nan("");
+    double laterResidentMb = std::nan("");
+    double laterHeapInUseMb = std::nan("");
+    double laterHeapHeldMb = std::nan("");
     std::string failure;
 };
 
@@ -353,6 +385,13 @@ ChildRun runSeed(const char *program, const std::string &loop, const std::string
                 run.heapInUseMb = values.at(0).toDouble();
                 run.heapHeldMb = values.at(1).toDouble();
             }
+        } else if (line.startsWith(u"later-mb: "_s)) {
+            const QStringList values = line.mid(10).split(u' ', Qt::SkipEmptyParts);
+            if (values.size() == 3) {
+                run.laterResidentMb = values.at(0).toDouble();
+                run.laterHeapInUseMb = values.at(1).toDouble();
+                run.laterHeapHeldMb = values.at(2).toDouble();
+            }
         }
     }
     if (run.failure.empty() && run.stallsMs.empty())
@@ -364,9 +403,10 @@ ChildRun runSeed(const char *program, const std::string &loop, const std::string
     std::printf("; the UI thread ran (ms)");
     for (double ran : run.ranMs)
         std::printf(" %.1f", ran);
-    std::printf("; resident %.1f MB (heap in use %.1f of %.1f MB held)%s%s\n", run.residentMb,
-                run.heapInUseMb, run.heapHeldMb,
-                run.failure.empty() ? "" : "; failed: ", run.failure.c_str());
+    std::printf("; resident %.1f MB (heap in use %.1f of %.1f MB held), a second later %.1f MB (%.1f of %.1f "
+                "MB)%s%s\n",
+                run.residentMb, run.heapInUseMb, run.heapHeldMb, run.laterResidentMb, run.laterHeapInUseMb,
+                run.laterHeapHeldMb, run.failure.empty() ? "" : "; failed: ", run.failure.c_str());
     return run;
 }
 
@@ -395,16 +435,25 @@ void judge(bench::Verdicts &verdicts, const char *program, const std::string &lo
           demoLoading);
     if (!memory)
         return;
-    const auto resident = [&](const std::string &figure, const ChildRun &run, const ChildRun &yardstick) {
+    const auto resident = [&](const std::string &figure, const ChildRun &run, const ChildRun &yardstick,
+                              double ChildRun::*reading) {
         if (!run.failure.empty() || !yardstick.failure.empty())
             verdicts.fail(figure, run.failure.empty() ? "demo seed: " + yardstick.failure : run.failure);
         else
-            verdicts.add(figure, run.residentMb, "MB", yardstick.residentMb,
-                         "the same switches on the demo seed", bench::Verdicts::Budget::valueAtMost, 120);
+            verdicts.add(figure, run.*reading, "MB", yardstick.*reading, "the same switches on the demo seed",
+                         bench::Verdicts::Budget::valueAtMost, 120);
     };
-    resident(loop + ": resident memory after eight switches, large seed", large, demo);
-    resident(loop + ": resident memory after eight switches, large seed, every visit loading", largeLoading,
-             demoLoading);
+    // Right after the last switch (freed pages of the last reads not yet handed back: the
+    // peak), and a second later (what the process then holds while the user looks at it).
+    for (const bool loading : { false, true }) {
+        const std::string suffix = loading ? ", every visit loading" : "";
+        const ChildRun &run = loading ? largeLoading : large;
+        const ChildRun &yardstick = loading ? demoLoading : demo;
+        resident(loop + ": resident memory right after eight switches, large seed" + suffix, run, yardstick,
+                 &ChildRun::residentMb);
+        resident(loop + ": resident memory a second after eight switches, large seed" + suffix, run,
+                 yardstick, &ChildRun::laterResidentMb);
+    }
 }
 
 } // namespace
