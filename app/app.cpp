@@ -74,6 +74,7 @@
 #include "uis/routing/app_router.h"
 #include "uis/routing/root_router_screen.h"
 #include "uis/theme/app_theme.h"
+#include "uis/theme/text_warmup.h"
 #include "uis/widgets/common/offline_banner.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/helpers/detach.h"
@@ -122,7 +123,8 @@ template<class Holder, class Repository> void declareProvider(ProviderScope &sco
 class FirstPaintWatch : public QObject
 {
 public:
-    FirstPaintWatch(QWidget *window, std::function<void()> start)
+    // `start` learns whether the window painted (false: the watch's time ran out first).
+    FirstPaintWatch(QWidget *window, std::function<void(bool painted)> start)
         : _window(window)
         , _start(std::move(start))
     { }
@@ -132,23 +134,26 @@ public:
         if (event->type() == QEvent::Paint && watched->isWidgetType() && _window
             && static_cast<QWidget *>(watched)->window() == _window->window()) {
             qApp->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, &FirstPaintWatch::fire, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { _fire(true); }, Qt::QueuedConnection);
         }
         return false;
     }
 
-    void fire()
+    void fire() { _fire(false); }
+
+private:
+    void _fire(bool painted)
     {
         if (!_start)
             return;
         qApp->removeEventFilter(this);
-        std::exchange(_start, {})();
+        std::exchange(_start, {})(painted);
         deleteLater();
     }
 
-private:
     QPointer<QWidget> _window;
-    std::function<void()> _start;
+    std::function<void(bool painted)> _start;
 };
 
 } // namespace
@@ -373,7 +378,14 @@ void MarketplaceApp::_restoreOnceOnScreen(AuthProvider *auth)
     // The first read of the protected store loads the system's keyring library: done
     // once the splash is on screen, within the time the splash is held anyway, or at
     // the end of that time when nothing of this window has been painted.
-    auto *watch = new FirstPaintWatch(this, [auth] { detach(auth->initialize()); });
+    // Then, while the splash holds on screen, the fonts of the next screen are made
+    // ready (not at the end of the hold: the next screen would wait for them).
+    QPointer<MarketplaceApp> self(this);
+    auto *watch = new FirstPaintWatch(this, [auth, self](bool painted) {
+        detach(auth->initialize());
+        if (painted && self)
+            warmThemeTextSoon(self->_appliedLanguage, self);
+    });
     watch->setParent(auth);
     qApp->installEventFilter(watch);
     QTimer::singleShot(_minimumSplashDuration, watch, &FirstPaintWatch::fire);

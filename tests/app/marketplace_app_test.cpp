@@ -15,6 +15,7 @@
 #include "support_app/app_harness.h"
 #include "toolkit/network_image.h"
 #include "toolkit/network_image_loader.h"
+#include "uis/theme/text_warmup.h"
 #include "uis/widgets/common/offline_banner.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/constants/storage_keys.h"
@@ -77,7 +78,9 @@ private slots:
 
     // The stored session is read once the splash is on screen (the first read loads the
     // keyring library), and the splash still holds for its whole time from the start;
-    // a window that paints nothing starts the restore at the end of the hold.
+    // a window that paints nothing starts the restore at the end of the hold. The theme's
+    // fonts are made ready once, while the splash holds on screen: never before its first
+    // frame, and not at the end of the hold (the next screen would wait for them).
     void theSessionIsReadOnceTheSplashIsOnScreen_data()
     {
         QTest::addColumn<bool>("shownLater");
@@ -94,6 +97,7 @@ private slots:
         AppHarness harness(
             AppHarness::Options { .waitForRestore = false, .splashHold = hold, .show = false });
         harness.signInAs(AppHarness::user());
+        const quint64 warmupsBefore = themeTextWarmups();
         QElapsedTimer sinceStart;
         sinceStart.start();
         harness.start();
@@ -101,9 +105,11 @@ private slots:
         const auto restoreAsked = [&] { return harness.backend().requestCount(u"GET"_s, u"auth/me/"_s) > 0; };
         QTest::qWait(150);
         QVERIFY(!restoreAsked()); // nothing painted yet
+        QCOMPARE(themeTextWarmups(), warmupsBefore);
         if (shownLater) {
             harness.app().show();
             QVERIFY(waitUntil(restoreAsked));
+            QVERIFY(waitUntil([&] { return themeTextWarmups() > warmupsBefore; }));
             QVERIFY(sinceStart.elapsed() < hold.count());
         } else {
             QVERIFY(waitUntil(restoreAsked));
@@ -112,6 +118,8 @@ private slots:
         QVERIFY(waitUntil([&] { return !auth.isInitializing(); }, hold + 5s));
         QVERIFY(sinceStart.elapsed() >= hold.count());
         QVERIFY(auth.user().has_value());
+        harness.settle();
+        QCOMPARE(themeTextWarmups(), warmupsBefore + (shownLater ? 1 : 0));
     }
 
     void lookupsGiveOneInstance()
