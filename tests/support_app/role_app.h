@@ -50,6 +50,7 @@ struct RoleApp
     }
 
     void setLocale(const QString &locale) { setLanguage(harness, locale); }
+    // Before start(): the look the application starts in; after: a switch of the running one.
     void setDark(bool dark) { testsupport::setDark(harness, dark); }
 
     // The texts of the language in force.

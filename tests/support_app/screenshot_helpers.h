@@ -5,6 +5,7 @@
 #include "support/run_sync.h"
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
+#include "utils/constants/storage_keys.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,9 +22,17 @@ inline void setLanguage(AppHarness &harness, const QString &code)
     harness.settle();
 }
 
-// Switches to the dark or the light look and lets the screens rebuild.
+// The dark or the light look. Before start() it is stored as the user's choice, so the
+// application builds every screen in it from the first frame, as at a user's next start
+// (no restyle of what is already built); after start() it switches the running
+// application and lets the screens rebuild.
 inline void setDark(AppHarness &harness, bool dark)
 {
+    if (!harness.isStarted()) {
+        harness.preferences().setValue(storagekeys::themeMode,
+                                       dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        return;
+    }
     auto &theme = harness.read<ThemeProvider>();
     if (theme.isDark() != dark)
         theme.toggle();

@@ -300,8 +300,8 @@ private Q_SLOTS:
             Reply::json(QJsonArray { campaign(u"a"_s, u"pending"_s),
                                      campaign(u"b"_s, u"approved"_s,
                                               { { "is_active", true }, { "review_notes", "Approved" } }) }));
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_ad_campaigns"_s, locale, dark).isEmpty());
         QVERIFY(f.review(0));
         f.harness.settle();

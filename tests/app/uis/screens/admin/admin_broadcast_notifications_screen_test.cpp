@@ -521,8 +521,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Composer f(locale, { 1280, 1500 });
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         f.type(u"adminBroadcastTitleField"_s, u"Maintenance"_s);
         f.mode(u"user"_s);
         // A driver's vehicle as the server names it: not yet worded by the interface.

@@ -370,8 +370,8 @@ private Q_SLOTS:
         Catalog f(locale, { 1280, 900 });
         f.backend().on(u"GET"_s, categoriesPath, Reply::json(tree()));
         f.backend().on(u"GET"_s, brandsPath, Reply::error(503, u"503"_s));
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         f.tab(1);
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_catalog_brands_failed"_s, locale, dark).isEmpty());
     }
@@ -383,8 +383,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Catalog f(locale, { 1280, 900 });
         f.backend().on(u"GET"_s, categoriesPath, Reply::json(tree()));
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_catalog"_s, locale, dark).isEmpty());
         QVERIFY(f.editCategory(1));
         f.harness.settle();

@@ -271,8 +271,8 @@ private Q_SLOTS:
                            coupon(u"1"_s, u"percentage"_s, { { "percentage_bps", 1000 } }),
                            coupon(u"2"_s, u"fixed"_s,
                                   { { "amount_minor", 5000 }, { "is_currently_active", false } }) }));
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_coupons"_s, locale, dark).isEmpty());
         QVERIFY(f.edit(0));
         f.harness.settle();

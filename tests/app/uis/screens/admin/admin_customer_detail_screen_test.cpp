@@ -209,8 +209,8 @@ private Q_SLOTS:
         Detail f(locale, { 1280, 1700 });
         f.backend().on(u"GET"_s, detailPath, Reply::json(customerDetail()));
         f.backend().on(u"GET"_s, activityPath, Reply::json(activity()));
-        QVERIFY(f.openPage());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.openPage());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_customer_detail"_s, locale, dark).isEmpty());
     }
 };

@@ -149,8 +149,8 @@ private Q_SLOTS:
                                                           { "email", "zainab@example.com" },
                                                           { "created_at", "2026-11-02T10:00:00Z" } }),
                                                 account(u"2"_s, false) }));
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_customers"_s, locale, dark).isEmpty());
     }
 };

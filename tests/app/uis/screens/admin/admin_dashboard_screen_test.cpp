@@ -578,8 +578,8 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, "cms/settings/",
                        Reply::json(QJsonObject { { "announcement", "Closed on Friday" },
                                                  { "is_announcement_enabled", true } }));
-        f.start();
         testsupport::setDark(f.harness, dark);
+        f.start();
         QVERIFY(f.showsPage());
         QVERIFY(f.idle());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_dashboard"_s, locale, dark).isEmpty());
@@ -600,8 +600,8 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, "admin/merchants/",
                        Reply::json(QJsonArray { merchant(u"1"_s, u"pending"_s) }));
         f.backend().on(u"GET"_s, "admin/dashboard/", Reply::error(503, u"503"_s));
-        f.start();
         testsupport::setDark(f.harness, dark);
+        f.start();
         QVERIFY(f.idle());
         testsupport::runSync(f.harness.read<AdminProvider>().loadMerchants());
         QVERIFY(f.showsPage());

@@ -115,8 +115,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Logistics f(locale, { 1280, 900 });
-        QVERIFY(f.open([&] { scriptLooks(f); }));
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open([&] { scriptLooks(f); }));
         f.tab(AdminLogisticsScreen::applicationsTab);
         QTest::qWait(50);
         // The vehicle type is the applicant's own words.

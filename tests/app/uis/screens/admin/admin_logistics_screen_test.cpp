@@ -507,8 +507,8 @@ private Q_SLOTS:
         // The vehicle type as it was typed in the driver's sheet, not a code of the server.
         const testsupport::AllowShownTexts userData { { u"Baghdad"_s, u"motorbike"_s } };
         Logistics f(locale, { 1280, 900 });
-        QVERIFY(f.open([&] { scriptLooks(f); }));
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open([&] { scriptLooks(f); }));
         const std::array<QString, 4> names { u"admin_logistics_shipments"_s, u"admin_logistics_drivers"_s,
                                              u"admin_logistics_companies"_s, u"admin_logistics_zones"_s };
         const std::array<int, 4> tabs { AdminLogisticsScreen::shipmentsTab, AdminLogisticsScreen::driversTab,

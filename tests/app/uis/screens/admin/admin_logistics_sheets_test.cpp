@@ -460,8 +460,8 @@ private Q_SLOTS:
         // on the list behind the sheets) or reads as a code (a driver's vehicle type).
         const testsupport::AllowShownTexts userData { { u"Baghdad"_s, u"motorbike"_s } };
         Logistics f(locale, { 1280, 900 });
-        QVERIFY(f.open([&] { scriptLooks(f); }));
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open([&] { scriptLooks(f); }));
         QVERIFY(f.add<AdminDriverSheet>(AdminLogisticsScreen::driversTab, u"adminDriversAdd"_s));
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_driver_sheet"_s, locale, dark).isEmpty());

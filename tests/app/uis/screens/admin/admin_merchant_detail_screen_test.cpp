@@ -290,8 +290,8 @@ private Q_SLOTS:
                            fullStore(u"m"_s, u"banned"_s,
                                      { { "store_name_ar", "حرير بغداد" },
                                        { "kyc_document_front", "https://example.invalid/a.png" } }) }));
-        QVERIFY(f.openPage(u"m"_s));
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.openPage(u"m"_s));
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_merchant_detail"_s, locale, dark).isEmpty());
     }
 };

@@ -343,8 +343,8 @@ private Q_SLOTS:
                                                 { "kyc_legal_name", "Baghdad Fashion LLC" },
                                                 { "kyc_review_notes", "Please upload a clearer license." } }),
                                      merchant(u"b"_s, u"banned"_s, { { "can_add_product", false } }) }));
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_merchants"_s, locale, dark).isEmpty());
         QVERIFY(f.review(f.names().constFirst()));
         f.harness.settle();

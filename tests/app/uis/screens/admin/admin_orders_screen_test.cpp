@@ -447,8 +447,8 @@ private Q_SLOTS:
                            listed(u"o-2"_s, u"completed"_s, u"2026-12-09T08:00:00Z"_s) }));
         f.backend().on(u"GET"_s, ordersPath + u"o-1/"_s,
                        Reply::json(fullOrder(u"o-1"_s, { { "merchant_name", "حرير بغداد" } })));
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_orders"_s, locale, dark).isEmpty());
         QVERIFY(f.openSheet());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_order_sheet"_s, locale, dark).isEmpty());

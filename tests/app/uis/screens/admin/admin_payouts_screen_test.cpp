@@ -303,8 +303,8 @@ private Q_SLOTS:
                                               { "notes", "حُوّل إلى مصرف الرافدين" },
                                               { "processed_by_name", "Sara Admin" },
                                               { "payout_verified", false } }) }));
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_payouts"_s, locale, dark).isEmpty());
         QVERIFY(f.openSheet(1));
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_payout_sheet"_s, locale, dark).isEmpty());

@@ -175,8 +175,8 @@ private Q_SLOTS:
             u"GET"_s, refundsPath,
             Reply::json(QJsonArray { refund(u"r-1"_s, u"requested"_s, { { "reason", "Damaged item" } }),
                                      refund(u"r-2"_s, u"processed"_s) }));
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_refunds"_s, locale, dark).isEmpty());
     }
 };

@@ -408,8 +408,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         AdminApp f(locale, { 600, 800 });
-        f.start();
         testsupport::setDark(f.harness, dark);
+        f.start();
         AdminShellScreen *shell = rootShell(f);
         click(shell, u"shellDestination4"_s); // a section of a later version
         f.harness.settle();

@@ -403,8 +403,8 @@ private Q_SLOTS:
         // User data that equals a table text: the city of a customer's address as it was typed.
         const testsupport::AllowShownTexts userData { { u"Baghdad"_s } };
         Logistics f(locale, { 1280, 900 });
-        QVERIFY(f.open([&] { scriptLooks(f); }));
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open([&] { scriptLooks(f); }));
         f.tab(AdminLogisticsScreen::shipmentsTab);
         QVERIFY(f.manage(0));
         f.harness.settle();

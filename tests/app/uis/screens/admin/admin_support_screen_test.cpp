@@ -375,8 +375,8 @@ private Q_SLOTS:
             u"GET"_s, refundsPath,
             Reply::json(QJsonArray { refund(u"rf-1"_s, { { "details", "القماش وصل ممزقاً من الطرف" } }),
                                      refund(u"rf-2"_s, { { "status", "approved" }, { "details", "" } }) }));
-        QVERIFY(f.open());
         testsupport::setDark(f.harness, dark);
+        QVERIFY(f.open());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_support_tickets"_s, locale, dark).isEmpty());
         QVERIFY(f.moderate());
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_support_ticket_sheet"_s, locale, dark).isEmpty());

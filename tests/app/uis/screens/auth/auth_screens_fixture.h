@@ -30,11 +30,12 @@ using testsupport::setLanguage;
 
 // Grabs the window in Arabic, Kurdish and English, dark and light, as
 // <name>_<lang>_<theme>.png, calling `check` before each grab (for assertions that must
-// hold in every look).
+// hold in every look). The three languages of one look come one after the other: a
+// language switch re-words the screens, while a switch of the look restyles every widget.
 template<typename Check> void grabAllLooks(AppHarness &harness, const QString &name, Check check)
 {
-    for (const QString &language : testsupport::lookLanguages()) {
-        for (const bool dark : { true, false }) {
+    for (const bool dark : { true, false }) {
+        for (const QString &language : testsupport::lookLanguages()) {
             setLanguage(harness, language);
             setDark(harness, dark);
             check(language, dark);

@@ -298,6 +298,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         // Opened in the other language and look, then switched while open.
         Inbox f(u"admin"_s, locale == u"ar"_s ? u"en"_s : u"ar"_s);
+        f.setDark(!dark);
         f.start();
         f.backend().on(
             u"GET"_s, adminRoomsPath,
@@ -312,7 +313,6 @@ private Q_SLOTS:
                        { "last_message_at", QJsonValue::Null },
                        { "status", "archived" } }),
             }));
-        f.setDark(!dark);
         f.open();
         QVERIFY(waitUntil([&] { return f.row(2) != nullptr; }));
         f.setLocale(locale);

@@ -406,8 +406,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         // Opened in the other language and look, then switched while open.
         Room f(u"admin"_s, locale == u"ar"_s ? u"en"_s : u"ar"_s);
-        f.start();
         f.setDark(!dark);
+        f.start();
         f.openLoaded();
         QVERIFY(waitUntil([&] { return f.list()->rowWidget(3) != nullptr; }));
         f.setLocale(locale);

@@ -284,8 +284,8 @@ private Q_SLOTS:
                 u"a-7"_s, u"Home"_s,
                 { { "latitude", "33.300000" }, { "longitude", "44.420000" }, { "is_default", true } }) },
             locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         AddressFormSheet *form = f.openExisting(0);
         QVERIFY(form);
         FormApp::field(form, u"Street"_s)->setText(QString());

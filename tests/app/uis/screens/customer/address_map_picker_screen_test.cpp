@@ -435,8 +435,8 @@ private Q_SLOTS:
                        Reply::bytes(streetTile(), "image/png"));
         f.backend().on(u"GET"_s, reversePath,
                        Reply::json(names({ { "city", "بغداد" }, { "suburb", "الكرادة" } })));
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open(u"33.3000"_s, u"44.4200"_s);
         QVERIFY(waitUntil([&] { return f.settled(); }));
         QVERIFY(waitUntil([&] { return f.harness.read<MapTileLoader>().requestsInFlight() == 0; }));

@@ -561,8 +561,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Chat f(locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open();
         testsupport::grabLook(f.harness.window(), u"ai_chat_empty"_s, locale, dark);
         f.ask(locale == u"en" ? u"Do you have silk?"_s : u"هل لديكم حرير؟"_s);

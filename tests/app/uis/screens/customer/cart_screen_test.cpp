@@ -296,8 +296,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Cart f(twoStoreCart({ { "coupon_code", "EID10" }, { "discount_minor", 5000 } }), locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open();
         QVERIFY(waitUntil([&] { return f.loaded(); }));
         f.harness.settle();

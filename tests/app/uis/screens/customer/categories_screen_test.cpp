@@ -344,8 +344,8 @@ private Q_SLOTS:
         Categories f;
         f.harness.preferences().setValue(u"selected_locale"_s, locale);
         f.backend().on(u"GET"_s, productsPath, page(products(u"silk"_s, 6), true));
-        f.open();
         f.setDark(dark);
+        f.open();
         f.choose(0);
         QVERIFY(waitUntil([&] { return f.grid()->count() == 6; }));
         f.harness.settle();

@@ -444,8 +444,8 @@ private Q_SLOTS:
         Checkout f({ address(u"a1"_s, u"Home"_s, true) }, twoStoreCart(), locale);
         f.backend().on(u"POST"_s, u"checkout/summary/"_s,
                        Reply::json(summaryJson(50000, 5000, twoMerchants)));
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open();
         QVERIFY(waitUntil([&] { return f.canPlace(); }));
         f.harness.settle();

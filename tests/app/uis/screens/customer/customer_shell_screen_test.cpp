@@ -276,8 +276,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         CustomerApp app(u"customer"_s, locale);
         app.backend().on(u"GET"_s, u"cart/"_s, Reply::json(cartWith({ 1, 2 })));
-        app.start();
         app.setDark(dark);
+        app.start();
         CustomerShellScreen *screen = shell(app);
         QVERIFY(waitUntil([&] {
             auto *cart = screen->findChild<QPushButton *>(u"customerShellCart"_s);

@@ -280,8 +280,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         EditApp f(locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.harness.navigator().pushNamed(routenames::editProfile);
         f.harness.settle();
         f.screen = f.harness.currentPage<EditProfileScreen>();

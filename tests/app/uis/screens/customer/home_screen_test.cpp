@@ -339,8 +339,8 @@ private Q_SLOTS:
         app.backend().on(
             u"GET"_s, u"notifications/"_s,
             Reply::json(QJsonArray { alert(u"n1"_s, u"order_status"_s, { { "order_id", "42" } }) }));
-        app.start();
         app.setDark(dark);
+        app.start();
         HomeScreen *screen = home(app);
         QVERIFY(waitUntil([&] { return screen->findChild<RecordGrid *>(u"homeGrid"_s)->count() == 4; }));
         app.harness.settle();

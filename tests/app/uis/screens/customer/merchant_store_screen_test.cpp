@@ -379,8 +379,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Store f(u"customer"_s, locale);
         f.backend().on(u"GET"_s, productsPath, page(products(u"s"_s, 6), true));
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open(store(u"baghdad-silk"_s, { { "can_sell_on_debt", true } }));
         QVERIFY(waitUntil([&] { return f.grid()->count() == 6; }));
         f.harness.settle();

@@ -293,8 +293,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Requests f(locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.backend().on(
             u"GET"_s, requestsPath,
             Reply::json(QJsonArray {

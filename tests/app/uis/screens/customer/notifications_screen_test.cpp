@@ -460,8 +460,8 @@ private Q_SLOTS:
                                   { { "title", "New fabrics at Baghdad Silk" },
                                     { "body", "Forty new silk colours arrived." } }),
                        }));
-        f.start();
         f.setDark(!dark);
+        f.start();
         f.open();
         QVERIFY(waitUntil([&] { return f.card(2) != nullptr; }));
         f.setLocale(locale);

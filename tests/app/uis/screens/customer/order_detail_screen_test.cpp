@@ -572,8 +572,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Page f(locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         QVERIFY(f.openWith(deliveredOrder(
             { { "discount_minor", 1500 },
               { "driver_rating", QJsonObject { { "rating", 4 }, { "comment", "Quick and kind." } } },

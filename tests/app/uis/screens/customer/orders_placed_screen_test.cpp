@@ -114,8 +114,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Placed f(locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open(twoOrders);
         f.harness.settle();
         QVERIFY(

@@ -342,8 +342,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         List f(locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.backend().on(
             u"GET"_s, ordersPath,
             Reply::json(QJsonArray { orderJson(u"7f3a9c21e4"_s, { { "status", "handover_pending" } }),

@@ -203,8 +203,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Handoff f(u"https://pay.example/p/1"_s, locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open();
         QVERIFY(waitUntil([&] { return f.showing(u"paymentHandoffAwaiting"_s); }));
         f.harness.settle();

@@ -375,8 +375,8 @@ private Q_SLOTS:
                                   { "merchant", store(u"baghdad-silk"_s, { { "can_sell_on_debt", true } }) },
                                   { "related_products", products(u"rel"_s, 3) } }),
                   u"customer"_s, locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open();
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_product"_s, locale, dark).isEmpty());

@@ -176,8 +176,8 @@ private Q_SLOTS:
         Reviews f({ review(u"r1"_s, u"sara"_s, 5, u"Lovely fabric, fast delivery."_s),
                     review(u"r2"_s, u"Ali"_s, 4) },
                   locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         // A reviewer's name as the reviewer wrote it.
         const testsupport::AllowShownTexts userData { { u"sara"_s } };
         f.open({ { u"canReview"_s, true } });

@@ -417,8 +417,8 @@ private Q_SLOTS:
             { address(u"a-1"_s, u"Home"_s, { { "is_default", true }, { "delivery_notes", "Ring twice" } }),
               address(u"a-2"_s, u"Work"_s, { { "landmark", "Near the bridge" } }) });
         f.backend().on(u"GET"_s, u"chat/rooms/"_s, Reply::json(rooms({ 3 })));
-        f.start();
         f.setDark(dark);
+        f.start();
         f.harness.navigator().pushNamed(u"/customer"_s, QVariantMap { { "tab", 4 } });
         f.harness.settle();
         QVERIFY(waitUntil([&] { return f.harness.read<ChatProvider>().unreadMessagesCount() == 3; }));

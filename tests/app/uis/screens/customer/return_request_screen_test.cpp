@@ -239,8 +239,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Form f(locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.holdOrder(twoLineOrder(QJsonArray { refund(u"la"_s, u"requested"_s, u"Silk scarf la"_s) }));
         f.open();
         f.harness.settle();

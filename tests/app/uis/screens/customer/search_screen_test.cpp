@@ -216,8 +216,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Search f(u"customer"_s, locale);
         f.backend().on(u"GET"_s, searchPath, page(products(u"silk"_s, 4), true));
-        f.open();
         f.setDark(dark);
+        f.open();
         f.type(u"silk"_s);
         QVERIFY(waitUntil([&] { return f.grid()->count() == 4; }));
         f.harness.settle();

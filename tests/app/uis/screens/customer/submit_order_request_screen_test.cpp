@@ -303,8 +303,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Form f(locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open(sponge({ { "grade", "excellent_1" } }));
         f.type(u"orderRequestSize"_s, u"10cm"_s);
         f.harness.settle();

@@ -435,8 +435,8 @@ private Q_SLOTS:
                                ticketMessage(u"Sara Admin"_s,
                                              u"We are sorry for the delay; the driver will arrive today."_s,
                                              false) } } })));
-        f.start();
         f.setDark(!dark);
+        f.start();
         f.begin(u"t1"_s);
         QVERIFY(waitUntil([&] { return f.loaded(); }));
         f.setLocale(locale);

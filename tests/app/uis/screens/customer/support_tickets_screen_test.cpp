@@ -405,8 +405,8 @@ private Q_SLOTS:
                     u"t2"_s,
                     { { "subject", "Coupon WELCOME10" }, { "status", "resolved" }, { "priority", "low" } }),
             }));
-        f.start();
         f.setDark(!dark);
+        f.start();
         f.open(u"o-004abcdef"_s);
         QVERIFY(waitUntil([&] { return f.card(1) != nullptr; }));
         f.setLocale(locale);

@@ -136,8 +136,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Wishlist f({ u"a"_s, u"b"_s, u"c"_s }, u"customer"_s, locale);
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open();
         QVERIFY(waitUntil([&] { return f.grid()->count() == 3; }));
         f.harness.settle();

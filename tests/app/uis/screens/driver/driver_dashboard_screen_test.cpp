@@ -291,8 +291,8 @@ private Q_SLOTS:
                                            earning(u"KST-00007"_s, minutesAgo(3000)) } } }),
                  QJsonArray { shipment(u"q1"_s, u"accepted"_s), shipment(u"q2"_s, u"assigned"_s),
                               shipment(u"q3"_s, u"ready_for_pickup"_s) });
-        f.start();
         f.setDark(dark);
+        f.start();
         QVERIFY(!testsupport::grabLook(f.window(), u"driver_dashboard"_s, locale, dark).isEmpty());
         click(f.window(), u"shellDestination2"_s);
         f.harness.settle();

@@ -512,8 +512,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Sheet f(locale);
-        f.begin();
         f.setDark(dark);
+        f.begin();
         f.openSheet(
             shipment(u"s1"_s, u"picked_up"_s,
                      { { "pickup_verified_code", "KST-S1" },

@@ -302,8 +302,8 @@ private Q_SLOTS:
                      shipment(u"r1"_s, u"ready_for_pickup"_s, { { "created_at", QJsonValue::Null } }),
                      shipment(u"a1"_s, u"accepted"_s, { { "payment_method", "debt" } }),
                  });
-        f.start();
         f.setDark(dark);
+        f.start();
         f.open();
         QVERIFY(waitUntil([&] { return f.card(1) != nullptr; }));
         f.harness.settle();

@@ -227,6 +227,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Ads app(locale);
+        app.setDark(dark);
         app.openScreen({ campaign(u"تخفيضات الشتاء"_s,
                                   { { "status", "approved" },
                                     { "is_active", true },
@@ -234,7 +235,6 @@ private Q_SLOTS:
                                     { "duration", "monthly" },
                                     { "fee_minor", 30000 } }),
                          campaign(u"عروض العيد"_s), campaign(u"Silk week"_s, { { "status", "rejected" } }) });
-        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_ads"_s, locale, dark);
         app.press(u"merchantAdsCreate"_s);
         testsupport::grabLook(app.window(), u"merchant_ads_sheet"_s, locale, dark);

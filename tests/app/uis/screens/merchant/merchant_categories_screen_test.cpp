@@ -154,10 +154,10 @@ private Q_SLOTS:
                             categoryJson(u"c-2"_s, u"إسفنج"_s, u"سفنج"_s, u"Sponges"_s, u"sponges"_s),
                             categoryJson(u"c-3"_s, u"بالون پرس"_s, u"باڵۆن پرێس"_s, u"Balloon press"_s,
                                          u"balloon-press"_s) });
+        app.setDark(dark);
         app.start();
         app.open();
         app.waitForLoad();
-        app.setDark(dark);
         // The slug is the merchant's own Latin code for the category, shown as typed.
         const testsupport::AllowShownTexts slugs { { u"fabrics"_s, u"sponges"_s } };
         testsupport::grabLook(app.harness.window(), u"merchant_categories"_s, locale, dark);

@@ -256,8 +256,8 @@ private Q_SLOTS:
                              { { "payout_configured", false },
                                { "kyc", QJsonObject { { "review_notes", "صورة الهوية غير واضحة" } } } })));
         app.backend().on(u"GET"_s, u"**chat/rooms/"_s, Reply::json(QJsonArray { unreadRoom(u"r-1"_s, 3) }));
-        app.start();
         app.setDark(dark);
+        app.start();
         QVERIFY(waitUntil([&] { return app.visible(u"merchantDashboardContent"_s); }));
         app.harness.settle();
         testsupport::grabLook(app.harness.window(), u"merchant_dashboard"_s, locale, dark);

@@ -399,6 +399,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Drivers app(locale);
+        app.setDark(dark);
         app.openScreen(
             { driver(u"d-1"_s, u"كاروان عزيز"_s), driver(u"d-2"_s, u"علي حسن"_s, { { "source", "admin" } }) },
             { application(u"a-1"_s, u"عمر فارس"_s),
@@ -406,7 +407,6 @@ private Q_SLOTS:
                           { { "merchant_decision_status", "approved" },
                             { "status", "pending_admin_review" },
                             { "merchant_decision_notes", "سائق موثوق" } }) });
-        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_drivers"_s, locale, dark);
         app.showApplications();
         testsupport::grabLook(app.window(), u"merchant_driver_applications"_s, locale, dark);

@@ -173,11 +173,11 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Kyc app(locale);
+        app.setDark(dark);
         app.openScreen(onboarding(u"rejected"_s,
                                   { { "kyc",
                                       kycRecord({ { "review_notes", "صورة الوجه الخلفي غير واضحة" },
                                                   { "document_back", "" } }) } }));
-        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_kyc"_s, locale, dark);
     }
 };

@@ -631,8 +631,8 @@ private Q_SLOTS:
         app.backend().on(u"GET"_s, u"merchant/drivers/"_s,
                          Reply::json(QJsonArray { driverSelf, driverKarwan }));
         app.backend().on(u"GET"_s, u"merchant/order-companies/"_s, Reply::json(QJsonArray { companyStar }));
-        app.open(u"k3x9p2qz-77"_s);
         app.setDark(dark);
+        app.open(u"k3x9p2qz-77"_s);
         testsupport::grabLook(app.harness.window(), u"merchant_order"_s, locale, dark);
         app.openAssignSheet();
         testsupport::grabLook(app.harness.window(), u"merchant_order_assign"_s, locale, dark);

@@ -211,10 +211,10 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Quotes app(locale);
+        app.setDark(dark);
         app.openScreen({ quote(u"q-1"_s),
                          quote(u"q-2"_s, { { "status", "responded" }, { "customer_name", "Karwan" } }),
                          quote(u"q-3"_s, { { "status", "closed" }, { "notes", "" } }) });
-        app.setDark(dark);
         // The colour is what the customer typed in the request.
         const testsupport::AllowShownTexts userData { { u"red"_s } };
         testsupport::grabLook(app.window(), u"merchant_order_requests"_s, locale, dark);

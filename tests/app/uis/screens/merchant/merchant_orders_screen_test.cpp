@@ -528,8 +528,8 @@ private Q_SLOTS:
         OrdersTab app(locale);
         app.setOrders(
             { storeOrder(u"m8r2x1aa-2"_s, u"handover_pending"_s, { { "shipment", shipment(u"d-1"_s) } }) });
-        app.open();
         app.setDark(dark);
+        app.open();
         QWidget *card = app.card();
         QWidget *lock = testsupport::findChild<QWidget>(card, u"merchantOrderCardLock"_s);
         QVERIFY(lock->isVisible());
@@ -558,8 +558,8 @@ private Q_SLOTS:
               storeOrder(u"z7t4q9bb-3"_s, u"completed"_s) });
         app.setRefunds({ refund(u"r-1"_s, u"k3x9p2qz-1"_s, u"requested"_s, { { "item_title", "مخمل أسود" } }),
                          refund(u"r-2"_s, u"z7t4q9bb-3"_s, u"approved"_s) });
-        app.open();
         app.setDark(dark);
+        app.open();
         testsupport::grabLook(app.harness.window(), u"merchant_orders"_s, locale, dark);
         click(app.screen, u"merchantOrdersReturnsChip"_s);
         app.harness.settle();

@@ -218,8 +218,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         Settings app(locale);
         app.backend().on(u"GET"_s, u"**merchant/onboarding/status/"_s, Reply::json(withSetting(bankSetting)));
-        app.openScreen();
         app.setDark(dark);
+        app.openScreen();
         testsupport::grabLook(app.window(), u"merchant_payout_settings"_s, locale, dark);
     }
 };

@@ -635,10 +635,10 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(QString, type);
         Form app(locale);
+        app.setDark(dark);
         app.start();
         app.harness.window()->resize(1280, 1400);
         app.open();
-        app.setDark(dark);
         app.pickCategory(locale == u"en"_s ? u"Fabrics"_s : locale == u"ar"_s ? u"أقمشة"_s : u"قوماش"_s);
         app.pickType(type);
         app.fill(u"ColorCode"_s, u"C0392B"_s);

@@ -732,8 +732,8 @@ private Q_SLOTS:
                                         { "title_ar", "إسفنج مضغوط" },
                                         { "title_en", "Pressed sponge" },
                                         { "title_ku", "سفنجی پەستێنراو" } }) });
-        app.open();
         app.setDark(dark);
+        app.open();
         testsupport::grabLook(app.harness.window(), u"merchant_products"_s, locale, dark);
 
         click(app.action(app.card(), u"merchantProductAddVariant"_s));
@@ -768,8 +768,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         ProductsTab app(locale);
         app.setCanAddProduct(false);
-        app.open();
         app.setDark(dark);
+        app.open();
         testsupport::grabLook(app.harness.window(), u"merchant_products_empty"_s, locale, dark);
     }
 };

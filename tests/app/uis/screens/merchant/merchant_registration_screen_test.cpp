@@ -281,11 +281,11 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Registration app(locale);
+        app.setDark(dark);
         app.openScreen();
         app.type(u"merchantRegistrationNameAr"_s, u"متجر سارا"_s);
         app.type(u"merchantRegistrationPhone"_s, u"07701234567"_s);
         app.pick(u"front"_s, u"id-front.png"_s);
-        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_registration"_s, locale, dark);
     }
 };

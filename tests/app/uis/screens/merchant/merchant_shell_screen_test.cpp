@@ -247,8 +247,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         MerchantApp app(locale);
-        app.start();
         app.setDark(dark);
+        app.start();
         testsupport::grabLook(app.harness.window(), u"merchant_shell_wide"_s, locale, dark);
         app.harness.window()->resize(600, 800);
         app.harness.settle();

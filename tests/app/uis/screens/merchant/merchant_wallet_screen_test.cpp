@@ -279,8 +279,8 @@ private Q_SLOTS:
                 payout(150000, u"paid"_s,
                        { { "bank_reference", "TRX-77" }, { "created_at", "2026-12-07T10:00:00Z" } }),
                 payout(20000, u"processing"_s, { { "created_at", "2026-12-09T10:00:00Z" } }) }));
-        app.openTab();
         app.setDark(dark);
+        app.openTab();
         testsupport::grabLook(app.window(), u"merchant_wallet"_s, locale, dark);
     }
 
@@ -290,10 +290,10 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Wallet app(locale);
+        app.setDark(dark);
         app.openTab();
         app.press(u"merchantWalletRequest"_s);
         app.type(u"merchantPayoutSheetAmount"_s, u"50000"_s);
-        app.setDark(dark);
         testsupport::grabLook(app.window(), u"merchant_wallet_payout_sheet"_s, locale, dark);
     }
 };

@@ -518,8 +518,8 @@ private Q_SLOTS:
                               driver(u"drv-3"_s, u"Dilan Sherko"_s, u"suspended"_s) });
         // The vehicle type is the driver's own words.
         const testsupport::AllowShownTexts userData { { u"car"_s } };
-        f.start();
         testsupport::setDark(f.harness, dark);
+        f.start();
         QVERIFY(waitUntil([&] { return f.shipments()->rowWidget(1) != nullptr; }));
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"order_company_shipments"_s, locale, dark).isEmpty());

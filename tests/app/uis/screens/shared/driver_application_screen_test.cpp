@@ -1,6 +1,5 @@
 #include "apis/auth_api.h"
 #include "providers/auth_provider.h"
-#include "providers/theme_provider.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
@@ -60,9 +59,10 @@ struct DriverApplicationFixture
     AppHarness harness;
     DriverApplicationScreen *screen = nullptr;
 
-    explicit DriverApplicationFixture(const Reply &load, const QString &locale = u"en"_s)
+    explicit DriverApplicationFixture(const Reply &load, const QString &locale = u"en"_s, bool dark = true)
     {
         harness.preferences().setValue(u"selected_locale"_s, locale);
+        testsupport::setDark(harness, dark);
         harness.signInAs(AppHarness::user(u"customer"_s));
         harness.backend().on(u"GET"_s, applicationPath, load);
         harness.start();
@@ -324,10 +324,7 @@ private Q_SLOTS:
         shown["status"] = "rejected";
         shown["admin_decision_status"] = "rejected";
         shown["admin_decision_notes"] = "Licence photo unreadable.";
-        DriverApplicationFixture f(Reply::json(shown), locale);
-        ThemeProvider &theme = f.harness.read<ThemeProvider>();
-        if (theme.isDark() != dark)
-            theme.toggle();
+        DriverApplicationFixture f(Reply::json(shown), locale, dark);
         f.harness.window()->resize(900, 1900);
         f.harness.settle();
 

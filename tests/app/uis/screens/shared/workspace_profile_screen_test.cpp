@@ -391,10 +391,8 @@ private Q_SLOTS:
         harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({ 120 })));
         harness.backend().on(u"GET"_s, "notifications/",
                              Reply::json(QJsonArray { QJsonObject { { "id", "1" }, { "is_read", false } } }));
+        testsupport::setDark(harness, dark);
         harness.start();
-        ThemeProvider &theme = harness.read<ThemeProvider>();
-        if (theme.isDark() != dark)
-            theme.toggle();
         runSync(harness.read<NotificationsProvider>().load());
         auto *screen = new WorkspaceProfileScreen;
         harness.navigator().push(screen);

@@ -312,8 +312,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         CustomerApp app(u"customer"_s, locale);
-        app.start();
         app.setDark(dark);
+        app.start();
         auto *page = new QWidget;
         auto *row = new QHBoxLayout(page);
         const QList<QJsonObject> samples {
