@@ -8,6 +8,8 @@
 #include "support_app/app_harness.h"
 #include "support_app/role_app.h"
 #include "support_app/screenshot_helpers.h"
+#include "support_app/shell_start.h"
+#include "uis/screens/merchant/merchant_shell_screen.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QJsonArray>
@@ -169,6 +171,27 @@ struct MerchantApp : testsupport::RoleApp
             }),
             "the merchant's start loads");
         harness.settle();
+    }
+
+    // Starts the app with the workspace on `tab` instead of the dashboard (the shell is
+    // given its tab before it builds, as the app's start on a tab does) and waits, as
+    // start() does, for the store's first load: a tab that loads the store's state (the
+    // wallet's) is the only page made and loaded.
+    void startOn(int tab)
+    {
+        testsupport::ShellStart<MerchantShellScreen> choice(
+            [tab](MerchantShellScreen &shell) { shell.select(tab); });
+        start();
+        QVERIFY2(choice.chosen(), "the merchant's workspace was not made");
+    }
+
+    // The merchant's workspace shown now, or nullptr.
+    MerchantShellScreen *shell()
+    {
+        QWidget *root = harness.rootContent();
+        if (auto *found = qobject_cast<MerchantShellScreen *>(root))
+            return found;
+        return root ? root->findChild<MerchantShellScreen *>() : nullptr;
     }
 
     // Loads the dashboard data into the provider now (what the orders tab shows).

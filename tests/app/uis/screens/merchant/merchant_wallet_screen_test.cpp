@@ -26,27 +26,17 @@ struct Wallet : StoreApp
 
     MerchantWalletScreen *screen = nullptr;
 
+    // The workspace started on the wallet tab, its first load over.
     void openTab()
     {
-        start();
+        startOn(3);
         backend().clearRequests();
         MerchantShellScreen *shell = this->shell();
         QVERIFY(shell);
-        shell->select(3);
-        // The dashboard tab goes (it is deleted later, as a tab switch does).
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        harness.settle();
         screen = shell->findChild<MerchantWalletScreen *>();
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return !merchant().isBusy(); }));
         harness.settle();
-    }
-    MerchantShellScreen *shell()
-    {
-        QWidget *root = harness.rootContent();
-        if (auto *found = qobject_cast<MerchantShellScreen *>(root))
-            return found;
-        return root ? root->findChild<MerchantShellScreen *>() : nullptr;
     }
     QString value(const QString &tile) { return part<StatTile>(tile)->value(); }
     QWidget *sheet() { return window()->findChild<QWidget *>(u"merchantPayoutSheet"_s); }

@@ -128,13 +128,8 @@ void payoutRequest()
     StoreApp app;
     app.backend().on(u"POST"_s, u"merchant/payouts/request/"_s,
                      Reply::json(QJsonObject { { "amount_minor", 9000 }, { "status", "requested" } }));
-    app.start();
-    auto *shell = app.harness.rootContent()->findChild<MerchantShellScreen *>();
-    if (!shell)
-        shell = qobject_cast<MerchantShellScreen *>(app.harness.rootContent());
-    QVERIFY(shell);
-    shell->select(3);
-    app.harness.settle();
+    app.startOn(3);
+    QVERIFY(app.shell());
     QVERIFY(waitUntil([&] { return !app.merchant().isBusy(); }));
     app.harness.settle();
     app.press(u"merchantWalletRequest"_s);
