@@ -1,5 +1,6 @@
 // demo_backend: a local, in-memory backend for trying the app end to end.
 // demo_backend [--port N] [--host 127.0.0.1] [--access-ttl SECONDS] [--seed DIR] [--size demo|large]
+//              [--reset-from-stdin]
 
 #include "demo_server.h"
 #include "demo_store.h"
@@ -10,9 +11,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <stdexcept>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -39,7 +43,17 @@ int main(int argc, char *argv[])
         QStringLiteral("How big the marketplace is: demo (as seeded) or large (the demo merchant's store "
                        "with 5,000 products and 5,300 orders, 10,000 orders in all)."),
         QStringLiteral("NAME"), QStringLiteral("demo"));
-    parser.addOptions({ portOption, hostOption, ttlOption, seedOption, sizeOption });
+    // For test programs that try many things on the seed one after another: the process
+    // they started goes back to its seed when told, instead of being replaced by a new
+    // one. Only the process's standard input tells it (a line "reset"), never a request:
+    // without this option nothing can put a running backend back, and no client of the
+    // address can.
+    const QCommandLineOption resetOption(
+        QStringLiteral("reset-from-stdin"),
+        QStringLiteral("For tests: each line \"reset\" on standard input puts the backend back to its "
+                       "seed (state, tokens, sockets, uploads), on the same address; it answers with "
+                       "the line \"demo_backend reset\"."));
+    parser.addOptions({ portOption, hostOption, ttlOption, seedOption, sizeOption, resetOption });
     parser.process(app);
 
     bool portOk = false;
@@ -68,17 +82,59 @@ int main(int argc, char *argv[])
     }
 
     try {
-        demo::DemoStore store;
-        demo::loadSeeds(store, parser.value(seedOption));
-        demo::growSeed(store, size);
+        demo::DemoStore seeded;
+        demo::loadSeeds(seeded, parser.value(seedOption));
+        demo::growSeed(seeded, size);
+        // The records are implicitly shared: this copy costs nothing until a request
+        // changes one, and the seed stays as loaded for a reset.
+        demo::DemoStore store = seeded;
         demo::DemoOptions options;
         options.host = parser.value(hostOption);
         options.port = quint16(port);
         options.accessTtlSeconds = ttl;
-        demo::DemoServer server(store, options);
-        demo::registerAllRoutes(server);
-        std::printf("demo_backend listening on %s\n", qPrintable(server.baseUrl().toString()));
+        auto server = std::make_unique<demo::DemoServer>(store, options);
+        demo::registerAllRoutes(*server);
+        std::printf("demo_backend listening on %s\n", qPrintable(server->baseUrl().toString()));
         std::fflush(stdout);
+
+        std::unique_ptr<QSocketNotifier> commands;
+        QByteArray pending;
+        if (parser.isSet(resetOption)) {
+            commands = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+            QObject::connect(commands.get(), &QSocketNotifier::activated, &app, [&] {
+                char buffer[256];
+                const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                if (got <= 0) { // the test closed its end: nothing more will come
+                    commands->setEnabled(false);
+                    return;
+                }
+                pending.append(buffer, got);
+                for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+                    const QByteArray line = pending.left(end).trimmed();
+                    pending.remove(0, end + 1);
+                    if (line != "reset") {
+                        std::fprintf(stderr, "demo_backend: unknown command on standard input: %s\n",
+                                     line.constData());
+                        continue;
+                    }
+                    // A new server on the same port over the seed: every token, socket,
+                    // upload and counter of the old one goes with it.
+                    options.port = server->port();
+                    server.reset();
+                    store = seeded;
+                    try {
+                        server = std::make_unique<demo::DemoServer>(store, options);
+                    } catch (const std::exception &error) { // the port was taken meanwhile
+                        std::fprintf(stderr, "demo_backend: %s\n", error.what());
+                        QCoreApplication::exit(1);
+                        return;
+                    }
+                    demo::registerAllRoutes(*server);
+                    std::printf("demo_backend reset\n");
+                    std::fflush(stdout);
+                }
+            });
+        }
         return app.exec();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "demo_backend: %s\n", error.what());

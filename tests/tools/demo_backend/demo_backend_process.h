@@ -90,6 +90,32 @@ public:
         return true;
     }
 
+    // Puts the backend back to its seed on the same address (state, tokens, sockets,
+    // uploads), much cheaper than starting another process; for a backend started with
+    // resettable(). False, with error() saying why, when it did not answer in time.
+    bool reset(std::chrono::milliseconds timeout = std::chrono::seconds(20))
+    {
+        if (!isRunning())
+            return false;
+        _process.write("reset\n");
+        QByteArray output;
+        const bool answered = testsupport::waitUntil(
+            [&] {
+                output += _process.readAllStandardOutput();
+                return output.contains("demo_backend reset\n") || _process.state() != QProcess::Running;
+            },
+            timeout);
+        if (answered && _process.state() == QProcess::Running)
+            return true;
+        _error = QStringLiteral("demo_backend did not go back to its seed: ") + QString::fromUtf8(output)
+            + QString::fromUtf8(_process.readAllStandardError());
+        _baseUrl = QUrl();
+        return false;
+    }
+
+    // The arguments that let reset() work.
+    static QStringList resettable() { return { QStringLiteral("--reset-from-stdin") }; }
+
     ~DemoBackendProcess()
     {
         if (_process.state() != QProcess::NotRunning) {

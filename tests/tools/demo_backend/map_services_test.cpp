@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -21,7 +22,12 @@ class MapServicesTest : public QObject
 {
     Q_OBJECT
 
+    // The place names are read, never changed: one backend serves every row.
+    std::unique_ptr<DemoBackendProcess> _geocoding;
+
 private Q_SLOTS:
+    void cleanupTestCase() { _geocoding.reset(); }
+
     void reverseGeocoderNamesIraqsPlaces_data()
     {
         QTest::addColumn<double>("latitude");
@@ -49,9 +55,10 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(std::optional<QString>, city);
         QFETCH(std::optional<QString>, area);
-        DemoBackendProcess backend;
-        QVERIFY2(backend.isRunning(), qPrintable(backend.error()));
-        MapConfig::Scope scope(QUrl(), backend.baseUrl().resolved(QUrl(u"demo-geocoder/"_s)));
+        if (!_geocoding)
+            _geocoding = std::make_unique<DemoBackendProcess>();
+        QVERIFY2(_geocoding->isRunning(), qPrintable(_geocoding->error()));
+        MapConfig::Scope scope(QUrl(), _geocoding->baseUrl().resolved(QUrl(u"demo-geocoder/"_s)));
         ReverseGeocoder geocoder;
         const PlaceNames names = runSync(geocoder.lookUp(latitude, longitude, language), 10s);
         QCOMPARE(names.city, city);

@@ -432,15 +432,21 @@ class MarketplaceRulesTest : public QObject
     }
 
 private Q_SLOTS:
+    // Each walk starts on the seed: the backend of the walk before put back to it.
     void init()
     {
-        _backend = std::make_unique<DemoBackendProcess>();
+        if (!_backend) {
+            _backend = std::make_unique<DemoBackendProcess>(DemoBackendProcess::resettable());
+        } else {
+            QVERIFY2(_backend->reset(), qPrintable(_backend->error()));
+            _network.clearConnectionCache();
+        }
         QVERIFY2(_backend->isRunning(), qPrintable(_backend->error()));
         _tokens.clear();
         _roles.clear();
     }
 
-    void cleanup() { _backend.reset(); }
+    void cleanupTestCase() { _backend.reset(); }
 
     // One cash order with platform delivery, its company's driver, a reassignment on the
     // way, a failed attempt and the administrator's settlement.

@@ -5,8 +5,8 @@
 // driver's steps, the reviews of a driver application, the administrator's status
 // lists, the shipment's recovery and cash settlement), so that a new button is pressed
 // here too; the others follow the screens' conditions. One record of each kind in each
-// status the seed holds is tried; a press starts a fresh backend when a request taken
-// before moved its record.
+// status the seed holds is tried; a press puts the backend back to its seed when a
+// request taken before moved its record.
 
 #include "classes/models/admin/admin_ad_campaign_model.h"
 #include "classes/models/admin/admin_brand_model.h"
@@ -76,8 +76,7 @@ class ScreenButtonsTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<DemoBackendProcess> _backend;
-    std::unique_ptr<DemoBackendProcess> _spare;
-    QSet<QString> _moved; // the records taken requests moved since the backend started
+    QSet<QString> _moved; // the records taken requests moved since the backend was on its seed
     QNetworkAccessManager _network;
     QHash<QString, QString> _tokens;
     QList<ButtonPress> _presses;
@@ -124,12 +123,17 @@ class ScreenButtonsTest : public QObject
         return list;
     }
 
-    // A fresh backend: the spare started ahead, and a new spare behind it.
+    // A backend on its seed: started the first time, put back to its seed after.
     bool startBackend()
     {
-        _backend = _spare ? std::move(_spare) : std::make_unique<DemoBackendProcess>();
-        _spare = std::make_unique<DemoBackendProcess>(QStringList {}, false);
-        _backend->waitUntilReady();
+        if (!_backend) {
+            _backend = std::make_unique<DemoBackendProcess>(DemoBackendProcess::resettable());
+        } else {
+            if (!_backend->reset())
+                return false;
+            // The old server's connections are gone: none is to be tried again.
+            _network.clearConnectionCache();
+        }
         _tokens.clear();
         _moved.clear();
         return _backend->isRunning();
@@ -140,7 +144,7 @@ class ScreenButtonsTest : public QObject
     // The buttons of one record, offered under its kind and status (`key`), with the
     // records a press moves (`touches`: the record and those linked to it). Records of
     // one key show the same buttons; the presses are spread over them, so that a press
-    // finds its record untouched more often and fewer presses need a fresh backend.
+    // finds its record untouched more often and fewer presses need the backend put back.
     void offer(const QString &key, const QStringList &touches, const QList<ButtonPress> &presses)
     {
         if (!_candidates.contains(key))
@@ -478,11 +482,7 @@ private Q_SLOTS:
                                   u"store"_s, u"application"_s, u"campaign"_s, u"quote"_s, u"brand"_s }));
     }
 
-    void cleanupTestCase()
-    {
-        _backend.reset();
-        _spare.reset();
-    }
+    void cleanupTestCase() { _backend.reset(); }
 
     void everyButtonIsTakenOrRefusedWithWords_data()
     {
