@@ -21,6 +21,50 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
                             float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
 
+// Paints the rounded box filled with the painter's brush and outlined with its pen, as
+// one drawRoundedRect() would, in bands of a few rows where they meet `area`. The raster engine hands
+// every batch of more than about a hundred spans of a smoothed shape to its worker
+// threads and waits for them: a wake and a wait per batch, which cost far more than the
+// pixels on a busy machine. A band clipped out of the shape stays under that batch and
+// keeps every pixel it had. Between the corners a row meets only the two straight sides,
+// so there a plain box gives the same fill at a fraction of the shape's cost.
+void paintCardInBands(QPainter &painter, const QRect &area, const QRectF &box, qreal radius)
+{
+    constexpr int rowsPerBand = 24;
+    // The corners stay whole in their bands (an outline cut across a curve is drawn
+    // differently); only the rows between them are cut.
+    const int straightTop = int(std::ceil(box.top() + radius)) + 1;
+    const int straightBottom = int(std::floor(box.bottom() - radius)) - 1; // exclusive
+    if (straightBottom - straightTop < rowsPerBand) {
+        painter.drawRoundedRect(box, radius, radius);
+        return;
+    }
+    QPainterPath sides;
+    sides.addPolygon(QPolygonF(box));
+    sides.closeSubpath();
+    const QPen pen = painter.pen();
+    const int width = int(std::ceil(box.right())) + 1;
+    const auto band = [&](int top, int bottom, bool straight) {
+        const QRect rows(0, top, width, bottom - top);
+        if (!rows.intersects(area))
+            return;
+        painter.save();
+        painter.setClipRect(rows, Qt::IntersectClip);
+        if (straight) {
+            painter.setPen(Qt::NoPen);
+            painter.drawPath(sides);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+        }
+        painter.drawRoundedRect(box, radius, radius);
+        painter.restore();
+    };
+    band(int(std::floor(box.top())), straightTop, false);
+    for (int top = straightTop; top < straightBottom; top += rowsPerBand)
+        band(top, qMin(top + rowsPerBand, straightBottom), true);
+    band(straightBottom, int(std::ceil(box.bottom())) + 1, false);
+}
+
 } // namespace
 
 QColor AppCard::Look::resolved() const
@@ -177,7 +221,7 @@ void AppCard::_updateMask()
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
-void AppCard::paintEvent(QPaintEvent *)
+void AppCard::paintEvent(QPaintEvent *event)
 {
     const bool changing = _progress < 1.0;
     const QColor fill = changing ? mix(_fromBackground, background(), _progress) : background();
@@ -189,7 +233,7 @@ void AppCard::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(border, 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(box, radius, radius);
+    paintCardInBands(painter, event->rect(), box, radius);
     QPainterPath path;
     path.addRoundedRect(box, radius, radius);
     paintVeil(painter, path);

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -340,6 +341,72 @@ private Q_SLOTS:
         tappable.show();
         click(&tappable);
         QCOMPARE(taps, 1);
+    }
+
+    // A card is painted in bands of a few rows; every pixel must be the one a single
+    // smoothed fill and outline of its shape gives, over whatever lies beneath it, also
+    // when only part of the card is painted again.
+    void cardPaintsTheSamePixelsInBands_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("border");
+        QTest::addColumn<QRect>("dirty"); // empty: the whole card
+
+        const QColor line(0xCBD5E1);
+        QTest::newRow("badge, shorter than a band")
+            << QSize(36, 36) << 10 << QColor(240, 160, 40, 31) << QColor(240, 160, 40, 0) << QRect();
+        QTest::newRow("tall opaque card") << QSize(320, 700) << 24 << QColor(Qt::white) << line << QRect();
+        QTest::newRow("wide see-through card")
+            << QSize(900, 301) << 16 << QColor(200, 120, 30, 15) << QColor(0, 0, 0, 128) << QRect();
+        QTest::newRow("corners larger than half the height")
+            << QSize(400, 34) << 24 << QColor(0x161614) << QColor(0x2A2418) << QRect();
+        QTest::newRow("a part painted again, across bands")
+            << QSize(320, 700) << 24 << QColor(250, 250, 250, 200) << line << QRect(7, 13, 200, 301);
+        QTest::newRow("a part at the bottom corner")
+            << QSize(320, 700) << 24 << QColor(Qt::white) << line << QRect(280, 650, 40, 50);
+    }
+
+    void cardPaintsTheSamePixelsInBands()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, radius);
+        QFETCH(QColor, fill);
+        QFETCH(QColor, border);
+        QFETCH(QRect, dirty);
+        const QRect area = dirty.isEmpty() ? QRect(QPoint(), size) : dirty;
+        // Beneath: a gradient in every channel, so any blend that differs shows.
+        QImage beneath(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                beneath.setPixel(x, y, qRgb((x * 7) % 256, (y * 3) % 256, (x + y) % 256));
+
+        // The card keeps room for its padding: every size here leaves that room.
+        AppCard card(nullptr,
+                     AppCard::Options { .background = fill, .radius = radius, .borderColor = border });
+        card.resize(size);
+        QCOMPARE(card.size(), size);
+        QImage banded = beneath;
+        card.render(&banded, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+
+        QImage once = beneath;
+        {
+            QPainter painter(&once);
+            painter.setClipRect(area);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(border, 1));
+            painter.setBrush(fill);
+            const qreal r = qMin<qreal>(radius, qMin(size.width(), size.height()) / 2.0);
+            painter.drawRoundedRect(QRectF(QPoint(), size).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        }
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (banded.pixel(x, y) != once.pixel(x, y))
+                    QFAIL(qPrintable(u"pixel (%1, %2): %3 painted in bands, %4 in one pass"_s.arg(x)
+                                         .arg(y)
+                                         .arg(banded.pixel(x, y), 8, 16)
+                                         .arg(once.pixel(x, y), 8, 16)));
     }
 
     // Components take the colour of each pair from the flag when they are made.
