@@ -9,7 +9,9 @@
 //     testsupport::click(app.harness().window(), u"merchantTabOrders"_s);
 //     QVERIFY(app.waitFor<OrdersScreen>());
 //
-// Each journey test function makes its own JourneyApp, so each starts on the seed.
+// Each journey test function makes its own JourneyApp, so each starts on the seed: the
+// test program's backend is started once and put back to its seed for each JourneyApp
+// (a new process costs more than the journey's first screen). One JourneyApp at a time.
 
 #include "classes/enums/app_role.h"
 #include "providers/auth_provider.h"
@@ -40,12 +42,40 @@
 
 namespace journeys {
 
+// The demo backend for the next journey, on its seed: the one of the journey before put
+// back, or a new one when there is none yet or it was started with other arguments.
+inline DemoBackendProcess &seededJourneyBackend(const QStringList &arguments)
+{
+    struct Shared
+    {
+        QStringList arguments;
+        std::unique_ptr<DemoBackendProcess> process;
+        bool used = false; // a journey ran on it since it was on its seed
+    };
+    static Shared shared;
+    // Stopped while the application object still stands, not among the statics.
+    static const bool stopsWithTheApplication = [] {
+        qAddPostRoutine([] { shared.process.reset(); });
+        return true;
+    }();
+    Q_UNUSED(stopsWithTheApplication);
+    if (shared.process && shared.arguments == arguments && shared.process->isRunning() && shared.used
+        && !shared.process->reset())
+        shared.process.reset();
+    if (!shared.process || shared.arguments != arguments || !shared.process->isRunning()) {
+        shared.process = std::make_unique<DemoBackendProcess>(arguments + DemoBackendProcess::resettable());
+        shared.arguments = arguments;
+    }
+    shared.used = true;
+    return *shared.process;
+}
+
 class JourneyApp
 {
 public:
     // `backendArguments` go to the demo backend (another seed: "--seed", folder).
     explicit JourneyApp(QSize windowSize = { 1280, 800 }, const QStringList &backendArguments = {})
-        : _backend(backendArguments)
+        : _backend(seededJourneyBackend(backendArguments))
     {
         if (!_backend.isRunning())
             return;
@@ -149,7 +179,7 @@ private:
         testsupport::typeText(editor, text);
     }
 
-    DemoBackendProcess _backend;
+    DemoBackendProcess &_backend;
     std::unique_ptr<testsupport::AppHarness> _harness;
 };
 

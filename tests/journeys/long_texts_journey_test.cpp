@@ -14,13 +14,13 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantMap>
 
 using namespace journeys;
 using namespace journeys::routewalk;
@@ -108,23 +108,23 @@ const QStringList &freeTextKeys()
 // `text` followed by words of filler, `length` characters in all.
 QString lengthened(const QString &text, qsizetype length)
 {
-    QString out = text.isEmpty() ? u"Long"_s : text;
-    out.reserve(length);
+    const QString start = text.isEmpty() ? u"Long"_s : text;
     const QString filler = u" and so on"_s;
-    while (out.size() + filler.size() <= length)
-        out += filler;
+    QString out = start + filler.repeated(qMax<qsizetype>(0, (length - start.size()) / filler.size()));
     out += QString(length - out.size(), u'.');
     return out;
 }
 
-QJsonObject lengthenedRecord(QJsonObject record, bool huge)
+// The record with its free texts lengthened. Worked on as variants: a JSON object keeps
+// its texts in one buffer, and replacing a text of megabytes in it copies the buffer.
+QVariantMap lengthenedRecord(QVariantMap record, bool huge)
 {
     bool first = true;
     for (const QString &key : freeTextKeys()) {
-        const QJsonValue value = record.value(key);
-        if (!value.isString())
+        const auto value = record.find(key);
+        if (value == record.end() || value->typeId() != QMetaType::QString)
             continue;
-        record.insert(key, lengthened(value.toString(), first && huge ? kLongestText : kLongText));
+        *value = lengthened(value->toString(), first && huge ? kLongestText : kLongText);
         first = false;
     }
     return record;
@@ -142,25 +142,26 @@ bool writeLongSeed(const QString &folder)
         QFile in(seed.filePath(name));
         if (!in.open(QIODevice::ReadOnly))
             return false;
-        QJsonObject document = QJsonDocument::fromJson(in.readAll()).object();
+        QVariantMap document = QJsonDocument::fromJson(in.readAll()).object().toVariantMap();
         for (auto it = document.begin(); it != document.end(); ++it) {
-            if (!it.value().isArray())
+            if (it->typeId() != QMetaType::QVariantList)
                 continue;
-            QJsonArray records = it.value().toArray();
+            QVariantList records = it->toList();
             for (qsizetype i = 0; i < records.size(); ++i) {
-                if (!records.at(i).isObject())
+                if (records.at(i).typeId() != QMetaType::QVariantMap)
                     continue;
                 const bool huge
                     = i == 0 && hugeCollections.contains(it.key()) && !madeHuge.contains(it.key());
                 if (huge)
                     madeHuge.insert(it.key());
-                records.replace(i, lengthenedRecord(records.at(i).toObject(), huge));
+                records[i] = lengthenedRecord(records.at(i).toMap(), huge);
             }
-            it.value() = records;
+            *it = records;
         }
         QFile out(QDir(folder).filePath(name));
         if (!out.open(QIODevice::WriteOnly)
-            || out.write(QJsonDocument(document).toJson(QJsonDocument::Compact)) < 0)
+            || out.write(QJsonDocument(QJsonObject::fromVariantMap(document)).toJson(QJsonDocument::Compact))
+                < 0)
             return false;
     }
     return true;
