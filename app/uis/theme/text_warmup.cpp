@@ -1,7 +1,6 @@
 #include "uis/theme/text_warmup.h"
 
 #include "uis/theme/app_theme.h"
-#include "utils/localization/app_localizations.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -24,7 +23,7 @@ QString warmupSampleFor(const QString &locale)
     QString sample = u"0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz"_s;
     if (locale == u"ckb"_s)
         sample.prepend(u"ئابپتجچحخدرڕزژسشعغفڤقکگلڵمنوۆهھەیێ "_s);
-    else if (AppLocalizations::isRtl(locale))
+    else if (locale == u"ar"_s)
         sample.prepend(u"ءآأؤإئابةتثجحخدذرزسشصضطظعغفقكلمنهوىي "_s);
     return sample;
 }
