@@ -1,11 +1,11 @@
 #pragma once
 
+#include "support_app/shell_start.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
 #include "toolkit/segmented_control.h"
-#include "uis/routing/root_router_screen.h"
 #include "uis/screens/admin/admin_fixture.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -14,42 +14,11 @@
 #include "uis/widgets/common/primary_button.h"
 
 #include <QAbstractButton>
-#include <QChildEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <functional>
 
 namespace admintest {
-
-// While it lives, gives the first administrator's shell that the root router places the
-// section `section` before the shell builds, as the workspace's route with a section
-// makes it: a test of one section starts there instead of building the dashboard first.
-class FirstSection : public QObject
-{
-public:
-    explicit FirstSection(int section)
-        : _section(section)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::ChildAdded || _chosen || !qobject_cast<RootRouterScreen *>(watched))
-            return false;
-        auto *shell = qobject_cast<AdminShellScreen *>(static_cast<QChildEvent *>(event)->child());
-        if (shell && !shell->scaffold()) {
-            shell->selectSection(_section);
-            _chosen = true;
-        }
-        return false;
-    }
-
-private:
-    int _section;
-    bool _chosen = false;
-};
 
 // The console open on one of its sections, with what its tests look at.
 struct Console : AdminApp
@@ -71,7 +40,8 @@ struct Console : AdminApp
     // dashboard: the shell is given its section before it builds.
     void startOn(int section)
     {
-        FirstSection choice(section);
+        testsupport::ShellStart<AdminShellScreen> choice(
+            [section](AdminShellScreen &shell) { shell.selectSection(section); });
         start();
     }
 
