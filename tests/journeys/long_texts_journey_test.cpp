@@ -193,6 +193,10 @@ void checkShown(JourneyApp &app, const QString &where, ShownTexts &seen)
         if (!widget->isVisible())
             continue;
         if (auto *label = qobject_cast<QLabel *>(widget)) {
+            // Measured as its layout measures it: a label the theme makes cuts a long text
+            // then, before it is laid out or painted (one bound outside the grabbed area,
+            // or not yet laid out, still holds what the screen set).
+            (void)label->sizeHint();
             const qsizetype size = label->text().size();
             if (size > kLabelRoom)
                 seen.problems.append(

@@ -9,6 +9,7 @@
 #include "uis/routing/root_router_screen.h"
 #include "utils/config/map_config.h"
 #include "utils/constants/storage_keys.h"
+#include "utils/helpers/off_thread.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -133,9 +134,11 @@ bool AppHarness::drain(std::chrono::milliseconds timeout)
     // An answer may lead to the next request: settled with none running, nothing follows.
     for (;;) {
         settle();
-        if (http.runningExchanges() == 0)
+        // A long answer is read into records on a worker after its exchange ended.
+        const auto idle = [&] { return http.runningExchanges() == 0 && offThreadWorkRunning() == 0; };
+        if (idle())
             return true;
-        if (!waitUntil([&] { return http.runningExchanges() == 0; },
+        if (!waitUntil(idle,
                        std::chrono::milliseconds(deadline.remainingTime())))
             return false;
     }

@@ -80,7 +80,8 @@ public:
     // Lets queued rebuilds and first frames run.
     void settle(int turns = 3);
     // Lets the application finish what it has begun: queued work runs and every request
-    // on its way is answered, so that a check of what was sent sees all that will be
+    // on its way is answered (and a long answer read into its records), so that a check
+    // of what was sent sees all that will be
     // sent. False when a request still runs after `timeout`.
     [[nodiscard]] bool drain(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 

@@ -26,6 +26,7 @@ struct ReadingPool : QThreadPool
 Q_GLOBAL_STATIC(ReadingPool, theReadingPool)
 
 std::atomic<quint64> offThreadWorkCount { 0 };
+std::atomic<quint64> offThreadWorkEndedCount { 0 };
 std::atomic<quint64> offThreadReleaseCount { 0 };
 
 // Long answers' bytes and their documents are freed in the middle of the heap, among
@@ -55,9 +56,19 @@ quint64 offThreadWorkBegun()
     return offThreadWorkCount.load();
 }
 
+quint64 offThreadWorkRunning()
+{
+    return offThreadWorkCount.load() - offThreadWorkEndedCount.load();
+}
+
 void offthread_detail::countWorkBegun()
 {
     ++offThreadWorkCount;
+}
+
+void offthread_detail::countWorkEnded()
+{
+    ++offThreadWorkEndedCount;
 }
 
 quint64 offThreadMemoryReleases()

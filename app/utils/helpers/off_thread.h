@@ -20,6 +20,9 @@ QThreadPool &readingPool();
 // How many pieces of work offThread() has handed to the pool so far (a test that holds
 // the pool waits for one to be queued).
 quint64 offThreadWorkBegun();
+// How many of them have not handed their result back yet (a test waits for none before it
+// reads what a screen shows).
+quint64 offThreadWorkRunning();
 // How many times the heap pages freed by reads were handed back to the system so far.
 quint64 offThreadMemoryReleases();
 // How long the reads must stand still before their freed pages are handed back.
@@ -30,6 +33,23 @@ constexpr int offThreadReleaseDelayMs = 400;
 void releaseFreedHeapPages();
 namespace offthread_detail {
 void countWorkBegun();
+void countWorkEnded();
+struct RunningWork
+{
+    RunningWork() = default;
+    RunningWork(const RunningWork &) = delete;
+    RunningWork &operator=(const RunningWork &) = delete;
+    ~RunningWork() { end(); }
+    void end()
+    {
+        if (!_ended)
+            countWorkEnded();
+        _ended = true;
+    }
+
+private:
+    bool _ended = false;
+};
 // Hands the heap pages that finished reads freed (their bodies, their JSON documents)
 // back to the system, so that reading long lists leaves only their records resident;
 // once, on the reading pool, when no read has finished for offThreadReleaseDelayMs.
@@ -95,7 +115,10 @@ template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(QObject
     const QPointer<QObject> alive(context);
     QFuture<Outcome> running = QtConcurrent::run(&readingPool(), std::move(guarded));
     offthread_detail::countWorkBegun();
+    // Counted as ended when the result is back, or when the waiting caller is dropped.
+    offthread_detail::RunningWork counted;
     Outcome outcome = co_await running;
+    counted.end();
     offthread_detail::releaseFreedMemorySoon();
     if (!alive)
         co_await std::suspend_always {};
