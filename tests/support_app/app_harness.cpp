@@ -138,8 +138,7 @@ bool AppHarness::drain(std::chrono::milliseconds timeout)
         const auto idle = [&] { return http.runningExchanges() == 0 && offThreadWorkRunning() == 0; };
         if (idle())
             return true;
-        if (!waitUntil(idle,
-                       std::chrono::milliseconds(deadline.remainingTime())))
+        if (!waitUntil(idle, std::chrono::milliseconds(deadline.remainingTime())))
             return false;
     }
 }
