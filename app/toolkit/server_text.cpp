@@ -96,10 +96,40 @@ QSize CappedLabel::minimumSizeHint() const
     return QLabel::minimumSizeHint();
 }
 
+CappedLabel::Shape CappedLabel::_shape() const
+{
+    return { .text = text(),
+             .font = font(),
+             .contents = contentsMargins(),
+             .margin = margin(),
+             .indent = indent(),
+             .alignment = alignment(),
+             .format = textFormat(),
+             .direction = layoutDirection(),
+             .wordWrap = wordWrap() };
+}
+
 int CappedLabel::heightForWidth(int width) const
 {
     _cap();
-    return QLabel::heightForWidth(width);
+    // A picture or a movie is measured by QLabel as it is.
+    if (text().isEmpty())
+        return QLabel::heightForWidth(width);
+    Shape shape = _shape();
+    if (!(shape == _heightsShape)) {
+        _heights.clear();
+        _heightsShape = std::move(shape);
+    }
+    for (const QPair<int, int> &known : std::as_const(_heights)) {
+        if (known.first == width)
+            return known.second;
+    }
+    const int height = QLabel::heightForWidth(width);
+    constexpr qsizetype kWidthsKept = 4;
+    if (_heights.size() == kWidthsKept)
+        _heights.removeFirst();
+    _heights.append({ width, height });
+    return height;
 }
 
 void CappedLabel::paintEvent(QPaintEvent *event)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
+#include <QList>
+#include <QMargins>
+#include <QPair>
 #include <QString>
 
 // Texts that come from a server reach the labels through here. A label lays out the
@@ -42,6 +46,11 @@ void setFull(QLabel *label, const QString &text);
 // A label that cuts a text longer than fullLength (as full() does) before it is laid
 // out, measured or painted: a screen that sets a server's text without its cap shows a
 // long text, never freezes on one. A screen still caps a name or a title to a line.
+//
+// It also remembers the heights it gave for its last few widths while what they depend
+// on stays the same: one layout pass asks a word-wrapping label its height for the same
+// width several times (for its height, for its least height, for the page's size hint),
+// and QLabel lays the whole text out again each time.
 class CappedLabel : public QLabel
 {
 public:
@@ -59,7 +68,26 @@ protected:
 private:
     void _cap() const;
 
+    // What a text label's height for a width depends on.
+    struct Shape
+    {
+        QString text;
+        QFont font;
+        QMargins contents;
+        int margin = 0;
+        int indent = 0;
+        Qt::Alignment alignment;
+        Qt::TextFormat format = Qt::AutoText;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool wordWrap = false;
+
+        bool operator==(const Shape &other) const = default;
+    };
+    Shape _shape() const;
+
     mutable QString _cut;
+    mutable Shape _heightsShape;
+    mutable QList<QPair<int, int>> _heights;
 };
 
 } // namespace servertext

@@ -105,6 +105,72 @@ private Q_SLOTS:
         QCOMPARE(face->text(QAccessible::Name).size(), servertext::lineLength);
     }
 
+    // The shared label remembers its heights for the widths asked: every change that moves
+    // the height gives the new height, as a label that remembers nothing gives it.
+    void rememberedHeightsFollowWhatMovesThem_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("text") << 0;
+        QTest::newRow("font") << 1;
+        QTest::newRow("contents margins") << 2;
+        QTest::newRow("margin") << 3;
+        QTest::newRow("indent") << 4;
+        QTest::newRow("word wrap") << 5;
+        QTest::newRow("text format") << 6;
+        QTest::newRow("width") << 7;
+    }
+
+    void rememberedHeightsFollowWhatMovesThem()
+    {
+        QFETCH(int, change);
+        const QString words = u"one two three four five six seven eight nine ten eleven twelve"_s;
+        servertext::CappedLabel remembering;
+        QLabel plain;
+        int width = 120;
+        for (QLabel *label : { static_cast<QLabel *>(&remembering), &plain }) {
+            label->setWordWrap(true);
+            label->setText(words);
+        }
+        const int before = remembering.heightForWidth(width);
+        QCOMPARE(before, plain.heightForWidth(width));
+        QCOMPARE(remembering.heightForWidth(width), before); // asked again: the same
+        for (QLabel *label : { static_cast<QLabel *>(&remembering), &plain }) {
+            switch (change) {
+            case 0:
+                label->setText(words + u" "_s + words);
+                break;
+            case 1: {
+                QFont font = label->font();
+                font.setPointSizeF(font.pointSizeF() * 2);
+                label->setFont(font);
+                break;
+            }
+            case 2:
+                label->setContentsMargins(0, 20, 0, 20);
+                break;
+            case 3:
+                label->setMargin(15);
+                break;
+            case 4:
+                label->setIndent(60);
+                break;
+            case 5:
+                label->setWordWrap(false);
+                break;
+            case 6:
+                label->setTextFormat(Qt::RichText);
+                label->setText(u"<h1>"_s + words + u"</h1>"_s);
+                break;
+            case 7:
+                width = 60;
+                break;
+            }
+        }
+        const int after = remembering.heightForWidth(width);
+        QCOMPARE(after, plain.heightForWidth(width));
+        QVERIFY2(after != before, "the change moves the height");
+    }
+
     void toolkitWidgetsCutServerText_data()
     {
         QTest::addColumn<Shown>("widget");

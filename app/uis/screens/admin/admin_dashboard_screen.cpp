@@ -33,6 +33,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -570,16 +573,22 @@ void AdminDashboardScreen::_fillRecentOrders(const QList<AdminOrderModel> &order
                                              const AppLocalizations &texts)
 {
     _recentTitle->setText(texts.t(u"admin_recent_orders"_s));
-    QList<const AdminOrderModel *> sorted;
-    for (const AdminOrderModel &order : orders)
-        sorted.append(&order);
-    const QDateTime epoch(QDate(1970, 1, 1), QTime(0, 0));
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const AdminOrderModel *a, const AdminOrderModel *b) {
-        return a->createdAt.value_or(epoch) > b->createdAt.value_or(epoch);
+    // Only the first few are ordered (the console may hold thousands of orders); orders
+    // made at the same moment keep the order they came in.
+    const qint64 epoch = QDateTime(QDate(1970, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    std::vector<std::pair<qint64, qsizetype>> newest;
+    newest.reserve(size_t(orders.size()));
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const std::optional<QDateTime> &created = orders.at(i).createdAt;
+        newest.emplace_back(created ? created->toMSecsSinceEpoch() : epoch, i);
+    }
+    const auto shown = qMin<qsizetype>(dashboardRecentOrdersLength, orders.size());
+    std::partial_sort(newest.begin(), newest.begin() + shown, newest.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
     QList<Line> recent;
-    for (qsizetype i = 0; i < qMin<qsizetype>(dashboardRecentOrdersLength, sorted.size()); ++i) {
-        const AdminOrderModel &order = *sorted.at(i);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const AdminOrderModel &order = orders.at(newest.at(size_t(i)).second);
         recent.append({ order.merchantName,
                         order.customerName + u" • "_s + texts.orderStatusLabel(order.status) + u" • "_s
                             + texts.paymentStatusLabel(order.paymentStatus),
