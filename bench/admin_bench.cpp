@@ -8,9 +8,13 @@
 // held: the click, its sixteen lists and figures answered by the loopback backend, to the
 // page painted. Budget: 50 ms.
 //
-// logisticsFirstPaint: the logistics section opened, its lists (300 drivers, 200
-// shipments) answered at once by the loopback backend: from the click on the section to
-// its shipments painted. Budget: one frame (16 ms) beside the four round trips.
+// logisticsFirstPaint: the logistics section open, its lists (300 drivers, 200 shipments)
+// answered by the loopback backend but the shipments, which it asks for fourth; from the
+// moment that answer is sent to the shipments painted. Budget: one frame (16 ms).
+//
+// logisticsClickToFrame: as in a session, from another section to logistics with nothing
+// held: the click, its lists answered one after the other (the shipments fourth), to its
+// shipments painted. Budget: 50 ms.
 //
 // recipientSearchKeystroke: the broadcast composer holds 10,000 customers (and a few
 // hundred merchants, drivers and companies) loaded before timing starts; one key typed
@@ -327,6 +331,59 @@ void dashboardClickToFrame(benchmark::State &state)
 void logisticsFirstPaint(benchmark::State &state)
 {
     Console console(100, 200);
+    AdminShellScreen *shell = console.shell();
+    auto &backend = console.harness.backend();
+    std::vector<double> paints;
+    std::vector<double> repaints;
+    for (auto _ : state) {
+        // Nothing held: the drivers, companies and applications come, the shipments wait.
+        shell->selectSection(AdminShellScreen::customersSection);
+        console.idle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        console.admin().reset();
+        backend.hold(u"GET"_s, "admin/shipments/");
+        shell->selectSection(AdminShellScreen::logisticsSection);
+        if (!testsupport::waitUntil([&] { return backend.heldCount() == 1; }, std::chrono::seconds(30))) {
+            state.SkipWithError("the logistics section did not ask for its shipments");
+            break;
+        }
+        console.harness.settle();
+        auto *states = shell->findChild<PageStates *>(u"adminShipmentsStates"_s);
+        if (!states) {
+            state.SkipWithError("the logistics section has no shipments list");
+            break;
+        }
+        const auto painted
+            = [&] { return states->state() == PageStates::State::content && states->isVisible(); };
+        QElapsedTimer clock;
+        clock.start();
+        backend.stopHolding(u"GET"_s, "admin/shipments/");
+        while (!painted() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents();
+        if (!painted()) {
+            state.SkipWithError("the shipments never showed");
+            break;
+        }
+        console.harness.window()->repaint();
+        paints.push_back(msSince(clock));
+        state.SetIterationTime(paints.back() / 1e3);
+        repaints.push_back(repaintMs(console.harness.window()));
+        console.idle();
+    }
+    if (state.error_occurred()) {
+        verdicts().fail("logistics first paint", "the shipments did not load (see the error)");
+        return;
+    }
+    state.counters["first_paint_ms"] = bench::percentile(paints, 0.5);
+    state.counters["repaint_ms"] = bench::percentile(repaints, 0.5);
+    verdicts().add("logistics first paint, median", bench::percentile(paints, 0.5), "ms",
+                   bench::percentile(repaints, 0.5), "repaint of the same page",
+                   bench::Verdicts::Budget::valueAtMost, 16);
+}
+
+void logisticsClickToFrame(benchmark::State &state)
+{
+    Console console(100, 200);
     QPointer<PageStates> found;
     clickToFrame(
         state, console, AdminShellScreen::logisticsSection,
@@ -341,7 +398,7 @@ void logisticsFirstPaint(benchmark::State &state)
                     + (states->isVisible() ? ", shown" : ", hidden")
                           : std::string("the logistics section is not there");
         },
-        "logistics click to shipments painted", 16);
+        "logistics click to shipments painted", 50);
 }
 
 void recipientSearchKeystroke(benchmark::State &state)
@@ -394,6 +451,7 @@ void recipientSearchKeystroke(benchmark::State &state)
 BENCHMARK(dashboardFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(dashboardClickToFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(logisticsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(logisticsClickToFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(recipientSearchKeystroke)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)

@@ -366,6 +366,10 @@ private Q_SLOTS:
             << QSize(320, 700) << 24 << QColor(250, 250, 250, 200) << line << QRect(7, 13, 200, 301);
         QTest::newRow("a part at the bottom corner")
             << QSize(320, 700) << 24 << QColor(Qt::white) << line << QRect(280, 650, 40, 50);
+        QTest::newRow("wide and short, a part painted again")
+            << QSize(1100, 52) << 12 << QColor(0x161614) << QColor(0x2A2418) << QRect(301, 0, 150, 52);
+        QTest::newRow("wide, the top edge painted again")
+            << QSize(1210, 180) << 20 << QColor(255, 255, 255, 230) << line << QRect(33, 0, 517, 9);
     }
 
     void cardPaintsTheSamePixelsInBands()
