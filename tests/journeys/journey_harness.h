@@ -28,12 +28,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <array>
@@ -188,7 +190,14 @@ private:
 inline QJsonValue backendCall(const QUrl &base, const QByteArray &method, const QString &path,
                               const QString &token = {}, const QJsonObject &body = {})
 {
-    static QNetworkAccessManager network;
+    // Made once and deleted as the application ends, while it still dispatches events: a
+    // static one outlived it, and its network thread then dispatched into a gone one.
+    static QPointer<QNetworkAccessManager> shared;
+    if (!shared) {
+        shared = new QNetworkAccessManager;
+        qAddPostRoutine([] { delete shared.data(); });
+    }
+    QNetworkAccessManager &network = *shared;
     QNetworkRequest request(base.resolved(QUrl(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     if (!token.isEmpty())
