@@ -214,61 +214,99 @@ struct Console
     AdminShellScreen *shell() { return qobject_cast<AdminShellScreen *>(harness.rootContent()); }
 };
 
+// One first paint an iteration: `section` opened with nothing held (from another section
+// first when `fromAnother`), every answer sent but the one to `held`, which it asks for
+// last; from the moment that answer is sent to the page painted once `shown` holds.
+// `sent` runs as the clock starts, `stood` once the content stands, before it is painted.
+// False when an iteration failed (the error is on `state`).
+struct FirstPaints
+{
+    std::vector<double> paints;
+    std::vector<double> repaints;
+};
+bool timeFirstPaints(benchmark::State &state, Console &console, int section, bool fromAnother,
+                     const char *held, const std::function<bool()> &shown, FirstPaints &times,
+                     const std::function<void(const QElapsedTimer &)> &sent = {},
+                     const std::function<void(const QElapsedTimer &)> &stood = {})
+{
+    AdminShellScreen *shell = console.shell();
+    auto &backend = console.harness.backend();
+    for (auto _ : state) {
+        if (fromAnother) {
+            shell->selectSection(AdminShellScreen::customersSection);
+            console.idle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // Nothing held: the page waits for the held answer.
+        console.admin().reset();
+        backend.hold(u"GET"_s, held);
+        shell->selectSection(section);
+        if (!testsupport::waitUntil([&] { return backend.heldCount() == 1; }, std::chrono::seconds(30))) {
+            state.SkipWithError("the section did not ask for the held list");
+            return false;
+        }
+        console.harness.settle();
+        QElapsedTimer clock;
+        clock.start();
+        if (sent)
+            sent(clock);
+        backend.stopHolding(u"GET"_s, held);
+        while (!shown() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents();
+        if (stood)
+            stood(clock);
+        if (!shown()) {
+            state.SkipWithError("the section never showed the held list");
+            return false;
+        }
+        console.harness.window()->repaint();
+        times.paints.push_back(msSince(clock));
+        state.SetIterationTime(times.paints.back() / 1e3);
+        times.repaints.push_back(repaintMs(console.harness.window()));
+        console.idle();
+    }
+    return true;
+}
+
 void dashboardFirstPaint(benchmark::State &state)
 {
     Console console(100);
-    AdminShellScreen *shell = console.shell();
-    auto &backend = console.harness.backend();
-    std::vector<double> paints;
-    std::vector<double> repaints;
+    QPointer<AdminDashboardScreen> dashboard;
+    const auto shown = [&] {
+        if (!dashboard)
+            dashboard = console.shell()->findChild<AdminDashboardScreen *>();
+        return dashboard && dashboard->page()->isVisible();
+    };
+    // Where the time goes: the answer taken (the holder no longer loading), then the page.
     std::vector<double> answers;
-    std::vector<double> shown; // the answer to the content shown, before it is painted
-    for (auto _ : state) {
-        // Nothing held: the page waits in its loading state for the last answer.
-        console.admin().reset();
-        backend.hold(u"GET"_s, "admin/ad-campaigns/");
-        shell->selectSection(AdminShellScreen::dashboardSection);
-        if (!testsupport::waitUntil([&] { return backend.heldCount() == 1; }, std::chrono::seconds(30))) {
-            state.SkipWithError("the dashboard did not ask for its lists");
-            break;
-        }
-        console.harness.settle();
-        auto *dashboard = shell->findChild<AdminDashboardScreen *>();
-        QElapsedTimer clock;
-        clock.start();
-        // Where the time goes: the answer taken (the holder no longer loading), then the page.
-        double answeredMs = -1;
-        const QMetaObject::Connection answered
-            = QObject::connect(&console.admin(), &ChangeNotifier::changed, dashboard, [&] {
-                  if (answeredMs < 0 && !console.admin().isLoading())
-                      answeredMs = msSince(clock);
-              });
-        backend.stopHolding(u"GET"_s, "admin/ad-campaigns/");
-        while (!dashboard->page()->isVisible() && clock.elapsed() < 30000)
-            QCoreApplication::processEvents();
-        QObject::disconnect(answered);
-        answers.push_back(answeredMs);
-        if (!dashboard->page()->isVisible()) {
-            state.SkipWithError("the dashboard never showed its content");
-            break;
-        }
-        shown.push_back(msSince(clock));
-        console.harness.window()->repaint();
-        paints.push_back(msSince(clock));
-        state.SetIterationTime(paints.back() / 1e3);
-        repaints.push_back(repaintMs(console.harness.window()));
-        console.idle();
-    }
-    if (state.error_occurred()) {
+    std::vector<double> stands; // the answer to the content shown, before it is painted
+    double answeredMs = -1;
+    QMetaObject::Connection answered;
+    FirstPaints times;
+    const bool timed = timeFirstPaints(
+        state, console, AdminShellScreen::dashboardSection, false, "admin/ad-campaigns/", shown, times,
+        [&](const QElapsedTimer &clock) {
+            answeredMs = -1;
+            answered = QObject::connect(&console.admin(), &ChangeNotifier::changed, &console.admin(), [&] {
+                if (answeredMs < 0 && !console.admin().isLoading())
+                    answeredMs = msSince(clock);
+            });
+        },
+        [&](const QElapsedTimer &clock) {
+            QObject::disconnect(answered);
+            answers.push_back(answeredMs);
+            stands.push_back(msSince(clock));
+        });
+    if (!timed) {
         verdicts().fail("dashboard first paint", "the dashboard did not load (see the error)");
         return;
     }
-    state.counters["first_paint_ms"] = bench::percentile(paints, 0.5);
+    state.counters["first_paint_ms"] = bench::percentile(times.paints, 0.5);
     state.counters["answer_taken_ms"] = bench::percentile(answers, 0.5);
-    state.counters["content_shown_ms"] = bench::percentile(shown, 0.5);
-    state.counters["repaint_ms"] = bench::percentile(repaints, 0.5);
-    verdicts().add("dashboard first paint, median", bench::percentile(paints, 0.5), "ms",
-                   bench::percentile(repaints, 0.5), "repaint of the same page",
+    state.counters["content_shown_ms"] = bench::percentile(stands, 0.5);
+    state.counters["repaint_ms"] = bench::percentile(times.repaints, 0.5);
+    verdicts().add("dashboard first paint, median", bench::percentile(times.paints, 0.5), "ms",
+                   bench::percentile(times.repaints, 0.5), "repaint of the same page",
                    bench::Verdicts::Budget::valueAtMost, 16);
 }
 
@@ -331,53 +369,23 @@ void dashboardClickToFrame(benchmark::State &state)
 void logisticsFirstPaint(benchmark::State &state)
 {
     Console console(100, 200);
-    AdminShellScreen *shell = console.shell();
-    auto &backend = console.harness.backend();
-    std::vector<double> paints;
-    std::vector<double> repaints;
-    for (auto _ : state) {
-        // Nothing held: the drivers, companies and applications come, the shipments wait.
-        shell->selectSection(AdminShellScreen::customersSection);
-        console.idle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        console.admin().reset();
-        backend.hold(u"GET"_s, "admin/shipments/");
-        shell->selectSection(AdminShellScreen::logisticsSection);
-        if (!testsupport::waitUntil([&] { return backend.heldCount() == 1; }, std::chrono::seconds(30))) {
-            state.SkipWithError("the logistics section did not ask for its shipments");
-            break;
-        }
-        console.harness.settle();
-        auto *states = shell->findChild<PageStates *>(u"adminShipmentsStates"_s);
-        if (!states) {
-            state.SkipWithError("the logistics section has no shipments list");
-            break;
-        }
-        const auto painted
-            = [&] { return states->state() == PageStates::State::content && states->isVisible(); };
-        QElapsedTimer clock;
-        clock.start();
-        backend.stopHolding(u"GET"_s, "admin/shipments/");
-        while (!painted() && clock.elapsed() < 30000)
-            QCoreApplication::processEvents();
-        if (!painted()) {
-            state.SkipWithError("the shipments never showed");
-            break;
-        }
-        console.harness.window()->repaint();
-        paints.push_back(msSince(clock));
-        state.SetIterationTime(paints.back() / 1e3);
-        repaints.push_back(repaintMs(console.harness.window()));
-        console.idle();
-    }
-    if (state.error_occurred()) {
+    QPointer<PageStates> found;
+    const auto shown = [&] {
+        if (!found)
+            found = console.shell()->findChild<PageStates *>(u"adminShipmentsStates"_s);
+        return found && found->state() == PageStates::State::content && found->isVisible();
+    };
+    // The drivers, companies and applications come; the shipments, asked for fourth, wait.
+    FirstPaints times;
+    if (!timeFirstPaints(state, console, AdminShellScreen::logisticsSection, true, "admin/shipments/", shown,
+                         times)) {
         verdicts().fail("logistics first paint", "the shipments did not load (see the error)");
         return;
     }
-    state.counters["first_paint_ms"] = bench::percentile(paints, 0.5);
-    state.counters["repaint_ms"] = bench::percentile(repaints, 0.5);
-    verdicts().add("logistics first paint, median", bench::percentile(paints, 0.5), "ms",
-                   bench::percentile(repaints, 0.5), "repaint of the same page",
+    state.counters["first_paint_ms"] = bench::percentile(times.paints, 0.5);
+    state.counters["repaint_ms"] = bench::percentile(times.repaints, 0.5);
+    verdicts().add("logistics first paint, median", bench::percentile(times.paints, 0.5), "ms",
+                   bench::percentile(times.repaints, 0.5), "repaint of the same page",
                    bench::Verdicts::Budget::valueAtMost, 16);
 }
 
