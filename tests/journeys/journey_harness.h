@@ -131,15 +131,22 @@ public:
         auto *terms = testsupport::findChild<QAbstractButton>(window, QStringLiteral("welcomeTerms"));
         if (!terms->isChecked())
             testsupport::click(terms);
-        testsupport::click(window, QStringLiteral("welcomeLogin"));
         auto &auth = _harness->read<AuthProvider>();
-        const bool signedIn = testsupport::waitUntil(
-            [&] {
-                return auth.user().has_value()
-                    && auth.user()->role == appRoleFromApi(QString::fromLatin1(account.role));
-            },
-            std::chrono::seconds(15));
-        _harness->settle();
+        // The attempt is over once the provider was busy with it and is no longer: a
+        // refused password ends it without a session, and is not waited out.
+        bool attempted = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            &auth, &ChangeNotifier::changed, &auth, [&] { attempted = attempted || auth.isBusy(); });
+        testsupport::click(window, QStringLiteral("welcomeLogin"));
+        attempted = attempted || auth.isBusy();
+        const auto signedInAsRole = [&] {
+            return auth.user().has_value()
+                && auth.user()->role == appRoleFromApi(QString::fromLatin1(account.role));
+        };
+        const bool ended = testsupport::waitUntil(
+            [&] { return signedInAsRole() || (attempted && !auth.isBusy()); }, std::chrono::seconds(15));
+        QObject::disconnect(watch);
+        const bool signedIn = ended && quiet() && signedInAsRole();
         if (!signedIn) // what the user saw instead, for the one who reads the failure
             testsupport::grabToPng(
                 window, QStringLiteral("journey-sign-in-failed-%1").arg(QLatin1String(account.role)));

@@ -23,4 +23,12 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     return true;
 }
 
+void settleEvents(int turns)
+{
+    for (int turn = 0; turn < turns; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
 } // namespace testsupport

@@ -121,10 +121,7 @@ QWidget *AppHarness::rootContent()
 
 void AppHarness::settle(int turns)
 {
-    for (int turn = 0; turn < turns; ++turn) {
-        QCoreApplication::sendPostedEvents(nullptr, 0);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    settleEvents(turns);
 }
 
 bool AppHarness::drain(std::chrono::milliseconds timeout)

@@ -194,9 +194,9 @@ std::unique_ptr<AppHarness> showScene(Scene scene, const QString &locale)
     default:
         break;
     }
-    // Loads answered, fades and first frames done.
-    QTest::qWait(200);
-    h.settle();
+    // Every load answered and shown (transitions are off in the tests).
+    if (!h.drain())
+        return nullptr;
 
     return harness;
 }

@@ -319,7 +319,7 @@ private Q_SLOTS:
                 qMax(400,
                      page->heightForWidth(460) > 0 ? page->heightForWidth(460) : page->sizeHint().height()));
             page->show();
-            QTest::qWait(250); // fades and the tab bar's scroll to the chosen tab
+            testsupport::settleEvents();
             const QString path = testsupport::grabToPng(page.get(), QString::fromLatin1(name) + suffix);
             QVERIFY(QFileInfo(path).size() > 0);
         }
@@ -347,17 +347,17 @@ private Q_SLOTS:
         question.noText = l.t(u"cancel"_s);
         question.destructive = true;
         Dialog *dialog = Dialog::openConfirm(page, question);
-        QTest::qWait(300);
+        testsupport::settleEvents();
         QVERIFY(QFileInfo(testsupport::grabToPng(&window, u"kit_dialog_"_s + suffix)).size() > 0);
         dialog->dismiss();
         MessageBar::of(page).hideMessage();
-        QTest::qWait(300);
+        testsupport::settleEvents();
         NotesSheet::Options notes;
         notes.title = l.orderStatusLabel(u"out_for_delivery"_s);
         notes.label = l.t(u"notes"_s);
         notes.confirmText = l.orderStatusLabel(u"out_for_delivery"_s);
         auto answer = NotesSheet::ask(page, notes);
-        QTest::qWait(400);
+        testsupport::settleEvents();
         QVERIFY(QFileInfo(testsupport::grabToPng(&window, u"kit_notes_sheet_"_s + suffix)).size() > 0);
         ModalOverlay::topmost(page)->dismiss();
         QVERIFY(!testsupport::runSync(std::move(answer)).has_value());
