@@ -303,7 +303,6 @@ private Q_SLOTS:
         h.settle();
         auto *sheetError = new NetworkErrorWidget(u"—"_s, [] {});
         BottomSheet::open(page, sheetError);
-        QTest::qWait(300);
         h.settle();
 
         auto *banner = testsupport::findChild<OfflineBanner>(&h.app(), u"offlineBanner"_s);

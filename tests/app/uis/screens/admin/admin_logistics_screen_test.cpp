@@ -515,7 +515,7 @@ private Q_SLOTS:
                                         AdminLogisticsScreen::companiesTab, AdminLogisticsScreen::zonesTab };
         for (size_t i = 0; i < tabs.size(); ++i) {
             f.tab(tabs[i]);
-            QTest::qWait(50);
+            f.harness.settle();
             QVERIFY(!testsupport::grabLook(f.window(), names[i], locale, dark).isEmpty());
         }
     }

@@ -175,9 +175,8 @@ private Q_SLOTS:
         QVERIFY(f.backend().waitForRequests(u"GET"_s, "admin/dashboard/", loads + 1));
         // The sections' loads end before the application does: a request still waiting
         // for its token when the client goes away would resume on a freed client.
-        QTest::qWait(500);
         QVERIFY(f.idle());
-        QTest::qWait(200);
+        QVERIFY(f.harness.drain());
     }
 
     // The rail fits the window: at the default size every entry lies inside the window
@@ -268,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(!scaffold->isDrawerOpen());
         QVERIFY(waitUntil(
             [&] { return f.harness.navigator().currentPage()->objectName() == u"changePasswordScreen"_s; }));
-        QTest::qWait(500);
+        QVERIFY(f.harness.drain());
         QVERIFY(f.idle());
     }
 

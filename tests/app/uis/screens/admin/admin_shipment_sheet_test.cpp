@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(f.open([&] { f.backend().on(u"GET"_s, shipmentsPath, Reply::json(array({ record }))); }));
         AdminShipmentSheet *sheet = f.manage();
         QVERIFY(sheet);
-        QTest::qWait(50);
+        f.harness.settle();
         const QList<Pill *> chips
             = sheet->findChildren<Pill *>(QRegularExpression(u"^adminShipmentSheet.*Chip$"_s));
         QVERIFY(chips.size() >= 3);
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QVERIFY(bottom && bottom->scrollArea());
         bottom->scrollArea()->verticalScrollBar()->setValue(
             bottom->scrollArea()->verticalScrollBar()->maximum());
-        QTest::qWait(100);
+        f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.window(), u"admin_shipment_sheet_cod_actions"_s, locale, dark)
                      .isEmpty());
         click(f.in<QToolButton>(f.sheet<AdminShipmentSheet>(), u"adminShipmentSheetClose"_s));

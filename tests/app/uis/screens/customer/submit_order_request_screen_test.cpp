@@ -311,7 +311,7 @@ private Q_SLOTS:
         testsupport::grabLook(f.harness.window(), u"submit_order_request"_s, locale, dark);
         click(f.submit());
         QVERIFY(waitUntil([&] { return f.sentDialog() != nullptr; }));
-        QTest::qWait(300);
+        f.harness.settle();
         testsupport::grabLook(f.harness.window(), u"submit_order_request_sent"_s, locale, dark);
     }
 };
