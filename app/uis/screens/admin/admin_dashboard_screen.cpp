@@ -6,6 +6,7 @@
 #include "providers/cms_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
+#include "toolkit/focus_order.h"
 #include "toolkit/full_height_sheet.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
@@ -27,17 +28,58 @@
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The longest the part below the first screenful waits for the top's first paint.
+constexpr int belowAtTheLatestMs = 50;
+
+// Calls `then` on a turn of the event loop after `watched` is first painted, while
+// `context` lives.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *watched, QObject *context, std::function<void()> then)
+        : QObject(watched)
+        , _context(context)
+        , _then(std::move(then))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            if (_context)
+                QTimer::singleShot(0, _context, std::move(_then));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> _context;
+    std::function<void()> _then;
+};
+
+} // namespace
 
 namespace admindashboard {
 
@@ -281,7 +323,26 @@ void AdminDashboardScreen::build()
     _page = frame.page;
     QVBoxLayout *column = _page->column();
     _buildMetrics(column);
-    _buildReports(column);
+    _buildOperations(column);
+    // The rest of the page lies below the first screenful: it is made once the section's
+    // first frame is painted (its top, or the loading state while the figures load), so
+    // that a click on this section shows its top without waiting for the whole page to be
+    // made and filled.
+    _below = new QWidget;
+    _below->setObjectName(u"adminDashboardBelow"_s);
+    column->addWidget(_below);
+    column->addStretch(1);
+    new AfterFirstPaint(this, this, [this] { _buildBelow(); });
+}
+
+void AdminDashboardScreen::_buildBelow()
+{
+    if (_belowBuilt)
+        return;
+    auto *column = new QVBoxLayout(_below);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(AppSpacing::lg);
+    _buildSettlement(column);
     _buildChatTile(column);
 
     // Merchants waiting for review, then the latest orders.
@@ -295,10 +356,15 @@ void AdminDashboardScreen::build()
     recent->addWidget(_recentOrders);
 
     _buildBanner(column);
-    column->addStretch(1);
-    for (const QString &name :
-         { u"adminDashboardOperations"_s, u"adminDashboardSettlement"_s, u"adminDashboardCod"_s })
-        _reports.append(findChild<QWidget *>(name));
+    for (const QString &name : { u"adminDashboardSettlement"_s, u"adminDashboardCod"_s })
+        _reports.append(_below->findChild<QWidget *>(name));
+    _belowBuilt = true;
+    // Its controls join the Tab order where the page has them, not after the window's last.
+    focusorder::placeWhereItStands(_below);
+    // Styled now, out of sight: the rows its lists show at most are then ready before the
+    // figures arrive, as those made with the top.
+    _below->ensurePolished();
+    rebuild();
 }
 
 // The key figures, two to a row, under their own failure line.
@@ -326,12 +392,20 @@ void AdminDashboardScreen::_buildMetrics(QVBoxLayout *column)
     column->addLayout(grid);
 }
 
-// The reports made of the figures: operations, settlement and cash on delivery.
-void AdminDashboardScreen::_buildReports(QVBoxLayout *column)
+namespace {
+
+// A heading inside a report.
+QLabel *reportSubtitle(const QString &name)
 {
-    const auto subtitle = [](const QString &name) {
-        return ThemedLabel::create(TextRole::titleSmall, name, nullptr, Tone::text, QFont::Bold);
-    };
+    return ThemedLabel::create(TextRole::titleSmall, name, nullptr, Tone::text, QFont::Bold);
+}
+
+} // namespace
+
+// The first report made of the figures: operations.
+void AdminDashboardScreen::_buildOperations(QVBoxLayout *column)
+{
+    const auto subtitle = reportSubtitle;
     QVBoxLayout *operations = card(column, u"adminDashboardOperations"_s);
     _operationsTitle
         = addHeader(operations, iconBadge(u"bar_chart"_s, Tone::info), u"adminOperationsTitle"_s);
@@ -349,7 +423,13 @@ void AdminDashboardScreen::_buildReports(QVBoxLayout *column)
     operations->addWidget(_sevenDaysTitle);
     _sevenDays = new LineList(u"adminSevenDays"_s, false, 7);
     operations->addWidget(_sevenDays);
+    _reports.append(findChild<QWidget *>(u"adminDashboardOperations"_s));
+}
 
+// The reports that follow it: settlement and cash on delivery.
+void AdminDashboardScreen::_buildSettlement(QVBoxLayout *column)
+{
+    const auto subtitle = reportSubtitle;
     QVBoxLayout *settlement = card(column, u"adminDashboardSettlement"_s);
     _settlementTitle = addHeader(settlement, iconBadge(u"account_balance"_s, Tone::accentStrong),
                                  u"adminSettlementTitle"_s);
@@ -447,14 +527,16 @@ void AdminDashboardScreen::rebuild()
 
     _fillMetrics(admin.dashboard(), figuresReal, texts);
     _fillOperations(admin.dashboard(), texts);
-    _fillSettlement(admin.dashboard(), texts);
-    _fillCod(admin.dashboard().codReport, texts);
-    _chatTitle->setText(texts.t(u"admin_chat_rooms"_s));
-    _chatText->setText(texts.t(u"admin_chat_empty_message"_s));
-    _chatIcon->setCount(qMax<qint64>(0, chat.unreadMessagesCount()));
-    _fillReviewQueue(admin.merchants(), texts);
-    _fillRecentOrders(admin.orders(), texts);
-    _fillBanner(cms.settings(), texts);
+    if (_belowBuilt) {
+        _fillSettlement(admin.dashboard(), texts);
+        _fillCod(admin.dashboard().codReport, texts);
+        _chatTitle->setText(texts.t(u"admin_chat_rooms"_s));
+        _chatText->setText(texts.t(u"admin_chat_empty_message"_s));
+        _chatIcon->setCount(qMax<qint64>(0, chat.unreadMessagesCount()));
+        _fillReviewQueue(admin.merchants(), texts);
+        _fillRecentOrders(admin.orders(), texts);
+        _fillBanner(cms.settings(), texts);
+    }
     // Shown once filled: the first frame lays the page out once, not once per row.
     _states->follow(page);
 }
@@ -619,6 +701,8 @@ void AdminDashboardScreen::firstFrame()
 {
     // A section switched back to soon after shows what is held; a pull to refresh loads.
     detach(read<AdminProvider>().refreshAll(LoadPolicy::unlessFresh));
+    // In a window that paints nothing, the rest comes a moment after the first.
+    QTimer::singleShot(belowAtTheLatestMs, this, [this] { _buildBelow(); });
     if (read<AuthProvider>().user())
         detach(read<ChatProvider>().loadRooms(true));
 }

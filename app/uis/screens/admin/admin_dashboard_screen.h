@@ -51,7 +51,9 @@ private:
     QCoro::Task<> _refresh();
     QCoro::Task<> _editBanner();
     void _buildMetrics(QVBoxLayout *column);
-    void _buildReports(QVBoxLayout *column);
+    void _buildOperations(QVBoxLayout *column);
+    void _buildBelow();
+    void _buildSettlement(QVBoxLayout *column);
     void _buildChatTile(QVBoxLayout *column);
     void _buildBanner(QVBoxLayout *column);
     void _fillMetrics(const AdminDashboardModel &d, bool figuresReal, const AppLocalizations &texts);
@@ -66,6 +68,8 @@ private:
     RefreshableScrollPage *_page = nullptr;
 
     NetworkErrorWidget *_figuresFailure = nullptr;
+    QWidget *_below = nullptr; // what lies below the first screenful, made a turn later
+    bool _belowBuilt = false;
     QList<QWidget *> _reports; // the cards made of the figures
     QList<StatTile *> _metrics;
     QLabel *_metricsHeading = nullptr;

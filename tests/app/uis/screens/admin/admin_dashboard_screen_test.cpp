@@ -56,9 +56,11 @@ struct Dashboard : AdminApp
             ? found
             : nullptr;
     }
+    // The page shown whole: its part below the first screenful is made after the first
+    // frame.
     bool showsPage()
     {
-        return waitUntil([&] { return shows(u"adminDashboardPage"_s); });
+        return waitUntil([&] { return shows(u"adminDashboardPage"_s) && shows(u"adminDashboardBanner"_s); });
     }
     QString metric(const QString &key) { return find<StatTile>(u"adminMetric_"_s + key)->value(); }
     QString text(const QString &name) { return find<QLabel>(name)->text(); }
@@ -280,6 +282,42 @@ private Q_SLOTS:
         QCOMPARE(f.harness.read<AdminProvider>().orders().first().id, u"a"_s);
     }
 
+    // The part of the page made after its first frame keeps the page's Tab order: its
+    // controls follow those above them, top to bottom, before anything after the page.
+    void thePartMadeLaterTabsInPageOrder()
+    {
+        Dashboard f;
+        f.backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(rooms({ 2 })));
+        f.start();
+        QVERIFY(f.showsPage());
+        QVERIFY(f.idle());
+        QWidget *content = f.screen()->page()->content();
+        QWidget *window = f.window();
+        QList<QWidget *> stops;
+        bool leftThePage = false;
+        for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window))
+                continue;
+            if (content->isAncestorOf(w)) {
+                QVERIFY2(!leftThePage || stops.isEmpty(),
+                         qPrintable(w->objectName() + u" comes after the Tab order left the page"_s));
+                stops.append(w);
+            } else if (!stops.isEmpty()) {
+                leftThePage = true;
+            }
+        }
+        QStringList names;
+        for (QWidget *w : std::as_const(stops))
+            names.append(w->objectName());
+        QVERIFY2(names.contains(u"adminDashboardChat"_s), qPrintable(names.join(u", "_s)));
+        QVERIFY2(names.contains(u"adminBannerEdit"_s), qPrintable(names.join(u", "_s)));
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            const int above = stops.at(i - 1)->mapTo(content, QPoint(0, 0)).y();
+            const int here = stops.at(i)->mapTo(content, QPoint(0, 0)).y();
+            QVERIFY2(above <= here, qPrintable(names.join(u", "_s)));
+        }
+    }
+
     // The page appears with its lists filled: shown first and filled after, every row
     // shown on it laid the whole page out again, a visible pause on a large console.
     // The rows the lists show at most are made and polished with the page while it
@@ -296,6 +334,9 @@ private Q_SLOTS:
         auto *states = f.screen()->findChild<PageStates *>();
         QVERIFY(states);
         QVERIFY(waitUntil([&] { return f.backend().heldCount() == 1; }));
+        QCOMPARE(states->state(), PageStates::State::loading);
+        // The part below the first screenful follows the first frame, while the load waits.
+        QVERIFY(waitUntil([&] { return f.screen()->findChild<QWidget *>(u"adminCodLinesRow3"_s); }));
         QCOMPARE(states->state(), PageStates::State::loading);
         for (const QString &last :
              { u"adminReviewQueueRow3"_s, u"adminRecentOrdersRow4"_s, u"adminSevenDaysRow6"_s,
