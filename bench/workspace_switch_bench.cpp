@@ -39,6 +39,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QThreadPool>
@@ -150,6 +151,15 @@ std::pair<double, double> heapMb()
 #endif
 }
 
+// A turn of the event loop as the application's own loop takes it: processEvents() alone
+// never deletes what was left for deletion (the section or tab switched away from), which
+// would stay, hidden, and follow its holders.
+void turnEventLoop(int maxMs)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Waits until `idle` has held for a quarter of a second on end; false after `limit`.
 bool settleWhen(const std::function<bool()> &idle, std::chrono::milliseconds limit = 60s)
 {
@@ -158,7 +168,7 @@ bool settleWhen(const std::function<bool()> &idle, std::chrono::milliseconds lim
     QElapsedTimer quiet;
     quiet.start();
     while (total.elapsed() < limit.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        turnEventLoop(5);
         if (!idle())
             quiet.restart();
         else if (quiet.elapsed() >= 250)
@@ -228,7 +238,7 @@ void readMemoryAMomentLater(Switches &result)
     QElapsedTimer moment;
     moment.start();
     while (moment.elapsed() < aMomentLaterMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        turnEventLoop(10);
     readingPool().waitForDone(10000);
     result.laterResidentMb = residentMb();
     std::tie(result.laterHeapInUseMb, result.laterHeapHeldMb) = heapMb();
