@@ -16,6 +16,10 @@
 // in steps about 15 s apart while nothing happens), so the slope counts it as growth; the
 // difference between the two readings once the heap is quiet, per pass, is what is kept
 // for good. It gets a verdict of its own against the same yardstick.
+// mallinfo2() counts as in use the freed chunks each thread's own cache keeps for its next
+// allocations: those caches fill as the threads of the pools meet new sizes, and empty only
+// when a thread ends (a pool's thread after 30 s without work). The program restarts
+// itself with those caches off, so that the heap it reads is what the application holds.
 #include "providers/admin_provider.h"
 #include "support/verdict.h"
 #include "support/wait_until.h"
@@ -32,6 +36,7 @@
 #include <malloc.h>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -326,6 +331,13 @@ int main(int argc, char **argv)
             only = argv[i + 1];
         else if (std::strcmp(argv[i], "--idle") == 0)
             idleSeconds = std::max(0, std::atoi(argv[i + 1]));
+    }
+    const QByteArray noThreadCaches = "glibc.malloc.tcache_count=0";
+    QByteArray tunables = qgetenv("GLIBC_TUNABLES");
+    if (!tunables.contains(noThreadCaches)) {
+        qputenv("GLIBC_TUNABLES", tunables.isEmpty() ? noThreadCaches : tunables + ':' + noThreadCaches);
+        execv("/proc/self/exe", argv);
+        std::fprintf(stderr, "heap_bench: could not restart without the threads' caches; they are counted\n");
     }
     QApplication app(argc, argv);
     bench::Verdicts verdicts("heap_bench");
