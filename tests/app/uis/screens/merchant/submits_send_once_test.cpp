@@ -1,3 +1,5 @@
+#include "services/network/api_client.h"
+#include "services/network/http_client.h"
 #include "support/test_registry.h"
 #include "toolkit/bottom_sheet.h"
 #include "uis/screens/driver/driver_fixture.h"
@@ -52,11 +54,12 @@ void pressTwiceBeforeTheAnswer(const Submit &submit)
     if (QWidget *again = submit.button(); again && again->isVisible())
         click(again);
     submit.harness->settle();
-    QTest::qWait(150);
+    // Nothing more is on its way: the client has the one exchange the backend holds.
+    QCOMPARE(submit.harness->read<ApiClient>().httpClient().runningExchanges(), 1);
     QCOMPARE(submit.backend->requestCount(submit.method, submit.path), 1);
     submit.backend->stopHolding(submit.method, submit.path);
-    submit.harness->settle();
-    QTest::qWait(150);
+    // The answer, and whatever it leads to, has come back.
+    QVERIFY(submit.harness->drain());
     QCOMPARE(submit.backend->requestCount(submit.method, submit.path), 1);
 }
 
