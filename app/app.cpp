@@ -65,6 +65,7 @@
 #include "services/storage/secret_store.h"
 #include "services/storage/secure_storage_service.h"
 #include "services/storage/settings_key_value_store.h"
+#include "toolkit/first_paint_watch.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image_loader.h"
 #include "toolkit/provider_scope.h"
@@ -117,44 +118,6 @@ template<class Holder, class Repository> void declareProvider(ProviderScope &sco
     scope.declare<Holder>(
         [&perUser](ProviderScope &p) { return std::make_unique<Holder>(p.read<Repository>(), perUser); });
 }
-
-// Runs `start` once, on the turn after the first paint of a widget of `window` (the
-// paint and its flush to the screen are done by then), and goes.
-class FirstPaintWatch : public QObject
-{
-public:
-    // `start` learns whether the window painted (false: the watch's time ran out first).
-    FirstPaintWatch(QWidget *window, std::function<void(bool painted)> start)
-        : _window(window)
-        , _start(std::move(start))
-    { }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && _window
-            && static_cast<QWidget *>(watched)->window() == _window->window()) {
-            qApp->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this, [this] { _fire(true); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-    void fire() { _fire(false); }
-
-private:
-    void _fire(bool painted)
-    {
-        if (!_start)
-            return;
-        qApp->removeEventFilter(this);
-        std::exchange(_start, {})(painted);
-        deleteLater();
-    }
-
-    QPointer<QWidget> _window;
-    std::function<void(bool painted)> _start;
-};
 
 } // namespace
 
@@ -381,13 +344,14 @@ void MarketplaceApp::_restoreOnceOnScreen(AuthProvider *auth)
     // Then, while the splash holds on screen, the fonts of the next screen are made
     // ready (not at the end of the hold: the next screen would wait for them).
     QPointer<MarketplaceApp> self(this);
-    auto *watch = new FirstPaintWatch(this, [auth, self](bool painted) {
-        detach(auth->initialize());
-        if (painted && self)
-            warmThemeTextSoon(self->_appliedLanguage, self);
-    });
-    watch->setParent(auth);
-    qApp->installEventFilter(watch);
+    auto *watch = new FirstPaintWatch(
+        this,
+        [auth, self](bool painted) {
+            detach(auth->initialize());
+            if (painted && self)
+                warmThemeTextSoon(self->_appliedLanguage, self);
+        },
+        auth);
     QTimer::singleShot(_minimumSplashDuration, watch, &FirstPaintWatch::fire);
 }
 

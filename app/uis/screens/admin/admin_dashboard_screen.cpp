@@ -6,6 +6,7 @@
 #include "providers/cms_provider.h"
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
+#include "toolkit/first_paint_watch.h"
 #include "toolkit/focus_order.h"
 #include "toolkit/full_height_sheet.h"
 #include "toolkit/navigator.h"
@@ -28,16 +29,13 @@
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,38 +44,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The longest the part below the first screenful waits for the top's first paint.
+// The longest the part below the first screenful waits for the section's first paint.
 constexpr int belowAtTheLatestMs = 50;
-
-// Calls `then` on a turn of the event loop after `watched` is first painted, while
-// `context` lives.
-class AfterFirstPaint : public QObject
-{
-public:
-    AfterFirstPaint(QWidget *watched, QObject *context, std::function<void()> then)
-        : QObject(watched)
-        , _context(context)
-        , _then(std::move(then))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            if (_context)
-                QTimer::singleShot(0, _context, std::move(_then));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QObject> _context;
-    std::function<void()> _then;
-};
 
 } // namespace
 
@@ -332,12 +300,15 @@ void AdminDashboardScreen::build()
     _below->setObjectName(u"adminDashboardBelow"_s);
     column->addWidget(_below);
     column->addStretch(1);
-    new AfterFirstPaint(this, this, [this] { _buildBelow(); });
+    auto *watch = new FirstPaintWatch(
+        this, [this](bool) { _buildBelow(); }, this);
+    // In a window that paints nothing, the rest comes a moment after the first.
+    QTimer::singleShot(belowAtTheLatestMs, watch, &FirstPaintWatch::fire);
 }
 
 void AdminDashboardScreen::_buildBelow()
 {
-    if (_belowBuilt)
+    if (_belowBuilt())
         return;
     auto *column = new QVBoxLayout(_below);
     column->setContentsMargins(0, 0, 0, 0);
@@ -358,7 +329,6 @@ void AdminDashboardScreen::_buildBelow()
     _buildBanner(column);
     for (const QString &name : { u"adminDashboardSettlement"_s, u"adminDashboardCod"_s })
         _reports.append(_below->findChild<QWidget *>(name));
-    _belowBuilt = true;
     // Its controls join the Tab order where the page has them, not after the window's last.
     focusorder::placeWhereItStands(_below);
     // Styled now, out of sight: the rows its lists show at most are then ready before the
@@ -405,21 +375,20 @@ QLabel *reportSubtitle(const QString &name)
 // The first report made of the figures: operations.
 void AdminDashboardScreen::_buildOperations(QVBoxLayout *column)
 {
-    const auto subtitle = reportSubtitle;
     QVBoxLayout *operations = card(column, u"adminDashboardOperations"_s);
     _operationsTitle
         = addHeader(operations, iconBadge(u"bar_chart"_s, Tone::info), u"adminOperationsTitle"_s);
-    _orderStatusTitle = subtitle(u"adminOrderStatusTitle"_s);
+    _orderStatusTitle = reportSubtitle(u"adminOrderStatusTitle"_s);
     operations->addWidget(_orderStatusTitle);
     // Rows made ahead: seven days, five balances and four cash lines always; the mixes
     // have as many rows as the server sends kinds.
     _orderStatusMix = new LineList(u"adminOrderStatusMix"_s, true, 0);
     operations->addWidget(_orderStatusMix);
-    _paymentMethodTitle = subtitle(u"adminPaymentMethodTitle"_s);
+    _paymentMethodTitle = reportSubtitle(u"adminPaymentMethodTitle"_s);
     operations->addWidget(_paymentMethodTitle);
     _paymentMethodMix = new LineList(u"adminPaymentMethodMix"_s, true, 0);
     operations->addWidget(_paymentMethodMix);
-    _sevenDaysTitle = subtitle(u"adminSevenDaysTitle"_s);
+    _sevenDaysTitle = reportSubtitle(u"adminSevenDaysTitle"_s);
     operations->addWidget(_sevenDaysTitle);
     _sevenDays = new LineList(u"adminSevenDays"_s, false, 7);
     operations->addWidget(_sevenDays);
@@ -429,11 +398,10 @@ void AdminDashboardScreen::_buildOperations(QVBoxLayout *column)
 // The reports that follow it: settlement and cash on delivery.
 void AdminDashboardScreen::_buildSettlement(QVBoxLayout *column)
 {
-    const auto subtitle = reportSubtitle;
     QVBoxLayout *settlement = card(column, u"adminDashboardSettlement"_s);
     _settlementTitle = addHeader(settlement, iconBadge(u"account_balance"_s, Tone::accentStrong),
                                  u"adminSettlementTitle"_s);
-    _payoutStatusTitle = subtitle(u"adminPayoutStatusTitle"_s);
+    _payoutStatusTitle = reportSubtitle(u"adminPayoutStatusTitle"_s);
     settlement->addWidget(_payoutStatusTitle);
     _payoutStatusMix = new LineList(u"adminPayoutStatusMix"_s, true, 0);
     settlement->addWidget(_payoutStatusMix);
@@ -527,7 +495,7 @@ void AdminDashboardScreen::rebuild()
 
     _fillMetrics(admin.dashboard(), figuresReal, texts);
     _fillOperations(admin.dashboard(), texts);
-    if (_belowBuilt) {
+    if (_belowBuilt()) {
         _fillSettlement(admin.dashboard(), texts);
         _fillCod(admin.dashboard().codReport, texts);
         _chatTitle->setText(texts.t(u"admin_chat_rooms"_s));
@@ -701,8 +669,6 @@ void AdminDashboardScreen::firstFrame()
 {
     // A section switched back to soon after shows what is held; a pull to refresh loads.
     detach(read<AdminProvider>().refreshAll(LoadPolicy::unlessFresh));
-    // In a window that paints nothing, the rest comes a moment after the first.
-    QTimer::singleShot(belowAtTheLatestMs, this, [this] { _buildBelow(); });
     if (read<AuthProvider>().user())
         detach(read<ChatProvider>().loadRooms(true));
 }

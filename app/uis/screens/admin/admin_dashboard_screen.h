@@ -69,7 +69,7 @@ private:
 
     NetworkErrorWidget *_figuresFailure = nullptr;
     QWidget *_below = nullptr; // what lies below the first screenful, made a turn later
-    bool _belowBuilt = false;
+    bool _belowBuilt() const { return _below->layout() != nullptr; }
     QList<QWidget *> _reports; // the cards made of the figures
     QList<StatTile *> _metrics;
     QLabel *_metricsHeading = nullptr;
