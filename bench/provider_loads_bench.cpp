@@ -5,8 +5,12 @@
 // products, the recent alerts, the content settings), each against one GET alone: the
 // floor of any load is one round trip.
 //
-// Beside each, the same requests one after another as the providers sent them before
-// (the yardstick), in the same run.
+// The administration's load is judged against its largest answer alone (the orders list:
+// 10,000 orders on the large seed, whose answer takes far longer than one round trip to
+// make and to send); the home page's against one GET.
+//
+// Beside each, the same requests one after another as the providers sent them before, in
+// the same run.
 //
 // Every iteration opens new connections (a new client), as the first load after the
 // start does; each connection costs one more round trip for its handshake.
@@ -47,6 +51,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 using namespace std::chrono_literals;
 using testsupport::runSync;
@@ -144,6 +149,17 @@ void BM_OneRequest(benchmark::State &state)
 {
     timeLoads(state, &Bench::customer, [](ApiClient &client, Account &) -> const char * {
         benchmark::DoNotOptimize(runSync(client.getList(QStringLiteral("categories/")), 30s));
+        return nullptr;
+    });
+}
+
+// The largest of refreshAll's requests alone: no load of them all can end before it.
+void BM_AdminLargestRequest(benchmark::State &state)
+{
+    timeLoads(state, &Bench::admin, [](ApiClient &client, Account &) -> const char * {
+        AdminApi api(client);
+        if (runSync(api.listOrders(), 60s).isEmpty())
+            return "the orders list is empty";
         return nullptr;
     });
 }
@@ -287,6 +303,7 @@ public:
 } // namespace
 
 BENCHMARK(BM_OneRequest)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AdminLargestRequest)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AdminOneAfterAnother)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AdminRefreshAll)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HomeOneAfterAnother)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -312,14 +329,20 @@ int main(int argc, char **argv)
     if (reporter.failed || providerLoadsFailed) {
         verdicts.fail("loads", "a load failed (see the errors)");
     } else {
-        // A load of many requests costs a few round trips at most: the handshakes of its
-        // connections, then the requests side by side.
-        for (const char *name : { "BM_AdminRefreshAll", "BM_HomeLoads" }) {
+        // A load of many requests costs a few round trips more than its largest answer at
+        // most: the handshakes of its connections, then the requests side by side.
+        const double largest = reporter.seconds["BM_AdminLargestRequest"];
+        for (const auto &[name, floor, floorName] :
+             { std::tuple { "BM_AdminRefreshAll", largest, "its largest GET alone: the orders" },
+               std::tuple { "BM_HomeLoads", one, "one GET through the proxy" } }) {
             const double load = reporter.seconds[name];
-            if (load > 0)
-                verdicts.add(std::string(name + 3) + " to its data", load * 1e3, "ms", one * 1e3,
-                             "one GET through the proxy", bench::Verdicts::Budget::ratioAtMost, 3.0);
+            if (load > 0 && floor > 0)
+                verdicts.add(std::string(name + 3) + " to its data", load * 1e3, "ms", floor * 1e3, floorName,
+                             bench::Verdicts::Budget::ratioAtMost, 3.0);
         }
+        if (largest > 0)
+            std::printf("  %-24s %7.1f ms = %4.2f x one GET (%.1f ms)\n", "the orders list alone",
+                        largest * 1e3, largest / one, one * 1e3);
         for (const auto &[name, sequential] : { std::pair { "BM_AdminRefreshAll", "BM_AdminOneAfterAnother" },
                                                 std::pair { "BM_HomeLoads", "BM_HomeOneAfterAnother" } }) {
             const double load = reporter.seconds[name];

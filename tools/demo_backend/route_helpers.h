@@ -6,6 +6,7 @@
 
 #include "demo_server.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -32,12 +33,21 @@ inline bool flagOf(const QJsonValue &value)
         || text == QLatin1String("yes");
 }
 
-// The records newest first by a time member (ISO text), ties in their stored order.
-inline QList<QJsonObject> newestFirst(QList<QJsonObject> list, const char *key = "created_at")
+// The records newest first by a time member (ISO text), ties in their stored order. Each
+// record's time is read once: a large list would otherwise read it at every comparison.
+inline QList<QJsonObject> newestFirst(const QList<QJsonObject> &list, const char *key = "created_at")
 {
-    std::stable_sort(list.begin(), list.end(),
-                     [key](const QJsonObject &a, const QJsonObject &b) { return str(a, key) > str(b, key); });
-    return list;
+    QList<std::pair<QString, qsizetype>> times;
+    times.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i)
+        times.append({ str(list.at(i), key), i });
+    std::stable_sort(times.begin(), times.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<QJsonObject> sorted;
+    sorted.reserve(list.size());
+    for (const auto &time : times)
+        sorted.append(list.at(time.second));
+    return sorted;
 }
 
 // The trimmed text of `key` when it is one of `choices`; else an error for the field.
@@ -100,6 +110,20 @@ void logisticsCloseCanceledShipments(DemoServer &server);
 // ---------------------------------------------------------------- stores
 
 QJsonObject merchantWallet(DemoServer &server, const QString &storeId);
+// The wallets of many stores in one answer (lists, reports): the orders on their way are
+// summed for every store in one pass over the orders, on the first wallet asked.
+class MerchantWallets
+{
+public:
+    explicit MerchantWallets(DemoServer &server)
+        : _server(server)
+    { }
+    QJsonObject of(const QString &storeId);
+
+private:
+    DemoServer &_server;
+    std::optional<QHash<QString, qint64>> _pendingByStore;
+};
 QJsonObject merchantAdjustWallet(DemoServer &server, const QString &storeId, const QJsonObject &deltas);
 QJsonObject merchantProductJson(DemoServer &server, const QJsonObject &product);
 // Refund requests live in their orders' "refund_requests"; these see them all.

@@ -107,8 +107,9 @@ Reply dashboard(DemoServer &server, DemoRequest &)
             ++payoutsRequested;
     }
     qint64 available = 0, onHold = 0, pending = 0;
+    MerchantWallets wallets(server);
     for (const QJsonObject &store : server.store().all(stores)) {
-        const QJsonObject wallet = merchantWallet(server, str(store, "id"));
+        const QJsonObject wallet = wallets.of(str(store, "id"));
         available += wallet.value(QStringLiteral("available_balance_minor")).toInteger();
         onHold += wallet.value(QStringLiteral("on_hold_balance_minor")).toInteger();
         pending += wallet.value(QStringLiteral("pending_balance_minor")).toInteger();
@@ -178,14 +179,14 @@ Reply dashboard(DemoServer &server, DemoRequest &)
 
 // ---------------------------------------------------------------- merchants
 
-QJsonObject merchantJson(DemoServer &server, const QJsonObject &store)
+QJsonObject merchantJson(DemoServer &server, const QJsonObject &store, MerchantWallets &wallets)
 {
     const QString id = str(store, "id");
     const std::optional<QJsonObject> owner = server.user(str(store, "owner_id"));
     const QJsonObject kyc = server.store().find(QStringLiteral("merchant_kyc"), id).value_or(QJsonObject());
     const QJsonObject payout
         = server.store().find(QStringLiteral("payout_settings"), id).value_or(QJsonObject());
-    const QJsonObject wallet = merchantWallet(server, id);
+    const QJsonObject wallet = wallets.of(id);
     QJsonObject json = views::storeSummary(store);
     json.insert(QStringLiteral("owner_id"), store.value(QStringLiteral("owner_id")));
     json.insert(QStringLiteral("owner_name"),
@@ -215,8 +216,9 @@ QJsonObject merchantJson(DemoServer &server, const QJsonObject &store)
 Reply listMerchants(DemoServer &server, DemoRequest &)
 {
     QJsonArray list;
+    MerchantWallets wallets(server);
     for (const QJsonObject &store : server.store().all(stores))
-        list.append(merchantJson(server, store));
+        list.append(merchantJson(server, store, wallets));
     return ok(list);
 }
 
@@ -293,7 +295,8 @@ Reply updateMerchant(DemoServer &server, DemoRequest &request)
     if (!kyc.isEmpty() && !kycStatus.isEmpty() && kycStatus != kycBefore)
         views::notifyKind(server, str(*store, "owner_id"), QStringLiteral("kyc_review_decided"),
                           { { QStringLiteral("merchant_id"), id }, { QStringLiteral("status"), kycStatus } });
-    return ok(merchantJson(server, *store));
+    MerchantWallets wallets(server);
+    return ok(merchantJson(server, *store, wallets));
 }
 
 bool isOpenOrder(const QJsonObject &order)
@@ -412,12 +415,9 @@ Reply customerActivity(DemoServer &server, DemoRequest &request)
               { QStringLiteral("actor_name"), user->value(QStringLiteral("full_name")) },
               { QStringLiteral("description"), QStringLiteral("Placed order %1").arg(str(order, "id")) },
               { QStringLiteral("created_at"), order.value(QStringLiteral("created_at")) } });
-    std::stable_sort(entries.begin(), entries.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return str(a, "created_at") > str(b, "created_at");
-    });
     QStringList seen;
     QJsonArray list;
-    for (const QJsonObject &entry : entries) {
+    for (const QJsonObject &entry : newestFirst(entries)) {
         const QString key = str(entry, "description") + str(entry, "created_at");
         if (!seen.contains(key)) {
             seen.append(key);
@@ -431,10 +431,7 @@ Reply customerActivity(DemoServer &server, DemoRequest &request)
 
 Reply listOrders(DemoServer &server, DemoRequest &)
 {
-    QList<QJsonObject> all = server.store().all(orders);
-    std::stable_sort(all.begin(), all.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return str(a, "created_at") > str(b, "created_at");
-    });
+    const QList<QJsonObject> all = newestFirst(server.store().all(orders));
     QJsonArray list;
     for (const QJsonObject &order : all) {
         QJsonObject json;

@@ -260,10 +260,7 @@ Reply deleteCompany(DemoServer &server, DemoRequest &request)
 Reply listShipments(DemoServer &server, DemoRequest &)
 {
     logisticsCloseCanceledShipments(server);
-    QList<QJsonObject> all = server.store().all(shipments);
-    std::stable_sort(all.begin(), all.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return str(a, "created_at") > str(b, "created_at");
-    });
+    const QList<QJsonObject> all = newestFirst(server.store().all(shipments));
     QJsonArray list;
     for (const QJsonObject &shipment : all) {
         QJsonObject json = logisticsShipmentJson(server, shipment);

@@ -16,11 +16,11 @@ const QString stores = QStringLiteral("stores");
 
 // ---------------------------------------------------------------- payouts and refunds
 
-QJsonObject payoutJson(DemoServer &server, const QJsonObject &payout)
+QJsonObject payoutJson(DemoServer &server, const QJsonObject &payout, MerchantWallets &wallets)
 {
     const QString storeId = str(payout, "merchant_id");
     const std::optional<QJsonObject> store = server.store().find(stores, storeId);
-    const QJsonObject wallet = merchantWallet(server, storeId);
+    const QJsonObject wallet = wallets.of(storeId);
     const QJsonObject setting
         = server.store().find(QStringLiteral("payout_settings"), storeId).value_or(QJsonObject());
     QJsonObject json = payout;
@@ -39,13 +39,11 @@ QJsonObject payoutJson(DemoServer &server, const QJsonObject &payout)
 
 Reply listPayouts(DemoServer &server, DemoRequest &)
 {
-    QList<QJsonObject> all = server.store().all(QStringLiteral("payouts"));
-    std::stable_sort(all.begin(), all.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return str(a, "created_at") > str(b, "created_at");
-    });
+    const QList<QJsonObject> all = newestFirst(server.store().all(QStringLiteral("payouts")));
     QJsonArray list;
+    MerchantWallets wallets(server);
     for (const QJsonObject &payout : all)
-        list.append(payoutJson(server, payout));
+        list.append(payoutJson(server, payout, wallets));
     return ok(list);
 }
 
@@ -96,7 +94,8 @@ Reply updatePayout(DemoServer &server, DemoRequest &request)
     if (to != from)
         views::notifyKind(server, storeOwnerId(server, storeId), QStringLiteral("payout_decided"),
                           { { QStringLiteral("payout_id"), id }, { QStringLiteral("status"), to } });
-    return ok(payoutJson(server, updated));
+    MerchantWallets wallets(server);
+    return ok(payoutJson(server, updated, wallets));
 }
 
 QJsonObject refundJson(DemoServer &server, QJsonObject refund)
@@ -109,10 +108,7 @@ QJsonObject refundJson(DemoServer &server, QJsonObject refund)
 
 Reply listRefunds(DemoServer &server, DemoRequest &)
 {
-    QList<QJsonObject> all = merchantRefunds(server, {});
-    std::stable_sort(all.begin(), all.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return str(a, "created_at") > str(b, "created_at");
-    });
+    const QList<QJsonObject> all = newestFirst(merchantRefunds(server, {}));
     QJsonArray list;
     for (const QJsonObject &refund : all)
         list.append(refundJson(server, refund));
@@ -171,10 +167,7 @@ QJsonObject campaignJson(DemoServer &server, const QJsonObject &ad)
 
 Reply listCampaigns(DemoServer &server, DemoRequest &)
 {
-    QList<QJsonObject> all = server.store().all(QStringLiteral("ads"));
-    std::stable_sort(all.begin(), all.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return str(a, "created_at") > str(b, "created_at");
-    });
+    const QList<QJsonObject> all = newestFirst(server.store().all(QStringLiteral("ads")));
     QJsonArray list;
     for (const QJsonObject &ad : all)
         list.append(campaignJson(server, ad));

@@ -1093,26 +1093,59 @@ Reply updateRefund(DemoServer &server, DemoRequest &request)
 
 // ---------------------------------------------------------------- shared
 
-QJsonObject merchantWallet(DemoServer &server, const QString &storeId)
+namespace {
+
+// Orders on their way count as pending money until the cash is confirmed.
+bool countsAsPending(const QJsonObject &order)
+{
+    const QString status = str(order, "status");
+    return status != QLatin1String("canceled") && status != QLatin1String("completed")
+        && status != QLatin1String("placed");
+}
+
+// The stored wallet of `storeId`; `pending` sums its orders on their way, asked only when
+// the stored wallet has no pending balance of its own.
+template<class Pending> QJsonObject walletJson(DemoServer &server, const QString &storeId, Pending pending)
 {
     const std::optional<QJsonObject> stored = server.store().find(QStringLiteral("wallets"), storeId);
     QJsonObject wallet { { QStringLiteral("id"), storeId } };
     for (const char *key : { "pending_balance_minor", "available_balance_minor", "on_hold_balance_minor",
                              "total_paid_out_minor" })
         wallet.insert(QLatin1String(key), stored ? stored->value(QLatin1String(key)).toInteger() : 0);
-    // Orders on their way count as pending money until the cash is confirmed.
-    if (!stored || !stored->contains(QStringLiteral("pending_balance_minor"))) {
-        qint64 pending = 0;
-        for (const QJsonObject &order : server.store().where(orders, [&](const QJsonObject &o) {
-                 return str(o, "merchant_id") == storeId && str(o, "status") != QLatin1String("canceled")
-                     && str(o, "status") != QLatin1String("completed")
-                     && str(o, "status") != QLatin1String("placed");
-             }))
-            pending += order.value(QStringLiteral("grand_total_minor")).toInteger();
-        wallet.insert(QStringLiteral("pending_balance_minor"), pending);
-    }
+    if (!stored || !stored->contains(QStringLiteral("pending_balance_minor")))
+        wallet.insert(QStringLiteral("pending_balance_minor"), pending());
     wallet.insert(QStringLiteral("currency"), QStringLiteral("IQD"));
     return wallet;
+}
+
+} // namespace
+
+QJsonObject merchantWallet(DemoServer &server, const QString &storeId)
+{
+    return walletJson(server, storeId, [&] {
+        qint64 pending = 0;
+        for (const QJsonObject &order : server.store().where(orders, [&](const QJsonObject &o) {
+                 return str(o, "merchant_id") == storeId && countsAsPending(o);
+             }))
+            pending += order.value(QStringLiteral("grand_total_minor")).toInteger();
+        return pending;
+    });
+}
+
+QJsonObject MerchantWallets::of(const QString &storeId)
+{
+    return walletJson(_server, storeId, [&] {
+        if (!_pendingByStore) {
+            QHash<QString, qint64> sums;
+            for (const QJsonObject &order : _server.store().all(orders)) {
+                if (countsAsPending(order))
+                    sums[str(order, "merchant_id")]
+                        += order.value(QStringLiteral("grand_total_minor")).toInteger();
+            }
+            _pendingByStore = std::move(sums);
+        }
+        return _pendingByStore->value(storeId);
+    });
 }
 
 QJsonObject merchantAdjustWallet(DemoServer &server, const QString &storeId, const QJsonObject &deltas)

@@ -1,8 +1,10 @@
 // The demo backend's seed grown to a large marketplace: the sizes asked for, ids that
 // never repeat, copies that name only records that exist, the same records on every run,
-// and the demo size left as seeded.
+// and the demo size left as seeded; the lists and reports over it read each record once.
 
+#include "demo_server.h"
 #include "demo_store.h"
+#include "route_helpers.h"
 #include "seed.h"
 #include "seed_size.h"
 #include "support/test_registry.h"
@@ -122,6 +124,49 @@ private slots:
         }
         QCOMPARE(first.all(u"orders"_s), second.all(u"orders"_s));
         QCOMPARE(first.all(u"products"_s), second.all(u"products"_s));
+    }
+
+    // The wallets of many stores, summed in one pass over the orders, are each store's
+    // wallet as it is read alone; on a grown seed with a wallet stored for one store
+    // only, so that both the stored and the summed pending balances are compared.
+    void walletsOfManyStoresAreEachStoresWallet()
+    {
+        demo::DemoStore store;
+        demo::loadSeeds(store);
+        demo::growSeed(store, demo::SeedSize::named(u"large"_s));
+        const QList<QJsonObject> stores = store.all(u"stores"_s);
+        QVERIFY(stores.size() > 2);
+        const QString storedOne = stores.at(1).value(u"id"_s).toString();
+        if (!store.replace(u"wallets"_s, { { u"id"_s, storedOne }, { u"pending_balance_minor"_s, 4200 } }))
+            store.insert(u"wallets"_s, { { u"id"_s, storedOne }, { u"pending_balance_minor"_s, 4200 } });
+        demo::DemoServer server(store, demo::DemoOptions { .port = 0 });
+        demo::MerchantWallets wallets(server);
+        qint64 pendingInAll = 0;
+        for (const QJsonObject &record : stores) {
+            const QString id = record.value(u"id"_s).toString();
+            const QJsonObject alone = demo::merchantWallet(server, id);
+            QCOMPARE(wallets.of(id), alone);
+            pendingInAll += alone.value(u"pending_balance_minor"_s).toInteger();
+        }
+        QCOMPARE(wallets.of(storedOne).value(u"pending_balance_minor"_s).toInteger(), 4200);
+        QVERIFY(pendingInAll > 4200);
+        // A store with no orders and no wallet has nothing pending.
+        QCOMPARE(wallets.of(u"no-such-store"_s).value(u"pending_balance_minor"_s).toInteger(), 0);
+    }
+
+    // Newest first by the time's text, records of the same time in their stored order.
+    void newestFirstKeepsTiesInStoredOrder()
+    {
+        const auto record = [](const char *id, const char *time) {
+            return QJsonObject { { u"id"_s, QLatin1String(id) }, { u"created_at"_s, QLatin1String(time) } };
+        };
+        const QList<QJsonObject> sorted = demo::newestFirst(
+            { record("a", "2026-01-01T10:00:00"), record("b", "2026-03-01T10:00:00"),
+              record("c", "2026-01-01T10:00:00"), record("d", ""), record("e", "2026-03-01T10:00:00") });
+        QStringList ids;
+        for (const QJsonObject &one : sorted)
+            ids.append(one.value(u"id"_s).toString());
+        QCOMPARE(ids, QStringList({ u"b"_s, u"e"_s, u"a"_s, u"c"_s, u"d"_s }));
     }
 
     void demoSizeKeepsTheSeedAndOtherNamesAreRefused()
