@@ -347,8 +347,8 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
         QLabel *what
             = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"ActivityText"_s, row, Tone::text);
         what->setWordWrap(true);
-        what->setText(entry.description.isEmpty() ? texts.activityActionLabel(entry.action)
-                                                  : entry.description);
+        servertext::setFull(
+            what, entry.description.isEmpty() ? texts.activityActionLabel(entry.action) : entry.description);
         QLabel *when
             = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"ActivityTime"_s, row, Tone::muted);
         when->setText(entry.createdAt

@@ -16,6 +16,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/progress_spinner.h"
+#include "toolkit/server_text.h"
 #include "uis/screens/shared/login_required.h"
 #include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/theme/app_icons.h"
@@ -336,7 +337,7 @@ void ProductDetailScreen::_showStore(const ProductDetail &product, const QString
         };
     _storeCard->setMerchant(product.merchant, texts, std::move(openStore));
 
-    _description->setText(product.localizedDescription(language));
+    servertext::setFull(_description, product.localizedDescription(language));
     ThemedLabel::alignToStart(_description, layoutDirection());
     _video->setVisible(!product.promoVideo.isEmpty());
     _video->setText(texts.t(u"watch_product_video"_s));
