@@ -14,7 +14,10 @@
 #    signature to the closing brace at the start of a line): a longer one is split into
 #    the sections it builds.
 #  - bold through the font's weight (QFont::Bold), string literals as u"…"_s in sources,
-#    and the localisations object called texts (or …Texts).
+#    and the localisations object called texts (or …Texts);
+#  - a label shows plain text (servertext::CappedLabel starts so): it is told that its text
+#    is rich text only where the application writes the markup itself, in the files of
+#    _rich_text_owners, never for a text that may come from a server.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -27,6 +30,8 @@ endif()
 set(_direction_owners uis/theme/app_theme.cpp)
 # Where presentFullHeight itself sets the option.
 set(_sheet_owners toolkit/full_height_sheet.h)
+# Labels whose markup the application writes itself (the welcome screen's terms and note).
+set(_rich_text_owners uis/screens/auth/welcome_screen.cpp)
 
 file(GLOB_RECURSE _sources RELATIVE "${APP_DIR}" "${APP_DIR}/*.cpp" "${APP_DIR}/*.h")
 list(LENGTH _sources _count)
@@ -103,6 +108,8 @@ foreach(_source IN LISTS _sources)
     elseif(_code MATCHES "AppLocalizations[ \t]*&?[ \t]*[A-Za-z0-9_]+[ \t]*[=,)]"
            AND NOT _code MATCHES "AppLocalizations[ \t]*&?[ \t]*([A-Za-z0-9_]*Texts|_?texts)[ \t]*[=,)]")
       set(_why "call the localisations object texts")
+    elseif(_in_ui AND _code MATCHES "setTextFormat\\(Qt::(RichText|AutoText)\\)" AND NOT _source IN_LIST _rich_text_owners)
+      set(_why "a label shows plain text, markup only where the application writes it (_rich_text_owners)")
     elseif(_in_ui AND _code MATCHES "fullHeight[ \t]*=[ \t]*true" AND NOT _source IN_LIST _sheet_owners)
       set(_why "open a full-height sheet with presentFullHeight (toolkit/full_height_sheet.h)")
     elseif(_in_ui AND NOT _source IN_LIST _direction_owners

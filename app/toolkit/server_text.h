@@ -54,9 +54,13 @@ void setFull(QLabel *label, const QString &text);
 class CappedLabel : public QLabel
 {
 public:
+    // Plain text from the start: a text is never read as markup unless the label is told
+    // it is rich text (setTextFormat), and a long one is never read whole to guess.
     explicit CappedLabel(QWidget *parent = nullptr)
         : QLabel(parent)
-    { }
+    {
+        setTextFormat(Qt::PlainText);
+    }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

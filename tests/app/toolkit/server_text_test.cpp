@@ -103,6 +103,18 @@ private Q_SLOTS:
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(card);
         QVERIFY(face);
         QCOMPARE(face->text(QAccessible::Name).size(), servertext::lineLength);
+
+        // Markup a screen sets without the cap is shown as the characters it is: the
+        // label is as wide as the text written out, not as the bold word it would draw.
+        const QString markup = u"<b>Bold</b><img src=\"file:///etc/passwd\">"_s;
+        label->setWordWrap(false);
+        label->setText(markup);
+        QCOMPARE(label->sizeHint().width(),
+                 label->fontMetrics().horizontalAdvance(markup) + label->contentsMargins().left()
+                     + label->contentsMargins().right());
+        // A label told that its text is rich text still draws it so.
+        label->setTextFormat(Qt::RichText);
+        QVERIFY(label->sizeHint().width() < label->fontMetrics().horizontalAdvance(markup));
     }
 
     // The shared label remembers its heights for the widths asked: every change that moves

@@ -45,7 +45,6 @@ QLabel *textLabel(const QString &objectName, TextRole role, Qt::Alignment alignm
     label->setObjectName(objectName);
     label->setWordWrap(true);
     label->setAlignment(alignment);
-    label->setTextFormat(Qt::PlainText);
     const QFont styled = AppTheme::textStyle(role).font;
     QFont font;
     if (styled.pixelSize() > 0)

@@ -235,7 +235,6 @@ public:
         setSizePolicy(policy);
         _sender = new servertext::CappedLabel(this);
         _sender->setObjectName(u"chatMessageSender"_s);
-        _sender->setTextFormat(Qt::PlainText);
         _sender->setFont(ThemedLabel::weighted(AppTheme::textStyle(TextRole::labelMedium).font, QFont::Bold));
         ThemedLabel::setTone(_sender, Tone::muted);
         _bubble = new MessageBubble(this);

@@ -161,7 +161,6 @@ AIChatMessageTile::AIChatMessageTile(QWidget *parent)
     _text = new servertext::CappedLabel(_bubble);
     _text->setObjectName(u"aiChatBubbleText"_s);
     _text->setWordWrap(true);
-    _text->setTextFormat(Qt::PlainText);
     _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont semiBold = AppTheme::textStyle(TextRole::bodyLarge).font;
     semiBold.setWeight(QFont::DemiBold);

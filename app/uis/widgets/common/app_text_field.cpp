@@ -132,7 +132,6 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     _error = new servertext::CappedLabel(this);
     _error->setObjectName(u"appTextFieldError"_s);
     _error->setWordWrap(true);
-    _error->setTextFormat(Qt::PlainText);
     {
         QFont errorFont;
         errorFont.setPixelSize(13);

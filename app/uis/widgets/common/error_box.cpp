@@ -22,7 +22,6 @@ ErrorBox::ErrorBox(QWidget *parent)
     _icon = new ToneIcon(u"error_outline"_s, Tone::danger, 20, this);
     row->addWidget(_icon, 0, Qt::AlignTop);
     _text = ThemedLabel::create(TextRole::bodyMedium, u"errorBoxText"_s, this, Tone::danger);
-    _text->setTextFormat(Qt::PlainText);
     _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(_text, 1);
     ThemedLabel::alignToStart(_text, layoutDirection());

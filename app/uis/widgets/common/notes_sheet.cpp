@@ -30,7 +30,6 @@ NotesSheet::NotesSheet(const Options &options, QWidget *parent)
     column->setSpacing(AppSpacing::lg);
 
     QLabel *title = ThemedLabel::create(TextRole::titleLarge, u"notesSheetTitle"_s, this, Tone::text);
-    title->setTextFormat(Qt::PlainText);
     title->setText(options.title);
     title->setVisible(!options.title.isEmpty());
     column->addWidget(title);

@@ -31,10 +31,8 @@ StatTile::StatTile(const QString &icon, Tone accent, QWidget *parent)
     _value->setFont(heavy);
     column->addWidget(_value);
     column->addStretch(1);
-    for (QLabel *label : { _label, _value }) {
-        label->setTextFormat(Qt::PlainText);
+    for (QLabel *label : { _label, _value })
         ThemedLabel::alignToStart(label, layoutDirection());
-    }
 
     _card = new AppCard(content, AppCard::Options { .padding = QMargins(16, 16, 16, 16), .radius = 20 });
     auto *layout = new QVBoxLayout(this);

@@ -39,7 +39,6 @@ TapRow::TapRow(QWidget *parent)
     _subtitle->hide();
     for (QLabel *label : { _title, _subtitle }) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setTextFormat(Qt::PlainText);
         texts->addWidget(label);
     }
     _row->addLayout(texts, 1);

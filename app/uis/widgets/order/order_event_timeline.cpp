@@ -110,14 +110,12 @@ public:
             QFont bold = actor->font();
             bold.setWeight(QFont::Bold); // 700
             actor->setFont(bold);
-            actor->setTextFormat(Qt::PlainText);
             actor->setText(AppLocalizations::of(this).actorNameLabel(event.actorName));
             texts->addWidget(actor);
         }
         if (!event.note.isEmpty()) {
             texts->addSpacing(4);
             auto *note = ThemedLabel::create(TextRole::bodySmall, u"orderTimelineNote"_s, this, Tone::muted);
-            note->setTextFormat(Qt::PlainText);
             note->setText(event.note);
             texts->addWidget(note);
         }
