@@ -2,12 +2,10 @@
 // the demo backend (its own process): the administration console's refreshAll (the
 // dashboard and fifteen lists) and the customer home page's loads as the home page
 // starts them after its first frame (the catalogue's categories, campaigns and popular
-// products, the recent alerts, the content settings), each against one GET alone: the
-// floor of any load is one round trip.
-//
-// The administration's load is judged against its largest answer alone (the orders list:
+// products, the recent alerts, the content settings). No load ends before its largest
+// answer: the administration's is judged against that answer alone (the orders list:
 // 10,000 orders on the large seed, whose answer takes far longer than one round trip to
-// make and to send); the home page's against one GET.
+// make and to send), the home page's against one GET.
 //
 // Beside each, the same requests one after another as the providers sent them before, in
 // the same run.

@@ -1103,38 +1103,22 @@ bool countsAsPending(const QJsonObject &order)
         && status != QLatin1String("placed");
 }
 
-// The stored wallet of `storeId`; `pending` sums its orders on their way, asked only when
-// the stored wallet has no pending balance of its own.
-template<class Pending> QJsonObject walletJson(DemoServer &server, const QString &storeId, Pending pending)
-{
-    const std::optional<QJsonObject> stored = server.store().find(QStringLiteral("wallets"), storeId);
-    QJsonObject wallet { { QStringLiteral("id"), storeId } };
-    for (const char *key : { "pending_balance_minor", "available_balance_minor", "on_hold_balance_minor",
-                             "total_paid_out_minor" })
-        wallet.insert(QLatin1String(key), stored ? stored->value(QLatin1String(key)).toInteger() : 0);
-    if (!stored || !stored->contains(QStringLiteral("pending_balance_minor")))
-        wallet.insert(QStringLiteral("pending_balance_minor"), pending());
-    wallet.insert(QStringLiteral("currency"), QStringLiteral("IQD"));
-    return wallet;
-}
-
 } // namespace
 
 QJsonObject merchantWallet(DemoServer &server, const QString &storeId)
 {
-    return walletJson(server, storeId, [&] {
-        qint64 pending = 0;
-        for (const QJsonObject &order : server.store().where(orders, [&](const QJsonObject &o) {
-                 return str(o, "merchant_id") == storeId && countsAsPending(o);
-             }))
-            pending += order.value(QStringLiteral("grand_total_minor")).toInteger();
-        return pending;
-    });
+    return MerchantWallets(server).of(storeId);
 }
 
 QJsonObject MerchantWallets::of(const QString &storeId)
 {
-    return walletJson(_server, storeId, [&] {
+    const std::optional<QJsonObject> stored = _server.store().find(QStringLiteral("wallets"), storeId);
+    QJsonObject wallet { { QStringLiteral("id"), storeId } };
+    for (const char *key : { "pending_balance_minor", "available_balance_minor", "on_hold_balance_minor",
+                             "total_paid_out_minor" })
+        wallet.insert(QLatin1String(key), stored ? stored->value(QLatin1String(key)).toInteger() : 0);
+    // A wallet without a pending balance of its own counts its store's orders on their way.
+    if (!stored || !stored->contains(QStringLiteral("pending_balance_minor"))) {
         if (!_pendingByStore) {
             QHash<QString, qint64> sums;
             for (const QJsonObject &order : _server.store().all(orders)) {
@@ -1144,8 +1128,10 @@ QJsonObject MerchantWallets::of(const QString &storeId)
             }
             _pendingByStore = std::move(sums);
         }
-        return _pendingByStore->value(storeId);
-    });
+        wallet.insert(QStringLiteral("pending_balance_minor"), _pendingByStore->value(storeId));
+    }
+    wallet.insert(QStringLiteral("currency"), QStringLiteral("IQD"));
+    return wallet;
 }
 
 QJsonObject merchantAdjustWallet(DemoServer &server, const QString &storeId, const QJsonObject &deltas)

@@ -10,6 +10,7 @@
 #include "support/test_registry.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QSet>
 #include <QTest>
@@ -126,10 +127,10 @@ private slots:
         QCOMPARE(first.all(u"products"_s), second.all(u"products"_s));
     }
 
-    // The wallets of many stores, summed in one pass over the orders, are each store's
-    // wallet as it is read alone; on a grown seed with a wallet stored for one store
-    // only, so that both the stored and the summed pending balances are compared.
-    void walletsOfManyStoresAreEachStoresWallet()
+    // Every store's pending balance is the total of its orders on their way (neither
+    // placed, completed nor canceled), whether its wallet is read alone or among all of
+    // them from one pass over the orders; a pending balance the wallet stores wins.
+    void walletsCountEachStoresOrdersOnTheirWay()
     {
         demo::DemoStore store;
         demo::loadSeeds(store);
@@ -137,19 +138,27 @@ private slots:
         const QList<QJsonObject> stores = store.all(u"stores"_s);
         QVERIFY(stores.size() > 2);
         const QString storedOne = stores.at(1).value(u"id"_s).toString();
-        if (!store.replace(u"wallets"_s, { { u"id"_s, storedOne }, { u"pending_balance_minor"_s, 4200 } }))
-            store.insert(u"wallets"_s, { { u"id"_s, storedOne }, { u"pending_balance_minor"_s, 4200 } });
+        const QJsonObject storedWallet { { u"id"_s, storedOne }, { u"pending_balance_minor"_s, 4200 } };
+        if (!store.replace(u"wallets"_s, storedWallet))
+            store.insert(u"wallets"_s, storedWallet);
+        QHash<QString, qint64> expected;
+        for (const QJsonObject &order : store.all(u"orders"_s)) {
+            const QString status = order.value(u"status"_s).toString();
+            if (status != u"placed"_s && status != u"completed"_s && status != u"canceled"_s)
+                expected[order.value(u"merchant_id"_s).toString()]
+                    += order.value(u"grand_total_minor"_s).toInteger();
+        }
+        expected[storedOne] = 4200;
+        QVERIFY(expected.value(u"s-01"_s) > 0);
+
         demo::DemoServer server(store, demo::DemoOptions { .port = 0 });
         demo::MerchantWallets wallets(server);
-        qint64 pendingInAll = 0;
         for (const QJsonObject &record : stores) {
             const QString id = record.value(u"id"_s).toString();
-            const QJsonObject alone = demo::merchantWallet(server, id);
-            QCOMPARE(wallets.of(id), alone);
-            pendingInAll += alone.value(u"pending_balance_minor"_s).toInteger();
+            const qint64 pending = expected.value(id);
+            QCOMPARE(wallets.of(id).value(u"pending_balance_minor"_s).toInteger(), pending);
+            QCOMPARE(demo::merchantWallet(server, id).value(u"pending_balance_minor"_s).toInteger(), pending);
         }
-        QCOMPARE(wallets.of(storedOne).value(u"pending_balance_minor"_s).toInteger(), 4200);
-        QVERIFY(pendingInAll > 4200);
         // A store with no orders and no wallet has nothing pending.
         QCOMPARE(wallets.of(u"no-such-store"_s).value(u"pending_balance_minor"_s).toInteger(), 0);
     }
