@@ -14,6 +14,7 @@
 #include "host/core/project_paths.h"
 #include "host/linux/font_config_warmup.h"
 #include "host/linux/host_window.h"
+#include "host/linux/library_warmup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -282,6 +283,8 @@ int main(int argc, char *argv[])
     // From here to app.exec() this is host/linux/main.cpp, with the watch added.
     std::vector<std::string> arguments = hostcore::argumentsToUtf8(argc, argv);
 
+    const hostcore::ProjectPaths paths = hostcore::projectPaths("data", '/');
+    LibraryWarmup applicationLibrary(paths.applicationLibraryPath);
     FontConfigWarmup fontConfig;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestova"));
@@ -293,13 +296,13 @@ int main(int argc, char *argv[])
     app.installEventFilter(&watch);
     QTimer::singleShot(60'000, &watch, [&watch] { watch.finish("timeout"); });
 
-    const hostcore::ProjectPaths paths = hostcore::projectPaths("data", '/');
     engine::EngineProject project;
     project.assetsPath = QString::fromStdString(paths.assetsPath);
     project.icuDataPath = QString::fromStdString(paths.icuDataPath);
     project.applicationLibraryPath = QString::fromStdString(paths.applicationLibraryPath);
     project.entrypointArguments = std::move(arguments);
 
+    applicationLibrary.finish();
     HostWindow window(std::move(project));
     if (!window.create(QStringLiteral("kestova"), QPoint(10, 10), QSize(1280, 720))) {
         std::fprintf(stderr, "cold_start_probe: the engine could not be started: %s\n",
