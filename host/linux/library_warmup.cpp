@@ -22,11 +22,15 @@ LibraryWarmup::LibraryWarmup(const std::string &relativePath)
     if (folder.empty() || relativePath.empty())
         return;
     std::string path = (folder / relativePath).lexically_normal().string();
-    _thread = std::thread([path = std::move(path)] {
-        // The reference is never given back: the engine keeps the library for the whole
-        // run as well.
-        dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    });
+    try {
+        _thread = std::thread([path = std::move(path)] {
+            // The reference is never given back: the engine keeps the library for the
+            // whole run as well.
+            dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        });
+    } catch (const std::system_error &) {
+        // No thread to spare: the engine loads the library itself, only later.
+    }
 }
 
 LibraryWarmup::~LibraryWarmup()
