@@ -1,5 +1,6 @@
 #include "uis/theme/text_warmup.h"
 
+#include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 
 #include <QApplication>
@@ -28,6 +29,14 @@ QString warmupSampleFor(const QString &locale)
     return sample;
 }
 
+// The icon font, last: registered from the program's resources, opened, and one name
+// shaped through its ligatures (the first icon otherwise pays for all three).
+void warmIcons()
+{
+    (void)AppIcons::exists(u"visibility"_s);
+    ++themeTextWarmupCount;
+}
+
 void warmTextStyleFrom(int role, const QString &sample, QObject *context)
 {
     const QFont font = AppTheme::textStyle(TextRole(role)).font.resolve(QApplication::font());
@@ -41,7 +50,7 @@ void warmTextStyleFrom(int role, const QString &sample, QObject *context)
         painter.drawText(QPointF(0, metrics.ascent()), sample);
     }
     if (role == int(TextRole::labelSmall)) {
-        ++themeTextWarmupCount;
+        QTimer::singleShot(0, context, [] { warmIcons(); });
         return;
     }
     QTimer::singleShot(0, context, [role, sample, context] { warmTextStyleFrom(role + 1, sample, context); });
