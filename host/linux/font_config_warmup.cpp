@@ -5,16 +5,5 @@
 FontConfigWarmup::FontConfigWarmup()
     // Whoever asks for the configuration first reads it; a second reader that meets one
     // already in place keeps it and drops its own, so Qt may ask at any moment.
-    : _thread([] { FcInit(); })
+    : StartupThread([] { FcInit(); })
 { }
-
-FontConfigWarmup::~FontConfigWarmup()
-{
-    finish();
-}
-
-void FontConfigWarmup::finish()
-{
-    if (_thread.joinable())
-        _thread.join();
-}

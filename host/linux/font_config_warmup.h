@@ -1,6 +1,6 @@
 #pragma once
 
-#include <thread>
+#include "startup_thread.h"
 
 // Reads the system's font configuration (its files and the font caches) on a thread of
 // its own while the program makes its application object and its window and loads the
@@ -8,17 +8,8 @@
 // takes about as long as the rest of the way to the first frame; done here, the first
 // text finds it ready. Made first in main(), and finished before the application object
 // goes: Qt lets the configuration go with its font database.
-class FontConfigWarmup
+class FontConfigWarmup : public StartupThread
 {
 public:
     FontConfigWarmup();
-    ~FontConfigWarmup();
-    FontConfigWarmup(const FontConfigWarmup &) = delete;
-    FontConfigWarmup &operator=(const FontConfigWarmup &) = delete;
-
-    // Waits until the configuration is read; once is enough, later calls return at once.
-    void finish();
-
-private:
-    std::thread _thread;
 };

@@ -14,32 +14,21 @@ std::filesystem::path programFolder()
     return error ? std::filesystem::path() : program.parent_path();
 }
 
-} // namespace
-
-LibraryWarmup::LibraryWarmup(const std::string &relativePath)
+// Opening the library at `relativePath`; nothing when the program's folder is unknown.
+std::function<void()> openLibrary(const std::string &relativePath)
 {
     const std::filesystem::path folder = programFolder();
     if (folder.empty() || relativePath.empty())
-        return;
-    std::string path = (folder / relativePath).lexically_normal().string();
-    try {
-        _thread = std::thread([path = std::move(path)] {
-            // The reference is never given back: the engine keeps the library for the
-            // whole run as well.
-            dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        });
-    } catch (const std::system_error &) {
-        // No thread to spare: the engine loads the library itself, only later.
-    }
+        return {};
+    return [path = (folder / relativePath).lexically_normal().string()] {
+        // The reference is never given back: the engine keeps the library for the whole
+        // run as well.
+        dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    };
 }
 
-LibraryWarmup::~LibraryWarmup()
-{
-    finish();
-}
+} // namespace
 
-void LibraryWarmup::finish()
-{
-    if (_thread.joinable())
-        _thread.join();
-}
+LibraryWarmup::LibraryWarmup(const std::string &relativePath)
+    : StartupThread(openLibrary(relativePath))
+{ }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "startup_thread.h"
+
 #include <string>
-#include <thread>
 
 // Loads the application library (and the libraries it needs) on a thread of its own while
 // the program makes its application object: mapping it, binding its references and running
@@ -10,18 +11,9 @@
 // The library is loaded the way the engine loads it (lazy binding, its symbols kept to
 // itself), so nothing changes but when the work is done; a library that cannot be loaded
 // is left to the engine, which says why. The library stays loaded for the rest of the run.
-class LibraryWarmup
+class LibraryWarmup : public StartupThread
 {
 public:
     // `relativePath` is taken from the program's own folder, as the engine takes it.
     explicit LibraryWarmup(const std::string &relativePath);
-    ~LibraryWarmup();
-    LibraryWarmup(const LibraryWarmup &) = delete;
-    LibraryWarmup &operator=(const LibraryWarmup &) = delete;
-
-    // Waits until the load has ended; once is enough, later calls return at once.
-    void finish();
-
-private:
-    std::thread _thread;
 };
