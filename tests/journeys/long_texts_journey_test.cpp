@@ -12,13 +12,14 @@
 #include "toolkit/server_text.h"
 
 #include <QAccessible>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLockFile>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
 
@@ -167,6 +168,51 @@ bool writeLongSeed(const QString &folder)
     return true;
 }
 
+// The long seed in a folder every row of this run shares: the seed is the same for
+// each, and writing its tens of megabytes takes seconds. The folder is named by what makes
+// it (the demo seed's files and the lengths), kept in the test output folder, and written
+// by the first row that needs it while the others wait at its lock. Empty when it could
+// not be written.
+QString sharedLongSeed()
+{
+    const QDir seed(qEnvironmentVariable("KESTOVA_DEMO_SEED"));
+    QCryptographicHash key(QCryptographicHash::Sha1);
+    key.addData(u"%1 %2 %3 %4"_s.arg(kLongestText)
+                    .arg(kLongText)
+                    .arg(freeTextKeys().join(u','), hugeCollections.join(u','))
+                    .toUtf8());
+    for (const QString &name : seed.entryList({ u"*.json"_s }, QDir::Files, QDir::Name)) {
+        QFile file(seed.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        key.addData(name.toUtf8());
+        key.addData(file.readAll());
+    }
+    QString output = qEnvironmentVariable("KESTOVA_TEST_OUTPUT");
+    if (output.isEmpty())
+        output = QDir::temp().filePath(u"kestova-test-output"_s);
+    QDir parent(output);
+    if (!parent.mkpath(u"."_s))
+        return {};
+    const QString name = u"long-seed-"_s + QString::fromLatin1(key.result().toHex().left(16));
+    const QString folder = parent.filePath(name);
+    const QString written = QDir(folder).filePath(u".written"_s);
+
+    QLockFile lock(parent.filePath(u"long-seed.lock"_s));
+    lock.setStaleLockTime(std::chrono::minutes(5));
+    if (!lock.lock())
+        return {};
+    if (QFile::exists(written))
+        return folder;
+    // A seed of another demo seed or other lengths is not used again.
+    for (const QString &old : parent.entryList({ u"long-seed-*"_s }, QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(parent.filePath(old)).removeRecursively();
+    QFile mark(written);
+    if (!QDir().mkpath(folder) || !writeLongSeed(folder) || !mark.open(QIODevice::WriteOnly))
+        return {};
+    return folder;
+}
+
 // The longest text a label may hold: a full text cut, with the marks that close the
 // direction controls it left open.
 constexpr qsizetype kLabelRoom = servertext::fullLength + 16;
@@ -234,11 +280,9 @@ private Q_SLOTS:
     {
         QFETCH(int, role);
         const demoaccounts::Account &account = *demoRoles()[role].account;
-        QTemporaryDir seed;
-        QVERIFY(seed.isValid());
-        QVERIFY2(writeLongSeed(seed.path()),
-                 "the demo seed (KESTOVA_DEMO_SEED) could not be read or written");
-        JourneyApp app({ 1280, 800 }, { u"--seed"_s, seed.path() });
+        const QString seed = sharedLongSeed();
+        QVERIFY2(!seed.isEmpty(), "the demo seed (KESTOVA_DEMO_SEED) could not be read or written");
+        JourneyApp app({ 1280, 800 }, { u"--seed"_s, seed });
         QVERIFY2(app.isReady(), app.error().constData());
         app.setLanguage(u"en"_s);
         QVERIFY(app.signIn(account));
