@@ -43,8 +43,11 @@ AppHarness::~AppHarness()
     // The program ends its event loop before the application goes: what is already
     // answered or posted is handled first. The platform calls still on their way end too
     // (a slow machine may need more than a moment): the work awaiting them would resume
-    // in a gone app. Requests still unanswered go with the application.
+    // in a gone app. Requests still unanswered go with the application. The window is
+    // closed first, as a user closes it: nothing is laid out or painted again for a window
+    // that is going.
     if (_app) {
+        _app->hide();
         settle();
         if (!waitUntil([] { return FakeChannel::callsInFlight() == 0; }, std::chrono::seconds(10)))
             qWarning("The app ends with platform calls still on their way after 10 s");
