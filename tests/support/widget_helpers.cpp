@@ -1,9 +1,10 @@
 #include "widget_helpers.h"
 
+#include "screenshot_png.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTextBoundaryFinder>
@@ -113,13 +114,7 @@ QString grabToPng(QWidget *widget, const QString &name, const QString &language,
         folder = QDir::temp().filePath(QStringLiteral("kestova-test-output"));
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    // The fastest zlib level but one above none (Qt's PNG writer maps 0..100 onto the
-    // levels 0..9, so 11 is level 1): about a fifth less work than the default level for
-    // a file a quarter bigger. A screenshot is written once and read by people and pixel
-    // comparisons, where the smaller file buys nothing.
-    QImageWriter writer(path, "png");
-    writer.setCompression(11);
-    if (!writer.write(widget->grab().toImage())) {
+    if (!writeScreenshotPng(widget->grab().toImage(), path)) {
         qWarning("grabToPng: cannot write %s", qPrintable(path));
         return {};
     }

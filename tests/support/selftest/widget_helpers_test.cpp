@@ -1,7 +1,10 @@
 #include "support/signal_counter.h"
 #include "support/test_registry.h"
+#include "support/screenshot_png.h"
 #include "support/widget_helpers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -113,6 +116,41 @@ private slots:
         QVERIFY(path.startsWith(qEnvironmentVariable("KESTOVA_TEST_OUTPUT")));
         const QImage image(path);
         QCOMPARE(image.size(), QSize(240, 160) * form.devicePixelRatio());
+    }
+
+    // A screenshot reads back with the very pixels grabbed: colours in their channels
+    // (not swapped), alpha where the image has it, none where it has not.
+    void screenshotsKeepTheirPixels_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::newRow("opaque") << QImage::Format_RGB32;
+        QTest::newRow("premultiplied alpha") << QImage::Format_ARGB32_Premultiplied;
+        QTest::newRow("alpha") << QImage::Format_ARGB32;
+    }
+
+    void screenshotsKeepTheirPixels()
+    {
+        QFETCH(QImage::Format, format);
+        QImage image(37, 11, format); // an odd width: rows not a multiple of four bytes
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, y,
+                                    QColor(x * 6, y * 20, 255 - x * 3,
+                                           image.hasAlphaChannel() ? 255 - (x + y) % 200 : 255));
+        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("kestova-screenshot-png-test.png"));
+        QVERIFY(testsupport::writeScreenshotPng(image, path));
+        const QImage read(path);
+        QFile::remove(path);
+        QCOMPARE(read.size(), image.size());
+        QCOMPARE(read.hasAlphaChannel(), image.hasAlphaChannel());
+        const QImage expected = image.convertToFormat(QImage::Format_ARGB32);
+        const QImage actual = read.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(QColor::fromRgba(actual.pixel(x, y)), QColor::fromRgba(expected.pixel(x, y)));
+
+        QVERIFY(!testsupport::writeScreenshotPng(image, QStringLiteral("/no such folder/shot.png")));
+        QVERIFY(!testsupport::writeScreenshotPng(QImage(), path));
     }
 };
 
