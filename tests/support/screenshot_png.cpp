@@ -16,7 +16,8 @@ struct PngSink
 void writeToSink(png_structp png, png_bytep data, png_size_t size)
 {
     auto *sink = static_cast<PngSink *>(png_get_io_ptr(png));
-    if (!sink->failed && sink->file->write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+    if (!sink->failed
+        && sink->file->write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
         sink->failed = true;
 }
 

@@ -1,6 +1,6 @@
+#include "support/screenshot_png.h"
 #include "support/signal_counter.h"
 #include "support/test_registry.h"
-#include "support/screenshot_png.h"
 #include "support/widget_helpers.h"
 
 #include <QDir>
@@ -134,10 +134,11 @@ private slots:
         QImage image(37, 11, format); // an odd width: rows not a multiple of four bytes
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                image.setPixelColor(x, y,
-                                    QColor(x * 6, y * 20, 255 - x * 3,
-                                           image.hasAlphaChannel() ? 255 - (x + y) % 200 : 255));
-        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("kestova-screenshot-png-test.png"));
+                image.setPixelColor(
+                    x, y,
+                    QColor(x * 6, y * 20, 255 - x * 3, image.hasAlphaChannel() ? 255 - (x + y) % 200 : 255));
+        const QString path
+            = QDir(QDir::tempPath()).filePath(QStringLiteral("kestova-screenshot-png-test.png"));
         QVERIFY(testsupport::writeScreenshotPng(image, path));
         const QImage read(path);
         QFile::remove(path);
