@@ -22,6 +22,13 @@ QByteArray generatedPng(const QString &rest)
     const int kind = byte(6) % 4;
     const int period = 16 + byte(7) % 32;
 
+    // Read once: a colour made from hue, saturation and value converts itself again at
+    // every read of a channel.
+    const QColor from = first.toRgb();
+    const QColor to = second.toRgb();
+    const double fromRed = from.red(), fromGreen = from.green(), fromBlue = from.blue();
+    const double toRed = to.red(), toGreen = to.green(), toBlue = to.blue();
+
     const int width = 480;
     const int height = 480;
     QImage image(width, height, QImage::Format_RGB32);
@@ -47,9 +54,9 @@ QByteArray generatedPng(const QString &rest)
                 break;
             }
             const double shade = 0.85 + 0.15 * (1.0 - double(y) / height);
-            line[x] = qRgb(int((first.red() * (1 - mix) + second.red() * mix) * shade),
-                           int((first.green() * (1 - mix) + second.green() * mix) * shade),
-                           int((first.blue() * (1 - mix) + second.blue() * mix) * shade));
+            line[x] = qRgb(int((fromRed * (1 - mix) + toRed * mix) * shade),
+                           int((fromGreen * (1 - mix) + toGreen * mix) * shade),
+                           int((fromBlue * (1 - mix) + toBlue * mix) * shade));
         }
     }
     QByteArray png;
