@@ -269,6 +269,13 @@ class LongTextsJourneyTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The rows' shared seed; the suite runs this first, while other tests run, so that no
+    // row waits for it.
+    void writesTheSharedSeed()
+    {
+        QVERIFY2(!sharedLongSeed().isEmpty(), "the demo seed (KESTOVA_DEMO_SEED) could not be read or written");
+    }
+
     void everyScreenCutsLongTexts_data()
     {
         QTest::addColumn<int>("role");
