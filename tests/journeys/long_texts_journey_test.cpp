@@ -273,7 +273,8 @@ private Q_SLOTS:
     // row waits for it.
     void writesTheSharedSeed()
     {
-        QVERIFY2(!sharedLongSeed().isEmpty(), "the demo seed (KESTOVA_DEMO_SEED) could not be read or written");
+        QVERIFY2(!sharedLongSeed().isEmpty(),
+                 "the demo seed (KESTOVA_DEMO_SEED) could not be read or written");
     }
 
     void everyScreenCutsLongTexts_data()
