@@ -600,9 +600,19 @@ void AdaptiveShellScaffold::_arrangeFocus()
     focusorder::arrange(this, { _rail, _header, _appBar, _drawer, _body, _fab, _bottomBar });
 }
 
+// The width the shell is laid out for. Before the shell has a size of its own, the
+// window's: the shell fills the window it is in, and content built in the layout of a
+// guessed width would be moved, and styled again whole, once the real width arrives.
+int AdaptiveShellScaffold::_layoutWidth() const
+{
+    if (testAttribute(Qt::WA_Resized) || isWindow())
+        return width();
+    return window()->width();
+}
+
 void AdaptiveShellScaffold::_applyLayout()
 {
-    _wide = width() >= wideBreakpoint;
+    _wide = _layoutWidth() >= wideBreakpoint;
     _laidOut = true;
     if (_body) {
         // The content moves to the layout in force; the shell keeps its section.

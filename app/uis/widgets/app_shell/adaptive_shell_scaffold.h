@@ -78,6 +78,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    int _layoutWidth() const;
     void _applyLayout();
     void _rebuildSwitchers();
     void _select(int index);

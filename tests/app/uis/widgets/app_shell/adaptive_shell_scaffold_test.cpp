@@ -66,6 +66,19 @@ QWidget *visibleChild(const QWidget *root, const QString &name)
     testsupport::failTest(QStringLiteral("no visible ") + name);
 }
 
+// Counts the times a widget is given another parent.
+struct ParentChanges : QObject
+{
+    explicit ParentChanges(QWidget *watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ParentChange)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 } // namespace
 
 class AdaptiveShellScaffoldTest : public QObject
@@ -199,6 +212,45 @@ private Q_SLOTS:
         shell.frame->resize(720, 600);
         QVERIFY(shell.frame->isWide());
         QCOMPARE(shell.frame->selectedIndex(), 1);
+    }
+
+    // A shell made inside a shown window, as the role shells are after signing in, takes
+    // the window's width before it has a size of its own: its content is placed once, in
+    // the layout in force, not built in one and moved (styled again whole) to the other.
+    void contentIsPlacedOnceForTheWindowsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("wide window") << 1280 << true;
+        QTest::newRow("narrow window") << 480 << false;
+    }
+
+    void contentIsPlacedOnceForTheWindowsWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        window.resize(width, 700);
+        window.show();
+
+        auto *holder = new QWidget; // the shell screen, shown once built
+        auto *holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        holder->hide();
+        layout->addWidget(holder);
+        auto *body = new QLabel(QStringLiteral("content"));
+        ParentChanges moves(body);
+        auto *frame = new AdaptiveShellScaffold;
+        holderLayout->addWidget(frame);
+        frame->setDestinations(destinations(5));
+        frame->setBody(body);
+        holder->show();
+
+        QCOMPARE(frame->isWide(), wide);
+        QVERIFY(body->isVisible());
+        QCOMPARE(moves.count, 1);
     }
 
     void drawerEntryPicksAndCloses()
