@@ -7,6 +7,7 @@
 #include "journey_harness.h"
 #include "route_walks.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 #include "toolkit/navigator.h"
 #include "toolkit/not_found_page.h"
 #include "toolkit/server_text.h"
@@ -188,12 +189,7 @@ QString sharedLongSeed()
         key.addData(name.toUtf8());
         key.addData(file.readAll());
     }
-    QString output = qEnvironmentVariable("KESTOVA_TEST_OUTPUT");
-    if (output.isEmpty())
-        output = QDir::temp().filePath(u"kestova-test-output"_s);
-    QDir parent(output);
-    if (!parent.mkpath(u"."_s))
-        return {};
+    const QDir parent(testsupport::testOutputFolder());
     const QString name = u"long-seed-"_s + QString::fromLatin1(key.result().toHex().left(16));
     const QString folder = parent.filePath(name);
     const QString written = QDir(folder).filePath(u".written"_s);

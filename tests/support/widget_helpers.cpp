@@ -99,6 +99,15 @@ void setGrabCheck(GrabCheck check)
     grabCheck() = check;
 }
 
+QString testOutputFolder()
+{
+    QString folder = qEnvironmentVariable("KESTOVA_TEST_OUTPUT");
+    if (folder.isEmpty())
+        folder = QDir::temp().filePath(QStringLiteral("kestova-test-output"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
 QString grabToPng(QWidget *widget, const QString &name, std::source_location where)
 {
     return grabToPng(widget, name, QString(), where);
@@ -109,11 +118,7 @@ QString grabToPng(QWidget *widget, const QString &name, const QString &language,
     if (!widget->isVisible())
         widget->show();
     QCoreApplication::processEvents();
-    QString folder = qEnvironmentVariable("KESTOVA_TEST_OUTPUT");
-    if (folder.isEmpty())
-        folder = QDir::temp().filePath(QStringLiteral("kestova-test-output"));
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const QString path = QDir(testOutputFolder()).filePath(name + QStringLiteral(".png"));
     if (!writeScreenshotPng(widget->grab().toImage(), path)) {
         qWarning("grabToPng: cannot write %s", qPrintable(path));
         return {};

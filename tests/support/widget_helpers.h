@@ -55,6 +55,11 @@ void typeText(QWidget *widget, const QString &text, bool replace = true);
 void typeText(const QObject *root, const QString &objectName, const QString &text, bool replace = true,
               std::source_location where = std::source_location::current());
 
+// Where tests leave what they make for people to look at (screenshots) or for later tests
+// of the run: $KESTOVA_TEST_OUTPUT, or a folder under the temporary folder; made when
+// missing.
+QString testOutputFolder();
+
 // Shows the widget when hidden, lets the event loop turn, and saves it as
 // $KESTOVA_TEST_OUTPUT/<name>.png (or under the temporary folder); returns the path.
 // Then runs the grab check, when one is set, on the widget in `language` (empty: the

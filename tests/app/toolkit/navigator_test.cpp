@@ -1,3 +1,4 @@
+#include "support/event_counter.h"
 #include "support/run_sync.h"
 #include "support/signal_counter.h"
 #include "support/test_registry.h"
@@ -47,30 +48,6 @@ public:
     }
     QString what;
     QLineEdit *field = nullptr;
-};
-
-// Counts the events of one type that reach a widget.
-class EventCounter : public QObject
-{
-public:
-    EventCounter(QWidget *target, QEvent::Type type, int *count)
-        : _type(type)
-        , _count(count)
-    {
-        target->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == _type)
-            ++*_count;
-        return false;
-    }
-
-private:
-    QEvent::Type _type;
-    int *_count;
 };
 
 // The navigator in a shown window, with a first page and a small route table.
@@ -435,13 +412,12 @@ private Q_SLOTS:
         QPointer<QWidget> handoff = new NamedPage(u"payment"_s);
         auto fromCheckout = f.navigator->push<QString>(checkout);
         auto fromHandoff = f.navigator->push<QString>(handoff);
-        int firstPageShown = 0;
-        EventCounter shows(f.first, QEvent::Show, &firstPageShown);
+        testsupport::EventCounter firstPageShown(f.first, QEvent::Show);
         SignalCounter stackChanges(f.navigator, &Navigator::stackChanged);
 
         auto fromOrder = f.navigator->pushNamedAboveFirst<bool>(u"/product"_s, u"order-1"_s);
         QCOMPARE(stackChanges.count(), 1);
-        QCOMPARE(firstPageShown, 0);
+        QCOMPARE(firstPageShown.count(), 0);
         QCOMPARE(f.navigator->depth(), 2);
         QCOMPARE(f.navigator->pageAt(0), f.first);
         QCOMPARE(f.top(), u"product order-1"_s);

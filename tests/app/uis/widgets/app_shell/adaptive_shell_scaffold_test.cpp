@@ -1,3 +1,4 @@
+#include "support/event_counter.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
 #include "toolkit/navigator.h"
@@ -65,19 +66,6 @@ QWidget *visibleChild(const QWidget *root, const QString &name)
     }
     testsupport::failTest(QStringLiteral("no visible ") + name);
 }
-
-// Counts the times a widget is given another parent.
-struct ParentChanges : QObject
-{
-    explicit ParentChanges(QWidget *watched) { watched->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ParentChange)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
 
 } // namespace
 
@@ -241,7 +229,7 @@ private Q_SLOTS:
         holder->hide();
         layout->addWidget(holder);
         auto *body = new QLabel(QStringLiteral("content"));
-        ParentChanges moves(body);
+        testsupport::EventCounter moves(body, QEvent::ParentChange);
         auto *frame = new AdaptiveShellScaffold;
         holderLayout->addWidget(frame);
         frame->setDestinations(destinations(5));
@@ -250,7 +238,7 @@ private Q_SLOTS:
 
         QCOMPARE(frame->isWide(), wide);
         QVERIFY(body->isVisible());
-        QCOMPARE(moves.count, 1);
+        QCOMPARE(moves.count(), 1);
     }
 
     void drawerEntryPicksAndCloses()
