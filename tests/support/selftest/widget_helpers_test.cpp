@@ -126,6 +126,7 @@ private slots:
         QTest::newRow("opaque") << QImage::Format_RGB32;
         QTest::newRow("premultiplied alpha") << QImage::Format_ARGB32_Premultiplied;
         QTest::newRow("alpha") << QImage::Format_ARGB32;
+        QTest::newRow("16 bits") << QImage::Format_RGB16;
     }
 
     void screenshotsKeepTheirPixels()
