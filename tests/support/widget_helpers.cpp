@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QKeyEvent>
 #include <QTest>
@@ -108,6 +109,26 @@ QString testOutputFolder()
     return folder;
 }
 
+namespace {
+
+// What `widget` shows. A window is read where the platform keeps what it last put on
+// screen (the test platform keeps it as an image in memory): painting the whole window
+// again into a new image of its own, as QWidget::grab does, doubled the cost of a
+// screenshot, and a window whose events were handled has nothing left to paint.
+QImage shownImage(QWidget *widget)
+{
+    QBackingStore *store = widget->isWindow() ? widget->backingStore() : nullptr;
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image) {
+        const QImage &shown = *static_cast<QImage *>(device);
+        if (shown.size() == widget->size() * widget->devicePixelRatio())
+            return shown;
+    }
+    return widget->grab().toImage();
+}
+
+} // namespace
+
 QString grabToPng(QWidget *widget, const QString &name, std::source_location where)
 {
     return grabToPng(widget, name, QString(), where);
@@ -119,7 +140,7 @@ QString grabToPng(QWidget *widget, const QString &name, const QString &language,
         widget->show();
     QCoreApplication::processEvents();
     const QString path = QDir(testOutputFolder()).filePath(name + QStringLiteral(".png"));
-    if (!writeScreenshotPng(widget->grab().toImage(), path)) {
+    if (!writeScreenshotPng(shownImage(widget), path)) {
         qWarning("grabToPng: cannot write %s", qPrintable(path));
         return {};
     }

@@ -118,6 +118,39 @@ private slots:
         QCOMPARE(image.size(), QSize(240, 160) * form.devicePixelRatio());
     }
 
+    // A window's screenshot shows what it shows now: a change made just before the grab
+    // is painted first, never an older frame. A widget inside a window is grabbed alone.
+    void screenshotsShowTheLatestFrame()
+    {
+        QWidget window;
+        window.resize(120, 80);
+        window.setAutoFillBackground(true);
+        auto *inner = new QWidget(&window);
+        inner->setGeometry(10, 10, 40, 30);
+        inner->setAutoFillBackground(true);
+        const auto paint = [](QWidget *widget, Qt::GlobalColor colour) {
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Window, colour);
+            widget->setPalette(palette);
+        };
+        paint(&window, Qt::red);
+        paint(inner, Qt::blue);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const QString first = testsupport::grabToPng(&window, QStringLiteral("widget_helpers_frame_1"));
+        QCOMPARE(QImage(first).pixelColor(100, 70), QColor(Qt::red));
+
+        paint(&window, Qt::green);
+        const QImage second(testsupport::grabToPng(&window, QStringLiteral("widget_helpers_frame_2")));
+        QCOMPARE(second.pixelColor(100, 70), QColor(Qt::green));
+        QCOMPARE(second.pixelColor(20, 20), QColor(Qt::blue));
+
+        const QImage alone(testsupport::grabToPng(inner, QStringLiteral("widget_helpers_frame_inner")));
+        QCOMPARE(alone.size(), QSize(40, 30) * inner->devicePixelRatio());
+        QCOMPARE(alone.pixelColor(0, 0), QColor(Qt::blue));
+    }
+
     // A screenshot reads back with the very pixels grabbed: colours in their channels
     // (not swapped), alpha where the image has it, none where it has not.
     void screenshotsKeepTheirPixels_data()
