@@ -9,6 +9,7 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -246,8 +247,16 @@ void AppTheme::apply(const QString &locale)
     if (!app)
         return;
     // Fusion draws every control from the palette, so both looks hold on every platform.
-    if (QApplication::style()->name() != QLatin1String("fusion"))
-        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    // Once the style sheet is in force the application's style is the sheet's own, which
+    // has no name, and draws through the Fusion style set here: setting a new Fusion at
+    // every change of language or look would polish every widget once more for nothing.
+    static QPointer<QStyle> fusion;
+    if (QApplication::style()->name() == QLatin1String("fusion"))
+        fusion = QApplication::style();
+    else if (!fusion) {
+        fusion = QStyleFactory::create(u"Fusion"_s);
+        QApplication::setStyle(fusion);
+    }
 
     DesignTokens::install(AppPalette::current().tokens(darkModeActive));
 

@@ -1,4 +1,5 @@
 #include "fixtures/pixel_checks.h"
+#include "support/event_counter.h"
 #include "support/test_registry.h"
 #include "uis/theme/app_fonts.h"
 #include "uis/theme/app_icons.h"
@@ -11,7 +12,9 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <cmath>
 
@@ -92,6 +95,25 @@ private Q_SLOTS:
         AppTheme::apply(QStringLiteral("ar"));
         QCOMPARE(page.layoutDirection(), Qt::RightToLeft);
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x0D0D0D));
+    }
+
+    // A change of language or look changes the style sheet alone: the style that draws the
+    // open widgets stays, so each of them is restyled once, not once more for a new style.
+    void aSwitchKeepsTheStyle()
+    {
+        AppTheme::apply(QStringLiteral("ar"));
+        const QPointer<QStyle> style = QApplication::style();
+        QLabel page(QStringLiteral("page"));
+        page.show();
+        testsupport::EventCounter restyles(&page, QEvent::StyleChange);
+        for (const bool dark : { false, true }) {
+            darkModeActive = dark;
+            for (const QString &locale :
+                 { QStringLiteral("en"), QStringLiteral("ckb"), QStringLiteral("ar") })
+                AppTheme::apply(locale);
+        }
+        QVERIFY(style && QApplication::style() == style);
+        QCOMPARE(restyles.count(), 6);
     }
 
     void primaryButtonInkFollowsTheLook_data()
