@@ -3,17 +3,22 @@
 #include "demo_server.h"
 #include "demo_store.h"
 
+#include <algorithm>
+
 namespace demo::views {
 
 namespace {
 
+// The record without the fields not named. The fields kept are not copied one by one: a
+// text inserted into another object is decoded and encoded again, which for a text of
+// megabytes costs far more than copying the record once.
 QJsonObject pick(const QJsonObject &record, std::initializer_list<const char *> keys)
 {
-    QJsonObject picked;
-    for (const char *key : keys) {
-        const QString name = QLatin1String(key);
-        if (record.contains(name))
-            picked.insert(name, record.value(name));
+    QJsonObject picked = record;
+    for (auto field = picked.begin(); field != picked.end();) {
+        const bool named = std::any_of(keys.begin(), keys.end(),
+                                       [&](const char *key) { return field.key() == QLatin1String(key); });
+        field = named ? field + 1 : picked.erase(field);
     }
     return picked;
 }
