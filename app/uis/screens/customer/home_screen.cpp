@@ -301,8 +301,9 @@ void HomeScreen::build()
     _grid->setRefreshHandler([this] { return _refresh(); });
     _states->setContent(_grid);
 
-    // Everything above the featured products scrolls with them as the grid's header.
-    auto *header = new QWidget;
+    // Everything above the featured products scrolls with them as the grid's header, built
+    // where it is shown (moved there whole, it would be styled once more).
+    auto *header = new QWidget(_grid->viewport());
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, AppSpacing::lg);
     column->setSpacing(0);
@@ -410,7 +411,7 @@ QWidget *HomeScreen::_buildAnnouncement(QWidget *header)
 
 QWidget *HomeScreen::_buildAlerts()
 {
-    _alerts = new QWidget;
+    _alerts = new QWidget(_grid->viewport());
     _alerts->setObjectName(u"homeAlerts"_s);
     auto *alertColumn = new QVBoxLayout(_alerts);
     alertColumn->setContentsMargins(0, AppSpacing::xxl, 0, 0);
