@@ -213,8 +213,9 @@ private:
 class Panel : public QWidget
 {
 public:
-    explicit Panel(std::function<QColor()> color)
-        : _color(std::move(color))
+    explicit Panel(std::function<QColor()> color, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , _color(std::move(color))
     { }
 
 protected:
@@ -280,9 +281,9 @@ private:
     QPointer<QWidget> _selected;
 };
 
-QToolButton *shellIconButton(const QString &name)
+QToolButton *shellIconButton(const QString &name, QWidget *parent)
 {
-    auto *button = new QToolButton;
+    auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -312,13 +313,14 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     const auto page = [] { return AppPalette::current().background; };
     const auto surface = [] { return AppPalette::current().surface; };
 
+    // Each part is made inside the one that holds it: a part made apart and moved into the
+    // shell afterwards is styled again, with all it holds.
     // Wide: rail | divider | header over body.
-    _wideFrame = new Panel(page);
-    _wideFrame->setParent(this);
+    _wideFrame = new Panel(page, this);
     auto *wideRow = new QHBoxLayout(_wideFrame);
     wideRow->setContentsMargins(0, 0, 0, 0);
     wideRow->setSpacing(0);
-    _rail = new Panel(surface);
+    _rail = new Panel(surface, _wideFrame);
     _rail->setObjectName(u"shellRail"_s);
     auto *railColumn = new QVBoxLayout(_rail);
     railColumn->setContentsMargins(0, 0, 0, 0);
@@ -329,61 +331,60 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
     _railScroll = new RailScroll(railContent);
     railColumn->addWidget(_railScroll);
     wideRow->addWidget(_rail);
-    auto *divider = new Panel([] { return AppPalette::current().line; });
+    auto *divider = new Panel([] { return AppPalette::current().line; }, _wideFrame);
     divider->setObjectName(u"shellDivider"_s);
     divider->setFixedWidth(1);
     wideRow->addWidget(divider);
-    auto *wideMainWidget = new QWidget;
+    auto *wideMainWidget = new QWidget(_wideFrame);
     _wideMain = new QVBoxLayout(wideMainWidget);
     _wideMain->setContentsMargins(0, 0, 0, 0);
     _wideMain->setSpacing(0);
-    auto *header = new QWidget;
+    auto *header = new QWidget(wideMainWidget);
     _header = header;
     header->setObjectName(u"shellHeader"_s);
     _headerRow = new QHBoxLayout(header);
     _headerRow->setContentsMargins(24, 24, 24, 0);
     _headerRow->setSpacing(0);
-    _back = shellIconButton(u"shellBack"_s);
+    _back = shellIconButton(u"shellBack"_s, header);
     connect(_back, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
     _back->setProperty("navigatesBack", true);
     _headerRow->addWidget(_back);
     _headerRow->addSpacing(12);
-    _wideTitle = new servertext::CappedLabel;
+    _wideTitle = new servertext::CappedLabel(header);
     _wideTitle->setObjectName(u"shellTitle"_s);
     _wideTitle->setFont(AppTheme::textStyle(TextRole::headlineSmall).font);
     _wideTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _headerRow->addWidget(_wideTitle, 1);
     // The refresh button of the section shown, before the section's actions.
-    _headerRow->addWidget(new RefreshButton);
+    _headerRow->addWidget(new RefreshButton(header));
     _wideMain->addWidget(header);
     wideRow->addWidget(wideMainWidget, 1);
 
     // Narrow: app bar over body over bottom bar.
-    _narrowFrame = new Panel(page);
-    _narrowFrame->setParent(this);
+    _narrowFrame = new Panel(page, this);
     _narrowMain = new QVBoxLayout(_narrowFrame);
     _narrowMain->setContentsMargins(0, 0, 0, 0);
     _narrowMain->setSpacing(0);
-    auto *appBar = new QWidget;
+    auto *appBar = new QWidget(_narrowFrame);
     _appBar = appBar;
     appBar->setObjectName(u"shellAppBar"_s);
     appBar->setFixedHeight(64);
     _appBarRow = new QHBoxLayout(appBar);
     _appBarRow->setContentsMargins(8, 0, 8, 0);
     _appBarRow->setSpacing(8);
-    _menu = shellIconButton(u"shellMenuButton"_s);
+    _menu = shellIconButton(u"shellMenuButton"_s, appBar);
     connect(_menu, &QToolButton::clicked, this, &AdaptiveShellScaffold::openDrawer);
     _appBarRow->addWidget(_menu);
-    _narrowBack = shellIconButton(u"shellBack"_s);
+    _narrowBack = shellIconButton(u"shellBack"_s, appBar);
     connect(_narrowBack, &QToolButton::clicked, this, &AdaptiveShellScaffold::_goBack);
     _narrowBack->setProperty("navigatesBack", true);
     _appBarRow->addWidget(_narrowBack);
-    _narrowTitle = new servertext::CappedLabel;
+    _narrowTitle = new servertext::CappedLabel(appBar);
     _narrowTitle->setObjectName(u"shellTitle"_s);
     _narrowTitle->setFont(AppTheme::textStyle(TextRole::titleLarge).font);
     _narrowTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _appBarRow->addWidget(_narrowTitle, 1);
-    _appBarRow->addWidget(new RefreshButton);
+    _appBarRow->addWidget(new RefreshButton(appBar));
     _narrowMain->addWidget(appBar);
     _bottomBar = new Panel(surface);
     _bottomBar->setObjectName(u"shellBottomBar"_s);
@@ -400,12 +401,11 @@ AdaptiveShellScaffold::AdaptiveShellScaffold(QWidget *parent)
         withOpacity(AppPalette::current().shadow, 138 / 255.0).name(QColor::HexArgb)));
     _scrim->installEventFilter(this);
     _scrim->hide();
-    _drawer = new Panel(surface);
-    _drawer->setParent(this);
+    _drawer = new Panel(surface, this);
     _drawer->setObjectName(u"shellDrawer"_s);
     auto *drawerLayout = new QVBoxLayout(_drawer);
     drawerLayout->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
+    auto *scroll = new QScrollArea(_drawer);
     scroll->setObjectName(u"shellDrawerScroll"_s);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
