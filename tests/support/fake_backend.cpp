@@ -2,6 +2,7 @@
 
 #include "http_parsing.h"
 
+#include <QByteArrayList>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QTcpServer>
@@ -259,9 +260,9 @@ public:
             _socket->abort();
     }
 
-    // `stream`, when given, is the reply whose body goes out after `data` (its head) in
-    // its own way; the connection ends with it.
-    quint64 queue(QByteArray data, bool closeAfter, bool drop, std::optional<Reply> stream = std::nullopt)
+    // `data` goes out in its parts' order. `stream`, when given, is the reply whose body goes
+    // out after `data` (its head) in its own way; the connection ends with it.
+    quint64 queue(QByteArrayList data, bool closeAfter, bool drop, std::optional<Reply> stream = std::nullopt)
     {
         const quint64 serial = _nextSerial++;
         closeAfter = closeAfter || stream.has_value();
@@ -292,7 +293,7 @@ private:
     struct Pending
     {
         quint64 serial;
-        QByteArray data;
+        QByteArrayList data;
         bool ready;
         bool closeAfter;
         bool drop;
@@ -463,7 +464,8 @@ private:
                 _socket->abort();
                 return;
             }
-            _socket->write(pending.data);
+            for (const QByteArray &part : pending.data)
+                _socket->write(part);
             if (pending.stream) {
                 _pending.clear();
                 _stream(*pending.stream);
@@ -478,7 +480,10 @@ private:
     }
 
 public:
-    static QByteArray buildResponse(const Reply &reply, bool headRequest, bool closeAfter)
+    // The head, then the body when it goes out with it. The body stays a part of its own:
+    // the socket keeps it as it is instead of a copy of the two together (megabytes for a
+    // long list).
+    static QByteArrayList buildResponse(const Reply &reply, bool headRequest, bool closeAfter)
     {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
             + http::reasonPhrase(reply.status) + "\r\n";
@@ -499,9 +504,9 @@ public:
             out += closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
         out += "\r\n";
         // The other deliveries send their body themselves, after the head.
-        if (!headRequest && !bodyless && reply.delivery == Reply::Delivery::whole)
-            out += reply.body;
-        return out;
+        if (!headRequest && !bodyless && reply.delivery == Reply::Delivery::whole && !reply.body.isEmpty())
+            return { out, reply.body };
+        return { out };
     }
 
 private:
@@ -822,7 +827,7 @@ void FakeBackend::_requestArrived(Connection *connection, RecordedRequest reques
     const bool streamed = !headRequest && !reply.dropConnection && reply.delivery != Reply::Delivery::whole;
     closeAfter = closeAfter || streamed;
     const quint64 serial = connection->queue(
-        reply.dropConnection ? QByteArray() : Connection::buildResponse(reply, headRequest, closeAfter),
+        reply.dropConnection ? QByteArrayList() : Connection::buildResponse(reply, headRequest, closeAfter),
         closeAfter, reply.dropConnection, streamed ? std::optional<Reply>(reply) : std::nullopt);
     const bool held = _isHeld(request);
     if (held)
