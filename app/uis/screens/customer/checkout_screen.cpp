@@ -648,19 +648,20 @@ QCoro::Task<> CheckoutScreen::_refreshSummary()
     markNeedsRebuild();
     OrdersProvider &orders = read<OrdersProvider>();
     std::optional<ApiException> refusal;
+    std::optional<ApiException> failure;
     bool failed = false;
-    QString failure;
     try {
         co_await orders.buildCheckoutSummary(choices->addressId, choices->coupon, choices->deliveryMethod,
                                              choices->paymentMethod);
     } catch (const ApiException &error) {
         // A 4xx answer is the server's refusal of these choices; no answer, or a 5xx
-        // one, is a failure that a retry may mend.
+        // one, is a failure that a retry may mend. Worded below, once the page is known
+        // to be still open.
         const std::optional<int> status = error.statusCode();
         if (!error.isNetworkError() && status && *status >= 400 && *status < 500)
             refusal = error;
         else if (!error.isNetworkError())
-            failure = errorText(error, AppLocalizations::of(this));
+            failure = error;
         failed = true;
     } catch (const std::exception &) {
         // A pricing of the choices, not an action: its failure shows in the summary's own
@@ -687,7 +688,8 @@ QCoro::Task<> CheckoutScreen::_refreshSummary()
         co_return;
     }
     if (failed || !orders.checkoutSummary()) {
-        _summaryError = failure.isEmpty() ? AppLocalizations::of(this).t(u"connection_failed"_s) : failure;
+        const AppLocalizations texts = AppLocalizations::of(this);
+        _summaryError = failure ? errorText(*failure, texts) : texts.t(u"connection_failed"_s);
         _summaryState = SummaryState::failed;
         markNeedsRebuild();
         co_return;

@@ -155,6 +155,36 @@ private Q_SLOTS:
         QVERIFY(!shown(f.screen->findChild<QWidget *>(u"checkoutSummaryFailed"_s)));
     }
 
+    // The customer leaves while the summary is out: its late answer, whatever it is, touches
+    // nothing of the closed page and says nothing on the page now shown.
+    void aSummaryAnsweredAfterThePageClosedTouchesNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        for (const int status : { 200, 400, 404, 503 })
+            QTest::addRow("%d", status) << status;
+        QTest::newRow("dropped") << 0;
+    }
+
+    void aSummaryAnsweredAfterThePageClosedTouchesNothing()
+    {
+        QFETCH(int, status);
+        Checkout f;
+        f.backend().on(u"POST"_s, u"checkout/summary/"_s,
+                       status == 200     ? Reply::json(summaryJson(50000, 0, twoMerchants))
+                           : status == 0 ? Reply::drop()
+                                         : Reply::error(status, u"Busy"_s));
+        f.backend().hold(u"POST"_s, u"checkout/summary/"_s);
+        f.open();
+        QVERIFY(f.backend().waitForRequests(u"POST"_s, u"checkout/summary/"_s, 1));
+        QPointer<CheckoutScreen> closed(f.screen);
+        f.harness.navigator().pop();
+        QVERIFY(waitUntil([&] { return closed.isNull(); }));
+        f.backend().stopHolding(u"POST"_s, u"checkout/summary/"_s);
+        QVERIFY(f.harness.drain());
+        f.harness.settle();
+        QCOMPARE(barText(f.harness.window()), QString());
+    }
+
     // Whatever way the address book comes to hold the address, the page prices it and
     // the order can be placed.
     void anAddressThatArrivesLaterIsPricedAndPlaced_data()
