@@ -7,7 +7,11 @@
 //   The bare manager sends the same headers, so the ratio measures the client's own
 //   machinery (request and error steps, extraction, events), not header bytes;
 // - time of 100 GETs started together over the time of one, for ApiClient and for the
-//   bare manager (ApiClient's request step must not serialise the sends).
+//   bare manager (ApiClient's request step must not serialise the sends);
+// - time of a small answer of the fake server (a GET on a kept-alive connection, read
+//   whole) over a bare socket round trip of the same sizes: the server's own cost per
+//   answer, which its head and body leaving as two writes would lift by the client's
+//   delayed acknowledgement (40 ms) were Nagle's algorithm left on.
 
 #include "services/device/device_identity_service.h"
 #include "services/network/api_client.h"
@@ -26,6 +30,8 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -37,10 +43,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QJsonArray sampleList()
+QJsonArray sampleList(int count = 20)
 {
     QJsonArray list;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < count; ++i) {
         list.append(QJsonObject { { "id", QString::number(i) },
                                   { "slug", QStringLiteral("product-%1").arg(i) },
                                   { "title_ar", QStringLiteral("منتج %1").arg(i) },
@@ -65,6 +71,9 @@ struct Bench
         secrets->setValue(QStringLiteral("access_token"), QStringLiteral("bench-access-token"));
         backend.on("GET", "products/", Reply::json(QJsonObject { { "data", sampleList() } }));
         backend.on("GET", "slow/", Reply::json(QJsonObject { { "data", sampleList() } }).withDelay(20ms));
+        // A short list of about 6 KB: a body the socket keeps as a block of its own behind
+        // the head (4 KB and more), so the two leave in two sends.
+        backend.on("GET", "ping/", Reply::json(QJsonObject { { "data", sampleList(80) } }));
     }
 
     static Bench &instance()
@@ -160,6 +169,121 @@ void BM_ConcurrentGets(benchmark::State &state)
     }
 }
 
+// One request written on a connection that stays open, and its answer read whole: the
+// head, then as many body bytes as its Content-Length says. Turns the event loop meanwhile,
+// so that a server in the same thread answers.
+class RoundTripClient
+{
+public:
+    explicit RoundTripClient(quint16 port)
+    {
+        _socket.connectToHost(QHostAddress::LocalHost, port);
+        _socket.waitForConnected(5000);
+        QObject::connect(&_socket, &QTcpSocket::readyRead, &_loop, [this] {
+            _received += _socket.readAll();
+            if (_whole())
+                _loop.quit();
+        });
+        QObject::connect(&_socket, &QTcpSocket::disconnected, &_loop, &QEventLoop::quit);
+    }
+
+    // The answer's size, or 0 when the connection ended first.
+    qsizetype exchange(const QByteArray &request)
+    {
+        _received.clear();
+        _socket.write(request);
+        if (!_whole())
+            _loop.exec();
+        return _whole() ? _received.size() : 0;
+    }
+
+    QByteArray answer(const QByteArray &request)
+    {
+        exchange(request);
+        return _received;
+    }
+
+private:
+    bool _whole() const
+    {
+        const qsizetype headEnd = _received.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return false;
+        const QByteArray head = _received.left(headEnd).toLower();
+        const qsizetype field = head.indexOf("content-length:");
+        const qsizetype length
+            = field < 0 ? 0 : head.mid(field + 15).split('\r').first().trimmed().toLongLong();
+        return _received.size() >= headEnd + 4 + length;
+    }
+
+    QTcpSocket _socket;
+    QEventLoop _loop;
+    QByteArray _received;
+};
+
+const QByteArray smallRequest
+    = "GET /api/v1/ping/ HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: application/json\r\n\r\n";
+
+// A server that answers every request with one write of a fixed answer (the fake server's
+// own, taken once), with no parsing and no routes: the round trip of the loopback itself.
+class BareAnswerServer
+{
+public:
+    explicit BareAnswerServer(QByteArray answer)
+        : _answer(std::move(answer))
+    {
+        _server.listen(QHostAddress::LocalHost);
+        QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                socket->setParent(&_server);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    _pending += socket->readAll();
+                    while (_pending.contains("\r\n\r\n")) {
+                        _pending.remove(0, _pending.indexOf("\r\n\r\n") + 4);
+                        socket->write(_answer);
+                    }
+                });
+            }
+        });
+    }
+
+    quint16 port() const { return _server.serverPort(); }
+
+private:
+    QByteArray _answer;
+    QTcpServer _server;
+    QByteArray _pending;
+};
+
+void BM_SmallAnswer(benchmark::State &state)
+{
+    Bench &bench = Bench::instance();
+    RoundTripClient client(bench.backend.port());
+    for (auto _ : state) {
+        const qsizetype size = client.exchange(smallRequest);
+        if (size == 0) {
+            state.SkipWithError("the fake server ended the connection");
+            return;
+        }
+        benchmark::DoNotOptimize(size);
+    }
+}
+
+void BM_BareSocketRoundTrip(benchmark::State &state)
+{
+    // The fake server's answer to the same request, in one write.
+    static BareAnswerServer server(RoundTripClient(Bench::instance().backend.port()).answer(smallRequest));
+    RoundTripClient client(server.port());
+    for (auto _ : state) {
+        const qsizetype size = client.exchange(smallRequest);
+        if (size == 0) {
+            state.SkipWithError("the bare server ended the connection");
+            return;
+        }
+        benchmark::DoNotOptimize(size);
+    }
+}
+
 // Keeps the median real time and rate of each benchmark, for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter
 {
@@ -192,6 +316,8 @@ public:
 BENCHMARK(BM_BareManagerGet)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_BareManagerGetMinimalHeaders)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_ApiClientGetList)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_SmallAnswer)->UseRealTime()->MinTime(0.3);
+BENCHMARK(BM_BareSocketRoundTrip)->UseRealTime()->MinTime(0.3);
 BENCHMARK(BM_ConcurrentGets)
     ->ArgsProduct({ { 1, 6, 100 }, { 1, 0 }, { 0, 1 } })
     ->ArgNames({ "gets", "client", "slowServer" })
@@ -224,6 +350,13 @@ int main(int argc, char **argv)
     else if (bare > 0 || client > 0)
         verdicts.add("requests per second", client, "/s", bare, "bare QNetworkAccessManager",
                      bench::Verdicts::Budget::ratioAtLeast, 0.8);
+    const double answer = reporter.timePerIter["BM_SmallAnswer"];
+    const double roundTrip = reporter.timePerIter["BM_BareSocketRoundTrip"];
+    if (reporter.failed)
+        verdicts.fail("small answer", "a benchmark stopped with an error");
+    else
+        verdicts.add("small answer", answer * 1e6, "us", roundTrip * 1e6, "bare socket round trip",
+                     bench::Verdicts::Budget::ratioAtMost, 5);
     const double minimal = reporter.rate["BM_BareManagerGetMinimalHeaders"];
     if (minimal > 0 && client > 0)
         std::printf("ApiClient/bare with only \"Accept\": %.0f / %.0f = %.2f\n", client, minimal,

@@ -136,6 +136,11 @@ private:
         while (QTcpSocket *client = _listener->nextPendingConnection()) {
             ++connections;
             auto *upstream = new QTcpSocket;
+            // The proxy adds its delay and nothing else: a piece written behind another
+            // must not wait for an acknowledgement (Nagle's algorithm).
+            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            connect(upstream, &QTcpSocket::connected, upstream,
+                    [upstream] { upstream->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
             const Clock::duration oneWay = _roundTrip / 2;
             // The handshake: the first bytes leave one round trip after the connection began.
             const Clock::time_point firstBytes = Clock::now() + _roundTrip;

@@ -796,6 +796,9 @@ void FakeBackend::closeAllConnections()
 void FakeBackend::_onNewConnection()
 {
     while (QTcpSocket *socket = _server->nextPendingConnection()) {
+        // An answer leaves as two writes (head, body): with Nagle's algorithm the body would
+        // wait for the client's delayed acknowledgement of the head, 40 ms on loopback.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto *connection = new Connection(*this, socket, _connectionSerial++);
         _connections.append(connection);
         // Bytes may have arrived before the connection was set up.
