@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRadioButton>
+#include <utility>
 
 namespace {
 
@@ -75,17 +76,19 @@ public:
             _focusIn(watched, static_cast<QFocusEvent *>(event));
             break;
         case QEvent::FocusOut:
-            if (watched == keyboardFocused) {
-                keyboardFocused = nullptr;
-                if (servedButton(watched))
-                    static_cast<QWidget *>(watched)->update();
-            }
+            _focusOut(watched);
+            break;
+        case QEvent::EnabledChange:
+            if (watched == _parked && _parked->isEnabled())
+                _giveBackParked();
             break;
         case QEvent::MouseButtonPress:
             _lastInputByMouse = true;
+            _parked = nullptr;
             break;
         case QEvent::KeyPress:
             _lastInputByMouse = false;
+            _parked = nullptr;
             return _keyPress(watched, static_cast<QKeyEvent *>(event));
         case QEvent::Paint:
             return _paint(watched, event);
@@ -97,6 +100,48 @@ public:
 
 private:
     bool _lastInputByMouse = false;
+    // A control that lost the focus because it was disabled while it ran its action (a
+    // press that waits for the server), and the control the focus went to instead: the
+    // focus goes back when it is enabled again, unless the user pressed a key or a mouse
+    // button in between.
+    QPointer<QWidget> _parked;
+    QPointer<QWidget> _parkedFocusWentTo;
+
+    void _focusOut(QObject *watched)
+    {
+        if (watched == keyboardFocused) {
+            keyboardFocused = nullptr;
+            if (servedButton(watched))
+                static_cast<QWidget *>(watched)->update();
+        }
+        auto *widget = qobject_cast<QWidget *>(watched);
+        // Qt hands the focus of a control that is disabled on to the next one (or to none);
+        // when that one is disabled in turn (a list's rows one after another), the first
+        // keeps its claim.
+        if (widget && !widget->isEnabled() && widget->isVisible() && !_parked) {
+            _parked = widget;
+            _parkedFocusWentTo = nullptr;
+            QMetaObject::invokeMethod(
+                this, [this] { _parkedFocusWentTo = QApplication::focusWidget(); }, Qt::QueuedConnection);
+        }
+    }
+
+    void _giveBackParked()
+    {
+        QPointer<QWidget> parked = std::exchange(_parked, nullptr);
+        QWidget *now = QApplication::focusWidget();
+        if (!parked->isVisible() || (now && now != _parkedFocusWentTo) || !parked->window()->isActiveWindow())
+            return;
+        // After the change that enabled it is done (a row bound again, a guard lowered).
+        QMetaObject::invokeMethod(
+            this,
+            [parked, now = QPointer<QWidget>(now)] {
+                if (parked && parked->isEnabled() && parked->isVisible()
+                    && QApplication::focusWidget() == now)
+                    parked->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+    }
 
     void _focusIn(QObject *watched, QFocusEvent *event)
     {

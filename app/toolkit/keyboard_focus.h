@@ -14,7 +14,10 @@ class QWidget;
 //  - Alt+Left and the Back key go back as Escape does (a sheet closes, a page goes back);
 //  - a focus ring is drawn over a button that has the keyboard's focus, never over one
 //    focused by a click, in a colour that stands out from the page and from the gold
-//    fill in both looks.
+//    fill in both looks;
+//  - a control disabled while it has the focus (a button off while its press waits for
+//    the server) gets the focus back when it is enabled again, unless the user pressed a
+//    key or a mouse button meanwhile: the keyboard user goes on where they were.
 // One application-wide event filter does it, so no button's own painting changes.
 namespace KeyboardFocus {
 

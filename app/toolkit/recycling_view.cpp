@@ -65,22 +65,42 @@ RecordAt recyclingRecordAt(QWidget *widget)
     return {};
 }
 
+// Scrolls so that `widget` (a row, a control of the header or the footer) shows whole,
+// or its top when it is taller than the view.
+void recyclingReveal(RecyclingView *view, QWidget *widget)
+{
+    QScrollBar *bar = view->verticalScrollBar();
+    const QRect box(widget->mapTo(view->viewport(), QPoint(0, 0)), widget->size());
+    const int height = view->viewport()->height();
+    if (box.top() < 0)
+        bar->setValue(bar->value() + box.top());
+    else if (box.bottom() >= height)
+        bar->setValue(bar->value() + qMin(box.top(), box.bottom() + 1 - height));
+}
+
 void recyclingBringIntoSight(RecyclingView *view, int index)
 {
     if (index < 0 || index >= view->count())
         return;
     if (!view->rowWidget(index))
         view->scrollToIndex(index);
-    QWidget *row = view->rowWidget(index);
-    if (!row)
-        return;
-    QScrollBar *bar = view->verticalScrollBar();
-    const QRect box = row->geometry();
-    const int height = view->viewport()->height();
-    if (box.top() < 0)
-        bar->setValue(bar->value() + box.top());
-    else if (box.bottom() >= height)
-        bar->setValue(bar->value() + qMin(box.top(), box.bottom() + 1 - height));
+    if (QWidget *row = view->rowWidget(index))
+        recyclingReveal(view, row);
+}
+
+// The first (or last) Tab stop inside `region` (itself included), in the window's order.
+QWidget *recyclingStopIn(QWidget *region, bool first)
+{
+    QWidget *stop = recyclingIsTabStop(region) ? region : nullptr;
+    for (QWidget *w = region->nextInFocusChain(); w && w != region; w = w->nextInFocusChain()) {
+        if (!region->isAncestorOf(w) || !recyclingIsTabStop(w))
+            continue;
+        if (!stop || !first)
+            stop = w;
+        if (first)
+            break;
+    }
+    return stop;
 }
 
 // Makes record `index`'s row, scrolls it into sight and focuses its first (or last)
@@ -89,21 +109,72 @@ bool recyclingFocusRecord(RecyclingView *view, int index, bool first)
 {
     recyclingBringIntoSight(view, index);
     QWidget *row = view->rowWidget(index);
-    if (!row)
-        return false;
-    QWidget *stop = recyclingIsTabStop(row) ? row : nullptr;
-    for (QWidget *w = row->nextInFocusChain(); w && w != row; w = w->nextInFocusChain()) {
-        if (!row->isAncestorOf(w) || !recyclingIsTabStop(w))
-            continue;
-        if (!stop || !first)
-            stop = w;
-        if (first)
-            break;
-    }
+    QWidget *stop = row ? recyclingStopIn(row, first) : nullptr;
     if (!stop)
         return false;
     stop->setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+// Focuses the first control of the records from `from` on (or back); a few records without
+// a control (a group's heading) are passed over.
+bool recyclingFocusRecordFrom(RecyclingView *view, int from, bool next)
+{
+    for (int step = 0; step < 8; ++step) {
+        const int index = next ? from + step : from - step;
+        if (index < 0 || index >= view->count())
+            return false;
+        if (recyclingFocusRecord(view, index, next))
+            return true;
+    }
+    return false;
+}
+
+// Focuses the first (or last) control of the header or the footer; false when it has none.
+bool recyclingFocusRegion(QWidget *region, bool next)
+{
+    if (!region || region->isHidden())
+        return false;
+    QWidget *stop = recyclingStopIn(region, next);
+    if (!stop)
+        return false;
+    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// Whether `region` (the header or the footer) shows in the viewport now.
+bool recyclingInSight(const RecyclingView *view, const QWidget *region)
+{
+    return region && !region->isHidden() && region->geometry().intersects(view->viewport()->rect());
+}
+
+// Focuses the view's first control going forward (the last going back), in the reading
+// order header, records, footer: the header's when it is in sight, else the first record
+// in sight with a control, else the footer's. False when nothing inside takes the focus.
+bool recyclingEnter(RecyclingView *view, bool next)
+{
+    QWidget *near = next ? view->header() : view->footer();
+    QWidget *far = next ? view->footer() : view->header();
+    if (recyclingInSight(view, near) && recyclingFocusRegion(near, next))
+        return true;
+    const auto [first, last] = view->visibleRange();
+    const int from = first < 0 ? (next ? 0 : view->count() - 1) : (next ? first : last);
+    if (recyclingFocusRecordFrom(view, from, next))
+        return true;
+    return recyclingFocusRegion(near, next) || recyclingFocusRegion(far, next);
+}
+
+// Focuses the first control after the view (before it) in the window's order that is not
+// inside it; false when there is none.
+bool recyclingLeave(RecyclingView *view, bool next)
+{
+    for (QWidget *w = recyclingTabStopAfter(view, next); w && w != view; w = recyclingTabStopAfter(w, next)) {
+        if (!view->isAncestorOf(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 class RecyclingKeys : public QObject
@@ -148,23 +219,23 @@ private:
         const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
         const bool fromOutside = !_previous || !at.view->isAncestorOf(_previous);
         if (byTab && fromOutside) {
+            // Tab lands wherever the window's order puts the view's parts (the view itself,
+            // the footer made before the rows): the focus goes on to the first control in
+            // reading order, after the focus change is done.
             const bool forward = reason == Qt::TabFocusReason;
-            const auto [first, last] = at.view->visibleRange();
-            const int entry = forward ? first : last;
-            if (entry >= 0 && entry != at.index) {
-                // After the focus change is done.
-                QMetaObject::invokeMethod(
-                    at.view,
-                    [view, entry, forward] {
-                        if (view)
-                            recyclingFocusRecord(view, entry, forward);
-                    },
-                    Qt::QueuedConnection);
-                return;
-            }
+            QPointer<QWidget> landed = widget;
+            QMetaObject::invokeMethod(
+                at.view,
+                [view, landed, forward] {
+                    if (view && landed && landed->hasFocus())
+                        recyclingEnter(view, forward);
+                },
+                Qt::QueuedConnection);
+            return;
         }
-        if (at.index >= 0) {
-            // A row partly out of sight comes into it, after the focus change is done.
+        if (widget != at.view && at.view->viewport()->isAncestorOf(widget)) {
+            // A row, or a control of the header or the footer, partly out of sight comes
+            // into it, after the focus change is done.
             QPointer<QWidget> focused = widget;
             QMetaObject::invokeMethod(
                 at.view,
@@ -172,8 +243,12 @@ private:
                     if (!view || !focused || !focused->hasFocus())
                         return;
                     const RecordAt now = recyclingRecordAt(focused);
-                    if (now.view == view && now.index >= 0)
+                    if (now.view != view)
+                        return;
+                    if (now.index >= 0)
                         recyclingBringIntoSight(view, now.index);
+                    else
+                        recyclingReveal(view, focused);
                 },
                 Qt::QueuedConnection);
         }
@@ -222,70 +297,50 @@ private:
         return true;
     }
 
+    // Tab inside a view goes header, records, footer, then out of the view; Shift+Tab the
+    // other way.
     bool _tab(QWidget *widget, bool next)
     {
         const RecordAt at = recyclingRecordAt(widget);
-        if (!at.view || !at.view->viewport()->isAncestorOf(widget))
-            return false; // outside the view, or the view itself: Qt's own order
+        if (!at.view)
+            return false; // outside every view: Qt's own order
         RecyclingView *view = at.view;
-        const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+        if (widget == view) {
+            // The view itself holds the focus only while nothing inside takes it.
+            return (next && recyclingEnter(view, true)) || recyclingLeave(view, next);
+        }
+        if (!view->viewport()->isAncestorOf(widget))
+            return false; // a scroll bar, the refresh line
         QWidget *header = view->header();
         QWidget *footer = view->footer();
-        QWidget *region = nullptr; // the header or the footer that holds the focus
-        if (at.index < 0)
-            region = header && header->isAncestorOf(widget) ? header : footer;
+        QWidget *region = nullptr; // the row, the header or the footer that holds the focus
+        if (at.index >= 0)
+            region = view->rowWidget(at.index);
+        else if (header && header->isAncestorOf(widget))
+            region = header;
+        else if (footer && footer->isAncestorOf(widget))
+            region = footer;
+        if (!region)
+            return recyclingLeave(view, next);
         // Within a row, the header or the footer, Tab goes on to its next control.
-        QWidget *candidate = recyclingTabStopAfter(widget, next);
-        if (candidate) {
-            const RecordAt lands = recyclingRecordAt(candidate);
-            if (at.index >= 0 ? (lands.view == view && lands.index == at.index)
-                              : region->isAncestorOf(candidate))
+        if (QWidget *candidate = recyclingTabStopAfter(widget, next);
+            candidate && region->isAncestorOf(candidate)) {
+            // ... unless the window's order wraps round inside it.
+            if (recyclingStopIn(region, !next) != widget)
                 return false;
         }
-        const auto [first, last] = view->visibleRange();
-        if (at.index >= 0) {
-            // On to the next record's row, made and scrolled into sight if needed; a few
-            // records without a control are passed over.
-            for (int step = 1; step <= 8; ++step) {
-                const int target = next ? at.index + step : at.index - step;
-                if (target < 0 || target >= view->count())
-                    break;
-                if (recyclingFocusRecord(view, target, next))
-                    return true;
-            }
-        } else if (region == header ? next : !next) {
-            // From the header forward (the footer back) into the rows in sight.
-            if ((next ? first : last) >= 0 && recyclingFocusRecord(view, next ? first : last, next))
-                return true;
+        bool moved = false;
+        if (region == header) {
+            moved = next && recyclingFocusRecordFrom(view, 0, true);
+            moved = moved || (next && recyclingFocusRegion(footer, true));
+        } else if (region == footer) {
+            moved = !next && recyclingFocusRecordFrom(view, view->count() - 1, false);
+            moved = moved || (!next && recyclingFocusRegion(header, false));
+        } else {
+            moved = recyclingFocusRecordFrom(view, next ? at.index + 1 : at.index - 1, next);
+            moved = moved || recyclingFocusRegion(next ? footer : header, next);
         }
-        // Past the rows: the footer's first control going on, the header's last going back.
-        QWidget *beyond = next ? footer : header;
-        if (beyond && beyond != region && beyond->isVisible()) {
-            for (QWidget *w = beyond->nextInFocusChain(); w && w != beyond; w = w->nextInFocusChain()) {
-                if (!beyond->isAncestorOf(w) || !recyclingIsTabStop(w))
-                    continue;
-                QWidget *stop = w;
-                if (!next) {
-                    // The header's last control.
-                    for (QWidget *v = w->nextInFocusChain(); v && beyond->isAncestorOf(v);
-                         v = v->nextInFocusChain()) {
-                        if (recyclingIsTabStop(v))
-                            stop = v;
-                    }
-                }
-                stop->setFocus(reason);
-                return true;
-            }
-        }
-        // Out of the view: the first control after it (before it) in the window's order.
-        for (QWidget *w = recyclingTabStopAfter(view, next); w && w != view;
-             w = recyclingTabStopAfter(w, next)) {
-            if (!view->isAncestorOf(w)) {
-                w->setFocus(reason);
-                return true;
-            }
-        }
-        return false;
+        return moved || recyclingLeave(view, next);
     }
 };
 

@@ -1,7 +1,8 @@
 // The keyboard alone, with no mouse event at all from the welcome screen on: the demo
-// customer signs in, searches, opens a product, adds it to the cart, checks out with cash on delivery and
-// opens the placed order; the demo administrator signs in, approves the store waiting for review
-// and sends a notification to every customer. Every control is reached with Tab (or
+// customer signs in, searches, opens a product, adds it to the cart, takes one more piece
+// of it and removes a line left in the cart from before, checks out with cash on delivery
+// and opens the placed order; the demo administrator signs in, approves the store waiting
+// for review and sends a notification to every customer. Every control is reached with Tab (or
 // Shift+Tab) and pressed with Enter or Space, every field typed into where Tab left
 // the focus.
 #include "journey_harness.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QTest>
 
 using namespace journeys;
@@ -138,6 +140,32 @@ bool signInWithKeys(JourneyApp &app, const demoaccounts::Account &account)
     return signedIn;
 }
 
+// The quantity of the cart's line `id`, 0 when it is gone.
+qint64 lineQuantity(const CartProvider &cart, const QString &id)
+{
+    for (const CartItemModel &line : cart.cart().items) {
+        if (line.id == id)
+            return line.quantity;
+    }
+    return 0;
+}
+
+// The button `name` ("cartLinePlus", ...) of the cart's line `id`, found by its title.
+QWidget *lineButton(CartScreen *page, const CartProvider &cart, const QString &id, const QString &name)
+{
+    QString title;
+    for (const CartItemModel &line : cart.cart().items) {
+        if (line.id == id)
+            title = line.localizedTitle(u"en"_s);
+    }
+    for (QWidget *card : page->findChildren<QWidget *>(u"cartLine"_s)) {
+        const auto *label = card->findChild<QLabel *>(u"cartLineTitle"_s);
+        if (card->isVisible() && label && label->text() == title)
+            return card->findChild<QWidget *>(name);
+    }
+    return nullptr;
+}
+
 // The window shown and active, so that the keys reach the focused control.
 bool activate(JourneyApp &app)
 {
@@ -167,6 +195,24 @@ private Q_SLOTS:
         auto *shell = app.waitFor<CustomerShellScreen>();
         QVERIFY(shell);
         QWidget *window = app.harness().window();
+        const QUrl base = app.backend().baseUrl();
+
+        // A line left in the cart from an earlier visit (another product than the one
+        // searched for below), read by the application when it opens the cart.
+        const QJsonValue products = backendCall(base, "GET", u"products/"_s);
+        const QJsonArray list
+            = products.isArray() ? products.toArray() : products.toObject().value(u"results"_s).toArray();
+        QVERIFY(list.size() > 1);
+        const QJsonObject first = list.first().toObject();
+        const QJsonObject other = list.last().toObject();
+        const QJsonObject earlier
+            = backendCall(base, "POST", u"cart/items/"_s, backendToken(base, demoaccounts::customer),
+                          { { "product_id", other.value(u"id"_s) }, { "quantity", 1 } })
+                  .toObject();
+        QString earlierLine;
+        for (const QJsonValue &line : earlier.value(u"items"_s).toArray())
+            earlierLine = line.toObject().value(u"id"_s).toString();
+        QVERIFY(!earlierLine.isEmpty());
 
         // The search section, found by its name in the switcher.
         const QString searchName = AppLocalizations(u"en"_s).t(u"search"_s);
@@ -181,11 +227,6 @@ private Q_SLOTS:
         QVERIFY(
             waitUntil([&] { return (search = window->findChild<SearchScreen *>()) && search->isVisible(); }));
         // A word of a product the demo backend sells.
-        const QJsonValue products = backendCall(app.backend().baseUrl(), "GET", u"products/"_s);
-        const QJsonArray list
-            = products.isArray() ? products.toArray() : products.toObject().value(u"results"_s).toArray();
-        QVERIFY(!list.isEmpty());
-        const QJsonObject first = list.first().toObject();
         QString word = first.value(u"title_en"_s).toString();
         if (word.isEmpty())
             word = first.value(u"title"_s).toString();
@@ -211,6 +252,23 @@ private Q_SLOTS:
         QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(shell, u"customerShellCart"_s)));
         auto *cartPage = app.waitFor<CartScreen>();
         QVERIFY(cartPage);
+        QVERIFY(waitUntil([&] { return cart.cart().items.size() == 2 && !cart.isBusy(); }, 10s));
+        app.harness().settle();
+        QString addedLine;
+        for (const CartItemModel &line : cart.cart().items) {
+            if (line.id != earlierLine)
+                addedLine = line.id;
+        }
+        QVERIFY(!addedLine.isEmpty());
+
+        // One more piece of the product just added, with Enter on its "+".
+        QVERIFY(pressWithKeys(lineButton(cartPage, cart, addedLine, u"cartLinePlus"_s)));
+        QVERIFY(waitUntil([&] { return lineQuantity(cart, addedLine) == 2 && !cart.isBusy(); }, 10s));
+        app.harness().settle();
+        // The line left from before, removed with Enter on its "remove".
+        QVERIFY(pressWithKeys(lineButton(cartPage, cart, earlierLine, u"cartLineRemove"_s)));
+        QVERIFY(waitUntil([&] { return cart.cart().items.size() == 1 && !cart.isBusy(); }, 10s));
+        app.harness().settle();
         QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(cartPage, u"cartCheckout"_s), 15s));
 
         // Cash on delivery, the default address, placed with Enter.
@@ -223,6 +281,10 @@ private Q_SLOTS:
         QVERIFY(placed);
         QVERIFY(!placed->orders().isEmpty());
         QCOMPARE(placed->orders().first().paymentMethod, u"cash_on_delivery"_s);
+        // What the cart held after its changes: the one line, two pieces.
+        QCOMPARE(placed->orders().size(), 1);
+        QCOMPARE(placed->orders().first().items.size(), 1);
+        QCOMPARE(placed->orders().first().items.first().quantity, 2);
 
         // The placed order, opened with Enter.
         QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(placed, u"ordersPlacedCard"_s)));

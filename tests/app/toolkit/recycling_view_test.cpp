@@ -10,12 +10,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +86,135 @@ public:
     }
     QLabel *title = nullptr;
     int id = -1;
+};
+
+// A row as a cart shows them: a group's heading without a control (every fifth record),
+// or a line with three buttons.
+class LineRow : public QWidget
+{
+public:
+    LineRow()
+    {
+        auto *layout = new QHBoxLayout(this);
+        title = new QLabel(this);
+        layout->addWidget(title, 1);
+        for (const char *name : { "minus", "plus", "remove" }) {
+            auto *button = new QToolButton(this);
+            button->setObjectName(QLatin1String(name));
+            button->setText(QLatin1String(name));
+            layout->addWidget(button);
+            buttons.append(button);
+        }
+        setMinimumHeight(48);
+    }
+    void set(const Item &item)
+    {
+        id = item.id;
+        title->setText(item.title);
+        for (QToolButton *button : std::as_const(buttons))
+            button->setVisible(!isHeading(item.id));
+    }
+    static bool isHeading(int id) { return id % 5 == 0; }
+    QLabel *title = nullptr;
+    QList<QToolButton *> buttons;
+    int id = -1;
+};
+
+// A page with a field above a list and a button below it; the list has a header and a
+// footer with controls when asked, and rows made as the list is scrolled.
+struct WalkedPage
+{
+    QWidget window;
+    QLineEdit *above = new QLineEdit;
+    RecordList *list = new RecordList;
+    QPushButton *below = new QPushButton(u"After"_s);
+    QList<QWidget *> headerControls;
+    QList<QWidget *> footerControls;
+
+    WalkedPage(int records, bool header, bool footer, Qt::LayoutDirection direction)
+    {
+        window.setLayoutDirection(direction);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(above);
+        layout->addWidget(list, 1);
+        layout->addWidget(below);
+        // The footer is made before the rows, as a screen builds it: the window's order
+        // meets it before any row.
+        if (footer) {
+            auto *box = new QWidget;
+            auto *row = new QHBoxLayout(box);
+            auto *field = new QLineEdit(box);
+            auto *apply = new QPushButton(u"Apply"_s, box);
+            row->addWidget(field);
+            row->addWidget(apply);
+            footerControls = { field, apply };
+            list->setFooter(box);
+        }
+        if (header) {
+            auto *box = new QWidget;
+            auto *row = new QHBoxLayout(box);
+            for (const QString &name : { u"See all"_s, u"Filter"_s }) {
+                auto *button = new QPushButton(name, box);
+                row->addWidget(button);
+                headerControls.append(button);
+            }
+            list->setHeader(box);
+        }
+        list->setRecords<LineRow>(items(records), [](LineRow &row, const Item &item) { row.set(item); });
+        window.resize(400, 500);
+        window.show();
+        window.activateWindow();
+    }
+
+    // What Tab meets on its way from the field above to the button below: the controls of
+    // the header, each record's buttons, the footer's, by name.
+    QStringList expectedWalk() const
+    {
+        QStringList walk { u"above"_s };
+        for (QWidget *control : headerControls)
+            walk.append(static_cast<QPushButton *>(control)->text());
+        for (int id = 0; id < list->count(); ++id) {
+            if (!LineRow::isHeading(id)) {
+                for (const char *name : { "minus", "plus", "remove" })
+                    walk.append(QString::number(id) + u' ' + QLatin1String(name));
+            }
+        }
+        if (!footerControls.isEmpty())
+            walk += { u"field"_s, u"Apply"_s };
+        // A list with nothing inside that takes the focus is a stop itself (its arrows scroll it).
+        if (walk.size() == 1)
+            walk.append(u"RecordList"_s);
+        walk.append(u"After"_s);
+        return walk;
+    }
+
+    QString focusedName() const
+    {
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused)
+            return u"nothing"_s;
+        if (focused == above)
+            return u"above"_s;
+        if (footerControls.value(0) == focused)
+            return u"field"_s;
+        for (QWidget *up = focused->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *row = dynamic_cast<LineRow *>(up))
+                return QString::number(row->id) + u' ' + focused->objectName();
+        }
+        if (auto *button = qobject_cast<QAbstractButton *>(focused))
+            return button->text();
+        return QString::fromLatin1(focused->metaObject()->className());
+    }
+
+    // Whether the focused control inside the list shows whole in it.
+    bool focusedInSight() const
+    {
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || !list->viewport()->isAncestorOf(focused))
+            return true;
+        const QRect box(focused->mapTo(list->viewport(), QPoint(0, 0)), focused->size());
+        return list->viewport()->rect().contains(box);
+    }
 };
 
 // The list in a shown window of 400 x 600.
@@ -502,6 +633,57 @@ private Q_SLOTS:
         press(Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(focusedId(), 39);
         QVERIFY(fullyInSight());
+    }
+
+    // Tab walks a list as it reads: the header's controls, each record's (a record without
+    // any, a group's heading, is passed over), the footer's, then out of the list;
+    // Shift+Tab the same way back. The window's own order would meet the list itself and
+    // the footer (made before the rows) first; every control on the way is scrolled into
+    // sight.
+    void tabWalksHeaderRecordsAndFooterInReadingOrder_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<bool>("footer");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("grouped lines and a footer (a cart)") << 11 << false << true << Qt::LeftToRight;
+        QTest::newRow("header, lines longer than the view, footer") << 30 << true << true << Qt::LeftToRight;
+        QTest::newRow("right to left") << 30 << true << true << Qt::RightToLeft;
+        QTest::newRow("header alone over lines") << 12 << true << false << Qt::LeftToRight;
+        QTest::newRow("headings only: nothing inside") << 1 << false << false << Qt::LeftToRight;
+    }
+
+    void tabWalksHeaderRecordsAndFooterInReadingOrder()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, header);
+        QFETCH(bool, footer);
+        QFETCH(Qt::LayoutDirection, direction);
+        WalkedPage page(records, header, footer, direction);
+        QVERIFY(QTest::qWaitForWindowActive(&page.window));
+        const QStringList expected = page.expectedWalk();
+        const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+        };
+
+        page.above->setFocus(Qt::TabFocusReason);
+        QStringList walked { page.focusedName() };
+        for (int step = 0; step < expected.size() + 3 && QApplication::focusWidget() != page.below; ++step) {
+            press(Qt::Key_Tab);
+            walked.append(page.focusedName());
+            QVERIFY2(page.focusedInSight(), qPrintable(walked.last()));
+        }
+        QCOMPARE(walked, expected);
+
+        QStringList back { page.focusedName() };
+        for (int step = 0; step < expected.size() + 3 && QApplication::focusWidget() != page.above; ++step) {
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+            back.prepend(page.focusedName());
+            QVERIFY2(page.focusedInSight(), qPrintable(back.first()));
+        }
+        QCOMPARE(back, expected);
     }
 
     void refreshRunsTheHandlerOnceAtATime()

@@ -204,6 +204,45 @@ private Q_SLOTS:
         QCOMPARE(chipPressed, 1);
     }
 
+    // A button that is off while its action runs (a press waiting for the server) gets the
+    // focus back when it is on again, so that the keyboard user presses it again where they
+    // were; a key pressed meanwhile leaves the focus where the user took it.
+    void aButtonOffWhileItRunsGetsTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("keyMeanwhile");
+        QTest::newRow("nothing pressed meanwhile") << false;
+        QTest::newRow("a key pressed meanwhile") << true;
+    }
+
+    void aButtonOffWhileItRunsGetsTheFocusBack()
+    {
+        QFETCH(bool, keyMeanwhile);
+        const LookInForce look(u"en"_s, true);
+        ButtonStage stage(Kit::filled);
+        auto *after = new QPushButton(u"After"_s);
+        stage.window.layout()->addWidget(after);
+        after->show();
+        // Off at the press, on again once the answer came (on later turns of the loop).
+        QObject::connect(stage.button, &QAbstractButton::clicked, stage.button, [&stage] {
+            QMetaObject::invokeMethod(
+                stage.button, [&stage] { stage.button->setEnabled(false); }, Qt::QueuedConnection);
+        });
+        stage.button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(stage.button, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !stage.button->isEnabled(); }));
+        QCoreApplication::processEvents();
+        QVERIFY(!stage.button->hasFocus());
+        if (keyMeanwhile)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *meanwhile = QApplication::focusWidget();
+        stage.button->setEnabled(true);
+        QTest::qWait(5);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), keyMeanwhile ? meanwhile : stage.button);
+        if (!keyMeanwhile)
+            QVERIFY(KeyboardFocus::hasKeyboardFocus(stage.button));
+    }
+
     // Enter in the last field of a form presses the form's main button; in another field,
     // or in a field that answers Enter itself, it does not.
     void enterInTheLastFieldSubmitsTheForm()

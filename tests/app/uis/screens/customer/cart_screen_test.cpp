@@ -1,6 +1,7 @@
 #include "buying_fixture.h"
 #include "providers/cart_provider.h"
 #include "support/test_registry.h"
+#include "support_app/accessibility_walk.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/customer/cart_screen.h"
 #include "uis/screens/customer/checkout_screen.h"
@@ -10,6 +11,7 @@
 #include "utils/constants/route_names.h"
 #include "utils/helpers/money_formatter.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -146,6 +148,77 @@ private Q_SLOTS:
         QCOMPARE(f.backend().requests(u"DELETE"_s, u"cart/items/*/"_s).first().decodedPath(),
                  u"/api/v1/cart/items/l2/"_s);
         QVERIFY(f.backend().waitForRequests(u"GET"_s, u"cart/"_s, reads + 1));
+    }
+
+    // A keyboard user reaches each line's buttons with Tab, in the order of the lines,
+    // before the coupon and the checkout, and changes and removes lines with Enter.
+    void linesAreChangedAndRemovedWithTheKeyboard()
+    {
+        Cart f;
+        f.backend().on(u"PATCH"_s, u"cart/items/*/"_s, Reply::json(twoStoreCart()));
+        f.backend().on(u"DELETE"_s, u"cart/items/*/"_s, Reply::empty());
+        f.open();
+        QWidget *window = f.harness.window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(waitUntil([&] { return f.loaded() && !f.harness.read<CartProvider>().isBusy(); }));
+        f.harness.settle();
+
+        // The stops from the back arrow on, named "<line> <button>" inside a line.
+        const auto focusedName = [] {
+            QWidget *focused = QApplication::focusWidget();
+            if (!focused)
+                return u"nothing"_s;
+            for (QWidget *up = focused; up; up = up->parentWidget()) {
+                if (QLabel *title = up->findChild<QLabel *>(u"cartLineTitle"_s);
+                    title && up->objectName() == u"cartLine"_s)
+                    return title->text() + u' ' + focused->objectName();
+            }
+            return focused->objectName() == u"appTextFieldInput"_s ? u"coupon"_s : focused->objectName();
+        };
+        const auto press = [&f](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            f.harness.settle();
+        };
+        f.screen->findChild<QWidget *>(u"appBarBack"_s)->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (int step = 0; step < 12; ++step) {
+            press(Qt::Key_Tab);
+            walked.append(focusedName());
+            if (walked.last() == u"appBarBack"_s)
+                break;
+        }
+        // l3 and l2 have one piece each: their "decrease" is off, and Tab passes it.
+        QCOMPARE(
+            walked,
+            (QStringList { u"Line l1 cartLineMinus"_s, u"Line l1 cartLinePlus"_s, u"Line l1 cartLineRemove"_s,
+                           u"Line l3 cartLinePlus"_s, u"Line l3 cartLineRemove"_s, u"Line l2 cartLinePlus"_s,
+                           u"Line l2 cartLineRemove"_s, u"coupon"_s, u"cartCouponButton"_s, u"cartCheckout"_s,
+                           u"appBarBack"_s }));
+
+        // One more piece of l1 with Enter; the focus is back on the button for the next press
+        // once the change is done.
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), u"Line l1 cartLinePlus"_s);
+        press(Qt::Key_Return);
+        QVERIFY(f.backend().waitForRequests(u"PATCH"_s, u"cart/items/*/"_s, 1));
+        const testsupport::RecordedRequest patch
+            = f.backend().requests(u"PATCH"_s, u"cart/items/*/"_s).first();
+        QCOMPARE(patch.decodedPath(), u"/api/v1/cart/items/l1/"_s);
+        QCOMPARE(patch.jsonObject().value("quantity").toInt(), 3);
+        QVERIFY(waitUntil([&] { return !f.harness.read<CartProvider>().isBusy(); }));
+        f.harness.settle();
+        QCOMPARE(focusedName(), u"Line l1 cartLinePlus"_s);
+
+        // l2 removed with Enter on its "remove".
+        for (int step = 0; step < 6 && focusedName() != u"Line l2 cartLineRemove"_s; ++step)
+            press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), u"Line l2 cartLineRemove"_s);
+        press(Qt::Key_Return);
+        QVERIFY(f.backend().waitForRequests(u"DELETE"_s, u"cart/items/*/"_s, 1));
+        QCOMPARE(f.backend().requests(u"DELETE"_s, u"cart/items/*/"_s).first().decodedPath(),
+                 u"/api/v1/cart/items/l2/"_s);
     }
 
     void fabricLineShowsItsDotAndMetres()
