@@ -124,6 +124,7 @@ QCoro::Task<> MerchantProvider::loadDashboard(LoadPolicy policy)
             _wallet = MerchantWalletSummary::empty();
             _payouts.clear();
         }
+        _dashboardHeld = true;
         _dashboardFresh.markLoaded();
     } catch (...) {
         operation.fail(overtaken() ? OnFailure::drop : OnFailure::record);
@@ -677,6 +678,7 @@ void MerchantProvider::_clearUserState()
     _refunds.clear();
     _wallet = MerchantWalletSummary();
     _payouts.clear();
+    _dashboardHeld = false;
     _busy.set(false);
     _errorMessage.reset();
     _loadsStarted.fill(false);

@@ -69,6 +69,10 @@ public:
     };
     // Whether the load was asked for since the user signed in, and its last failure.
     bool hasStarted(Loaded load) const { return _loadsStarted[size_t(load)]; }
+    // Whether the store's orders, refunds, wallet and payouts were stored since the user
+    // signed in (a store not approved stores them empty). Until then their emptiness and
+    // zeroes say nothing: a failed load is no empty store.
+    bool hasDashboard() const { return _dashboardHeld; }
     const std::optional<QString> &loadError(Loaded load) const { return _loadErrors[size_t(load)]; }
     const QList<ProductDetail> &products() const { return _products; }
     const QList<CategoryModel> &categories() const { return _categories; }
@@ -168,6 +172,7 @@ private:
     QList<RefundRequestModel> _refunds;
     MerchantWalletSummary _wallet;
     QList<PayoutItemModel> _payouts;
+    bool _dashboardHeld = false;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
     static constexpr size_t loadedCount = size_t(Loaded::orderRequests) + 1;
     std::array<bool, loadedCount> _loadsStarted {};

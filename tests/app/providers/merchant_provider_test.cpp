@@ -411,6 +411,37 @@ private Q_SLOTS:
         QVERIFY(!f.provider.isBusy());
     }
 
+    // The store's lists are held once stored, by any later load until the user changes:
+    // a status read alone holds none of them.
+    void dashboardIsHeldOnceItsListsAreStored()
+    {
+        MerchantProviderFixture f;
+        f.backend.on("GET", "merchant/onboarding/status/", Reply::json(onboarding(true, "approved")));
+        f.backend.once("GET", "merchant/orders/", Reply::error(503, QStringLiteral("orders down")));
+        f.backend.on("GET", "merchant/orders/", Reply::json(listOf("o1")));
+        f.backend.on("GET", "merchant/refunds/", Reply::json(QJsonArray {}));
+        f.backend.on("GET", "merchant/wallet/", Reply::json(QJsonObject {}));
+        f.backend.on("GET", "merchant/payouts/", Reply::json(QJsonArray {}));
+        runSync(f.provider.loadDashboard());
+        QVERIFY(f.provider.onboardingStatus().has_value());
+        QVERIFY(!f.provider.hasDashboard());
+
+        runSync(f.provider.loadDashboard());
+        QVERIFY(f.provider.hasDashboard());
+        f.backend.once("GET", "merchant/wallet/", Reply::error(503, QStringLiteral("wallet down")));
+        runSync(f.provider.loadDashboard());
+        QVERIFY(f.provider.hasDashboard());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o1"));
+
+        f.provider.reset();
+        QVERIFY(!f.provider.hasDashboard());
+        // A store that is not approved holds its lists empty.
+        f.backend.on("GET", "merchant/onboarding/status/", Reply::json(onboarding(true, "pending")));
+        runSync(f.provider.loadDashboard());
+        QVERIFY(f.provider.hasDashboard());
+        QVERIFY(f.provider.orders().isEmpty());
+    }
+
     void dashboardStatusFailureKeepsEverything()
     {
         MerchantProviderFixture f;

@@ -146,9 +146,10 @@ void MerchantDashboardScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     const std::optional<MerchantOnboardingStatus> &status = merchant.onboardingStatus();
-    // Every answer brings a status: without one, a load is still to come.
+    // The figures stand only once the store's lists were stored: a status read alone (the
+    // lists' load failed, or the products' page read it) would show zeroes for a failure.
     if (_states->follow(
-            { .hasData = status.has_value(),
+            { .hasData = status.has_value() && merchant.hasDashboard(),
               .busy = merchant.isBusy() || !merchant.loadError(MerchantProvider::Loaded::dashboard),
               .started = merchant.hasStarted(MerchantProvider::Loaded::dashboard),
               .error = merchant.loadError(MerchantProvider::Loaded::dashboard) })

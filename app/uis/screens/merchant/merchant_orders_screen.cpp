@@ -319,15 +319,13 @@ void MerchantOrdersScreen::rebuild()
     watch<ThemeProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
 
-    const bool nothingLoaded
-        = merchant.orders().isEmpty() && merchant.refunds().isEmpty() && !merchant.onboardingStatus();
-    // Until the first answer the whole tab is one loading block; a first load that failed
-    // shows its error and a retry. Each list says below when it has nothing to show.
-    if (_states->follow({ .hasData = !nothingLoaded,
+    // Until the store's lists are stored the whole tab is one loading block; a first load
+    // that failed shows its error and a retry, never an empty list. Each list says below
+    // when it has nothing to show.
+    if (_states->follow({ .hasData = merchant.hasDashboard(),
                           .busy = merchant.isBusy(),
                           .started = merchant.hasStarted(MerchantProvider::Loaded::dashboard),
-                          .error = merchant.loadError(MerchantProvider::Loaded::dashboard),
-                          .standsEmpty = true })
+                          .error = merchant.loadError(MerchantProvider::Loaded::dashboard) })
         != PageStates::State::content) {
         _header->hide();
         return;

@@ -249,14 +249,12 @@ void MerchantWalletScreen::rebuild()
 
     const MerchantWalletSummary &wallet = merchant.wallet();
     const QList<PayoutItemModel> &payouts = merchant.payouts();
-    const bool nothing = payouts.isEmpty() && wallet.availableBalanceMinor == 0
-        && wallet.pendingBalanceMinor == 0 && wallet.onHoldBalanceMinor == 0 && wallet.totalPaidOutMinor == 0;
-    // The figures stand also when they are all zero.
-    if (_states->follow({ .hasData = !nothing,
+    // The figures stand, also when they are all zero, once the wallet was stored; before,
+    // a zero would be a failure shown as a balance.
+    if (_states->follow({ .hasData = merchant.hasDashboard(),
                           .busy = merchant.isBusy(),
                           .started = merchant.hasStarted(MerchantProvider::Loaded::dashboard),
-                          .error = merchant.loadError(MerchantProvider::Loaded::dashboard),
-                          .standsEmpty = true })
+                          .error = merchant.loadError(MerchantProvider::Loaded::dashboard) })
         != PageStates::State::content)
         return;
 

@@ -8,6 +8,8 @@
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/widgets/common/network_error_widget.h"
+#include "uis/widgets/common/stat_tile.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -156,6 +158,53 @@ private Q_SLOTS:
         testsupport::runSync(app.merchant().updateMerchantOrderStatus(u"o-1"_s, u"confirmed"_s, QString()));
         shell->select(3);
         QVERIFY(app.backend().waitForRequests(u"GET"_s, u"**merchant/wallet/"_s, 2));
+    }
+
+    // The store's status answered but one of its lists did not (an answer too long, a
+    // refusal): the tabs that show those lists say so with a retry, never zero balances,
+    // zero orders or "no matching orders"; the retry brings them.
+    void failedListsAreNoEmptyStore_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("part"); // the parts' prefix of the tab's page states
+        QTest::addColumn<QString>("content"); // shown only with the lists
+        QTest::addColumn<QString>("failing");
+        for (const QString &failing : { u"merchant/orders/"_s, u"merchant/wallet/"_s }) {
+            const QString cause = failing.contains(u"orders"_s) ? u"orders"_s : u"wallet"_s;
+            QTest::addRow("overview, %s refused", qPrintable(cause))
+                << 0 << u"merchantDashboard"_s << u"merchantDashboardContent"_s << failing;
+            QTest::addRow("store orders, %s refused", qPrintable(cause))
+                << 2 << u"merchantOrders"_s << u"merchantOrdersFilters"_s << failing;
+            QTest::addRow("wallet, %s refused", qPrintable(cause))
+                << 3 << u"merchantWallet"_s << u"merchantWalletRequest"_s << failing;
+        }
+    }
+    void failedListsAreNoEmptyStore()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, part);
+        QFETCH(QString, content);
+        QFETCH(QString, failing);
+        MerchantApp app;
+        app.setOrders({ storeOrder(u"o-1"_s, u"placed"_s) });
+        app.backend().once(u"GET"_s, failing, Reply::error(503, u"The store's lists are resting."_s));
+        app.startOn(tab);
+        MerchantShellScreen *shell = shellOf(app);
+        QVERIFY(shell);
+        QVERIFY(app.merchant().onboardingStatus().has_value());
+        QVERIFY(waitUntil([&] { return shown(shell, part + u"Error"_s); }));
+        auto *error = testsupport::findChild<NetworkErrorWidget>(shell, part + u"Error"_s);
+        QCOMPARE(error->messageLabel()->text(), u"The store's lists are resting."_s);
+        QVERIFY(!shown(shell, content));
+
+        click(error->retryButton());
+        QVERIFY(waitUntil([&] { return shown(shell, content); }));
+        QVERIFY(!shown(shell, part + u"Error"_s));
+        if (tab == 0)
+            QCOMPARE(testsupport::findChild<StatTile>(shell, u"merchantDashboardWaiting"_s)->value(), u"1"_s);
+        if (tab == 3)
+            QCOMPARE(testsupport::findChild<StatTile>(shell, u"merchantWalletAvailable"_s)->value(),
+                     u"IQD 125,000"_s);
     }
 
     void actionsPushTheirPages_data()
