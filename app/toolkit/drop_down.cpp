@@ -1,6 +1,7 @@
 #include "toolkit/drop_down.h"
 
 #include "toolkit/server_text.h"
+#include "utils/helpers/text_face.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -52,8 +53,14 @@ void DropDown::setItems(const QList<Item> &items)
     _items = items;
     const QSignalBlocker blocker(_box);
     _box->clear();
-    for (const Item &item : _items)
+    for (const Item &item : _items) {
         _box->addItem(item.label);
+        // Each choice in the list is drawn by one face for all its letters (a Kurdish
+        // category name in the Arabic interface), as the box's own text is.
+        const QFont face = textface::forText(_box->font(), item.label);
+        if (face.families() != _box->font().families())
+            _box->setItemData(_box->count() - 1, face, Qt::FontRole);
+    }
     _show();
 }
 

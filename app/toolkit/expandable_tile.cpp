@@ -3,6 +3,7 @@
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"
+#include "utils/helpers/text_face.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -59,11 +60,13 @@ protected:
             const int top = (height() - 2 * lineHeight - 2) / 2;
             painter.drawText(QRect(textArea.x(), top, textArea.width(), lineHeight), Qt::AlignLeading,
                              metrics.elidedText(text(), Qt::ElideRight, textArea.width()));
-            painter.setFont(font());
+            // The widget's font follows its title; the subtitle takes a face of its own.
+            const QFont subtitleFont = textface::forText(font(), subtitle);
+            painter.setFont(subtitleFont);
             painter.setPen(tokens.muted);
-            painter.drawText(QRect(textArea.x(), top + lineHeight + 2, textArea.width(), lineHeight),
-                             Qt::AlignLeading,
-                             fontMetrics().elidedText(subtitle, Qt::ElideRight, textArea.width()));
+            painter.drawText(
+                QRect(textArea.x(), top + lineHeight + 2, textArea.width(), lineHeight), Qt::AlignLeading,
+                QFontMetrics(subtitleFont).elidedText(subtitle, Qt::ElideRight, textArea.width()));
         }
         const QRectF mark = Bidi::visual(
             this, QRectF(width() - 16 - chevron, (height() - chevron) / 2.0, chevron, chevron));

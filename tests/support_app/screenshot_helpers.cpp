@@ -2,9 +2,13 @@
 
 #include "accessibility_walk.h"
 #include "shown_text_checks.h"
+#include "utils/helpers/text_face.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/translation_table.h"
 
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -190,10 +194,30 @@ QStringList unisolatedPhoneNumbersUnder(QWidget *root, const QString &language)
     return found;
 }
 
+QStringList wordsSplitAcrossFacesUnder(QWidget *root)
+{
+    QStringList found;
+    walk::forEachShownText(root, [&](QWidget *widget, const QString &shown) {
+        QString text = shown;
+        if (const auto *line = qobject_cast<const QLineEdit *>(widget); line && !line->text().isEmpty())
+            text = line->text();
+        if (!textface::splitsWords(widget->font(), text))
+            return;
+        // Painted as the screen paints it: a widget chooses its face when it paints.
+        if (!widget->size().isEmpty()) {
+            QImage image(widget->size().boundedTo(QSize(2000, 2000)), QImage::Format_ARGB32_Premultiplied);
+            widget->render(&image);
+        }
+        if (textface::splitsWords(widget->font(), text))
+            found.append(walk::describe(widget) + u": \""_s + text + u"\" is drawn by more than one face"_s);
+    });
+    return found;
+}
+
 void checkShownTexts(QWidget *root, const QString &language, std::source_location where)
 {
     const QStringList found = untranslatedTextsUnder(root, language, AllowShownTexts::all())
-        + unisolatedPhoneNumbersUnder(root, language);
+        + unisolatedPhoneNumbersUnder(root, language) + wordsSplitAcrossFacesUnder(root);
     if (found.isEmpty())
         return;
     const QString shownIn = language.isEmpty() ? scopeLanguage(root) : language;

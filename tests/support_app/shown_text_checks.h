@@ -28,4 +28,10 @@ QStringList unisolatedPhoneNumbers(const QString &shown);
 // `language`), one line each: where, and the text.
 QStringList unisolatedPhoneNumbersUnder(QWidget *root, const QString &language = {});
 
+// - a word of Arabic script drawn by more than one face (a Kurdish name in the Arabic
+//   interface with ە or ێ taken from another font than its other letters, so its join
+//   breaks): one line each, where, and the text. The widget is painted first, as the
+//   screen would, so that it has chosen its face.
+QStringList wordsSplitAcrossFacesUnder(QWidget *root);
+
 } // namespace testsupport

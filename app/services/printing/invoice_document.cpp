@@ -2,16 +2,21 @@
 
 #include "utils/helpers/bundled_font.h"
 #include "utils/helpers/money_formatter.h"
+#include "utils/helpers/text_face.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTextOption>
 
 using namespace Qt::StringLiterals;
@@ -43,27 +48,31 @@ constexpr qreal cellBorder = 1;
 
 const QString brand = u"KESTOVA"_s;
 
-// The family of the bundled Cairo, or the writer's Helvetica when the files cannot be
-// loaded (Arabic then cannot be shown, but the invoice is still made).
-QString invoiceFamily()
+// The families of the bundled Cairo and Vazirmatn, or the writer's Helvetica when the
+// files cannot be loaded (Arabic then cannot be shown, but the invoice is still made).
+// Cairo draws the invoice; Vazirmatn draws a text whole when it holds a Kurdish letter
+// Cairo lacks (ڕ ڵ ۆ ێ ە), so that the words of a Kurdish name or note join.
+QStringList invoiceFamilies()
 {
-    static const QString family = [] {
+    static const QStringList families = [] {
         initInvoiceFontResource();
-        QString found;
-        for (const char *file : { ":/fonts/Cairo-Regular.ttf", ":/fonts/Cairo-Bold.ttf" }) {
+        QStringList found;
+        for (const char *file : { ":/fonts/Cairo-Regular.ttf", ":/fonts/Cairo-Bold.ttf",
+                                  ":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Bold.ttf" }) {
             const QString path = QString::fromLatin1(file);
             if (!QFile::exists(path))
                 continue;
             const int id = addBundledFont(path);
             if (id < 0)
                 continue;
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty() && found.isEmpty())
-                found = families.constFirst();
+            for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
+                if (!found.contains(family))
+                    found.append(family);
+            }
         }
-        return found.isEmpty() ? u"Helvetica"_s : found;
+        return found.isEmpty() ? QStringList { u"Helvetica"_s } : found;
     }();
-    return family;
+    return families;
 }
 
 struct Style
@@ -84,18 +93,20 @@ bool hasRightToLeftLetters(const QString &text)
     return false;
 }
 
-// The font `text` is drawn in. Shaped, Cairo's dollar sign reaches the PDF without its
-// text mapping, so copying, searching and screen readers would find no currency; a
-// text without right-to-left letters needs no shaping, and unshaped the sign keeps it.
+// The font `text` is drawn in: one face for all its letters. Shaped, Cairo's dollar sign
+// reaches the PDF without its text mapping, so copying, searching and screen readers
+// would find no currency; a text without right-to-left letters needs no shaping, and
+// unshaped the sign keeps it.
 QFont fontOf(const Style &style, const QString &text = QString())
 {
-    QFont font(invoiceFamily());
+    QFont font;
+    font.setFamilies(invoiceFamilies());
     font.setPointSizeF(style.size);
     font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
     font.setKerning(true);
     if (text.contains(QLatin1Char('$')) && !hasRightToLeftLetters(text))
         font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
+    return textface::forText(font, text);
 }
 
 // Draws texts and rules on the pages and knows where the next block goes.
@@ -149,7 +160,12 @@ public:
         // bilingual line that opens in English keeps its English order, the Arabic words in
         // it still shaped and ordered right to left.
         option.setTextDirection(style.rtl && text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        _painter.setFont(fontOf(style, text));
+        const QFont font = fontOf(style, text);
+        if (font.families().value(0) != invoiceFamilies().value(0)) {
+            _textWithLetterLayer(box, text, font, style.color, option);
+            return;
+        }
+        _painter.setFont(font);
         _painter.setPen(style.color);
         _painter.drawText(box, text, option);
     }
@@ -181,6 +197,80 @@ public:
     qreal y = 0;
 
 private:
+    // A text in a face other than Cairo (a Kurdish one) is drawn as the outlines of its
+    // shaped glyphs, with its letters one by one beneath them in an invisible ink. The
+    // writer maps a glyph back to its letter only through the font's character table,
+    // and the joined forms of ە ڕ ڵ ێ have no character of their own: set as text, a
+    // copied or searched "لە" would come back as "ل". Each letter alone takes a form the
+    // table has, at the place its joined glyph stands, so the text reads back whole.
+    void _textWithLetterLayer(const QRectF &box, const QString &text, const QFont &font, const QColor &color,
+                              const QTextOption &option)
+    {
+        QTextLayout layout(text, font, &_writer);
+        QTextOption laidOut = option;
+        laidOut.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        layout.setTextOption(laidOut);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        qreal top = box.top();
+        if (option.alignment() & Qt::AlignBottom)
+            top = box.bottom() - height;
+        else if (option.alignment() & Qt::AlignVCenter)
+            top = box.top() + (box.height() - height) / 2;
+
+        QColor invisible = color;
+        invisible.setAlpha(0);
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            qreal dx = 0;
+            if (option.alignment() & Qt::AlignRight)
+                dx = box.width() - line.naturalTextWidth();
+            else if (option.alignment() & Qt::AlignHCenter)
+                dx = (box.width() - line.naturalTextWidth()) / 2;
+            const QPointF origin(box.left() + dx, top);
+            QPainterPath outlines;
+            for (const QGlyphRun &run : line.glyphRuns()) {
+                const QRawFont face = run.rawFont();
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                for (qsizetype g = 0; g < glyphs.size(); ++g)
+                    outlines.addPath(face.pathForGlyph(glyphs.at(g)).translated(origin + positions.at(g)));
+            }
+            _painter.fillPath(outlines, color);
+
+            _painter.setFont(font);
+            _painter.setPen(invisible);
+            const QFontMetricsF metrics(font, &_writer);
+            const qreal baseline = top + line.y() + line.ascent();
+            for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
+                const QChar letter = text.at(at);
+                if (letter.isSpace() || letter.category() == QChar::Other_Format || letter.isSurrogate())
+                    continue;
+                int position = at;
+                const qreal leading = line.cursorToX(&position, QTextLine::Leading);
+                position = at;
+                const qreal trailing = line.cursorToX(&position, QTextLine::Trailing);
+                // Squeezed or stretched to the place of its joined glyph, so that the
+                // letters of a word abut as the glyphs do and read back as one word.
+                const qreal room = qAbs(trailing - leading);
+                const qreal own = metrics.horizontalAdvance(letter);
+                if (room <= 0 || own <= 0)
+                    continue;
+                _painter.save();
+                _painter.translate(box.left() + dx + qMin(leading, trailing), baseline);
+                _painter.scale(room / own, 1);
+                _painter.drawText(QPointF(0, 0), QString(letter));
+                _painter.restore();
+            }
+        }
+    }
+
     QPdfWriter &_writer;
     QPainter _painter;
     qreal _left = 0;

@@ -5,7 +5,6 @@
 
 #include <QFontDatabase>
 #include <QHash>
-#include <QRawFont>
 #include <QtDebug>
 
 using namespace Qt::StringLiterals;
@@ -69,48 +68,4 @@ QStringList AppFonts::families(const QString &locale)
     if (code == QLatin1String("en"))
         return { u"Inter"_s, u"Vazirmatn"_s, u"Cairo"_s };
     return { u"Cairo"_s, u"Vazirmatn"_s };
-}
-
-namespace {
-
-bool isArabicScriptLetter(char32_t c)
-{
-    return (c >= 0x0620 && c <= 0x064A) || (c >= 0x066E && c <= 0x06D5) || (c >= 0x06FA && c <= 0x06FF)
-        || (c >= 0x0750 && c <= 0x077F);
-}
-
-// Whether the family's own face (no fallback) has every Arabic-script letter of the text.
-bool familyCovers(const QFont &font, const QString &text)
-{
-    // Kept for the whole run and never destroyed: a face must not outlive the
-    // application's font database at exit.
-    static auto *faces = new QHash<QString, QRawFont>;
-    const QString family = font.families().value(0, font.family());
-    auto it = faces->find(family);
-    if (it == faces->end()) {
-        QFont single(font);
-        single.setFamilies({ family });
-        single.setStyleStrategy(QFont::NoFontMerging);
-        it = faces->insert(family, QRawFont::fromFont(single));
-    }
-    for (const char32_t c : text.toUcs4()) {
-        if (isArabicScriptLetter(c) && !it->supportsCharacter(c))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-QFont AppFonts::forText(const QFont &font, const QString &text)
-{
-    const QString vazirmatn = u"Vazirmatn"_s;
-    QStringList families = font.families();
-    if (families.isEmpty() || families.first() == vazirmatn || familyCovers(font, text))
-        return font;
-    families.removeAll(vazirmatn);
-    families.prepend(vazirmatn);
-    QFont adjusted(font);
-    adjusted.setFamilies(families);
-    return adjusted;
 }

@@ -19,15 +19,9 @@ public:
     static bool ensureRegistered(const QString &locale);
 
     // The text families of a language, the language's own first; the others follow as
-    // fallbacks for names and addresses in another script. Qt falls back letter by
-    // letter, so the first family after the language's own that has Arabic letters
-    // is Vazirmatn, which has every letter of Arabic and Kurdish: an Arabic-script
-    // word is then drawn by one font and its letters join.
+    // fallbacks for names and addresses in another script. Vazirmatn has every letter of
+    // Arabic and Kurdish; Cairo lacks ڕ ڵ ۆ ێ ە, so in the Arabic interface a text that
+    // holds one of them is drawn in Vazirmatn whole (textface::forText, which every
+    // label, button, field and painted text goes through), and Arabic keeps Cairo.
     static QStringList families(const QString &locale);
-
-    // `font` for drawing `text`: unchanged, unless its first family lacks an
-    // Arabic-script letter of the text (Cairo has no ڕ ڵ ۆ ێ ە); then the same font
-    // with Vazirmatn first, so that a Kurdish name in the Arabic interface is drawn
-    // by one font rather than two within a word.
-    static QFont forText(const QFont &font, const QString &text);
 };

@@ -3,6 +3,7 @@
 #include "toolkit/button_face.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/keyboard_focus.h"
+#include "toolkit/text_faces.h"
 #include "uis/theme/app_fonts.h"
 #include "uis/theme/app_tokens.h"
 #include "utils/constants/dark_mode.h"
@@ -267,6 +268,8 @@ void AppTheme::apply(const QString &locale)
     KeyboardFocus::install();
     // Push buttons keep their icon and label together in both directions.
     ButtonFace::install();
+    // Before the button faces paint: a Kurdish word on any widget is drawn by one face.
+    TextFaces::install();
     DesignTokens::refreshTextTones();
     QGuiApplication::setLayoutDirection(theme.layoutDirection());
 }

@@ -10,14 +10,17 @@
 #include "support/widget_helpers.h"
 #include "support_app/app_harness.h"
 #include "support_app/screenshot_helpers.h"
+#include "support_app/shown_text_checks.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
 #include "uis/theme/app_fonts.h"
 #include "uis/theme/app_theme.h"
+#include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/offline_banner.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/text_face.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QGlyphRun>
@@ -50,16 +53,35 @@ std::unique_ptr<QTextLayout> laidOut(const QString &text, const QFont &font, Qt:
     return layout;
 }
 
-// The faces that draw the glyphs of `text`, in the order of their runs.
-QList<QRawFont> facesDrawing(const QString &text, const QFont &font)
+// The part of `image` that differs from its top-left pixel.
+QImage inkOf(const QImage &image)
 {
-    QList<QRawFont> faces;
-    const auto layout = laidOut(text, font, Qt::RightToLeft);
-    for (const QGlyphRun &run : layout->glyphRuns()) {
-        if (!run.glyphIndexes().isEmpty())
-            faces.append(run.rawFont());
+    const QRgb background = image.pixel(0, 0);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+        }
     }
-    return faces;
+    return image.copy(ink);
+}
+
+// The words of `text` as (start, length): runs of characters between spaces.
+QList<std::pair<qsizetype, qsizetype>> wordsOf(const QString &text)
+{
+    QList<std::pair<qsizetype, qsizetype>> words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text.at(i).isSpace();
+        if (space && start >= 0) {
+            words.append({ start, i - start });
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return words;
 }
 
 // The middle of the character at `index` as drawn on the line.
@@ -83,8 +105,8 @@ private Q_SLOTS:
 
     void cleanupTestCase() { AppTheme::apply(u"ar"_s); }
 
-    // In every interface a Kurdish word is drawn by one font that has all its letters,
-    // so they join; Arabic in the Arabic interface keeps Cairo.
+    // In every interface each word of a Kurdish line is drawn by one face that has all
+    // its letters, so they join; Arabic in the Arabic interface keeps Cairo.
     void kurdishIsDrawnByOneFont_data()
     {
         QTest::addColumn<QString>("locale");
@@ -96,31 +118,129 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         const QFont font = AppTheme::getTheme(locale, true).font();
-        const QFont drawing = AppFonts::forText(font, kurdish);
-        const QList<QRawFont> faces = facesDrawing(kurdish, drawing);
-        QVERIFY(!faces.isEmpty());
-        for (const QRawFont &face : faces) {
-            QCOMPARE(face.familyName(), faces.first().familyName());
-            for (const char32_t c : kurdish.toUcs4()) {
-                if (c != u' ')
-                    QVERIFY2(face.supportsCharacter(c),
-                             qPrintable(face.familyName() + u" lacks "_s + QString::number(c, 16)));
+        QVERIFY(!textface::splitsWords(textface::forText(font, kurdish), kurdish));
+        const auto layout = laidOut(kurdish, textface::forText(font, kurdish), Qt::RightToLeft);
+        for (const auto &[start, length] : wordsOf(kurdish)) {
+            const QList<QGlyphRun> runs = layout->glyphRuns(int(start), int(length));
+            QVERIFY(!runs.isEmpty());
+            const QString family = runs.first().rawFont().familyName();
+            for (const QGlyphRun &run : runs) {
+                QCOMPARE(run.rawFont().familyName(), family);
+                for (const char32_t c : kurdish.mid(start, length).toUcs4())
+                    QVERIFY2(run.rawFont().supportsCharacter(c),
+                             qPrintable(family + u" lacks "_s + QString::number(c, 16)));
             }
         }
 
         const QString arabic = u"مرحباً بكم في السوق"_s;
         const QString own = locale == u"ckb"_s ? u"Vazirmatn"_s : u"Cairo"_s;
-        for (const QRawFont &face : facesDrawing(arabic, AppFonts::forText(font, arabic)))
-            QCOMPARE(face.familyName(), locale == u"en"_s ? u"Vazirmatn"_s : own);
+        const auto arabicLayout = laidOut(arabic, textface::forText(font, arabic), Qt::RightToLeft);
+        for (const auto &[start, length] : wordsOf(arabic)) {
+            for (const QGlyphRun &run : arabicLayout->glyphRuns(int(start), int(length)))
+                QCOMPARE(run.rawFont().familyName(), locale == u"en"_s ? u"Vazirmatn"_s : own);
+        }
     }
 
-    // A label shows a Kurdish name with one font in the Arabic interface too.
-    void labelsDrawKurdishWithOneFont()
+    // The choice of face: a text whose letters one family draws keeps the font as it is.
+    void theFaceIsChangedOnlyForASplitWord_data()
     {
-        const QFont arabicInterface = AppTheme::getTheme(u"ar"_s, true).font();
-        QCOMPARE(AppFonts::forText(arabicInterface, u"مرحبا"_s).families().first(), u"Cairo"_s);
-        QCOMPARE(AppFonts::forText(arabicInterface, kurdish).families().first(), u"Vazirmatn"_s);
-        QCOMPARE(AppFonts::forText(arabicInterface, u"Zainab"_s).families().first(), u"Cairo"_s);
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("ar, Arabic") << u"ar"_s << u"مرحبا"_s << u"Cairo"_s;
+        QTest::newRow("ar, Kurdish") << u"ar"_s << kurdish << u"Vazirmatn"_s;
+        QTest::newRow("ar, Kurdish name in a Latin line") << u"ar"_s << u"KST-S1 • شێرکۆ"_s << u"Vazirmatn"_s;
+        QTest::newRow("ar, Kurdish without its own letters") << u"ar"_s << u"کوردی"_s << u"Cairo"_s;
+        QTest::newRow("ar, Latin") << u"ar"_s << u"Zainab"_s << u"Cairo"_s;
+        QTest::newRow("ckb, Arabic") << u"ckb"_s << u"مرحبا"_s << u"Vazirmatn"_s;
+        QTest::newRow("en, Kurdish") << u"en"_s << kurdish << u"Inter"_s;
+        QTest::newRow("empty") << u"ar"_s << QString() << u"Cairo"_s;
+    }
+
+    void theFaceIsChangedOnlyForASplitWord()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, first);
+        const QFont font = AppTheme::getTheme(locale, true).font();
+        QCOMPARE(textface::forText(font, text).families().first(), first);
+    }
+
+    // The same Kurdish text looks the same in the Arabic interface as in the Kurdish one,
+    // whichever widget shows it: drawn in one face, its letters join alike.
+    void kurdishLooksTheSameInBothInterfaces_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : { "label", "button", "elided label", "line edit", "multi-line field" })
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void kurdishLooksTheSameInBothInterfaces()
+    {
+        QFETCH(QString, kind);
+        const auto drawnIn = [&kind](const QString &locale) {
+            AppTheme::apply(locale);
+            QWidget page;
+            page.setLayoutDirection(Qt::RightToLeft);
+            auto *column = new QVBoxLayout(&page);
+            QWidget *shown = nullptr;
+            if (kind == u"label"_s) {
+                QLabel *label = ThemedLabel::create(TextRole::bodyLarge, u"name"_s, &page, Tone::text);
+                label->setText(kurdish);
+                shown = label;
+            } else if (kind == u"button"_s) {
+                shown = new QPushButton(kurdish, &page);
+            } else if (kind == u"elided label"_s) {
+                auto *label = new ElidedTextLabel(&page);
+                label->setText(kurdish);
+                shown = label;
+            } else {
+                auto *field = new AppTextField({ .maxLines = kind == u"line edit"_s ? 1 : 3 }, &page);
+                field->setText(kurdish);
+                shown = field;
+            }
+            column->addWidget(shown);
+            page.resize(420, 160);
+            page.show();
+            if (!QTest::qWaitForWindowExposed(&page))
+                return QImage();
+            QCoreApplication::processEvents();
+            // The first paint chooses the face; the second shows the laid-out result.
+            shown->grab();
+            QCoreApplication::processEvents();
+            // A field's own height follows the interface's font: its text is compared.
+            if (auto *field = qobject_cast<AppTextField *>(shown))
+                shown = field->findChild<QWidget *>(u"appTextFieldInput"_s);
+            return inkOf(shown->grab().toImage());
+        };
+        const QImage arabic = drawnIn(u"ar"_s);
+        const QImage kurdishInterface = drawnIn(u"ckb"_s);
+        QVERIFY(!arabic.isNull() && arabic.width() > 40);
+        QCOMPARE(arabic.size(), kurdishInterface.size());
+        QVERIFY2(arabic == kurdishInterface, qPrintable(kind + u" differs between the interfaces"_s));
+    }
+
+    // The grabs' check finds a Kurdish word that a widget draws with two faces: a label
+    // held to Cairo alone has no face for ە and ێ; the interface's labels pass.
+    void theGrabCheckFindsAWordInTwoFaces()
+    {
+        AppTheme::apply(u"ar"_s);
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        QLabel *themed = ThemedLabel::create(TextRole::bodyLarge, u"themed"_s, &page, Tone::text);
+        themed->setText(kurdish);
+        auto *heldToCairo = new QLabel(kurdish, &page);
+        heldToCairo->setObjectName(u"heldToCairo"_s);
+        QFont cairo = heldToCairo->font();
+        cairo.setFamilies({ u"Cairo"_s });
+        heldToCairo->setFont(cairo);
+        column->addWidget(themed);
+        column->addWidget(heldToCairo);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QStringList found = testsupport::wordsSplitAcrossFacesUnder(&page);
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first().contains(u"heldToCairo"_s), qPrintable(found.first()));
     }
 
     // The 800 titles have faces of their own in every bundled family.

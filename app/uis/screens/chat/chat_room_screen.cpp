@@ -22,6 +22,7 @@
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/text_face.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QEvent>
@@ -118,7 +119,7 @@ public:
     // The bubble's size when it may be at most `maxWidth` wide.
     QSize sizeFor(int maxWidth) const
     {
-        QTextLayout layout(_text, font());
+        QTextLayout layout(_text, textface::forText(font(), _text));
         const QSizeF text = _layText(layout, qMax(1, maxWidth - 2 * padX));
         const int width = qMax(qCeil(text.width()), _footerWidth()) + 2 * padX;
         return { qMin(maxWidth, width), qCeil(text.height()) + gap + _footerHeight() + 2 * padY };
@@ -139,7 +140,7 @@ protected:
 
         const QColor ink = _own ? toneColor(Tone::onStatus) : toneColor(Tone::text);
         const QColor faint = _own ? withOpacity(toneColor(Tone::onStatus), 0.85) : toneColor(Tone::muted);
-        QTextLayout layout(_text, font());
+        QTextLayout layout(_text, textface::forText(font(), _text));
         const QSizeF text = _layText(layout, width() - 2 * padX);
         painter.setPen(ink);
         layout.draw(&painter, QPointF(padX, padY));

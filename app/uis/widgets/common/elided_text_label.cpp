@@ -1,7 +1,7 @@
 #include "uis/widgets/common/elided_text_label.h"
 
 #include "toolkit/server_text.h"
-#include "uis/theme/app_fonts.h"
+#include "utils/helpers/text_face.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -93,7 +93,7 @@ QStringList ElidedTextLabel::visibleLines(int width) const
     QStringList shown;
     if (_shown.isEmpty())
         return shown;
-    const QFont shownFont = AppFonts::forText(font(), _shown);
+    const QFont shownFont = textface::forText(font(), _shown);
     const auto lines = wrap(_shown, shownFont, width, layoutDirection());
     const QFontMetrics metrics(shownFont);
     for (int i = 0; i < lines.size() && i < _maximumLines; ++i) {
@@ -111,18 +111,18 @@ QStringList ElidedTextLabel::visibleLines(int width) const
 bool ElidedTextLabel::isElided(int width) const
 {
     return _shown.size() < _text.size()
-        || wrap(_shown, AppFonts::forText(font(), _shown), width, layoutDirection()).size() > _maximumLines;
+        || wrap(_shown, textface::forText(font(), _shown), width, layoutDirection()).size() > _maximumLines;
 }
 
 int ElidedTextLabel::heightForWidth(int width) const
 {
     const qsizetype lines = qMax<qsizetype>(1, visibleLines(width).size());
-    return int(lines) * QFontMetrics(AppFonts::forText(font(), _shown)).lineSpacing();
+    return int(lines) * QFontMetrics(textface::forText(font(), _shown)).lineSpacing();
 }
 
 QSize ElidedTextLabel::sizeHint() const
 {
-    const QFontMetrics metrics(AppFonts::forText(font(), _shown));
+    const QFontMetrics metrics(textface::forText(font(), _shown));
     const int natural = metrics.horizontalAdvance(_shown) + 2;
     const int width = qMin(natural, 600);
     return { width, heightForWidth(width) };
@@ -130,16 +130,16 @@ QSize ElidedTextLabel::sizeHint() const
 
 QSize ElidedTextLabel::minimumSizeHint() const
 {
-    return { QFontMetrics(AppFonts::forText(font(), _shown)).averageCharWidth() * 4,
-             QFontMetrics(AppFonts::forText(font(), _shown)).lineSpacing() };
+    return { QFontMetrics(textface::forText(font(), _shown)).averageCharWidth() * 4,
+             QFontMetrics(textface::forText(font(), _shown)).lineSpacing() };
 }
 
 void ElidedTextLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(_color.isValid() ? _color : palette().color(QPalette::WindowText));
-    painter.setFont(AppFonts::forText(font(), _shown));
-    const QFontMetrics metrics(AppFonts::forText(font(), _shown));
+    painter.setFont(textface::forText(font(), _shown));
+    const QFontMetrics metrics(textface::forText(font(), _shown));
     const QStringList lines = visibleLines(width());
     const int total = int(lines.size()) * metrics.lineSpacing();
     int y = 0;

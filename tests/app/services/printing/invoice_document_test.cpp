@@ -96,6 +96,31 @@ Reading readBack(const QByteArray &pdf, int page = 0)
     return reading;
 }
 
+// The families of the fonts the document embeds ("Cairo", "Vazirmatn"), as pdffonts
+// lists them.
+QStringList embeddedFamilies(const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"invoice.pdf"_s);
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(pdf);
+    out.close();
+    QProcess fonts;
+    fonts.start(tool(u"pdffonts"_s), { file });
+    fonts.waitForFinished(20000);
+    QStringList families;
+    const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n');
+    for (const QString &line : lines.mid(2)) {
+        // "ABCDEF+Cairo-Bold  CID TrueType ...": the name without its subset tag and style.
+        const QString family = line.section(u' ', 0, 0).section(u'+', -1).section(u'-', 0, 0);
+        if (!family.isEmpty() && !families.contains(family))
+            families.append(family);
+    }
+    families.sort();
+    return families;
+}
+
 // Every word of `words` appears in `text`, each with its letters in the order written.
 bool holdsWords(const QString &text, const QStringList &words)
 {
@@ -305,6 +330,25 @@ private Q_SLOTS:
         QVERIFY(holdsWords(reading.text, methodWords));
         QVERIFY(!reading.text.contains(u"CASH_ON_DELIVERY"_s, Qt::CaseInsensitive));
         QVERIFY(!reading.text.contains(u"merchant_delivery"_s, Qt::CaseInsensitive));
+    }
+
+    // A Kurdish invoice draws each text holding a letter Cairo lacks (ڕ ڵ ۆ ێ ە) in
+    // Vazirmatn whole, never a letter in a stand-in font of the system, and gives its
+    // words back whole; an Arabic one keeps Cairo alone.
+    void kurdishWordsAreDrawnByOneFace()
+    {
+        QJsonObject json = orderJson();
+        json[u"customer_name"_s] = u"شێرکۆ ڕەسوڵ"_s;
+        json[u"notes"_s] = u"لە بەردەم دەرگاکە دایبنێ"_s;
+        json[u"items"_s] = QJsonArray { item(u"کراسی ئاوریشم"_s, 15000, 1), item(u"بەش"_s, 2000, 1) };
+        const QByteArray kurdish = InvoiceDocument::render(OrderModel::fromJson(json), u"ckb"_s);
+        QCOMPARE(embeddedFamilies(kurdish), QStringList({ u"Cairo"_s, u"Vazirmatn"_s }));
+        QVERIFY(holdsWords(readBack(kurdish).text,
+                           { u"شێرکۆ"_s, u"ڕەسوڵ"_s, u"لە"_s, u"بەردەم"_s, u"دەرگاکە"_s, u"دایبنێ"_s,
+                             u"کراسی"_s, u"ئاوریشم"_s, u"بەش"_s }));
+
+        const QByteArray arabic = InvoiceDocument::render(OrderModel::fromJson(orderJson()), u"ar"_s);
+        QCOMPARE(embeddedFamilies(arabic), QStringList({ u"Cairo"_s }));
     }
 
     void aLongOrderGoesOnOverFurtherPages()
