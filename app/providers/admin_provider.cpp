@@ -46,12 +46,13 @@ QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch p
         const T record = co_await request();
         if (operation.stale())
             co_return;
-        QList<T> patched = patch == Patch::putFirst ? listpatch::putFirst(this->*list, record)
-                                                    : listpatch::replaceById(this->*list, id, record);
+        QList<T> &records = (this->*list).records();
+        QList<T> patched = patch == Patch::putFirst ? listpatch::putFirst(records, record)
+                                                    : listpatch::replaceById(records, id, record);
         if (sort)
             sort(patched);
-        this->*list = std::move(patched);
-        _changed(&(this->*list));
+        records = std::move(patched);
+        _changed(&records);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -61,47 +62,14 @@ QCoro::Task<> AdminProvider::_change(ListOf<T> list, Request<T> request, Patch p
         break;
     case Reload::dashboard:
         co_await operation.reloadAfterChange(
-            &_dashboard, [this] { return _tracked(Held::dashboard, _repository.getDashboard()); },
+            &_dashboard.value(), [this] { return _tracked(_dashboard, _dashboard.ask()); },
             OnFailure::record);
         break;
     case Reload::drivers:
         co_await operation.reloadAfterChange(
-            &_drivers, [this] { return _tracked(Held::drivers, _repository.listDrivers()); },
-            OnFailure::record);
+            &_drivers.records(), [this] { return _tracked(_drivers, _drivers.ask()); }, OnFailure::record);
         break;
     }
-}
-
-template<class T> QCoro::Task<T> AdminProvider::_tracked(Held held, QCoro::Task<T> request)
-{
-    const quint64 session = _heldSession;
-    _started[size_t(held)] = true;
-    _loadErrors[size_t(held)].reset();
-    try {
-        T answer = co_await std::move(request);
-        if (session == _heldSession)
-            _settle(held, nullptr);
-        co_return answer;
-    } catch (...) {
-        if (session == _heldSession)
-            _settle(held, std::current_exception());
-        throw;
-    }
-}
-
-void AdminProvider::_settle(Held held, const std::exception_ptr &failure)
-{
-    if (failure) {
-        _loadErrors[size_t(held)] = ProviderBase::_failureText(failure);
-        return;
-    }
-    _loadErrors[size_t(held)].reset();
-    _answered[size_t(held)] = true;
-}
-
-std::optional<QString> AdminProvider::loadError(Held held) const
-{
-    return _loadErrors[size_t(held)];
 }
 
 template<class T>
@@ -112,8 +80,9 @@ QCoro::Task<> AdminProvider::_delete(ListOf<T> list, QString id, std::function<Q
         co_await request();
         if (operation.stale())
             co_return;
-        this->*list = listpatch::removeById(this->*list, id);
-        _changed(&(this->*list));
+        QList<T> &records = (this->*list).records();
+        records = listpatch::removeById(records, id);
+        _changed(&records);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -121,94 +90,84 @@ QCoro::Task<> AdminProvider::_delete(ListOf<T> list, QString id, std::function<Q
 
 // Loads.
 
+QCoro::Task<> AdminProvider::load(Held held)
+{
+    return _loadHeld(*_held[size_t(held)], _flags(), OnFailure::record);
+}
+
 QCoro::Task<> AdminProvider::loadCustomers()
 {
-    return _load(_flags(), &_customers, OnFailure::record,
-                 [this] { return _tracked(Held::customers, _repository.listCustomers()); });
+    return load(Held::customers);
 }
 
 QCoro::Task<> AdminProvider::loadMerchants()
 {
-    return _load(_flags(), &_merchants, OnFailure::record,
-                 [this] { return _tracked(Held::merchants, _repository.listMerchants()); });
+    return load(Held::merchants);
 }
 
 QCoro::Task<> AdminProvider::loadOrders()
 {
-    return _load(_flags(), &_orders, OnFailure::record,
-                 [this] { return _tracked(Held::orders, _repository.listOrders()); });
+    return load(Held::orders);
 }
 
 QCoro::Task<> AdminProvider::loadRefunds()
 {
-    return _load(_flags(), &_refunds, OnFailure::record,
-                 [this] { return _tracked(Held::refunds, _repository.listRefunds()); });
+    return load(Held::refunds);
 }
 
 QCoro::Task<> AdminProvider::loadPayouts()
 {
-    return _load(_flags(), &_payouts, OnFailure::record,
-                 [this] { return _tracked(Held::payouts, _repository.listPayouts()); });
+    return load(Held::payouts);
 }
 
 QCoro::Task<> AdminProvider::loadSupportTickets()
 {
-    return _load(_flags(), &_supportTickets, OnFailure::record,
-                 [this] { return _tracked(Held::supportTickets, _repository.listSupportTickets()); });
+    return load(Held::supportTickets);
 }
 
 QCoro::Task<> AdminProvider::loadCategories()
 {
-    return _load(_flags(), &_categories, OnFailure::record,
-                 [this] { return _tracked(Held::categories, _repository.listCategories()); });
+    return load(Held::categories);
 }
 
 QCoro::Task<> AdminProvider::loadBrands()
 {
-    return _load(_flags(), &_brands, OnFailure::record,
-                 [this] { return _tracked(Held::brands, _repository.listBrands()); });
+    return load(Held::brands);
 }
 
 QCoro::Task<> AdminProvider::loadCoupons()
 {
-    return _load(_flags(), &_coupons, OnFailure::record,
-                 [this] { return _tracked(Held::coupons, _repository.listCoupons()); });
+    return load(Held::coupons);
 }
 
 QCoro::Task<> AdminProvider::loadShipments()
 {
-    return _load(_flags(), &_shipments, OnFailure::record,
-                 [this] { return _tracked(Held::shipments, _repository.listShipments()); });
+    return load(Held::shipments);
 }
 
 QCoro::Task<> AdminProvider::loadDrivers()
 {
-    return _load(_flags(), &_drivers, OnFailure::record,
-                 [this] { return _tracked(Held::drivers, _repository.listDrivers()); });
+    return load(Held::drivers);
 }
 
 QCoro::Task<> AdminProvider::loadOrderCompanies()
 {
-    return _load(_flags(), &_orderCompanies, OnFailure::record,
-                 [this] { return _tracked(Held::orderCompanies, _repository.listOrderCompanies()); });
+    return load(Held::orderCompanies);
 }
 
 QCoro::Task<> AdminProvider::loadDriverApplications()
 {
-    return _load(_flags(), &_driverApplications, OnFailure::record,
-                 [this] { return _tracked(Held::driverApplications, _repository.listDriverApplications()); });
+    return load(Held::driverApplications);
 }
 
 QCoro::Task<> AdminProvider::loadDeliveryZones()
 {
-    return _load(_flags(), &_deliveryZones, OnFailure::record,
-                 [this] { return _tracked(Held::deliveryZones, _repository.listDeliveryZones()); });
+    return load(Held::deliveryZones);
 }
 
 QCoro::Task<> AdminProvider::loadAdCampaigns()
 {
-    return _load(_flags(), &_adCampaigns, OnFailure::record,
-                 [this] { return _tracked(Held::adCampaigns, _repository.listAdCampaigns()); });
+    return load(Held::adCampaigns);
 }
 
 QCoro::Task<> AdminProvider::loadCatalogue()
@@ -221,9 +180,8 @@ QCoro::Task<> AdminProvider::loadCatalogue()
     Operation operation(*this, _flags());
     const quint64 asked = _asking();
     auto [categories, merchants, brands]
-        = co_await whenEachSettled(_tracked(Held::categories, _repository.listCategories()),
-                                   _tracked(Held::merchants, _repository.listMerchants()),
-                                   _tracked(Held::brands, _repository.listBrands()));
+        = co_await whenEachSettled(_tracked(_categories, _categories.ask()),
+                                   _tracked(_merchants, _merchants.ask()), _tracked(_brands, _brands.ask()));
     if (operation.stale())
         co_return;
     // Each list is its own load: one that failed keeps its value, the others are taken.
@@ -238,13 +196,30 @@ QCoro::Task<> AdminProvider::loadCatalogue()
         if (_current(&list, asked))
             list = std::move(answer);
     };
-    take(categories, _categories);
-    take(merchants, _merchants);
-    take(brands, _brands);
+    take(categories, _categories.records());
+    take(merchants, _merchants.records());
+    take(brands, _brands.records());
     operation.markChanged();
     if (firstFailure)
         operation.fail(OnFailure::record, firstFailure);
 }
+
+namespace {
+
+// A backend without the driver application workflow has no applications: the console
+// still loads everything else.
+bool isWithoutWorkflow(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        return error.statusCode() == 501;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
 
 QCoro::Task<> AdminProvider::refreshAll(LoadPolicy policy)
 {
@@ -255,107 +230,47 @@ QCoro::Task<> AdminProvider::refreshAll(LoadPolicy policy)
         co_return;
     }
     const JoinedLoad::Run run = _refreshing.start();
-    for (int held = int(Held::dashboard); held <= int(Held::adCampaigns); ++held) {
-        _started[size_t(held)] = true;
-        _loadErrors[size_t(held)].reset();
-    }
+    for (HeldLoad *held : _held)
+        held->begin();
     Operation operation(*this, _flags());
     const quint64 asked = _asking();
     // Fresh again only once this refresh has stored everything.
     _refreshedFresh.forget();
-    QList<std::pair<Held, std::exception_ptr>> failures;
-    try {
-        // Asked together; the answers are taken in this order, so the failure reported
-        // is the first in it, and nothing is assigned unless all of them arrived.
-        auto [dashboard, customers, merchants, orders, refunds, payouts, supportTickets, categories, brands,
-              coupons, shipments, drivers, orderCompanies, driverApplications, deliveryZones, adCampaigns]
-            = co_await whenEachSettled(
-                _repository.getDashboard(), _repository.listCustomers(), _repository.listMerchants(),
-                _repository.listOrders(), _repository.listRefunds(), _repository.listPayouts(),
-                _repository.listSupportTickets(), _repository.listCategories(), _repository.listBrands(),
-                _repository.listCoupons(), _repository.listShipments(), _repository.listDrivers(),
-                _repository.listOrderCompanies(), _repository.listDriverApplications(),
-                _repository.listDeliveryZones(), _repository.listAdCampaigns());
-        if (operation.stale())
-            co_return;
-        const auto note = [&failures](Held held, const auto &settled) {
-            if (settled.failed())
-                failures.append({ held, settled.failure() });
-        };
-        note(Held::customers, customers);
-        note(Held::merchants, merchants);
-        note(Held::orders, orders);
-        note(Held::refunds, refunds);
-        note(Held::payouts, payouts);
-        note(Held::supportTickets, supportTickets);
-        note(Held::categories, categories);
-        note(Held::brands, brands);
-        note(Held::coupons, coupons);
-        note(Held::shipments, shipments);
-        note(Held::drivers, drivers);
-        note(Held::orderCompanies, orderCompanies);
-        note(Held::driverApplications, driverApplications);
-        note(Held::deliveryZones, deliveryZones);
-        note(Held::adCampaigns, adCampaigns);
-        AdminDashboardModel newDashboard = dashboard.take();
-        QList<AdminCustomerModel> newCustomers = customers.take();
-        QList<AdminMerchantModel> newMerchants = merchants.take();
-        QList<AdminOrderModel> newOrders = orders.take();
-        QList<AdminRefundModel> newRefunds = refunds.take();
-        QList<AdminPayoutModel> newPayouts = payouts.take();
-        QList<AdminSupportTicketModel> newSupportTickets = supportTickets.take();
-        QList<AdminCategoryModel> newCategories = categories.take();
-        QList<AdminBrandModel> newBrands = brands.take();
-        QList<AdminCouponModel> newCoupons = coupons.take();
-        QList<AdminShipmentModel> newShipments = shipments.take();
-        QList<AdminDriverModel> newDrivers = drivers.take();
-        QList<AdminOrderCompanyModel> newOrderCompanies = orderCompanies.take();
-        QList<DriverApplicationSummary> newDriverApplications;
-        try {
-            newDriverApplications = driverApplications.take();
-        } catch (const ApiException &error) {
-            // A backend without the driver application workflow has no applications;
-            // the console must still load everything else.
-            if (error.statusCode() != 501)
-                throw;
+    // Asked together; nothing is stored unless all of them answered, and the failure
+    // reported is the first in the console's order (not the first to arrive).
+    QList<HeldAnswer> answers = co_await fetchTogether({ _held.begin(), _held.end() });
+    if (operation.stale())
+        co_return;
+    std::exception_ptr firstFailure;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        HeldAnswer &answer = answers[i];
+        if (!answer.failure)
+            continue;
+        if (_held[size_t(i)] == &_driverApplications && isWithoutWorkflow(answer.failure)) {
+            answer.put = [this] { _driverApplications.records().clear(); };
+            continue;
         }
-        QList<AdminDeliveryZoneModel> newDeliveryZones = deliveryZones.take();
-        QList<AdminAdCampaignModel> newAdCampaigns = adCampaigns.take();
-
-        // A list changed since these were asked keeps its newer records.
-        const auto put = [asked, this](auto &member, auto &&answer) {
-            if (_current(&member, asked))
-                member = std::move(answer);
-        };
-        put(_dashboard, newDashboard);
-        put(_customers, newCustomers);
-        put(_merchants, newMerchants);
-        put(_orders, newOrders);
-        put(_refunds, newRefunds);
-        put(_payouts, newPayouts);
-        put(_supportTickets, newSupportTickets);
-        put(_categories, newCategories);
-        put(_brands, newBrands);
-        put(_coupons, newCoupons);
-        put(_shipments, newShipments);
-        put(_drivers, newDrivers);
-        put(_orderCompanies, newOrderCompanies);
-        put(_driverApplications, newDriverApplications);
-        put(_deliveryZones, newDeliveryZones);
-        put(_adCampaigns, newAdCampaigns);
-        for (int held = int(Held::dashboard); held <= int(Held::adCampaigns); ++held)
-            _settle(Held(held), nullptr);
-        _refreshedFresh.markLoaded();
-    } catch (...) {
+        if (!firstFailure)
+            firstFailure = answer.failure;
+    }
+    if (firstFailure) {
         // Each list that failed has its own failure; the figures, which only this loads,
         // were not taken either way.
-        if (!operation.stale()) {
-            for (const auto &[held, failure] : failures)
-                _settle(held, failure);
-            _settle(Held::dashboard, std::current_exception());
-        }
-        operation.fail(OnFailure::record);
+        for (qsizetype i = 0; i < answers.size(); ++i)
+            if (answers.at(i).failure)
+                _held[size_t(i)]->fail(ProviderBase::_failureText(answers.at(i).failure));
+        _dashboard.fail(ProviderBase::_failureText(firstFailure));
+        operation.fail(OnFailure::record, firstFailure);
+        co_return;
     }
+    // A list changed since these were asked keeps its newer records.
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        HeldLoad &held = *_held[size_t(i)];
+        if (_current(held.valueKey(), asked))
+            answers.at(i).put();
+        held.answer();
+    }
+    _refreshedFresh.markLoaded();
 }
 
 QCoro::Task<> AdminProvider::loadBroadcastAudience()
@@ -366,21 +281,19 @@ QCoro::Task<> AdminProvider::loadBroadcastAudience()
     const quint64 generation = ++_audienceGeneration;
     const quint64 asked = _asking();
     try {
-        auto [customers, merchants, drivers, orderCompanies]
-            = co_await whenAllSettled(_tracked(Held::customers, _repository.listCustomers()),
-                                      _tracked(Held::merchants, _repository.listMerchants()),
-                                      _tracked(Held::drivers, _repository.listDrivers()),
-                                      _tracked(Held::orderCompanies, _repository.listOrderCompanies()));
+        auto [customers, merchants, drivers, orderCompanies] = co_await whenAllSettled(
+            _tracked(_customers, _customers.ask()), _tracked(_merchants, _merchants.ask()),
+            _tracked(_drivers, _drivers.ask()), _tracked(_orderCompanies, _orderCompanies.ask()));
         if (operation.stale() || generation != _audienceGeneration)
             co_return;
-        if (_current(&_customers, asked))
-            _customers = std::move(customers);
-        if (_current(&_merchants, asked))
-            _merchants = std::move(merchants);
-        if (_current(&_drivers, asked))
-            _drivers = std::move(drivers);
-        if (_current(&_orderCompanies, asked))
-            _orderCompanies = std::move(orderCompanies);
+        if (_current(&_customers.records(), asked))
+            _customers.records() = std::move(customers);
+        if (_current(&_merchants.records(), asked))
+            _merchants.records() = std::move(merchants);
+        if (_current(&_drivers.records(), asked))
+            _drivers.records() = std::move(drivers);
+        if (_current(&_orderCompanies.records(), asked))
+            _orderCompanies.records() = std::move(orderCompanies);
     } catch (...) {
         // An overtaken load's failure says nothing about the lists now held.
         if (generation == _audienceGeneration)
@@ -710,31 +623,13 @@ QCoro::Task<> AdminProvider::deleteDriver(QString driverId)
 void AdminProvider::_clearUserState()
 {
     _refreshedFresh.forget();
-    _dashboard = AdminDashboardModel();
-    _customers.clear();
-    _merchants.clear();
-    _orders.clear();
-    _refunds.clear();
-    _payouts.clear();
-    _supportTickets.clear();
-    _categories.clear();
-    _brands.clear();
-    _coupons.clear();
-    _shipments.clear();
-    _drivers.clear();
-    _orderCompanies.clear();
-    _driverApplications.clear();
-    _deliveryZones.clear();
-    _adCampaigns.clear();
+    for (HeldLoad *held : _held)
+        held->clear();
     _refreshing.forget();
     _catalogueLoad.forget();
     _loading.set(false);
     _errorMessage.reset();
     _lastFailure.reset();
-    _loadErrors.fill(std::nullopt);
-    _answered.fill(false);
-    _started.fill(false);
-    ++_heldSession;
 }
 
 QString AdminProvider::_failureText(const std::exception_ptr &failure) const

@@ -3,8 +3,10 @@
 #include "apis/admin_api.h"
 #include "providers/base/busy_flag.h"
 #include "providers/base/freshness.h"
+#include "providers/base/held_list.h"
 #include "providers/base/joined_load.h"
 #include "providers/base/provider_base.h"
+#include "repositories/admin_repository.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -14,11 +16,11 @@
 #include <functional>
 #include <optional>
 
-class AdminRepository;
-
 // The administration console's state: the dashboard, fifteen lists, one busy flag and
 // the last failure's text (whichever operation failed last), beside each list's own load
-// failure (loadError()). Every operation runs in one frame that raises the flag and
+// failure (loadError()). Each list is one HeldList member with its request, named once
+// more in the table of the `Held` keys; the loads, the refresh of everything and the reset
+// go through that table. Every operation runs in one frame that raises the flag and
 // clears the text at its start, records a failure's text, and lowers the flag at its
 // end (two notifications per operation). Loads keep the old state and do not pass
 // their failure on; changes pass it on. A change patches its list with the record the
@@ -33,22 +35,25 @@ class AdminProvider : public ProviderBase
 public:
     AdminProvider(AdminRepository &repository, PerUserProviders &perUser, QObject *parent = nullptr);
 
-    const AdminDashboardModel &dashboard() const { return _dashboard; }
-    const QList<AdminCustomerModel> &customers() const { return _customers; }
-    const QList<AdminMerchantModel> &merchants() const { return _merchants; }
-    const QList<AdminOrderModel> &orders() const { return _orders; }
-    const QList<AdminRefundModel> &refunds() const { return _refunds; }
-    const QList<AdminPayoutModel> &payouts() const { return _payouts; }
-    const QList<AdminSupportTicketModel> &supportTickets() const { return _supportTickets; }
-    const QList<AdminCategoryModel> &categories() const { return _categories; }
-    const QList<AdminBrandModel> &brands() const { return _brands; }
-    const QList<AdminCouponModel> &coupons() const { return _coupons; }
-    const QList<AdminShipmentModel> &shipments() const { return _shipments; }
-    const QList<AdminDriverModel> &drivers() const { return _drivers; }
-    const QList<AdminOrderCompanyModel> &orderCompanies() const { return _orderCompanies; }
-    const QList<DriverApplicationSummary> &driverApplications() const { return _driverApplications; }
-    const QList<AdminDeliveryZoneModel> &deliveryZones() const { return _deliveryZones; }
-    const QList<AdminAdCampaignModel> &adCampaigns() const { return _adCampaigns; }
+    const AdminDashboardModel &dashboard() const { return _dashboard.value(); }
+    const QList<AdminCustomerModel> &customers() const { return _customers.records(); }
+    const QList<AdminMerchantModel> &merchants() const { return _merchants.records(); }
+    const QList<AdminOrderModel> &orders() const { return _orders.records(); }
+    const QList<AdminRefundModel> &refunds() const { return _refunds.records(); }
+    const QList<AdminPayoutModel> &payouts() const { return _payouts.records(); }
+    const QList<AdminSupportTicketModel> &supportTickets() const { return _supportTickets.records(); }
+    const QList<AdminCategoryModel> &categories() const { return _categories.records(); }
+    const QList<AdminBrandModel> &brands() const { return _brands.records(); }
+    const QList<AdminCouponModel> &coupons() const { return _coupons.records(); }
+    const QList<AdminShipmentModel> &shipments() const { return _shipments.records(); }
+    const QList<AdminDriverModel> &drivers() const { return _drivers.records(); }
+    const QList<AdminOrderCompanyModel> &orderCompanies() const { return _orderCompanies.records(); }
+    const QList<DriverApplicationSummary> &driverApplications() const
+    {
+        return _driverApplications.records();
+    }
+    const QList<AdminDeliveryZoneModel> &deliveryZones() const { return _deliveryZones.records(); }
+    const QList<AdminAdCampaignModel> &adCampaigns() const { return _adCampaigns.records(); }
     bool isLoading() const { return _loading.value(); }
     const std::optional<QString> &errorMessage() const { return _errorMessage; }
     // What the last recorded failure was, beside its text: the HTTP status (none when no
@@ -80,18 +85,21 @@ public:
         driverApplications,
         deliveryZones,
         adCampaigns,
+        count
     };
     // The text of the failure of the latest load of `held`, until a load of it starts
     // again or answers. The dashboard has no load of its own: a failed refreshAll() is
     // its failure.
-    std::optional<QString> loadError(Held held) const;
+    const std::optional<QString> &loadError(Held held) const { return _held[size_t(held)]->loadError(); }
     // Whether a load of `held` was asked for since the user signed in.
-    bool hasStarted(Held held) const { return _started[size_t(held)]; }
+    bool hasStarted(Held held) const { return _held[size_t(held)]->hasStarted(); }
     // Whether a load of `held` has answered since the user signed in: before that, an
     // empty list or a zero figure says nothing about the server.
-    bool hasAnswered(Held held) const { return _answered[size_t(held)]; }
+    bool hasAnswered(Held held) const { return _held[size_t(held)]->hasAnswered(); }
 
-    // Loads: a failure is recorded, the list keeps its value.
+    // Loads: a failure is recorded, the list keeps its value. load(held) loads any one of
+    // them alone; the named ones are its shorthands.
+    QCoro::Task<> load(Held held);
     QCoro::Task<> loadCustomers();
     QCoro::Task<> loadMerchants();
     QCoro::Task<> loadOrders();
@@ -193,7 +201,7 @@ private:
     // What a change reloads after patching.
     enum class Reload { nothing, dashboard, drivers };
 
-    template<class T> using ListOf = QList<T> AdminProvider::*;
+    template<class T> using ListOf = HeldList<T> AdminProvider::*;
     template<class T> using Request = std::function<QCoro::Task<T>()>;
 
     void _clearUserState() override;
@@ -203,37 +211,36 @@ private:
     template<class T>
     QCoro::Task<> _change(ListOf<T> list, Request<T> request, Patch patch, QString id, Reload reload,
                           std::function<void(QList<T> &)> sort = {});
-    // `request`'s answer or failure noted as the latest load of `held`, then passed on.
-    template<class T> QCoro::Task<T> _tracked(Held held, QCoro::Task<T> request);
-    void _settle(Held held, const std::exception_ptr &failure);
     template<class T>
     QCoro::Task<> _delete(ListOf<T> list, QString id, std::function<QCoro::Task<>()> request);
 
     AdminRepository &_repository;
-    AdminDashboardModel _dashboard;
-    QList<AdminCustomerModel> _customers;
-    QList<AdminMerchantModel> _merchants;
-    QList<AdminOrderModel> _orders;
-    QList<AdminRefundModel> _refunds;
-    QList<AdminPayoutModel> _payouts;
-    QList<AdminSupportTicketModel> _supportTickets;
-    QList<AdminCategoryModel> _categories;
-    QList<AdminBrandModel> _brands;
-    QList<AdminCouponModel> _coupons;
-    QList<AdminShipmentModel> _shipments;
-    QList<AdminDriverModel> _drivers;
-    QList<AdminOrderCompanyModel> _orderCompanies;
-    QList<DriverApplicationSummary> _driverApplications;
-    QList<AdminDeliveryZoneModel> _deliveryZones;
-    QList<AdminAdCampaignModel> _adCampaigns;
+    HeldValue<AdminDashboardModel> _dashboard { [this] { return _repository.getDashboard(); } };
+    HeldList<AdminCustomerModel> _customers { [this] { return _repository.listCustomers(); } };
+    HeldList<AdminMerchantModel> _merchants { [this] { return _repository.listMerchants(); } };
+    HeldList<AdminOrderModel> _orders { [this] { return _repository.listOrders(); } };
+    HeldList<AdminRefundModel> _refunds { [this] { return _repository.listRefunds(); } };
+    HeldList<AdminPayoutModel> _payouts { [this] { return _repository.listPayouts(); } };
+    HeldList<AdminSupportTicketModel> _supportTickets { [this] { return _repository.listSupportTickets(); } };
+    HeldList<AdminCategoryModel> _categories { [this] { return _repository.listCategories(); } };
+    HeldList<AdminBrandModel> _brands { [this] { return _repository.listBrands(); } };
+    HeldList<AdminCouponModel> _coupons { [this] { return _repository.listCoupons(); } };
+    HeldList<AdminShipmentModel> _shipments { [this] { return _repository.listShipments(); } };
+    HeldList<AdminDriverModel> _drivers { [this] { return _repository.listDrivers(); } };
+    HeldList<AdminOrderCompanyModel> _orderCompanies { [this] { return _repository.listOrderCompanies(); } };
+    HeldList<DriverApplicationSummary> _driverApplications { [this] {
+        return _repository.listDriverApplications();
+    } };
+    HeldList<AdminDeliveryZoneModel> _deliveryZones { [this] { return _repository.listDeliveryZones(); } };
+    HeldList<AdminAdCampaignModel> _adCampaigns { [this] { return _repository.listAdCampaigns(); } };
+    // Every value above by its key, in the key's order.
+    const std::array<HeldLoad *, size_t(Held::count)> _held
+        = heldTable<Held, HeldLoad>(_dashboard, _customers, _merchants, _orders, _refunds, _payouts,
+                                    _supportTickets, _categories, _brands, _coupons, _shipments, _drivers,
+                                    _orderCompanies, _driverApplications, _deliveryZones, _adCampaigns);
     BusyFlag _loading { *this, BusyFlag::Notify::everyCall };
     quint64 _audienceGeneration = 0; // the latest loadBroadcastAudience()
     std::optional<QString> _errorMessage;
-    static constexpr size_t heldCount = size_t(Held::adCampaigns) + 1;
-    std::array<std::optional<QString>, heldCount> _loadErrors;
-    std::array<bool, heldCount> _started {};
-    std::array<bool, heldCount> _answered {};
-    quint64 _heldSession = 0; // advanced by a change of user: older answers note nothing
     // Set whenever a failure's text is recorded (the frame asks for the text then).
     mutable std::optional<FailureKind> _lastFailure;
     JoinedLoad _refreshing;

@@ -44,10 +44,14 @@ ProviderBase::Flags MerchantProvider::_flags()
     return { _busy, _errorMessage, ProviderFrame::ErrorClearing::afterStart };
 }
 
-ProviderBase::Flags MerchantProvider::_loadFlags(Loaded load)
+ProviderBase::Flags MerchantProvider::_loadFlags(HeldState &held)
 {
-    _loadsStarted[size_t(load)] = true;
-    return { _busy, _errorMessage, ProviderFrame::ErrorClearing::afterStart, _loadErrors[size_t(load)] };
+    return { _busy, _errorMessage, ProviderFrame::ErrorClearing::afterStart, held };
+}
+
+QCoro::Task<> MerchantProvider::_loadList(HeldLoad &list, OnFailure rule)
+{
+    return _loadHeld(list, _flags(), rule);
 }
 
 QString MerchantProvider::_failureText(const std::exception_ptr &failure) const
@@ -72,22 +76,22 @@ std::optional<OrderModel> MerchantProvider::orderById(const QString &orderId) co
 
 std::optional<ProductDetail> MerchantProvider::productById(const QString &productId) const
 {
-    return listpatch::findById(_products, productId);
+    return listpatch::findById(_products.records(), productId);
 }
 
 // ---- loads
 
 void MerchantProvider::setFreshnessWindow(std::chrono::milliseconds window)
 {
-    _dashboardFresh.setWindow(window);
-    _productsFresh.setWindow(window);
+    _dashboard.freshness().setWindow(window);
+    _products.freshness().setWindow(window);
 }
 
 QCoro::Task<> MerchantProvider::loadDashboard(LoadPolicy policy)
 {
-    if (_dashboardFresh.spares(policy))
+    if (_dashboard.freshness().spares(policy))
         co_return;
-    Operation operation(*this, _loadFlags(Loaded::dashboard));
+    Operation operation(*this, _loadFlags(_dashboard));
     // Only the latest load stores: an older one whose answers come later (a long list
     // takes a while to read) would bring back what the newer one replaced.
     const quint64 generation = ++_dashboardGeneration;
@@ -101,7 +105,7 @@ QCoro::Task<> MerchantProvider::loadDashboard(LoadPolicy policy)
         return true;
     };
     // Fresh again only once this load has stored everything.
-    _dashboardFresh.forget();
+    _dashboard.freshness().forget();
     try {
         const MerchantOnboardingStatus status = co_await _repository.getOnboardingStatus();
         if (overtaken())
@@ -115,17 +119,17 @@ QCoro::Task<> MerchantProvider::loadDashboard(LoadPolicy policy)
             if (overtaken())
                 co_return;
             _orders = std::move(orders);
-            _refunds = std::move(refunds);
+            _refunds.records() = std::move(refunds);
             _wallet = wallet;
             _payouts = std::move(payouts);
         } else {
             _orders.clear();
-            _refunds.clear();
+            _refunds.records().clear();
             _wallet = MerchantWalletSummary::empty();
             _payouts.clear();
         }
-        _dashboardHeld = true;
-        _dashboardFresh.markLoaded();
+        _dashboard.answer();
+        _dashboard.freshness().markLoaded();
     } catch (...) {
         operation.fail(overtaken() ? OnFailure::drop : OnFailure::record);
     }
@@ -133,9 +137,9 @@ QCoro::Task<> MerchantProvider::loadDashboard(LoadPolicy policy)
 
 QCoro::Task<> MerchantProvider::loadProducts(LoadPolicy policy)
 {
-    if (_productsFresh.spares(policy))
+    if (_products.freshness().spares(policy))
         co_return;
-    Operation operation(*this, _loadFlags(Loaded::products));
+    Operation operation(*this, _loadFlags(_products));
     // Only the latest load stores, as for the dashboard.
     const quint64 generation = ++_productsGeneration;
     const auto overtaken = [this, generation, &operation] {
@@ -147,7 +151,7 @@ QCoro::Task<> MerchantProvider::loadProducts(LoadPolicy policy)
         operation.handOver();
         return true;
     };
-    _productsFresh.forget();
+    _products.freshness().forget();
     try {
         // The product form's permission check reads the status; a loaded one stays.
         if (!_onboardingStatus) {
@@ -156,15 +160,15 @@ QCoro::Task<> MerchantProvider::loadProducts(LoadPolicy policy)
                 co_return;
             _onboardingStatus = std::move(status);
         }
-        QList<ProductDetail> products = co_await _repository.listMerchantProducts();
+        QList<ProductDetail> products = co_await _products.ask();
         if (overtaken())
             co_return;
-        _products = std::move(products);
+        _products.records() = std::move(products);
         QList<CategoryModel> categories = co_await _repository.listMerchantCategories();
         if (overtaken())
             co_return;
-        _categories = std::move(categories);
-        _productsFresh.markLoaded();
+        _categories.records() = std::move(categories);
+        _products.freshness().markLoaded();
     } catch (...) {
         operation.fail(overtaken() ? OnFailure::drop : OnFailure::record);
         co_return;
@@ -219,38 +223,32 @@ QCoro::Task<> MerchantProvider::loadCollections()
 
 QCoro::Task<> MerchantProvider::loadMerchantCategories()
 {
-    return _load(_loadFlags(Loaded::categories), &_categories, OnFailure::recordAndPass,
-                 [this] { return _repository.listMerchantCategories(); });
+    return _loadList(_categories);
 }
 
 QCoro::Task<> MerchantProvider::loadAdCampaigns()
 {
-    return _load(_loadFlags(Loaded::adCampaigns), &_adCampaigns, OnFailure::recordAndPass,
-                 [this] { return _repository.listMerchantAds(); });
+    return _loadList(_adCampaigns);
 }
 
 QCoro::Task<> MerchantProvider::loadManagedDrivers()
 {
-    return _load(_loadFlags(Loaded::managedDrivers), &_managedDrivers, OnFailure::recordAndPass,
-                 [this] { return _repository.listManagedDrivers(); });
+    return _loadList(_managedDrivers);
 }
 
 QCoro::Task<> MerchantProvider::loadDriverApplications()
 {
-    return _load(_loadFlags(Loaded::driverApplications), &_driverApplications, OnFailure::recordAndPass,
-                 [this] { return _repository.listDriverApplications(); });
+    return _loadList(_driverApplications);
 }
 
 QCoro::Task<> MerchantProvider::loadMerchantRefunds()
 {
-    return _load(_loadFlags(Loaded::refunds), &_refunds, OnFailure::recordAndPass,
-                 [this] { return _repository.listMerchantRefunds(); });
+    return _loadList(_refunds);
 }
 
 QCoro::Task<> MerchantProvider::loadOrderRequests()
 {
-    return _load(_loadFlags(Loaded::orderRequests), &_orderRequests, OnFailure::record,
-                 [this] { return _repository.listMerchantOrderRequests(); });
+    return _loadList(_orderRequests, OnFailure::record);
 }
 
 QCoro::Task<OrderModel> MerchantProvider::loadMerchantOrder(QString orderId)
@@ -357,8 +355,8 @@ QCoro::Task<> MerchantProvider::createAdCampaign(QString title, QString body, QS
             co_return;
         // An answer without the campaign adds no empty one; the dashboard reload follows.
         if (campaign) {
-            _adCampaigns = listpatch::putFirst(_adCampaigns, *campaign);
-            _changed(&_adCampaigns);
+            _adCampaigns.records() = listpatch::putFirst(_adCampaigns.records(), *campaign);
+            _changed(&_adCampaigns.records());
         }
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
@@ -415,8 +413,8 @@ QCoro::Task<> MerchantProvider::createProduct(MerchantProductInput input)
         const ProductDetail product = co_await _repository.createMerchantProduct(input);
         if (operation.stale())
             co_return;
-        _products = listpatch::putFirst(_products, product);
-        _changed(&_products);
+        _products.records() = listpatch::putFirst(_products.records(), product);
+        _changed(&_products.records());
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -429,8 +427,8 @@ QCoro::Task<> MerchantProvider::updateProduct(QString productId, MerchantProduct
         const ProductDetail product = co_await _repository.updateMerchantProduct(productId, input);
         if (operation.stale())
             co_return;
-        _products = listpatch::replaceById(_products, productId, product);
-        _changed(&_products);
+        _products.records() = listpatch::replaceById(_products.records(), productId, product);
+        _changed(&_products.records());
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -449,7 +447,7 @@ QCoro::Task<> MerchantProvider::createVariant(QString productId, MerchantVariant
             wholesaleMinQuantity, unitCount);
         if (operation.stale())
             co_return;
-        _products = rebuildProduct(_products, productId, [&](ProductDetail &product) {
+        _products.records() = rebuildProduct(_products.records(), productId, [&](ProductDetail &product) {
             product.variants.append(variant);
             product.inStock = product.inStock || openingStock > 0;
         });
@@ -467,7 +465,7 @@ QCoro::Task<> MerchantProvider::updateVariant(QString productId, QString variant
             = co_await _repository.updateMerchantProductVariant(productId, variantId, update);
         if (operation.stale())
             co_return;
-        _products = rebuildProduct(_products, productId, [&](ProductDetail &product) {
+        _products.records() = rebuildProduct(_products.records(), productId, [&](ProductDetail &product) {
             product.variants = listpatch::replaceById(product.variants, variantId, variant);
             product.inStock = anyVariantInStock(product.variants);
         });
@@ -486,7 +484,7 @@ QCoro::Task<> MerchantProvider::uploadProductImage(QString productId, QString al
             co_return;
         // An answer without the image leaves the product as it is.
         if (image) {
-            _products = rebuildProduct(_products, productId, [&](ProductDetail &product) {
+            _products.records() = rebuildProduct(_products.records(), productId, [&](ProductDetail &product) {
                 product.images.append(*image);
                 if (product.coverImage.isEmpty())
                     product.coverImage = image->image;
@@ -507,8 +505,8 @@ QCoro::Task<> MerchantProvider::uploadProductVideo(QString productId, QString vi
             co_return;
         // An answer without the product keeps the held one rather than an empty record.
         if (product) {
-            _products = listpatch::replaceById(_products, productId, *product);
-            _changed(&_products);
+            _products.records() = listpatch::replaceById(_products.records(), productId, *product);
+            _changed(&_products.records());
         }
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
@@ -522,7 +520,7 @@ QCoro::Task<> MerchantProvider::updateMerchantOrderStatus(QString orderId, QStri
     Operation operation(*this, _flags());
     // An order, refund, quote or payout that changes may move the wallet's balances: the
     // next tab shown asks for the dashboard again.
-    _dashboardFresh.forget();
+    _dashboard.freshness().forget();
     try {
         const OrderModel order = co_await _repository.updateOrderStatus(orderId, status, note);
         if (operation.stale())
@@ -539,7 +537,7 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
                                                   std::optional<QString> orderCompanyId)
 {
     Operation operation(*this, _flags());
-    _dashboardFresh.forget(); // the wallet may move with it
+    _dashboard.freshness().forget(); // the wallet may move with it
     try {
         const OrderModel order
             = co_await _repository.assignOrderDriver(orderId, driverId, orderCompanyId, driverFeeMinor);
@@ -555,7 +553,7 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
 QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString note)
 {
     Operation operation(*this, _flags());
-    _dashboardFresh.forget(); // the wallet may move with it
+    _dashboard.freshness().forget(); // the wallet may move with it
     try {
         const std::optional<OrderModel> order = co_await _repository.confirmCashCollected(orderId, note);
         if (operation.stale())
@@ -577,7 +575,7 @@ QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString no
 QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
 {
     Operation operation(*this, _flags());
-    _dashboardFresh.forget(); // the wallet may move with it
+    _dashboard.freshness().forget(); // the wallet may move with it
     try {
         const PayoutItemModel payout = co_await _repository.requestPayout(amountMinor);
         if (operation.stale())
@@ -596,12 +594,12 @@ QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
 QCoro::Task<> MerchantProvider::updateMerchantRefundStatus(QString refundId, QString status)
 {
     Operation operation(*this, _flags());
-    _dashboardFresh.forget(); // the wallet may move with it
+    _dashboard.freshness().forget(); // the wallet may move with it
     try {
         const RefundRequestModel refund = co_await _repository.updateMerchantRefundStatus(refundId, status);
         if (operation.stale())
             co_return;
-        _refunds = listpatch::replaceById(_refunds, refundId, refund);
+        _refunds.records() = listpatch::replaceById(_refunds.records(), refundId, refund);
         // The order that holds the return shows the decision too, also when no reload
         // of it follows or the reload fails.
         const auto holdsRefund = [&refundId](const OrderModel &order) {
@@ -611,7 +609,7 @@ QCoro::Task<> MerchantProvider::updateMerchantRefundStatus(QString refundId, QSt
             return order.copyWith(
                 { .refundRequests = listpatch::replaceById(order.refundRequests, refundId, refund) });
         });
-        _changed(&_refunds);
+        _changed(&_refunds.records());
         _changed(&_orders);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
@@ -622,14 +620,14 @@ QCoro::Task<> MerchantProvider::respondToOrderRequest(QString requestId, QString
                                                       QString responseNotes)
 {
     Operation operation(*this, _flags());
-    _dashboardFresh.forget(); // the wallet may move with it
+    _dashboard.freshness().forget(); // the wallet may move with it
     try {
         const OrderRequestModel request
             = co_await _repository.respondToOrderRequest(requestId, status, responseNotes);
         if (operation.stale())
             co_return;
-        _orderRequests = listpatch::replaceById(_orderRequests, requestId, request);
-        _changed(&_orderRequests);
+        _orderRequests.records() = listpatch::replaceById(_orderRequests.records(), requestId, request);
+        _changed(&_orderRequests.records());
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -644,8 +642,8 @@ QCoro::Task<> MerchantProvider::createManagedDriver(QString fullName, QString ph
             = co_await _repository.createManagedDriver(fullName, phoneNumber, vehicleType, serviceArea);
         if (operation.stale())
             co_return;
-        _managedDrivers = listpatch::putFirst(_managedDrivers, driver);
-        _changed(&_managedDrivers);
+        _managedDrivers.records() = listpatch::putFirst(_managedDrivers.records(), driver);
+        _changed(&_managedDrivers.records());
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -660,8 +658,9 @@ QCoro::Task<> MerchantProvider::reviewDriverApplication(QString applicationId, Q
             = co_await _repository.reviewDriverApplication(applicationId, decision, notes);
         if (operation.stale())
             co_return;
-        _driverApplications = listpatch::replaceById(_driverApplications, applicationId, application);
-        _changed(&_driverApplications);
+        _driverApplications.records()
+            = listpatch::replaceById(_driverApplications.records(), applicationId, application);
+        _changed(&_driverApplications.records());
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -671,24 +670,14 @@ QCoro::Task<> MerchantProvider::reviewDriverApplication(QString applicationId, Q
 
 void MerchantProvider::_clearUserState()
 {
-    _dashboardFresh.forget();
-    _productsFresh.forget();
     _onboardingStatus.reset();
     _orders.clear();
-    _refunds.clear();
     _wallet = MerchantWalletSummary();
     _payouts.clear();
-    _dashboardHeld = false;
     _busy.set(false);
     _errorMessage.reset();
-    _loadsStarted.fill(false);
-    _loadErrors.fill(std::nullopt);
-    _products.clear();
-    _categories.clear();
-    _managedDrivers.clear();
-    _driverApplications.clear();
-    _adCampaigns.clear();
+    for (HeldState *held : _loads)
+        held->clear();
     _fabricCollections.clear();
     _balloonPressCollections.clear();
-    _orderRequests.clear();
 }

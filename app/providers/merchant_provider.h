@@ -16,15 +16,15 @@
 #include "classes/models/order/refund_request_model.h"
 #include "providers/base/busy_flag.h"
 #include "providers/base/freshness.h"
+#include "providers/base/held_list.h"
 #include "providers/base/provider_base.h"
+#include "repositories/merchant_repository.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <array>
 #include <optional>
-
-class MerchantRepository;
 
 // What the merchant's workspace shows: onboarding, orders, refunds, wallet and payouts,
 // the catalogue with its categories and collections, campaigns, own drivers, driver
@@ -39,7 +39,9 @@ class MerchantRepository;
 // even when its follow-up reload fails: the reload's failure stays in errorMessage.
 //
 // Each load also keeps its own failure's text (loadError(), cleared when that load starts
-// again), so a page tells its failed load from a refused change.
+// again), so a page tells its failed load from a refused change. A list with a load of its
+// own is a HeldList member with its request, named once more in the table of the `Loaded`
+// keys.
 //
 // reset() (when the signed-in user changes) gives no status, empty lists and wallet, not
 // busy, no error text, no load asked for.
@@ -51,7 +53,7 @@ public:
 
     const std::optional<MerchantOnboardingStatus> &onboardingStatus() const { return _onboardingStatus; }
     const QList<OrderModel> &orders() const { return _orders; }
-    const QList<RefundRequestModel> &refunds() const { return _refunds; }
+    const QList<RefundRequestModel> &refunds() const { return _refunds.records(); }
     const MerchantWalletSummary &wallet() const { return _wallet; }
     const QList<PayoutItemModel> &payouts() const { return _payouts; }
     bool isBusy() const { return _busy.value(); }
@@ -66,22 +68,26 @@ public:
         driverApplications,
         refunds,
         orderRequests,
+        count
     };
     // Whether the load was asked for since the user signed in, and its last failure.
-    bool hasStarted(Loaded load) const { return _loadsStarted[size_t(load)]; }
+    bool hasStarted(Loaded load) const { return _loads[size_t(load)]->hasStarted(); }
     // Whether the store's orders, refunds, wallet and payouts were stored since the user
     // signed in (a store not approved stores them empty). Until then their emptiness and
     // zeroes say nothing: a failed load is no empty store.
-    bool hasDashboard() const { return _dashboardHeld; }
-    const std::optional<QString> &loadError(Loaded load) const { return _loadErrors[size_t(load)]; }
-    const QList<ProductDetail> &products() const { return _products; }
-    const QList<CategoryModel> &categories() const { return _categories; }
-    const QList<MerchantAssignableDriverSummary> &managedDrivers() const { return _managedDrivers; }
-    const QList<DriverApplicationSummary> &driverApplications() const { return _driverApplications; }
-    const QList<MerchantAdCampaignSummary> &adCampaigns() const { return _adCampaigns; }
+    bool hasDashboard() const { return _dashboard.hasAnswered(); }
+    const std::optional<QString> &loadError(Loaded load) const { return _loads[size_t(load)]->loadError(); }
+    const QList<ProductDetail> &products() const { return _products.records(); }
+    const QList<CategoryModel> &categories() const { return _categories.records(); }
+    const QList<MerchantAssignableDriverSummary> &managedDrivers() const { return _managedDrivers.records(); }
+    const QList<DriverApplicationSummary> &driverApplications() const
+    {
+        return _driverApplications.records();
+    }
+    const QList<MerchantAdCampaignSummary> &adCampaigns() const { return _adCampaigns.records(); }
     const QList<ProductCollection> &fabricCollections() const { return _fabricCollections; }
     const QList<ProductCollection> &balloonPressCollections() const { return _balloonPressCollections; }
-    const QList<OrderRequestModel> &orderRequests() const { return _orderRequests; }
+    const QList<OrderRequestModel> &orderRequests() const { return _orderRequests.records(); }
 
     // Lookups: the first entry with that id, or none. No request, no notification.
     std::optional<OrderModel> orderById(const QString &orderId) const;
@@ -97,7 +103,7 @@ public:
     // list and is otherwise ignored. Never fails. The policy as for loadDashboard.
     QCoro::Task<> loadProducts(LoadPolicy policy = LoadPolicy::always);
     // Whether the products and categories were loaded whole within the freshness window.
-    bool productsAreFresh() const { return _productsFresh.isFresh(); }
+    bool productsAreFresh() const { return _products.isFresh(); }
     // How long a whole load stays fresh (Freshness::kDefaultWindow; zero: never).
     void setFreshnessWindow(std::chrono::milliseconds window);
     // The product form's collections; a failed request keeps its list. No busy flag, one
@@ -159,31 +165,38 @@ private:
     // What every operation but loadCollections raises and records into.
     Flags _flags();
     // The same for a load, which also marks it started and keeps its own failure.
-    Flags _loadFlags(Loaded load);
+    Flags _loadFlags(HeldState &held);
+    // A list's own load: started, its failure's text kept, passed on by `rule`.
+    QCoro::Task<> _loadList(HeldLoad &list, OnFailure rule = OnFailure::recordAndPass);
 
     MerchantRepository &_repository;
-    Freshness _dashboardFresh;
-    Freshness _productsFresh;
     // Counts the dashboard and product loads begun: an overtaken one stores nothing.
     quint64 _dashboardGeneration = 0;
     quint64 _productsGeneration = 0;
     std::optional<MerchantOnboardingStatus> _onboardingStatus;
     QList<OrderModel> _orders;
-    QList<RefundRequestModel> _refunds;
+    HeldList<RefundRequestModel> _refunds { [this] { return _repository.listMerchantRefunds(); } };
     MerchantWalletSummary _wallet;
     QList<PayoutItemModel> _payouts;
-    bool _dashboardHeld = false;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
-    static constexpr size_t loadedCount = size_t(Loaded::orderRequests) + 1;
-    std::array<bool, loadedCount> _loadsStarted {};
-    std::array<std::optional<QString>, loadedCount> _loadErrors;
     std::optional<QString> _errorMessage;
-    QList<ProductDetail> _products;
-    QList<CategoryModel> _categories;
-    QList<MerchantAssignableDriverSummary> _managedDrivers;
-    QList<DriverApplicationSummary> _driverApplications;
-    QList<MerchantAdCampaignSummary> _adCampaigns;
+    // The dashboard's load: the onboarding status, then the orders, refunds, wallet and payouts.
+    HeldState _dashboard;
+    // Loaded with the categories and collections by loadProducts().
+    HeldList<ProductDetail> _products { [this] { return _repository.listMerchantProducts(); } };
+    HeldList<CategoryModel> _categories { [this] { return _repository.listMerchantCategories(); } };
+    HeldList<MerchantAssignableDriverSummary> _managedDrivers { [this] {
+        return _repository.listManagedDrivers();
+    } };
+    HeldList<DriverApplicationSummary> _driverApplications { [this] {
+        return _repository.listDriverApplications();
+    } };
+    HeldList<MerchantAdCampaignSummary> _adCampaigns { [this] { return _repository.listMerchantAds(); } };
+    HeldList<OrderRequestModel> _orderRequests { [this] { return _repository.listMerchantOrderRequests(); } };
+    // Every load a page follows by its key, in the key's order.
+    const std::array<HeldState *, size_t(Loaded::count)> _loads
+        = heldTable<Loaded, HeldState>(_dashboard, _products, _categories, _adCampaigns, _managedDrivers,
+                                       _driverApplications, _refunds, _orderRequests);
     QList<ProductCollection> _fabricCollections;
     QList<ProductCollection> _balloonPressCollections;
-    QList<OrderRequestModel> _orderRequests;
 };

@@ -36,15 +36,46 @@ QString ProviderBase::_failureText(const std::exception_ptr &failure) const
     return errorText(failure);
 }
 
+QCoro::Task<> ProviderBase::_loadHeld(HeldLoad &held, Flags flags, OnFailure rule)
+{
+    flags.held = &held;
+    Operation operation(*this, flags);
+    // An answer asked before a change was written may lack the change: asked again, a
+    // few times at most (then the changed value stays as it is).
+    for (int attempt = 1;; ++attempt) {
+        const quint64 asked = _asking();
+        const HeldAnswer answer = co_await held.fetch();
+        if (answer.failure) {
+            // Also after a change of user: the caller still hears of it by its rule.
+            operation.fail(rule, answer.failure);
+            co_return;
+        }
+        if (operation.stale())
+            co_return;
+        held.answer();
+        if (_current(held.valueKey(), asked)) {
+            answer.put();
+            operation.markChanged();
+            co_return;
+        }
+        if (attempt == 3)
+            co_return;
+        held.begin();
+    }
+}
+
 ProviderBase::Operation::Operation(ProviderBase &provider, Flags flags)
     : _provider(provider)
     , _session(provider._session)
 {
     Q_ASSERT(flags.busy || !flags.errorMessage);
-    Q_ASSERT(flags.errorMessage || !flags.loadError);
+    Q_ASSERT(flags.errorMessage || (!flags.loadError && !flags.held));
     _loadError = flags.loadError;
     if (_loadError)
         _loadError->reset();
+    _held = flags.held;
+    if (_held)
+        _held->begin();
     if (flags.busy && flags.errorMessage)
         _frame.emplace(*flags.busy, *flags.errorMessage, flags.clearing);
     else if (flags.busy)
@@ -92,6 +123,8 @@ void ProviderBase::Operation::fail(OnFailure rule, const std::exception_ptr &fai
     const QString text = _frame->records(rule) ? _provider._failureText(failure) : QString();
     if (_loadError && _frame->records(rule))
         *_loadError = text;
+    if (_held && _frame->records(rule))
+        _held->fail(text);
     _frame->fail(rule, failure, text);
 }
 

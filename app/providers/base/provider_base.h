@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/base/held_list.h"
 #include "providers/base/provider_frame.h"
 #include "utils/helpers/change_notifier.h"
 
@@ -64,8 +65,9 @@ protected:
     // What an operation raises and records into: one busy flag (or none), the provider's
     // error field (or none), and when that field is cleared. A load of a provider whose
     // error field also takes the failures of its changes records into its own load error
-    // field too (cleared when the load starts), so that a page tells a failed load from a
-    // refused change.
+    // field too (cleared when the load starts), or into the state of the value it loads
+    // (HeldState: started now, its failure's text), so that a page tells a failed load
+    // from a refused change.
     struct Flags
     {
         Flags() = default;
@@ -86,11 +88,19 @@ protected:
             , clearing(clearing)
             , loadError(&loadError)
         { }
+        Flags(BusyFlag &flag, std::optional<QString> &error, ProviderFrame::ErrorClearing clearing,
+              HeldState &held)
+            : busy(&flag)
+            , errorMessage(&error)
+            , clearing(clearing)
+            , held(&held)
+        { }
 
         BusyFlag *busy = nullptr;
         std::optional<QString> *errorMessage = nullptr;
         ProviderFrame::ErrorClearing clearing = ProviderFrame::ErrorClearing::withStart;
         std::optional<QString> *loadError = nullptr;
+        HeldState *held = nullptr;
     };
 
     class Operation;
@@ -110,6 +120,13 @@ protected:
     // reloadAfterChange()); `request` may capture the operation's arguments.
     template<class Target, class Request>
     QCoro::Task<> _load(Flags flags, Target *target, OnFailure rule, Request request);
+    // The same for a value that carries its own request and load state: `held` is marked
+    // started, then answered or failed.
+    QCoro::Task<> _loadHeld(HeldLoad &held, Flags flags, OnFailure rule);
+    // `request`'s answer or failure noted in `held` (started now; answered, or the
+    // failure's text) while the session lasts, then passed on: for a request made inside
+    // a larger operation.
+    template<class T> QCoro::Task<T> _tracked(HeldState &held, QCoro::Task<T> request);
 
     // A change wins over older answers. A change the server made is recorded with
     // _changed() when written into a member; a load takes _asking() when its request goes
@@ -184,6 +201,7 @@ private:
     const quint64 _session;
     std::optional<ProviderFrame> _frame;
     std::optional<QString> *_loadError = nullptr;
+    HeldState *_held = nullptr;
 };
 
 template<class Target, class Request>
@@ -209,6 +227,24 @@ QCoro::Task<> ProviderBase::_load(Flags flags, Target *target, OnFailure rule, R
     } catch (...) {
         operation.fail(rule);
     }
+}
+
+template<class T> QCoro::Task<T> ProviderBase::_tracked(HeldState &held, QCoro::Task<T> request)
+{
+    const quint64 session = _session;
+    held.begin();
+    std::exception_ptr failure;
+    try {
+        T answer = co_await std::move(request);
+        if (session == _session)
+            held.answer();
+        co_return answer;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (session == _session)
+        held.fail(ProviderBase::_failureText(failure));
+    std::rethrow_exception(failure);
 }
 
 template<class T> QCoro::Task<T> ProviderBase::Operation::answer(QCoro::Task<T> request)
