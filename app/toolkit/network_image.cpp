@@ -42,9 +42,20 @@ void NetworkImage::setUrl(const QUrl &url)
     _load();
 }
 
-QSize NetworkImage::_targetSize() const
+QSize NetworkImage::_shownSize() const
 {
     return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+QSize NetworkImage::_targetSize() const
+{
+    return NetworkImageLoader::boundedSize(_shownSize());
+}
+
+qreal NetworkImage::_targetScale() const
+{
+    const QSize shown = _shownSize();
+    return shown.width() > 0 ? qreal(_targetSize().width()) / shown.width() : 1.0;
 }
 
 void NetworkImage::_load()
@@ -74,7 +85,7 @@ NetworkImageLoader::Corners NetworkImage::_corners() const
 {
     if (_round)
         return { 0, true };
-    return { _radius > 0 ? _radius * devicePixelRatioF() : 0, false };
+    return { _radius > 0 ? _radius * devicePixelRatioF() * _targetScale() : 0, false };
 }
 
 void NetworkImage::_received(const QImage &image, QSize target, NetworkImageLoader::Corners corners)
@@ -225,8 +236,10 @@ QPixmap NetworkImage::_standIn(bool loading) const
                             .arg(tokens.muted.rgba());
     if (const QPixmap *pixmap = drawn.object(key))
         return *pixmap;
+    // Drawn at the picture's bounded size: a widget far larger than a screen is painted
+    // scaled up from it.
     QPixmap pixmap(_targetSize());
-    pixmap.setDevicePixelRatio(dpr);
+    pixmap.setDevicePixelRatio(dpr * _targetScale());
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -250,7 +263,7 @@ void NetworkImage::paintEvent(QPaintEvent *)
     if (_state == State::loaded && !_image.isNull()) {
         const qreal dpr = devicePixelRatioF();
         const QSize target = _targetSize();
-        if (_imageFor == target && _imageCorners == _corners()) {
+        if (_imageFor == target && _imageCorners == _corners() && target == _shownSize()) {
             // Decoded at this size with its corners cut: its device pixels land one to
             // one, no scaling and no clip.
             const QPoint offset((target.width() - _image.width()) / 2,
@@ -258,12 +271,12 @@ void NetworkImage::paintEvent(QPaintEvent *)
             painter.drawImage(QRectF(QPointF(offset) / dpr, QSizeF(_image.size()) / dpr), _image);
             return;
         }
-        // Resized or reshaped since: the picture it has, stretched and clipped, until
-        // the new one arrives.
+        // Resized or reshaped since (or shown larger than a picture is decoded): the
+        // picture it has, stretched and clipped, until the new one arrives.
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setClipPath(_clip());
-        const QSizeF shown = QSizeF(_image.size()) / dpr;
+        const QSizeF shown = QSizeF(_image.size()) / (dpr * _targetScale());
         const QSizeF fitted = shown.scaled(
             box.size(), _fit == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
         painter.drawImage(QRectF(box.center().x() - fitted.width() / 2,

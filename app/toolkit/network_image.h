@@ -58,7 +58,12 @@ private:
     // Asks the loader for the picture at the size shown (device pixels).
     void _load();
     void _scheduleLoad();
+    // The size shown, in device pixels.
+    QSize _shownSize() const;
+    // The size the picture is asked for: the size shown, within the loader's bound.
     QSize _targetSize() const;
+    // The target's width over the shown width (1 unless the bound shrank it).
+    qreal _targetScale() const;
     // The corners the loader cuts for the size shown (device pixels).
     NetworkImageLoader::Corners _corners() const;
     void _received(const QImage &image, QSize target, NetworkImageLoader::Corners corners);

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +34,8 @@ constexpr qint64 kLargestFile = 25ll * 1024 * 1024;
 // the decoding threads' heaps hold megabytes of free blocks nobody uses.
 constexpr int kReleaseDelayMs = 250;
 
-// Decodes the downloaded bytes and scales the picture to `size`; runs in a worker.
+// Decodes the downloaded bytes and scales the picture to `size` (as stored when empty),
+// never past the loader's bound; runs in a worker.
 QImage decode(const QByteArray &bytes, QSize size, NetworkImageLoader::Scaling scaling)
 {
     QBuffer buffer;
@@ -41,6 +43,18 @@ QImage decode(const QByteArray &bytes, QSize size, NetworkImageLoader::Scaling s
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    if (size.isValid() && !size.isEmpty()) {
+        size = NetworkImageLoader::boundedSize(size);
+    } else {
+        // As stored, unless it is stored larger than any picture is shown.
+        QSize stored = reader.size();
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            stored.transpose();
+        if (stored.isValid() && NetworkImageLoader::boundedSize(stored) != stored) {
+            size = NetworkImageLoader::boundedSize(stored);
+            scaling = NetworkImageLoader::Scaling::contain;
+        }
+    }
     const bool cover = scaling == NetworkImageLoader::Scaling::cover;
     if (size.isValid() && !size.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         // Formats that decode smaller for less (JPEG) decode at the smallest size that
@@ -59,12 +73,17 @@ QImage decode(const QByteArray &bytes, QSize size, NetworkImageLoader::Scaling s
     QImage image = reader.read();
     if (image.isNull() || !size.isValid() || size.isEmpty())
         return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    image = image.scaled(size, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio,
-                         Qt::SmoothTransformation);
-    if (cover && image.size() != size) {
-        // Crop the overflow evenly from both sides.
-        image = image.copy((image.width() - size.width()) / 2, (image.height() - size.height()) / 2,
-                           size.width(), size.height());
+    if (cover) {
+        // The overflow is cropped evenly from both sides before scaling, so that no
+        // picture larger than the size asked for is ever made (a very wide box would make
+        // its cover taller than wide first).
+        const QSize shape = size.scaled(image.size(), Qt::KeepAspectRatio).expandedTo({ 1, 1 });
+        if (shape != image.size())
+            image = image.copy((image.width() - shape.width()) / 2, (image.height() - shape.height()) / 2,
+                               shape.width(), shape.height());
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
@@ -110,6 +129,15 @@ void deleteSharedLoader()
 }
 
 } // namespace
+
+QSize NetworkImageLoader::boundedSize(QSize size)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (size.isEmpty() || pixels <= kLargestPicturePixels)
+        return size;
+    const double shrink = std::sqrt(double(kLargestPicturePixels) / double(pixels));
+    return QSize(qMax(1, int(size.width() * shrink)), qMax(1, int(size.height() * shrink)));
+}
 
 NetworkImageLoader &NetworkImageLoader::instance()
 {
@@ -178,7 +206,7 @@ QString NetworkImageLoader::_keyOf(const QUrl &url, QSize size, Scaling scaling,
 
 QImage NetworkImageLoader::cached(const QUrl &url, QSize size, Scaling scaling, Corners corners)
 {
-    if (QImage *image = _memory.object(_keyOf(url, size, scaling, corners)))
+    if (QImage *image = _memory.object(_keyOf(url, boundedSize(size), scaling, corners)))
         return *image;
     return {};
 }
@@ -187,6 +215,7 @@ void NetworkImageLoader::request(const QUrl &url, QSize size, Scaling scaling, C
                                  QObject *owner, Callback done)
 {
     cancel(owner);
+    size = boundedSize(size);
     if (!isAllowed(url)) {
         // Refused without a request; answered on a later turn like any failure.
         QMetaObject::invokeMethod(

@@ -69,6 +69,13 @@ public:
 
     static bool isAllowed(const QUrl &url);
 
+    // The most pixels a picture is decoded or scaled to, whatever size it is asked for
+    // (a 4K screen's worth, 32 MiB as it is painted): a layout gone wide because of a
+    // broken text, or a picture stored at a giant size, costs no more than this.
+    static constexpr qint64 kLargestPicturePixels = 3840ll * 2160;
+    // `size` made small enough for that bound, its shape kept.
+    static QSize boundedSize(QSize size);
+
     // The signed-in session's side of private pictures.
     struct Session
     {
@@ -84,7 +91,8 @@ public:
     // Whether the address is on the session's API origin (false without a session).
     bool isApiOrigin(const QUrl &url) const;
 
-    // The picture at `size` (device pixels; an empty size: as decoded) when it is in
+    // The picture at `size` (device pixels, at most boundedSize(); an empty size: as
+    // decoded, within the same bound) when it is in
     // the memory cache.
     QImage cached(const QUrl &url, QSize size, Scaling scaling, Corners corners = {});
     QImage cached(const QUrl &url) { return cached(url, QSize(), Scaling::cover); }

@@ -1,8 +1,10 @@
 #include "toolkit/server_text.h"
 
+#include "toolkit/long_word_wrap.h"
 #include "utils/helpers/bidi_controls.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QTextBoundaryFinder>
 #include <optional>
 
@@ -87,13 +89,19 @@ void CappedLabel::_cap() const
 QSize CappedLabel::sizeHint() const
 {
     _cap();
+    // A word longer than the line is broken where the line ends (longwordwrap).
+    if (longwordwrap::applies(*this, QLabel::minimumSizeHint()))
+        return longwordwrap::sizeHint(*this, QLabel::sizeHint());
     return QLabel::sizeHint();
 }
 
 QSize CappedLabel::minimumSizeHint() const
 {
     _cap();
-    return QLabel::minimumSizeHint();
+    const QSize natural = QLabel::minimumSizeHint();
+    if (longwordwrap::applies(*this, natural))
+        return longwordwrap::minimumSizeHint(*this, natural);
+    return natural;
 }
 
 CappedLabel::Shape CappedLabel::_shape() const
@@ -124,7 +132,10 @@ int CappedLabel::heightForWidth(int width) const
         if (known.first == width)
             return known.second;
     }
-    const int height = QLabel::heightForWidth(width);
+    const QSize natural = QLabel::minimumSizeHint();
+    const int height = longwordwrap::applies(*this, natural) && width < natural.width()
+        ? longwordwrap::heightForWidth(*this, width)
+        : QLabel::heightForWidth(width);
     constexpr qsizetype kWidthsKept = 4;
     if (_heights.size() == kWidthsKept)
         _heights.removeFirst();
@@ -135,6 +146,13 @@ int CappedLabel::heightForWidth(int width) const
 void CappedLabel::paintEvent(QPaintEvent *event)
 {
     _cap();
+    const QSize natural = QLabel::minimumSizeHint();
+    if (longwordwrap::applies(*this, natural) && longwordwrap::brokenAtWidth(*this, natural)) {
+        QPainter painter(this);
+        drawFrame(&painter);
+        longwordwrap::paint(*this, painter);
+        return;
+    }
     QLabel::paintEvent(event);
 }
 

@@ -1,9 +1,11 @@
 // Every screen of every role on a server whose texts run past what a label shows: the
 // demo backend's seed with every free text of every record made twelve thousand
 // characters long, and the name or title of the first record of the collections people
-// browse five million. Each workspace section and each page of the route table is built
-// and painted, and no label holds, and no control reads out, more than the longest text
-// a label shows.
+// browse five million. Each text starts with its own words and then one word of three
+// thousand letters without a space, Latin, Arabic or Kurdish by turns from record to
+// record. Each workspace section and each page of the route table is built and painted;
+// no label holds, and no control reads out, more than the longest text a label shows, and
+// nothing is wider than the window but what scrolls sideways inside it.
 #include "journey_harness.h"
 #include "route_walks.h"
 #include "support/test_registry.h"
@@ -20,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLockFile>
+#include <QScrollArea>
 #include <QSet>
 #include <QTest>
 #include <QVariantMap>
@@ -107,10 +110,22 @@ const QStringList &freeTextKeys()
     return keys;
 }
 
-// `text` followed by words of filler, `length` characters in all.
-QString lengthened(const QString &text, qsizetype length)
+// The length of the one long word in each text.
+constexpr qsizetype kLongWord = 3'000;
+
+// One word of kLongWord letters in the script `script` (0 Latin, 1 Arabic, 2 Kurdish).
+QString longWord(int script)
 {
-    const QString start = text.isEmpty() ? u"Long"_s : text;
+    static const QStringList pieces { u"Baghdadsilk"_s, u"حريربغداد"_s, u"ئاوریشمیشێرکۆڕەڵ"_s };
+    const QString &piece = pieces.at(script % pieces.size());
+    return piece.repeated(kLongWord / piece.size() + 1).left(kLongWord);
+}
+
+// `text`, then one long word in the script `script`, then words of filler, `length`
+// characters in all.
+QString lengthened(const QString &text, qsizetype length, int script)
+{
+    const QString start = (text.isEmpty() ? u"Long"_s : text) + u' ' + longWord(script);
     const QString filler = u" and so on"_s;
     QString out = start + filler.repeated(qMax<qsizetype>(0, (length - start.size()) / filler.size()));
     out += QString(length - out.size(), u'.');
@@ -119,14 +134,14 @@ QString lengthened(const QString &text, qsizetype length)
 
 // The record with its free texts lengthened. Worked on as variants: a JSON object keeps
 // its texts in one buffer, and replacing a text of megabytes in it copies the buffer.
-QVariantMap lengthenedRecord(QVariantMap record, bool huge)
+QVariantMap lengthenedRecord(QVariantMap record, bool huge, int script)
 {
     bool first = true;
     for (const QString &key : freeTextKeys()) {
         const auto value = record.find(key);
         if (value == record.end() || value->typeId() != QMetaType::QString)
             continue;
-        *value = lengthened(value->toString(), first && huge ? kLongestText : kLongText);
+        *value = lengthened(value->toString(), first && huge ? kLongestText : kLongText, script);
         first = false;
     }
     return record;
@@ -156,7 +171,7 @@ bool writeLongSeed(const QString &folder)
                     = i == 0 && hugeCollections.contains(it.key()) && !madeHuge.contains(it.key());
                 if (huge)
                     madeHuge.insert(it.key());
-                records[i] = lengthenedRecord(records.at(i).toMap(), huge);
+                records[i] = lengthenedRecord(records.at(i).toMap(), huge, int(i % 3));
             }
             *it = records;
         }
@@ -178,8 +193,9 @@ QString sharedLongSeed()
 {
     const QDir seed(qEnvironmentVariable("KESTOVA_DEMO_SEED"));
     QCryptographicHash key(QCryptographicHash::Sha1);
-    key.addData(u"%1 %2 %3 %4"_s.arg(kLongestText)
+    key.addData(u"%1 %2 %3 %4 %5"_s.arg(kLongestText)
                     .arg(kLongText)
+                    .arg(kLongWord)
                     .arg(freeTextKeys().join(u','), hugeCollections.join(u','))
                     .toUtf8());
     for (const QString &name : seed.entryList({ u"*.json"_s }, QDir::Files, QDir::Name)) {
@@ -219,6 +235,15 @@ struct ShownTexts
     bool sawCutText = false;
 };
 
+// A strip that scrolls sideways (cards, chips, tabs) may hold more than the window is
+// wide; its content is the one widget that may be wider.
+bool isSidewaysContent(const QWidget *widget)
+{
+    const QWidget *viewport = widget->parentWidget();
+    const auto *area = viewport ? qobject_cast<const QScrollArea *>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == widget && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+}
+
 // Paints the window and reads every label and every accessible name under it.
 void checkShown(JourneyApp &app, const QString &where, ShownTexts &seen)
 {
@@ -234,6 +259,13 @@ void checkShown(JourneyApp &app, const QString &where, ShownTexts &seen)
         // What is shown: a hidden label is neither laid out nor painted.
         if (!widget->isVisible())
             continue;
+        // A long word is broken where the line ends: no page, card or label grows wider
+        // than the window for it.
+        if (widget->width() > window->width() && !isSidewaysContent(widget))
+            seen.problems.append(
+                u"%1: %2 (%3) is %4 pixels wide"_s
+                    .arg(where, widget->objectName(), QString::fromLatin1(widget->metaObject()->className()))
+                    .arg(widget->width()));
         if (auto *label = qobject_cast<QLabel *>(widget)) {
             // Measured as its layout measures it: a label the theme makes cuts a long text
             // then, before it is laid out or painted (one bound outside the grabbed area,

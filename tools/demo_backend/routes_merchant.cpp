@@ -405,6 +405,28 @@ void applyTypeDetails(DemoServer &server, QJsonObject &product, const QJsonObjec
     }
 }
 
+// The longest product texts taken, as a marketplace's backend keeps them: a title of a
+// line or two, a description of a few pages. Every customer who opens a product pays for
+// its texts, so one store cannot send megabytes.
+constexpr qsizetype kLongestProductTitle = 200;
+constexpr qsizetype kLongestProductDescription = 5000;
+
+QList<FieldError> checkProductTexts(const QJsonObject &body)
+{
+    QList<FieldError> errors;
+    const auto check = [&](const char *key, qsizetype longest) {
+        if (textOf(body.value(QLatin1String(key))).trimmed().size() > longest)
+            errors.append(
+                { QLatin1String(key),
+                  QStringLiteral("Ensure this field has no more than %1 characters.").arg(longest) });
+    };
+    for (const char *key : { "title_ar", "title_ku", "title_en" })
+        check(key, kLongestProductTitle);
+    for (const char *key : { "description_ar", "description_ku", "description_en" })
+        check(key, kLongestProductDescription);
+    return errors;
+}
+
 QList<FieldError> checkPrice(const QJsonObject &body)
 {
     if (body.contains(QStringLiteral("base_price_minor"))
@@ -423,6 +445,7 @@ Reply createProduct(DemoServer &server, DemoRequest &request)
         body,
         { QStringLiteral("category_id"), QStringLiteral("title_ar"), QStringLiteral("base_price_minor") });
     errors.append(checkPrice(body));
+    errors.append(checkProductTexts(body));
     const QString categoryId = textOf(body.value(QStringLiteral("category_id"))).trimmed();
     if (!categoryId.isEmpty() && !server.store().contains(QStringLiteral("categories"), categoryId))
         errors.append({ QStringLiteral("category_id"), QStringLiteral("Category not found.") });
@@ -480,6 +503,7 @@ Reply updateProduct(DemoServer &server, DemoRequest &request)
         return notFound(QStringLiteral("Product not found."));
     const QJsonObject body = request.body();
     QList<FieldError> errors = checkPrice(body);
+    errors.append(checkProductTexts(body));
     if (body.contains(QStringLiteral("title_ar"))
         && textOf(body.value(QStringLiteral("title_ar"))).trimmed().isEmpty())
         errors.append({ QStringLiteral("title_ar"), QStringLiteral("This field may not be blank.") });

@@ -234,6 +234,53 @@ private Q_SLOTS:
         QCOMPARE(QColor(shot.pixel(60, 40)), QColor(Qt::red));
     }
 
+    // However large a layout makes the widget (a page gone wide over a broken text), or a
+    // picture is stored, it is decoded within the loader's bound and painted scaled up.
+    void hugeSizesAreDecodedWithinTheBound_data()
+    {
+        QTest::addColumn<QSize>("widget"); // empty: the whole picture, as a viewer asks for it
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<bool>("round");
+        QTest::newRow("a page tens of thousands of pixels wide")
+            << QSize(36148, 280) << QSize(480, 480) << false;
+        QTest::newRow("a round one as large") << QSize(9000, 9000) << QSize(300, 300) << true;
+        QTest::newRow("stored larger than any screen") << QSize() << QSize(4000, 2200) << false;
+    }
+
+    void hugeSizesAreDecodedWithinTheBound()
+    {
+        QFETCH(QSize, widget);
+        QFETCH(QSize, picture);
+        QFETCH(bool, round);
+        // Room for any size, so that a picture decoded too large would be kept and counted.
+        MemoryBudget budget(1ll << 40);
+        FakeBackend backend;
+        backend.on(u"GET"_s, u"/media/huge.png"_s, Reply::bytes(pngBytes(picture, Qt::red), "image/png"));
+        const QUrl url = backend.url(u"/media/huge.png"_s);
+        NetworkImageLoader &loader = NetworkImageLoader::instance();
+        constexpr qint64 kMostBytes = NetworkImageLoader::kLargestPicturePixels * 4;
+        if (widget.isEmpty()) {
+            QObject owner;
+            QImage got;
+            loader.request(url, &owner, [&got](const QImage &image) { got = image; });
+            QVERIFY(waitUntil([&] { return !got.isNull(); }));
+            QVERIFY(qint64(got.width()) * got.height() <= NetworkImageLoader::kLargestPicturePixels);
+            QCOMPARE(got.width() * 100 / got.height(), picture.width() * 100 / picture.height());
+            QVERIFY(loader.memoryBytes() <= kMostBytes);
+            return;
+        }
+        Viewed v;
+        v.image->setRound(round);
+        v.image->resize(widget);
+        v.image->setUrl(url);
+        QVERIFY(waitUntil([&] { return v.image->state() == NetworkImage::State::loaded; }));
+        QVERIFY2(loader.memoryBytes() <= kMostBytes, qPrintable(QString::number(loader.memoryBytes())));
+        // The middle of the widget shows the picture, scaled up to it.
+        const QPoint middle(widget.width() / 2, widget.height() / 2);
+        const QImage shot = v.image->grab(QRect(middle - QPoint(4, 4), QSize(8, 8))).toImage();
+        QCOMPARE(QColor(shot.pixel(4, 4)), QColor(Qt::red));
+    }
+
     // The corners are cut off the picture in the worker, around the widget's box (a
     // fitted picture is centred in it), so it is painted without a clip; a new corner
     // asks for a new copy.

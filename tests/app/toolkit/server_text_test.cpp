@@ -6,8 +6,10 @@
 #include "toolkit/pill.h"
 #include "toolkit/server_text.h"
 #include "toolkit/tap_widget.h"
+#include "uis/widgets/common/themed_label.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -19,9 +21,39 @@ namespace {
 // The toolkit's widgets that show what a server says.
 enum class Shown { appBarMadeWith, appBarTitle, messageBar, pill, confirmationTitle, confirmationMessage };
 
+// The labels a screen puts a server's text in.
+enum class LabelKind { capped, themed, selectable };
+
+// One word of `length` characters, `piece` again and again without a space.
+QString longWord(const QString &piece, qsizetype length)
+{
+    QString word = piece.repeated(length / piece.size() + 1);
+    word.truncate(length);
+    return word;
+}
+
+// The rows of the label's picture that hold any ink.
+int inkedRows(const QImage &image)
+{
+    const QImage picture = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb background = picture.pixel(0, 0);
+    int rows = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (line[x] != background) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Shown)
+Q_DECLARE_METATYPE(LabelKind)
 
 class ServerTextTest : public QObject
 {
@@ -181,6 +213,112 @@ private Q_SLOTS:
         const int after = remembering.heightForWidth(width);
         QCOMPARE(after, plain.heightForWidth(width));
         QVERIFY2(after != before, "the change moves the height");
+    }
+
+    // One word of thousands of letters (a description without a space) is broken where
+    // the line ends: the label asks for no more than a few words' width, so its page
+    // stays as wide as the window, and every letter is laid out and painted in lines.
+    void longWordsWrapAnywhere_data()
+    {
+        QTest::addColumn<LabelKind>("kind");
+        QTest::addColumn<QString>("word");
+        const QList<std::pair<const char *, QString>> words {
+            { "Latin", longWord(u"Baghdadsilk"_s, 3000) },
+            { "Arabic", longWord(u"حريربغداد"_s, 3000) },
+            { "Kurdish", longWord(u"ئاوریشمیشێرکۆڕەڵ"_s, 3000) },
+        };
+        const QList<std::pair<const char *, LabelKind>> kinds {
+            { "capped", LabelKind::capped },
+            { "themed", LabelKind::themed },
+            { "selectable", LabelKind::selectable },
+        };
+        for (const auto &[kindName, kind] : kinds) {
+            for (const auto &[script, word] : words)
+                QTest::addRow("%s, %s", kindName, script) << kind << word;
+        }
+    }
+
+    void longWordsWrapAnywhere()
+    {
+        QFETCH(LabelKind, kind);
+        QFETCH(QString, word);
+        constexpr int kWindowWidth = 320;
+
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        QLabel *label = nullptr;
+        if (kind == LabelKind::themed) {
+            label = ThemedLabel::create(TextRole::bodyMedium, u"description"_s, &window, Tone::text);
+        } else {
+            label = new servertext::CappedLabel(&window);
+            label->setWordWrap(true);
+            if (kind == LabelKind::selectable)
+                label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+        servertext::setFull(label, u"Silk "_s + word + u" end"_s);
+        layout->addWidget(label);
+        layout->addStretch(1);
+        window.resize(kWindowWidth, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(1);
+
+        // Nothing asks for more than the window: the window keeps its width.
+        QVERIFY2(label->minimumSizeHint().width() <= kWindowWidth - 40,
+                 qPrintable(QString::number(label->minimumSizeHint().width())));
+        QVERIFY(label->sizeHint().width() <= label->fontMetrics().averageCharWidth() * 80);
+        QVERIFY(window.minimumSizeHint().width() <= kWindowWidth);
+        QCOMPARE(window.width(), kWindowWidth);
+        QVERIFY(label->width() <= kWindowWidth);
+
+        // Every letter has its place: the word fills lines down the label.
+        const int wordWidth = label->fontMetrics().horizontalAdvance(word);
+        const int lines = wordWidth / label->width();
+        QVERIFY2(lines > 10, qPrintable(QString::number(lines)));
+        QVERIFY(label->heightForWidth(label->width()) >= lines * label->fontMetrics().height());
+        label->setFixedHeight(label->heightForWidth(label->width()));
+        QTest::qWait(1);
+        const QImage painted = label->grab().toImage();
+        // The lines are drawn down to the last one.
+        QVERIFY2(inkedRows(painted) > painted.height() / 2, qPrintable(QString::number(inkedRows(painted))));
+        QVERIFY(inkedRows(painted.copy(0, painted.height() * 3 / 4, painted.width(), painted.height() / 4))
+                > 0);
+    }
+
+    // Words that fit their lines keep the label's own measures and painting; a word
+    // longer than the least room a label asks for lowers only that least width.
+    void ordinaryWordsMeasureAsBefore_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sameLeastWidth");
+        QTest::newRow("English") << u"Fine silk from Baghdad, woven by hand in the old quarter"_s << 140
+                                 << true;
+        QTest::newRow("Arabic") << u"حرير فاخر من بغداد منسوج يدويا في المدينة القديمة"_s << 140 << true;
+        QTest::newRow("a long word that fits its line")
+            << u"Die Seidenstoffgroßhandelsgesellschaft in Bagdad"_s << 420 << false;
+    }
+
+    void ordinaryWordsMeasureAsBefore()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, sameLeastWidth);
+        servertext::CappedLabel capped;
+        QLabel plain;
+        for (QLabel *label : { static_cast<QLabel *>(&capped), &plain }) {
+            label->setWordWrap(true);
+            label->setTextFormat(Qt::PlainText);
+            label->setText(text);
+            label->resize(width, label->heightForWidth(width));
+        }
+        if (sameLeastWidth)
+            QCOMPARE(capped.minimumSizeHint(), plain.minimumSizeHint());
+        else
+            QVERIFY(capped.minimumSizeHint().width() < plain.minimumSizeHint().width());
+        QCOMPARE(capped.sizeHint(), plain.sizeHint());
+        QCOMPARE(capped.heightForWidth(width), plain.heightForWidth(width));
+        QCOMPARE(capped.grab().toImage(), plain.grab().toImage());
     }
 
     void toolkitWidgetsCutServerText_data()

@@ -512,6 +512,79 @@ private slots:
         QVERIFY(hired);
     }
 
+    // A product's texts are as long as a store needs and no longer: titles up to 200
+    // characters, descriptions up to 5,000 (every customer who opens the product pays for
+    // them). A longer one is refused with the field named, on creation and on an edit,
+    // and the product keeps what it had.
+    void productTextsHaveLimits_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("title at the limit") << u"title_en"_s << 200 << true;
+        QTest::newRow("title past it") << u"title_en"_s << 201 << false;
+        QTest::newRow("Arabic title past it") << u"title_ar"_s << 201 << false;
+        QTest::newRow("description at the limit") << u"description_en"_s << 5000 << true;
+        QTest::newRow("Kurdish description past it") << u"description_ku"_s << 5001 << false;
+        QTest::newRow("one word of 10,000 letters") << u"description_ar"_s << 10000 << false;
+    }
+
+    void productTextsHaveLimits()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, length);
+        QFETCH(bool, taken);
+        const QString text = QString(length, u'ز');
+        auto merchant = signedIn(demoaccounts::merchant);
+        MerchantProvider &store = merchant->merchant();
+        runSync(store.loadProducts(), 20s);
+        const ProductDetail before = store.products().first();
+
+        MerchantProductInput input;
+        input.categoryId = u"c-1"_s;
+        input.titleAr = u"حرير"_s;
+        input.basePriceMinor = 9000;
+        input.currency = u"IQD"_s;
+        input.productType = u"standard"_s;
+        QString *target = field == u"title_en"_s ? &input.titleEn
+            : field == u"title_ar"_s             ? &input.titleAr
+            : field == u"description_en"_s       ? &input.descriptionEn
+            : field == u"description_ku"_s       ? &input.descriptionKu
+                                                 : &input.descriptionAr;
+        *target = text;
+        const std::optional<ApiException> created = refusal(store.createProduct(input));
+        QCOMPARE(!created.has_value(), taken);
+
+        MerchantProductInput edit;
+        edit.categoryId = before.category ? before.category->id : u"c-1"_s;
+        edit.titleAr = before.titleAr;
+        edit.titleEn = before.titleEn;
+        edit.descriptionAr = before.descriptionAr;
+        edit.basePriceMinor = before.basePriceMinor;
+        edit.currency = before.currency;
+        edit.productType = before.productType;
+        QString *edited = field == u"title_en"_s ? &edit.titleEn
+            : field == u"title_ar"_s             ? &edit.titleAr
+            : field == u"description_en"_s       ? &edit.descriptionEn
+            : field == u"description_ku"_s       ? &edit.descriptionKu
+                                                 : &edit.descriptionAr;
+        *edited = text;
+        const std::optional<ApiException> updated = refusal(store.updateProduct(before.id, edit));
+        QCOMPARE(!updated.has_value(), taken);
+        if (taken)
+            return;
+        for (const std::optional<ApiException> &refused : { created, updated }) {
+            QCOMPARE(refused->statusCode(), std::optional<int>(400));
+            QVERIFY2(refused->fieldErrors().contains(field),
+                     qPrintable(refused->fieldErrors().keys().join(u',')));
+        }
+        runSync(store.loadProducts(), 20s);
+        const std::optional<ProductDetail> after = findById(store.products(), before.id);
+        QVERIFY(after);
+        QCOMPARE(after->titleAr, before.titleAr);
+        QCOMPARE(after->descriptionAr, before.descriptionAr);
+    }
+
     // Requests of the wrong shape are answered with an error body, never a crash.
     void badRequestsGetErrorBodies_data()
     {

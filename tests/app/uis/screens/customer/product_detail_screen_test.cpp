@@ -3,6 +3,7 @@
 #include "providers/wishlist_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/chip.h"
+#include "toolkit/network_image.h"
 #include "toolkit/server_text.h"
 #include "toolkit/star_row.h"
 #include "uis/screens/customer/cart_screen.h"
@@ -16,6 +17,8 @@
 #include "utils/constants/route_names.h"
 #include "utils/helpers/money_formatter.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -282,6 +285,59 @@ private Q_SLOTS:
             QVERIFY(f.harness.currentPage<ProductDetailScreen>() == nullptr);
         else
             QCOMPARE(f.harness.currentPage<ProductDetailScreen>(), f.screen);
+    }
+
+    // One word of thousands of letters in the description and the title (any merchant can
+    // store one) is broken where the lines end: the page stays as wide as the window, and
+    // so does its picture, which is decoded at the size shown.
+    void aWordLongerThanThePageWrapsWithinIt_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("piece");
+        QTest::newRow("English") << u"en"_s << u"Baghdadsilk"_s;
+        QTest::newRow("Arabic") << u"ar"_s << u"حريربغداد"_s;
+        QTest::newRow("Kurdish") << u"ckb"_s << u"ئاوریشمیشێرکۆڕەڵ"_s;
+    }
+
+    void aWordLongerThanThePageWrapsWithinIt()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, piece);
+        const QString word = piece.repeated(3000 / piece.size() + 1).left(3000);
+        QImage picture(480, 480, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const QString language = locale == u"ckb"_s ? u"ku"_s : locale;
+        Product f(
+            productDetail(u"silk"_s,
+                          { { "description_" + language, word },
+                            { "title_" + language, word },
+                            { "images", QJsonArray { QJsonObject { { "image", "/media/silk.png" } } } } }),
+            u"customer"_s, locale);
+        f.backend().on(u"GET"_s, u"/media/silk.png"_s, Reply::bytes(png, "image/png"));
+        f.open();
+        QCOMPARE(f.states()->state(), PageStates::State::content);
+        f.harness.settle();
+        const int windowWidth = f.harness.window()->width();
+        auto *description = f.screen->findChild<QLabel *>(u"productDescription"_s);
+        QVERIFY(description->isVisible());
+        QCOMPARE(description->text(), word);
+        QVERIFY2(description->width() < windowWidth, qPrintable(QString::number(description->width())));
+        QVERIFY(f.screen->findChild<QLabel *>(u"productTitle"_s)->width() < windowWidth);
+        auto *image = f.screen->findChild<NetworkImage *>(u"productImage"_s);
+        QVERIFY(image->width() < windowWidth);
+        QVERIFY(waitUntil([&] { return image->state() == NetworkImage::State::loaded; }));
+        // Nothing under the page reaches past the window but the strips that scroll sideways.
+        for (QWidget *widget : f.screen->findChildren<QWidget *>()) {
+            if (widget->isVisible() && !qobject_cast<CardStrip *>(widget->parentWidget())
+                && !widget->parentWidget()->inherits("QScrollArea"))
+                QVERIFY2(widget->mapTo(f.harness.window(), QPoint(widget->width(), 0)).x() <= windowWidth
+                             || qobject_cast<CardStrip *>(widget),
+                         qPrintable(widget->objectName()));
+        }
     }
 
     void galleryRatingStoreAndStrips()
