@@ -22,6 +22,19 @@ struct MemoryStorage
 
 } // namespace
 
+namespace {
+
+// What a file's mode gives its owner, its group and everybody.
+QFileDevice::Permissions preferencesFileMode(const QString &path)
+{
+    return QFile(path).permissions()
+        & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+           | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+           | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+} // namespace
+
 class LocalStorageServiceTest : public QObject
 {
     Q_OBJECT
@@ -211,6 +224,9 @@ private slots:
         QVERIFY(text.contains("has_seen_onboarding=true"));
         QVERIFY(text.contains("driver_is_online=false"));
 
+        // Only its owner may read the file, after every write.
+        QCOMPARE(preferencesFileMode(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
         LocalStorageService second(std::make_unique<SettingsKeyValueStore>(copy));
         QCOMPARE(runSync(second.getLocale()), QStringLiteral("en"));
         QCOMPARE(runSync(second.getIsDarkMode()), false);
@@ -218,6 +234,28 @@ private slots:
         QCOMPARE(runSync(second.getDeviceId()), QStringLiteral("dev"));
         QCOMPARE(runSync(second.getCmsSettings()), (QJsonObject { { "a", 1 } }));
         QCOMPARE(runSync(second.getWishlist()), wishlist);
+    }
+
+    // A preferences file left readable by others (an earlier run wrote it so) is made
+    // the owner's alone when it is opened, and stays so after a write.
+    void anExistingFileIsMadePrivate()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("prefs.ini"));
+        {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("[General]\nselected_locale=ar\n");
+            old.close();
+            QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                       | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        LocalStorageService storage(std::make_unique<SettingsKeyValueStore>(file));
+        QCOMPARE(preferencesFileMode(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        runSync(storage.persistLocale(QStringLiteral("en")));
+        QCOMPARE(preferencesFileMode(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(runSync(storage.getLocale()), QStringLiteral("en"));
     }
 };
 
