@@ -10,6 +10,10 @@
 // Beside each, the same requests one after another as the providers sent them before, in
 // the same run.
 //
+// The wishlist's products, none of them seen before (a start with a saved wishlist): 30
+// product pages asked as the catalogue asks them, against the same pages one after another.
+// The server answers one request at a time, so its own time per page weighs on both sides.
+//
 // Every iteration opens new connections (a new client), as the first load after the
 // start does; each connection costs one more round trip for its handshake.
 //
@@ -33,6 +37,7 @@
 #include "repositories/notifications_repository.h"
 #include "services/device/device_identity_service.h"
 #include "services/network/api_client.h"
+#include "services/network/api_list_result.h"
 #include "services/notifications/push_notification_service.h"
 #include "services/storage/local_storage_service.h"
 #include "services/storage/memory_key_value_store.h"
@@ -99,6 +104,8 @@ struct Bench
     QUrl farBaseUrl;
     Account admin;
     Account customer;
+    // The slugs of a saved wishlist: products of the catalogue's first pages.
+    QStringList wishlist;
     bool ready = false;
 
     Bench()
@@ -110,8 +117,33 @@ struct Bench
         proxy = std::make_unique<bench::LatencyProxy>(backend.origin(), kRoundTrip);
         farBaseUrl = proxy->rewrite(backend.baseUrl());
         ready = admin.signIn(backend.baseUrl(), "+9647701000005", "demo-admin")
-            && customer.signIn(backend.baseUrl(), "+9647701000001", "demo-customer");
+            && customer.signIn(backend.baseUrl(), "+9647701000001", "demo-customer") && _readWishlist();
     }
+
+    bool _readWishlist()
+    {
+        ApiClient client(backend.baseUrl(), customer.deviceIdentity, customer.localStorage,
+                         customer.secureStorage);
+        CatalogApi api(client);
+        CatalogRepository repository(api);
+        try {
+            for (int page = 1; wishlist.size() < wishlistSize; ++page) {
+                const ApiListResult<ProductSummary> products
+                    = runSync(repository.fetchProducts(QStringLiteral("popular"), { .page = page }), 20s);
+                for (const ProductSummary &product : products.items)
+                    if (wishlist.size() < wishlistSize)
+                        wishlist.append(product.slug);
+                if (!products.next)
+                    break;
+            }
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "the catalogue could not be read: %s\n", error.what());
+            return false;
+        }
+        return wishlist.size() == wishlistSize;
+    }
+
+    static constexpr qsizetype wishlistSize = 30;
 
     static Bench &instance()
     {
@@ -279,6 +311,36 @@ void BM_HomeOneAfterAnother(benchmark::State &state)
     });
 }
 
+void BM_WishlistLoad(benchmark::State &state)
+{
+    timeLoads(state, &Bench::customer, [](ApiClient &client, Account &) -> const char * {
+        CatalogApi api(client);
+        CatalogRepository repository(api);
+        PerUserProviders perUser;
+        CatalogProvider catalog(repository, perUser);
+        runSync(catalog.loadWishlistProducts(Bench::instance().wishlist), 60s);
+        if (catalog.wishlistProducts().size() != Bench::wishlistSize)
+            return "the wishlist's products did not all come";
+        return nullptr;
+    });
+}
+
+QCoro::Task<> wishlistOneAfterAnother(CatalogRepository *repository, QStringList slugs)
+{
+    for (const QString &slug : slugs)
+        co_await repository->fetchProductDetail(slug);
+}
+
+void BM_WishlistOneAfterAnother(benchmark::State &state)
+{
+    timeLoads(state, &Bench::customer, [](ApiClient &client, Account &) -> const char * {
+        CatalogApi api(client);
+        CatalogRepository repository(api);
+        runSync(wishlistOneAfterAnother(&repository, Bench::instance().wishlist), 60s);
+        return nullptr;
+    });
+}
+
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -306,6 +368,8 @@ BENCHMARK(BM_AdminOneAfterAnother)->UseRealTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_AdminRefreshAll)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HomeOneAfterAnother)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HomeLoads)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WishlistOneAfterAnother)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WishlistLoad)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
@@ -338,6 +402,13 @@ int main(int argc, char **argv)
                 verdicts.add(std::string(name + 3) + " to its data", load * 1e3, "ms", floor * 1e3, floorName,
                              bench::Verdicts::Budget::ratioAtMost, 3.0);
         }
+        // Six at a time: a sixth of the round trips, and a few more for the connections'
+        // handshakes and the server's own time, which the requests share.
+        const double wishlist = reporter.seconds["BM_WishlistLoad"];
+        const double wishlistInTurn = reporter.seconds["BM_WishlistOneAfterAnother"];
+        if (wishlist > 0 && wishlistInTurn > 0)
+            verdicts.add("WishlistLoad of 30 new products", wishlist * 1e3, "ms", wishlistInTurn * 1e3,
+                         "the same pages one after another", bench::Verdicts::Budget::ratioAtMost, 0.4);
         if (largest > 0)
             std::printf("  %-24s %7.1f ms = %4.2f x one GET (%.1f ms)\n", "the orders list alone",
                         largest * 1e3, largest / one, one * 1e3);

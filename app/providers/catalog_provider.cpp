@@ -2,12 +2,29 @@
 
 #include "repositories/catalog_repository.h"
 #include "services/network/api_exception.h"
+#include "services/network/http_client.h"
 #include "utils/helpers/when_all_settled.h"
 
 #include <QSet>
 #include <exception>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A product the server no longer has.
+bool isNotFound(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        return error.statusCode() == 404;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
 
 CatalogProvider::CatalogProvider(CatalogRepository &repository, PerUserProviders &perUser, QObject *parent)
     : ProviderBase(perUser, parent)
@@ -191,24 +208,24 @@ QCoro::Task<> CatalogProvider::loadWishlistProducts(QStringList slugs)
             else
                 missing.append(slug);
         }
-        for (const QString &slug : std::as_const(missing)) {
-            std::optional<ProductDetail> detail;
-            try {
-                detail = co_await _repository.fetchProductDetail(slug);
-            } catch (const ApiException &error) {
-                if (error.statusCode() != 404)
-                    unreadable = std::current_exception();
-                operation.fail(OnFailure::drop);
-            } catch (...) {
-                unreadable = std::current_exception();
-                operation.fail(OnFailure::drop);
+        // Asked a few at a time, as many as the client sends at once: a long wishlist
+        // one after another would take a round trip per product.
+        const auto fetch = [this](const QString &slug) { return _repository.fetchProductDetail(slug); };
+        const auto stale = [&operation] { return operation.stale(); };
+        QList<Settled<ProductDetail>> details
+            = co_await settleEachAtMost<ProductDetail>(HttpClient::parallelRequests, missing, fetch, stale);
+        if (operation.stale())
+            co_return;
+        for (Settled<ProductDetail> &outcome : details) {
+            if (outcome.failed()) {
+                if (!isNotFound(outcome.failure()))
+                    unreadable = outcome.failure();
+                operation.fail(OnFailure::drop, outcome.failure());
+                continue;
             }
-            if (operation.stale())
-                co_return;
-            if (detail) {
-                _productCache.insert(detail->slug, *detail);
-                found.append(*detail);
-            }
+            ProductDetail detail = outcome.take();
+            _productCache.insert(detail.slug, detail);
+            found.append(detail);
         }
         if (found.isEmpty() && unreadable) {
             operation.fail(OnFailure::record, unreadable);

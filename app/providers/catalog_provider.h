@@ -77,7 +77,8 @@ public:
     // Failures are recorded and raised; the product on screen stays.
     QCoro::Task<> loadProductDetail(QString slug);
     // The products of the wishlist's slugs (trimmed, no empty ones, no repeats), in that
-    // order: cached ones at once, the others asked one after another; a product that
+    // order: cached ones at once, the others asked at most HttpClient::parallelRequests
+    // at a time (as many as the client sends at once); a product that
     // cannot be read is left out, unless none could be read for a reason other than the
     // server not having it: then the failure is recorded and the list stays.
     QCoro::Task<> loadWishlistProducts(QStringList slugs);

@@ -11,11 +11,14 @@ WishlistProvider::WishlistProvider(LocalStorageService &localStorage, bool signe
     , _signedIn(signedIn)
 { }
 
-QStringList WishlistProvider::_toggled(QStringList slugs, const QString &slug)
+void WishlistProvider::_toggle(QStringList &slugs, QSet<QString> &members, const QString &slug)
 {
-    if (!slugs.removeAll(slug))
+    if (members.remove(slug)) {
+        slugs.removeOne(slug);
+    } else {
+        members.insert(slug);
         slugs.append(slug);
-    return slugs;
+    }
 }
 
 QCoro::Task<> WishlistProvider::initialize()
@@ -36,14 +39,18 @@ QCoro::Task<> WishlistProvider::initialize()
     _runningLoad = 0;
 
     QStringList adopted;
+    QSet<QString> members;
     for (const QString &slug : std::as_const(stored)) {
-        if (!adopted.contains(slug))
+        if (!members.contains(slug)) {
+            members.insert(slug);
             adopted.append(slug);
+        }
     }
     const QStringList toggledMeanwhile = std::exchange(_toggledDuringLoad, {});
     for (const QString &slug : toggledMeanwhile)
-        adopted = _toggled(adopted, slug);
-    _slugs = adopted;
+        _toggle(adopted, members, slug);
+    _slugs = std::move(adopted);
+    _members = std::move(members);
     notifyListeners();
     // The toggles were stored without what the read brought; store the merge.
     if (!toggledMeanwhile.isEmpty())
@@ -52,7 +59,8 @@ QCoro::Task<> WishlistProvider::initialize()
 
 QCoro::Task<> WishlistProvider::toggle(QString slug)
 {
-    _slugs = _toggled(_slugs, slug);
+    // A copy of the list taken before keeps what it held (the list is shared until changed).
+    _toggle(_slugs, _members, slug);
     if (_runningLoad != 0)
         _toggledDuringLoad.append(slug);
     notifyListeners();
@@ -65,6 +73,7 @@ QCoro::Task<> WishlistProvider::clear()
     _runningLoad = 0;
     _toggledDuringLoad.clear();
     _slugs = QStringList();
+    _members = QSet<QString>();
     notifyListeners();
     co_await _localStorage.persistWishlist(QStringList());
 }

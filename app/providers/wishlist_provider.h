@@ -3,6 +3,7 @@
 #include "utils/helpers/change_notifier.h"
 
 #include <QCoroTask>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,7 @@ public:
     // The saved slugs in the order they were added (or read back). A new list after every
     // change, never the same one changed.
     const QStringList &slugs() const { return _slugs; }
-    bool contains(const QString &slug) const { return _slugs.contains(slug); }
+    bool contains(const QString &slug) const { return _members.contains(slug); }
 
     // Reads the stored list. A clearing made meanwhile wins (the read is dropped); a
     // toggle made meanwhile is applied on top of what was read and stored again.
@@ -40,11 +41,15 @@ public:
     void updateSignedIn(bool signedIn);
 
 private:
-    static QStringList _toggled(QStringList slugs, const QString &slug);
+    // Adds `slug` to the set (its order and its members) when absent, takes it out when present.
+    static void _toggle(QStringList &slugs, QSet<QString> &members, const QString &slug);
     QCoro::Task<> _persist();
 
     LocalStorageService &_localStorage;
     QStringList _slugs;
+    // The members of _slugs, for lookups: thousands of saved products are asked about
+    // once per tile and per rebuild.
+    QSet<QString> _members;
     bool _signedIn;
     // Advanced by every load and every clearing; a load adopts its result only while it
     // is still the latest.

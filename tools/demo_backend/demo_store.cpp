@@ -1,5 +1,7 @@
 #include "demo_store.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace demo {
@@ -20,15 +22,66 @@ QList<QJsonObject> DemoStore::where(const QString &collection, const Predicate &
 
 std::optional<QJsonObject> DemoStore::find(const QString &collection, const QString &id) const
 {
-    if (id.isEmpty())
+    return findBy(collection, QStringLiteral("id"), id);
+}
+
+std::optional<QJsonObject> DemoStore::findBy(const QString &collection, const QString &field,
+                                             const QString &value) const
+{
+    const qsizetype position = _position(collection, field, value);
+    if (position < 0)
         return std::nullopt;
-    const auto it = _collections.constFind(collection);
-    if (it == _collections.cend())
-        return std::nullopt;
-    for (const QJsonObject &record : *it)
-        if (record.value(QStringLiteral("id")).toString() == id)
-            return record;
-    return std::nullopt;
+    return _collections.value(collection).at(position);
+}
+
+qsizetype DemoStore::_position(const QString &collection, const QString &field, const QString &value) const
+{
+    if (value.isEmpty())
+        return -1;
+    const auto records = _collections.constFind(collection);
+    if (records == _collections.cend())
+        return -1;
+    auto index = std::find_if(_indexes.begin(), _indexes.end(), [&](const Index &each) {
+        return each.collection == collection && each.field == field;
+    });
+    if (index == _indexes.end()) {
+        Index made { collection, field, {} };
+        made.first.reserve(records->size());
+        for (qsizetype i = 0; i < records->size(); ++i) {
+            const QString key = records->at(i).value(field).toString();
+            if (!key.isEmpty() && !made.first.contains(key))
+                made.first.insert(key, i);
+        }
+        _indexes.append(std::move(made));
+        index = std::prev(_indexes.end());
+    }
+    return index->first.value(value, -1);
+}
+
+void DemoStore::_appended(const QString &collection)
+{
+    const QList<QJsonObject> &records = _collections[collection];
+    const qsizetype position = records.size() - 1;
+    for (Index &index : _indexes) {
+        if (index.collection != collection)
+            continue;
+        const QString key = records.at(position).value(index.field).toString();
+        if (!key.isEmpty() && !index.first.contains(key))
+            index.first.insert(key, position);
+    }
+}
+
+void DemoStore::_changedInPlace(const QString &collection, const QJsonObject &before,
+                                const QJsonObject &after)
+{
+    _indexes.removeIf([&](const Index &index) {
+        return index.collection == collection && before.value(index.field) != after.value(index.field);
+    });
+}
+
+void DemoStore::_moved(const QString &collection)
+{
+    _indexes.removeIf([&](const Index &index) { return index.collection == collection; });
 }
 
 std::optional<QJsonObject> DemoStore::findFirst(const QString &collection, const Predicate &predicate) const
@@ -55,6 +108,7 @@ QJsonObject DemoStore::insert(const QString &collection, QJsonObject record)
     else
         _noteId(id);
     _collections[collection].append(record);
+    _appended(collection);
     return record;
 }
 
@@ -66,39 +120,37 @@ QJsonObject DemoStore::prepend(const QString &collection, QJsonObject record)
     else
         _noteId(id);
     _collections[collection].prepend(record);
+    _moved(collection);
     return record;
 }
 
 std::optional<QJsonObject> DemoStore::update(const QString &collection, const QString &id,
                                              const QJsonObject &changes)
 {
-    auto it = _collections.find(collection);
-    if (it == _collections.end() || id.isEmpty())
+    const qsizetype position = _position(collection, QStringLiteral("id"), id);
+    if (position < 0)
         return std::nullopt;
-    for (QJsonObject &record : *it) {
-        if (record.value(QStringLiteral("id")).toString() != id)
-            continue;
-        for (auto change = changes.begin(); change != changes.end(); ++change)
-            if (change.key() != QStringLiteral("id"))
-                record.insert(change.key(), change.value());
-        return record;
-    }
-    return std::nullopt;
+    QJsonObject &record = _collections[collection][position];
+    const QJsonObject before = record;
+    for (auto change = changes.begin(); change != changes.end(); ++change)
+        if (change.key() != QStringLiteral("id"))
+            record.insert(change.key(), change.value());
+    const QJsonObject after = record;
+    _changedInPlace(collection, before, after);
+    return after;
 }
 
 bool DemoStore::replace(const QString &collection, const QJsonObject &record)
 {
-    const QString id = record.value(QStringLiteral("id")).toString();
-    auto it = _collections.find(collection);
-    if (it == _collections.end() || id.isEmpty())
+    const qsizetype position
+        = _position(collection, QStringLiteral("id"), record.value(QStringLiteral("id")).toString());
+    if (position < 0)
         return false;
-    for (QJsonObject &stored : *it) {
-        if (stored.value(QStringLiteral("id")).toString() == id) {
-            stored = record;
-            return true;
-        }
-    }
-    return false;
+    QJsonObject &stored = _collections[collection][position];
+    const QJsonObject before = stored;
+    stored = record;
+    _changedInPlace(collection, before, record);
+    return true;
 }
 
 bool DemoStore::remove(const QString &collection, const QString &id)
@@ -114,7 +166,10 @@ int DemoStore::removeWhere(const QString &collection, const Predicate &predicate
     auto it = _collections.find(collection);
     if (it == _collections.end())
         return 0;
-    return int(it->removeIf(predicate));
+    const int removed = int(it->removeIf(predicate));
+    if (removed > 0)
+        _moved(collection);
+    return removed;
 }
 
 QString DemoStore::newId()
@@ -145,6 +200,7 @@ void DemoStore::loadSeed(const QJsonObject &document, const QString &sourceName)
             QJsonObject settings = it.value().toObject();
             settings.insert(QStringLiteral("id"), it.key());
             _collections[it.key()] = { settings };
+            _moved(it.key());
         }
     }
 }

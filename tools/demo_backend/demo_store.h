@@ -24,6 +24,11 @@ public:
     QList<QJsonObject> where(const QString &collection, const Predicate &predicate) const;
     std::optional<QJsonObject> find(const QString &collection, const QString &id) const;
     std::optional<QJsonObject> findFirst(const QString &collection, const Predicate &predicate) const;
+    // The first record whose text `field` equals `value` (none for an empty value), through
+    // an index of that field kept for the collection: a lookup by id or slug costs the
+    // same with 50,000 records as with fifty.
+    std::optional<QJsonObject> findBy(const QString &collection, const QString &field,
+                                      const QString &value) const;
     bool contains(const QString &collection, const QString &id) const
     {
         return find(collection, id).has_value();
@@ -54,9 +59,25 @@ public:
     QStringList collectionNames() const { return _collections.keys(); }
 
 private:
+    // Where each value of one field first appears in one collection. Built at the first
+    // lookup; an append extends it, a change of that field in place drops it, and so does
+    // anything that moves records (a prepend, a removal).
+    struct Index
+    {
+        QString collection;
+        QString field;
+        QHash<QString, qsizetype> first;
+    };
+
     void _noteId(const QString &id);
+    // The position of the first record whose `field` is `value`, or -1.
+    qsizetype _position(const QString &collection, const QString &field, const QString &value) const;
+    void _appended(const QString &collection);
+    void _changedInPlace(const QString &collection, const QJsonObject &before, const QJsonObject &after);
+    void _moved(const QString &collection);
 
     QHash<QString, QList<QJsonObject>> _collections;
+    mutable QList<Index> _indexes;
     qint64 _lastId = 100000;
 };
 

@@ -106,8 +106,7 @@ Reply searchProducts(DemoServer &server, DemoRequest &request)
 Reply productDetail(DemoServer &server, DemoRequest &request)
 {
     const QString slug = request.param(QStringLiteral("slug"));
-    const auto product = server.store().findFirst(
-        QStringLiteral("products"), [&](const QJsonObject &p) { return views::text(p, "slug") == slug; });
+    const auto product = server.store().findBy(QStringLiteral("products"), QStringLiteral("slug"), slug);
     if (!product || !views::isProductVisible(server.store(), *product))
         return notFound(QStringLiteral("Product not found."));
     return ok(views::productDetail(server.store(), *product));

@@ -12,8 +12,7 @@ const QString reviews = QStringLiteral("reviews");
 
 std::optional<QJsonObject> productBySlug(DemoServer &server, const QString &slug)
 {
-    const auto product = server.store().findFirst(
-        QStringLiteral("products"), [&](const QJsonObject &p) { return views::text(p, "slug") == slug; });
+    const auto product = server.store().findBy(QStringLiteral("products"), QStringLiteral("slug"), slug);
     if (!product || !views::isProductVisible(server.store(), *product))
         return std::nullopt;
     return product;

@@ -100,12 +100,19 @@ QJsonObject productDetail(const DemoStore &store, const QJsonObject &product)
     QJsonArray related;
     QJsonArray sameStore;
     const QString id = text(product, "id");
+    const QString categoryId = text(product, "category_id");
+    const QString merchantId = text(product, "merchant_id");
+    // Eight of each at most: the scan ends once both are full (a store of thousands).
     for (const QJsonObject &other : store.all(QStringLiteral("products"))) {
-        if (text(other, "id") == id || !isProductVisible(store, other))
+        if (related.size() >= 8 && sameStore.size() >= 8)
+            break;
+        const bool asRelated = related.size() < 8 && text(other, "category_id") == categoryId;
+        const bool asSameStore = sameStore.size() < 8 && text(other, "merchant_id") == merchantId;
+        if (!(asRelated || asSameStore) || text(other, "id") == id || !isProductVisible(store, other))
             continue;
-        if (related.size() < 8 && text(other, "category_id") == text(product, "category_id"))
+        if (asRelated)
             related.append(productSummary(store, other));
-        if (sameStore.size() < 8 && text(other, "merchant_id") == text(product, "merchant_id"))
+        if (asSameStore)
             sameStore.append(pick(
                 other,
                 { "id", "slug", "title_ar", "title_ku", "title_en", "base_price_minor", "cover_image" }));

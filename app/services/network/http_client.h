@@ -54,6 +54,10 @@ class HttpClient
 {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout = HttpLimits {}.inactivity;
+    // Qt sends at most six HTTP/1.1 requests to one host at once. A batch of requests
+    // keeps at most this many out (settleEachAtMost): the rest would only wait in Qt's
+    // queue, their deadlines running.
+    static constexpr int parallelRequests = 6;
 
     // `baseUrl` is the API base ("http://host/api/v1/"); paths are joined to its text.
     // The interceptor, when given, must outlive the client.

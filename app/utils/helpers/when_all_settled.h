@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QList>
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 // Waits for requests that run at the same time until every one of them has ended, and
 // gives all their results, or fails with the failure that arrived first (later failures
@@ -27,10 +30,21 @@
 //     _categories = categories.take();          // its failure is raised here
 //     _ads = ads.failed() ? QList<Ad>() : ads.take();
 
+// settleEachAtMost() asks for a list of things, one request each, with at most `limit`
+// requests out at a time, and gives each request's outcome in the list's order. Once
+// `stop()` says so no further request starts (a user who changed meanwhile); the outcomes
+// of those never asked hold nothing (neither settled() nor failed()):
+//
+//     const auto fetch = [this](const QString &slug) { return _repository.fetchProductDetail(slug); };
+//     const auto stale = [&operation] { return operation.stale(); };
+//     QList<Settled<ProductDetail>> details
+//         = co_await settleEachAtMost<ProductDetail>(HttpClient::parallelRequests, slugs, fetch, stale);
+
 // The outcome of one request that ran with others: its value or its failure.
 template<typename T> class Settled
 {
 public:
+    bool settled() const { return _value.has_value() || _failure; }
     bool failed() const { return bool(_failure); }
     const std::exception_ptr &failure() const { return _failure; }
     // The value, moved out; the failure raised again when the request failed.
@@ -100,6 +114,29 @@ QCoro::Task<> settleAll(std::shared_ptr<S> state, std::index_sequence<I...>, QCo
         co_await std::move(each);
 }
 
+template<typename T, typename Item, typename Request, typename Stop> struct Batch
+{
+    QList<Item> items;
+    Request request;
+    Stop stop;
+    QList<Settled<T>> outcomes;
+    qsizetype next = 0;
+};
+
+// One of the batch's lanes: takes the next item not yet asked for until none is left.
+template<typename B> QCoro::Task<> lane(std::shared_ptr<B> batch)
+{
+    while (batch->next < batch->items.size() && !batch->stop()) {
+        const qsizetype index = batch->next++;
+        try {
+            auto value = co_await batch->request(batch->items.at(index));
+            batch->outcomes[index]._settle(std::move(value));
+        } catch (...) {
+            batch->outcomes[index]._fail(std::current_exception());
+        }
+    }
+}
+
 } // namespace whenallsettled_detail
 
 template<typename... T> QCoro::Task<std::tuple<T...>> whenAllSettled(QCoro::Task<T>... tasks)
@@ -121,4 +158,21 @@ template<typename... T> QCoro::Task<std::tuple<Settled<T>...>> whenEachSettled(Q
     co_await whenallsettled_detail::settleEach<T...>(outcomes, std::index_sequence_for<T...> {},
                                                      std::move(tasks)...);
     co_return std::move(*outcomes);
+}
+
+template<typename T, typename Item, typename Request, typename Stop>
+QCoro::Task<QList<Settled<T>>> settleEachAtMost(int limit, QList<Item> items, Request request, Stop stop)
+{
+    using Batch = whenallsettled_detail::Batch<T, Item, Request, Stop>;
+    auto batch
+        = std::make_shared<Batch>(Batch { std::move(items), std::move(request), std::move(stop), {}, 0 });
+    batch->outcomes.resize(batch->items.size());
+    std::vector<QCoro::Task<>> lanes;
+    const qsizetype count = std::min<qsizetype>(std::max(limit, 1), batch->items.size());
+    lanes.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        lanes.push_back(whenallsettled_detail::lane(batch));
+    for (QCoro::Task<> &each : lanes)
+        co_await std::move(each);
+    co_return std::move(batch->outcomes);
 }

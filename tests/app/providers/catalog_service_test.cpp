@@ -4,6 +4,7 @@
 #include "providers/catalog_provider.h"
 #include "repositories/catalog_repository.h"
 #include "services/network/api_exception.h"
+#include "services/network/http_client.h"
 #include "support/test_registry.h"
 
 using namespace testsupport;
@@ -455,6 +456,30 @@ private Q_SLOTS:
         QCOMPARE(f.backend.requestCount("GET", "products/a/"), 1);
         QVERIFY(!f.provider.errorMessage());
         QVERIFY(!f.provider.isLoadingWishlist());
+    }
+
+    // The missing products are asked several at once, as many as the client sends to one
+    // host; a user who changes meanwhile stops the rest from being asked.
+    void wishlistAsksAFewAtATime()
+    {
+        Catalog f;
+        QStringList slugs;
+        for (int i = 0; i < 9; ++i) {
+            slugs.append(QStringLiteral("p%1").arg(i));
+            f.backend.on("GET", QStringLiteral("products/p%1/").arg(i), Reply::json(product(slugs.last())));
+        }
+        f.backend.hold("GET", "products/*/");
+        QCoro::Task<> load = f.provider.loadWishlistProducts(slugs);
+        QVERIFY(f.backend.waitForRequests("GET", "products/*/", HttpClient::parallelRequests));
+        f.provider.reset();
+        f.backend.stopHolding("GET", "products/*/");
+        runSync(std::move(load));
+        QCOMPARE(f.backend.requestCount("GET", "products/*/"), HttpClient::parallelRequests);
+        QVERIFY(f.provider.wishlistProducts().isEmpty());
+
+        // Left alone, every product comes, in the wishlist's order.
+        runSync(f.provider.loadWishlistProducts(slugs));
+        QCOMPARE(slugsOf(f.provider.wishlistProducts()), slugs.join(u' '));
     }
 
     void wishlistUsesProductsAlreadySeen()

@@ -748,8 +748,8 @@ private slots:
         lateAnswerColumns();
         lateAnswerRow("search");
         lateAnswerRow("search", true, false);
-        // Would ask for the second product.
-        lateAnswerRow("loadWishlistProducts");
+        // Asks both products together; nothing more after the reset.
+        lateAnswerRow("loadWishlistProducts", false, false, 2);
         lateAnswerRow("loadProductDetail", true, true);
     }
     void catalogLateAnswer() { checkLateAnswerIsDropped<CatalogFamily>(); }

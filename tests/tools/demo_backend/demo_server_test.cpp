@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QTest>
 #include <stdexcept>
 
@@ -74,6 +75,61 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             std::runtime_error,
             store.loadSeed(QJsonObject { { QStringLiteral("version"), 2 } }, QStringLiteral("new.json")));
+    }
+
+    // Lookups by id and by another field answer what a scan of the records would, after
+    // every kind of change in any order: appends, records put first, fields changed in
+    // place (the looked-up one or another), records replaced and removed, repeated values.
+    void indexedLookupsFollowEveryChange()
+    {
+        DemoStore store;
+        const QString things = QStringLiteral("things");
+        const auto slugOf = [](int n) { return QStringLiteral("s%1").arg(n); };
+        QRandomGenerator random(67);
+        const auto agrees = [&](const QString &field, const QString &value) {
+            const auto scanned = store.findFirst(
+                things, [&](const QJsonObject &r) { return r.value(field).toString() == value; });
+            const auto indexed = store.findBy(things, field, value);
+            return scanned == indexed || (value.isEmpty() && !indexed);
+        };
+        for (int step = 0; step < 600; ++step) {
+            const QList<QJsonObject> records = store.all(things);
+            const QString someId = records.isEmpty()
+                ? QString()
+                : records.at(random.bounded(int(records.size()))).value(QStringLiteral("id")).toString();
+            const QJsonObject fresh { { QStringLiteral("slug"), slugOf(random.bounded(20)) },
+                                      { QStringLiteral("n"), step } };
+            switch (random.bounded(6)) {
+            case 0:
+                store.insert(things, fresh);
+                break;
+            case 1:
+                store.prepend(things, fresh);
+                break;
+            case 2:
+                store.update(things, someId, { { QStringLiteral("slug"), slugOf(random.bounded(20)) } });
+                break;
+            case 3:
+                store.update(things, someId, { { QStringLiteral("n"), -step } });
+                break;
+            case 4: {
+                QJsonObject replaced = fresh;
+                replaced.insert(QStringLiteral("id"), someId);
+                store.replace(things, replaced);
+                break;
+            }
+            case 5:
+                store.remove(things, someId);
+                break;
+            }
+            for (int n = 0; n < 20; ++n)
+                QVERIFY2(agrees(QStringLiteral("slug"), slugOf(n)),
+                         qPrintable(QStringLiteral("step %1").arg(step)));
+            for (const QJsonObject &record : store.all(things))
+                QVERIFY(agrees(QStringLiteral("id"), record.value(QStringLiteral("id")).toString()));
+            QVERIFY(!store.find(things, QString()));
+        }
+        QVERIFY(store.count(things) > 20);
     }
 
     void passwordsAreStoredHashed()

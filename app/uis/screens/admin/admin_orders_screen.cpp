@@ -170,14 +170,24 @@ AdminOrdersScreen::AdminOrdersScreen(QWidget *parent)
     setObjectName(u"adminOrders"_s);
 }
 
-QList<AdminOrderModel> AdminOrdersScreen::sorted(QList<AdminOrderModel> orders)
+QList<AdminOrderModel> AdminOrdersScreen::sorted(const QList<AdminOrderModel> &orders)
 {
-    const QDateTime epoch(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime);
-    std::stable_sort(orders.begin(), orders.end(),
-                     [&epoch](const AdminOrderModel &a, const AdminOrderModel &b) {
-                         return a.createdAt.value_or(epoch) > b.createdAt.value_or(epoch);
-                     });
-    return orders;
+    // Each order's time read once, as a number: compared in place, two QDateTime would
+    // be copied and converted at every comparison.
+    const qint64 epoch = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
+    std::vector<std::pair<qint64, qsizetype>> keys;
+    keys.reserve(size_t(orders.size()));
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const std::optional<QDateTime> &created = orders.at(i).createdAt;
+        keys.emplace_back(created ? created->toMSecsSinceEpoch() : epoch, i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<AdminOrderModel> result;
+    result.reserve(orders.size());
+    for (const auto &[time, index] : keys)
+        result.append(orders.at(index));
+    return result;
 }
 
 void AdminOrdersScreen::build()
@@ -238,14 +248,22 @@ void AdminOrdersScreen::rebuild()
               = { .icon = u"receipt_long"_s, .titleKey = u"empty_state"_s, .messageKey = u"no_orders"_s } })
         != PageStates::State::content)
         return;
-    const QList<AdminOrderModel> orders = sorted(admin.orders());
-    const auto completed = std::count_if(orders.begin(), orders.end(),
-                                         [](const AdminOrderModel &o) { return o.isCompleted(); });
-    const auto open
-        = std::count_if(orders.begin(), orders.end(), [](const AdminOrderModel &o) { return o.isOpen(); });
+    // Sorted and counted once for each list the holder hands out, not at every rebuild (a
+    // change of language or look, a row's action): the list held here keeps the holder's
+    // block alive, so the same address is the same list.
+    const QList<AdminOrderModel> &held = admin.orders();
+    if (held.constData() != _sortedFrom.constData() || held.size() != _sortedFrom.size()) {
+        _sortedFrom = held;
+        _sorted = sorted(held);
+        _completedCount = std::count_if(held.begin(), held.end(),
+                                        [](const AdminOrderModel &o) { return o.isCompleted(); });
+        _openCount
+            = std::count_if(held.begin(), held.end(), [](const AdminOrderModel &o) { return o.isOpen(); });
+    }
+    const QList<AdminOrderModel> &orders = _sorted;
     _all->setText(texts.t(u"orders"_s) + u": "_s + QString::number(orders.size()));
-    _completed->setText(texts.t(u"status_completed"_s) + u": "_s + QString::number(completed));
-    _open->setText(texts.t(u"status_pending"_s) + u": "_s + QString::number(open));
+    _completed->setText(texts.t(u"status_completed"_s) + u": "_s + QString::number(_completedCount));
+    _open->setText(texts.t(u"status_pending"_s) + u": "_s + QString::number(_openCount));
 
     QPointer<AdminOrdersScreen> self(this);
     OrderCardContext context { texts, language, [self](const QString &id) {

@@ -29,7 +29,7 @@ public:
 
     // The list as shown: newest first by creation time, an order without one counting as
     // the start of 1970 (local time); equal times keep the server's order.
-    static QList<AdminOrderModel> sorted(QList<AdminOrderModel> orders);
+    static QList<AdminOrderModel> sorted(const QList<AdminOrderModel> &orders);
 
 protected:
     void build() override;
@@ -46,4 +46,9 @@ private:
     Pill *_open = nullptr;
     // An order's record loads now: further taps wait for it.
     bool _opening = false;
+    // The holder's list last shown, and what was made of it.
+    QList<AdminOrderModel> _sortedFrom;
+    QList<AdminOrderModel> _sorted;
+    qsizetype _completedCount = 0;
+    qsizetype _openCount = 0;
 };

@@ -208,6 +208,29 @@ private Q_SLOTS:
         QCOMPARE(ids, (QStringList { u"a"_s, u"c"_s, u"abc"_s, u"b"_s }));
     }
 
+    // A list loaded again is sorted and counted again, also when it is as long as the one
+    // before; a rebuild for another reason (a change of language) keeps the order.
+    void aReloadedListIsSortedAgain()
+    {
+        Orders f;
+        f.backend().on(u"GET"_s, ordersPath,
+                       Reply::json(QJsonArray { listed(u"a"_s, u"placed"_s, u"2026-11-01T08:00:00Z"_s),
+                                                listed(u"b"_s, u"placed"_s, u"2026-11-02T08:00:00Z"_s) }));
+        QVERIFY(f.open());
+        QCOMPARE(f.cardText(0, u"Merchant"_s), u"Shop b"_s);
+        f.backend().on(u"GET"_s, ordersPath,
+                       Reply::json(QJsonArray { listed(u"a"_s, u"completed"_s, u"2026-11-03T08:00:00Z"_s),
+                                                listed(u"b"_s, u"placed"_s, u"2026-11-02T08:00:00Z"_s) }));
+        testsupport::runSync(f.harness.read<AdminProvider>().loadOrders());
+        f.harness.settle();
+        QCOMPARE(f.cardText(0, u"Merchant"_s), u"Shop a"_s);
+        QCOMPARE(f.cardText(1, u"Merchant"_s), u"Shop b"_s);
+        QCOMPARE(f.find<Pill>(u"adminOrdersSummaryCompleted"_s)->text(), u"Completed: 1"_s);
+        f.setLocale(u"ar"_s);
+        QCOMPARE(f.cardText(0, u"Merchant"_s), u"Shop a"_s);
+        QCOMPARE(f.find<Pill>(u"adminOrdersSummaryAll"_s)->text(), f.t(u"orders"_s) + u": 2"_s);
+    }
+
     // The card opens the full record in a draggable sheet: 0.82 of the page at first,
     // between 0.55 and 0.95.
     void detailSheetOpensDraggable()
