@@ -91,6 +91,8 @@ public:
     // again or answers. The dashboard has no load of its own: a failed refreshAll() is
     // its failure.
     const std::optional<QString> &loadError(Held held) const { return _held[size_t(held)]->loadError(); }
+    // What is held under `held` with its load's state.
+    const HeldState &held(Held held) const { return *_held[size_t(held)]; }
     // Whether a load of `held` was asked for since the user signed in.
     bool hasStarted(Held held) const { return _held[size_t(held)]->hasStarted(); }
     // Whether a load of `held` has answered since the user signed in: before that, an

@@ -29,6 +29,9 @@ public:
     bool hasAnswered() const { return _answered; }
     const std::optional<QString> &loadError() const { return _error; }
     bool isFresh() const { return _freshness.isFresh(); }
+    // Whether there is nothing to show: an empty list; a value of another kind until its
+    // first answer.
+    virtual bool isEmpty() const { return !_answered; }
 
     // The holder's side.
     void begin()
@@ -101,6 +104,13 @@ public:
 
     QCoro::Task<HeldAnswer> fetch() override { return _fetch(); }
     const void *valueKey() const override { return &_value; }
+    bool isEmpty() const override
+    {
+        if constexpr (requires { _value.isEmpty(); })
+            return _value.isEmpty();
+        else
+            return HeldLoad::isEmpty();
+    }
     void clear() override
     {
         HeldLoad::clear();
@@ -138,7 +148,6 @@ public:
 
     const QList<T> &records() const { return this->value(); }
     QList<T> &records() { return this->value(); }
-    bool isEmpty() const { return records().isEmpty(); }
 };
 
 // Asks for every value in `held` at once and gives their answers in the same order, once

@@ -269,11 +269,13 @@ private:
 
 } // namespace
 
+// Filters of the one list of campaigns, in passes()'s order.
 AdminAdCampaignsScreen::AdminAdCampaignsScreen(QWidget *parent)
-    : Screen(parent)
-{
-    setObjectName(u"adminCampaigns"_s);
-}
+    : TabbedConsole(
+        { .name = u"adminCampaigns"_s, .scrollable = true },
+        { { .label = u"all" }, { .label = u"pending" }, { .label = u"approved" }, { .label = u"rejected" } },
+        parent)
+{ }
 
 bool AdminAdCampaignsScreen::passes(const AdminAdCampaignModel &campaign, int tab)
 {
@@ -291,43 +293,30 @@ bool AdminAdCampaignsScreen::passes(const AdminAdCampaignModel &campaign, int ta
 
 void AdminAdCampaignsScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _states = new PageStates(this);
-    _states->setPartNames(u"adminCampaigns"_s);
-    _states->setObjectName(u"adminCampaignsStates"_s);
-    layout->addWidget(_states);
-
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    _tabs = new TabBar(page);
-    _tabs->setObjectName(u"adminCampaignsTabs"_s);
-    _tabs->setScrollable(true);
-    connect(_tabs, &TabBar::currentChanged, this, [this](int index) {
-        _tab = index;
-        _list->scrollToTop();
-        markNeedsRebuild();
+    buildConsole([this] {
+        _list = new RecordList;
+        _list->setObjectName(u"adminCampaignsList"_s);
+        _list->setSpacing(AppSpacing::md);
+        _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+        _list->setRefreshHandler([this] { return read<AdminProvider>().loadAdCampaigns(); });
+        auto *header = new QWidget;
+        auto *headerColumn = new QVBoxLayout(header);
+        headerColumn->setContentsMargins(0, 0, 0, 0);
+        _tabEmpty
+            = ThemedLabel::create(TextRole::bodyMedium, u"adminCampaignsTabEmpty"_s, header, Tone::muted);
+        _tabEmpty->setAlignment(Qt::AlignCenter);
+        _tabEmpty->setContentsMargins(0, AppSpacing::xxl, 0, AppSpacing::xxl);
+        headerColumn->addWidget(_tabEmpty);
+        _list->setHeader(header);
+        return _list;
     });
-    column->addWidget(_tabs);
-    _list = new RecordList;
-    _list->setObjectName(u"adminCampaignsList"_s);
-    _list->setSpacing(AppSpacing::md);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
-    _list->setRefreshHandler([this] { return read<AdminProvider>().loadAdCampaigns(); });
-    auto *header = new QWidget;
-    auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    _tabEmpty = ThemedLabel::create(TextRole::bodyMedium, u"adminCampaignsTabEmpty"_s, header, Tone::muted);
-    _tabEmpty->setAlignment(Qt::AlignCenter);
-    _tabEmpty->setContentsMargins(0, AppSpacing::xxl, 0, AppSpacing::xxl);
-    headerColumn->addWidget(_tabEmpty);
-    _list->setHeader(header);
-    column->addWidget(_list, 1);
-    _states->setContent(page);
-    _states->setOnRetry([this] { detach(read<AdminProvider>().loadAdCampaigns()); });
-    _states->addAction(_list->refreshAction());
+    states()->setOnRetry([this] { detach(read<AdminProvider>().loadAdCampaigns()); });
+    states()->addAction(_list->refreshAction());
+}
+
+void AdminAdCampaignsScreen::tabChanged()
+{
+    _list->scrollToTop();
 }
 
 void AdminAdCampaignsScreen::rebuild()
@@ -338,28 +327,21 @@ void AdminAdCampaignsScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     const QList<AdminAdCampaignModel> &campaigns = admin.adCampaigns();
+    const HeldState &held = admin.held(AdminProvider::Held::adCampaigns);
     // The tabs stand with nothing listed: each says so itself.
-    if (_states->follow({ .hasData = !campaigns.isEmpty(),
-                          .busy = admin.isLoading(),
-                          .started = admin.hasStarted(AdminProvider::Held::adCampaigns),
-                          .error = admin.loadError(AdminProvider::Held::adCampaigns),
-                          .standsEmpty = true })
-        != PageStates::State::content)
+    if (!followSection({ .hasData = !campaigns.isEmpty(),
+                         .busy = admin.isLoading(),
+                         .started = held.hasStarted(),
+                         .error = held.loadError(),
+                         .standsEmpty = true }))
         return;
-    const QStringList labels { texts.t(u"all"_s), texts.t(u"pending"_s), texts.t(u"approved"_s),
-                               texts.t(u"rejected"_s) };
-    if (labels != _tabLabels) {
-        _tabs->setTabs(labels);
-        _tabLabels = labels;
-    }
-    _tabs->setCurrentIndex(_tab);
     const qsizetype pending = std::count_if(campaigns.cbegin(), campaigns.cend(),
                                             [](const AdminAdCampaignModel &each) { return passes(each, 1); });
-    _tabs->setBadge(1, pending > 0 ? TabBar::badgeText(int(pending)) : QString());
+    tabBar()->setBadge(1, pending > 0 ? TabBar::badgeText(int(pending)) : QString());
 
     QList<AdminAdCampaignModel> shown;
     for (const AdminAdCampaignModel &campaign : campaigns) {
-        if (passes(campaign, _tab))
+        if (passes(campaign, currentTab()))
             shown.append(campaign);
     }
     _tabEmpty->setVisible(shown.isEmpty());

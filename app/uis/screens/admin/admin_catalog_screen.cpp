@@ -131,59 +131,65 @@ public:
 } // namespace
 
 AdminCatalogScreen::AdminCatalogScreen(QWidget *parent)
-    : Screen(parent)
+    : TabbedConsole({ .name = u"adminCatalog"_s }, _table(this), parent)
+{ }
+
+QList<TabbedConsole::Tab> AdminCatalogScreen::_table(AdminCatalogScreen *console)
 {
-    setObjectName(u"adminCatalog"_s);
+    using Held = AdminProvider::Held;
+    const auto held = [console](Held list) {
+        return [console, list]() -> const HeldState & { return console->read<AdminProvider>().held(list); };
+    };
+    const auto load = [console](Held list) {
+        return [console, list] { return console->read<AdminProvider>().load(list); };
+    };
+    return {
+        { .label = u"admin_categories",
+          .make =
+              [console] {
+                  const ListTab made = console->_makeList(u"adminCategories"_s, console->tabs().at(0));
+                  console->_categories = made.list;
+                  console->_categoryStates = made.states;
+                  console->_addCategory = made.add;
+                  connect(made.add, &QPushButton::clicked, console,
+                          [console] { detach(console->_openCategory(std::nullopt)); });
+                  return made.states;
+              },
+          .list = held(Held::categories),
+          .load = load(Held::categories) },
+        { .label = u"admin_brands",
+          .make =
+              [console] {
+                  const ListTab made = console->_makeList(u"adminBrands"_s, console->tabs().at(1));
+                  console->_brands = made.list;
+                  console->_brandStates = made.states;
+                  console->_addBrand = made.add;
+                  connect(made.add, &QPushButton::clicked, console,
+                          [console] { detach(console->_openBrand(std::nullopt)); });
+                  return made.states;
+              },
+          .list = held(Held::brands),
+          .load = load(Held::brands) },
+    };
+}
+
+ListTab AdminCatalogScreen::_makeList(const QString &name, const Tab &tab)
+{
+    const ListTab made
+        = ListTab::make({ .name = name,
+                          .withAdd = true,
+                          .spacing = AppSpacing::md,
+                          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg),
+                          .headerGap = AppSpacing::sm });
+    made.list->setRefreshHandler(tab.load);
+    made.states->setOnRetry([load = tab.load] { detach(load()); });
+    return made;
 }
 
 void AdminCatalogScreen::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _states = new PageStates(this);
-    _states->setPartNames(u"adminCatalog"_s);
-    _states->setObjectName(u"adminCatalogStates"_s);
-    layout->addWidget(_states);
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    _tabs = new TabBar(page);
-    _tabs->setObjectName(u"adminCatalogTabs"_s);
-    connect(_tabs, &TabBar::currentChanged, this, [this](int index) {
-        _tab = index;
-        markNeedsRebuild();
-    });
-    column->addWidget(_tabs);
-    _views = new QStackedWidget(page);
-    const ListTab::Options look { .withAdd = true,
-                                  .spacing = AppSpacing::md,
-                                  .margins
-                                  = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg),
-                                  .headerGap = AppSpacing::sm };
-    ListTab::Options categoriesTab = look;
-    categoriesTab.name = u"adminCategories"_s;
-    const ListTab categoriesList = ListTab::make(categoriesTab);
-    ListTab::Options brandsTab = look;
-    brandsTab.name = u"adminBrands"_s;
-    const ListTab brandsList = ListTab::make(brandsTab);
-    _categories = categoriesList.list;
-    _categoryStates = categoriesList.states;
-    _addCategory = categoriesList.add;
-    _brands = brandsList.list;
-    _brandStates = brandsList.states;
-    _addBrand = brandsList.add;
-    _views->addWidget(_categoryStates);
-    _views->addWidget(_brandStates);
-    column->addWidget(_views, 1);
-    _categories->setRefreshHandler([this] { return read<AdminProvider>().loadCategories(); });
-    _brands->setRefreshHandler([this] { return read<AdminProvider>().loadBrands(); });
-    _categoryStates->setOnRetry([this] { detach(read<AdminProvider>().loadCategories()); });
-    _brandStates->setOnRetry([this] { detach(read<AdminProvider>().loadBrands()); });
-    connect(_addCategory, &QPushButton::clicked, this, [this] { detach(_openCategory(std::nullopt)); });
-    connect(_addBrand, &QPushButton::clicked, this, [this] { detach(_openBrand(std::nullopt)); });
-    _states->setContent(page);
-    _states->setOnRetry([this] { detach(read<AdminProvider>().refreshAll()); });
+    buildConsole();
+    states()->setOnRetry([this] { detach(read<AdminProvider>().refreshAll()); });
 }
 
 void AdminCatalogScreen::rebuild()
@@ -195,25 +201,18 @@ void AdminCatalogScreen::rebuild()
 
     const QList<AdminCategoryModel> &categories = admin.categories();
     const QList<AdminBrandModel> &brands = admin.brands();
-    using Held = AdminProvider::Held;
-    const std::optional<QString> categoriesFailure = admin.loadError(Held::categories);
-    const std::optional<QString> brandsFailure = admin.loadError(Held::brands);
+    const HeldState &categoriesHeld = tabs().at(0).list();
+    const HeldState &brandsHeld = tabs().at(1).list();
+    const std::optional<QString> &categoriesFailure = categoriesHeld.loadError();
+    const std::optional<QString> &brandsFailure = brandsHeld.loadError();
     const bool nothing = categories.isEmpty() && brands.isEmpty();
     // Both lists failed: the page's failure. One that failed shows it on its own tab.
-    if (_states->follow({ .hasData = !nothing,
-                          .busy = admin.isLoading(),
-                          .started = admin.hasStarted(Held::categories),
-                          .error = brandsFailure ? categoriesFailure : std::nullopt,
-                          .standsEmpty = true })
-        != PageStates::State::content)
+    if (!followSection({ .hasData = !nothing,
+                         .busy = admin.isLoading(),
+                         .started = categoriesHeld.hasStarted(),
+                         .error = brandsFailure ? categoriesFailure : std::nullopt,
+                         .standsEmpty = true }))
         return;
-    const QStringList labels { texts.t(u"admin_categories"_s), texts.t(u"admin_brands"_s) };
-    if (labels != _tabLabels) {
-        _tabs->setTabs(labels);
-        _tabLabels = labels;
-    }
-    _tabs->setCurrentIndex(_tab);
-    _views->setCurrentIndex(_tab);
     const QIcon plus = AppIcons::icon(u"add"_s, toneColor(Tone::page));
     _addCategory->setText(texts.t(u"admin_add_category"_s));
     _addCategory->setIcon(plus);
@@ -223,7 +222,7 @@ void AdminCatalogScreen::rebuild()
     QPointer<AdminCatalogScreen> self(this);
     // A tab waits for its own list's first answer.
     if (_categoryStates->follow({ .hasData = !categories.isEmpty(),
-                                  .started = admin.hasAnswered(Held::categories) || categoriesFailure,
+                                  .started = categoriesHeld.hasAnswered() || categoriesFailure,
                                   .error = categoriesFailure,
                                   .empty = { .icon = u"category"_s,
                                              .titleKey = u"empty_state"_s,
@@ -240,7 +239,7 @@ void AdminCatalogScreen::rebuild()
             });
     }
     if (_brandStates->follow({ .hasData = !brands.isEmpty(),
-                               .started = admin.hasAnswered(Held::brands) || brandsFailure,
+                               .started = brandsHeld.hasAnswered() || brandsFailure,
                                .error = brandsFailure,
                                .empty = { .icon = u"sell"_s,
                                           .titleKey = u"empty_state"_s,

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "toolkit/screen.h"
+#include "uis/widgets/common/tabbed_console.h"
 
 #include <QCoroTask>
-#include <QStringList>
 #include <optional>
 
 class PageStates;
 class QPushButton;
-class QStackedWidget;
 class RecordList;
-class TabBar;
+struct ListTab;
 
 // The catalog section of the administration console: the platform's categories and
 // brands under two tabs, each listed with its state and an edit button, with a button
@@ -21,14 +19,12 @@ class TabBar;
 // "adminCategoriesList" (rows "adminCategoryCard"), "adminCategoriesAdd",
 // "adminCategoriesEmpty", "adminBrandsList" (rows "adminBrandCard"), "adminBrandsAdd",
 // "adminBrandsEmpty".
-class AdminCatalogScreen : public Screen
+class AdminCatalogScreen : public TabbedConsole
 {
     Q_OBJECT
 
 public:
     explicit AdminCatalogScreen(QWidget *parent = nullptr);
-
-    int currentTab() const { return _tab; }
 
 protected:
     void build() override;
@@ -36,19 +32,17 @@ protected:
     void firstFrame() override;
 
 private:
+    static QList<Tab> _table(AdminCatalogScreen *console);
+    // A tab's list under its states, wired to its load.
+    ListTab _makeList(const QString &name, const Tab &tab);
     QCoro::Task<> _loadAll();
     QCoro::Task<> _openCategory(std::optional<QString> categoryId);
     QCoro::Task<> _openBrand(std::optional<QString> brandId);
 
-    PageStates *_states = nullptr;
-    TabBar *_tabs = nullptr;
-    QStackedWidget *_views = nullptr;
     PageStates *_categoryStates = nullptr;
     PageStates *_brandStates = nullptr;
     RecordList *_categories = nullptr;
     RecordList *_brands = nullptr;
     QPushButton *_addCategory = nullptr;
     QPushButton *_addBrand = nullptr;
-    QStringList _tabLabels;
-    int _tab = 0;
 };

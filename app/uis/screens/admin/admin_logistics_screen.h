@@ -1,24 +1,10 @@
 #pragma once
 
 #include "classes/models/admin/admin_shipment_model.h"
-#include "providers/admin_provider.h"
-#include "toolkit/screen.h"
+#include "uis/widgets/common/tabbed_console.h"
 
 #include <QCoroTask>
 #include <QList>
-#include <QStringList>
-#include <array>
-#include <functional>
-#include <optional>
-
-class AdminDriverApplicationsTab;
-class LogisticsListTab;
-class PageStates;
-class QStackedWidget;
-class TabBar;
-struct AdminDeliveryZoneModel;
-struct AdminDriverModel;
-struct AdminOrderCompanyModel;
 
 // The logistics section of the administration console: five tabs over the lists the
 // administration provider keeps: shipments (the most urgent first, each opening its
@@ -39,17 +25,15 @@ struct AdminOrderCompanyModel;
 // "...Ban", "...Unban", "...Delete"). Companies: rows "adminOrderCompanyCard"
 // ("...Edit"). Zones: rows "adminZoneCard" ("...Edit"). Applications:
 // "adminDriverApplicationsTab".
-class AdminLogisticsScreen : public Screen
+class AdminLogisticsScreen : public TabbedConsole
 {
     Q_OBJECT
 
 public:
-    enum Tab { shipmentsTab, driversTab, companiesTab, applicationsTab, zonesTab, tabCount };
+    // The tabs in the bar's order.
+    enum TabIndex { shipmentsTab, driversTab, companiesTab, applicationsTab, zonesTab, tabCount };
 
     explicit AdminLogisticsScreen(QWidget *parent = nullptr);
-
-    int currentTab() const { return _tab; }
-    void selectTab(int tab);
 
     // How urgent a shipment is: 3 failed, 2 delivered cash awaiting settlement, 1 waiting
     // for a driver, 0 otherwise.
@@ -63,20 +47,9 @@ protected:
     void firstFrame() override;
 
 private:
+    static QList<Tab> _table(AdminLogisticsScreen *console);
     QCoro::Task<> _loadAll();
-    // One tab's load; records whether it failed. `quiet`: no message bar for a failure.
+    // One tab's load, then the section follows what it brought.
     QCoro::Task<> _loadTab(int tab);
     QCoro::Task<> _retryAll();
-    QWidget *_makeTab(int tab);
-    static QWidget *_withReload(LogisticsListTab *tab, std::function<QCoro::Task<>()> reload);
-    bool _isEmpty(int tab) const;
-    // The list a tab shows.
-    static AdminProvider::Held _held(int tab);
-
-    PageStates *_states = nullptr;
-    TabBar *_tabs = nullptr;
-    QStackedWidget *_views = nullptr;
-    AdminDriverApplicationsTab *_applications = nullptr;
-    QStringList _tabLabels;
-    int _tab = 0;
 };
