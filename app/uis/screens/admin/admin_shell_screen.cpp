@@ -21,7 +21,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
-#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/app_shell/shell_tabs.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
@@ -35,29 +35,29 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Section
-{
-    const char16_t *key;
-    const char16_t *icon; // not selected
-    const char16_t *selectedIcon;
-};
-
-// In the order of the rail and the drawer; the index is the section's number.
-constexpr std::array<Section, AdminShellScreen::sectionCount> sections { {
-    { u"dashboard", u"space_dashboard", u"dashboard" },
-    { u"admin_customers", u"people_outline", u"people" },
-    { u"admin_merchants", u"storefront", u"store" },
-    { u"admin_catalog", u"category", u"category" },
-    { u"admin_coupons", u"local_offer", u"sell" },
-    { u"admin_logistics", u"local_shipping", u"local_shipping" },
-    { u"orders", u"receipt_long", u"receipt" },
-    { u"admin_refunds", u"assignment_return", u"assignment_return" },
-    { u"admin_payouts", u"account_balance", u"account_balance" },
-    { u"admin_support", u"support_agent", u"support_agent" },
-    { u"admin_broadcast_notifications", u"notifications_none", u"notifications_active" },
-    { u"admin_ad_campaigns", u"campaign", u"campaign" },
-    { u"profile", u"person_outline", u"person" },
-} };
+constexpr auto sectionTable = shellTable<AdminShellScreen::sectionCount>(
+    ShellTab { u"dashboard", u"space_dashboard", u"dashboard", u"dashboard",
+               makeShellPage<AdminDashboardScreen> },
+    ShellTab { u"customers", u"people_outline", u"people", u"admin_customers",
+               makeShellPage<AdminCustomersScreen> },
+    ShellTab { u"merchants", u"storefront", u"store", u"admin_merchants",
+               makeShellPage<AdminMerchantsScreen> },
+    ShellTab { u"catalog", u"category", u"category", u"admin_catalog", makeShellPage<AdminCatalogScreen> },
+    ShellTab { u"coupons", u"local_offer", u"sell", u"admin_coupons", makeShellPage<AdminCouponsScreen> },
+    ShellTab { u"logistics", u"local_shipping", u"local_shipping", u"admin_logistics",
+               makeShellPage<AdminLogisticsScreen> },
+    ShellTab { u"orders", u"receipt_long", u"receipt", u"orders", makeShellPage<AdminOrdersScreen> },
+    ShellTab { u"refunds", u"assignment_return", u"assignment_return", u"admin_refunds",
+               makeShellPage<AdminRefundsScreen> },
+    ShellTab { u"payouts", u"account_balance", u"account_balance", u"admin_payouts",
+               makeShellPage<AdminPayoutsScreen> },
+    ShellTab { u"support", u"support_agent", u"support_agent", u"admin_support",
+               makeShellPage<AdminSupportScreen> },
+    ShellTab { u"broadcast", u"notifications_none", u"notifications_active", u"admin_broadcast_notifications",
+               makeShellPage<AdminBroadcastNotificationsScreen> },
+    ShellTab { u"ad_campaigns", u"campaign", u"campaign", u"admin_ad_campaigns",
+               makeShellPage<AdminAdCampaignsScreen> },
+    ShellTab { u"profile", u"person_outline", u"person", u"profile", makeShellPage<WorkspaceProfileScreen> });
 
 QToolButton *adminActionButton(const QString &name)
 {
@@ -69,15 +69,6 @@ QToolButton *adminActionButton(const QString &name)
     return button;
 }
 
-// An index outside the sections (the shell clamps what it is given).
-QWidget *unavailableSection()
-{
-    auto *states = new PageStates;
-    states->setPartNames(u"adminSection"_s);
-    states->showUnavailable();
-    return states;
-}
-
 } // namespace
 
 AdminShellScreen::AdminShellScreen(int tab, QWidget *parent)
@@ -87,9 +78,14 @@ AdminShellScreen::AdminShellScreen(int tab, QWidget *parent)
     setObjectName(u"adminShellScreen"_s);
 }
 
+std::span<const ShellTab> AdminShellScreen::sections()
+{
+    return sectionTable;
+}
+
 QString AdminShellScreen::sectionKey(int index)
 {
-    return QString::fromUtf16(sections.at(qBound(0, index, sectionCount - 1)).key);
+    return QString::fromUtf16(sectionTable.at(qBound(0, index, sectionCount - 1)).label);
 }
 
 void AdminShellScreen::build()
@@ -120,18 +116,12 @@ void AdminShellScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     QStringList labels;
-    for (const Section &section : sections)
-        labels.append(texts.t(QString::fromUtf16(section.key)));
+    for (const ShellTab &section : sectionTable)
+        labels.append(texts.t(QString::fromUtf16(section.label)));
     // The switchers are made again only when their texts or look change: an open drawer
     // stays open through a rebuild for the session.
     if (labels != _shownLabels || theme.isDark() != _shownDark) {
-        QList<ShellDestination> destinations;
-        for (qsizetype i = 0; i < labels.size(); ++i) {
-            const QColor ink = toneColor(Tone::accent);
-            destinations.append({ labels.at(i), AppIcons::icon(QString::fromUtf16(sections.at(i).icon), ink),
-                                  AppIcons::icon(QString::fromUtf16(sections.at(i).selectedIcon), ink) });
-        }
-        _scaffold->setDestinations(destinations);
+        _scaffold->setDestinations(shellDestinations(sectionTable, texts, Tone::accent, Tone::accent));
         _scaffold->setSelectedIndex(_index);
         _shownLabels = labels;
         _shownDark = theme.isDark();
@@ -205,42 +195,8 @@ void AdminShellScreen::selectSection(int index)
 
 void AdminShellScreen::_showSection()
 {
-    QWidget *body = _makeSection(_index);
+    QWidget *body = makeShellTab(sectionTable.at(_index));
     body->setObjectName(body->objectName().isEmpty() ? u"adminSection"_s : body->objectName());
     _scaffold->setBody(body);
     _scaffold->setTitle(AppLocalizations::of(this).t(sectionKey(_index)));
-}
-
-QWidget *AdminShellScreen::_makeSection(int index) const
-{
-    switch (index) {
-    case dashboardSection:
-        return new AdminDashboardScreen;
-    case customersSection:
-        return new AdminCustomersScreen;
-    case merchantsSection:
-        return new AdminMerchantsScreen;
-    case catalogSection:
-        return new AdminCatalogScreen;
-    case couponsSection:
-        return new AdminCouponsScreen;
-    case logisticsSection:
-        return new AdminLogisticsScreen;
-    case ordersSection:
-        return new AdminOrdersScreen;
-    case refundsSection:
-        return new AdminRefundsScreen;
-    case payoutsSection:
-        return new AdminPayoutsScreen;
-    case supportSection:
-        return new AdminSupportScreen;
-    case adCampaignsSection:
-        return new AdminAdCampaignsScreen;
-    case broadcastSection:
-        return new AdminBroadcastNotificationsScreen;
-    case profileSection:
-        return new WorkspaceProfileScreen;
-    default:
-        return unavailableSection();
-    }
 }

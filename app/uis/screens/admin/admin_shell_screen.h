@@ -4,8 +4,10 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <span>
 
 class AdaptiveShellScaffold;
+struct ShellTab;
 class QToolButton;
 class TapRow;
 
@@ -19,20 +21,24 @@ class AdminShellScreen : public Screen
     Q_OBJECT
 
 public:
-    static constexpr int sectionCount = 13;
-    static constexpr int dashboardSection = 0;
-    static constexpr int customersSection = 1;
-    static constexpr int merchantsSection = 2;
-    static constexpr int catalogSection = 3;
-    static constexpr int couponsSection = 4;
-    static constexpr int logisticsSection = 5;
-    static constexpr int ordersSection = 6;
-    static constexpr int refundsSection = 7;
-    static constexpr int payoutsSection = 8;
-    static constexpr int supportSection = 9;
-    static constexpr int broadcastSection = 10;
-    static constexpr int adCampaignsSection = 11;
-    static constexpr int profileSection = 12;
+    // The sections in the rail's and the drawer's order; sections() describes each.
+    enum Section {
+        dashboardSection,
+        customersSection,
+        merchantsSection,
+        catalogSection,
+        couponsSection,
+        logisticsSection,
+        ordersSection,
+        refundsSection,
+        payoutsSection,
+        supportSection,
+        broadcastSection,
+        adCampaignsSection,
+        profileSection,
+        sectionCount
+    };
+    static std::span<const ShellTab> sections();
 
     // `tab`: the first section, clamped to the sections there are.
     explicit AdminShellScreen(int tab = 0, QWidget *parent = nullptr);
@@ -48,7 +54,6 @@ protected:
     void rebuild() override;
 
 private:
-    QWidget *_makeSection(int index) const;
     void _showSection();
     void _makeDrawerEntries(bool withBrowse);
 

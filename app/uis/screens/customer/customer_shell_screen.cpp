@@ -15,7 +15,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
-#include "uis/widgets/common/page_states.h"
+#include "uis/widgets/app_shell/shell_tabs.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
@@ -28,20 +28,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TabInfo
-{
-    const char16_t *labelKey;
-    const char16_t *icon;
-    const char16_t *selectedIcon;
-};
-
-constexpr TabInfo kTabs[CustomerShellScreen::tabCount] = {
-    { u"home", u"home", u"home" },
-    { u"categories", u"grid_view", u"apps" },
-    { u"search", u"search", u"manage_search" },
-    { u"orders", u"receipt", u"receipt_long" },
-    { u"profile", u"person_outline", u"person" },
-};
+constexpr auto kTabs = shellTable<CustomerShellScreen::tabCount>(
+    ShellTab { u"home", u"home", u"home", u"home", makeShellPage<HomeScreen> },
+    ShellTab { u"categories", u"grid_view", u"apps", u"categories",
+               []() -> QWidget * { return new CategoriesScreen(false); } },
+    ShellTab { u"search", u"search", u"manage_search", u"search", makeShellPage<SearchScreen> },
+    ShellTab { u"orders", u"receipt", u"receipt_long", u"orders", makeShellPage<OrdersScreen> },
+    ShellTab { u"profile", u"person_outline", u"person", u"profile", makeShellPage<ProfileScreen> });
 
 // The guest's layout: guest mode without an account.
 bool isGuestLayout(const AuthProvider &auth)
@@ -64,6 +57,11 @@ QToolButton *customerActionButton(const QString &name, const QString &icon, cons
 }
 
 } // namespace
+
+std::span<const ShellTab> CustomerShellScreen::tabs()
+{
+    return kTabs;
+}
 
 CustomerShellScreen::CustomerShellScreen(int initialTab, QWidget *parent)
     : Screen(parent)
@@ -90,27 +88,20 @@ void CustomerShellScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     const bool guest = isGuestLayout(auth);
-    const int count = guest ? 3 : tabCount;
+    const int count = guest ? guestTabCount : tabCount;
     const int shown = qBound(0, _index, count - 1);
 
     const QString switcherLook = texts.locale() + QString::number(count) + (darkModeActive ? u"d"_s : u"l"_s);
     if (switcherLook != _switcherLook) {
         _switcherLook = switcherLook;
-        QList<ShellDestination> destinations;
-        for (int i = 0; i < count; ++i) {
-            destinations.append(
-                { texts.t(QString::fromUtf16(kTabs[i].labelKey)),
-                  AppIcons::icon(QString::fromUtf16(kTabs[i].icon), toneColor(Tone::muted)),
-                  AppIcons::icon(QString::fromUtf16(kTabs[i].selectedIcon), toneColor(Tone::accent)) });
-        }
-        _scaffold->setDestinations(destinations);
+        _scaffold->setDestinations(shellDestinations(std::span(kTabs).first(size_t(count)), texts));
     }
     if (_scaffold->selectedIndex() != shown)
         _scaffold->setSelectedIndex(shown);
-    _scaffold->setTitle(texts.t(QString::fromUtf16(kTabs[shown].labelKey)));
+    _scaffold->setTitle(texts.t(QString::fromUtf16(kTabs.at(shown).label)));
     if (_bodyTab != shown) {
         _bodyTab = shown;
-        _scaffold->setBody(_makeTab(shown));
+        _scaffold->setBody(makeShellTab(kTabs.at(shown)));
     }
 
     const bool showWorkspace
@@ -152,30 +143,6 @@ void CustomerShellScreen::_select(int index)
         return;
     _index = index;
     markNeedsRebuild();
-}
-
-QWidget *CustomerShellScreen::_makeTab(int tab)
-{
-    switch (tab) {
-    case 0:
-        return new HomeScreen;
-    case 1:
-        return new CategoriesScreen(false);
-    case 2:
-        return new SearchScreen;
-    case 3:
-        return new OrdersScreen;
-    case 4:
-        return new ProfileScreen;
-    default: {
-        // An index outside the five tabs (the shell clamps what it is given).
-        auto *states = new PageStates;
-        states->setObjectName(u"customerShellUnavailable"_s);
-        states->setPartNames(u"customerShell"_s);
-        states->showUnavailable();
-        return states;
-    }
-    }
 }
 
 void CustomerShellScreen::_placeActions(bool guest, bool showWorkspace)

@@ -4,8 +4,10 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <span>
 
 class AdaptiveShellScaffold;
+struct ShellTab;
 
 // The customer marketplace's frame: home, categories and search for everyone, and the
 // orders and profile tabs for a signed-in user; the cart button with the number of
@@ -15,13 +17,16 @@ class AdaptiveShellScaffold;
 // a guest's shell shows it clamped to its three tabs.
 // Parts: the scaffold's ("shellDestination<i>", "shellTitle", ...), "customerShellLogin",
 // "customerShellWorkspace", "customerShellAssistant", "customerShellNotifications",
-// "customerShellCart", and "customerShellUnavailable" on a tab not built yet.
+// "customerShellCart".
 class CustomerShellScreen : public Screen
 {
     Q_OBJECT
 
 public:
-    static constexpr int tabCount = 5;
+    enum TabIndex { homeTab, categoriesTab, searchTab, ordersTab, profileTab, tabCount };
+    // A guest sees the first three.
+    static constexpr int guestTabCount = 3;
+    static std::span<const ShellTab> tabs();
 
     explicit CustomerShellScreen(int initialTab = 0, QWidget *parent = nullptr);
 
@@ -36,7 +41,6 @@ protected:
     void firstFrame() override;
 
 private:
-    QWidget *_makeTab(int tab);
     void _select(int index);
     void _placeActions(bool guest, bool showWorkspace);
 

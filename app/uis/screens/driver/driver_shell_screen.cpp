@@ -9,6 +9,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/widgets/app_shell/shell_tabs.h"
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
 
@@ -20,30 +21,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Tab
-{
-    const char16_t *labelKey;
-    const char16_t *icon;
-    const char16_t *selectedIcon;
-};
-
-constexpr std::array<Tab, 3> tabs { {
-    { u"dashboard", u"space_dashboard", u"dashboard" },
-    { u"driver_shipments", u"local_shipping", u"local_shipping" },
-    { u"profile", u"person_outline", u"person" },
-} };
-
-QWidget *makePage(int index)
-{
-    switch (index) {
-    case 1:
-        return new DriverShipmentsScreen;
-    case 2:
-        return new DriverAccountScreen;
-    default:
-        return new DriverDashboardScreen;
-    }
-}
+constexpr auto driverTabs = shellTable<DriverShellScreen::tabCount>(
+    ShellTab { u"dashboard", u"space_dashboard", u"dashboard", u"dashboard",
+               makeShellPage<DriverDashboardScreen> },
+    ShellTab { u"shipments", u"local_shipping", u"local_shipping", u"driver_shipments",
+               makeShellPage<DriverShipmentsScreen> },
+    ShellTab { u"account", u"person_outline", u"person", u"profile", makeShellPage<DriverAccountScreen> });
 
 } // namespace
 
@@ -51,6 +34,11 @@ DriverShellScreen::DriverShellScreen(QWidget *parent)
     : Screen(parent)
 {
     setObjectName(u"driverShell"_s);
+}
+
+std::span<const ShellTab> DriverShellScreen::tabs()
+{
+    return driverTabs;
 }
 
 void DriverShellScreen::build()
@@ -68,17 +56,17 @@ void DriverShellScreen::build()
             [this] { navigator().pushNamed(routenames::notifications); });
     _frame->setActions({ _notifications });
     _frame->setOnDestinationSelected([this](int index) { selectTab(index); });
-    _frame->setBody(makePage(_selectedIndex));
+    _frame->setBody(makeShellTab(driverTabs.at(_selectedIndex)));
 }
 
 void DriverShellScreen::selectTab(int index)
 {
-    if (index < 0 || index >= int(tabs.size()))
+    if (index < 0 || index >= tabCount)
         return;
     ensureBuilt();
     _selectedIndex = index;
     // Always made afresh, also for the tab already shown: each tab loads when shown.
-    _frame->setBody(makePage(index));
+    _frame->setBody(makeShellTab(driverTabs.at(index)));
     markNeedsRebuild();
 }
 
@@ -88,12 +76,7 @@ void DriverShellScreen::rebuild()
     watch<LocaleProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
 
-    QList<ShellDestination> destinations;
-    for (const Tab &tab : tabs)
-        destinations.append(
-            { texts.t(QString::fromUtf16(tab.labelKey)),
-              AppIcons::icon(QString::fromUtf16(tab.icon), toneColor(Tone::muted)),
-              AppIcons::icon(QString::fromUtf16(tab.selectedIcon), toneColor(Tone::accent)) });
+    const QList<ShellDestination> destinations = shellDestinations(driverTabs, texts);
     _frame->setDestinations(destinations);
     _frame->setSelectedIndex(_selectedIndex);
     _frame->setTitle(destinations.at(_selectedIndex).label);

@@ -2,8 +2,11 @@
 
 #include "toolkit/screen.h"
 
+#include <span>
+
 class AdaptiveShellScaffold;
 class QToolButton;
+struct ShellTab;
 
 // The driver's workspace: the dashboard, the shipments and the account page, one at a
 // time, each made afresh when its tab is chosen (so each loads again), under the title
@@ -14,6 +17,9 @@ class DriverShellScreen : public Screen
     Q_OBJECT
 
 public:
+    enum TabIndex { dashboardTab, shipmentsTab, accountTab, tabCount };
+    static std::span<const ShellTab> tabs();
+
     explicit DriverShellScreen(QWidget *parent = nullptr);
 
     int selectedIndex() const { return _selectedIndex; }

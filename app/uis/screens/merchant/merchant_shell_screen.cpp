@@ -13,6 +13,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/widgets/app_shell/shell_tabs.h"
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
 
@@ -24,20 +25,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct MerchantTab
-{
-    const char16_t *labelKey;
-    const char16_t *icon;
-    const char16_t *selectedIcon;
-};
-
-constexpr std::array<MerchantTab, MerchantShellScreen::tabCount> merchantTabs { {
-    { u"dashboard", u"pie_chart_outline", u"pie_chart" },
-    { u"products", u"inventory_2", u"inventory_2" },
-    { u"merchant_orders", u"local_shipping", u"local_shipping" },
-    { u"wallet", u"account_balance_wallet", u"account_balance_wallet" },
-    { u"profile", u"person_outline", u"person" },
-} };
+constexpr auto merchantTabs = shellTable<MerchantShellScreen::tabCount>(
+    ShellTab { u"dashboard", u"pie_chart_outline", u"pie_chart", u"dashboard",
+               makeShellPage<MerchantDashboardScreen> },
+    ShellTab { u"products", u"inventory_2", u"inventory_2", u"products",
+               makeShellPage<MerchantProductsScreen> },
+    ShellTab { u"orders", u"local_shipping", u"local_shipping", u"merchant_orders",
+               makeShellPage<MerchantOrdersScreen> },
+    ShellTab { u"wallet", u"account_balance_wallet", u"account_balance_wallet", u"wallet",
+               makeShellPage<MerchantWalletScreen> },
+    ShellTab { u"profile", u"person_outline", u"person", u"profile", makeShellPage<WorkspaceProfileScreen> });
 
 QToolButton *merchantActionButton(const QString &name, QWidget *parent)
 {
@@ -54,6 +51,11 @@ MerchantShellScreen::MerchantShellScreen(QWidget *parent)
     : Screen(parent)
 {
     setObjectName(u"merchantShell"_s);
+}
+
+std::span<const ShellTab> MerchantShellScreen::tabs()
+{
+    return merchantTabs;
 }
 
 void MerchantShellScreen::build()
@@ -78,7 +80,7 @@ void MerchantShellScreen::build()
     connect(_logoutButton, &QToolButton::clicked, this, [this] { detach(confirmSignOut(this)); });
 
     _scaffold->setOnDestinationSelected([this](int index) { select(index); });
-    _scaffold->setBody(_makeTab(_selected));
+    _scaffold->setBody(makeShellTab(merchantTabs.at(_selected)));
 }
 
 void MerchantShellScreen::rebuild()
@@ -91,17 +93,10 @@ void MerchantShellScreen::rebuild()
     if (language != _builtLanguage || int(dark) != _builtDark) {
         _builtLanguage = language;
         _builtDark = int(dark);
-        QList<ShellDestination> destinations;
-        for (const MerchantTab &tab : merchantTabs) {
-            destinations.append(
-                { texts.t(QString::fromUtf16(tab.labelKey)),
-                  AppIcons::icon(QString::fromUtf16(tab.icon), toneColor(Tone::muted)),
-                  AppIcons::icon(QString::fromUtf16(tab.selectedIcon), toneColor(Tone::accent)) });
-        }
-        _scaffold->setDestinations(destinations);
+        _scaffold->setDestinations(shellDestinations(merchantTabs, texts));
         _scaffold->setSelectedIndex(_selected);
     }
-    _scaffold->setTitle(texts.t(QString::fromUtf16(merchantTabs.at(_selected).labelKey)));
+    _scaffold->setTitle(texts.t(QString::fromUtf16(merchantTabs.at(_selected).label)));
 
     const std::optional<UserProfile> &user = auth.user();
     _browse->setVisible(user && user->role != AppRole::customer && !auth.isBrowsingCustomerMarketplace());
@@ -131,22 +126,6 @@ void MerchantShellScreen::select(int index)
     // The previous tab's screen goes with its state: a tab starts afresh when shown again.
     _selected = index;
     _scaffold->setSelectedIndex(index);
-    _scaffold->setBody(_makeTab(index));
+    _scaffold->setBody(makeShellTab(merchantTabs.at(index)));
     markNeedsRebuild();
-}
-
-QWidget *MerchantShellScreen::_makeTab(int index) const
-{
-    switch (index) {
-    case 0:
-        return new MerchantDashboardScreen;
-    case 1:
-        return new MerchantProductsScreen;
-    case 2:
-        return new MerchantOrdersScreen;
-    case 3:
-        return new MerchantWalletScreen;
-    default:
-        return new WorkspaceProfileScreen;
-    }
 }

@@ -2,8 +2,11 @@
 
 #include "toolkit/screen.h"
 
+#include <span>
+
 class AdaptiveShellScaffold;
 class QToolButton;
+struct ShellTab;
 
 // The merchant's workspace: five tabs (overview, products, store orders, wallet,
 // profile) in the adaptive shell frame, only the selected one made (a tab starts afresh
@@ -17,7 +20,8 @@ class MerchantShellScreen : public Screen
     Q_OBJECT
 
 public:
-    static constexpr int tabCount = 5;
+    enum TabIndex { dashboardTab, productsTab, ordersTab, walletTab, profileTab, tabCount };
+    static std::span<const ShellTab> tabs();
 
     explicit MerchantShellScreen(QWidget *parent = nullptr);
 
@@ -29,8 +33,6 @@ protected:
     void rebuild() override;
 
 private:
-    QWidget *_makeTab(int index) const;
-
     AdaptiveShellScaffold *_scaffold = nullptr;
     QToolButton *_browse = nullptr;
     QToolButton *_notifications = nullptr;

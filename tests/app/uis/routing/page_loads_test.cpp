@@ -18,6 +18,12 @@
 #include "toolkit/refresh_control.h"
 #include "toolkit/route_table.h"
 #include "uis/routing/app_router.h"
+#include "uis/screens/admin/admin_shell_screen.h"
+#include "uis/screens/customer/customer_shell_screen.h"
+#include "uis/screens/driver/driver_shell_screen.h"
+#include "uis/screens/merchant/merchant_shell_screen.h"
+#include "uis/screens/order_company/order_company_shell_screen.h"
+#include "uis/widgets/app_shell/shell_tabs.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/page_states.h"
 #include "utils/constants/route_names.h"
@@ -157,6 +163,16 @@ QHash<QString, PageRouteUse> pageRouteUses()
     };
 }
 
+// Each role's shell as the root shows it after signing in, with its tabs.
+QList<std::pair<QString, std::span<const ShellTab>>> roleShells()
+{
+    return { { u"customer"_s, CustomerShellScreen::tabs() },
+             { u"merchant"_s, MerchantShellScreen::tabs() },
+             { u"driver"_s, DriverShellScreen::tabs() },
+             { u"order_company"_s, OrderCompanyShellScreen::tabs() },
+             { u"admin"_s, AdminShellScreen::sections() } };
+}
+
 QStringList pageTableRoutes()
 {
     RouteTable table;
@@ -257,14 +273,6 @@ class PageLoadsTest : public QObject
         QString name;
     };
 
-    static QList<int> shellTabs(PageLoadsRun &run)
-    {
-        QList<int> tabs;
-        for (int i = 0; run.harness.rootContent()->findChild<QWidget *>(u"shellDestination%1"_s.arg(i)); ++i)
-            tabs.append(i);
-        return tabs;
-    }
-
     static Opened open(PageLoadsRun &run, const QString &route, int tab)
     {
         if (tab < 0) {
@@ -276,7 +284,7 @@ class PageLoadsTest : public QObject
         QWidget *root = run.harness.rootContent();
         testsupport::click(testsupport::findChild<QWidget>(root, u"shellDestination%1"_s.arg(tab)));
         run.harness.settle();
-        return { root, route + u" tab "_s + QString::number(tab) };
+        return { root, QString::fromLatin1(QTest::currentDataTag()) };
     }
 
     static void addRows()
@@ -291,20 +299,16 @@ class PageLoadsTest : public QObject
                 QTest::addRow("%s", qPrintable(route)) << route << use.role << -1;
         }
         // Each role's shell, as the root shows it after signing in, tab by tab.
-        for (const QString &role :
-             { u"customer"_s, u"merchant"_s, u"driver"_s, u"order_company"_s, u"admin"_s }) {
-            // The admin's shell has thirteen sections, the others five at most.
-            const int most = role == u"admin" ? 13 : 5;
-            for (int tab = 0; tab < most; ++tab)
-                QTest::addRow("%s shell %d", qPrintable(role), tab) << u"shell"_s << role << tab;
+        for (const auto &[role, tabs] : roleShells()) {
+            for (int tab = 0; tab < int(tabs.size()); ++tab)
+                QTest::addRow("%s shell %s", qPrintable(role), qPrintable(QString::fromUtf16(tabs[tab].key)))
+                    << u"shell"_s << role << tab;
         }
     }
 
-    // The row's page, or none (a shell with fewer tabs, a page without states).
+    // The row's page, or none (a page without states).
     static std::optional<Opened> openStated(PageLoadsRun &run, const QString &route, int tab)
     {
-        if (tab >= 0 && !shellTabs(run).contains(tab))
-            return std::nullopt;
         const Opened opened = open(run, route, tab);
         if (!opened.page || run.shownStates(opened.page).isEmpty())
             return std::nullopt;

@@ -1,0 +1,21 @@
+#include "uis/widgets/app_shell/shell_tabs.h"
+
+#include "uis/theme/app_icons.h"
+#include "uis/theme/app_tokens.h"
+#include "utils/localization/app_localizations.h"
+
+QList<ShellDestination> shellDestinations(std::span<const ShellTab> tabs, const AppLocalizations &texts,
+                                          Tone ink, Tone selectedInk)
+{
+    QList<ShellDestination> destinations;
+    for (const ShellTab &tab : tabs)
+        destinations.append({ texts.t(QString::fromUtf16(tab.label)),
+                              AppIcons::icon(QString::fromUtf16(tab.icon), toneColor(ink)),
+                              AppIcons::icon(QString::fromUtf16(tab.selectedIcon), toneColor(selectedInk)) });
+    return destinations;
+}
+
+QWidget *makeShellTab(const ShellTab &tab)
+{
+    return tab.make();
+}
