@@ -3,6 +3,7 @@
 #include "services/network/error_text.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/screen.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -58,7 +59,11 @@ void GuardedAction::_report(const QPointer<QWidget> &owner, const std::exception
     if (!owner)
         return;
     const QString text = errorText(error);
-    const QString words = failure.wording ? failure.wording(text) : text;
+    QString words = text;
+    if (!failure.failureText.isEmpty())
+        words = AppLocalizations::of(owner).t(failure.failureText);
+    else if (failure.wording)
+        words = failure.wording(text);
     if (failure.show)
         failure.show(words);
     else

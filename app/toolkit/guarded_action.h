@@ -48,9 +48,13 @@ class QWidget;
 // a running state there is GuardedAction::once(this, task), which takes a started task.
 //
 // A failure told otherwise than by its bare text in the message bar says how in a
-// Failure: `wording` makes the words from the failure's text (naming what failed),
-// `show` puts them elsewhere (the error box of a form), and GuardedAction::quietly()
-// tells nobody (for a caller that answers a failure as it answers a "no"):
+// Failure: `failureText` gives the page's own words for any failure (the key of its
+// text), `wording` makes the words from the failure's text (naming what failed), `show`
+// puts them elsewhere (the error box of a form), and GuardedAction::quietly() tells
+// nobody (for a caller that answers a failure as it answers a "no"):
+//
+//   const GuardedAction::Failure marking { .failureText = u"notifications_mark_read_failed"_s };
+//   co_await GuardedAction::once(this, provider.markRead(ids), marking);
 //
 //   const GuardedAction::Failure banning { .wording = [this](const QString &text) {
 //       return AppLocalizations::of(this).t(u"failed_to_ban_driver"_s) + u": "_s + text; } };
@@ -70,6 +74,9 @@ public:
     // bar in the error look.
     struct Failure
     {
+        // The key of the page's own words for any failure, worded in the language shown
+        // when it is told; none: the failure's text, or `wording`'s words.
+        QString failureText;
         // The words from the failure's text (errorText); none: the text itself.
         std::function<QString(const QString &text)> wording;
         // Takes the words instead of the message bar.

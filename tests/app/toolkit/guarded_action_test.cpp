@@ -10,6 +10,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/pending_result.h"
 #include "toolkit/screen.h"
+#include "utils/localization/app_localizations.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -168,7 +169,7 @@ struct GuardedActionFixture
 using Thrower = std::function<void()>;
 
 // How a test asks a failure to be told.
-enum class Telling { asItIs, worded, elsewhere, wordedElsewhere, quietly };
+enum class Telling { asItIs, worded, elsewhere, wordedElsewhere, quietly, pageWords };
 
 } // namespace
 
@@ -329,6 +330,9 @@ private Q_SLOTS:
             QTest::addRow("%s, worded elsewhere", kind)
                 << Telling::wordedElsewhere << once << QString() << named;
             QTest::addRow("%s, quietly", kind) << Telling::quietly << once << QString() << QString();
+            // The page's own words, in the language shown, whatever the server said.
+            QTest::addRow("%s, in the page's words", kind)
+                << Telling::pageWords << once << u"page's words"_s << QString();
         }
     }
 
@@ -351,6 +355,11 @@ private Q_SLOTS:
             };
         if (telling == Telling::quietly)
             failure = GuardedAction::quietly();
+        if (telling == Telling::pageWords) {
+            failure.failureText = u"notifications_mark_read_failed"_s;
+            inTheBar = AppLocalizations::of(f.screen).t(failure.failureText);
+            QVERIFY(!inTheBar.isEmpty() && inTheBar != failure.failureText);
+        }
 
         auto held = std::make_shared<Held>();
         QCoro::Task<bool> done;

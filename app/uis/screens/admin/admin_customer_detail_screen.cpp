@@ -6,6 +6,7 @@
 #include "services/network/api_exception.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/network_image.h"
+#include "toolkit/page_load.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/server_text.h"
@@ -380,27 +381,21 @@ QCoro::Task<> AdminCustomerDetailScreen::_load()
     AdminProvider &admin = read<AdminProvider>();
     // Both asked for at once; the activity never fails (its failure gives no entries).
     QCoro::Task<QList<ActivityLogModel>> activityTask = admin.getCustomerActivity(_id);
-    std::optional<AdminCustomerDetailModel> detail;
-    std::optional<QString> errorKey;
-    try {
-        detail = co_await admin.getCustomerDetail(_id);
-    } catch (const ApiException &error) {
-        // The message follows what failed, not the words of the server's text.
-        if (error.statusCode() == 404)
-            errorKey = u"customer_not_found"_s;
-        else if (error.isNetworkError())
-            errorKey = u"network_error_check_connection"_s;
-        else
-            errorKey = u"failed_to_load_customer_details"_s;
-    } catch (...) { // a load: any other failure reads as the page's own failure to load
-        errorKey = u"failed_to_load_customer_details"_s;
-    }
-    QList<ActivityLogModel> activity;
-    try {
-        activity = co_await std::move(activityTask);
-    } catch (...) { } // the activity is extra: without it the page lists no entries
+    PageLoaded<AdminCustomerDetailModel> loaded = co_await pageLoad(admin.getCustomerDetail(_id));
+    // The activity is extra: without it the page lists no entries.
+    PageLoaded<QList<ActivityLogModel>> activityLoaded = co_await pageLoad(std::move(activityTask));
     if (!self)
         co_return;
+    std::optional<AdminCustomerDetailModel> &detail = loaded.value;
+    QList<ActivityLogModel> activity = activityLoaded.value.value_or(QList<ActivityLogModel>());
+    // The message follows what failed, not the words of the server's text.
+    std::optional<QString> errorKey;
+    if (loaded.failure && loaded.failure->isNotFound())
+        errorKey = u"customer_not_found"_s;
+    else if (loaded.failure && loaded.failure->networkError)
+        errorKey = u"network_error_check_connection"_s;
+    else if (loaded.failure)
+        errorKey = u"failed_to_load_customer_details"_s;
     if (errorKey) {
         _errorKey = errorKey;
         if (*errorKey == u"customer_not_found" || !_detail) {

@@ -6,6 +6,7 @@
 #include "providers/locale_provider.h"
 #include "providers/notifications_provider.h"
 #include "providers/theme_provider.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
 #include "toolkit/progress_spinner.h"
@@ -531,15 +532,15 @@ QCoro::Task<> HomeScreen::_openNotification(InAppNotificationModel alert)
 {
     QPointer self(this);
     if (!alert.isRead) {
-        // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
+        // Named before the co_await: see "Coroutines and g++ 12" in app/README.md. A
+        // refused marking is not told: the provider shows the alert unread again, and the
+        // tap ends here.
         const QStringList ids { alert.id };
-        try {
-            co_await read<NotificationsProvider>().markRead(ids);
-        } catch (const std::exception &) {
-            // Not through GuardedAction: a refused marking is not told. The provider
-            // shows the alert unread again; the tap ends here.
+        const GuardedAction::Failure untold = GuardedAction::quietly();
+        const bool marked
+            = co_await GuardedAction::once(this, read<NotificationsProvider>().markRead(ids), untold);
+        if (!marked)
             co_return;
-        }
     }
     if (!self)
         co_return;

@@ -5,6 +5,7 @@
 #include "providers/notifications_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/app_bar.h"
+#include "toolkit/guarded_action.h"
 #include "toolkit/motion.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
@@ -402,18 +403,11 @@ QCoro::Task<> NotificationsScreen::_load()
 
 QCoro::Task<> NotificationsScreen::_markRead(QString notificationId)
 {
-    QPointer self(this);
-    NotificationsProvider &provider = read<NotificationsProvider>();
-    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md.
+    // Named before the co_await: see "Coroutines and g++ 12" in app/README.md. A refusal
+    // is told in the page's own words; the provider shows the notification unread again.
     const QStringList ids { notificationId };
-    try {
-        co_await provider.markRead(ids);
-    } catch (const std::exception &) {
-        // Not through GuardedAction: the page tells the refusal in its own words.
-        // The provider has shown the notification unread again by now.
-        if (self)
-            showMessage(AppLocalizations::of(this).t(u"notifications_mark_read_failed"_s), { .error = true });
-    }
+    const GuardedAction::Failure marking { .failureText = u"notifications_mark_read_failed"_s };
+    co_await GuardedAction::once(this, read<NotificationsProvider>().markRead(ids), marking);
 }
 
 QCoro::Task<bool> NotificationsScreen::_swipeMarkRead(QPointer<NotificationsScreen> self,
@@ -427,16 +421,10 @@ QCoro::Task<bool> NotificationsScreen::_swipeMarkRead(QPointer<NotificationsScre
 
 QCoro::Task<> NotificationsScreen::_markAllRead()
 {
-    QPointer self(this);
-    try {
-        co_await read<NotificationsProvider>().markAllRead();
-    } catch (const std::exception &) {
-        // Not through GuardedAction: the page tells the refusal in its own words.
-        // The provider has put back the list and the count by now.
-        if (self)
-            showMessage(AppLocalizations::of(this).t(u"notifications_mark_all_read_failed"_s),
-                        { .error = true });
-    }
+    // A refusal is told in the page's own words; the provider puts back the list and the
+    // count.
+    const GuardedAction::Failure marking { .failureText = u"notifications_mark_all_read_failed"_s };
+    co_await GuardedAction::once(this, read<NotificationsProvider>().markAllRead(), marking);
 }
 
 QCoro::Task<> NotificationsScreen::_openNotification(InAppNotificationModel notification)
@@ -446,16 +434,11 @@ QCoro::Task<> NotificationsScreen::_openNotification(InAppNotificationModel noti
     QPointer self(this);
     _following = true;
     if (!notification.isRead) {
+        // A refusal is told, and the notification opens all the same (it reads as unread
+        // again).
         const QStringList ids { notification.id };
-        try {
-            co_await read<NotificationsProvider>().markRead(ids);
-        } catch (const std::exception &) {
-            // Not through GuardedAction: the page tells the refusal in its own words and
-            // opens all the same; the notification reads as unread again.
-            if (self)
-                showMessage(AppLocalizations::of(this).t(u"notifications_mark_read_failed"_s),
-                            { .error = true });
-        }
+        const GuardedAction::Failure marking { .failureText = u"notifications_mark_read_failed"_s };
+        co_await GuardedAction::once(this, read<NotificationsProvider>().markRead(ids), marking);
     }
     if (!self)
         co_return;

@@ -15,6 +15,7 @@
 #include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
+#include "toolkit/page_load.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/route_table.h"
 #include "uis/screens/customer/driver_rating_sheet.h"
@@ -687,21 +688,14 @@ QCoro::Task<> OrderDetailScreen::_loadOrder()
     _loadStarted = true;
     ++_loadsRunning;
     markNeedsRebuild();
-    std::optional<OrderModel> fresh;
-    QString error;
-    bool notFound = false;
-    try {
-        fresh = co_await read<OrdersProvider>().loadOrder(_orderId);
-    } catch (const ApiException &failure) { // a load: "not found" has a page of its own
-        notFound = failure.statusCode() == 404;
-        error = errorText(failure);
-    } catch (const std::exception &failure) {
-        // A load, not an action: the page keeps its own copy of the order and tells its
-        // failure through its page states.
-        error = errorText(failure);
-    }
+    // The page keeps its own copy of the order and tells its failure through its page
+    // states; "not found" has a page of its own.
+    PageLoaded<OrderModel> loaded = co_await pageLoad(read<OrdersProvider>().loadOrder(_orderId));
     if (!self)
         co_return;
+    std::optional<OrderModel> &fresh = loaded.value;
+    const bool notFound = loaded.failure && loaded.failure->isNotFound();
+    const QString error = loaded.failure ? loaded.failure->text : QString();
     --_loadsRunning;
     // Overlapping loads: the last to finish decides what shows.
     if (fresh) {

@@ -15,6 +15,7 @@
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
+#include "toolkit/page_load.h"
 #include "toolkit/progress_spinner.h"
 #include "toolkit/server_text.h"
 #include "uis/screens/shared/login_required.h"
@@ -395,14 +396,9 @@ QCoro::Task<> ProductDetailScreen::_load()
     _loadError.reset();
     markNeedsRebuild();
     CatalogProvider &catalog = read<CatalogProvider>();
-    std::optional<QString> failure;
-    try {
-        co_await catalog.loadProductDetail(_slug);
-    } catch (const std::exception &error) {
-        // A load, not an action: the page keeps its own copy of the product (another
-        // product page may load meanwhile), so it keeps its own load's failure too.
-        failure = errorText(error);
-    }
+    // The page keeps its own copy of the product (another product page may load
+    // meanwhile), so it keeps its own load's failure too.
+    const std::optional<LoadFailure> failure = co_await pageLoad(catalog.loadProductDetail(_slug));
     if (!self)
         co_return;
     _loading = false;
@@ -410,7 +406,7 @@ QCoro::Task<> ProductDetailScreen::_load()
     if (!failure && current && current->slug == _slug)
         _product = current;
     else if (failure || !_product)
-        _loadError = failure ? *failure : AppLocalizations::of(this).t(u"product_not_found"_s);
+        _loadError = failure ? failure->text : AppLocalizations::of(this).t(u"product_not_found"_s);
     markNeedsRebuild();
 }
 

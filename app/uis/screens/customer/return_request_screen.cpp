@@ -8,11 +8,11 @@
 #include "toolkit/drop_down.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
-#include "toolkit/progress_spinner.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/helpers/money_formatter.h"
@@ -20,7 +20,6 @@
 
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,26 +58,17 @@ void ReturnRequestScreen::build()
     layout->setSpacing(0);
     _appBar = new AppBar({}, this);
     layout->addWidget(_appBar);
-    auto *body = new QWidget(this);
-    _stack = new QStackedLayout(body);
-    layout->addWidget(body, 1);
-
-    _loadingView = new QWidget;
-    _loadingView->setObjectName(u"returnRequestLoading"_s);
-    auto *loading = new QVBoxLayout(_loadingView);
-    loading->addWidget(new ProgressSpinner(36, _loadingView), 0, Qt::AlignCenter);
-    _stack->addWidget(_loadingView);
-
-    _notLoaded = ThemedLabel::create(TextRole::bodyLarge, u"returnRequestNotLoaded"_s, nullptr, Tone::muted);
-    _notLoaded->setAlignment(Qt::AlignCenter);
-    _stack->addWidget(_notLoaded);
+    _states = new PageStates(this);
+    _states->setPartNames(u"returnRequest"_s);
+    layout->addWidget(_states, 1);
+    _states->setOnRetry([this] { detach(_loadOrderIfNeeded()); });
 
     _form = new QScrollArea;
     _form->setObjectName(u"returnRequestForm"_s);
     _form->setWidgetResizable(true);
     _form->setFrameShape(QFrame::NoFrame);
     _form->setWidget(_buildForm());
-    _stack->addWidget(_form);
+    _states->setContent(_form);
 }
 
 // The order, the reason, the requests already open, the line, the details, why a
@@ -187,17 +177,16 @@ void ReturnRequestScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     _appBar->setTitle(texts.t(u"return_request"_s));
 
-    if (_loading) {
-        _stack->setCurrentWidget(_loadingView);
-        return;
-    }
     const std::optional<OrderModel> order = provider.orderById(_orderId);
-    if (!order) {
-        _notLoaded->setText(texts.t(u"order_not_loaded"_s));
-        _stack->setCurrentWidget(_notLoaded);
+    std::optional<QString> failure;
+    if (_loadFailure)
+        failure = _loadFailure->isNotFound() ? texts.t(u"order_not_loaded"_s) : _loadFailure->text;
+    if (_states->follow({ .hasData = order.has_value() && !_loading,
+                          .busy = _loading,
+                          .started = _loadStarted || order.has_value(),
+                          .error = failure })
+        != PageStates::State::content)
         return;
-    }
-    _stack->setCurrentWidget(_form);
 
     _orderTitle->setText(texts.t(u"order"_s) + u" "_s
                          + ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order->id)));
@@ -260,11 +249,14 @@ QCoro::Task<> ReturnRequestScreen::_loadOrderIfNeeded()
     if (read<OrdersProvider>().orderById(_orderId))
         co_return;
     _loading = true;
+    _loadStarted = true;
+    _loadFailure.reset();
     markNeedsRebuild();
-    co_await read<OrdersProvider>().refreshOrder(_orderId);
+    const PageLoaded<OrderModel> loaded = co_await pageLoad(read<OrdersProvider>().loadOrder(_orderId));
     if (!self)
         co_return;
     _loading = false;
+    _loadFailure = loaded.failure;
     markNeedsRebuild();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/page_load.h"
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
@@ -13,7 +14,7 @@ class GuardedAction;
 class PrimaryButton;
 class QLabel;
 class QScrollArea;
-class QStackedLayout;
+class PageStates;
 class QVBoxLayout;
 
 // The form on which the customer asks to return an order or one of its lines: a reason
@@ -52,11 +53,12 @@ private:
     QString _reason;
     QString _selectedLine; // empty: the entire order
     bool _loading = false;
+    bool _loadStarted = false;
+    // The failure of the page's own load of the order: its text, or "not found".
+    std::optional<LoadFailure> _loadFailure;
 
     AppBar *_appBar = nullptr;
-    QStackedLayout *_stack = nullptr;
-    QWidget *_loadingView = nullptr;
-    QLabel *_notLoaded = nullptr;
+    PageStates *_states = nullptr;
     QScrollArea *_form = nullptr;
     QLabel *_orderTitle = nullptr;
     QLabel *_orderMessage = nullptr;

@@ -10,6 +10,7 @@
 #include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/network_image.h"
+#include "toolkit/page_load.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/segmented_control.h"
@@ -370,9 +371,7 @@ QCoro::Task<> MerchantAdsScreen::_load()
 {
     // Nothing of the screen is touched after the wait: it may be gone by then. A failure
     // stays in the provider; the list stays as it was.
-    try {
-        co_await read<MerchantProvider>().loadAdCampaigns();
-    } catch (...) { } // a load: its failure stays in the holder, which the page follows
+    co_await holderLoad(read<MerchantProvider>().loadAdCampaigns());
 }
 
 QCoro::Task<> MerchantAdsScreen::_showCreateCampaignSheet()

@@ -4,6 +4,7 @@
 #include "providers/merchant_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/app_bar.h"
+#include "toolkit/page_load.h"
 #include "toolkit/record_list.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -130,9 +131,5 @@ void MerchantCategoriesScreen::firstFrame()
 
 QCoro::Task<> MerchantCategoriesScreen::_load()
 {
-    try {
-        co_await read<MerchantProvider>().loadMerchantCategories();
-    } catch (const std::exception &) {
-        // A load, not an action: the provider keeps the failure's text; the page states show it.
-    }
+    co_await holderLoad(read<MerchantProvider>().loadMerchantCategories());
 }

@@ -7,6 +7,7 @@
 #include "services/network/error_text.h"
 #include "toolkit/dialog.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/page_load.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "uis/theme/app_theme.h"
@@ -315,11 +316,8 @@ QHBoxLayout *MerchantDriverApplicationsTab::_reviewButtons(const DriverApplicati
 
 QCoro::Task<> MerchantDriverApplicationsTab::_reload()
 {
-    try {
-        co_await read<MerchantProvider>().loadDriverApplications();
-    } catch (...) {
-        // Kept in the provider: shown while nothing is listed.
-    }
+    // Kept in the provider: shown while nothing is listed.
+    co_await holderLoad(read<MerchantProvider>().loadDriverApplications());
 }
 
 QCoro::Task<> MerchantDriverApplicationsTab::_showReviewDialog(DriverApplicationSummary application,

@@ -7,6 +7,7 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
+#include "toolkit/page_load.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/server_text.h"
@@ -277,24 +278,20 @@ void MerchantDriversScreen::firstFrame()
 
 QCoro::Task<> MerchantDriversScreen::_loadAll()
 {
+    // Each failure is kept in the provider, which the tabs follow; the applications are
+    // asked for once the drivers came.
     QPointer self(this);
-    try {
-        co_await read<MerchantProvider>().loadManagedDrivers();
-        if (!self)
-            co_return;
-        co_await read<MerchantProvider>().loadDriverApplications();
-    } catch (...) {
-        // Kept in the provider; the applications tab shows it while it lists nothing.
-    }
+    const std::optional<LoadFailure> failure
+        = co_await pageLoad(read<MerchantProvider>().loadManagedDrivers());
+    if (!self || failure)
+        co_return;
+    co_await holderLoad(read<MerchantProvider>().loadDriverApplications());
 }
 
 QCoro::Task<> MerchantDriversScreen::_reloadDrivers()
 {
-    try {
-        co_await read<MerchantProvider>().loadManagedDrivers();
-    } catch (...) {
-        // The list keeps its entries.
-    }
+    // The list keeps its entries.
+    co_await holderLoad(read<MerchantProvider>().loadManagedDrivers());
 }
 
 QCoro::Task<> MerchantDriversScreen::_showCreateDriverSheet()

@@ -13,6 +13,7 @@
 #include "toolkit/guarded_action.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/modal_overlay.h"
+#include "toolkit/page_load.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/server_text.h"
@@ -645,21 +646,15 @@ QCoro::Task<> MerchantOrderDetailScreen::_load()
     _loadStarted = true;
     _loadError.reset();
     markNeedsRebuild();
-    std::optional<QString> failure;
-    try {
-        co_await read<MerchantProvider>().loadMerchantOrder(_orderId);
-    } catch (const ApiException &error) {
-        // The store has no such order: the page says so instead of offering a retry.
-        if (error.statusCode() != 404)
-            failure = errorText(error);
-    } catch (const std::exception &error) {
-        // A load, not an action: its failure goes to the page states below.
-        failure = errorText(error);
-    }
+    const PageLoaded<OrderModel> loaded
+        = co_await pageLoad(read<MerchantProvider>().loadMerchantOrder(_orderId));
     if (!self)
         co_return;
-    // A page that shows the order keeps it; its states tell the failure.
-    _loadError = failure;
+    // A page that shows the order keeps it; its states tell the failure. The store has no
+    // such order: the page says so instead of offering a retry.
+    _loadError.reset();
+    if (loaded.failure && !loaded.failure->isNotFound())
+        _loadError = loaded.failure->text;
     markNeedsRebuild();
 }
 

@@ -77,6 +77,40 @@ bool keptOnTheDevice(const QString &tag)
     return tag == u"/wishlist";
 }
 
+// The pages without page states, each for its reason: nothing of theirs is loaded that
+// could fail, come back empty or be refreshed. Any other page must follow its load with
+// page states, so a list page written by hand fails here; a page listed here that shows
+// states fails too, so the list stays true.
+bool withoutPageStates(const QString &tag)
+{
+    static const QSet<QString> pages {
+        // Forms: what they send is checked where it is sent.
+        u"/change-password"_s,
+        u"/driver-application"_s,
+        u"/edit-profile"_s,
+        u"/merchant-kyc"_s,
+        u"/merchant-payout-settings"_s,
+        u"/merchant-registration"_s,
+        u"/submit-order-request"_s,
+        u"/checkout"_s,
+        u"/payment-handoff"_s,
+        // Pages of what they were given, and a conversation that starts empty.
+        u"/orders-placed"_s,
+        u"/ai-chat"_s,
+        // The shells' account pages.
+        u"admin shell profile"_s,
+        u"customer shell profile"_s,
+        u"merchant shell profile"_s,
+        u"order_company shell profile"_s,
+        u"driver shell account"_s,
+        // Their loads' states are drawn inside the product grid's header, where the
+        // shared states would keep the height of their tallest state.
+        u"/merchant-store"_s,
+        u"customer shell search"_s,
+    };
+    return pages.contains(tag);
+}
+
 // A page of one record: an answer without the record is no record, a failure.
 bool showsOneRecord(const QString &tag)
 {
@@ -306,13 +340,20 @@ class PageLoadsTest : public QObject
         }
     }
 
-    // The row's page, or none (a page without states).
-    static std::optional<Opened> openStated(PageLoadsRun &run, const QString &route, int tab)
+    // The row's page and whether it shows page states: a page without them must be
+    // listed in withoutPageStates(), and a page listed there must show none.
+    static std::pair<Opened, bool> openStated(PageLoadsRun &run, const QString &route, int tab)
     {
         const Opened opened = open(run, route, tab);
-        if (!opened.page || run.shownStates(opened.page).isEmpty())
-            return std::nullopt;
-        return opened;
+        return { opened, opened.page && !run.shownStates(opened.page).isEmpty() };
+    }
+
+    static QString statesVerdict(const Opened &opened, bool stated)
+    {
+        return opened.name
+            + (stated
+                   ? u": listed as a page without page states, yet it shows them"_s
+                   : u": no page states; follow the page's load with PageStates (or list a form in withoutPageStates)"_s);
     }
 
 private Q_SLOTS:
@@ -333,13 +374,14 @@ private Q_SLOTS:
         if (keptOnTheDevice(QString::fromLatin1(QTest::currentDataTag())))
             QSKIP("no load from the server to refuse");
         PageLoadsRun run(role, PageAnswers::failing);
-        const std::optional<Opened> opened = openStated(run, route, tab);
-        if (!opened)
-            QSKIP("no page states here");
-        QWidget *page = opened->page;
+        const auto [opened, stated] = openStated(run, route, tab);
+        QVERIFY2(stated != withoutPageStates(opened.name), qPrintable(statesVerdict(opened, stated)));
+        if (!stated)
+            QSKIP("a page without a load of its own");
+        QWidget *page = opened.page;
         QVERIFY2(
             run.settled(page),
-            qPrintable(opened->name + u": still loading: "_s + describePageStates(run.shownStates(page))));
+            qPrintable(opened.name + u": still loading: "_s + describePageStates(run.shownStates(page))));
 
         // Whatever is in sight says that the load failed: no state claims an empty list. A
         // page whose sections show their own placeholders while they load stands as
@@ -356,23 +398,23 @@ private Q_SLOTS:
         for (PageStates *states : shown) {
             QVERIFY2(states->state() != PageStates::State::empty
                          && states->state() != PageStates::State::content,
-                     qPrintable(opened->name + u": "_s + describePageStates(shown)));
+                     qPrintable(opened.name + u": "_s + describePageStates(shown)));
             if (states->state() == PageStates::State::failed && !failed)
                 failed = states;
         }
-        QVERIFY2(failed, qPrintable(opened->name + u": "_s + describePageStates(shown)));
+        QVERIFY2(failed, qPrintable(opened.name + u": "_s + describePageStates(shown)));
 
         // The retry loads again: with the server back, the page comes.
         run.answers = PageAnswers::records;
         const int asked = int(run.harness.backend().requests().size());
         testsupport::click(failed->errorView()->retryButton());
         QVERIFY2(run.harness.backend().waitForRequests(asked + 1),
-                 qPrintable(opened->name + u": the retry asked nothing"_s));
+                 qPrintable(opened.name + u": the retry asked nothing"_s));
         QVERIFY2(run.settled(page),
-                 qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
+                 qPrintable(opened.name + u": "_s + describePageStates(run.shownStates(page))));
         // The retry's answer may still be on its way when the page first settles.
         QVERIFY2(waitUntil([&] { return failed->state() != PageStates::State::failed; }),
-                 qPrintable(opened->name + u": still failed after the retry"_s));
+                 qPrintable(opened.name + u": still failed after the retry"_s));
     }
 
     void aFailedRefreshKeepsTheRecordsAndSaysSo_data() { addRows(); }
@@ -384,17 +426,18 @@ private Q_SLOTS:
         if (keptOnTheDevice(QString::fromLatin1(QTest::currentDataTag())))
             QSKIP("no load from the server to refuse");
         PageLoadsRun run(role, PageAnswers::records);
-        const std::optional<Opened> opened = openStated(run, route, tab);
-        if (!opened)
-            QSKIP("no page states here");
-        QWidget *page = opened->page;
+        const auto [opened, stated] = openStated(run, route, tab);
+        QVERIFY2(stated != withoutPageStates(opened.name), qPrintable(statesVerdict(opened, stated)));
+        if (!stated)
+            QSKIP("a page without a load of its own");
+        QWidget *page = opened.page;
         QVERIFY2(run.settled(page),
-                 qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
+                 qPrintable(opened.name + u": "_s + describePageStates(run.shownStates(page))));
         QVERIFY2(waitUntil([&] {
                      return run.everyShown(
                          page, [](PageStates::State state) { return state == PageStates::State::content; });
                  }),
-                 qPrintable(opened->name + u" with records: "_s + describePageStates(run.shownStates(page))));
+                 qPrintable(opened.name + u" with records: "_s + describePageStates(run.shownStates(page))));
         QAction *refresh = shownPageRefresh(page);
         if (!refresh)
             QSKIP("nothing to refresh here");
@@ -404,15 +447,15 @@ private Q_SLOTS:
         const int asked = int(run.harness.backend().requests().size());
         refresh->trigger();
         QVERIFY2(run.harness.backend().waitForRequests(asked + 1),
-                 qPrintable(opened->name + u": F5 asked nothing"_s));
+                 qPrintable(opened.name + u": F5 asked nothing"_s));
         QVERIFY2(run.settled(page),
-                 qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
+                 qPrintable(opened.name + u": "_s + describePageStates(run.shownStates(page))));
         for (PageStates *states : run.shownStates(page))
             QVERIFY2(states->state() == PageStates::State::content,
-                     qPrintable(opened->name + u" after the refused refresh: "_s
+                     qPrintable(opened.name + u" after the refused refresh: "_s
                                 + describePageStates(run.shownStates(page))));
         QVERIFY2(waitUntil([&] { return run.bar().isShowing() && run.bar().isError(); }),
-                 qPrintable(opened->name + u": the refused refresh went unsaid"_s));
+                 qPrintable(opened.name + u": the refused refresh went unsaid"_s));
     }
 
     void anAnswerWithNothingShowsNoFailure_data() { addRows(); }
@@ -424,16 +467,17 @@ private Q_SLOTS:
         if (showsOneRecord(QString::fromLatin1(QTest::currentDataTag())))
             QSKIP("a page of one record has no empty state");
         PageLoadsRun run(role, PageAnswers::nothing);
-        const std::optional<Opened> opened = openStated(run, route, tab);
-        if (!opened)
-            QSKIP("no page states here");
-        QWidget *page = opened->page;
+        const auto [opened, stated] = openStated(run, route, tab);
+        QVERIFY2(stated != withoutPageStates(opened.name), qPrintable(statesVerdict(opened, stated)));
+        if (!stated)
+            QSKIP("a page without a load of its own");
+        QWidget *page = opened.page;
         QVERIFY2(run.settled(page),
-                 qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
+                 qPrintable(opened.name + u": "_s + describePageStates(run.shownStates(page))));
         for (PageStates *states : run.shownStates(page))
             QVERIFY2(states->state() == PageStates::State::empty
                          || states->state() == PageStates::State::content,
-                     qPrintable(opened->name + u": "_s + describePageStates(run.shownStates(page))));
+                     qPrintable(opened.name + u": "_s + describePageStates(run.shownStates(page))));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "uis/screens/customer/orders_fixture.h"
 #include "uis/screens/customer/return_request_screen.h"
 #include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
@@ -118,11 +119,27 @@ private Q_SLOTS:
         QVERIFY(f.backend().waitForRequests(u"GET"_s, u"orders/o1/tracking/"_s, 1));
         QVERIFY(f.shown(u"returnRequestLoading"_s));
         f.backend().stopHolding(u"GET"_s, u"orders/o1/tracking/"_s);
-        QVERIFY(
-            waitUntil([&] { return f.shown(found ? u"returnRequestForm"_s : u"returnRequestNotLoaded"_s); }));
-        if (!found)
-            QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"returnRequestNotLoaded"_s)->text(),
-                     u"Order not loaded."_s);
+        QVERIFY(waitUntil([&] { return f.shown(found ? u"returnRequestForm"_s : u"returnRequestError"_s); }));
+        if (found)
+            return;
+        // The failure is said, and its retry asks for the order again.
+        auto *failure = testsupport::findChild<NetworkErrorWidget>(f.screen, u"returnRequestError"_s);
+        QCOMPARE(failure->message(), u"Down."_s);
+        f.backend().on(u"GET"_s, u"orders/o1/tracking/"_s, Reply::json(twoLineOrder()));
+        testsupport::click(failure->retryButton());
+        QVERIFY(waitUntil([&] { return f.shown(u"returnRequestForm"_s); }));
+    }
+
+    // An order the server does not know says so, in the page's words.
+    void unknownOrderIsSaid()
+    {
+        Form f;
+        f.start();
+        f.backend().on(u"GET"_s, u"orders/o1/tracking/"_s, Reply::error(404, u"Not found."_s));
+        f.open();
+        QVERIFY(waitUntil([&] { return f.shown(u"returnRequestError"_s); }));
+        QCOMPARE(testsupport::findChild<NetworkErrorWidget>(f.screen, u"returnRequestError"_s)->message(),
+                 u"Order not loaded."_s);
     }
 
     void blockedChoices_data()
