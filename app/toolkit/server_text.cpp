@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTextBoundaryFinder>
-#include <optional>
 
 namespace servertext {
 
@@ -28,51 +27,21 @@ QString capped(const QString &text, qsizetype length)
     return BidiControls::closed(text.left(cut)) + QChar(0x2026);
 }
 
-namespace {
-
-// The direction of the first letter of `text` that has one; none for digits and signs.
-std::optional<Qt::LayoutDirection> serverTextOwnDirection(const QString &text)
-{
-    for (const QChar c : text) {
-        switch (c.direction()) {
-        case QChar::DirL:
-            return Qt::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-            return Qt::RightToLeft;
-        default:
-            break;
-        }
-    }
-    return std::nullopt;
-}
-
-// A server's text is laid out as a paragraph of its own direction (the page's when it has
-// no letter), whatever the page's: a Latin sentence keeps its full stop at its end on a
-// right-to-left page, and a direction override typed inside it stays inside it. Where
-// the label stands and which edge it aligns to do not change.
-void layOutInOwnDirection(QLabel *label, const QString &text)
-{
-    if (const std::optional<Qt::LayoutDirection> direction = serverTextOwnDirection(text))
-        label->setLayoutDirection(*direction);
-    else
-        label->unsetLayoutDirection();
-}
-
-} // namespace
-
+// A server's or a user's text is a paragraph of its own direction: QLabel reads a plain
+// text's direction from its first strong letter, so a Latin sentence keeps its full stop
+// at its end on a right-to-left page, and a direction override typed inside it stays
+// inside it (closed by capped()). The label keeps the page's direction, so that it
+// stands at the page's start edge, as every other text of the page does.
 void setLine(QLabel *label, const QString &text)
 {
     label->setTextFormat(Qt::PlainText);
     label->setText(line(text));
-    layOutInOwnDirection(label, text);
 }
 
 void setFull(QLabel *label, const QString &text)
 {
     label->setTextFormat(Qt::PlainText);
     label->setText(full(text));
-    layOutInOwnDirection(label, text);
 }
 
 void CappedLabel::_cap() const

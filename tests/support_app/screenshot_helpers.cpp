@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace testsupport {
@@ -214,10 +215,105 @@ QStringList wordsSplitAcrossFacesUnder(QWidget *root)
     return found;
 }
 
+QString sentenceEndingAtTheWrongEnd(const QString &text, const QFont &font, Qt::LayoutDirection direction)
+{
+    static const QString closing = u".!?\u2026\u061F"_s;
+    QString laid = text;
+    laid.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return {};
+    const auto centre = [&line](qsizetype index) {
+        int position = int(index);
+        const qreal leading = line.cursorToX(&position, QTextLine::Leading);
+        position = int(index);
+        return (leading + line.cursorToX(&position, QTextLine::Trailing)) / 2;
+    };
+    for (qsizetype i = 1; i < laid.size(); ++i) {
+        if (!closing.contains(laid.at(i)))
+            continue;
+        // A mark that ends a sentence: the text, or a word, ends with it.
+        if (i + 1 < laid.size() && !laid.at(i + 1).isSpace() && !closing.contains(laid.at(i + 1))
+            && laid.at(i + 1).unicode() != 0x2069 && laid.at(i + 1) != QChar::LineSeparator)
+            continue;
+        qsizetype letter = i - 1;
+        while (letter >= 0 && !laid.at(letter).isLetter())
+            --letter;
+        if (letter < 0 || (i - letter > 1 && !QStringLiteral("\"')»”").contains(laid.at(i - 1))))
+            continue;
+        const QChar::Direction own = laid.at(letter).direction();
+        const bool leftToRight = own == QChar::DirL;
+        if (!leftToRight && own != QChar::DirR && own != QChar::DirAL)
+            continue;
+        const qreal mark = centre(i);
+        const qreal last = centre(letter);
+        if (leftToRight ? mark < last : mark > last) {
+            // The sentence: back to the last letter of the other direction.
+            const auto otherDirection = [leftToRight](QChar c) {
+                const QChar::Direction d = c.direction();
+                return leftToRight ? (d == QChar::DirR || d == QChar::DirAL) : d == QChar::DirL;
+            };
+            qsizetype start = letter;
+            while (start > 0 && !otherDirection(laid.at(start - 1))
+                   && laid.at(start - 1) != QChar::LineSeparator)
+                --start;
+            while (start < letter && !laid.at(start).isLetterOrNumber())
+                ++start;
+            return laid.mid(start, i - start + 1).trimmed();
+        }
+    }
+    return {};
+}
+
+QStringList sentencesEndingAtTheWrongEndUnder(QWidget *root, const QString &language)
+{
+    QString code = language.isEmpty() ? scopeLanguage(root) : language;
+    code = code.section(u'_', 0, 0).section(u'-', 0, 0);
+    if (!AppLocalizations::isRtl(code))
+        return {};
+    QStringList found;
+    walk::forEachShownText(root, [&](QWidget *widget, const QString &shown) {
+        Qt::LayoutDirection direction = widget->layoutDirection();
+        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+            if (label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)))
+                return;
+            direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+            // A selectable label lays its text out as a document, whose paragraph takes
+            // the first strong letter's direction, inside an isolate or not.
+            if (label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) {
+                for (const QChar c : shown) {
+                    const QChar::Direction own = c.direction();
+                    if (own == QChar::DirL || own == QChar::DirR || own == QChar::DirAL) {
+                        direction = own == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
+                        break;
+                    }
+                }
+            }
+        } else if (const QVariant own = widget->property("paragraphDirection"); own.isValid()) {
+            direction = own.value<Qt::LayoutDirection>();
+        } else if (qobject_cast<const QLineEdit *>(widget)) {
+            return; // a field's text is the user's, laid out by its own direction
+        }
+        const QString sentence = sentenceEndingAtTheWrongEnd(shown, widget->font(), direction);
+        if (!sentence.isEmpty())
+            found.append(walk::describe(widget) + u": \""_s + sentence + u"\" ends at the wrong end"_s);
+    });
+    return found;
+}
+
 void checkShownTexts(QWidget *root, const QString &language, std::source_location where)
 {
     const QStringList found = untranslatedTextsUnder(root, language, AllowShownTexts::all())
-        + unisolatedPhoneNumbersUnder(root, language) + wordsSplitAcrossFacesUnder(root);
+        + unisolatedPhoneNumbersUnder(root, language) + wordsSplitAcrossFacesUnder(root)
+        + sentencesEndingAtTheWrongEndUnder(root, language);
     if (found.isEmpty())
         return;
     const QString shownIn = language.isEmpty() ? scopeLanguage(root) : language;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -33,5 +34,16 @@ QStringList unisolatedPhoneNumbersUnder(QWidget *root, const QString &language =
 //   breaks): one line each, where, and the text. The widget is painted first, as the
 //   screen would, so that it has chosen its face.
 QStringList wordsSplitAcrossFacesUnder(QWidget *root);
+
+// - a sentence whose closing mark (. ! ? …) the layout puts at the wrong end: a Latin
+//   sentence laid out right to left (".Soft silk" in an Arabic screen), or an Arabic one
+//   laid out left to right. The direction is the one the widget lays its text out in:
+//   a label's text's own (Qt reads a plain text's direction from its first strong
+//   letter outside isolates; a selectable label's, inside them too), a widget's "paragraphDirection" property where it has one, else its
+//   layout direction.
+QStringList sentencesEndingAtTheWrongEndUnder(QWidget *root, const QString &language = {});
+// The same for one text laid out in `direction` with `font`: the sentence that ends
+// at the wrong end, empty when none does.
+QString sentenceEndingAtTheWrongEnd(const QString &text, const QFont &font, Qt::LayoutDirection direction);
 
 } // namespace testsupport

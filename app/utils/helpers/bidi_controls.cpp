@@ -114,4 +114,44 @@ QString joined(const QStringList &parts, const QString &separator)
     return kept.join(separator);
 }
 
+QString isolated(const QString &data)
+{
+    return data.isEmpty() ? data : QChar(kFsi) + closed(data) + QChar(kPdi);
+}
+
+QString inDirection(const QString &line, Qt::LayoutDirection direction)
+{
+    // Right-to-left mark or left-to-right mark: a strong letter without a shape.
+    return QChar(direction == Qt::RightToLeft ? 0x200F : 0x200E) + line;
+}
+
+Qt::LayoutDirection ownDirection(const QString &text, Qt::LayoutDirection fallback)
+{
+    int isolates = 0;
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            ++isolates;
+            break;
+        case QChar::DirPDI:
+            isolates = qMax(0, isolates - 1);
+            break;
+        case QChar::DirL:
+            if (isolates == 0)
+                return Qt::LeftToRight;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            if (isolates == 0)
+                return Qt::RightToLeft;
+            break;
+        default:
+            break;
+        }
+    }
+    return fallback;
+}
+
 } // namespace BidiControls

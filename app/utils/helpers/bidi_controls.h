@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 // A text a user typed or a server sent may carry direction controls (right-to-left
 // override U+202E, embeddings, isolates) that it never closes. Put into a longer line
@@ -19,5 +20,20 @@ QString closed(const QString &text);
 
 // The non-blank `parts`, each closed as above, joined by `separator`.
 QString joined(const QStringList &parts, const QString &separator);
+
+// `data` (a name, a code, a user's words) set apart inside a line the app composes:
+// a first-strong isolate around it, so that it reads in its own direction and neither
+// takes nor gives the line's ("Baghdad Silk" before an Arabic word). Empty stays empty.
+QString isolated(const QString &data);
+
+// A line the app composes, laid out in `direction` (the interface's) whatever letter it
+// starts with: a mark of that direction opens it, so "KST-S1 • 3 پارچە" reads from
+// the right in a right-to-left screen. Put the data in it through isolated().
+QString inDirection(const QString &line, Qt::LayoutDirection direction);
+
+// The direction of the first strong letter of `text` outside its isolates, as a
+// paragraph laid out by its own direction takes it; `fallback` when it has none (digits,
+// signs, or data isolated whole).
+Qt::LayoutDirection ownDirection(const QString &text, Qt::LayoutDirection fallback);
 
 } // namespace BidiControls

@@ -1,11 +1,14 @@
 #include "fixtures/pixel_checks.h"
 #include "support/test_registry.h"
+#include "support_app/shown_text_checks.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/server_text.h"
+#include "uis/widgets/common/themed_label.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -16,39 +19,49 @@ class ServerTextDirectionTest : public QObject
 private Q_SLOTS:
     // A server's or a user's text is laid out as a paragraph of its own direction on a
     // right-to-left page: a Latin sentence keeps its full stop at its end; a text without
-    // letters follows the page.
+    // letters follows the page. The label keeps the page's direction, so it stands at
+    // the page's start edge as the page's other texts do.
     void serverTextKeepsItsOwnDirection_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("direction");
-        QTest::addColumn<bool>("inherited");
-        QTest::newRow("Latin sentence") << u"Silk scarf, 2 m."_s << int(Qt::LeftToRight) << false;
-        QTest::newRow("Arabic sentence") << u"وشاح حرير."_s << int(Qt::RightToLeft) << false;
-        QTest::newRow("Kurdish sentence") << u"ماڵەوە."_s << int(Qt::RightToLeft) << false;
-        QTest::newRow("digits first, then Latin") << u"12 Silk Street."_s << int(Qt::LeftToRight) << false;
-        QTest::newRow("an override typed in a Latin name")
-            << u"Ali \u202Eevil"_s << int(Qt::LeftToRight) << false;
-        QTest::newRow("only digits: the page's") << u"+9647701234567"_s << int(Qt::RightToLeft) << true;
+        QTest::newRow("Latin sentence") << u"Silk scarf, 2 m."_s << int(Qt::LeftToRight);
+        QTest::newRow("Arabic sentence") << u"وشاح حرير."_s << int(Qt::RightToLeft);
+        QTest::newRow("Kurdish sentence") << u"ماڵەوە."_s << int(Qt::RightToLeft);
+        QTest::newRow("digits first, then Latin") << u"12 Silk Street."_s << int(Qt::LeftToRight);
+        QTest::newRow("an override typed in a Latin name") << u"Ali \u202Eevil"_s << int(Qt::LeftToRight);
+        // No letter, no direction of its own: only where it stands is checked.
+        QTest::newRow("only digits") << u"+9647701234567"_s << -1;
     }
 
     void serverTextKeepsItsOwnDirection()
     {
         QFETCH(QString, text);
         QFETCH(int, direction);
-        QFETCH(bool, inherited);
         QWidget page;
         page.setLayoutDirection(Qt::RightToLeft);
-        auto *line = new QLabel(&page);
-        auto *full = new QLabel(&page);
+        auto *column = new QVBoxLayout(&page);
+        QLabel *line = ThemedLabel::create(TextRole::bodyLarge, u"line"_s, &page, Tone::text);
+        QLabel *full = ThemedLabel::create(TextRole::bodyLarge, u"full"_s, &page, Tone::text);
         servertext::setLine(line, text);
         servertext::setFull(full, text);
+        column->addWidget(line);
+        column->addWidget(full);
+        page.resize(500, 120);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         for (QLabel *label : { line, full }) {
-            QCOMPARE(int(label->layoutDirection()), direction);
-            QCOMPARE(!label->testAttribute(Qt::WA_SetLayoutDirection), inherited);
+            QVERIFY(!label->testAttribute(Qt::WA_SetLayoutDirection));
+            QCOMPARE(label->layoutDirection(), Qt::RightToLeft);
+            // The paragraph's direction, as a label reads it from the text it shows.
+            if (direction >= 0)
+                QCOMPARE(int(label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight), direction);
+            // At the page's start edge, the right.
+            const auto [first, last] = inkColumns(label);
+            QVERIFY2(last > label->width() * 3 / 4, qPrintable(QString::number(last)));
         }
-        // A later Arabic text turns the same label back.
-        servertext::setLine(line, u"حرير"_s);
-        QCOMPARE(line->layoutDirection(), Qt::RightToLeft);
+        const QStringList wrong = testsupport::sentencesEndingAtTheWrongEndUnder(&page, u"ar"_s);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // The bar's title starts at the bar's start edge, whatever its first letter.

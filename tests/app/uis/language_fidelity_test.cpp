@@ -13,6 +13,7 @@
 #include "support_app/shown_text_checks.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/bottom_sheet.h"
+#include "toolkit/server_text.h"
 #include "uis/theme/app_fonts.h"
 #include "uis/theme/app_theme.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -20,6 +21,7 @@
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/offline_banner.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/text_face.h"
 #include "utils/localization/app_localizations.h"
 
@@ -241,6 +243,77 @@ private Q_SLOTS:
         const QStringList found = testsupport::wordsSplitAcrossFacesUnder(&page);
         QCOMPARE(found.size(), 1);
         QVERIFY2(found.first().contains(u"heldToCairo"_s), qPrintable(found.first()));
+    }
+
+    // The grabs' check of a sentence's closing mark: a Latin sentence laid out right to
+    // left puts it at the wrong end, one isolated inside an Arabic line does not.
+    void theGrabCheckFindsASentenceAtTheWrongEnd_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("Latin, right to left") << u"Soft silk."_s << Qt::RightToLeft << u"Soft silk."_s;
+        QTest::newRow("Latin, own direction") << u"Soft silk."_s << Qt::LeftToRight << QString();
+        QTest::newRow("Latin question, right to left")
+            << u"Is it still available?"_s << Qt::RightToLeft << u"Is it still available?"_s;
+        QTest::newRow("Arabic, own direction") << u"حرير ناعم."_s << Qt::RightToLeft << QString();
+        QTest::newRow("Arabic, left to right") << u"حرير ناعم."_s << Qt::LeftToRight << u"حرير ناعم."_s;
+        QTest::newRow("Latin after an Arabic label")
+            << u"التقييم: Lovely fabric."_s << Qt::RightToLeft << u"Lovely fabric."_s;
+        QTest::newRow("Latin isolated after an Arabic label")
+            << u"التقييم: "_s + BidiControls::isolated(u"Lovely fabric."_s) << Qt::RightToLeft << QString();
+        QTest::newRow("a decimal point") << u"2.5 متر"_s << Qt::RightToLeft << QString();
+    }
+
+    void theGrabCheckFindsASentenceAtTheWrongEnd()
+    {
+        QFETCH(QString, text);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, found);
+        const QFont font = AppTheme::getTheme(u"ar"_s, true).font();
+        QCOMPARE(testsupport::sentenceEndingAtTheWrongEnd(text, font, direction), found);
+    }
+
+    // A server's sentence is a paragraph of its own direction at the page's start edge,
+    // in a label and in an elided label; a line the app composes reads in the page's
+    // direction whatever its first letter, with the data in it isolated.
+    void serverSentencesKeepTheirFullStop_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("ar") << u"ar"_s;
+        QTest::newRow("ckb") << u"ckb"_s;
+    }
+
+    void serverSentencesKeepTheirFullStop()
+    {
+        QFETCH(QString, locale);
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        auto *column = new QVBoxLayout(&page);
+        QLabel *label = ThemedLabel::create(TextRole::bodyLarge, u"review"_s, &page, Tone::text);
+        servertext::setFull(label, u"Lovely fabric, fast delivery."_s);
+        auto *elided = new ElidedTextLabel(&page);
+        elided->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        elided->setText(u"Forty new silk colours arrived."_s);
+        QLabel *composed = ThemedLabel::create(TextRole::bodyLarge, u"composed"_s, &page, Tone::text);
+        const QString pieces = AppLocalizations(locale).t(u"items_count"_s);
+        composed->setText(BidiControls::inDirection(BidiControls::isolated(u"KST-S1"_s) + u" • "_s
+                                                        + QString(pieces).replace(u"@count"_s, u"3"_s),
+                                                    Qt::RightToLeft));
+        for (QWidget *shown : std::initializer_list<QWidget *> { label, elided, composed })
+            column->addWidget(shown);
+        page.resize(600, 200);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QStringList wrong = testsupport::sentencesEndingAtTheWrongEndUnder(&page, locale);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        // Each stands at the page's start edge, the right.
+        for (QWidget *shown : std::initializer_list<QWidget *> { label, elided }) {
+            const auto [first, last] = inkColumns(shown);
+            QVERIFY2(last > shown->width() * 3 / 4, shown->metaObject()->className());
+        }
+        // The composed line reads from the right: the code stands at its left end.
+        QVERIFY(composed->text().isRightToLeft());
     }
 
     // The 800 titles have faces of their own in every bundled family.

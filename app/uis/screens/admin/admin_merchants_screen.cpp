@@ -9,6 +9,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
+#include "toolkit/server_text.h"
 #include "uis/screens/admin/admin_merchant_sheet.h"
 #include "uis/screens/shared/route_or_unavailable.h"
 #include "uis/theme/app_theme.h"
@@ -19,6 +20,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
@@ -184,7 +186,8 @@ public:
             _capabilities.at(i)->setProperty("enabledFlag", on);
         }
         _notes->setVisible(!merchant.kycReviewNotes.isEmpty());
-        _notes->setText(texts.t(u"review_notes"_s) + u": "_s + merchant.kycReviewNotes);
+        _notes->setText(texts.t(u"review_notes"_s) + u": "_s
+                        + BidiControls::isolated(servertext::full(merchant.kycReviewNotes)));
         _review->setText(texts.t(u"review_kyc"_s));
         _approve->setText(texts.t(u"admin_approve"_s));
         _approve->setVisible(!merchant.isApproved());

@@ -22,6 +22,7 @@
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/driver/driver_shipment_texts.h"
 #include "uis/widgets/shipment/shipment_detail_lines.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/helpers/whole_number.h"
@@ -377,8 +378,12 @@ QString DriverShipmentSheet::_detailValue(const QString &key, const AppLocalizat
     if (key == u"item_count")
         return QString::number(s.itemCount);
     if (key == u"pickup_confirmation" && !s.pickupVerifiedCode.isEmpty())
-        return ThemedLabel::isolatedLtr(s.pickupVerifiedCode) + u" • "_s
-            + countText(texts, u"items_count"_s, s.pickupItemCountVerified.value_or(s.itemCount));
+        // A line of the page's direction whatever the code's letters: "KST-S1 • 3 کاڵا"
+        // reads from the right in Arabic and Kurdish.
+        return BidiControls::inDirection(
+            ThemedLabel::isolatedLtr(s.pickupVerifiedCode) + u" • "_s
+                + countText(texts, u"items_count"_s, s.pickupItemCountVerified.value_or(s.itemCount)),
+            layoutDirection());
     if (key == u"driver_payout")
         return MoneyFormatter::formatIqd(s.driverFeeMinor);
     if (key == u"delivery_notes")

@@ -35,6 +35,7 @@
 #include "uis/widgets/order/order_event_timeline.h"
 #include "uis/widgets/order/order_section_card.h"
 #include "uis/widgets/order/order_status_chip.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/helpers/whole_number.h"
@@ -171,9 +172,13 @@ public:
                 row->setObjectName(u"merchantAssignDriver"_s);
                 row->setLeadingIcon(driver.isSelf ? u"storefront"_s : u"local_shipping"_s,
                                     driver.isSelf ? Tone::accent : Tone::muted);
-                row->setTitle(driver.isSelf
-                                  ? driver.fullName + u" ("_s + texts.t(u"deliver_it_myself"_s) + u")"_s
-                                  : driver.fullName);
+                // The store's own name set apart in a line of the page's direction:
+                // "(سأوصله بنفسي) Baghdad Silk" read from the right, not the other way.
+                row->setTitle(driver.isSelf ? BidiControls::inDirection(
+                                  BidiControls::isolated(driver.fullName) + u" ("_s
+                                      + texts.t(u"deliver_it_myself"_s) + u")"_s,
+                                  layoutDirection())
+                                            : driver.fullName);
                 row->setSubtitle(AssignDriverSheet::detailsLine(driver));
                 row->setChevronShown(false);
                 QObject::connect(row, &TapRow::clicked, row, [this, id = driver.id] { _choose(id, {}); });

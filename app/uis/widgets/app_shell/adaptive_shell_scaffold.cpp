@@ -192,8 +192,11 @@ protected:
         painter.setPen(_selected ? p.gold : p.text);
         const int textStart = 16 + 24 + 12;
         const QRect textBox(rtl ? 16 : textStart, 0, width() - textStart - 16, height());
+        // The box is placed for the direction already: the side is absolute, or the
+        // painter's right-to-left direction would turn it over again.
         painter.drawText(textBox,
-                         int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter) | Qt::TextSingleLine,
+                         int(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
+                             | Qt::TextSingleLine,
                          QFontMetrics(font).elidedText(_destination.label, Qt::ElideRight, textBox.width()));
     }
 

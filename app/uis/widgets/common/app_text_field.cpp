@@ -4,6 +4,8 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "utils/helpers/bidi_controls.h"
+#include "utils/helpers/text_face.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -353,11 +355,18 @@ void AppTextField::_updateTextDirection()
             _line->setAlignment(wanted);
         return;
     }
-    const Qt::LayoutDirection wanted = text().isEmpty() ? layoutDirection() : Qt::LayoutDirectionAuto;
+    // The plain-text editor lays each paragraph out in its own direction but aligns every
+    // line to the side its option names, whatever that direction: the side is the one
+    // where the text starts (an Arabic note at the right, an English one at the left).
+    const QString now = text();
+    const Qt::LayoutDirection wanted = now.isEmpty() ? layoutDirection() : Qt::LayoutDirectionAuto;
+    const bool startsAtRight = now.isEmpty() ? layoutDirection() == Qt::RightToLeft : now.isRightToLeft();
+    const Qt::Alignment side = Qt::AlignAbsolute | (startsAtRight ? Qt::AlignRight : Qt::AlignLeft);
     QTextOption option = _multi->document()->defaultTextOption();
-    if (option.textDirection() == wanted)
+    if (option.textDirection() == wanted && option.alignment() == side)
         return;
     option.setTextDirection(wanted);
+    option.setAlignment(side);
     _multi->document()->setDefaultTextOption(option);
 }
 
@@ -410,6 +419,7 @@ void AppTextField::paintEvent(QPaintEvent *)
     QFont labelFont = font();
     labelFont.setPixelSize(_labelPixelSize(floating));
     labelFont.setWeight(floating ? QFont::Bold : QFont::Normal);
+    labelFont = textface::forText(labelFont, _options.label);
     const QFontMetricsF metrics(labelFont);
     const qreal labelWidth = _options.label.isEmpty() ? 0 : metrics.horizontalAdvance(_options.label);
 
@@ -450,7 +460,12 @@ void AppTextField::paintEvent(QPaintEvent *)
     if (layoutDirection() == Qt::RightToLeft)
         box.moveLeft(width() - box.right());
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft) | Qt::AlignVCenter;
-    painter.drawText(box, int(align) | Qt::TextSingleLine,
+    // The label reads in its own direction at the field's start edge: a fixed Arabic
+    // label on an English page ("كود اللون (مثال: FF5733)") stays a right-to-left line.
+    const int direction = BidiControls::ownDirection(_options.label, layoutDirection()) == Qt::RightToLeft
+        ? Qt::TextForceRightToLeft
+        : Qt::TextForceLeftToRight;
+    painter.drawText(box, int(align) | Qt::TextSingleLine | direction,
                      metrics.elidedText(_options.label, Qt::ElideRight, box.width()));
 }
 

@@ -1,6 +1,7 @@
 #include "uis/widgets/common/elided_text_label.h"
 
 #include "toolkit/server_text.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/text_face.h"
 
 #include <QEvent>
@@ -50,6 +51,11 @@ void ElidedTextLabel::setText(const QString &text)
     update();
 }
 
+Qt::LayoutDirection ElidedTextLabel::paragraphDirection() const
+{
+    return BidiControls::ownDirection(_shown, layoutDirection());
+}
+
 void ElidedTextLabel::setMaximumLines(int lines)
 {
     _maximumLines = qMax(1, lines);
@@ -94,7 +100,7 @@ QStringList ElidedTextLabel::visibleLines(int width) const
     if (_shown.isEmpty())
         return shown;
     const QFont shownFont = textface::forText(font(), _shown);
-    const auto lines = wrap(_shown, shownFont, width, layoutDirection());
+    const auto lines = wrap(_shown, shownFont, width, paragraphDirection());
     const QFontMetrics metrics(shownFont);
     for (int i = 0; i < lines.size() && i < _maximumLines; ++i) {
         const bool last = i == _maximumLines - 1 && lines.size() > _maximumLines;
@@ -111,7 +117,8 @@ QStringList ElidedTextLabel::visibleLines(int width) const
 bool ElidedTextLabel::isElided(int width) const
 {
     return _shown.size() < _text.size()
-        || wrap(_shown, textface::forText(font(), _shown), width, layoutDirection()).size() > _maximumLines;
+        || wrap(_shown, textface::forText(font(), _shown), width, paragraphDirection()).size()
+        > _maximumLines;
 }
 
 int ElidedTextLabel::heightForWidth(int width) const
@@ -149,9 +156,11 @@ void ElidedTextLabel::paintEvent(QPaintEvent *)
         y = height() - total;
     const Qt::Alignment horizontal
         = QStyle::visualAlignment(layoutDirection(), _alignment & Qt::AlignHorizontal_Mask);
+    const int direction
+        = paragraphDirection() == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
     for (const QString &line : lines) {
         const QRect box(0, y, width(), metrics.lineSpacing());
-        painter.drawText(box, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        painter.drawText(box, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine | direction, line);
         y += metrics.lineSpacing();
     }
 }

@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(f.shownCity(), shownCity);
         QCOMPARE(f.shownArea(), shownDistrict);
         auto *cityLabel = testsupport::findChild<QLabel>(f.picker, u"addressMapPickerCity"_s);
-        QCOMPARE(int(cityLabel->layoutDirection()), cityDirection);
+        QCOMPARE(int(cityLabel->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight), cityDirection);
     }
 
     void tapWhileLocatingAtStartKeepsTheTap()

@@ -174,7 +174,10 @@ private Q_SLOTS:
         QCOMPARE(bubbles.size(), 1);
         auto *text = testsupport::findChild<QLabel>(bubbles.at(0), u"ticketMessageText"_s);
         QCOMPARE(text->text(), shown);
-        QCOMPARE(int(text->layoutDirection()), direction);
+        // A paragraph of its own direction (a label reads it from the first strong
+        // letter), in a label that keeps the page's direction.
+        QCOMPARE(int(text->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight), direction);
+        QCOMPARE(text->layoutDirection(), locale == u"en"_s ? Qt::LeftToRight : Qt::RightToLeft);
     }
 
     void pillsAndLabels_data()

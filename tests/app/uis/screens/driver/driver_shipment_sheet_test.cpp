@@ -415,8 +415,9 @@ private Q_SLOTS:
         QCOMPARE(f.part<QLabel>(u"shipmentSheetOrder"_s)->text(), u"#ORD-S1-9"_s);
         QCOMPARE(f.detail(u"status"_s), u"Delivered"_s);
         QCOMPARE(f.detail(u"customer_address"_s), u"Erbil"_s);
+        // A line of the page's direction (a left-to-right mark in English).
         QCOMPARE(f.detail(u"pickup_confirmation"_s),
-                 u"\u2066KST-S1\u2069 • "_s
+                 u"\u200E\u2066KST-S1\u2069 • "_s
                      + countText(AppLocalizations::of(f.window()), u"items_count"_s, 2));
         QCOMPARE(f.detail(u"delivery_notes"_s), u"Ring twice"_s);
         QCOMPARE(f.detail(u"receiver_name_signature"_s), u"Ali"_s);

@@ -401,8 +401,10 @@ private Q_SLOTS:
                  app.t(u"delivery_fee"_s) + u": IQD 3,500"_s);
         const QList<TapRow *> drivers = sheet->findChildren<TapRow *>(u"merchantAssignDriver"_s);
         QCOMPARE(drivers.size(), 2);
+        // The store's name set apart in a line of the page's direction (a left-to-right
+        // mark in English).
         QCOMPARE(drivers.at(0)->titleLabel()->text(),
-                 u"Baghdad Silk ("_s + app.t(u"deliver_it_myself"_s) + u")"_s);
+                 u"\u200E\u2068Baghdad Silk\u2069 ("_s + app.t(u"deliver_it_myself"_s) + u")"_s);
         QCOMPARE(drivers.at(1)->subtitleLabel()->text(),
                  u"Motorbike • "_s + ThemedLabel::isolatedLtr(u"+9647504000004"_s) + u" • Karrada"_s);
         const QList<TapRow *> companies = sheet->findChildren<TapRow *>(u"merchantAssignCompany"_s);

@@ -7,11 +7,13 @@
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -253,6 +255,56 @@ private Q_SLOTS:
         QCOMPARE(shell.picks, QList<int> { 7 });
         QVERIFY(!shell.frame->isDrawerOpen());
         QCOMPARE(shell.frame->selectedIndex(), 7);
+    }
+
+    // A drawer entry's label stands beside its icon, at the start edge, in both directions.
+    void drawerLabelsStandAtTheStartEdge_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void drawerLabelsStandAtTheStartEdge()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        // The page's direction is the application's, as the language sets it.
+        const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+        QGuiApplication::setLayoutDirection(direction);
+        const auto restore = qScopeGuard([before] { QGuiApplication::setLayoutDirection(before); });
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        Shell shell(13, &window);
+        column->addWidget(shell.frame);
+        window.resize(600, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        shell.frame->openDrawer();
+        QWidget *entry = visibleChild(shell.frame, QStringLiteral("shellDestination3"));
+        QCoreApplication::processEvents();
+        // Read from what the window put on screen: painting the entry again into an
+        // image of its own would lay it out without the page's direction.
+        QPaintDevice *shown = window.backingStore()->paintDevice();
+        QVERIFY(shown->devType() == QInternal::Image);
+        const QImage image
+            = static_cast<QImage *>(shown)->copy(QRect(entry->mapTo(&window, QPoint(0, 0)), entry->size()));
+        const QRgb background = image.pixel(image.width() / 2, 1);
+        int first = image.width();
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixel(x, y) != background) {
+                    first = qMin(first, x);
+                    last = x;
+                    break;
+                }
+            }
+        }
+        QVERIFY(last > first);
+        if (direction == Qt::RightToLeft)
+            QVERIFY2(first > entry->width() / 2, qPrintable(QString::number(first)));
+        else
+            QVERIFY2(last < entry->width() / 2, qPrintable(QString::number(last)));
     }
 
     void drawerFooterFollowsTheSections_data()

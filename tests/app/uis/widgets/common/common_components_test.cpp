@@ -23,12 +23,16 @@
 #include "utils/localization/translation_table.h"
 
 #include <QAbstractItemView>
+#include <QBackingStore>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -232,6 +236,99 @@ private Q_SLOTS:
         QCOMPARE(caretAtRight(), typedAtRight);
         line->clear();
         QCOMPARE(caretAtRight(), rtl);
+    }
+
+    // A multi-line field's text stands at the edge where it starts, as a one-line
+    // field's does: an Arabic or Kurdish note at the right, an English one at the left,
+    // in either interface; an empty field starts at the interface's start edge.
+    void multiLineTextStandsAtItsStartEdge_data() { caretStartsAtTheStartEdge_data(); }
+
+    void multiLineTextStandsAtItsStartEdge()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, typed);
+        QFETCH(bool, typedAtRight);
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = new AppTextField({ .label = QStringLiteral("Notes"), .maxLines = 4 });
+        layout->addWidget(field);
+        window.resize(360, 220);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *editor = field->findChild<QPlainTextEdit *>();
+        QVERIFY(editor);
+        const auto inkAtRight = [editor] {
+            const auto [first, last] = inkColumns(editor->viewport());
+            return first > editor->viewport()->width() / 2;
+        };
+        const auto inkAtLeft = [editor] {
+            const auto [first, last] = inkColumns(editor->viewport());
+            return last < editor->viewport()->width() / 2;
+        };
+        field->setText(typed + QChar(u'\n') + typed);
+        QVERIFY(typedAtRight ? inkAtRight() : inkAtLeft());
+        editor->setFocus();
+        field->setText(QString());
+        const QRect caret = editor->cursorRect();
+        QCOMPARE(caret.center().x() > editor->viewport()->width() / 2, direction == Qt::RightToLeft);
+    }
+
+    // A fixed Arabic label on an English page is a right-to-left line: it reads as on
+    // an Arabic page, "كود اللون" first at its right and the example in brackets after.
+    void anArabicLabelReadsRightToLeftOnAnEnglishPage()
+    {
+        const QString label = QStringLiteral("كود اللون (مثال: FF5733)");
+        const auto labelInk = [&label](Qt::LayoutDirection page) {
+            const auto rendered = [page](const QString &text) {
+                // The page's direction is the application's, as the language sets it.
+                const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+                QGuiApplication::setLayoutDirection(page);
+                const auto restore = qScopeGuard([before] { QGuiApplication::setLayoutDirection(before); });
+                QWidget window;
+                auto *layout = new QVBoxLayout(&window);
+                auto *field = new AppTextField({ .label = text });
+                layout->addWidget(field);
+                window.resize(420, 120);
+                window.show();
+                if (!QTest::qWaitForWindowExposed(&window))
+                    return QImage();
+                QCoreApplication::processEvents();
+                // What the window put on screen: painting it again into an image would
+                // lay the label out in the direction of its text whatever the painter's.
+                QPaintDevice *shown = window.backingStore()->paintDevice();
+                if (shown->devType() != QInternal::Image)
+                    return QImage();
+                return static_cast<QImage *>(shown)->copy(field->geometry());
+            };
+            // The label's ink: where the field differs from the same field without a label.
+            const QImage bare = rendered(QString());
+            const QImage image = rendered(label);
+            if (image.isNull() || image.size() != bare.size())
+                return QImage();
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixel(x, y) != bare.pixel(x, y))
+                        ink |= QRect(x, y, 1, 1);
+                }
+            }
+            return image.copy(ink);
+        };
+        const QImage english = labelInk(Qt::LeftToRight);
+        const QImage arabic = labelInk(Qt::RightToLeft);
+        QVERIFY(!english.isNull() && !arabic.isNull());
+        QVERIFY2(qAbs(english.width() - arabic.width()) <= 1, qPrintable(QString::number(english.width())));
+        // Glyphs may sit a fraction of a pixel apart: the pixels that differ clearly are few.
+        int differing = 0;
+        const int width = qMin(english.width(), arabic.width());
+        const int height = qMin(english.height(), arabic.height());
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                differing += qAbs(qGray(english.pixel(x, y)) - qGray(arabic.pixel(x, y))) > 96 ? 1 : 0;
+        }
+        QVERIFY2(differing * 20 < width * height,
+                 qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(width * height)));
     }
 
     void emptyStateEndsWithTheMessageWithoutAction()
