@@ -141,7 +141,7 @@ private Q_SLOTS:
                               std::chrono::seconds(10)));
         }
         QCOMPARE(merchant.products().first().variants.size(), 2);
-        QCOMPARE(merchant.products().first().variants.at(1).optionSummary, u"color: Navy"_s);
+        QCOMPARE(merchant.products().first().variants.at(1).optionSummary, u"Color: Navy"_s);
 
         // Two pictures with their alternative texts.
         QTemporaryDir folder;

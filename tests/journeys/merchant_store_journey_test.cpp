@@ -191,7 +191,9 @@ private Q_SLOTS:
         click(window, u"merchantPayoutSheetSend"_s);
         QVERIFY(waitUntil([&] { return MessageBar::of(window).isShowing(); }, std::chrono::seconds(15)));
         QVERIFY(MessageBar::of(window).isError());
-        QVERIFY(MessageBar::of(window).text().contains(u"available balance"_s));
+        // In the interface's language (Arabic), as the backend answers the app.
+        QVERIFY2(MessageBar::of(window).text().contains(u"رصيدك المتاح"_s),
+                 qPrintable(MessageBar::of(window).text()));
         QVERIFY(testsupport::hasChild<QWidget>(window, u"merchantPayoutSheet"_s));
         typeInto(window, u"merchantPayoutSheetAmount"_s, u"25000"_s);
         QVERIFY(pressWhenReady(window, u"merchantPayoutSheetSend"_s));

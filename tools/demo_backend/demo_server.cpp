@@ -1,5 +1,7 @@
 #include "demo_server.h"
 
+#include "refusal_texts.h"
+
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -146,8 +148,9 @@ DemoServer::DemoServer(DemoStore &store, const DemoOptions &options, QObject *pa
     _backend->setMaxBufferedRequestBytes(options.maxBufferedRequestBytes);
     _generated.setMaxCost(options.generatedCacheBytes);
     _backend->setDefaultReply(notFound());
-    _backend->on(QStringLiteral("*"), QRegularExpression(QStringLiteral("/.*")),
-                 [this](const RecordedRequest &request) { return _dispatch(request); });
+    _backend->on(
+        QStringLiteral("*"), QRegularExpression(QStringLiteral("/.*")),
+        [this](const RecordedRequest &request) { return _inRequestLanguage(request, _dispatch(request)); });
     _backend->setUpgradeFilter([this](const RecordedRequest &request) { return _acceptUpgrade(request); });
     connect(_backend, &testsupport::FakeBackend::webSocketConnected, this, [this](int id) {
         const RecordedRequest &upgrade = _backend->webSockets().at(id).request;
@@ -268,6 +271,19 @@ Reply DemoServer::_dispatch(const RecordedRequest &request)
         qWarning("demo_backend: %s %s failed", qPrintable(request.method), qPrintable(request.path));
     }
     return fail(500, QStringLiteral("Internal server error."));
+}
+
+// A refusal in the language the request asks for: the app sends the user's language
+// with every request, and a real backend answers in it.
+Reply DemoServer::_inRequestLanguage(const RecordedRequest &request, Reply reply) const
+{
+    if (reply.status < 400)
+        return reply;
+    const QString language = QString::fromLatin1(request.header("Accept-Language"));
+    if (language.isEmpty())
+        return reply;
+    reply.body = refusalBodyIn(reply.body, language);
+    return reply;
 }
 
 // ---- tokens

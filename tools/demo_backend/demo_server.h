@@ -182,6 +182,7 @@ private:
     };
 
     Reply _dispatch(const RecordedRequest &request);
+    Reply _inRequestLanguage(const RecordedRequest &request, Reply reply) const;
     Reply _serveMedia(const RecordedRequest &request);
     // A 413 when the request's files break a size limit.
     std::optional<Reply> _refuseOversizeUploads(const RecordedRequest &request) const;

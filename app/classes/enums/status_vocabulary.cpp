@@ -35,7 +35,7 @@ constexpr StatusEntry deliveryStatusEntries[] = {
 };
 
 constexpr StatusEntry shipmentStatusEntries[] = {
-    { u"pending_assignment", u"status_pending", inProgress },
+    { u"pending_assignment", u"shipment_status_pending_assignment", inProgress },
     { u"assigned", u"status_assigned", waitingOnOthers },
     { u"accepted", u"status_accepted", waitingOnOthers },
     { u"ready_for_pickup", u"status_ready_for_pickup", inProgress },

@@ -62,6 +62,12 @@ public:
     QString supportSubjectLabel(const QString &input) const;
     QString actorNameLabel(const QString &input) const;
     QString refundReasonLabel(const QString &input) const;
+    // Why a delivery failed: a driver's reason code ("customer_not_home",
+    // "address_not_found") by its label; an unlisted code with its underscores as
+    // spaces, a reason in words as it is.
+    QString deliveryFailureReasonLabel(const QString &input) const;
+    // An ad campaign's duration ("weekly", "monthly"); an unlisted one spaced.
+    QString campaignDurationLabel(const QString &code) const;
     // The record's own title or body for kinds without a text of their own.
     QString notificationTitle(const InAppNotificationModel &notification) const;
     QString notificationBody(const InAppNotificationModel &notification) const;

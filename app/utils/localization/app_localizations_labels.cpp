@@ -5,6 +5,7 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QVariant>
 #include <span>
 
@@ -149,9 +150,24 @@ constexpr Entry supportSubjects[] = {
 };
 
 constexpr Entry actorNames[] = {
-    { u"customer", u"customer_generic" },
-    { u"store", u"merchant_generic" },
-    { u"merchant", u"merchant_generic" },
+    { u"customer", u"customer_generic" },   { u"store", u"merchant_generic" },
+    { u"merchant", u"merchant_generic" },   { u"driver", u"driver" },
+    { u"order_company", u"order_company" }, { u"admin", u"actor_admin" },
+    { u"system", u"actor_system" },
+};
+
+constexpr Entry deliveryFailureReasons[] = {
+    { u"customer_not_home", u"customer_not_home" },
+    { u"phone_unreachable", u"phone_unreachable" },
+    { u"refused_delivery", u"refused_delivery" },
+    { u"address_issue", u"address_issue" },
+    { u"address_not_found", u"delivery_failure_address_not_found" },
+    { u"other", u"support_category_other" },
+};
+
+constexpr Entry campaignDurations[] = {
+    { u"weekly", u"weekly_ad" },
+    { u"monthly", u"monthly_ad" },
 };
 
 constexpr Entry refundReasons[] = {
@@ -353,6 +369,21 @@ QString AppLocalizations::actorNameLabel(const QString &input) const
 QString AppLocalizations::refundReasonLabel(const QString &input) const
 {
     return lookupOrInput(*this, refundReasons, input);
+}
+
+QString AppLocalizations::deliveryFailureReasonLabel(const QString &input) const
+{
+    // A code in either case ("address_not_found", "NO_ANSWER"); words stay as written.
+    static const QRegularExpression code(u"^[A-Za-z]+(?:_[A-Za-z]+)+$"_s);
+    const QString trimmed = input.trimmed();
+    if (keyOf(deliveryFailureReasons, trimmed.toLower()) || code.match(trimmed).hasMatch())
+        return lookupOrSpaced(*this, deliveryFailureReasons, trimmed.toLower());
+    return input;
+}
+
+QString AppLocalizations::campaignDurationLabel(const QString &code) const
+{
+    return lookupOrSpaced(*this, campaignDurations, code.trimmed().toLower());
 }
 
 QString AppLocalizations::notificationTitle(const InAppNotificationModel &notification) const

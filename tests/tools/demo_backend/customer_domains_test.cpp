@@ -137,8 +137,9 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
+        // Before signing in the device asks in its language, Arabic when none is chosen.
         QTest::newRow("wrong password") << "login-wrong-password" << 400 << "password"
-                                        << "Invalid phone number or password.";
+                                        << "رقم الهاتف أو كلمة المرور غير صحيحة.";
         QTest::newRow("not an Iraqi mobile") << "login-bad-phone" << 400 << "phone_number"
                                              << "Enter an Iraqi mobile number such as +9647701234567.";
         QTest::newRow("quantity 0") << "cart-quantity-0" << 400 << "quantity"
@@ -342,6 +343,8 @@ private slots:
             api.login("d", "desk", QStringLiteral("Test Person"), "secret-1", "+9647709999999"), 20s);
         QCOMPARE(session.user.role, AppRole::customer);
         account.secrets->setValue(QStringLiteral("access_token"), session.accessToken);
+        // The device asks in English from here on: the backend's refusals are read in it.
+        runSync(account.localStorage.persistLocale(QStringLiteral("en")));
 
         // Profile with a picture, which the backend then serves.
         QTemporaryDir folder;

@@ -79,6 +79,10 @@ public:
                 *why = QString::fromUtf8(error.what());
             return false;
         }
+        // The backend answers in the language the client asks for, the one stored on the
+        // device, which signing in sets to the account's own (Arabic): the tests read its
+        // refusals in English from here on. Before signing in the device asks in Arabic.
+        testsupport::runSync(localStorage.persistLocale(QStringLiteral("en")));
         const bool signedIn
             = auth().user() && auth().user()->role == appRoleFromApi(QString::fromUtf8(account.role));
         if (!signedIn && why)

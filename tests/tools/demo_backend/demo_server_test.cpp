@@ -32,11 +32,14 @@ private:
         QJsonObject body;
     };
 
-    Answer send(const QUrl &url, const QByteArray &method, const QByteArray &token = {})
+    Answer send(const QUrl &url, const QByteArray &method, const QByteArray &token = {},
+                const QByteArray &language = {})
     {
         QNetworkRequest request(url);
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token);
+        if (!language.isEmpty())
+            request.setRawHeader("Accept-Language", language);
         QNetworkReply *reply = _network.sendCustomRequest(request, method);
         if (!testsupport::waitUntil([&] { return reply->isFinished(); }, 10s))
             QTest::qFail("the demo backend did not answer in time", __FILE__, __LINE__);
@@ -172,6 +175,67 @@ private slots:
         QCOMPARE(broken.status, 500);
         QCOMPARE(broken.body.value("message").toString(), QStringLiteral("Internal server error."));
         QCOMPARE(matched(send(base.resolved(QUrl("things/special/")), "GET")), QStringLiteral("literal"));
+    }
+
+    void refusalsComeInTheRequestsLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("Arabic") << QByteArray("ar") << QStringLiteral("المبلغ أكبر من رصيدك المتاح.")
+                                << QStringLiteral("بقي 3 فقط في المخزون.")
+                                << QStringLiteral("الطلب غير موجود.");
+        QTest::newRow("Kurdish, as a browser sends it")
+            << QByteArray("ckb-IQ,en;q=0.5") << QStringLiteral("بڕەکە لە باڵانسی بەردەستت زیاترە.")
+            << QStringLiteral("تەنها 3 لە کۆگادا ماوە.") << QStringLiteral("داواکارییەکە نەدۆزرایەوە.");
+        QTest::newRow("English") << QByteArray("en")
+                                 << QStringLiteral("The amount is more than your available balance.")
+                                 << QStringLiteral("Only 3 left in stock.")
+                                 << QStringLiteral("Order not found.");
+        QTest::newRow("no language") << QByteArray()
+                                     << QStringLiteral("The amount is more than your available balance.")
+                                     << QStringLiteral("Only 3 left in stock.")
+                                     << QStringLiteral("Order not found.");
+    }
+
+    // The backend answers a refusal in the language the request asks for, its message
+    // and each field's; a success and a text it has no words for are left as they are.
+    void refusalsComeInTheRequestsLanguage()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, balance);
+        QFETCH(QString, stock);
+        QFETCH(QString, missing);
+        DemoStore store;
+        DemoServer server(store, DemoOptions { .port = 0 });
+        server.route("POST", "payouts/", Access::Public, [](DemoRequest &) {
+            return fail(400, QStringLiteral("The amount is more than your available balance."),
+                        { { QStringLiteral("amount_minor"),
+                            QStringLiteral("The amount is more than your available balance.") },
+                          { QStringLiteral("quantity"), QStringLiteral("Only %1 left in stock.").arg(3) },
+                          { QStringLiteral("note"), QStringLiteral("Something no one translated.") } });
+        });
+        server.route("GET", "orders/{id}/", Access::Public,
+                     [](DemoRequest &) { return notFound(QStringLiteral("Order not found.")); });
+        server.route("GET", "fine/", Access::Public, [](DemoRequest &) {
+            return ok(QJsonObject {}, 200, QStringLiteral("Order not found."));
+        });
+        const QUrl base = server.baseUrl();
+        const Answer refused = send(base.resolved(QUrl("payouts/")), "POST", {}, language);
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(refused.body.value("message").toString(), balance);
+        const QJsonArray errors = refused.body.value("errors").toArray();
+        QCOMPARE(errors.size(), 3);
+        QCOMPARE(errors.at(0).toObject().value("field").toString(), QStringLiteral("amount_minor"));
+        QCOMPARE(errors.at(0).toObject().value("message").toString(), balance);
+        QCOMPARE(errors.at(1).toObject().value("message").toString(), stock);
+        QCOMPARE(errors.at(2).toObject().value("message").toString(),
+                 QStringLiteral("Something no one translated."));
+        QCOMPARE(send(base.resolved(QUrl("orders/x/")), "GET", {}, language).body.value("detail").toString(),
+                 missing);
+        QCOMPARE(send(base.resolved(QUrl("fine/")), "GET", {}, language).body.value("message").toString(),
+                 QStringLiteral("Order not found."));
     }
 
     void accessTokensNameTheirUser()

@@ -228,7 +228,7 @@ public:
         if (!campaign.image.isEmpty())
             _image->setUrl(campaign.image);
         _duration->setVisible(!campaign.duration.isEmpty());
-        _duration->setText(campaign.duration);
+        _duration->setText(texts.campaignDurationLabel(campaign.duration));
         _fee->setVisible(campaign.feeMinor > 0);
         _fee->setText(MoneyFormatter::formatIqd(campaign.feeMinor, context.language));
         _starts->setVisible(campaign.startsAt.has_value());

@@ -263,7 +263,7 @@ void AdminOrdersScreen::rebuild()
     const QList<AdminOrderModel> &orders = _sorted;
     _all->setText(texts.t(u"orders"_s) + u": "_s + QString::number(orders.size()));
     _completed->setText(texts.t(u"status_completed"_s) + u": "_s + QString::number(_completedCount));
-    _open->setText(texts.t(u"status_pending"_s) + u": "_s + QString::number(_openCount));
+    _open->setText(texts.t(u"open_orders"_s) + u": "_s + QString::number(_openCount));
 
     QPointer<AdminOrdersScreen> self(this);
     OrderCardContext context { texts, language, [self](const QString &id) {

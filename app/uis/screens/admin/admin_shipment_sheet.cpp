@@ -324,9 +324,10 @@ QWidget *AdminShipmentSheet::_buildDetails(const AppLocalizations &texts) const
         gridItem(u"admin_verified_items"_s, texts.t(u"admin_verified_items"_s),
                  s.pickupItemCountVerified ? QString::number(*s.pickupItemCountVerified) : QString(),
                  u"inventory_2"_s),
-        gridItem(u"admin_exception_code"_s, texts.t(u"admin_exception_code"_s), s.exceptionCode, u"report"_s),
-        gridItem(u"admin_failed_reason"_s, texts.t(u"admin_failed_reason"_s), s.failedReason,
-                 u"error_outline"_s),
+        gridItem(u"admin_exception_code"_s, texts.t(u"admin_exception_code"_s),
+                 texts.deliveryFailureReasonLabel(s.exceptionCode), u"report"_s),
+        gridItem(u"admin_failed_reason"_s, texts.t(u"admin_failed_reason"_s),
+                 texts.deliveryFailureReasonLabel(s.failedReason), u"error_outline"_s),
         gridItem(u"admin_cod_reconciliation"_s, texts.t(u"admin_cod_reconciliation"_s),
                  s.codCollectionStatus.isEmpty() ? QString()
                                                  : texts.cashCollectionStatusLabel(s.codCollectionStatus),

@@ -163,7 +163,7 @@ void LanguageSelectionScreen::rebuild()
         " padding: 16px 16px; border-radius: 12px; border: none; }"
         " QPushButton:hover { background: %2; } QPushButton:pressed { background: %3; }"_s.arg(
             toneColor(Tone::accent).name(), toneColor(Tone::accentLight).name(),
-            toneColor(Tone::accentDeep).name(), toneColor(Tone::onStatus).name()));
+            toneColor(Tone::accentDeep).name(), toneColor(Tone::onAccent).name()));
 }
 
 void LanguageSelectionScreen::_choose(const QString &code)

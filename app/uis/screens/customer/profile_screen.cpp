@@ -56,7 +56,7 @@ constexpr int avatarRadius = 28;
 
 // The price-quote pages speak Arabic in every language; so does their shortcut.
 const QString quoteRequestsTitle = u"طلبات عروض الأسعار"_s;
-const QString quoteRequestsSubtitle = u"تابع طلبات القماش والبالون پرس والإسفنج"_s;
+const QString quoteRequestsSubtitle = u"تابع طلبات القماش والبالون برس والإسفنج"_s;
 
 // One saved address: the default's home icon, the label with the default pill, the
 // summary, the landmark and the notes, and the delete button at the trailing end.

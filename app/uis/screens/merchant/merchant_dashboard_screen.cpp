@@ -397,7 +397,7 @@ void MerchantDashboardScreen::_fillFigures(const MerchantProvider &merchant, con
         else if (order.isDelivered())
             ++finished;
     }
-    _waiting->setLabel(texts.t(u"status_pending"_s));
+    _waiting->setLabel(texts.t(u"new_orders"_s));
     _waiting->setValue(QString::number(waiting));
     _delivering->setLabel(texts.t(u"delivering_orders"_s));
     _delivering->setValue(QString::number(delivering));

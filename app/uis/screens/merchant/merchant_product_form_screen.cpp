@@ -46,7 +46,7 @@ struct Choice
 constexpr std::array<Choice, 4> productTypes { {
     { u"standard", u"منتج عادي" },
     { u"fabric", u"قماش / اقمشة" },
-    { u"balloon_press", u"بالون پرس" },
+    { u"balloon_press", u"بالون برس" },
     { u"sponge", u"إسفنج" },
 } };
 constexpr std::array<Choice, 4> spongeGrades { {
@@ -60,7 +60,7 @@ const auto colorCodeLabel = u"كود اللون (مثال: FF5733)"_s;
 const auto colorCodeHelp = u"أدخل كود الألوان بصيغة hex بدون # (مثال: FF5733)"_s;
 const auto colorCodeMessage = u"كود اللون مطلوب ويجب أن يكون hex صحيح (مثال: FF5733)"_s;
 const auto patternCodeLabel = u"كود الباترن (مثال: SR001)"_s;
-const auto patternCodeMessage = u"كود الباترن مطلوب لمنتجات البالون پرس"_s;
+const auto patternCodeMessage = u"كود الباترن مطلوب لمنتجات البالون برس"_s;
 const auto collectionCaptionText = u"المجموعة (اختياري)"_s;
 const auto collectionPickLabel = u"اختر مجموعة موجودة"_s;
 const auto noCollectionLabel = u"بدون مجموعة"_s;

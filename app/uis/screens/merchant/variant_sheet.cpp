@@ -201,10 +201,13 @@ QCoro::Task<> VariantSheet::_save()
         MerchantVariantOptions options;
         const QString size = _size->text().trimmed();
         const QString color = _color->text().trimmed();
+        // Named in the merchant's language, size first: "المقاس: 1 م / اللون: أزرق ليلي",
+        // never the form's own keys.
+        const AppLocalizations texts = AppLocalizations::of(this);
         if (!size.isEmpty())
-            options.append({ u"size"_s, size });
+            options.append({ texts.t(u"size"_s), size });
         if (!color.isEmpty())
-            options.append({ u"color"_s, color });
+            options.append({ texts.t(u"color"_s), color });
         const auto create
             = [this, options, barcode = _barcode->text().trimmed(), stock = stock.value.value_or(0),
                price = *price.value, sale = salePrice.value, wholesale = wholesalePrice.value,

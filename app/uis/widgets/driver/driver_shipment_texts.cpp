@@ -84,11 +84,7 @@ const QStringList &failureReasons()
 
 QString failureReasonLabel(const AppLocalizations &texts, const QString &code)
 {
-    if (code == u"other")
-        return texts.t(u"support_category_other"_s);
-    if (failureReasons().contains(code))
-        return texts.t(code);
-    return code;
+    return texts.deliveryFailureReasonLabel(code);
 }
 
 QString shortIdentifier(const QString &id)

@@ -80,7 +80,7 @@ QString typeLabel(const QString &type)
     if (type == u"fabric"_s)
         return u"قماش"_s;
     if (type == u"balloon_press"_s)
-        return u"بالون پرس"_s;
+        return u"بالون برس"_s;
     if (type == u"sponge"_s)
         return u"إسفنج"_s;
     return {};

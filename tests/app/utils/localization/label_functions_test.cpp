@@ -128,7 +128,7 @@ private Q_SLOTS:
     void shipmentStatusLabel_data()
     {
         addColumns();
-        row("pending_assignment", "Placed");
+        row("pending_assignment", "New");
         row("assigned", "Assigned");
         row("ready_for_pickup", "Ready for pickup");
         row("accepted", "Accepted");
@@ -305,6 +305,11 @@ private Q_SLOTS:
         row("merchant", "Store");
         row(" MERCHANT", "Store");
         row("Store ", "Store");
+        // The order timeline's other actors.
+        row("driver", "Driver");
+        row("system", "System");
+        row("admin", "Administrator");
+        row("order_company", "Delivery company");
         row("Driver_One", "Driver_One");
     }
     void actorNameLabel() { check(&AppLocalizations::actorNameLabel); }
@@ -314,6 +319,37 @@ private Q_SLOTS:
         QCOMPARE(AppLocalizations(QStringLiteral("ar")).actorNameLabel(QStringLiteral("Store")),
                  QStringLiteral("المتجر"));
     }
+
+    // A delivery's failure: the driver's reason codes and the ones the logistics desk
+    // sees by their labels; another code spaced, never raw; a reason in words as it is.
+    void deliveryFailureReasonLabel_data()
+    {
+        addColumns();
+        row("customer_not_home", "Customer not home");
+        row("phone_unreachable", "Phone unreachable");
+        row("refused_delivery", "Refused delivery");
+        row("address_issue", "Address issue");
+        row("address_not_found", "Address not found");
+        row("other", "Other");
+        row("gate_locked", "gate locked");
+        row("NO_ANSWER", "no answer");
+        row(" ADDRESS_NOT_FOUND ", "Address not found");
+        row("Gate was locked, came back later", "Gate was locked, came back later");
+        row("", "");
+    }
+    void deliveryFailureReasonLabel() { check(&AppLocalizations::deliveryFailureReasonLabel); }
+
+    // An ad campaign's duration, as the merchant's screen words it.
+    void campaignDurationLabel_data()
+    {
+        addColumns();
+        row("weekly", "Weekly ad");
+        row("monthly", "Monthly ad");
+        row(" Monthly ", "Monthly ad");
+        row("quarterly", "quarterly");
+        row("two_weeks", "two weeks");
+    }
+    void campaignDurationLabel() { check(&AppLocalizations::campaignDurationLabel); }
 
     void refundReasonLabel_data()
     {

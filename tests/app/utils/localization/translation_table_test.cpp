@@ -3,12 +3,14 @@
 #include "utils/localization/translation_table.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
+#include <algorithm>
 
 // The translation data lives in app_core, a static library: nothing registers its
 // resource until someone asks. Outside any namespace, as Q_INIT_RESOURCE requires.
@@ -268,6 +270,51 @@ private slots:
         QVERIFY2(!prefix.startsWith(' '), qPrintable(prefix));
         QVERIFY2(suffix.startsWith(' ') && !suffix.startsWith(QLatin1String("  ")), qPrintable(suffix));
         QVERIFY2(!suffix.endsWith(' '), qPrintable(suffix));
+    }
+
+    void keysOfDifferentMeaningsHaveTheirOwnWords_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Arabic") << "ar";
+        QTest::newRow("Kurdish") << "ckb";
+    }
+
+    // Two keys that mean different things (their English texts differ) never share one
+    // Arabic or Kurdish text: a driver's "customer not home" read as "customer not
+    // found", the driver's pickup read as the customer's receipt. The keys listed here
+    // are the same thing said twice in English and share their words on purpose.
+    void keysOfDifferentMeaningsHaveTheirOwnWords()
+    {
+        QFETCH(QString, language);
+        static const QList<QStringList> meantToShare {
+            { "admin_live", "campaign_live" }, // "Live now" / "LIVE"
+            { "not_available", "unavailable" }, // "Not available" / "Unavailable"
+            { "admin_unassigned", "not_assigned", "unassigned" }, // "Unassigned" / "Not assigned"
+            { "delivery_status_in_transit", "status_in_transit", "status_out_for_delivery" },
+        };
+        const auto listedTogether = [](const QStringList &keys) {
+            return std::any_of(
+                meantToShare.cbegin(), meantToShare.cend(), [&keys](const QStringList &shared) {
+                    return std::all_of(keys.cbegin(), keys.cend(),
+                                       [&shared](const QString &key) { return shared.contains(key); });
+                });
+        };
+        const QJsonObject english = texts(QStringLiteral("en"));
+        QHash<QString, QStringList> keysByText;
+        const QJsonObject map = texts(language);
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (it->isString())
+                keysByText[it->toString()].append(it.key());
+        }
+        QStringList clashes;
+        for (auto it = keysByText.cbegin(); it != keysByText.cend(); ++it) {
+            QSet<QString> meanings;
+            for (const QString &key : it.value())
+                meanings.insert(english.value(key).toString().trimmed().toLower());
+            if (meanings.size() > 1 && !listedTogether(it.value()))
+                clashes << it.value().join(QStringLiteral(" = ")) + QStringLiteral(": ") + it.key();
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("\n"))));
     }
 
     void appNameIsOneTextInEveryLanguage()

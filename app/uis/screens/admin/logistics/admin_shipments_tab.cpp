@@ -16,6 +16,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/merchant/status_edge.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
@@ -189,10 +190,12 @@ public:
         const bool cod = shipment.needsCodReconciliation();
         _failedReason->setVisible(!shipment.failedReason.isEmpty());
         _failedReason->setText(texts.t(u"admin_failed_reason"_s) + u": "_s
-                               + servertext::full(shipment.failedReason));
+                               + BidiControls::isolated(servertext::full(
+                                   texts.deliveryFailureReasonLabel(shipment.failedReason))));
         _exceptionCode->setVisible(!shipment.exceptionCode.isEmpty());
         _exceptionCode->setText(texts.t(u"admin_exception_code"_s) + u": "_s
-                                + servertext::line(shipment.exceptionCode));
+                                + BidiControls::isolated(servertext::line(
+                                    texts.deliveryFailureReasonLabel(shipment.exceptionCode))));
         _needsRecovery->setVisible(recovery);
         _needsRecovery->setText(texts.t(u"admin_needs_recovery"_s));
         _needsCod->setVisible(cod);

@@ -280,8 +280,10 @@ private Q_SLOTS:
         QWidget *canceled = f.card(u"adminShipmentsList"_s, 3);
         QCOMPARE(testsupport::findChild<Pill>(canceled, u"adminShipmentCardStatus"_s)->color(),
                  toneColor(Tone::danger));
-        QCOMPARE(labelText(canceled, u"adminShipmentCardFailedReason"_s), u"Failed reason: Customer away"_s);
-        QCOMPARE(labelText(canceled, u"adminShipmentCardExceptionCode"_s), u"Exception code: NO_ANSWER"_s);
+        QCOMPARE(labelText(canceled, u"adminShipmentCardFailedReason"_s),
+                 u"Failed reason: \u2068Customer away\u2069"_s);
+        QCOMPARE(labelText(canceled, u"adminShipmentCardExceptionCode"_s),
+                 u"Exception code: \u2068no answer\u2069"_s);
     }
 
     // ------------------------------------------------------------ drivers

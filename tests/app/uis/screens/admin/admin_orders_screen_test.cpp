@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(f.find<Pill>(u"adminOrdersSummaryAll"_s)->text(), u"Orders: 5"_s);
         QCOMPARE(f.find<Pill>(u"adminOrdersSummaryCompleted"_s)->text(), u"Completed: 1"_s);
         // Delivered still counts as open.
-        QCOMPARE(f.find<Pill>(u"adminOrdersSummaryOpen"_s)->text(), u"Placed: 3"_s);
+        QCOMPARE(f.find<Pill>(u"adminOrdersSummaryOpen"_s)->text(), u"Open orders: 3"_s);
 
         const QStringList expected { u"Shop o-new-abcdefgh"_s, u"Shop o-mid2"_s, u"Shop o-mid"_s,
                                      u"Shop o-old"_s, u"Shop undated-1"_s };

@@ -238,7 +238,7 @@ private Q_SLOTS:
             << "balloon_press"
             << "بالون"
             << "1000" << true << " "
-            << "200" << u"كود الباترن مطلوب لمنتجات البالون پرس"_s << "PatternCode";
+            << "200" << u"كود الباترن مطلوب لمنتجات البالون برس"_s << "PatternCode";
         QTest::newRow("price with a decimal point") << "standard"
                                                     << "قماش"
                                                     << "12.5" << true << ""

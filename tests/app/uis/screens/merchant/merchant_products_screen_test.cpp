@@ -196,7 +196,7 @@ private Q_SLOTS:
             << u"IQD 25,000"_s << true;
         QTest::newRow("balloon press with images only")
             << productJson(u"p-1"_s, { { "product_type", "balloon_press" }, { "images", imageList(3) } })
-            << QStringList { u"بالون پرس"_s, u"Out of stock"_s, u"0 variants"_s, u"Stock 0"_s,
+            << QStringList { u"بالون برس"_s, u"Out of stock"_s, u"0 variants"_s, u"Stock 0"_s,
                              u"3/9 images"_s }
             << u"IQD 25,000"_s << true;
     }
@@ -343,7 +343,8 @@ private Q_SLOTS:
         const QJsonObject body
             = app.backend().requests(u"POST"_s, u"merchant/products/p-1/variants/"_s).first().jsonObject();
         QCOMPARE(body.value(u"barcode"_s).toString(), u"6281000"_s);
-        QCOMPARE(body.value(u"option_summary"_s).toString(), u"size: M / color: Red"_s);
+        // The options named in the interface's language, never by the form's own keys.
+        QCOMPARE(body.value(u"option_summary"_s).toString(), u"Size: M / Color: Red"_s);
         QCOMPARE(body.value(u"price_minor"_s).toInteger(), 2500);
         QVERIFY(body.value(u"sale_price_minor"_s).isNull());
         QVERIFY(body.value(u"wholesale_price_minor"_s).isNull());

@@ -167,7 +167,8 @@ private Q_SLOTS:
 
         f.shipments()->scrollToIndex(0);
         f.harness.settle();
-        QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentStatus"_s), f.t(u"status_pending"_s));
+        QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentStatus"_s),
+                 f.t(u"shipment_status_pending_assignment"_s));
         QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentOrder"_s),
                  f.t(u"orders"_s) + u": ord-b-9f3a2c"_s);
         QCOMPARE(f.cardText(f.shipments(), 0, u"companyShipmentDriver"_s),

@@ -46,7 +46,7 @@ const StatusRow statusRows[] = {
     { StatusKind::delivery, "delivered", "Delivered", Tone::success },
     { StatusKind::delivery, "lost", "Unknown status", Tone::warning },
 
-    { StatusKind::shipment, "pending_assignment", "Placed", Tone::warning },
+    { StatusKind::shipment, "pending_assignment", "New", Tone::warning },
     { StatusKind::shipment, "assigned", "Assigned", Tone::accent },
     { StatusKind::shipment, "accepted", "Accepted", Tone::accent },
     { StatusKind::shipment, "ready_for_pickup", "Ready for pickup", Tone::warning },

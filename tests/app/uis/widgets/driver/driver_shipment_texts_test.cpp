@@ -22,7 +22,7 @@ private Q_SLOTS:
         QTest::newRow("in transit") << u"in_transit"_s << u"On-deliver"_s;
         // The other codes of a shipment in the words every list uses for them.
         QTest::newRow("canceled") << u"canceled"_s << u"Canceled"_s;
-        QTest::newRow("awaiting a driver") << u"pending_assignment"_s << u"Placed"_s;
+        QTest::newRow("awaiting a driver") << u"pending_assignment"_s << u"New"_s;
         QTest::newRow("unlisted code") << u"returned_to_sender"_s << u"Unknown status"_s;
         QTest::newRow("unknown code") << u"lost"_s << u"Unknown status"_s;
     }
@@ -34,7 +34,8 @@ private Q_SLOTS:
         const AppLocalizations texts(u"en"_s);
         QCOMPARE(texts.shipmentStatusLabel(status), label);
         QCOMPARE(drivershipments::failureReasonLabel(texts, u"other"_s), u"Other"_s);
-        QCOMPARE(drivershipments::failureReasonLabel(texts, u"lost_parcel"_s), u"lost_parcel"_s);
+        // An unlisted reason code reads as words, never as the raw code.
+        QCOMPARE(drivershipments::failureReasonLabel(texts, u"lost_parcel"_s), u"lost parcel"_s);
         QCOMPARE(drivershipments::actionLabel(texts, u"wave"_s), u"wave"_s);
     }
 

@@ -144,8 +144,8 @@ private Q_SLOTS:
         page.layout->addWidget(timeline);
         page.widget.show();
         QCOMPARE(chip->text(), u"تم التسليم"_s);
-        QCOMPARE(refund->text(), u"مرفوض"_s);
-        QCOMPARE(texts(timeline, u"orderTimelineStatus"_s), QStringList { u"تم الطلب"_s });
+        QCOMPARE(refund->text(), u"تم الرفض"_s);
+        QCOMPARE(texts(timeline, u"orderTimelineStatus"_s), QStringList { u"طلب جديد"_s });
 
         page.switchLanguage(u"en"_s);
         QCOMPARE(chip->text(), u"Delivered"_s);
