@@ -1,10 +1,13 @@
 // The cart page of the real application against the fake backend, with 200 lines across
 // 20 stores: the time from the cart holder's answer to a quantity change (the holder
 // notifying with the new cart) to the rebuilt page painted, offscreen, in a 1280 px wide
-// window. The server's answer itself is not timed. The budget is 16 ms.
+// window. The server's answer itself is not timed. The budget is 16 ms of the UI thread's
+// processor time at the 99th percentile; the wall-clock time is printed beside it (on a
+// busy machine it also holds the time the thread waited for a core).
 #include "providers/cart_provider.h"
 #include "support/bench_main.h"
 #include "support/fake_backend.h"
+#include "support/thread_clock.h"
 #include "support/verdict.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -90,11 +94,13 @@ void quantityChangeToRebuiltPage(benchmark::State &state)
 
     CartProvider &provider = harness.read<CartProvider>();
     QElapsedTimer sinceAnswer;
+    qint64 cpuAtAnswer = 0;
     bool answered = false;
     QObject::connect(&provider, &ChangeNotifier::changed, screen, [&] {
         if (!provider.isBusy() && !answered) {
             answered = true;
             sinceAnswer.start();
+            cpuAtAnswer = bench::threadCpuNs();
         }
     });
     const auto firstLine = [&]() -> QWidget * {
@@ -102,8 +108,10 @@ void quantityChangeToRebuiltPage(benchmark::State &state)
         return screen->list()->rowWidget(1);
     };
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     std::vector<double> rebuilt;
     std::vector<double> repaints;
+    std::vector<double> repaintCpu;
     for (auto _ : state) {
         answered = false;
         // The first line's plus and minus in turn, as a customer taps them: plus at one
@@ -154,15 +162,17 @@ void quantityChangeToRebuiltPage(benchmark::State &state)
         harness.window()->repaint();
         const double ms = double(sinceAnswer.nsecsElapsed()) / 1e6;
         times.push_back(ms);
+        cpuTimes.push_back(double(bench::threadCpuNs() - cpuAtAnswer) / 1e6);
         state.SetIterationTime(ms / 1000.0);
         // The yardstick: a repaint of the same page, nothing changed.
-        QElapsedTimer repaint;
-        repaint.start();
+        const bench::Stretch repaint;
         harness.window()->repaint();
-        repaints.push_back(double(repaint.nsecsElapsed()) / 1e6);
+        repaints.push_back(repaint.wallMs());
+        repaintCpu.push_back(repaint.cpuMs());
     }
     if (state.error_occurred()) {
-        verdicts().fail("quantity change to frame, p99", "a change did not complete (see the error)");
+        verdicts().fail("quantity change to frame, p99 of the UI thread's time",
+                        "a change did not complete (see the error)");
         return;
     }
     state.counters["p50_ms"] = bench::percentile(times, 0.50);
@@ -171,8 +181,13 @@ void quantityChangeToRebuiltPage(benchmark::State &state)
     state.counters["repaint_p50_ms"] = bench::percentile(repaints, 0.50);
     state.counters["lines"] = kLines;
     state.counters["row_widgets"] = screen->list()->rowWidgetCount();
-    verdicts().add("quantity change to frame, p99", bench::percentile(times, 0.99), "ms",
-                   bench::percentile(repaints, 0.99), "repaint of the same page, p99",
+    std::printf("quantity change to frame: wall clock p50 %.1f ms, p99 %.1f ms (repaint p99 %.1f ms); UI "
+                "thread's processor time p50 %.1f ms, p99 %.1f ms (repaint p99 %.1f ms)\n",
+                bench::percentile(times, 0.5), bench::percentile(times, 0.99),
+                bench::percentile(repaints, 0.99), bench::percentile(cpuTimes, 0.5),
+                bench::percentile(cpuTimes, 0.99), bench::percentile(repaintCpu, 0.99));
+    verdicts().add("quantity change to frame, p99 of the UI thread's time", bench::percentile(cpuTimes, 0.99),
+                   "ms", bench::percentile(repaintCpu, 0.99), "repaint of the same page, p99",
                    bench::Verdicts::Budget::valueAtMost, 16);
 }
 

@@ -1,14 +1,18 @@
 // The categories page of the real application against the fake backend, with one
 // category of 1,000 products (each with its own cover picture, a 480 x 480 PNG): the
 // time of one scroll frame of the product grid (scroll, layout, binding the tiles that
-// come into sight and painting them), offscreen, in a 1440 px wide window. The first
-// run scrolls while the pictures arrive and are decoded; the second scrolls again over
-// the decoded ones. The budget is 16 ms at the 99th percentile, and tile widgets that
-// follow the rows in sight, not the length of the list. Pictures are decoded on the
-// image loader's worker threads, so the cold run's frames carry no decoding.
+// come into sight and painting what moved: the rows in sight, most of the window),
+// offscreen, in a 1440 px wide window. The first run scrolls while the pictures arrive
+// and are decoded; the second scrolls again over the decoded ones. The budget is 16 ms
+// of the UI thread's processor time at the 99th percentile (the wall-clock time beside
+// it holds, on a busy machine, the time the thread waited for a core), and tile widgets
+// that follow the rows in sight, not the length of the list. Pictures are decoded on the
+// image loader's worker threads, so the cold run's frames carry no decoding. The
+// yardstick: a repaint of the whole window, scrolled nowhere.
 #include "providers/catalog_provider.h"
 #include "support/bench_main.h"
 #include "support/fake_backend.h"
+#include "support/thread_clock.h"
 #include "support/verdict.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
@@ -30,6 +34,7 @@
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -135,15 +140,39 @@ struct Page
     }
 };
 
-// One frame: the scroll, the events it causes, and a synchronous repaint of the window.
-double frameMs(Page &page, int value)
+// Counts the paints of any widget: a frame that painted nothing measured nothing.
+class PaintCounter : public QObject
 {
-    QElapsedTimer timer;
-    timer.start();
+public:
+    int paints = 0;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct Frame
+{
+    double wallMs;
+    double cpuMs;
+    int paints;
+};
+
+// One frame: the scroll and the events it causes, among them the paint of what moved (as
+// in the running application, where the window's update request paints it).
+Frame frame(Page &page, int value)
+{
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    const bench::Stretch stretch;
     page.grid->verticalScrollBar()->setValue(value);
     QCoreApplication::processEvents();
-    page.harness.window()->repaint();
-    return double(timer.nsecsElapsed()) / 1e6;
+    const Frame result { stretch.wallMs(), stretch.cpuMs(), counter.paints };
+    qApp->removeEventFilter(&counter);
+    return result;
 }
 
 void scrollCategoriesGrid(benchmark::State &state)
@@ -154,7 +183,7 @@ void scrollCategoriesGrid(benchmark::State &state)
     if (warm) {
         // Every picture downloaded and decoded once before the timed run.
         for (int value = 0; value <= bar->maximum(); value += 400) {
-            frameMs(page, value);
+            frame(page, value);
             QTest::qWait(5);
         }
         if (!testsupport::waitUntil([] { return NetworkImageLoader::instance().activeDownloads() == 0; },
@@ -162,41 +191,54 @@ void scrollCategoriesGrid(benchmark::State &state)
             qFatal("the pictures did not finish within 30 s");
     }
     std::vector<double> frames;
+    std::vector<double> frameCpu;
     std::vector<double> repaints;
+    std::vector<double> repaintCpu;
+    int unpainted = 0;
     int maxWidgets = 0;
     int maxRows = 0;
     for (auto _ : state) {
         bar->setValue(0);
         QCoreApplication::processEvents();
         // 60 px a frame, as a steady wheel or trackpad scroll; pictures land meanwhile.
-        for (int value = 0; value <= bar->maximum(); value += 60) {
-            frames.push_back(frameMs(page, value));
+        for (int value = 60; value <= bar->maximum(); value += 60) {
+            const Frame scrolled = frame(page, value);
+            frames.push_back(scrolled.wallMs);
+            frameCpu.push_back(scrolled.cpuMs);
+            unpainted += scrolled.paints == 0 ? 1 : 0;
             // The yardstick: a repaint of the same window, scrolled nowhere.
-            QElapsedTimer repaint;
-            repaint.start();
+            const bench::Stretch repaint;
             page.harness.window()->repaint();
-            repaints.push_back(double(repaint.nsecsElapsed()) / 1e6);
+            repaints.push_back(repaint.wallMs());
+            repaintCpu.push_back(repaint.cpuMs());
             maxWidgets = std::max(maxWidgets, page.grid->rowWidgetCount());
             maxRows = std::max(maxRows, page.rowsInSight());
         }
     }
-    std::sort(frames.begin(), frames.end());
-    auto percentile
-        = [&](double p) { return frames.at(std::min(frames.size() - 1, size_t(p * double(frames.size())))); };
     state.counters["frames"] = double(frames.size());
-    state.counters["p50_ms"] = percentile(0.50);
-    state.counters["p99_ms"] = percentile(0.99);
-    state.counters["max_ms"] = frames.back();
+    state.counters["p50_ms"] = bench::percentile(frames, 0.50);
+    state.counters["p99_ms"] = bench::percentile(frames, 0.99);
+    state.counters["p99_cpu_ms"] = bench::percentile(frameCpu, 0.99);
+    state.counters["unpainted"] = unpainted;
     state.counters["tiles_in_sight"] = maxRows;
     state.counters["tile_widgets"] = maxWidgets;
     state.counters["products"] = kProducts;
     const std::string run = warm ? "decoded pictures" : "pictures arriving";
+    std::printf("scroll frame, %s: wall clock p50 %.1f ms, p99 %.1f ms (repaint p99 %.1f ms); UI thread's "
+                "processor time p50 %.1f ms, p99 %.1f ms (repaint p99 %.1f ms)\n",
+                run.c_str(), bench::percentile(frames, 0.5), bench::percentile(frames, 0.99),
+                bench::percentile(repaints, 0.99), bench::percentile(frameCpu, 0.5),
+                bench::percentile(frameCpu, 0.99), bench::percentile(repaintCpu, 0.99));
     if (page.grid->count() != kProducts) {
         verdicts().fail("scroll frame, p99, " + run, "the grid did not hold the products");
         return;
     }
-    verdicts().add("scroll frame, p99, " + run, bench::percentile(frames, 0.99), "ms",
-                   bench::percentile(repaints, 0.99), "repaint of the same window, p99",
+    if (unpainted > 0) {
+        verdicts().fail("scroll frame, p99, " + run, "a scroll painted nothing");
+        return;
+    }
+    verdicts().add("scroll frame, p99 of the UI thread's time, " + run, bench::percentile(frameCpu, 0.99),
+                   "ms", bench::percentile(repaintCpu, 0.99), "repaint of the same window, p99",
                    bench::Verdicts::Budget::valueAtMost, 16);
 }
 

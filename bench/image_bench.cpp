@@ -19,6 +19,7 @@
 // event's type and receiver, to see what a long frame was.
 
 #include "support/demo_backend_process.h"
+#include "support/thread_clock.h"
 #include "support/verdict.h"
 #include "toolkit/network_image.h"
 #include "toolkit/network_image_loader.h"
@@ -85,10 +86,10 @@ public:
         const int type = int(event->type());
         QElapsedTimer timer;
         timer.start();
-        const qint64 cpuBefore = threadCpuNs();
+        const qint64 cpuBefore = bench::threadCpuNs();
         const bool handled = QApplication::notify(receiver, event);
         const qint64 ns = timer.nsecsElapsed();
-        const qint64 cpu = threadCpuNs() - cpuBefore;
+        const qint64 cpu = bench::threadCpuNs() - cpuBefore;
         --depth;
         if (ns > 8000000 && qEnvironmentVariableIsSet("IMAGE_BENCH_LONGEST"))
             std::fprintf(stderr, "  %lld ms: event %d to %s, %lld ms (cpu %lld)\n", sinceStart.elapsed(),
@@ -101,15 +102,6 @@ public:
         cpuNs += cpu;
         longestCpuNs = std::max(longestCpuNs, cpu);
         return handled;
-    }
-
-    // The processor time of this thread: the wall time above also counts the moments
-    // the system gave the processor to another thread (the decoding ones among them).
-    static qint64 threadCpuNs()
-    {
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     }
 
     void startRecording()

@@ -2,7 +2,10 @@
 // AppCard) that watches a provider: the time from one notification of the provider
 // to the end of the screen's rebuild and the repaint of the window, offscreen, and the
 // widgets alive against the rows in sight, in a short and a tall window. The budget is one frame (16 ms) per
-// rebuild, and widgets that follow the rows in sight, not the length of the list.
+// rebuild, and widgets that follow the rows in sight, not the length of the list. Every
+// time budget here is of the UI thread's processor time at the 99th percentile; the
+// wall-clock times are printed beside (on a busy machine they also hold the time the
+// thread waited for a core).
 //
 // Then order rows as the order screens draw them (texts in tones set once, a status
 // chip, a card): one notification that changes the status of one order of 1,000, in a
@@ -10,6 +13,7 @@
 // again ("rows_rebound" per rebuild; the rows in sight when unchanged records are bound
 // again too).
 #include "support/bench_main.h"
+#include "support/thread_clock.h"
 #include "support/verdict.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
@@ -190,13 +194,21 @@ bench::Verdicts &verdicts()
     return all;
 }
 
-// A repaint of the window as it stands: the yardstick of a rebuild's frame.
+// A repaint of the window as it stands: the yardstick of a rebuild's frame (the UI
+// thread's processor time).
 double listRepaintMs(QWidget &window)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const bench::Stretch stretch;
     window.repaint();
-    return double(clock.nsecsElapsed()) / 1e6;
+    return stretch.cpuMs();
+}
+
+void printTimes(const std::string &figure, const std::vector<double> &wall, const std::vector<double> &cpu)
+{
+    std::printf(
+        "%s: wall clock p50 %.2f ms, p99 %.2f ms; UI thread's processor time p50 %.2f ms, p99 %.2f ms\n",
+        figure.c_str(), bench::percentile(wall, 0.5), bench::percentile(wall, 0.99),
+        bench::percentile(cpu, 0.5), bench::percentile(cpu, 0.99));
 }
 
 // Turns the event loop until the screen rebuilt; false after 10 s without.
@@ -215,11 +227,13 @@ void rebuildAfterNotification(benchmark::State &state)
     int serial = 0;
     qint64 rebuildNanoseconds = 0;
     std::vector<double> frames;
+    std::vector<double> frameCpu;
     std::vector<double> repaints;
     QElapsedTimer clock;
     for (auto _ : state) {
         const int before = setup.screen->rebuilds;
         clock.start();
+        const bench::Stretch stretch;
         setup.holder.reload(++serial);
         if (!waitForRebuild(*setup.screen, before)) {
             state.SkipWithError("the screen did not rebuild");
@@ -228,16 +242,18 @@ void rebuildAfterNotification(benchmark::State &state)
         rebuildNanoseconds += clock.nsecsElapsed();
         // The frame: the window painted with the new rows.
         setup.window.repaint();
-        frames.push_back(double(clock.nsecsElapsed()) / 1e6);
+        frames.push_back(stretch.wallMs());
+        frameCpu.push_back(stretch.cpuMs());
         repaints.push_back(listRepaintMs(setup.window));
     }
-    const std::string figure
-        = "1,000 cards: notification to frame, p99, " + std::to_string(state.range(0)) + " px";
+    const std::string figure = "1,000 cards: notification to frame, p99 of the UI thread's time, "
+        + std::to_string(state.range(0)) + " px";
     if (state.error_occurred()) {
         verdicts().fail(figure, "the screen did not rebuild");
         return;
     }
-    verdicts().add(figure, bench::percentile(frames, 0.99), "ms", bench::percentile(repaints, 0.99),
+    printTimes(figure, frames, frameCpu);
+    verdicts().add(figure, bench::percentile(frameCpu, 0.99), "ms", bench::percentile(repaints, 0.99),
                    "repaint of the same window, p99", bench::Verdicts::Budget::valueAtMost, 16);
     // The rebuild alone, without the paint.
     state.counters["rebuild_ms"] = double(rebuildNanoseconds) / 1e6 / double(qMax<qint64>(1, serial));
@@ -358,27 +374,31 @@ void rebuildAfterOneOrderChanges(benchmark::State &state)
     rowsBound = 0;
     QElapsedTimer clock;
     std::vector<double> rebuilds;
+    std::vector<double> rebuildCpu;
     std::vector<double> repaints;
     for (auto _ : state) {
         const int before = setup.screen->rebuilds;
         clock.start();
+        const bench::Stretch stretch;
         setup.holder.advance(changed, ++serial);
         if (!waitForRebuild(*setup.screen, before)) {
             state.SkipWithError("the screen did not rebuild");
             break;
         }
         rebuildNanoseconds += clock.nsecsElapsed();
-        rebuilds.push_back(double(clock.nsecsElapsed()) / 1e6);
+        rebuilds.push_back(stretch.wallMs());
+        rebuildCpu.push_back(stretch.cpuMs());
         setup.window.repaint();
         repaints.push_back(listRepaintMs(setup.window));
     }
+    const std::string figure = "one order of 1,000 changes: rebuild, p99 of the UI thread's time";
     if (state.error_occurred()) {
-        verdicts().fail("one order of 1,000 changes: rebuild", "the screen did not rebuild");
+        verdicts().fail(figure, "the screen did not rebuild");
         return;
     }
-    verdicts().add("one order of 1,000 changes: rebuild, p99", bench::percentile(rebuilds, 0.99), "ms",
-                   bench::percentile(repaints, 0.99), "repaint of the same window, p99",
-                   bench::Verdicts::Budget::valueAtMost, 2);
+    printTimes(figure, rebuilds, rebuildCpu);
+    verdicts().add(figure, bench::percentile(rebuildCpu, 0.99), "ms", bench::percentile(repaints, 0.99),
+                   "repaint of the same window, p99", bench::Verdicts::Budget::valueAtMost, 2);
     // Only the changed row is bound again.
     const double rebound = double(rowsBound) / double(qMax(1, serial));
     verdicts().add("one order of 1,000 changes: rows bound again", rebound, "rows", 1.0,

@@ -10,14 +10,18 @@
 // one (the peak: the last reads' freed pages not yet handed back) and a second later, once
 // the reading pool's release after a burst of reads has run (what the process then holds).
 // Beside each stall, the time the UI thread itself ran in that stretch (its own CPU
-// clock): on a loaded machine the rest is waiting for a core. Beside the resident memory,
+// clock): on a loaded machine the rest is waiting for a core. The stall verdicts judge the
+// busiest stretch by that clock (the most processor time the UI thread spent away from
+// its event loop at once), so that other work on the machine does not weigh on the
+// figure; the longest stretch by the wall clock is printed beside it. Beside the resident memory,
 // the heap in use and the heap the C library holds: their gap is freed memory kept among
 // live blocks (resident unless whole pages of it could be handed back).
 //
 // Each seed runs in a child process of its own (a clean heap for the memory figure):
 // the large seed (demo_backend --size large: 5,000 products and 5,300 orders in the
 // merchant's store, 10,000 orders in the marketplace) against the demo seed in the same
-// run, its yardstick. Budgets: no stall over 50 ms; under 120 MB after eight switches.
+// run, its yardstick. Budgets: no stall over 50 ms of the UI thread's time; under 120 MB
+// after eight switches.
 // Twice: as the application runs, and with the providers' freshness window set to zero
 // (every visit loads again, whatever the screens ask for), so that a screen that keeps
 // fresh lists shows beside one that always loads.
@@ -28,6 +32,7 @@
 #include "providers/auth_provider.h"
 #include "providers/merchant_provider.h"
 #include "support/demo_backend_process.h"
+#include "support/thread_clock.h"
 #include "support/verdict.h"
 #include "support/wait_until.h"
 #include "support/widget_helpers.h"
@@ -85,8 +90,9 @@ public:
     {
         _worst = 0;
         _worstRan = 0;
+        _busiest = 0;
         _last = _clock.nsecsElapsed();
-        _lastRan = threadCpuNs();
+        _lastRan = bench::threadCpuNs();
         _tick.start();
     }
 
@@ -99,24 +105,21 @@ public:
 
     // How long the UI thread ran in the longest stretch, in ms.
     double worstRan() const { return _worstRan; }
+    // The most the UI thread ran in one stretch away from its event loop, in ms.
+    double busiest() const { return _busiest; }
 
 private:
-    static qint64 threadCpuNs()
-    {
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    }
-
     void _note()
     {
         const qint64 now = _clock.nsecsElapsed();
-        const qint64 ran = threadCpuNs();
+        const qint64 ran = bench::threadCpuNs();
         const double gap = double(now - _last) / 1e6;
+        const double ranInGap = double(ran - _lastRan) / 1e6;
         if (gap > _worst) {
             _worst = gap;
-            _worstRan = double(ran - _lastRan) / 1e6;
+            _worstRan = ranInGap;
         }
+        _busiest = std::max(_busiest, ranInGap);
         _last = now;
         _lastRan = ran;
     }
@@ -127,6 +130,7 @@ private:
     qint64 _lastRan = 0;
     double _worst = 0;
     double _worstRan = 0;
+    double _busiest = 0;
 };
 
 double residentMb()
@@ -220,6 +224,7 @@ struct Switches
 {
     std::vector<double> stallsMs;
     std::vector<double> ranMs;
+    std::vector<double> busiestMs;
     double residentMb = 0;
     double heapInUseMb = 0;
     double heapHeldMb = 0;
@@ -267,6 +272,7 @@ Switches merchantSwitches(AppHarness &harness, bool everyVisitLoads)
         const bool settled = settleWhen([&] { return !merchant.isBusy(); });
         result.stallsMs.push_back(meter.stop());
         result.ranMs.push_back(meter.worstRan());
+        result.busiestMs.push_back(meter.busiest());
         if (!settled) {
             result.failure = "tab " + std::to_string(tab) + " never finished loading";
             return result;
@@ -301,6 +307,7 @@ Switches administrationSwitches(AppHarness &harness, bool everyVisitLoads)
         const bool settled = settleWhen([&] { return !admin.isLoading(); });
         result.stallsMs.push_back(meter.stop());
         result.ranMs.push_back(meter.worstRan());
+        result.busiestMs.push_back(meter.busiest());
         if (!settled) {
             result.failure = "section " + std::to_string(section) + " never finished loading";
             return result;
@@ -338,6 +345,9 @@ int runChild(const std::string &loop, bool everyVisitLoads)
     std::printf("\nran:");
     for (double ran : switches.ranMs)
         std::printf(" %.2f", ran);
+    std::printf("\nbusiest:");
+    for (double busiest : switches.busiestMs)
+        std::printf(" %.2f", busiest);
     std::printf("\nresident-mb: %.1f\nheap-mb: %.1f %.1f\n", switches.residentMb, switches.heapInUseMb,
                 switches.heapHeldMb);
     std::printf("later-mb: %.1f %.1f %.1f\n", switches.laterResidentMb, switches.laterHeapInUseMb,
@@ -350,6 +360,7 @@ struct ChildRun
 {
     std::vector<double> stallsMs;
     std::vector<double> ranMs;
+    std::vector<double> busiestMs;
     double residentMb = 0;
     double heapInUseMb = std::nan("");
     double heapHeldMb = std::nan("");
@@ -387,6 +398,9 @@ ChildRun runSeed(const char *program, const std::string &loop, const std::string
         } else if (line.startsWith(u"ran:"_s)) {
             for (const QString &value : line.mid(4).split(u' ', Qt::SkipEmptyParts))
                 run.ranMs.push_back(value.toDouble());
+        } else if (line.startsWith(u"busiest:"_s)) {
+            for (const QString &value : line.mid(8).split(u' ', Qt::SkipEmptyParts))
+                run.busiestMs.push_back(value.toDouble());
         } else if (line.startsWith(u"resident-mb: "_s))
             run.residentMb = line.mid(13).toDouble();
         else if (line.startsWith(u"heap-mb: "_s)) {
@@ -413,6 +427,9 @@ ChildRun runSeed(const char *program, const std::string &loop, const std::string
     std::printf("; the UI thread ran (ms)");
     for (double ran : run.ranMs)
         std::printf(" %.1f", ran);
+    std::printf("; its busiest stretch (ms)");
+    for (double busiest : run.busiestMs)
+        std::printf(" %.1f", busiest);
     std::printf("; resident %.1f MB (heap in use %.1f of %.1f MB held), a second later %.1f MB (%.1f of %.1f "
                 "MB)%s%s\n",
                 run.residentMb, run.heapInUseMb, run.heapHeldMb, run.laterResidentMb, run.laterHeapInUseMb,
@@ -437,12 +454,12 @@ void judge(bench::Verdicts &verdicts, const char *program, const std::string &lo
         if (!run.failure.empty() || !yardstick.failure.empty())
             verdicts.fail(figure, run.failure.empty() ? "demo seed: " + yardstick.failure : run.failure);
         else
-            verdicts.add(figure, longest(run.stallsMs), "ms", longest(yardstick.stallsMs),
+            verdicts.add(figure, longest(run.busiestMs), "ms", longest(yardstick.busiestMs),
                          "the same switches on the demo seed", bench::Verdicts::Budget::valueAtMost, 50);
     };
-    stall(loop + ": longest UI stall on a " + what + ", large seed", large, demo);
-    stall(loop + ": longest UI stall on a " + what + ", large seed, every visit loading", largeLoading,
-          demoLoading);
+    stall(loop + ": longest UI stall on a " + what + " (UI thread's time), large seed", large, demo);
+    stall(loop + ": longest UI stall on a " + what + " (UI thread's time), large seed, every visit loading",
+          largeLoading, demoLoading);
     if (!memory)
         return;
     const auto resident = [&](const std::string &figure, const ChildRun &run, const ChildRun &yardstick,

@@ -1,11 +1,19 @@
 // The yardstick for the cold start: a minimal Qt Widgets program that opens one
-// window of the host's size, prints the same KESTOVA_COLD_START line at its first
-// frame and ends. Run by bench/cold_start/run.
+// window of the host's size with one line of Arabic text in the application's font stack
+// (the bundled Cairo, then Vazirmatn, registered from the compiled-in resources as the
+// application registers them), prints the same KESTOVA_COLD_START line at its first
+// frame and ends: what any program pays to show shaped text in those fonts, so that the
+// ratio measures the application's own cost. Run by bench/cold_start/run.
 
 #include "cold_start_line.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QResource>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cstdlib>
 
@@ -50,6 +58,16 @@ private:
     std::int64_t _paintNs = 0;
 };
 
+// Registers a bundled font read in place from the program's data, as the application does.
+void registerFont(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        qFatal("the bundled font %s is missing or compressed", qPrintable(path));
+    QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -59,10 +77,23 @@ int main(int argc, char *argv[])
     watch.qappNs = coldstart::nowNs();
     app.installEventFilter(&watch);
 
+    Q_INIT_RESOURCE(fonts);
+    registerFont(QStringLiteral(":/fonts/Cairo-Regular.ttf"));
+    registerFont(QStringLiteral(":/fonts/Vazirmatn-Regular.ttf"));
+    QFont font;
+    font.setFamilies({ QStringLiteral("Cairo"), QStringLiteral("Vazirmatn") });
+    font.setPixelSize(16);
+
     QWidget window;
     window.setWindowTitle(QStringLiteral("minimal"));
     window.resize(1280, 720);
     window.move(10, 10);
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto *column = new QVBoxLayout(&window);
+    auto *line = new QLabel(QStringLiteral("سوق نقدي لكل العراق، يصل إلى بابك"), &window);
+    line->setFont(font);
+    line->setAlignment(Qt::AlignCenter);
+    column->addWidget(line);
     window.show();
     return app.exec();
 }

@@ -517,7 +517,8 @@ Reply ok(const QJsonValue &data, int status, const QString &message)
     return Reply::json(body, status);
 }
 
-Reply page(const DemoRequest &request, const QList<QJsonObject> &items, int defaultPageSize)
+Reply page(const DemoRequest &request, const QList<QJsonObject> &items, int defaultPageSize,
+           const std::function<QJsonObject(const QJsonObject &)> &shape)
 {
     const int pageSize = std::clamp(request.intQuery(QStringLiteral("page_size"), defaultPageSize), 1, 200);
     const int count = int(items.size());
@@ -525,7 +526,7 @@ Reply page(const DemoRequest &request, const QList<QJsonObject> &items, int defa
     const int number = std::clamp(request.intQuery(QStringLiteral("page"), 1), 1, lastPage);
     QJsonArray results;
     for (int i = (number - 1) * pageSize; i < std::min(count, number * pageSize); ++i)
-        results.append(items[i]);
+        results.append(shape ? shape(items[i]) : items[i]);
 
     auto pageUrl = [&](int wanted) -> QJsonValue {
         if (wanted < 1 || wanted > lastPage)

@@ -213,7 +213,11 @@ Reply ok(const QJsonValue &data, int status = 200, const QString &message = {});
 // A page of a list: {"success": true, "data": {"results": [...], "count": n},
 // "meta": {"count", "page", "page_size", "next", "previous"}}, paged by the "page" and
 // "page_size" query items; "next" is the full address of the next page or null.
-Reply page(const DemoRequest &request, const QList<QJsonObject> &items, int defaultPageSize = 20);
+// One page of `items` ("page", "page_size" from the query) with its links and counts;
+// `shape`, when given, makes each record of the page into what the answer shows (only
+// the page's records are shaped, not the whole list).
+Reply page(const DemoRequest &request, const QList<QJsonObject> &items, int defaultPageSize = 20,
+           const std::function<QJsonObject(const QJsonObject &)> &shape = {});
 // An error: {"success": false, "message": message, "errors": [{"field", "message"}...]}.
 struct FieldError
 {

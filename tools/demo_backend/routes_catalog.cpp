@@ -7,6 +7,8 @@
 #include "views.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace demo {
 
@@ -33,33 +35,44 @@ bool mentions(const DemoStore &store, const QJsonObject &product, const QString 
 
 void sortProducts(QList<QJsonObject> &products, const QString &sort)
 {
-    auto number = [](const QJsonObject &product, const char *key) {
-        return product.value(QLatin1String(key)).toDouble();
+    // Each product's key read once: a store of thousands compared by looking it up in
+    // both records at every comparison cost more than the rest of the answer. Equal keys
+    // keep the store's order.
+    auto by = [&products](auto key, bool descending) {
+        std::vector<std::pair<decltype(key(QJsonObject())), qsizetype>> keys;
+        keys.reserve(size_t(products.size()));
+        for (qsizetype i = 0; i < products.size(); ++i)
+            keys.emplace_back(key(products.at(i)), i);
+        std::stable_sort(keys.begin(), keys.end(), [descending](const auto &a, const auto &b) {
+            return descending ? b.first < a.first : a.first < b.first;
+        });
+        QList<QJsonObject> sorted;
+        sorted.reserve(products.size());
+        for (const auto &entry : keys)
+            sorted.append(products.at(entry.second));
+        products = std::move(sorted);
     };
-    auto by = [&](auto key) {
-        std::stable_sort(products.begin(), products.end(),
-                         [&](const QJsonObject &a, const QJsonObject &b) { return key(a) < key(b); });
+    auto number = [](const char *key) {
+        return [key](const QJsonObject &product) { return product.value(QLatin1String(key)).toDouble(); };
     };
     if (sort == QStringLiteral("price_asc") || sort == QStringLiteral("price"))
-        by([&](const QJsonObject &p) { return number(p, "current_price_minor"); });
+        by(number("current_price_minor"), false);
     else if (sort == QStringLiteral("price_desc") || sort == QStringLiteral("-price"))
-        by([&](const QJsonObject &p) { return -number(p, "current_price_minor"); });
+        by(number("current_price_minor"), true);
     else if (sort == QStringLiteral("popular"))
-        by([&](const QJsonObject &p) { return -number(p, "sold_count"); });
+        by(number("sold_count"), true);
     else if (sort == QStringLiteral("rating") || sort == QStringLiteral("top_rated"))
-        by([&](const QJsonObject &p) { return -number(p, "rating_avg"); });
+        by(number("rating_avg"), true);
     else if (sort == QStringLiteral("newest") || sort == QStringLiteral("-created_at"))
-        std::stable_sort(products.begin(), products.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            return views::text(a, "created_at") > views::text(b, "created_at");
-        });
+        by([](const QJsonObject &product) { return views::text(product, "created_at"); }, true);
 }
 
 Reply pageOfSummaries(DemoServer &server, DemoRequest &request, const QList<QJsonObject> &products)
 {
-    QList<QJsonObject> shaped;
-    for (const QJsonObject &product : products)
-        shaped.append(views::productSummary(server.store(), product));
-    return page(request, shaped);
+    // Only the page's products are made into summaries.
+    return page(request, products, 20, [&server](const QJsonObject &product) {
+        return views::productSummary(server.store(), product);
+    });
 }
 
 Reply listProducts(DemoServer &server, DemoRequest &request)
