@@ -10,14 +10,17 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -109,6 +112,66 @@ QFont fontOf(const Style &style, const QString &text = QString())
     return textface::forText(font, text);
 }
 
+// The character the writer's text layer gives back for each glyph of `face`: the first one
+// of the face's character table that maps to it, as the writer looks it up when it embeds
+// the face. A glyph no character maps to (a ligature of the face's own, a joined form that
+// has no character) has none.
+const QHash<quint32, char32_t> &charactersOfGlyphs(const QRawFont &face)
+{
+    static QHash<QString, QHash<quint32, char32_t>> faces;
+    const QString key = face.familyName() + u'/' + face.styleName();
+    auto it = faces.find(key);
+    if (it != faces.end())
+        return *it;
+    QList<QChar> characters;
+    characters.reserve(0x10000);
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (!QChar::isSurrogate(c))
+            characters.append(QChar(c));
+    }
+    QList<quint32> glyphs(characters.size());
+    int count = int(characters.size());
+    face.glyphIndexesForChars(characters.constData(), count, glyphs.data(), &count);
+    QHash<quint32, char32_t> characterOf;
+    for (int i = 0; i < count; ++i) {
+        if (glyphs.at(i) != 0 && !characterOf.contains(glyphs.at(i)))
+            characterOf.insert(glyphs.at(i), characters.at(i).unicode());
+    }
+    return *faces.insert(key, characterOf);
+}
+
+// The letters of a text as a reader of the text layer compares them: a ligature's character
+// stands for its letters (as copying and searching take it), without spaces and the
+// invisible marks of direction and joining, in no particular order.
+QString lettersOf(const QString &text)
+{
+    QString letters;
+    for (const QChar c : text.normalized(QString::NormalizationForm_KC)) {
+        if (!c.isSpace() && c.category() != QChar::Other_Format)
+            letters.append(c);
+    }
+    std::sort(letters.begin(), letters.end());
+    return letters;
+}
+
+// Whether the glyphs `layout` shaped its text into read back as the text's letters.
+bool readsBack(const QTextLayout &layout)
+{
+    QString back;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        for (const QGlyphRun &run : layout.lineAt(i).glyphRuns()) {
+            const QHash<quint32, char32_t> &characterOf = charactersOfGlyphs(run.rawFont());
+            for (const quint32 glyph : run.glyphIndexes()) {
+                const char32_t character = characterOf.value(glyph);
+                if (character == 0)
+                    return false;
+                back.append(QChar(character));
+            }
+        }
+    }
+    return lettersOf(back) == lettersOf(layout.text());
+}
+
 // Draws texts and rules on the pages and knows where the next block goes.
 class Canvas
 {
@@ -161,8 +224,23 @@ public:
         // it still shaped and ordered right to left.
         option.setTextDirection(style.rtl && text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         const QFont font = fontOf(style, text);
-        if (font.families().value(0) != invoiceFamilies().value(0)) {
-            _textWithLetterLayer(box, text, font, style.color, option);
+        // Broken at its new lines as drawText() breaks it.
+        QString lines = text;
+        lines.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(lines, font, &_writer);
+        QTextOption laidOut = option;
+        laidOut.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        layout.setTextOption(laidOut);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        if (!readsBack(layout)) {
+            _textWithLetterLayer(box, layout, height, style.color, option);
             return;
         }
         _painter.setFont(font);
@@ -197,27 +275,17 @@ public:
     qreal y = 0;
 
 private:
-    // A text in a face other than Cairo (a Kurdish one) is drawn as the outlines of its
-    // shaped glyphs, with its letters one by one beneath them in an invisible ink. The
-    // writer maps a glyph back to its letter only through the font's character table,
-    // and the joined forms of ە ڕ ڵ ێ have no character of their own: set as text, a
-    // copied or searched "لە" would come back as "ل". Each letter alone takes a form the
-    // table has, at the place its joined glyph stands, so the text reads back whole.
-    void _textWithLetterLayer(const QRectF &box, const QString &text, const QFont &font, const QColor &color,
+    // A text whose glyphs do not all read back as its letters (a ligature of a face, "سن"
+    // or "الله" in Cairo, a joined Kurdish letter) is drawn as the outlines of its shaped
+    // glyphs, with its letters beneath them in an invisible ink. Each letter (with its
+    // marks) alone takes a form the character table has, squeezed or stretched to its
+    // share of the glyph it was shaped into, so that the letters of a word abut as the
+    // glyphs do and the text reads back whole when copied or searched.
+    void _textWithLetterLayer(const QRectF &box, const QTextLayout &layout, qreal height, const QColor &color,
                               const QTextOption &option)
     {
-        QTextLayout layout(text, font, &_writer);
-        QTextOption laidOut = option;
-        laidOut.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-        layout.setTextOption(laidOut);
-        layout.beginLayout();
-        qreal height = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(box.width());
-            line.setPosition(QPointF(0, height));
-            height += line.height();
-        }
-        layout.endLayout();
+        const QString text = layout.text();
+        const QFont font = layout.font();
         qreal top = box.top();
         if (option.alignment() & Qt::AlignBottom)
             top = box.bottom() - height;
@@ -226,6 +294,8 @@ private:
 
         QColor invisible = color;
         invisible.setAlpha(0);
+        const QFontMetricsF metrics(font, &_writer);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             qreal dx = 0;
@@ -246,29 +316,43 @@ private:
 
             _painter.setFont(font);
             _painter.setPen(invisible);
-            const QFontMetricsF metrics(font, &_writer);
             const qreal baseline = top + line.y() + line.ascent();
-            for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
-                const QChar letter = text.at(at);
-                if (letter.isSpace() || letter.category() == QChar::Other_Format || letter.isSurrogate())
+            const int lineEnd = line.textStart() + line.textLength();
+            graphemes.setPosition(line.textStart());
+            for (int at = line.textStart(); at < lineEnd;) {
+                const int next
+                    = qMin<int>(lineEnd, graphemes.toNextBoundary() < 0 ? lineEnd : graphemes.position());
+                const QString letter = text.mid(at, next - at);
+                const auto [from, to] = _letterSpan(line, at, next);
+                at = next;
+                if (letter.at(0).isSpace() || letter.at(0).category() == QChar::Other_Format)
                     continue;
-                int position = at;
-                const qreal leading = line.cursorToX(&position, QTextLine::Leading);
-                position = at;
-                const qreal trailing = line.cursorToX(&position, QTextLine::Trailing);
-                // Squeezed or stretched to the place of its joined glyph, so that the
-                // letters of a word abut as the glyphs do and read back as one word.
-                const qreal room = qAbs(trailing - leading);
+                const qreal room = qAbs(to - from);
                 const qreal own = metrics.horizontalAdvance(letter);
                 if (room <= 0 || own <= 0)
                     continue;
                 _painter.save();
-                _painter.translate(box.left() + dx + qMin(leading, trailing), baseline);
+                _painter.translate(origin.x() + qMin(from, to), baseline);
                 _painter.scale(room / own, 1);
-                _painter.drawText(QPointF(0, 0), QString(letter));
+                _painter.drawText(QPointF(0, 0), letter);
                 _painter.restore();
             }
         }
+    }
+
+    // Where the letter from `at` to `next` stands on `line`: from its leading edge to its
+    // trailing one, or, inside a glyph that stands for several letters (the trailing edges
+    // of the two are the glyph's one), to the next letter's leading edge: Qt places the
+    // cursor inside such a glyph by shares, but gives each letter the glyph's trailing edge.
+    static std::pair<qreal, qreal> _letterSpan(const QTextLine &line, int at, int next)
+    {
+        const auto edge
+            = [&line](int position, QTextLine::Edge which) { return line.cursorToX(&position, which); };
+        const qreal from = edge(at, QTextLine::Leading);
+        const qreal to = edge(at, QTextLine::Trailing);
+        if (next < line.textStart() + line.textLength() && qAbs(edge(next, QTextLine::Trailing) - to) < 0.01)
+            return { from, edge(next, QTextLine::Leading) };
+        return { from, to };
     }
 
     QPdfWriter &_writer;

@@ -351,6 +351,46 @@ private Q_SLOTS:
         QCOMPARE(embeddedFamilies(arabic), QStringList({ u"Cairo"_s }));
     }
 
+    void namesComeBackWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        // Names a face draws with glyphs of its own for two or more letters (Arabic "سن",
+        // "لله", "لم", Latin "ff", "fi"), with joined forms that no character stands for
+        // (Kurdish ە ڕ ڵ ێ), and plain ones.
+        QTest::newRow("ar sin-nun") << u"ar"_s << u"علي حسن"_s;
+        QTest::newRow("ar husain") << u"ar"_s << u"حسين الحسني"_s;
+        QTest::newRow("ar abdullah") << u"ar"_s << u"عبد الله"_s;
+        QTest::newRow("ar lam-alef") << u"ar"_s << u"علاء سلام"_s;
+        QTest::newRow("ar mohammed") << u"ar"_s << u"محمد لمياء"_s;
+        QTest::newRow("ar yahya") << u"ar"_s << u"يحيى بسمة"_s;
+        QTest::newRow("ar two lines") << u"ar"_s << u"حسن\nعبد الله"_s;
+        QTest::newRow("ckb sherko") << u"ckb"_s << u"شێرکۆ ڕەسوڵ"_s;
+        QTest::newRow("ckb kwestan") << u"ckb"_s << u"کوێستان گوڵاڵە"_s;
+        QTest::newRow("ckb hasan") << u"ckb"_s << u"حەسەن سنوور"_s;
+        QTest::newRow("ckb plain") << u"ckb"_s << u"ئاسۆ کاکی"_s;
+        QTest::newRow("en ligatures") << u"en"_s << u"Griffin Offield"_s;
+        QTest::newRow("en fi") << u"en"_s << u"Fifi Stafford"_s;
+        QTest::newRow("en plain") << u"en"_s << u"Sara Brown"_s;
+    }
+
+    // A name, an item and a note come back whole from the text layer whatever glyphs the
+    // face shapes them with (a copied "علي حسن" once came back as "علي ح").
+    void namesComeBackWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        QJsonObject json = orderJson();
+        json[u"customer_name"_s] = name;
+        json[u"merchant_name"_s] = name;
+        json[u"notes"_s] = name;
+        json[u"items"_s] = QJsonArray { item(name, 15000, 1) };
+        const Reading reading = readBack(InvoiceDocument::render(OrderModel::fromJson(json), language));
+        const QStringList words = name.split(QRegularExpression(u"\\s"_s));
+        for (const QString &word : words)
+            QVERIFY2(reading.text.count(word) == 4, qPrintable(word + u" in:\n"_s + reading.text));
+    }
+
     void aLongOrderGoesOnOverFurtherPages()
     {
         QJsonObject json = orderJson();
