@@ -444,6 +444,11 @@ void MarketplaceApp::_onSessionChanged()
         NetworkImageLoader::instance().setUser(current);
     if (current == _lastUserId)
         return;
+    // Signed out (or the session ended): the pages the account opened above its workspace
+    // go with it (their awaited answers then touch nothing), and the first page shows the
+    // sign-in.
+    if (!_lastUserId.isEmpty() && !auth.user() && _navigator)
+        _navigator->popUntilFirst();
     _lastUserId = current;
     if (_provision->isCreated<PaymentsProvider>())
         _provision->read<PaymentsProvider>().onUserChanged();
