@@ -6,6 +6,7 @@ namespace motion {
 namespace {
 
 std::atomic_bool transitionsAreOff { false };
+std::atomic_bool loopsAreStill { false };
 
 } // namespace
 
@@ -22,6 +23,16 @@ void setTransitionsOff(bool off)
 bool transitionsOff()
 {
     return transitionsAreOff.load(std::memory_order_relaxed);
+}
+
+bool loopsRun()
+{
+    return !loopsAreStill.load(std::memory_order_relaxed);
+}
+
+void setLoopsStill(bool still)
+{
+    loopsAreStill.store(still, std::memory_order_relaxed);
 }
 
 } // namespace motion

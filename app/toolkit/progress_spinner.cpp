@@ -1,5 +1,7 @@
 #include "toolkit/progress_spinner.h"
 
+#include "toolkit/motion.h"
+
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -40,7 +42,8 @@ void ProgressSpinner::paintEvent(QPaintEvent *)
 void ProgressSpinner::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    _turn.start();
+    if (motion::loopsRun())
+        _turn.start();
 }
 
 void ProgressSpinner::hideEvent(QHideEvent *event)

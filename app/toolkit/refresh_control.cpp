@@ -1,6 +1,7 @@
 #include "toolkit/refresh_control.h"
 
 #include "toolkit/design_tokens.h"
+#include "toolkit/motion.h"
 #include "toolkit/refresh_button.h"
 
 #include <QAbstractScrollArea>
@@ -128,7 +129,7 @@ void RefreshControl::_setRefreshing(bool refreshing)
     _placeLine();
     _line->setVisible(refreshing);
     _line->raise();
-    if (refreshing)
+    if (refreshing && motion::loopsRun())
         _animation->start();
     else
         _animation->stop();

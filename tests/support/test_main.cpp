@@ -36,6 +36,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestova-tests"));
     QApplication::setOrganizationName(QStringLiteral("kestova-tests"));
+    // A text field's caret stands instead of blinking, so that a screenshot of a focused
+    // field is the same in every run.
+    QApplication::setCursorFlashTime(0);
 
     auto &registry = testsupport::testRegistry();
     if (argc > 1 && std::strcmp(argv[1], "--list") == 0) {

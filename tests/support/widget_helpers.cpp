@@ -100,6 +100,21 @@ void setGrabCheck(GrabCheck check)
     grabCheck() = check;
 }
 
+namespace {
+
+GrabWait &grabWait()
+{
+    static GrabWait wait = nullptr;
+    return wait;
+}
+
+} // namespace
+
+void setGrabWait(GrabWait wait)
+{
+    grabWait() = wait;
+}
+
 QString testOutputFolder()
 {
     QString folder = qEnvironmentVariable("KESTOVA_TEST_OUTPUT");
@@ -138,6 +153,8 @@ QString grabToPng(QWidget *widget, const QString &name, const QString &language,
 {
     if (!widget->isVisible())
         widget->show();
+    if (GrabWait wait = grabWait())
+        wait(widget);
     QCoreApplication::processEvents();
     const QString path = QDir(testOutputFolder()).filePath(name + QStringLiteral(".png"));
     if (!writeScreenshotPng(shownImage(widget), path)) {

@@ -60,7 +60,8 @@ void typeText(const QObject *root, const QString &objectName, const QString &tex
 // missing.
 QString testOutputFolder();
 
-// Shows the widget when hidden, lets the event loop turn, and saves it as
+// Shows the widget when hidden, waits for it to be quiet when a grab wait is set, lets
+// the event loop turn, and saves it as
 // $KESTOVA_TEST_OUTPUT/<name>.png (or under the temporary folder); returns the path.
 // Then runs the grab check, when one is set, on the widget in `language` (empty: the
 // language the widget shows); the check reports what it finds as the caller's failure
@@ -74,5 +75,11 @@ QString grabToPng(QWidget *widget, const QString &name, const QString &language,
 // texts on screen (tests/support_app/screenshot_helpers.h).
 using GrabCheck = void (*)(QWidget *widget, const QString &language, std::source_location where);
 void setGrabCheck(GrabCheck check);
+
+// What every grab waits for first, so that two runs grab the same picture: the
+// application's test executables set one that waits until no load runs that the test
+// does not hold (tests/support_app/screenshot_helpers.h).
+using GrabWait = void (*)(QWidget *widget);
+void setGrabWait(GrabWait wait);
 
 } // namespace testsupport

@@ -18,6 +18,21 @@
 
 namespace testsupport {
 
+namespace {
+
+AppHarness *&currentHarness()
+{
+    static AppHarness *harness = nullptr;
+    return harness;
+}
+
+} // namespace
+
+AppHarness *AppHarness::current()
+{
+    return currentHarness();
+}
+
 AppHarness::AppHarness()
     : AppHarness(Options {})
 { }
@@ -36,6 +51,7 @@ AppHarness::AppHarness(Options options)
     _backend->on(QStringLiteral("GET"), "addresses/", Reply::json(QJsonArray {}));
     _backend->on(QStringLiteral("GET"), "driver/applications/me/",
                  Reply::error(404, QStringLiteral("Not found.")));
+    currentHarness() = this;
 }
 
 AppHarness::~AppHarness()
@@ -55,6 +71,8 @@ AppHarness::~AppHarness()
     _app.reset();
     // Let deferred deletions of the frame run while the backend still exists.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (currentHarness() == this)
+        currentHarness() = nullptr;
 }
 
 QJsonObject AppHarness::user(const QString &role, bool profileCompleted, const QString &id)

@@ -77,6 +77,9 @@ public:
     // What the root router shows now (the navigator's first page's content).
     QWidget *rootContent();
 
+    // The harness alive now (the latest made), or none.
+    static AppHarness *current();
+
     // Lets queued rebuilds and first frames run.
     void settle(int turns = 3);
     // Lets the application finish what it has begun: queued work runs and every request

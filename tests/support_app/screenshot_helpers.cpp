@@ -1,11 +1,19 @@
 #include "screenshot_helpers.h"
 
 #include "accessibility_walk.h"
+#include "services/network/api_client.h"
+#include "services/network/http_client.h"
 #include "shown_text_checks.h"
+#include "support/wait_until.h"
+#include "toolkit/network_image_loader.h"
+#include "toolkit/provider_scope.h"
+#include "utils/helpers/off_thread.h"
 #include "utils/helpers/text_face.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/translation_table.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +315,47 @@ QStringList sentencesEndingAtTheWrongEndUnder(QWidget *root, const QString &lang
             found.append(walk::describe(widget) + u": \""_s + sentence + u"\" ends at the wrong end"_s);
     });
     return found;
+}
+
+void waitForQuiet(QWidget *widget)
+{
+    ProviderScope *scope = ProviderScope::find(widget);
+    if (!scope)
+        return;
+    HttpClient &http = scope->read<ApiClient>().httpClient();
+    const NetworkImageLoader &pictures = NetworkImageLoader::instance();
+    AppHarness *harness = AppHarness::current();
+    const auto quiet = [&] {
+        const int held = harness ? harness->backend().heldCount() : 0;
+        return http.runningExchanges() + pictures.activeDownloads() <= held && pictures.activeDecodes() == 0
+            && offThreadWorkRunning() == 0;
+    };
+    // Where the pointer last rested says nothing of the page: no control is grabbed
+    // lit up as under the mouse.
+    QWidget *window = widget->window();
+    for (QWidget *each : window->findChildren<QWidget *>()) {
+        if (!each->testAttribute(Qt::WA_UnderMouse))
+            continue;
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(each, &leave);
+        each->setAttribute(Qt::WA_UnderMouse, false);
+        each->update();
+    }
+    // What an answer asks for (a rebuild, a first frame, a paint) may ask for more (the
+    // next list, the pictures now in sight): quiet once a few turns start nothing.
+    const QDeadlineTimer deadline(std::chrono::seconds(3));
+    for (;;) {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        if (quiet() || deadline.hasExpired())
+            return;
+        (void)waitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return quiet();
+            },
+            std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
+    }
 }
 
 void checkShownTexts(QWidget *root, const QString &language, std::source_location where)

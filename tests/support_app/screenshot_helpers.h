@@ -67,6 +67,13 @@ inline QString grabLook(QWidget *widget, const QString &name, const QString &loc
                      where);
 }
 
+// What every grab of the application's tests waits for: the application quiet, that is
+// every request answered but those the test's backend holds on purpose, no long answer
+// still read off the UI thread, and the rebuilds that followed done (a few seconds at
+// most: a page that never quietens is grabbed as it is). The loops of spinners and
+// shimmers stand still in these tests, so what stays is the same in every run.
+void waitForQuiet(QWidget *widget);
+
 // The texts every grab of the application's tests checks. In Arabic and Kurdish no
 // visible text (label, button, title, tab, chip, field placeholder) may show
 // - a key of the translation table that the table translates, or a server code (lower-case

@@ -15,4 +15,15 @@ public:
     TransitionsOn &operator=(const TransitionsOn &) = delete;
 };
 
+// The tests stand looping spinners and shimmers still; a test of a loop itself lets them
+// run for its own scope.
+class LoopsRun
+{
+public:
+    LoopsRun() { motion::setLoopsStill(false); }
+    ~LoopsRun() { motion::setLoopsStill(true); }
+    LoopsRun(const LoopsRun &) = delete;
+    LoopsRun &operator=(const LoopsRun &) = delete;
+};
+
 } // namespace testsupport

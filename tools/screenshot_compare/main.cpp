@@ -2,18 +2,22 @@
 // change altered, for a developer to look at before submitting. Not a test: a pixel that
 // moved is a place to look, never a verdict.
 //
-//   screenshot_compare [--all] PREVIOUS CURRENT
+//   screenshot_compare [--all] [--pictures FOLDER] PREVIOUS CURRENT
 //
 // For each PNG under CURRENT (by its path below the folder): "changed" with the number
-// of differing pixels and the rectangle around them, or "new" when PREVIOUS lacks it;
-// then "gone" for each one only in PREVIOUS. --all also lists the unchanged ones. The
-// last line counts them. The exit code is 0 when it could read both folders, whatever it
-// found.
+// of differing pixels and the rectangle around them, or "new" when PREVIOUS lacks it.
+// --all also lists the unchanged ones and those only in PREVIOUS ("gone": a test that no
+// longer grabs them, or one that did not run this time). The last line counts them. The
+// exit code is 0 when it could read both folders, whatever it found. --pictures writes,
+// for each changed screen, one picture into FOLDER under the screen's name: the previous
+// grab, this run's, and this run's faded with the differing pixels in red, side by side.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QTextStream>
 #include <cstdio>
@@ -23,9 +27,10 @@ namespace {
 QStringList pngsBelow(const QString &folder)
 {
     QStringList found;
-    QDirIterator it(folder, { QStringLiteral("*.png") }, QDir::Files, QDirIterator::Subdirectories);
+    const QDir root(QDir(folder).absolutePath());
+    QDirIterator it(root.path(), { QStringLiteral("*.png") }, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
-        found.append(QDir(folder).relativeFilePath(it.next()));
+        found.append(root.relativeFilePath(it.next()));
     found.sort();
     return found;
 }
@@ -72,6 +77,33 @@ Difference compare(const QImage &before, const QImage &after)
     return difference;
 }
 
+// The previous grab, the current one and the current one faded with what differs in red.
+QImage sideBySide(const QImage &before, const QImage &after)
+{
+    const QImage left = before.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = after.convertToFormat(QImage::Format_ARGB32);
+    QImage marked(right.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < right.height(); ++y) {
+        const auto *b = reinterpret_cast<const QRgb *>(right.constScanLine(y));
+        const auto *a = y < left.height() ? reinterpret_cast<const QRgb *>(left.constScanLine(y)) : nullptr;
+        auto *m = reinterpret_cast<QRgb *>(marked.scanLine(y));
+        for (int x = 0; x < right.width(); ++x) {
+            const bool differs = !a || x >= left.width() || a[x] != b[x];
+            const int grey = (qGray(b[x]) + 2 * 255) / 3;
+            m[x] = differs ? qRgb(230, 0, 0) : qRgb(grey, grey, grey);
+        }
+    }
+    const int gap = 8;
+    QImage picture(left.width() + gap + right.width() + gap + marked.width(),
+                   std::max(left.height(), right.height()), QImage::Format_ARGB32);
+    picture.fill(qRgb(128, 128, 128));
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, left);
+    painter.drawImage(left.width() + gap, 0, right);
+    painter.drawImage(left.width() + gap + right.width() + gap, 0, marked);
+    return picture;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,6 +116,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption all(QStringLiteral("all"),
                                  QStringLiteral("Also list the unchanged screenshots."));
     parser.addOption(all);
+    const QCommandLineOption pictures(
+        QStringLiteral("pictures"),
+        QStringLiteral("Write each changed screen, before, after and its differences, into <folder>."),
+        QStringLiteral("folder"));
+    parser.addOption(pictures);
     parser.addPositionalArgument(QStringLiteral("previous"), QStringLiteral("The previous run's folder."));
     parser.addPositionalArgument(QStringLiteral("current"), QStringLiteral("This run's folder."));
     parser.process(app);
@@ -105,6 +142,11 @@ int main(int argc, char *argv[])
     const QStringList after = pngsBelow(current);
     const QSet<QString> beforeSet(before.cbegin(), before.cend());
     const QSet<QString> afterSet(after.cbegin(), after.cend());
+    const QString picturesFolder = parser.value(pictures);
+    if (!picturesFolder.isEmpty() && !QDir().mkpath(picturesFolder)) {
+        std::fprintf(stderr, "screenshot_compare: cannot make %s\n", qPrintable(picturesFolder));
+        return 2;
+    }
 
     int changed = 0, added = 0, gone = 0, same = 0;
     for (const QString &name : after) {
@@ -136,10 +178,16 @@ int main(int argc, char *argv[])
         else
             out << " in " << r.width() << 'x' << r.height() << '+' << r.x() << '+' << r.y();
         out << '\n';
+        if (!picturesFolder.isEmpty()) {
+            const QString path = QDir(picturesFolder).filePath(name);
+            QDir().mkpath(QFileInfo(path).path());
+            sideBySide(old, now).save(path);
+        }
     }
     for (const QString &name : before) {
         if (!afterSet.contains(name)) {
-            out << "gone     " << name << '\n';
+            if (parser.isSet(all))
+                out << "gone     " << name << '\n';
             ++gone;
         }
     }

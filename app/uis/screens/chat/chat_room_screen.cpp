@@ -9,6 +9,7 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/button_face.h"
 #include "toolkit/guarded_action.h"
+#include "toolkit/motion.h"
 #include "toolkit/pill.h"
 #include "toolkit/record_list.h"
 #include "toolkit/server_text.h"
@@ -374,7 +375,7 @@ public:
             return;
         _loading = loading;
         setProperty("loading", loading);
-        if (loading)
+        if (loading && motion::loopsRun())
             _spin.start();
         else
             _spin.stop();

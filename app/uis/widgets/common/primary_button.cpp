@@ -1,5 +1,6 @@
 #include "uis/widgets/common/primary_button.h"
 
+#include "toolkit/motion.h"
 #include "uis/theme/app_tokens.h"
 
 #include <QPainter>
@@ -60,7 +61,7 @@ void PrimaryButton::setLoading(bool loading)
         return;
     _loading = loading;
     _updateEnabled();
-    if (_loading && isVisible())
+    if (_loading && isVisible() && motion::loopsRun())
         _spin.start();
     else
         _spin.stop();
@@ -181,7 +182,7 @@ void PrimaryButton::paintEvent(QPaintEvent *)
 void PrimaryButton::showEvent(QShowEvent *event)
 {
     QAbstractButton::showEvent(event);
-    if (_loading)
+    if (_loading && motion::loopsRun())
         _spin.start();
 }
 

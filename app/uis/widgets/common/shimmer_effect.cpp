@@ -1,5 +1,6 @@
 #include "uis/widgets/common/shimmer_effect.h"
 
+#include "toolkit/motion.h"
 #include "uis/theme/app_tokens.h"
 
 #include <QLinearGradient>
@@ -66,7 +67,8 @@ void ShimmerEffect::paintEvent(QPaintEvent *)
 void ShimmerEffect::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    _animation.start();
+    if (motion::loopsRun())
+        _animation.start();
 }
 
 void ShimmerEffect::hideEvent(QHideEvent *event)

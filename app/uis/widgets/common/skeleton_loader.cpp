@@ -1,5 +1,6 @@
 #include "uis/widgets/common/skeleton_loader.h"
 
+#include "toolkit/motion.h"
 #include "uis/theme/app_tokens.h"
 
 #include <QPainter>
@@ -47,7 +48,7 @@ void SkeletonLoader::paintEvent(QPaintEvent *)
 void SkeletonLoader::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!isRunning())
+    if (!isRunning() && motion::loopsRun())
         _animation.start();
 }
 

@@ -515,19 +515,23 @@ private Q_SLOTS:
         Sheet f(locale);
         f.setDark(dark);
         f.begin();
-        f.openSheet(
-            shipment(u"s1"_s, u"picked_up"_s,
-                     { { "pickup_verified_code", "KST-S1" },
-                       { "customer_address_snapshot",
-                         QJsonObject { { "city", "بغداد" },
-                                       { "district", "الكرادة" },
-                                       { "latitude", 33.31 },
-                                       { "longitude", 44.37 },
-                                       { "delivery_notes", "الطابق الثاني" } } },
-                       { "events",
-                         QJsonArray { QJsonObject { { "status", "assigned" } },
-                                      QJsonObject { { "status", "accepted" } },
-                                      QJsonObject { { "status", "picked_up" }, { "note", "OK" } } } } }));
+        f.openSheet(shipment(
+            u"s1"_s, u"picked_up"_s,
+            { { "pickup_verified_code", "KST-S1" },
+              { "customer_address_snapshot",
+                QJsonObject { { "city", "بغداد" },
+                              { "district", "الكرادة" },
+                              { "latitude", 33.31 },
+                              { "longitude", 44.37 },
+                              { "delivery_notes", "الطابق الثاني" } } },
+              { "events",
+                // Times of their own, so that the picture is the same in every run.
+                QJsonArray {
+                    QJsonObject { { "status", "assigned" }, { "created_at", "2026-03-05T09:07:00Z" } },
+                    QJsonObject { { "status", "accepted" }, { "created_at", "2026-03-05T09:12:00Z" } },
+                    QJsonObject { { "status", "picked_up" },
+                                  { "note", "OK" },
+                                  { "created_at", "2026-03-05T10:30:00Z" } } } } }));
         f.press(u"delivered"_s); // shows the error box too
         const QString path = testsupport::grabLook(f.window(), u"driver_shipment_sheet"_s, locale, dark);
         QVERIFY(!path.isEmpty());

@@ -1,6 +1,7 @@
 #include "fixtures/pixel_checks.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
+#include "support_app/transitions_on.h"
 #include "toolkit/drop_down.h"
 #include "toolkit/server_text.h"
 #include "uis/theme/app_theme.h"
@@ -527,6 +528,7 @@ private Q_SLOTS:
 
     void loadingBlockCutsWhatDoesNotFit()
     {
+        const testsupport::LoopsRun running;
         LoadingBlock block;
         block.resize(400, block.height());
         block.show();
@@ -546,6 +548,7 @@ private Q_SLOTS:
 
     void shimmerSweepsFromMinusTwoToTwo()
     {
+        const testsupport::LoopsRun running;
         ShimmerEffect shimmer(100, 40, 8);
         QCOMPARE(shimmer.size(), QSize(100, 40));
         QVERIFY(!shimmer.isRunning());
@@ -557,6 +560,7 @@ private Q_SLOTS:
 
     void skeletonPulsesWhileShown()
     {
+        const testsupport::LoopsRun running;
         SkeletonLoader skeleton(116, 124, 28);
         QVERIFY(!skeleton.isRunning());
         skeleton.show();
