@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -83,8 +84,7 @@ int main(int argc, char *argv[])
 
     try {
         demo::DemoStore seeded;
-        demo::loadSeeds(seeded, parser.value(seedOption));
-        demo::growSeed(seeded, size);
+        demo::prepareSeed(seeded, parser.value(seedOption), size, QDateTime::currentDateTime());
         // The records are implicitly shared: this copy costs nothing until a request
         // changes one, and the seed stays as loaded for a reset.
         demo::DemoStore store = seeded;

@@ -1,6 +1,7 @@
 #include "orders_state.h"
 
 #include "demo_server.h"
+#include "ledger.h"
 #include "route_helpers.h"
 #include "views.h"
 
@@ -17,6 +18,51 @@ const QStringList ladder { QStringLiteral("placed"),           QStringLiteral("c
 const QString canceled = QStringLiteral("canceled");
 
 } // namespace
+
+void returnStock(DemoStore &store, const QJsonObject &order)
+{
+    if (!str(order, "stock_returned_at").isEmpty())
+        return;
+    for (const QJsonValue &value : order.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject item = value.toObject();
+        const QString variantId = str(item.value(QStringLiteral("variant_snapshot")).toObject(), "id");
+        const std::optional<QJsonObject> product
+            = store.find(QStringLiteral("products"), str(item, "product_id"));
+        if (!product || variantId.isEmpty())
+            continue;
+        const qint64 quantity = item.value(QStringLiteral("quantity")).toInteger();
+        QJsonArray variants = product->value(QStringLiteral("variants")).toArray();
+        bool anyInStock = false;
+        for (qsizetype i = 0; i < variants.size(); ++i) {
+            QJsonObject variant = variants[i].toObject();
+            if (str(variant, "id") == variantId) {
+                const qint64 stock = variant.value(QStringLiteral("stock_on_hand")).toInteger() + quantity;
+                variant.insert(QStringLiteral("stock_on_hand"), stock);
+                variant.insert(QStringLiteral("is_in_stock"), stock > 0);
+                variants[i] = variant;
+            }
+            anyInStock = anyInStock || variant.value(QStringLiteral("is_in_stock")).toBool();
+        }
+        store.update(
+            QStringLiteral("products"), str(*product, "id"),
+            { { QStringLiteral("variants"), variants },
+              { QStringLiteral("in_stock"), anyInStock },
+              { QStringLiteral("sold_count"),
+                std::max<qint64>(0, product->value(QStringLiteral("sold_count")).toInteger() - quantity) } });
+    }
+    store.update(QStringLiteral("orders"), str(order, "id"),
+                 { { QStringLiteral("stock_returned_at"), DemoServer::now() } });
+}
+
+void closePendingPayments(DemoStore &store, const QString &orderId)
+{
+    for (const QJsonObject &payment : store.where(QStringLiteral("payments"), [&](const QJsonObject &p) {
+             return str(p, "order_id") == orderId && str(p, "status") == QLatin1String("pending");
+         }))
+        store.update(QStringLiteral("payments"), str(payment, "id"),
+                     { { QStringLiteral("status"), QStringLiteral("canceled") },
+                       { QStringLiteral("completed_at"), DemoServer::now() } });
+}
 
 bool isOrderStatus(const QString &status)
 {
@@ -83,10 +129,26 @@ std::optional<QJsonObject> changeOrder(DemoServer &server, const QString &orderI
     }
     if (!change.paymentStatus.isEmpty())
         changes.insert(QStringLiteral("payment_status"), change.paymentStatus);
+    // A canceled order gives back its stock and, when it was paid online, its payment.
+    const bool cancels = changes.value(QStringLiteral("status")).toString() == canceled;
+    if (cancels && ledger::isOnlinePayment(*order) && str(*order, "payment_status") == QLatin1String("paid"))
+        changes.insert(QStringLiteral("payment_status"), QStringLiteral("refunded"));
     if (changes.isEmpty())
         return order;
     changes.insert(QStringLiteral("updated_at"), now);
     order = server.store().update(QStringLiteral("orders"), orderId, changes);
+    if (cancels) {
+        returnStock(server.store(), *order);
+        closePendingPayments(server.store(), orderId);
+        // Its delivery is called off with it: nobody carries a canceled order.
+        if (const std::optional<QJsonObject> shipment = logisticsShipmentOfOrder(server, orderId)) {
+            const QString status = str(*shipment, "current_status");
+            if (status != QLatin1String("delivered") && status != QLatin1String("canceled"))
+                logisticsMoveShipment(server, *shipment, canceled, change.note);
+        }
+    }
+    ledger::follow(server.store(), orderId);
+    order = server.store().find(QStringLiteral("orders"), orderId);
 
     const QJsonObject event {
         { QStringLiteral("type"), QStringLiteral("order_status_changed") },
@@ -127,6 +189,20 @@ std::optional<QJsonObject> changeOrder(DemoServer &server, const QString &orderI
                         server, str(*driver, "user_id"), QStringLiteral("driver_order_canceled"),
                         { { QStringLiteral("order_id"), orderId },
                           { QStringLiteral("shipment_id"), shipment->value(QStringLiteral("id")) } });
+        if (canceled && str(*order, "payment_status") == QLatin1String("refunded")
+            && ledger::isOnlinePayment(*order))
+            views::notifyKind(server, customerId, QStringLiteral("order_payment_returned"), payload);
+    }
+    // An order paid online or on debt is finished once delivered: its sale is settled at
+    // once (a cash order waits for the cash to be confirmed).
+    if (newStatus == QLatin1String("delivered") && oldStatus != newStatus
+        && !ledger::isCashOnDelivery(*order)) {
+        OrderChange completion;
+        completion.status = QStringLiteral("completed");
+        completion.actorName = change.actorName;
+        completion.actorUserId = change.actorUserId;
+        completion.notify = false;
+        order = changeOrder(server, orderId, completion);
     }
     return order;
 }
@@ -169,24 +245,14 @@ void writeCash(DemoServer &server, const QJsonObject &order, const QJsonObject &
         server.store().update(QStringLiteral("shipments"), str(*shipment, "id"), shipmentChanges);
         logisticsSyncOrder(server, *server.store().find(QStringLiteral("shipments"), str(*shipment, "id")));
     }
+    ledger::follow(server.store(), orderId);
 }
 
-// The order completed and paid, the store's share credited once.
+// The order completed and paid; the ledger settles its sale once (ledger::follow).
 void completeCashOrder(DemoServer &server, const QString &orderId, const CashStep &step)
 {
     QJsonObject order = *server.store().find(ordersCollection, orderId);
-    QJsonObject cash = order.value(QStringLiteral("cash_collection")).toObject();
     const QString storeId = str(order, "merchant_id");
-    if (cash.value(QStringLiteral("wallet_credited_at")).toString().isEmpty()) {
-        const std::optional<QJsonObject> store = server.store().find(QStringLiteral("stores"), storeId);
-        const qint64 total = order.value(QStringLiteral("grand_total_minor")).toInteger();
-        const qint64 rate
-            = store ? store->value(QStringLiteral("commission_rate_bps")).toInteger(1000) : 1000;
-        merchantAdjustWallet(server, storeId,
-                             { { QStringLiteral("available_balance_minor"), total - total * rate / 10000 } });
-        cash.insert(QStringLiteral("wallet_credited_at"), DemoServer::now());
-        server.store().update(ordersCollection, orderId, { { QStringLiteral("cash_collection"), cash } });
-    }
     if (str(order, "status") != QLatin1String("completed")) {
         OrderChange change;
         change.status = QStringLiteral("completed");

@@ -7,6 +7,7 @@
 namespace demo {
 
 class DemoServer;
+class DemoStore;
 
 // Orders live in the store's "orders" collection as the app reads them (OrderModel's
 // keys) plus "customer_id" (a "users" id) and "merchant_id" (a "stores" id).
@@ -38,6 +39,11 @@ struct OrderChange
 // Does not check the ladder (callers do, with canMoveOrder). Returns the new order, or
 // nullopt when there is no such order.
 std::optional<QJsonObject> changeOrder(DemoServer &server, const QString &orderId, const OrderChange &change);
+
+// Gives a canceled order's quantities back to its products' stock (once).
+void returnStock(DemoStore &store, const QJsonObject &order);
+// Closes an order's online payments still waiting for the payer (canceled).
+void closePendingPayments(DemoStore &store, const QString &orderId);
 
 // The user id of the owner of a store ("stores" record "owner_id").
 QString storeOwnerId(DemoServer &server, const QString &storeId);

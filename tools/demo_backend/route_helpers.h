@@ -92,6 +92,9 @@ QJsonObject logisticsEnsureShipment(DemoServer &server, const QJsonObject &order
 // Assigns a driver (or hands the shipment to a company for it to assign one).
 QJsonObject logisticsAssign(DemoServer &server, const QJsonObject &shipment, const QString &driverId,
                             const QString &companyId, std::optional<qint64> fee, const QString &note);
+// Tells the driver who had the shipment (`before`) that it went to another driver or back
+// to the queue; nothing when the driver stays or the shipment was finished.
+void logisticsTellFormerDriver(DemoServer &server, const QJsonObject &before, const QString &newDriverId);
 // A new sign-in account for a driver; none when the phone number has one already.
 std::optional<QJsonObject> logisticsCreateDriverUser(DemoServer &server, const QString &fullName,
                                                      const QString &phoneNumber, const QString &password);
@@ -109,9 +112,11 @@ void logisticsCloseCanceledShipments(DemoServer &server);
 
 // ---------------------------------------------------------------- stores
 
+// A store's wallet as the ledger has it: its balances in dinars, and those in every other
+// currency its customers paid in under "other_currencies" (never converted).
 QJsonObject merchantWallet(DemoServer &server, const QString &storeId);
-// The wallets of many stores in one answer (lists, reports): the orders on their way are
-// summed for every store in one pass over the orders, on the first wallet asked.
+// The wallets of many stores in one answer (lists, reports): the orders on their way and
+// the payouts on hold are summed for every store in one pass, on the first wallet asked.
 class MerchantWallets
 {
 public:
@@ -119,12 +124,19 @@ public:
         : _server(server)
     { }
     QJsonObject of(const QString &storeId);
+    // One currency's figures of a store.
+    QJsonObject of(const QString &storeId, const QString &currency);
 
 private:
+    void _sum();
+
     DemoServer &_server;
-    std::optional<QHash<QString, qint64>> _pendingByStore;
+    bool _summed = false;
+    QHash<QString, QHash<QString, qint64>> _pending; // store -> currency -> amount
+    QHash<QString, QHash<QString, qint64>> _onHold;
 };
-QJsonObject merchantAdjustWallet(DemoServer &server, const QString &storeId, const QJsonObject &deltas);
+// The currency of a payout ("IQD" unless it says otherwise).
+QString payoutCurrency(const QJsonObject &payout);
 QJsonObject merchantProductJson(DemoServer &server, const QJsonObject &product);
 // Refund requests live in their orders' "refund_requests"; these see them all.
 QList<QJsonObject> merchantRefunds(DemoServer &server, const QString &storeId);

@@ -7,6 +7,7 @@
 // Own records: "brands", "activity_logs", "customer_debts".
 
 #include "demo_server.h"
+#include "ledger.h"
 #include "orders_state.h"
 #include "route_helpers.h"
 #include "routes.h"
@@ -46,25 +47,86 @@ QJsonArray breakdown(const std::map<QString, std::pair<qint64, qint64>> &rows)
     return list;
 }
 
+// Who holds the money and who owes whom in one currency, as the ledger has it.
+QJsonObject settlementFigures(DemoServer &server, const QString &currency, MerchantWallets &wallets)
+{
+    qint64 owedByStores = 0, storeCash = 0, driverCash = 0, owedToCarriers = 0;
+    qint64 available = 0, onHold = 0, pending = 0;
+    for (const QJsonObject &store : server.store().all(stores)) {
+        const QJsonObject wallet = wallets.of(str(store, "id"), currency);
+        available += wallet.value(QStringLiteral("available_balance_minor")).toInteger();
+        onHold += wallet.value(QStringLiteral("on_hold_balance_minor")).toInteger();
+        pending += wallet.value(QStringLiteral("pending_balance_minor")).toInteger();
+        owedByStores += wallet.value(QStringLiteral("owed_to_platform_minor")).toInteger();
+        storeCash += wallet.value(QStringLiteral("cash_held_minor")).toInteger();
+    }
+    const ledger::Figures figures = ledger::totals(server.store());
+    for (auto account = figures.cbegin(); account != figures.cend(); ++account) {
+        const bool carrier = account.key().startsWith(QLatin1String("driver:"))
+            || account.key().startsWith(QLatin1String("company:"));
+        if (!carrier)
+            continue;
+        const QHash<QString, qint64> mine = account->value(currency);
+        driverCash += mine.value(QStringLiteral("cash"));
+        owedToCarriers += mine.value(QStringLiteral("due"));
+    }
+    const auto platform = [&](const char *field) {
+        return ledger::figure(server.store(), ledger::platform, currency, QLatin1String(field));
+    };
+    std::map<QString, qint64> payoutTotals;
+    for (const QJsonObject &payout : server.store().all(QStringLiteral("payouts")))
+        if (payoutCurrency(payout) == currency)
+            payoutTotals[str(payout, "status")] += payout.value(QStringLiteral("amount_minor")).toInteger();
+    const qint64 paidOut = payoutTotals[QStringLiteral("paid")];
+    return { { QStringLiteral("currency"), currency },
+             { QStringLiteral("requested_payouts_minor"), payoutTotals[QStringLiteral("requested")] },
+             { QStringLiteral("processing_payouts_minor"), payoutTotals[QStringLiteral("processing")] },
+             { QStringLiteral("available_total_minor"), available },
+             { QStringLiteral("on_hold_total_minor"), onHold },
+             { QStringLiteral("pending_total_minor"), pending },
+             { QStringLiteral("paid_payouts_minor"), paidOut },
+             { QStringLiteral("failed_payouts_minor"), payoutTotals[QStringLiteral("failed")] },
+             { QStringLiteral("rejected_payouts_minor"), payoutTotals[QStringLiteral("rejected")] },
+             { QStringLiteral("paid_out_total_minor"), paidOut },
+             // What the stores owe the platform on the cash they took, and what they hold.
+             { QStringLiteral("owed_by_merchants_minor"), owedByStores },
+             { QStringLiteral("merchant_cash_held_minor"), storeCash },
+             // Cash in the drivers' hands on its way to the stores, and what the platform
+             // owes the drivers and delivery companies for its deliveries.
+             { QStringLiteral("driver_cash_held_minor"), driverCash },
+             { QStringLiteral("owed_to_carriers_minor"), owedToCarriers },
+             // Online payments of orders not delivered yet, the platform's own money and
+             // what it earned.
+             { QStringLiteral("held_for_orders_minor"), platform("escrow") },
+             { QStringLiteral("platform_cash_minor"), platform("cash") },
+             { QStringLiteral("platform_revenue_minor"), platform("revenue") } };
+}
+
 Reply dashboard(DemoServer &server, DemoRequest &)
 {
     const QList<QJsonObject> allOrders = server.store().all(orders);
     const QDate now = today();
-    qint64 gmv = 0, ordersToday = 0;
+    // Amounts are summed in dinars; the sales and open cash of other currencies are given
+    // apart under "other_currencies", never added in.
+    const QString dinars = QStringLiteral("IQD");
+    qint64 ordersToday = 0;
     std::map<QString, std::pair<qint64, qint64>> byStatus, byMethod, byPayout;
     std::map<QDate, std::pair<qint64, qint64>> byDay;
+    std::map<QString, qint64> gmv, codOpenMinor;
     for (int i = 6; i >= 0; --i)
         byDay[now.addDays(-i)] = { 0, 0 };
-    qint64 codOpen = 0, codAwaiting = 0, codOpenMinor = 0, customerConfirmed = 0, merchantConfirmed = 0;
+    qint64 codOpen = 0, codAwaiting = 0, customerConfirmed = 0, merchantConfirmed = 0;
     for (const QJsonObject &order : allOrders) {
         const QString status = str(order, "status");
-        const qint64 total = order.value(QStringLiteral("grand_total_minor")).toInteger();
+        const QString currency = ledger::termsOf(server.store(), order).currency;
+        const qint64 total
+            = currency == dinars ? order.value(QStringLiteral("grand_total_minor")).toInteger() : 0;
         auto &row = byStatus[status];
         ++row.first;
         row.second += total;
         if (status == QLatin1String("canceled"))
             continue;
-        gmv += total;
+        gmv[currency] += order.value(QStringLiteral("grand_total_minor")).toInteger();
         auto &method = byMethod[str(order, "payment_method")];
         ++method.first;
         method.second += total;
@@ -78,7 +140,7 @@ Reply dashboard(DemoServer &server, DemoRequest &)
         if (str(order, "payment_method") == QLatin1String("cash_on_delivery")
             && status != QLatin1String("completed")) {
             ++codOpen;
-            codOpenMinor += total;
+            codOpenMinor[currency] += order.value(QStringLiteral("grand_total_minor")).toInteger();
             const QString cash = str(order.value(QStringLiteral("cash_collection")).toObject(), "status");
             if (cash == QLatin1String("awaiting_confirmations"))
                 ++codAwaiting;
@@ -94,25 +156,30 @@ Reply dashboard(DemoServer &server, DemoRequest &)
             && str(shipment, "cod_collection_status") != QLatin1String("completed"))
             ++collectedNotFinal;
 
-    std::map<QString, qint64> payoutTotals;
     qint64 payoutsRequested = 0;
     for (const QJsonObject &payout : server.store().all(QStringLiteral("payouts"))) {
         const QString status = str(payout, "status");
-        const qint64 amount = payout.value(QStringLiteral("amount_minor")).toInteger();
         auto &row = byPayout[status];
         ++row.first;
-        row.second += amount;
-        payoutTotals[status] += amount;
+        if (payoutCurrency(payout) == dinars)
+            row.second += payout.value(QStringLiteral("amount_minor")).toInteger();
         if (status == QLatin1String("requested"))
             ++payoutsRequested;
     }
-    qint64 available = 0, onHold = 0, pending = 0;
     MerchantWallets wallets(server);
-    for (const QJsonObject &store : server.store().all(stores)) {
-        const QJsonObject wallet = wallets.of(str(store, "id"));
-        available += wallet.value(QStringLiteral("available_balance_minor")).toInteger();
-        onHold += wallet.value(QStringLiteral("on_hold_balance_minor")).toInteger();
-        pending += wallet.value(QStringLiteral("pending_balance_minor")).toInteger();
+    const QJsonObject settlement = settlementFigures(server, dinars, wallets);
+    QStringList currencies = ledger::currencies(server.store());
+    for (const auto &[currency, amount] : gmv)
+        if (!currencies.contains(currency))
+            currencies.append(currency);
+    QJsonArray others;
+    for (const QString &currency : std::as_const(currencies)) {
+        if (currency == dinars)
+            continue;
+        QJsonObject figures = settlementFigures(server, currency, wallets);
+        figures.insert(QStringLiteral("gmv_minor"), gmv[currency]);
+        figures.insert(QStringLiteral("cod_open_amount_minor"), codOpenMinor[currency]);
+        others.append(figures);
     }
     int refundsOpen = 0;
     for (const QJsonObject &refund : merchantRefunds(server, {}))
@@ -132,7 +199,6 @@ Reply dashboard(DemoServer &server, DemoRequest &)
         sevenDays.append(QJsonObject { { QStringLiteral("date"), day.toString(Qt::ISODate) },
                                        { QStringLiteral("orders_count"), figures.first },
                                        { QStringLiteral("gmv_minor"), figures.second } });
-    const qint64 paidOut = payoutTotals[QStringLiteral("paid")];
     return ok(QJsonObject {
         { QStringLiteral("merchants_pending"),
           int(server.store()
@@ -147,12 +213,14 @@ Reply dashboard(DemoServer &server, DemoRequest &)
                   .size()) },
         { QStringLiteral("orders_total"), int(allOrders.size()) },
         { QStringLiteral("orders_today"), ordersToday },
-        { QStringLiteral("gmv_minor"), gmv },
+        { QStringLiteral("currency"), dinars },
+        { QStringLiteral("gmv_minor"), gmv[dinars] },
         { QStringLiteral("refunds_open"), refundsOpen },
         { QStringLiteral("support_open"), supportOpen },
         { QStringLiteral("payouts_requested"), payoutsRequested },
-        { QStringLiteral("paid_out_total_minor"), paidOut },
-        { QStringLiteral("merchant_available_total_minor"), available },
+        { QStringLiteral("paid_out_total_minor"), settlement.value(QStringLiteral("paid_out_total_minor")) },
+        { QStringLiteral("merchant_available_total_minor"),
+          settlement.value(QStringLiteral("available_total_minor")) },
         { QStringLiteral("order_status_breakdown"), breakdown(byStatus) },
         { QStringLiteral("payment_method_breakdown"), breakdown(byMethod) },
         { QStringLiteral("payout_status_breakdown"), breakdown(byPayout) },
@@ -161,20 +229,11 @@ Reply dashboard(DemoServer &server, DemoRequest &)
           QJsonObject { { QStringLiteral("open_orders_count"), codOpen },
                         { QStringLiteral("awaiting_confirmations_count"), codAwaiting },
                         { QStringLiteral("cash_collected_not_finalized_count"), collectedNotFinal },
-                        { QStringLiteral("open_amount_minor"), codOpenMinor },
+                        { QStringLiteral("open_amount_minor"), codOpenMinor[dinars] },
                         { QStringLiteral("customer_confirmed_count"), customerConfirmed },
                         { QStringLiteral("merchant_confirmed_count"), merchantConfirmed } } },
-        { QStringLiteral("settlement_report"),
-          QJsonObject {
-              { QStringLiteral("requested_payouts_minor"), payoutTotals[QStringLiteral("requested")] },
-              { QStringLiteral("processing_payouts_minor"), payoutTotals[QStringLiteral("processing")] },
-              { QStringLiteral("available_total_minor"), available },
-              { QStringLiteral("on_hold_total_minor"), onHold },
-              { QStringLiteral("pending_total_minor"), pending },
-              { QStringLiteral("paid_payouts_minor"), paidOut },
-              { QStringLiteral("failed_payouts_minor"), payoutTotals[QStringLiteral("failed")] },
-              { QStringLiteral("rejected_payouts_minor"), payoutTotals[QStringLiteral("rejected")] },
-              { QStringLiteral("paid_out_total_minor"), paidOut } } } });
+        { QStringLiteral("settlement_report"), settlement },
+        { QStringLiteral("other_currencies"), others } });
 }
 
 // ---------------------------------------------------------------- merchants
@@ -200,6 +259,7 @@ QJsonObject merchantJson(DemoServer &server, const QJsonObject &store, MerchantW
                 wallet.value(QStringLiteral("available_balance_minor")));
     json.insert(QStringLiteral("wallet_pending_minor"),
                 wallet.value(QStringLiteral("pending_balance_minor")));
+    json.insert(QStringLiteral("wallet_owed_minor"), wallet.value(QStringLiteral("owed_to_platform_minor")));
     json.insert(QStringLiteral("kyc_legal_name"), kyc.value(QStringLiteral("legal_name")).toString());
     json.insert(QStringLiteral("kyc_review_status"), kyc.value(QStringLiteral("review_status")).toString());
     json.insert(QStringLiteral("kyc_review_notes"), kyc.value(QStringLiteral("review_notes")).toString());
@@ -353,7 +413,9 @@ Reply getCustomer(DemoServer &server, DemoRequest &request)
     qint64 spent = 0;
     for (const QJsonObject &order :
          server.store().where(orders, [&](const QJsonObject &o) { return str(o, "customer_id") == id; })) {
-        if (str(order, "status") != QLatin1String("canceled"))
+        // Dinars only: a dollar order is not added to a dinar sum.
+        if (str(order, "status") != QLatin1String("canceled")
+            && ledger::termsOf(server.store(), order).currency == QLatin1String("IQD"))
             spent += order.value(QStringLiteral("grand_total_minor")).toInteger();
         orderList.append(QJsonObject {
             { QStringLiteral("id"), order.value(QStringLiteral("id")) },

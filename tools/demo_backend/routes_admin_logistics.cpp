@@ -2,6 +2,7 @@
 // with their cash-on-delivery and recovery actions, and driver applications.
 
 #include "demo_server.h"
+#include "ledger.h"
 #include "orders_state.h"
 #include "route_helpers.h"
 #include "routes.h"
@@ -57,6 +58,13 @@ QJsonObject driverJson(DemoServer &server, const QJsonObject &driver)
     return json;
 }
 
+// A driver who may be given work.
+bool canDrive(const QJsonObject &driver)
+{
+    return str(driver, "status") != QLatin1String("banned")
+        && str(driver, "status") != QLatin1String("suspended");
+}
+
 const QStringList driverStatuses { QStringLiteral("available"), QStringLiteral("busy"),
                                    QStringLiteral("offline"), QStringLiteral("suspended"),
                                    QStringLiteral("banned") };
@@ -89,6 +97,40 @@ Reply createDriver(DemoServer &server, DemoRequest &request)
     return ok(driverJson(server, *driver), 201);
 }
 
+// Takes a driver who may no longer drive off every shipment under way: each goes back to
+// be assigned (to its company's queue for a company's driver), a parcel already on the
+// road back to be picked up again, and the driver and the store are told.
+void releaseShipments(DemoServer &server, const QJsonObject &driver, const DemoRequest &request)
+{
+    const QString note = QStringLiteral("The driver can no longer deliver.");
+    for (const QJsonObject &shipment : server.store().where(shipments, [&](const QJsonObject &s) {
+             return str(s, "driver_id") == str(driver, "id")
+                 && str(s, "current_status") != QLatin1String("delivered")
+                 && str(s, "current_status") != QLatin1String("canceled");
+         })) {
+        // One waiting or failed keeps its status without the driver.
+        if (!activeShipmentStatuses.contains(str(shipment, "current_status"))) {
+            logisticsSyncOrder(server,
+                               *server.store().update(shipments, str(shipment, "id"),
+                                                      { { QStringLiteral("driver_id"), QString() } }));
+            continue;
+        }
+        logisticsMoveShipment(server, shipment, QStringLiteral("pending_assignment"), note,
+                              { { QStringLiteral("driver_id"), QString() } });
+        logisticsTellFormerDriver(server, shipment, QString());
+        const std::optional<QJsonObject> order = server.store().find(orders, str(shipment, "order_id"));
+        if (order && str(*order, "status") == QLatin1String("out_for_delivery")) {
+            OrderChange change;
+            change.status = QStringLiteral("ready_for_pickup");
+            change.deliveryStatus = QStringLiteral("pending");
+            change.actorName = request.user ? str(*request.user, "full_name") : QString();
+            change.actorUserId = request.userId();
+            change.note = note;
+            changeOrder(server, str(*order, "id"), change);
+        }
+    }
+}
+
 Reply updateDriver(DemoServer &server, DemoRequest &request)
 {
     const QString id = request.param(QStringLiteral("id"));
@@ -110,11 +152,13 @@ Reply updateDriver(DemoServer &server, DemoRequest &request)
         if (body.contains(QLatin1String(key)))
             changes.insert(QLatin1String(key), textOf(body.value(QLatin1String(key))).trimmed());
     const QJsonObject updated = *server.store().update(drivers, id, changes);
-    // A banned or suspended driver is signed out and can do nothing until allowed again.
-    if ((str(updated, "status") == QLatin1String("banned")
-         || str(updated, "status") == QLatin1String("suspended"))
-        && !str(updated, "user_id").isEmpty())
-        server.revokeUserTokens(str(updated, "user_id"));
+    // A banned or suspended driver is signed out and can do nothing until allowed again;
+    // the shipments under way go back to be given to another driver.
+    if (!canDrive(updated)) {
+        if (!str(updated, "user_id").isEmpty())
+            server.revokeUserTokens(str(updated, "user_id"));
+        releaseShipments(server, updated, request);
+    }
     return ok(driverJson(server, updated));
 }
 
@@ -153,6 +197,16 @@ QJsonObject companyJson(DemoServer &server, const QJsonObject &company)
                 .size()));
     json.insert(QStringLiteral("active_shipment_count"), activeShipmentCount(server, "order_company_id", id));
     return json;
+}
+
+// Shipments under way, or waiting for the company to choose a driver.
+bool companyHasWork(DemoServer &server, const QString &id)
+{
+    return activeShipmentCount(server, "order_company_id", id) > 0
+        || server.store().findFirst(shipments, [&](const QJsonObject &s) {
+               return str(s, "order_company_id") == id
+                   && str(s, "current_status") == QLatin1String("pending_assignment");
+           });
 }
 
 Reply listCompanies(DemoServer &server, DemoRequest &)
@@ -223,6 +277,9 @@ Reply updateCompany(DemoServer &server, DemoRequest &request)
         server.store().update(
             QStringLiteral("users"), ownerId,
             { { QStringLiteral("full_name"), textOf(body.value(QStringLiteral("full_name"))).trimmed() } });
+    if (body.contains(QStringLiteral("is_active")) && !flagOf(body.value(QStringLiteral("is_active")))
+        && company->value(QStringLiteral("is_active")).toBool(true) && companyHasWork(server, id))
+        return fail(400, QStringLiteral("This company has shipments under way; reassign them first."));
     QJsonObject changes;
     for (const char *key : { "name", "phone", "service_area" })
         if (body.contains(QLatin1String(key)))
@@ -238,11 +295,7 @@ Reply deleteCompany(DemoServer &server, DemoRequest &request)
     const std::optional<QJsonObject> company = server.store().find(companies, id);
     if (!company)
         return notFound(QStringLiteral("Delivery company not found."));
-    if (activeShipmentCount(server, "order_company_id", id) > 0
-        || server.store().findFirst(shipments, [&](const QJsonObject &s) {
-               return str(s, "order_company_id") == id
-                   && str(s, "current_status") == QLatin1String("pending_assignment");
-           }))
+    if (companyHasWork(server, id))
         return fail(400, QStringLiteral("This company has shipments under way; reassign them first."));
     if (!str(*company, "owner_id").isEmpty()) {
         server.revokeUserTokens(str(*company, "owner_id"));
@@ -267,10 +320,9 @@ Reply listShipments(DemoServer &server, DemoRequest &)
         const std::optional<QJsonObject> order = server.store().find(orders, str(shipment, "order_id"));
         const std::optional<QJsonObject> store
             = order ? server.store().find(stores, str(*order, "merchant_id")) : std::nullopt;
-        const qint64 total = json.value(QStringLiteral("grand_total_minor")).toInteger();
-        const qint64 rate
-            = store ? store->value(QStringLiteral("commission_rate_bps")).toInteger(1000) : 1000;
-        json.insert(QStringLiteral("commission_minor"), total * rate / 10000);
+        // The platform's commission is on the goods, not on the delivery fee.
+        json.insert(QStringLiteral("commission_minor"),
+                    order ? ledger::termsOf(server.store(), *order).commission : 0);
         json.insert(QStringLiteral("delivery_fee_minor"),
                     order ? order->value(QStringLiteral("delivery_fee_minor")) : QJsonValue(0));
         list.append(json);
@@ -317,10 +369,14 @@ Reply updateShipment(DemoServer &server, DemoRequest &request)
         const QString status = str(*shipment, "current_status");
         if (status == QLatin1String("delivered") || status == QLatin1String("canceled"))
             return fail(400, QStringLiteral("A %1 shipment needs no recovery.").arg(status));
+        const std::optional<QJsonObject> order = server.store().find(orders, orderId);
+        const QString orderStatus = order ? str(*order, "status") : QString();
+        if (orderStatus == QLatin1String("canceled") || orderStatus == QLatin1String("completed"))
+            return fail(400,
+                        QStringLiteral("The order is %1: its shipment needs no recovery.").arg(orderStatus));
         if (action == QLatin1String("cancel_order")) {
             logisticsMoveShipment(server, *shipment, QStringLiteral("canceled"), note, {});
-            const std::optional<QJsonObject> order = server.store().find(orders, orderId);
-            if (order && str(*order, "status") != QLatin1String("canceled")) {
+            if (order) {
                 OrderChange change;
                 change.status = QStringLiteral("canceled");
                 change.actorName = adminName;
@@ -330,18 +386,25 @@ Reply updateShipment(DemoServer &server, DemoRequest &request)
         } else if (action == QLatin1String("reassign")) {
             const QString driverId = textOf(body.value(QStringLiteral("assigned_driver_id"))).trimmed();
             const std::optional<QJsonObject> driver = server.store().find(drivers, driverId);
-            if (!driver || str(*driver, "status") == QLatin1String("banned"))
+            if (!driver || !canDrive(*driver))
                 return invalid(
                     { { QStringLiteral("assigned_driver_id"), QStringLiteral("Choose an active driver.") } });
             logisticsAssign(server, *shipment, driverId, str(*driver, "order_company_id"), std::nullopt,
                             note);
         } else if (action == QLatin1String("ready_for_pickup")) {
-            if (str(*shipment, "driver_id").isEmpty())
+            const std::optional<QJsonObject> driver
+                = server.store().find(drivers, str(*shipment, "driver_id"));
+            if (!driver)
                 return fail(400, QStringLiteral("Assign a driver first."));
+            if (!canDrive(*driver))
+                return fail(400,
+                            QStringLiteral("This shipment's driver is %1; assign another driver first.")
+                                .arg(str(*driver, "status")));
             logisticsMoveShipment(server, *shipment, QStringLiteral("ready_for_pickup"), note, {});
         } else if (action == QLatin1String("return_to_queue")) {
             logisticsMoveShipment(server, *shipment, QStringLiteral("pending_assignment"), note,
                                   { { QStringLiteral("driver_id"), QString() } });
+            logisticsTellFormerDriver(server, *shipment, QString());
         } else {
             return invalid({ { QStringLiteral("recovery_action"),
                                QStringLiteral("\"%1\" is not a valid choice.").arg(action) } });
@@ -349,17 +412,26 @@ Reply updateShipment(DemoServer &server, DemoRequest &request)
         return answer();
     }
 
-    // A plain edit.
+    // A plain edit. A delivered or canceled shipment is history: its status and driver stay.
     QList<FieldError> errors;
     QJsonObject changes;
     QString status = str(*shipment, "current_status");
+    const std::optional<QJsonObject> ofOrder = server.store().find(orders, orderId);
+    const QString orderStatus = ofOrder ? str(*ofOrder, "status") : QString();
+    // A finished order's shipment is history too.
+    const bool finished = status == QLatin1String("delivered") || status == QLatin1String("canceled")
+        || orderStatus == QLatin1String("canceled") || orderStatus == QLatin1String("completed");
     if (body.contains(QStringLiteral("current_status")))
         status = choice(body, QStringLiteral("current_status"), shipmentStatuses, errors);
     QString driverId = str(*shipment, "driver_id");
     if (body.contains(QStringLiteral("assigned_driver_id"))) {
         driverId = textOf(body.value(QStringLiteral("assigned_driver_id"))).trimmed();
-        if (!driverId.isEmpty() && !server.store().contains(drivers, driverId))
+        const std::optional<QJsonObject> driver = server.store().find(drivers, driverId);
+        if (!driverId.isEmpty() && !driver)
             errors.append({ QStringLiteral("assigned_driver_id"), QStringLiteral("Driver not found.") });
+        else if (driver && driverId != str(*shipment, "driver_id") && !canDrive(*driver))
+            errors.append(
+                { QStringLiteral("assigned_driver_id"), QStringLiteral("Choose an active driver.") });
         changes.insert(QStringLiteral("driver_id"), driverId);
         if (driverId.isEmpty() && !body.contains(QStringLiteral("current_status")))
             status = QStringLiteral("pending_assignment");
@@ -367,12 +439,21 @@ Reply updateShipment(DemoServer &server, DemoRequest &request)
     if (driverId.isEmpty() && activeShipmentStatuses.contains(status))
         errors.append({ QStringLiteral("current_status"),
                         QStringLiteral("A shipment without a driver cannot be %1.").arg(status) });
+    if (finished && (status != str(*shipment, "current_status") || driverId != str(*shipment, "driver_id")))
+        errors = { { QStringLiteral("current_status"),
+                     str(*shipment, "current_status") == QLatin1String("delivered")
+                             || str(*shipment, "current_status") == QLatin1String("canceled")
+                         ? QStringLiteral("A %1 shipment keeps its status and driver.")
+                               .arg(str(*shipment, "current_status"))
+                         : QStringLiteral("The order is %1: its shipment keeps its status and driver.")
+                               .arg(orderStatus) } };
     if (!errors.isEmpty())
         return invalid(errors);
     for (const char *key : { "failed_reason", "exception_code" })
         if (body.contains(QLatin1String(key)))
             changes.insert(QLatin1String(key), textOf(body.value(QLatin1String(key))).trimmed());
     const QJsonObject moved = logisticsMoveShipment(server, *shipment, status, note, changes);
+    logisticsTellFormerDriver(server, *shipment, driverId);
     // The order follows the shipment as it does when its driver moves it.
     if (status != str(*shipment, "current_status")) {
         if (status == QLatin1String("canceled")) {
@@ -418,6 +499,20 @@ Reply reviewApplication(DemoServer &server, DemoRequest &request)
     const QString status = str(*application, "status");
     if (status == QLatin1String("approved") || status == QLatin1String("rejected"))
         return fail(400, QStringLiteral("This application was already decided."));
+    // Someone who runs a store, a delivery company or the platform keeps that work: an
+    // account has one workspace, and a store whose owner became a driver would have
+    // nobody to run it.
+    const std::optional<QJsonObject> applicant = server.user(str(*application, "user_id"));
+    const QString applicantRole = applicant ? str(*applicant, "role") : QString();
+    const bool ownsStore = applicant && server.store().findFirst(stores, [&](const QJsonObject &s) {
+        return str(s, "owner_id") == str(*applicant, "id");
+    });
+    if (decision == QLatin1String("approved") && ownsStore)
+        return fail(400, QStringLiteral("This applicant runs a store and cannot become a driver."));
+    if (decision == QLatin1String("approved") && applicant && applicantRole != QLatin1String("customer")
+        && applicantRole != QLatin1String("driver"))
+        return fail(
+            400, QStringLiteral("This applicant's account has work of its own and cannot become a driver."));
     // The administrator decides in the store's stead too: an approval while the store
     // has not reviewed the application records the store's step as not required.
     const bool storePending = status == QLatin1String("pending_merchant_review");

@@ -2,6 +2,7 @@
 // campaigns.
 
 #include "demo_server.h"
+#include "ledger.h"
 #include "orders_state.h"
 #include "route_helpers.h"
 #include "routes.h"
@@ -20,10 +21,11 @@ QJsonObject payoutJson(DemoServer &server, const QJsonObject &payout, MerchantWa
 {
     const QString storeId = str(payout, "merchant_id");
     const std::optional<QJsonObject> store = server.store().find(stores, storeId);
-    const QJsonObject wallet = wallets.of(storeId);
+    const QJsonObject wallet = wallets.of(storeId, payoutCurrency(payout));
     const QJsonObject setting
         = server.store().find(QStringLiteral("payout_settings"), storeId).value_or(QJsonObject());
     QJsonObject json = payout;
+    json.insert(QStringLiteral("currency"), payoutCurrency(payout));
     json.insert(QStringLiteral("merchant_name"),
                 store ? store->value(QStringLiteral("store_name_ar")) : QJsonValue(QString()));
     json.insert(QStringLiteral("available_balance_minor"),
@@ -73,17 +75,16 @@ Reply updatePayout(DemoServer &server, DemoRequest &request)
     if (!errors.isEmpty())
         return invalid(errors);
 
-    // The money on hold leaves the wallet when paid, or goes back when refused.
+    // A payout paid comes out of what the platform owes the store, which must still cover
+    // it (a refund charged back meanwhile may have taken part of it).
     const QString storeId = str(*payout, "merchant_id");
     const qint64 amount = payout->value(QStringLiteral("amount_minor")).toInteger();
-    if (!settled && to == QLatin1String("paid"))
-        merchantAdjustWallet(server, storeId,
-                             { { QStringLiteral("on_hold_balance_minor"), -amount },
-                               { QStringLiteral("total_paid_out_minor"), amount } });
-    else if (!settled && (to == QLatin1String("failed") || to == QLatin1String("rejected")))
-        merchantAdjustWallet(server, storeId,
-                             { { QStringLiteral("on_hold_balance_minor"), -amount },
-                               { QStringLiteral("available_balance_minor"), amount } });
+    if (!settled && to == QLatin1String("paid")) {
+        const qint64 due = ledger::figure(server.store(), ledger::storeAccount(storeId),
+                                          payoutCurrency(*payout), QStringLiteral("due"));
+        if (amount > due)
+            return fail(400, QStringLiteral("The store's balance no longer covers this payout."));
+    }
     const QJsonObject updated = *server.store().update(
         QStringLiteral("payouts"), id,
         { { QStringLiteral("status"), to },
@@ -91,6 +92,7 @@ Reply updatePayout(DemoServer &server, DemoRequest &request)
           { QStringLiteral("notes"), textOf(body.value(QStringLiteral("notes"))).trimmed() },
           { QStringLiteral("processed_by_name"),
             request.user ? str(*request.user, "full_name") : QString() } });
+    ledger::followPayout(server.store(), id);
     if (to != from)
         views::notifyKind(server, storeOwnerId(server, storeId), QStringLiteral("payout_decided"),
                           { { QStringLiteral("payout_id"), id }, { QStringLiteral("status"), to } });
@@ -142,10 +144,15 @@ Reply updateRefund(DemoServer &server, DemoRequest &request)
     if (order && to == QLatin1String("processed") && to != from && str(*updated, "order_item_id").isEmpty())
         order = server.store().update(orders, str(*order, "id"),
                                       { { QStringLiteral("payment_status"), QStringLiteral("refunded") } });
+    // The money goes back to the customer and is charged to the store.
+    if (order && to == QLatin1String("processed"))
+        ledger::follow(server.store(), str(*order, "id"));
     if (order && to != from) {
         const QJsonObject payload { { QStringLiteral("order_id"), order->value(QStringLiteral("id")) },
                                     { QStringLiteral("status"), to } };
-        views::notifyKind(server, str(*order, "customer_id"), QStringLiteral("refund_") + to, payload);
+        // A decision tells the customer; a refund put back to be decided tells nobody.
+        if (to != QLatin1String("requested"))
+            views::notifyKind(server, str(*order, "customer_id"), QStringLiteral("refund_") + to, payload);
         if (to == QLatin1String("processed"))
             views::notifyKind(server, storeOwnerId(server, str(*order, "merchant_id")),
                               QStringLiteral("merchant_refund_processed"), payload);

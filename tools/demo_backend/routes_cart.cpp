@@ -30,6 +30,18 @@ std::optional<QJsonObject> findCoupon(DemoServer &server, const QString &code)
 
 } // namespace
 
+QString productCurrency(const QJsonObject &product)
+{
+    const QString currency = views::text(product, "currency").trimmed().toUpper();
+    return currency.isEmpty() ? QStringLiteral("IQD") : currency;
+}
+
+qint64 storeDeliveryFee(const QJsonObject &store, const QString &currency)
+{
+    return intOf(store.value(currency == QLatin1String("IQD") ? QStringLiteral("delivery_fee_minor")
+                                                              : QStringLiteral("delivery_fee_usd_minor")));
+}
+
 qint64 couponDiscount(const QJsonObject &coupon, qint64 subtotal, QString *whyNot)
 {
     if (coupon.value(QStringLiteral("is_active")) != QJsonValue(true)) {
@@ -85,9 +97,19 @@ PricedCart priceCart(DemoServer &server, const QString &userId)
                          .value_or(QJsonObject {});
         line.unitPrice = views::unitPrice(line.product, line.variant);
         line.total = line.unitPrice * intOf(line.line.value(QStringLiteral("quantity")), 1);
-        cart.subtotal += line.total;
+        line.currency = productCurrency(*product);
         cart.lines.append(line);
     }
+    for (const PricedLine &line : std::as_const(cart.lines)) {
+        auto it = std::find_if(cart.subtotals.begin(), cart.subtotals.end(),
+                               [&](const auto &each) { return each.first == line.currency; });
+        if (it == cart.subtotals.end())
+            it = cart.subtotals.insert(line.currency == QLatin1String("IQD") ? cart.subtotals.begin()
+                                                                             : cart.subtotals.end(),
+                                       { line.currency, 0 });
+        it->second += line.total;
+    }
+    cart.subtotal = cart.subtotalIn(QStringLiteral("IQD"));
     const QString code = views::text(cart.record, "coupon_code");
     if (!code.isEmpty())
         if (const auto coupon = findCoupon(server, code)) {
@@ -108,6 +130,8 @@ QJsonObject cartJson(DemoServer &server, const DemoRequest &request)
     const QString userId = request.userId();
     const PricedCart cart = priceCart(server, userId);
     QJsonArray items;
+    // One delivery fee per store and currency: each currency's lines make an order of
+    // their own.
     QHash<QString, qint64> feeByStore;
     for (const PricedLine &line : cart.lines) {
         const QJsonObject &product = line.product;
@@ -126,7 +150,7 @@ QJsonObject cartJson(DemoServer &server, const DemoRequest &request)
             { QStringLiteral("quantity"), line.line.value(QStringLiteral("quantity")) },
             { QStringLiteral("unit_price_minor"), line.unitPrice },
             { QStringLiteral("line_total_minor"), line.total },
-            { QStringLiteral("currency"), QStringLiteral("IQD") },
+            { QStringLiteral("currency"), line.currency },
             { QStringLiteral("merchant_id"), line.store.value(QStringLiteral("id")) },
             { QStringLiteral("merchant_name"), line.store.value(QStringLiteral("store_name_ar")) },
             { QStringLiteral("merchant_logo"), request.absoluteMedia(views::text(line.store, "logo")) },
@@ -135,31 +159,44 @@ QJsonObject cartJson(DemoServer &server, const DemoRequest &request)
         if (product.contains(QStringLiteral("fabric_details")))
             item.insert(QStringLiteral("fabric_details"), product.value(QStringLiteral("fabric_details")));
         items.append(item);
-        feeByStore.insert(views::text(line.store, "id"),
-                          intOf(line.store.value(QStringLiteral("delivery_fee_minor"))));
+        feeByStore.insert(views::text(line.store, "id") + u'|' + line.currency,
+                          storeDeliveryFee(line.store, line.currency));
     }
-    qint64 fees = 0;
-    for (const qint64 fee : std::as_const(feeByStore))
-        fees += fee;
-    const qint64 total = cart.subtotal - cart.discount + fees;
+    QJsonArray totals;
+    QJsonObject first;
+    for (const auto &[currency, subtotal] : cart.subtotals) {
+        qint64 fees = 0;
+        for (auto fee = feeByStore.cbegin(); fee != feeByStore.cend(); ++fee)
+            if (fee.key().endsWith(u'|' + currency))
+                fees += fee.value();
+        const qint64 discount = currency == QLatin1String("IQD") ? cart.discount : 0;
+        const QJsonObject total { { QStringLiteral("currency"), currency },
+                                  { QStringLiteral("subtotal_minor"), subtotal - discount },
+                                  { QStringLiteral("delivery_fee_minor"), fees },
+                                  { QStringLiteral("total_minor"), subtotal - discount + fees } };
+        if (first.isEmpty())
+            first = QJsonObject { { QStringLiteral("currency"), currency },
+                                  { QStringLiteral("subtotal_minor"), subtotal },
+                                  { QStringLiteral("discount_minor"), discount },
+                                  { QStringLiteral("delivery_fee_minor"), fees },
+                                  { QStringLiteral("total_minor"), subtotal - discount + fees } };
+        totals.append(total);
+    }
+    // The plain totals are those of the first currency (dinars when the cart has any).
     return QJsonObject {
         { QStringLiteral("id"), cart.record.value(QStringLiteral("id")) },
         { QStringLiteral("items"), items },
         { QStringLiteral("selected_address_id"), cart.record.value(QStringLiteral("selected_address_id")) },
         { QStringLiteral("coupon_code"),
           cart.couponCode.isEmpty() ? QJsonValue(QJsonValue::Null) : cart.couponCode },
-        { QStringLiteral("subtotal_minor"), cart.subtotal },
-        { QStringLiteral("discount_minor"), cart.discount },
-        { QStringLiteral("delivery_fee_minor"), fees },
-        { QStringLiteral("total_minor"), total },
-        { QStringLiteral("currency"), QStringLiteral("IQD") },
-        { QStringLiteral("currency_totals"),
-          items.isEmpty() ? QJsonArray {}
-                          : QJsonArray { QJsonObject {
-                              { QStringLiteral("currency"), QStringLiteral("IQD") },
-                              { QStringLiteral("subtotal_minor"), cart.subtotal - cart.discount },
-                              { QStringLiteral("delivery_fee_minor"), fees },
-                              { QStringLiteral("total_minor"), total } } } },
+        { QStringLiteral("subtotal_minor"), first.value(QStringLiteral("subtotal_minor")).toInteger() },
+        { QStringLiteral("discount_minor"), first.value(QStringLiteral("discount_minor")).toInteger() },
+        { QStringLiteral("delivery_fee_minor"),
+          first.value(QStringLiteral("delivery_fee_minor")).toInteger() },
+        { QStringLiteral("total_minor"), first.value(QStringLiteral("total_minor")).toInteger() },
+        { QStringLiteral("currency"),
+          first.isEmpty() ? QStringLiteral("IQD") : first.value(QStringLiteral("currency")).toString() },
+        { QStringLiteral("currency_totals"), totals },
     };
 }
 
@@ -309,6 +346,9 @@ Reply applyCoupon(DemoServer &server, DemoRequest &request)
     const PricedCart cart = priceCart(server, request.userId());
     if (cart.lines.isEmpty())
         return fail(400, QStringLiteral("Your cart is empty."));
+    if (cart.subtotalIn(QStringLiteral("IQD")) == 0)
+        return invalid({ { QStringLiteral("coupon_code"),
+                           QStringLiteral("Coupons apply to goods priced in dinars.") } });
     QString whyNot;
     couponDiscount(*coupon, cart.subtotal, &whyNot);
     if (!whyNot.isEmpty())
@@ -331,6 +371,7 @@ Reply removeCoupon(DemoServer &server, DemoRequest &request)
 struct StorePart
 {
     QJsonObject store;
+    QString currency;
     QList<PricedLine> lines;
     qint64 subtotal = 0;
     qint64 discount = 0;
@@ -390,27 +431,32 @@ std::optional<Reply> prepareCheckout(DemoServer &server, DemoRequest &request, C
         return invalid(errors);
     out.address = address.value_or(QJsonObject {});
 
+    // One order per store and currency.
     for (const PricedLine &line : std::as_const(out.cart.lines)) {
         auto part = std::find_if(out.parts.begin(), out.parts.end(), [&](const StorePart &p) {
-            return views::text(p.store, "id") == views::text(line.store, "id");
+            return views::text(p.store, "id") == views::text(line.store, "id") && p.currency == line.currency;
         });
         if (part == out.parts.end()) {
-            out.parts.append(StorePart {
-                line.store,
-                {},
-                0,
-                0,
-                selfDelivery ? 0 : intOf(line.store.value(QStringLiteral("delivery_fee_minor"))) });
+            StorePart fresh;
+            fresh.store = line.store;
+            fresh.currency = line.currency;
+            fresh.deliveryFee = selfDelivery ? 0 : storeDeliveryFee(line.store, line.currency);
+            out.parts.append(fresh);
             part = out.parts.end() - 1;
         }
         part->lines.append(line);
         part->subtotal += line.total;
     }
-    // The discount is shared among the stores by their subtotals; the last takes the rest.
+    // The discount (in dinars) is shared among the dinar orders by their subtotals; the
+    // last takes the rest.
     qint64 left = out.cart.discount;
-    for (qsizetype i = 0; i < out.parts.size(); ++i) {
-        StorePart &part = out.parts[i];
-        part.discount = i + 1 == out.parts.size()
+    QList<StorePart *> dinarParts;
+    for (StorePart &part : out.parts)
+        if (part.currency == QLatin1String("IQD"))
+            dinarParts.append(&part);
+    for (qsizetype i = 0; i < dinarParts.size(); ++i) {
+        StorePart &part = *dinarParts[i];
+        part.discount = i + 1 == dinarParts.size()
             ? left
             : out.cart.discount * part.subtotal / std::max<qint64>(1, out.cart.subtotal);
         left -= part.discount;
@@ -438,10 +484,15 @@ Reply checkoutSummary(DemoServer &server, DemoRequest &request)
     Checkout checkout;
     if (auto error = prepareCheckout(server, request, checkout))
         return *error;
+    // The plain totals are those of the dinar orders (of the dollar ones when there is
+    // none); each store's part names its currency.
+    const QString main
+        = checkout.cart.subtotals.isEmpty() ? QStringLiteral("IQD") : checkout.cart.subtotals.first().first;
     QJsonArray merchants;
     qint64 fees = 0;
     for (const StorePart &part : std::as_const(checkout.parts)) {
-        fees += part.deliveryFee;
+        if (part.currency == main)
+            fees += part.deliveryFee;
         merchants.append(QJsonObject {
             { QStringLiteral("merchant_id"), part.store.value(QStringLiteral("id")) },
             { QStringLiteral("merchant_name"), part.store.value(QStringLiteral("store_name_ar")) },
@@ -450,15 +501,16 @@ Reply checkoutSummary(DemoServer &server, DemoRequest &request)
             { QStringLiteral("delivery_fee_minor"), part.deliveryFee },
             { QStringLiteral("grand_total_minor"), part.subtotal - part.discount + part.deliveryFee },
             { QStringLiteral("can_sell_on_debt"), part.store.value(QStringLiteral("can_sell_on_debt")) },
-            { QStringLiteral("currency"), QStringLiteral("IQD") } });
+            { QStringLiteral("currency"), part.currency } });
     }
-    return ok(QJsonObject {
-        { QStringLiteral("subtotal_minor"), checkout.cart.subtotal },
-        { QStringLiteral("discount_minor"), checkout.cart.discount },
-        { QStringLiteral("delivery_fee_minor"), fees },
-        { QStringLiteral("grand_total_minor"), checkout.cart.subtotal - checkout.cart.discount + fees },
-        { QStringLiteral("currency"), QStringLiteral("IQD") },
-        { QStringLiteral("merchants"), merchants } });
+    const qint64 subtotal = checkout.cart.subtotalIn(main);
+    const qint64 discount = main == QLatin1String("IQD") ? checkout.cart.discount : 0;
+    return ok(QJsonObject { { QStringLiteral("subtotal_minor"), subtotal },
+                            { QStringLiteral("discount_minor"), discount },
+                            { QStringLiteral("delivery_fee_minor"), fees },
+                            { QStringLiteral("grand_total_minor"), subtotal - discount + fees },
+                            { QStringLiteral("currency"), main },
+                            { QStringLiteral("merchants"), merchants } });
 }
 
 Reply createOrders(DemoServer &server, DemoRequest &request)
@@ -549,7 +601,7 @@ Reply createOrders(DemoServer &server, DemoRequest &request)
                 { QStringLiteral("discount_minor"), part.discount },
                 { QStringLiteral("delivery_fee_minor"), part.deliveryFee },
                 { QStringLiteral("grand_total_minor"), part.subtotal - part.discount + part.deliveryFee },
-                { QStringLiteral("currency"), QStringLiteral("IQD") },
+                { QStringLiteral("currency"), part.currency },
                 { QStringLiteral("payment_method"), checkout.paymentMethod },
                 { QStringLiteral("delivery_method"), checkout.deliveryMethod },
                 { QStringLiteral("coupon_code"), checkout.cart.couponCode },

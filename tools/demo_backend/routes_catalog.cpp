@@ -26,6 +26,17 @@ bool mentions(const DemoStore &store, const QJsonObject &product, const QString 
          { "title_ar", "title_ku", "title_en", "description_ar", "description_ku", "description_en", "slug" })
         if (views::text(product, key).contains(needle, Qt::CaseInsensitive))
             return true;
+    // Colour and pattern codes, with or without their "#".
+    QString code = needle;
+    if (code.startsWith(u'#'))
+        code.remove(0, 1);
+    if (!code.isEmpty())
+        for (const char *details : { "fabric_details", "balloon_press_details" }) {
+            const QJsonObject kind = product.value(QLatin1String(details)).toObject();
+            for (const char *key : { "color_code", "pattern_code" })
+                if (views::text(kind, key).contains(code, Qt::CaseInsensitive))
+                    return true;
+        }
     if (const auto owner = store.find(QStringLiteral("stores"), views::text(product, "merchant_id")))
         for (const char *key : { "store_name_ar", "store_name_ku", "store_name_en" })
             if (views::text(*owner, key).contains(needle, Qt::CaseInsensitive))

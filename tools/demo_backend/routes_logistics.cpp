@@ -8,6 +8,7 @@
 // own driver, "order_company_id" for a company's driver) and "order_companies".
 
 #include "demo_server.h"
+#include "ledger.h"
 #include "orders_state.h"
 #include "route_helpers.h"
 #include "routes.h"
@@ -257,6 +258,7 @@ QJsonObject logisticsAssign(DemoServer &server, const QJsonObject &shipment, con
     const QJsonObject updated = logisticsMoveShipment(server, moved, status, note, changes);
     const QJsonObject payload { { QStringLiteral("shipment_id"), updated.value(QStringLiteral("id")) },
                                 { QStringLiteral("order_id"), updated.value(QStringLiteral("order_id")) } };
+    logisticsTellFormerDriver(server, shipment, driverId);
     if (!driverId.isEmpty()) {
         if (const std::optional<QJsonObject> driver = server.store().find(drivers, driverId)) {
             QJsonObject event = payload;
@@ -267,10 +269,29 @@ QJsonObject logisticsAssign(DemoServer &server, const QJsonObject &shipment, con
         }
     } else if (const std::optional<QJsonObject> company = server.store().find(companies, companyId)) {
         // Handed to a delivery company, which assigns its driver.
-        views::notifyKind(server, str(*company, "owner_id"), QStringLiteral("shipment_status_changed"),
+        views::notifyKind(server, str(*company, "owner_id"), QStringLiteral("company_shipment_assigned"),
                           payload);
     }
     return updated;
+}
+
+void logisticsTellFormerDriver(DemoServer &server, const QJsonObject &before, const QString &newDriverId)
+{
+    const QString formerId = str(before, "driver_id");
+    if (formerId.isEmpty() || formerId == newDriverId)
+        return;
+    const QString status = str(before, "current_status");
+    if (status == QLatin1String("delivered") || status == QLatin1String("canceled"))
+        return;
+    const std::optional<QJsonObject> former = server.store().find(drivers, formerId);
+    if (!former)
+        return;
+    const QJsonObject payload { { QStringLiteral("shipment_id"), before.value(QStringLiteral("id")) },
+                                { QStringLiteral("order_id"), before.value(QStringLiteral("order_id")) } };
+    QJsonObject event = payload;
+    event.insert(QStringLiteral("type"), QStringLiteral("driver_shipment_unassigned"));
+    server.pushToUser(str(*former, "user_id"), event);
+    views::notifyKind(server, str(*former, "user_id"), QStringLiteral("driver_shipment_unassigned"), payload);
 }
 
 // A new sign-in account for a driver; the phone number must be free.
@@ -434,8 +455,10 @@ Reply driverOverview(DemoServer &server, DemoRequest &request)
             delivered.append(shipment);
             if (shipment.value(QStringLiteral("cod_cash_collected")).toBool()) {
                 ++codOrders;
+                // Dinars only: dollar cash is not added to a dinar sum.
                 if (const std::optional<QJsonObject> order
-                    = server.store().find(QStringLiteral("orders"), str(shipment, "order_id")))
+                    = server.store().find(QStringLiteral("orders"), str(shipment, "order_id"));
+                    order && ledger::termsOf(server.store(), *order).currency == QLatin1String("IQD"))
                     codMinor += order->value(QStringLiteral("grand_total_minor")).toInteger();
             }
         } else if (status == QLatin1String("failed")) {
@@ -458,7 +481,19 @@ Reply driverOverview(DemoServer &server, DemoRequest &request)
             { QStringLiteral("delivered_at"), json.value(QStringLiteral("delivered_at")) } });
     }
     const qint64 paidOut = driver->value(QStringLiteral("paid_out_minor")).toInteger();
+    // The cash of the orders the driver handed over that is still in the driver's hands,
+    // on its way to the stores.
+    const QString account = ledger::driverAccount(str(*driver, "id"));
+    QJsonArray otherCash;
+    for (const QString &currency : ledger::currencies(server.store()))
+        if (currency != QLatin1String("IQD"))
+            if (const qint64 held = ledger::figure(server.store(), account, currency, QStringLiteral("cash")))
+                otherCash.append(QJsonObject { { QStringLiteral("currency"), currency },
+                                               { QStringLiteral("cash_in_hand_minor"), held } });
     return ok(QJsonObject {
+        { QStringLiteral("cash_in_hand_minor"),
+          ledger::figure(server.store(), account, QStringLiteral("IQD"), QStringLiteral("cash")) },
+        { QStringLiteral("other_currencies"), otherCash },
         { QStringLiteral("profile"), driverProfile(*driver) },
         { QStringLiteral("completed_driver_fees_minor"), completedFees },
         { QStringLiteral("pending_payout_minor"), std::max<qint64>(0, completedFees - paidOut) },

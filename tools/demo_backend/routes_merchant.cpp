@@ -7,12 +7,14 @@
 // (id = the store id), "payouts" ("merchant_id" = the store id); campaigns go to the catalogue's "ads".
 
 #include "demo_server.h"
+#include "ledger.h"
 #include "orders_state.h"
 #include "route_helpers.h"
 #include "routes.h"
 #include "views.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace demo {
 
@@ -217,7 +219,36 @@ Reply submitPayoutSettings(DemoServer &server, DemoRequest &request)
 Reply updateProfile(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_STORE
+    // The store's details as the registration form sends them, each only when sent; then
+    // its pictures.
+    const QJsonObject body = request.body();
     QJsonObject changes;
+    QList<FieldError> errors;
+    for (const char *key : { "store_name_ar", "store_name_ku", "store_name_en" }) {
+        if (!body.contains(QLatin1String(key)))
+            continue;
+        const QString name = textOf(body.value(QLatin1String(key))).trimmed();
+        if (name.isEmpty() && QLatin1String(key) == QLatin1String("store_name_ar"))
+            errors.append({ QLatin1String(key), QStringLiteral("This field may not be blank.") });
+        else if (!name.isEmpty() && name.compare(str(*store, key), Qt::CaseInsensitive) != 0
+                 && nameIsTaken(server, name))
+            errors.append({ QLatin1String(key), QStringLiteral("A store with this name already exists.") });
+        changes.insert(QLatin1String(key), name);
+    }
+    if (body.contains(QStringLiteral("support_phone"))) {
+        const QString phone = textOf(body.value(QStringLiteral("support_phone"))).trimmed();
+        if (!logisticsIsPhoneNumber(phone))
+            errors.append({ QStringLiteral("support_phone"), QStringLiteral("Enter a valid phone number.") });
+        changes.insert(QStringLiteral("support_phone"), phone);
+    }
+    for (const char *key : { "description_ar", "description_ku", "description_en" })
+        if (body.contains(QLatin1String(key)))
+            changes.insert(QLatin1String(key), textOf(body.value(QLatin1String(key))).trimmed());
+    for (const char *key : { "delivery_enabled", "pickup_enabled" })
+        if (body.contains(QLatin1String(key)))
+            changes.insert(QLatin1String(key), flagOf(body.value(QLatin1String(key))));
+    if (!errors.isEmpty())
+        return invalid(errors);
     for (const char *name : { "logo", "banner" })
         if (const MultipartPart *file = request.file(QLatin1String(name)))
             changes.insert(QLatin1String(name), server.storeUpload(*file, Audience::anyone()));
@@ -236,6 +267,7 @@ QJsonObject payoutJson(const QJsonObject &payout)
 {
     QJsonObject json = payout;
     json.remove(QStringLiteral("merchant_id"));
+    json.insert(QStringLiteral("currency"), payoutCurrency(payout));
     return json;
 }
 
@@ -253,9 +285,19 @@ Reply payouts(DemoServer &server, DemoRequest &request)
 Reply requestPayout(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_APPROVED_STORE
-    const qint64 amount = intOf(request.body().value(QStringLiteral("amount_minor")), 0);
-    const qint64 available
-        = merchantWallet(server, storeId).value(QStringLiteral("available_balance_minor")).toInteger();
+    const QJsonObject body = request.body();
+    const qint64 amount = intOf(body.value(QStringLiteral("amount_minor")), 0);
+    // A store is paid out in the currency its customers paid in: dinars unless it asks
+    // for its dollars.
+    QString currency = textOf(body.value(QStringLiteral("currency"))).trimmed().toUpper();
+    if (currency.isEmpty())
+        currency = QStringLiteral("IQD");
+    if (currency != QLatin1String("IQD") && currency != QLatin1String("USD"))
+        return invalid({ { QStringLiteral("currency"), QStringLiteral("Choose IQD or USD.") } });
+    const qint64 available = MerchantWallets(server)
+                                 .of(storeId, currency)
+                                 .value(QStringLiteral("available_balance_minor"))
+                                 .toInteger();
     if (amount <= 0)
         return invalid({ { QStringLiteral("amount_minor"), QStringLiteral("Enter an amount above 0.") } });
     if (amount > available)
@@ -263,13 +305,11 @@ Reply requestPayout(DemoServer &server, DemoRequest &request)
                            QStringLiteral("The amount is more than your available balance.") } });
     if (!server.store().contains(QStringLiteral("payout_settings"), storeId))
         return fail(400, QStringLiteral("Add your payout settings before asking for a payout."));
-    merchantAdjustWallet(server, storeId,
-                         { { QStringLiteral("available_balance_minor"), -amount },
-                           { QStringLiteral("on_hold_balance_minor"), amount } });
     const QJsonObject payout
         = server.store().prepend(QStringLiteral("payouts"),
                                  { { QStringLiteral("merchant_id"), storeId },
                                    { QStringLiteral("amount_minor"), amount },
+                                   { QStringLiteral("currency"), currency },
                                    { QStringLiteral("bank_reference"), QString() },
                                    { QStringLiteral("status"), QStringLiteral("requested") },
                                    { QStringLiteral("notes"), QString() },
@@ -736,6 +776,13 @@ Reply getOrder(DemoServer &server, DemoRequest &request)
     return ok(*order);
 }
 
+// An order paid online whose payment has not come in: the store neither prepares nor
+// ships it.
+bool awaitsOnlinePayment(const QJsonObject &order)
+{
+    return ledger::isOnlinePayment(order) && str(order, "payment_status") != QLatin1String("paid");
+}
+
 QString actorName(const DemoRequest &request, const QJsonObject &store)
 {
     const QString name = str(store, "store_name_ar");
@@ -773,6 +820,13 @@ Reply updateOrderStatus(DemoServer &server, DemoRequest &request)
                 next.isEmpty() ? QStringLiteral("An order that is \"%1\" is not yours to move on.").arg(from)
                                : QStringLiteral("An order that is \"%1\" moves on to \"%2\", not \"%3\".")
                                      .arg(from, next, to) } });
+    if (!cancel && awaitsOnlinePayment(*order))
+        return fail(400, QStringLiteral("This order waits for its online payment."));
+    // A parcel with a shipment leaves with its driver, or with the store delivering it.
+    const bool leaves = to == QLatin1String("out_for_delivery") || to == QLatin1String("delivered")
+        || to == QLatin1String("handover_pending");
+    if (leaves && shipment && !byStore && str(*shipment, "current_status") != QLatin1String("canceled"))
+        return fail(400, QStringLiteral("Give the delivery to a driver, or deliver it yourself, first."));
 
     const QString note = textOf(body.value(QStringLiteral("note"))).trimmed();
     std::optional<QJsonObject> changed;
@@ -835,6 +889,8 @@ Reply assignDriver(DemoServer &server, DemoRequest &request)
     const QString status = str(*order, "status");
     if (status == QLatin1String("completed") || status == QLatin1String("canceled"))
         return fail(400, QStringLiteral("A %1 order takes no driver.").arg(status));
+    if (awaitsOnlinePayment(*order))
+        return fail(400, QStringLiteral("This order waits for its online payment."));
     if (driverId == selfDriverId) {
         if (!store->value(QStringLiteral("delivery_enabled")).toBool())
             return invalid(
@@ -844,7 +900,8 @@ Reply assignDriver(DemoServer &server, DemoRequest &request)
         const QString owner = driver ? str(*driver, "merchant_id") : QString();
         if (!driver || (!owner.isEmpty() && owner != storeId) || !str(*driver, "order_company_id").isEmpty())
             return invalid({ { QStringLiteral("driver_id"), QStringLiteral("Driver not found.") } });
-        if (str(*driver, "status") == QLatin1String("banned"))
+        if (str(*driver, "status") == QLatin1String("banned")
+            || str(*driver, "status") == QLatin1String("suspended"))
             return invalid({ { QStringLiteral("driver_id"), QStringLiteral("This driver is suspended.") } });
     } else {
         const std::optional<QJsonObject> company
@@ -862,13 +919,14 @@ Reply assignDriver(DemoServer &server, DemoRequest &request)
         return fail(400,
                     QStringLiteral("A shipment that is %1 cannot get another driver.").arg(shipmentStatus));
     const QString note = textOf(body.value(QStringLiteral("note"))).trimmed();
-    if (driverId == selfDriverId)
+    if (driverId == selfDriverId) {
         logisticsMoveShipment(server, shipment, QStringLiteral("accepted"), note,
                               { { QStringLiteral("driver_id"), QString() },
                                 { QStringLiteral("order_company_id"), QString() },
                                 { QStringLiteral("driver_fee_minor"), 0 },
                                 { QStringLiteral("delivered_by_merchant"), true } });
-    else
+        logisticsTellFormerDriver(server, shipment, QString());
+    } else
         logisticsAssign(server, shipment, driverId, companyId, fee, note);
     return ok(*server.store().find(orders, str(*order, "id")));
 }
@@ -911,7 +969,8 @@ Reply assignableDrivers(DemoServer &server, DemoRequest &request)
          server.store().where(QStringLiteral("drivers"), [&](const QJsonObject &d) {
              const QString owner = str(d, "merchant_id");
              return str(d, "order_company_id").isEmpty() && (owner.isEmpty() || owner == storeId)
-                 && str(d, "status") != QLatin1String("banned");
+                 && str(d, "status") != QLatin1String("banned")
+                 && str(d, "status") != QLatin1String("suspended");
          }))
         list.append(logisticsDriverSummary(driver));
     return ok(list);
@@ -1119,7 +1178,7 @@ Reply updateRefund(DemoServer &server, DemoRequest &request)
 
 namespace {
 
-// Orders on their way count as pending money until the cash is confirmed.
+// An order on its way: the store has taken it on and its sale is not settled yet.
 bool countsAsPending(const QJsonObject &order)
 {
     const QString status = str(order, "status");
@@ -1134,39 +1193,85 @@ QJsonObject merchantWallet(DemoServer &server, const QString &storeId)
     return MerchantWallets(server).of(storeId);
 }
 
+void MerchantWallets::_sum()
+{
+    if (_summed)
+        return;
+    _summed = true;
+    QSet<QString> settled;
+    for (const QJsonObject &book : _server.store().all(QStringLiteral("ledger")))
+        if (book.value(QStringLiteral("entries")).toObject().contains(QStringLiteral("sale")))
+            settled.insert(str(book, "id"));
+    QHash<QString, QJsonObject> shipmentOf;
+    for (const QJsonObject &shipment : _server.store().all(QStringLiteral("shipments")))
+        shipmentOf.insert(str(shipment, "order_id"), shipment);
+    for (const QJsonObject &order : _server.store().all(orders))
+        if (countsAsPending(order) && !settled.contains(str(order, "id"))) {
+            const auto shipment = shipmentOf.constFind(str(order, "id"));
+            const ledger::OrderTerms terms = ledger::termsOf(
+                _server.store(), order,
+                shipment == shipmentOf.cend() ? std::nullopt : std::optional<QJsonObject>(*shipment));
+            _pending[str(order, "merchant_id")][terms.currency] += terms.storeShare();
+        }
+    for (const QJsonObject &payout : _server.store().all(QStringLiteral("payouts"))) {
+        const QString status = str(payout, "status");
+        if (status == QLatin1String("requested") || status == QLatin1String("processing"))
+            _onHold[str(payout, "merchant_id")][payoutCurrency(payout)]
+                += payout.value(QStringLiteral("amount_minor")).toInteger();
+    }
+}
+
+QJsonObject MerchantWallets::of(const QString &storeId, const QString &currency)
+{
+    _sum();
+    const DemoStore &store = _server.store();
+    const QString account = ledger::storeAccount(storeId);
+    const qint64 due = ledger::figure(store, account, currency, QStringLiteral("due"));
+    const qint64 onHold = _onHold.value(storeId).value(currency);
+    return { { QStringLiteral("currency"), currency },
+             { QStringLiteral("pending_balance_minor"), _pending.value(storeId).value(currency) },
+             // What the platform owes the store and it may ask for, less the payouts asked.
+             { QStringLiteral("available_balance_minor"), std::max<qint64>(0, due - onHold) },
+             { QStringLiteral("on_hold_balance_minor"), onHold },
+             { QStringLiteral("total_paid_out_minor"),
+               ledger::figure(store, account, currency, QStringLiteral("paid_out")) },
+             // What the store owes the platform: the commission and the platform's delivery
+             // fees of the cash it took, and refunds charged back beyond its balance.
+             { QStringLiteral("owed_to_platform_minor"),
+               ledger::figure(store, account, currency, QStringLiteral("owes")) + std::max<qint64>(0, -due) },
+             // The money of cash orders the store took.
+             { QStringLiteral("cash_held_minor"),
+               ledger::figure(store, account, currency, QStringLiteral("cash")) } };
+}
+
 QJsonObject MerchantWallets::of(const QString &storeId)
 {
-    const std::optional<QJsonObject> stored = _server.store().find(QStringLiteral("wallets"), storeId);
-    QJsonObject wallet { { QStringLiteral("id"), storeId } };
-    for (const char *key : { "pending_balance_minor", "available_balance_minor", "on_hold_balance_minor",
-                             "total_paid_out_minor" })
-        wallet.insert(QLatin1String(key), stored ? stored->value(QLatin1String(key)).toInteger() : 0);
-    // A wallet without a pending balance of its own counts its store's orders on their way.
-    if (!stored || !stored->contains(QStringLiteral("pending_balance_minor"))) {
-        if (!_pendingByStore) {
-            QHash<QString, qint64> sums;
-            for (const QJsonObject &order : _server.store().all(orders)) {
-                if (countsAsPending(order))
-                    sums[str(order, "merchant_id")]
-                        += order.value(QStringLiteral("grand_total_minor")).toInteger();
-            }
-            _pendingByStore = std::move(sums);
-        }
-        wallet.insert(QStringLiteral("pending_balance_minor"), _pendingByStore->value(storeId));
+    _sum();
+    QJsonObject wallet = of(storeId, QStringLiteral("IQD"));
+    wallet.insert(QStringLiteral("id"), storeId);
+    QStringList currencies = ledger::currencies(_server.store());
+    for (const QString &currency : _pending.value(storeId).keys())
+        if (!currencies.contains(currency))
+            currencies.append(currency);
+    QJsonArray others;
+    for (const QString &currency : std::as_const(currencies)) {
+        if (currency == QLatin1String("IQD"))
+            continue;
+        const QJsonObject figures = of(storeId, currency);
+        const bool any = std::any_of(figures.begin(), figures.end(), [](const QJsonValue &value) {
+            return value.isDouble() && value.toInteger() != 0;
+        });
+        if (any)
+            others.append(figures);
     }
-    wallet.insert(QStringLiteral("currency"), QStringLiteral("IQD"));
+    wallet.insert(QStringLiteral("other_currencies"), others);
     return wallet;
 }
 
-QJsonObject merchantAdjustWallet(DemoServer &server, const QString &storeId, const QJsonObject &deltas)
+QString payoutCurrency(const QJsonObject &payout)
 {
-    QJsonObject stored = server.store().find(QStringLiteral("wallets"), storeId).value_or(QJsonObject());
-    stored.insert(QStringLiteral("id"), storeId);
-    for (auto it = deltas.begin(); it != deltas.end(); ++it)
-        stored.insert(it.key(), stored.value(it.key()).toInteger() + it.value().toInteger());
-    if (!server.store().replace(QStringLiteral("wallets"), stored))
-        server.store().insert(QStringLiteral("wallets"), stored);
-    return merchantWallet(server, storeId);
+    const QString currency = str(payout, "currency").trimmed().toUpper();
+    return currency.isEmpty() ? QStringLiteral("IQD") : currency;
 }
 
 // Every refund request (of one store, or of all when storeId is empty), with its

@@ -101,6 +101,18 @@ Reply rateDriver(DemoServer &server, DemoRequest &request)
               QStringLiteral("Thank you for rating the driver."));
 }
 
+// What a return gives back: what the customer paid for the goods (or for the line),
+// the order's discount taken off in proportion; never the delivery fee.
+qint64 refundAmount(const QJsonObject &order, const QJsonObject &item)
+{
+    const qint64 subtotal = order.value(QStringLiteral("subtotal_minor")).toInteger();
+    const qint64 discount = order.value(QStringLiteral("discount_minor")).toInteger();
+    if (item.isEmpty())
+        return std::max<qint64>(0, subtotal - discount);
+    const qint64 line = item.value(QStringLiteral("line_total_minor")).toInteger();
+    return std::max<qint64>(0, line - (subtotal > 0 ? discount * line / subtotal : 0));
+}
+
 Reply requestRefund(DemoServer &server, DemoRequest &request)
 {
     const auto order = ownOrder(server, request);
@@ -141,9 +153,7 @@ Reply requestRefund(DemoServer &server, DemoRequest &request)
         { QStringLiteral("reason"), textOf(body.value(QStringLiteral("reason"))).trimmed() },
         { QStringLiteral("details"), textOf(body.value(QStringLiteral("details"))).trimmed() },
         { QStringLiteral("status"), QStringLiteral("requested") },
-        { QStringLiteral("refund_amount_minor"),
-          item.isEmpty() ? order->value(QStringLiteral("subtotal_minor"))
-                         : item.value(QStringLiteral("line_total_minor")) },
+        { QStringLiteral("refund_amount_minor"), refundAmount(*order, item) },
         { QStringLiteral("created_at"), DemoServer::now() },
     };
     refunds.append(refund);

@@ -2,6 +2,7 @@
 // page; paying there marks the order paid and pushes the change; the status is polled.
 
 #include "demo_server.h"
+#include "ledger.h"
 #include "orders_state.h"
 #include "routes.h"
 #include "views.h"
@@ -62,23 +63,50 @@ Reply initiate(DemoServer &server, DemoRequest &request)
     const auto order = server.store().find(QStringLiteral("orders"), orderId);
     if (!order || views::text(*order, "customer_id") != request.userId())
         return notFound(QStringLiteral("Order not found."));
-    if (views::text(*order, "payment_status") == QStringLiteral("paid"))
+    // Only an order waiting for its money takes a payment (a refunded one was paid).
+    const QString paymentStatus = views::text(*order, "payment_status");
+    if (paymentStatus != QStringLiteral("pending") && paymentStatus != QStringLiteral("failed")
+        && !paymentStatus.isEmpty())
         return fail(400, QStringLiteral("This order is already paid."));
     if (views::text(*order, "status") == QStringLiteral("canceled"))
         return fail(400, QStringLiteral("This order was canceled."));
-    const QJsonObject payment = server.store().prepend(
-        payments,
-        QJsonObject { { QStringLiteral("order_id"), orderId },
-                      { QStringLiteral("user_id"), request.userId() },
-                      { QStringLiteral("gateway"), gateway },
-                      { QStringLiteral("amount_minor"), order->value(QStringLiteral("grand_total_minor")) },
-                      { QStringLiteral("status"), QStringLiteral("pending") },
-                      { QStringLiteral("secret"), newSecret() },
-                      { QStringLiteral("created_at"), DemoServer::now() } });
+    if (!ledger::isOnlinePayment(*order))
+        return fail(400, QStringLiteral("This order is not paid online."));
+    // One payment at a time: the one under way is given again for the same gateway, and
+    // closed when the customer turns to the other.
+    QJsonObject payment;
+    for (const QJsonObject &pending : server.store().where(payments, [&](const QJsonObject &p) {
+             return views::text(p, "order_id") == orderId
+                 && views::text(p, "status") == QStringLiteral("pending");
+         })) {
+        if (views::text(pending, "gateway") == gateway && payment.isEmpty())
+            payment = pending;
+        else
+            server.store().update(payments, views::text(pending, "id"),
+                                  { { QStringLiteral("status"), QStringLiteral("canceled") },
+                                    { QStringLiteral("completed_at"), DemoServer::now() } });
+    }
+    const bool again = !payment.isEmpty();
+    // A new attempt after a failed one: the order waits for its payment again.
+    if (views::text(*order, "payment_status") == QStringLiteral("failed"))
+        server.store().update(QStringLiteral("orders"), orderId,
+                              { { QStringLiteral("payment_status"), QStringLiteral("pending") } });
+    if (!again)
+        payment = server.store().prepend(
+            payments,
+            QJsonObject {
+                { QStringLiteral("order_id"), orderId },
+                { QStringLiteral("user_id"), request.userId() },
+                { QStringLiteral("gateway"), gateway },
+                { QStringLiteral("amount_minor"), order->value(QStringLiteral("grand_total_minor")) },
+                { QStringLiteral("currency"), order->value(QStringLiteral("currency")) },
+                { QStringLiteral("status"), QStringLiteral("pending") },
+                { QStringLiteral("secret"), newSecret() },
+                { QStringLiteral("created_at"), DemoServer::now() } });
     const QString url = gatewayAddress(server, payment);
     return ok(QJsonObject { { QStringLiteral("payment_id"), payment.value(QStringLiteral("id")) },
                             { QStringLiteral("payment_url"), url } },
-              201);
+              again ? 200 : 201);
 }
 
 Reply status(DemoServer &server, DemoRequest &request)
@@ -103,10 +131,13 @@ Reply gatewayPage(DemoServer &server, DemoRequest &request)
     QString html = QStringLiteral(
                        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Demo payment</title></head>"
                        "<body style=\"font-family:sans-serif;max-width:28em;margin:3em auto\">"
-                       "<h1>Demo payment (%1)</h1><p>Order %2: %3 IQD</p>")
+                       "<h1>Demo payment (%1)</h1><p>Order %2: %3 %4</p>")
                        .arg(htmlEscaped(views::text(*payment, "gateway")),
                             htmlEscaped(views::text(*payment, "order_id")),
-                            QString::number(intOf(payment->value(QStringLiteral("amount_minor")))));
+                            QString::number(intOf(payment->value(QStringLiteral("amount_minor")))),
+                            htmlEscaped(views::text(*payment, "currency").isEmpty()
+                                            ? QStringLiteral("IQD")
+                                            : views::text(*payment, "currency")));
     if (state == QStringLiteral("pending"))
         html += QStringLiteral("<form method=\"post\" action=\"%1\"><button>Pay</button></form>"
                                "<form method=\"post\" action=\"%2\"><button>Decline</button></form>")
@@ -124,22 +155,32 @@ Reply gatewayDecision(DemoServer &server, DemoRequest &request, bool pay)
     if (!payment || !mayDecide(*payment, request))
         return Reply::bytes("<h1>Payment not found</h1>", "text/html; charset=utf-8", 404);
     if (views::text(*payment, "status") == QStringLiteral("pending")) {
-        const QString state = pay ? QStringLiteral("paid") : QStringLiteral("failed");
+        const auto order = server.store().find(QStringLiteral("orders"), views::text(*payment, "order_id"));
+        // An order paid meanwhile, or canceled, takes no money: the payment is closed.
+        const QString paymentStatus = order ? views::text(*order, "payment_status") : QString();
+        const bool payable = order
+            && (paymentStatus == QStringLiteral("pending") || paymentStatus == QStringLiteral("failed")
+                || paymentStatus.isEmpty())
+            && views::text(*order, "status") != QStringLiteral("canceled");
+        const QString state = !payable ? QStringLiteral("canceled")
+            : pay                      ? QStringLiteral("paid")
+                                       : QStringLiteral("failed");
         server.store().update(
             payments, views::text(*payment, "id"),
             { { QStringLiteral("status"), state }, { QStringLiteral("completed_at"), DemoServer::now() } });
-        const auto order = server.store().find(QStringLiteral("orders"), views::text(*payment, "order_id"));
-        if (order && views::text(*order, "payment_status") != QStringLiteral("paid")) {
+        if (payable) {
             changeOrder(
                 server, views::text(*order, "id"),
                 { QString(), state, QString(), QStringLiteral("system"), QString(), QString(), true });
+            const QJsonObject payload { { QStringLiteral("order_id"), order->value(QStringLiteral("id")) } };
             if (pay) {
-                const QJsonObject payload { { QStringLiteral("order_id"),
-                                              order->value(QStringLiteral("id")) } };
                 views::notifyKind(server, views::text(*order, "customer_id"),
                                   QStringLiteral("payment_verified"), payload);
                 views::notifyKind(server, storeOwnerId(server, views::text(*order, "merchant_id")),
                                   QStringLiteral("merchant_order_paid"), payload);
+            } else {
+                views::notifyKind(server, views::text(*order, "customer_id"),
+                                  QStringLiteral("payment_failed"), payload);
             }
         }
     }

@@ -37,7 +37,7 @@ inline constexpr Rule orderRules[] = {
     { "order.assign_company", "placed", "", "merchant",
       "PATCH merchant/orders/{order}/assign-driver/ order_company_id={company} driver_fee_minor=2500",
       "placed", "the shipment is made and handed to the company (pending_assignment)",
-      "shipment_status_changed -> order_company" },
+      "company_shipment_assigned -> order_company" },
     { "order.assign_self", "confirmed", "", "merchant",
       "PATCH merchant/orders/{order}/assign-driver/ driver_id=self driver_fee_minor=0", "confirmed",
       "the store delivers itself: its shipment is accepted, without a driver", "" },
@@ -158,10 +158,12 @@ inline constexpr Rule cashRules[] = {
       "refused", "already confirmed", "" },
     { "cash.store_confirms", "customer_confirmed", "", "merchant",
       "POST merchant/orders/{order}/confirm-cash-collected/", "merchant_confirmed",
-      "the order is completed and paid; the wallet is credited", "cod_completed -> customer" },
+      "the order is completed and paid; the store holds the cash and owes the platform its "
+      "commission (and the delivery fee where the platform delivered)",
+      "cod_completed -> customer" },
     { "cash.settled", "merchant_confirmed", "", "admin",
       "PATCH admin/shipments/{shipment}/ cod_action=finalize_cod note=settled", "completed",
-      "the settlement is closed; nothing is credited twice", "" },
+      "the store hands over what it owes; nothing is booked twice", "" },
     { "cash.settled_once", "completed", "", "admin",
       "PATCH admin/shipments/{shipment}/ cod_action=finalize_cod", "refused", "already settled", "" },
 };
@@ -193,7 +195,8 @@ inline constexpr Rule refundRules[] = {
     { "refund.admin_rejects", "approved", "", "admin", "PATCH admin/refunds/{id}/ status=rejected",
       "rejected", "the dispute is settled for the store", "refund_rejected -> customer" },
     { "refund.processed", "approved", "", "admin", "PATCH admin/refunds/{id}/ status=processed", "processed",
-      "a refund of the whole order makes its payment refunded",
+      "the money goes back to the customer and is charged to the store, less the commission on it; a "
+      "refund of the whole order makes its payment refunded",
       "refund_processed -> customer, merchant_refund_processed -> merchant" },
     { "refund.processed_stays", "processed", "", "admin", "PATCH admin/refunds/{id}/ status=rejected",
       "refused", "the money went back already", "" },
@@ -203,7 +206,7 @@ inline constexpr Rule refundRules[] = {
 // failed and rejected give it back to the available balance. A settled payout stays.
 inline constexpr Rule payoutRules[] = {
     { "payout.request", "none", "", "merchant", "POST merchant/payouts/request/ amount_minor=10000",
-      "requested", "the amount moves from available to held", "" },
+      "requested", "the amount is held out of what the platform owes the store", "" },
     { "payout.too_much", "none", "more than the available balance", "merchant",
       "POST merchant/payouts/request/ amount_minor=999999999", "refused", "nothing is held", "" },
     { "payout.processing", "requested", "", "admin", "PATCH admin/payouts/{id}/ status=processing",

@@ -1,10 +1,13 @@
 #include "seed.h"
 
 #include "demo_store.h"
+#include "ledger.h"
+#include "seed_size.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <stdexcept>
@@ -29,6 +32,65 @@ QStringList loadSeeds(DemoStore &store, const QString &folder)
         store.loadSeed(document.object(), name);
     }
     return files;
+}
+
+QDateTime seedWrittenAt()
+{
+    return QDateTime(QDate(2026, 12, 17), QTime(12, 0), Qt::OffsetFromUTC, 3 * 3600);
+}
+
+namespace {
+
+// A date and time as the seed writes them: 2026-12-17T12:00:00+03:00 (or with Z).
+bool looksLikeTime(const QString &text)
+{
+    return text.size() >= 20 && text.size() <= 32 && text.at(4) == u'-' && text.at(7) == u'-'
+        && text.at(10) == u'T' && text.at(13) == u':';
+}
+
+QJsonValue dated(const QJsonValue &value, qint64 seconds)
+{
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (!looksLikeTime(text))
+            return value;
+        const QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+        return time.isValid() ? QJsonValue(time.addSecs(seconds).toString(Qt::ISODate)) : value;
+    }
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            array[i] = dated(array.at(i), seconds);
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = dated(it.value(), seconds);
+        return object;
+    }
+    return value;
+}
+
+} // namespace
+
+void dateSeed(DemoStore &store, const QDateTime &start)
+{
+    const qint64 seconds = seedWrittenAt().secsTo(start);
+    for (const QString &collection : store.collectionNames()) {
+        const QList<QJsonObject> records = store.all(collection);
+        store.removeWhere(collection, [](const QJsonObject &) { return true; });
+        for (const QJsonObject &record : records)
+            store.insert(collection, dated(record, seconds).toObject());
+    }
+}
+
+void prepareSeed(DemoStore &store, const QString &folder, const SeedSize &size, const QDateTime &start)
+{
+    loadSeeds(store, folder);
+    growSeed(store, size);
+    dateSeed(store, start);
+    ledger::open(store);
 }
 
 QString hashPassword(const QString &password, const QString &salt)

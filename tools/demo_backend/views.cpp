@@ -167,54 +167,115 @@ QJsonObject notifyUser(DemoServer &server, const QString &userId, const QString 
 
 namespace {
 
-// The stored title and body of each kind the demo sends.
+// The stored title and body of each kind the demo sends, in the reader's language: the
+// app's own texts of the kind, so a client that does not know the kind shows the same.
 struct NotificationText
 {
     const char *kind;
-    const char *title;
-    const char *body;
+    const char *texts[6]; // title and body in Arabic, Kurdish and English
 };
 
 // clang-format off
 const NotificationText notificationTexts[] = {
-    { "order_created", "تم استلام طلبك", "أُرسل طلبك إلى المتجر." },
-    { "new_cod_order", "طلب نقدي جديد", "وصل طلب جديد بالدفع عند الاستلام." },
-    { "new_debt_order", "طلب آجل جديد", "وصل طلب جديد بالدفع الآجل." },
-    { "merchant_order_pending_payment", "طلب بانتظار الدفع", "وصل طلب جديد بانتظار الدفع الإلكتروني." },
-    { "payment_verified", "تم استلام الدفع", "تم التحقق من دفع طلبك." },
-    { "merchant_order_paid", "طلب مدفوع", "دُفع طلب وهو جاهز للتجهيز." },
-    { "order_status_changed", "تحديث حالة الطلب", "تغيرت حالة طلبك." },
-    { "merchant_order_status_updated", "تحديث حالة الطلب", "تغيرت حالة طلب في متجرك." },
-    { "order_canceled", "أُلغي الطلب", "أُلغي طلبك." },
-    { "merchant_order_canceled", "أُلغي الطلب", "أُلغي طلب في متجرك." },
-    { "driver_order_canceled", "أُلغي الطلب", "أُلغي طلب شحنتك." },
-    { "cod_handover_pending", "تأكيد استلام المنتج", "سُلّم طلبك، أكد استلامه." },
-    { "cod_customer_confirmed", "أكد الزبون الاستلام", "أكد الزبون استلام الطلب، أكد استلام المبلغ." },
-    { "cod_merchant_confirmed_cash", "أكد المتجر استلام المبلغ", "أكد المتجر استلام المبلغ." },
-    { "cod_completed", "اكتمل الطلب", "اكتمل طلب الدفع عند الاستلام." },
-    { "driver_shipment_assigned", "شحنة جديدة", "أُسندت إليك شحنة." },
-    { "driver_shipment_status_changed", "تحديث الشحنة", "تغيرت حالة شحنتك." },
-    { "shipment_status_changed", "تحديث الشحنة", "تغيرت حالة شحنة طلبك." },
-    { "merchant_shipment_status_changed", "تحديث الشحنة", "تغيرت حالة شحنة طلب في متجرك." },
-    { "refund_requested", "طلب إرجاع", "طلب زبون إرجاع جزء من طلب." },
-    { "admin_refund_requested", "طلب إرجاع", "طلب زبون إرجاع جزء من طلب." },
-    { "refund_approved", "قُبل طلب الإرجاع", "قُبل طلب الإرجاع." },
-    { "refund_rejected", "رُفض طلب الإرجاع", "رُفض طلب الإرجاع." },
-    { "refund_processed", "تمت تسوية الإرجاع", "تمت تسوية الإرجاع." },
-    { "merchant_refund_processed", "تمت تسوية الإرجاع", "تمت تسوية إرجاع في متجرك." },
-    { "admin_new_merchant_application", "متجر جديد", "متجر جديد بانتظار المراجعة." },
-    { "admin_new_driver_application", "طلب سائق جديد", "طلب انضمام سائق بانتظار المراجعة." },
-    { "quote_requested", "طلب تسعير جديد", "طلب زبون تسعيراً من متجرك." },
-    { "quote_answered", "رد على طلب التسعير", "رد المتجر على طلب التسعير." },
-    { "payout_decided", "تحديث طلب السحب", "قررت الإدارة بشأن طلب السحب." },
-    { "ticket_answered", "رد فريق الدعم", "وصل رد على تذكرتك." },
-    { "merchant_review_decided", "تمت مراجعة المتجر", "راجعت الإدارة متجرك." },
-    { "kyc_review_decided", "تمت مراجعة الهوية", "راجعت الإدارة وثائقك." },
-    { "driver_application_decided", "تمت مراجعة طلب الانضمام", "تمت مراجعة طلبك للانضمام كسائق." },
+    { "order_created",
+      { "تم إنشاء الطلب", "تم إنشاء الطلب @order وإرساله إلى التاجر.", "داواکاری دروست کرا", "داواکاری @order دروستکرا و نێردرا بۆ بازرگان.", "Order created", "Order @order has been created and sent to the merchant." } },
+    { "new_cod_order",
+      { "طلب نقدي جديد", "تم إنشاء الطلب @order نقداً عند الاستلام وهو بانتظار معالجة التاجر.", "داواکارییەکی نوێی نەقد", "داواکاری @order بە شێوازی COD دروستکرا و چاوەڕوانی کارلێکردنی بازرگانە.", "New cash order", "Order @order was placed as cash on delivery and is awaiting merchant confirmation." } },
+    { "new_debt_order",
+      { "طلب جديد بالدفع الآجل", "تم إنشاء الطلب @order بنظام الدفع الآجل وهو بانتظار معالجة التاجر.", "داواکارییەکی نوێی پارەدان دواتر", "داواکاری @order بە شێوازی پارەدان دواتر دروستکرا و چاوەڕوانی کارلێکردنی بازرگانە.", "New pay-later order", "Order @order was placed on a pay-later basis and is awaiting merchant processing." } },
+    { "merchant_order_pending_payment",
+      { "تم إنشاء الطلب", "تم إنشاء الطلب @order وإرساله إلى التاجر.", "داواکاری دروست کرا", "داواکاری @order دروستکرا و نێردرا بۆ بازرگان.", "Order created", "Order @order has been created and sent to the merchant." } },
+    { "payment_verified",
+      { "تم استلام الدفعة", "تم التحقق من دفع الطلب @order بنجاح.", "پارەدان وەرگیرا", "پارەدانی داواکاری @order بە سەرکەوتوویی پشتڕاستکرا.", "Payment received", "Payment for order @order was verified successfully." } },
+    { "merchant_order_paid",
+      { "طلب مدفوع جديد", "الطلب @order مدفوع وجاهز لمعالجة التاجر.", "داواکارییەکی نوێی پارەدراو", "داواکاری @order پارەدراوە و ئامادەی کارلێکردنی بازرگانە.", "New paid order", "Order @order has been paid and is ready for merchant processing." } },
+    { "order_status_changed",
+      { "تم تحديث حالة الطلب", "الطلب @order أصبح حالته @status.", "دۆخی داواکاری نوێ کرایەوە", "داواکاری @order بووە @status.", "Order status updated", "Order @order is now @status." } },
+    { "merchant_order_status_updated",
+      { "تم تحديث حالة الطلب", "الطلب @order أصبح حالته @status.", "دۆخی داواکاری نوێ کرایەوە", "داواکاری @order بووە @status.", "Order status updated", "Order @order is now @status." } },
+    { "order_canceled",
+      { "تم إلغاء الطلب", "أُلغي الطلب @order.", "داواکاری هەڵوەشایەوە", "داواکاری @order هەڵوەشایەوە.", "Order canceled", "Order @order was canceled." } },
+    { "merchant_order_canceled",
+      { "تم إلغاء الطلب", "أُلغي الطلب @order.", "داواکاری هەڵوەشایەوە", "داواکاری @order هەڵوەشایەوە.", "Order canceled", "Order @order was canceled." } },
+    { "driver_order_canceled",
+      { "تم إلغاء الطلب", "أُلغي الطلب @order.", "داواکاری هەڵوەشایەوە", "داواکاری @order هەڵوەشایەوە.", "Order canceled", "Order @order was canceled." } },
+    { "cod_handover_pending",
+      { "تأكيد استلام المنتج", "تم تسليم الطلب @order. يرجى تأكيد أنك استلمت المنتج.", "پشتڕاستکردنەوەی وەرگرتنی بەرهەم", "داواکاری @order دەستبەدەست کراوە. تکایە پشتڕاست بکە کە بەرهەمەکەت وەرگرتووە.", "Confirm product receipt", "Order @order was handed over. Please confirm that you received the product." } },
+    { "cod_customer_confirmed",
+      { "أكد العميل الاستلام", "أكد العميل استلام الطلب @order. أكد استلام النقد لإكمال الطلب.", "کڕیار وەرگرتنی پشتڕاست کردەوە", "کڕیار وەرگرتنی داواکاری @order پشتڕاست کرد. وەرگرتنی پارە پشتڕاست بکە بۆ تەواوکردنی داواکاری.", "Customer confirmed receipt", "Customer confirmed receiving order @order. Confirm cash collection to finalize the order." } },
+    { "cod_merchant_confirmed_cash",
+      { "أكد التاجر استلام المبلغ", "أكد التاجر استلام نقد الطلب @order. يرجى تأكيد استلام المنتج لإنهاء الطلب.", "بازرگان پارەدانی پشتڕاست کردەوە", "بازرگان وەرگرتنی پارەی داواکاری @order پشتڕاست کرد. تکایە وەرگرتنی بەرهەم پشتڕاست بکە بۆ کۆتاییهێنان.", "Merchant confirmed payment", "Merchant confirmed cash collection for order @order. Confirm product receipt to finish the order." } },
+    { "cod_completed",
+      { "اكتمل الطلب", "تم إكمال طلب الدفع عند الاستلام @order بالكامل.", "داواکاری تەواو بوو", "داواکاری COD ی @order تەواو بوو.", "Order completed", "Cash-on-delivery order @order is fully completed." } },
+    { "driver_shipment_assigned",
+      { "تم تعيين شحنة", "أُسندت إليك شحنة الطلب @order.", "بارێک دیاری کرا", "باری داواکاری @order درایە تۆ.", "Shipment assigned", "The shipment of order @order was assigned to you." } },
+    { "driver_shipment_status_changed",
+      { "تم تحديث الشحنة", "تم تحديث شحنة الطلب @order.", "بار نوێ کرایەوە", "باری داواکاری @order نوێ کرایەوە.", "Shipment updated", "The shipment of order @order was updated." } },
+    { "shipment_status_changed",
+      { "تم تحديث الشحنة", "تم تحديث شحنة الطلب @order.", "بار نوێ کرایەوە", "باری داواکاری @order نوێ کرایەوە.", "Shipment updated", "The shipment of order @order was updated." } },
+    { "merchant_shipment_status_changed",
+      { "تم تحديث الشحنة", "تم تحديث شحنة الطلب @order.", "بار نوێ کرایەوە", "باری داواکاری @order نوێ کرایەوە.", "Shipment updated", "The shipment of order @order was updated." } },
+    { "refund_requested",
+      { "طلب جديد لاسترداد المبلغ", "طلب زبون إرجاع بضاعة من الطلب @order.", "داوایەکی نوێی گەڕاندنەوەی پارە", "کڕیارێک داوای گەڕاندنەوەی کاڵای داواکاری @order ی کرد.", "New refund request", "A customer asked to return goods of order @order." } },
+    { "admin_refund_requested",
+      { "طلب جديد لاسترداد المبلغ", "طلب زبون إرجاع بضاعة من الطلب @order.", "داوایەکی نوێی گەڕاندنەوەی پارە", "کڕیارێک داوای گەڕاندنەوەی کاڵای داواکاری @order ی کرد.", "New refund request", "A customer asked to return goods of order @order." } },
+    { "refund_approved",
+      { "تمت الموافقة على استرداد المبلغ", "تمت الموافقة على إرجاع الطلب @order.", "گەڕاندنەوەی پارە پەسەند کرا", "گەڕاندنەوەی داواکاری @order پەسەند کرا.", "Refund approved", "The return of order @order was approved." } },
+    { "refund_rejected",
+      { "تم رفض استرداد المبلغ", "رُفض إرجاع الطلب @order.", "گەڕاندنەوەی پارە ڕەت کرایەوە", "گەڕاندنەوەی داواکاری @order ڕەتکرایەوە.", "Refund rejected", "The return of order @order was turned down." } },
+    { "admin_refund_ready_to_process",
+      { "تمت الموافقة على استرداد المبلغ", "تمت الموافقة على إرجاع الطلب @order.", "گەڕاندنەوەی پارە پەسەند کرا", "گەڕاندنەوەی داواکاری @order پەسەند کرا.", "Refund approved", "The return of order @order was approved." } },
+    { "refund_processed",
+      { "تمت تسوية استرداد المبلغ", "تمت تسوية استرجاع الطلب @order.", "گەڕاندنەوەی پارە یەکلا کرایەوە", "گەڕاندنەوەی داواکاری @order تەواو کرا.", "Refund settled", "Refund for order @order was marked as settled." } },
+    { "merchant_refund_processed",
+      { "تمت تسوية استرداد المبلغ", "تمت تسوية استرجاع الطلب @order.", "گەڕاندنەوەی پارە یەکلا کرایەوە", "گەڕاندنەوەی داواکاری @order تەواو کرا.", "Refund settled", "Refund for order @order was marked as settled." } },
+    { "admin_new_merchant_application",
+      { "طلب انضمام جديد للمراجعة", "طلب انضمام جديد بانتظار مراجعتك.", "داوایەکی نوێ بۆ پشکنین", "داواکارییەکی نوێ چاوەڕێی پێداچوونەوەتە.", "New application for review", "A new application waits for your review." } },
+    { "admin_new_driver_application",
+      { "طلب انضمام جديد للمراجعة", "طلب انضمام جديد بانتظار مراجعتك.", "داوایەکی نوێ بۆ پشکنین", "داواکارییەکی نوێ چاوەڕێی پێداچوونەوەتە.", "New application for review", "A new application waits for your review." } },
+    { "quote_requested",
+      { "طلب تسعير جديد", "طلب زبون تسعيراً من متجرك.", "داواکاری نرخی نوێ", "کڕیارێک داوای نرخی لە فرۆشگاکەت کرد.", "New price quote request", "A customer asked your store for a price quote." } },
+    { "quote_answered",
+      { "تم الرد على طلب التسعير", "رد المتجر على طلب التسعير الخاص بك.", "وەڵامی داواکاری نرخ درایەوە", "فرۆشگاکە وەڵامی داواکاری نرخەکەتی دایەوە.", "Price quote answered", "The store answered your price quote request." } },
+    { "payout_decided",
+      { "تم تحديث طلب السحب", "قررت الإدارة بشأن طلب السحب الخاص بك.", "داواکاری پارەکێشان نوێکرایەوە", "بەڕێوەبەرایەتی بڕیاری لەسەر داواکاری پارەکێشانەکەت دا.", "Payout updated", "The administration decided on your payout request." } },
+    { "ticket_answered",
+      { "رد فريق الدعم", "يوجد رد جديد على تذكرة الدعم الخاصة بك.", "تیمی پشتگیری وەڵامی دایەوە", "وەڵامێکی نوێ لەسەر تیکێتی پشتگیرییەکەت هەیە.", "Support replied", "There is a new reply on your support ticket." } },
+    { "merchant_review_decided",
+      { "تمت مراجعة المتجر", "راجعت الإدارة متجرك.", "پێداچوونەوەی فرۆشگا کرا", "بەڕێوەبەرایەتی پێداچوونەوەی بە فرۆشگاکەتدا کرد.", "Store review decided", "The administration reviewed your store." } },
+    { "kyc_review_decided",
+      { "تمت مراجعة الهوية", "راجعت الإدارة وثائق هويتك.", "پێداچوونەوەی ناسنامە کرا", "بەڕێوەبەرایەتی پێداچوونەوەی بە بەڵگەنامەکانی ناسنامەتدا کرد.", "Identity review decided", "The administration reviewed your identity documents." } },
+    { "driver_application_decided",
+      { "تمت مراجعة طلب الانضمام كسائق", "تمت مراجعة طلبك للانضمام كسائق. افتحه لمعرفة القرار.", "داواکاری شۆفێری پێداچوونەوەی بۆ کرا", "داواکاریی شۆفێرییەکەت پێداچوونەوەی بۆ کرا. بیکەرەوە بۆ بینینی بڕیارەکە.", "Driver application decided", "Your driver application was reviewed. Open it to see the decision." } },
+    { "driver_shipment_unassigned",
+      { "سُحبت منك شحنة", "أُسندت شحنة الطلب @order إلى سائق آخر أو أُعيدت إلى قائمة الانتظار؛ لم تعد مكلفاً بتوصيلها.", "بارێک لێت وەرگیرایەوە", "باری داواکاری @order درایە شۆفێرێکی تر یان گەڕێندرایەوە ڕیزی چاوەڕوانی؛ ئیتر تۆ نایگەیەنیت.", "Shipment taken off you", "The shipment of order @order was given to another driver or put back in the queue; you no longer carry it." } },
+    { "company_shipment_assigned",
+      { "مهمة توصيل جديدة", "سلّمك متجر توصيل الطلب @order. اختر له أحد سائقيك.", "کاری گەیاندنی نوێ", "فرۆشگایەک گەیاندنی داواکاری @order ی دایە تۆ. یەکێک لە شۆفێرەکانت بۆی هەڵبژێرە.", "New delivery job", "A store handed you the delivery of order @order. Choose one of your drivers for it." } },
+    { "order_payment_returned",
+      { "أُعيد المبلغ المدفوع", "أُلغي الطلب @order بعد أن دفعته إلكترونياً؛ أُعيد المبلغ إليك.", "پارەکە گەڕێندرایەوە", "داواکاری @order دوای ئەوەی بە ئۆنلاین پارەت دا هەڵوەشایەوە؛ پارەکە گەڕێندرایەوە بۆت.", "Payment returned", "Order @order was canceled after you paid online; the payment went back to you." } },
+    { "payment_failed",
+      { "لم يتم الدفع", "لم يتم دفع الطلب @order. يمكنك الدفع مرة أخرى من صفحة الطلب.", "پارەدان سەرکەوتوو نەبوو", "پارەدانی داواکاری @order سەرکەوتوو نەبوو. دەتوانیت دووبارە لە داواکارییەکەوە پارە بدەیت.", "Payment failed", "The payment of order @order did not go through. You can pay again from the order." } },
 };
 // clang-format on
 
+// The reader's language as the texts' column: 0 Arabic, 1 Kurdish, 2 English.
+int languageColumn(const std::optional<QJsonObject> &user)
+{
+    const QString language = user ? text(*user, "preferred_language") : QString();
+    if (language == QLatin1String("ckb") || language == QLatin1String("ku"))
+        return 1;
+    return language == QLatin1String("en") ? 2 : 0;
+}
+
 } // namespace
+
+QStringList notificationKinds()
+{
+    QStringList kinds;
+    for (const NotificationText &row : notificationTexts)
+        kinds.append(QLatin1String(row.kind));
+    return kinds;
+}
 
 void notifyKind(DemoServer &server, const QString &userId, const QString &kind, const QJsonObject &payload)
 {
@@ -222,12 +283,17 @@ void notifyKind(DemoServer &server, const QString &userId, const QString &kind, 
         return;
     QString title = kind;
     QString body;
-    for (const NotificationText &text : notificationTexts) {
-        if (kind == QLatin1String(text.kind)) {
-            title = QString::fromUtf8(text.title);
-            body = QString::fromUtf8(text.body);
+    const int column = languageColumn(server.user(userId));
+    for (const NotificationText &row : notificationTexts) {
+        if (kind == QLatin1String(row.kind)) {
+            title = QString::fromUtf8(row.texts[2 * column]);
+            body = QString::fromUtf8(row.texts[2 * column + 1]);
         }
     }
+    const QString orderId = textOf(payload.value(QStringLiteral("order_id")));
+    body.replace(QStringLiteral("@order"), orderId.isEmpty() ? QStringLiteral("#") : orderId);
+    body.replace(QStringLiteral("@status"),
+                 textOf(payload.value(QStringLiteral("status"))).replace(u'_', u' '));
     notifyUser(server, userId, kind, title, body, payload);
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace demo {
@@ -42,9 +43,10 @@ QJsonObject orderForClient(const DemoRequest &request, QJsonObject order);
 QJsonObject notifyUser(DemoServer &server, const QString &userId, const QString &type, const QString &title,
                        const QString &body, const QJsonObject &payload = {});
 
-// Adds a notification of one of the kinds the app names (its title and body in Arabic,
-// which the app replaces with its own texts in the reader's language). Nothing for an
-// empty user id.
+// Every kind notifyKind has texts for.
+QStringList notificationKinds();
+// Adds a notification of one of the kinds the app names, its title and body in the
+// reader's preferred language (Arabic when none). Nothing for an empty user id.
 void notifyKind(DemoServer &server, const QString &userId, const QString &kind, const QJsonObject &payload);
 // The same for every administrator.
 void notifyAdmins(DemoServer &server, const QString &kind, const QJsonObject &payload);

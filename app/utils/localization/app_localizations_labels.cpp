@@ -229,6 +229,10 @@ constexpr Entry notificationTitles[] = {
     { u"merchant_review_decided", u"notification_merchant_review_decided" },
     { u"kyc_review_decided", u"notification_kyc_review_decided" },
     { u"driver_application_decided", u"notification_driver_application_decided" },
+    { u"driver_shipment_unassigned", u"notification_shipment_unassigned" },
+    { u"company_shipment_assigned", u"notification_company_shipment_assigned" },
+    { u"order_payment_returned", u"notification_payment_returned" },
+    { u"payment_failed", u"notification_payment_failed" },
 };
 
 constexpr Entry notificationBodies[] = {
@@ -253,6 +257,24 @@ constexpr Entry notificationBodies[] = {
     { u"merchant_review_decided", u"notification_body_merchant_review_decided" },
     { u"kyc_review_decided", u"notification_body_kyc_review_decided" },
     { u"driver_application_decided", u"notification_body_driver_application_decided" },
+    { u"order_canceled", u"notification_body_order_canceled" },
+    { u"merchant_order_canceled", u"notification_body_order_canceled" },
+    { u"driver_order_canceled", u"notification_body_order_canceled" },
+    { u"refund_requested", u"notification_body_refund_requested" },
+    { u"admin_refund_requested", u"notification_body_refund_requested" },
+    { u"refund_approved", u"notification_body_refund_approved" },
+    { u"admin_refund_ready_to_process", u"notification_body_refund_approved" },
+    { u"refund_rejected", u"notification_body_refund_rejected" },
+    { u"driver_shipment_assigned", u"notification_body_driver_shipment_assigned" },
+    { u"driver_shipment_status_changed", u"notification_body_shipment_updated" },
+    { u"shipment_status_changed", u"notification_body_shipment_updated" },
+    { u"merchant_shipment_status_changed", u"notification_body_shipment_updated" },
+    { u"admin_new_merchant_application", u"notification_body_admin_onboarding" },
+    { u"admin_new_driver_application", u"notification_body_admin_onboarding" },
+    { u"driver_shipment_unassigned", u"notification_body_shipment_unassigned" },
+    { u"company_shipment_assigned", u"notification_body_company_shipment_assigned" },
+    { u"order_payment_returned", u"notification_body_payment_returned" },
+    { u"payment_failed", u"notification_body_payment_failed" },
 };
 
 } // namespace

@@ -240,19 +240,19 @@ private slots:
         QTest::addColumn<QString>("payer"); // an account, "key" for the page's address, "" for nobody
         QTest::addColumn<bool>("pays");
 
-        QTest::newRow("nobody signed in, without the key") << "o-002"
+        QTest::newRow("nobody signed in, without the key") << "o-301"
                                                            << "" << false;
-        QTest::newRow("a wrong key") << "o-002"
+        QTest::newRow("a wrong key") << "o-301"
                                      << "wrong key" << false;
-        QTest::newRow("another customer") << "o-002"
+        QTest::newRow("another customer") << "o-301"
                                           << "otherCustomer" << false;
-        QTest::newRow("the store's merchant") << "o-002"
+        QTest::newRow("the store's merchant") << "o-301"
                                               << "merchant" << false;
-        QTest::newRow("an administrator") << "o-002"
+        QTest::newRow("an administrator") << "o-301"
                                           << "admin" << false;
         QTest::newRow("the stand-in page with its key") << "o-015"
                                                         << "key" << true;
-        QTest::newRow("the customer in the app") << "o-001"
+        QTest::newRow("the customer in the app") << "o-301"
                                                  << "customer" << true;
     }
 
@@ -261,9 +261,10 @@ private slots:
         QFETCH(QString, orderId);
         QFETCH(QString, payer);
         QFETCH(bool, pays);
+        // Started, or the payment under way given again (one payment at a time).
         const Answer started = send("POST", QStringLiteral("payments/initiate/"), _tokens.value("customer"),
                                     { { "order_id", orderId }, { "gateway", "fib" } });
-        QCOMPARE(started.status, 201);
+        QVERIFY2(started.status == 201 || started.status == 200, qPrintable(QString::number(started.status)));
         // The page's address ends in the payment's secret: ".../demo-gateway/<id>/<secret>/".
         const QString page = started.data().value("payment_url").toString();
         const QString secret = page.section(u'/', -2, -2);

@@ -95,7 +95,7 @@ private slots:
             }
             QVERIFY(page < 20);
         }
-        QCOMPARE(ids.size(), 100);
+        QCOMPARE(ids.size(), 101);
         QCOMPARE(types, (QSet<QString> { "fabric", "balloon_press", "sponge", "standard" }));
 
         // Orders in every status, with their events.

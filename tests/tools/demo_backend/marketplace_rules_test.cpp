@@ -261,12 +261,9 @@ class MarketplaceRulesTest : public QObject
         return true;
     }
 
-    qint64 available(const demoaccounts::Account &merchant)
+    qint64 walletFigure(const demoaccounts::Account &merchant, const QString &figure)
     {
-        return send("GET", u"merchant/wallet/"_s, token(merchant))
-            .data()
-            .value(u"available_balance_minor"_s)
-            .toInteger();
+        return send("GET", u"merchant/wallet/"_s, token(merchant)).data().value(figure).toInteger();
     }
 
     // ---- the other records
@@ -483,15 +480,22 @@ private Q_SLOTS:
         for (const QStringList &rows : walk)
             QVERIFY2(step(cast, rows), qPrintable(rows.join(u", ")));
 
+        // The store took the cash: nothing is payable to it for the order; it owes the
+        // platform 10 % of the goods and the delivery fee (the company carried it) until
+        // the administrator settles the cash.
         const QJsonObject order = orderOf(cast);
-        const qint64 before = available(cast.merchant);
+        const qint64 available = walletFigure(cast.merchant, u"available_balance_minor"_s);
+        const qint64 owed = walletFigure(cast.merchant, u"owed_to_platform_minor"_s);
         QVERIFY(step(cast, { u"cash.store_confirms"_s }));
         QCOMPARE(statusOf(u"order"_s, cast), u"completed"_s);
         QCOMPARE(orderOf(cast).value(u"payment_status"_s).toString(), u"paid"_s);
-        const qint64 total = order.value(u"grand_total_minor"_s).toInteger();
-        QCOMPARE(available(cast.merchant) - before, total - total * 1000 / 10000);
+        const qint64 fee = order.value(u"delivery_fee_minor"_s).toInteger();
+        const qint64 goods = order.value(u"grand_total_minor"_s).toInteger() - fee;
+        QCOMPARE(walletFigure(cast.merchant, u"available_balance_minor"_s), available);
+        QCOMPARE(walletFigure(cast.merchant, u"owed_to_platform_minor"_s) - owed, goods * 1000 / 10000 + fee);
         QVERIFY(step(cast, { u"cash.settled"_s }));
-        QCOMPARE(available(cast.merchant) - before, total - total * 1000 / 10000);
+        QCOMPARE(walletFigure(cast.merchant, u"available_balance_minor"_s), available);
+        QCOMPARE(walletFigure(cast.merchant, u"owed_to_platform_minor"_s), owed);
         QVERIFY(step(cast, { u"cash.settled_once"_s }));
         QVERIFY(step(cast, { u"shipment.keeps_driver"_s }));
         QVERIFY(step(cast, { u"order.finished_stays"_s }));
@@ -515,7 +519,7 @@ private Q_SLOTS:
         for (const char *kind : { "merchant_shipment_status_changed", "cod_customer_confirmed" })
             QVERIFY2(merchant.contains(QLatin1String(kind)), kind);
         QVERIFY(kinds(haidar).contains(u"driver_shipment_assigned"_s));
-        QVERIFY(kinds(demoaccounts::orderCompany).contains(u"shipment_status_changed"_s));
+        QVERIFY(kinds(demoaccounts::orderCompany).contains(u"company_shipment_assigned"_s));
     }
 
     // The store delivers its own order (a shipment without a driver).

@@ -4,10 +4,12 @@
 // the app reads, and every code the app shows appears at least once.
 
 #include "classes/models/notification/in_app_notification_model.h"
+#include "demo_server.h"
 #include "demo_store.h"
 #include "seed.h"
 #include "support/test_registry.h"
 #include "utils/localization/app_localizations.h"
+#include "views.h"
 
 #include <QDir>
 #include <QFile>
@@ -291,6 +293,42 @@ private slots:
                 for (const QString &code : codes.codes)
                     QVERIFY2(codes.label(texts, code) != spaced(code),
                              qPrintable(code + u" has no "_s + language + u" label"_s));
+            }
+        }
+    }
+
+    // Every kind of notification the backend sends has the app's own title and body in each
+    // language, and the backend stores those same texts for a reader of that language: no
+    // reader sees another language's text or a raw kind.
+    void everyNotificationKindHasTheAppsTexts()
+    {
+        demo::DemoStore store;
+        demo::loadSeeds(store);
+        demo::DemoServer server(store, demo::DemoOptions { .port = 0 });
+        const QHash<QString, QString> readers { { u"ar"_s, u"u-merchant"_s },
+                                                { u"ckb"_s, u"u-driver"_s },
+                                                { u"en"_s, u"u-admin"_s } };
+        const QStringList kinds = demo::views::notificationKinds();
+        QVERIFY(kinds.contains(u"driver_shipment_unassigned"_s)
+                && kinds.contains(u"company_shipment_assigned"_s));
+        for (const QString &language : { u"ar"_s, u"ckb"_s, u"en"_s }) {
+            const AppLocalizations texts(language);
+            for (const QString &kind : kinds) {
+                demo::views::notifyKind(server, readers.value(language), kind,
+                                        { { u"order_id"_s, u"o-001"_s } });
+                const QJsonObject stored = store.all(u"notifications"_s).first();
+                InAppNotificationModel notification = InAppNotificationModel::fromJson(
+                    QJsonObject { { u"notification_type"_s, kind },
+                                  { u"title"_s, u"-"_s },
+                                  { u"body"_s, u"-"_s },
+                                  { u"payload"_s, stored.value(u"payload"_s) } });
+                QVERIFY2(texts.notificationTitle(notification) != u"-"_s,
+                         qPrintable(kind + u" has no title"_s));
+                QVERIFY2(texts.notificationBody(notification) != u"-"_s,
+                         qPrintable(kind + u" has no body"_s));
+                QCOMPARE(stored.value(u"title"_s).toString(), texts.notificationTitle(notification));
+                if (kind != u"order_status_changed"_s && kind != u"merchant_order_status_updated"_s)
+                    QCOMPARE(stored.value(u"body"_s).toString(), texts.notificationBody(notification));
             }
         }
     }

@@ -127,9 +127,11 @@ private slots:
         QCOMPARE(first.all(u"products"_s), second.all(u"products"_s));
     }
 
-    // Every store's pending balance is the total of its orders on their way (neither
-    // placed, completed nor canceled), whether its wallet is read alone or among all of
-    // them from one pass over the orders; a pending balance the wallet stores wins.
+    // Every store's pending balance is what its orders on their way (neither placed,
+    // completed nor canceled) will leave it in dinars: the goods less the commission, and
+    // the delivery fee unless the platform carries the parcel. The same whether its
+    // wallet is read alone or among all of them from one pass over the orders; a dollar
+    // order is counted apart, never added to the dinars.
     void walletsCountEachStoresOrdersOnTheirWay()
     {
         demo::DemoStore store;
@@ -137,27 +139,54 @@ private slots:
         demo::growSeed(store, demo::SeedSize::named(u"large"_s));
         const QList<QJsonObject> stores = store.all(u"stores"_s);
         QVERIFY(stores.size() > 2);
-        const QString storedOne = stores.at(1).value(u"id"_s).toString();
-        const QJsonObject storedWallet { { u"id"_s, storedOne }, { u"pending_balance_minor"_s, 4200 } };
-        if (!store.replace(u"wallets"_s, storedWallet))
-            store.insert(u"wallets"_s, storedWallet);
+        QHash<QString, qint64> rates;
+        for (const QJsonObject &record : stores)
+            rates.insert(record.value(u"id"_s).toString(),
+                         record.value(u"commission_rate_bps"_s).toInteger(1000));
         QHash<QString, qint64> expected;
+        QHash<QString, qint64> dollars;
         for (const QJsonObject &order : store.all(u"orders"_s)) {
             const QString status = order.value(u"status"_s).toString();
-            if (status != u"placed"_s && status != u"completed"_s && status != u"canceled"_s)
-                expected[order.value(u"merchant_id"_s).toString()]
-                    += order.value(u"grand_total_minor"_s).toInteger();
+            if (status == u"placed"_s || status == u"completed"_s || status == u"canceled"_s)
+                continue;
+            const QString storeId = order.value(u"merchant_id"_s).toString();
+            const qint64 total = order.value(u"grand_total_minor"_s).toInteger();
+            const qint64 fee = order.value(u"delivery_fee_minor"_s).toInteger();
+            // The large seed's copies have no shipment: who carries them is the checkout's choice.
+            const bool copy = order.value(u"id"_s).toString().startsWith(u"o-L"_s);
+            if (!copy)
+                continue;
+            const bool platform = order.value(u"delivery_method"_s).toString() == u"platform_delivery"_s;
+            const qint64 share = total - (total - fee) * rates.value(storeId) / 10000 - (platform ? fee : 0);
+            (order.value(u"currency"_s).toString() == u"USD"_s ? dollars : expected)[storeId] += share;
         }
-        expected[storedOne] = 4200;
         QVERIFY(expected.value(u"s-01"_s) > 0);
+        QVERIFY(dollars.value(u"s-01"_s) > 0);
 
         demo::DemoServer server(store, demo::DemoOptions { .port = 0 });
+        // Only the copies are summed above: the seeded orders of the stores are taken off.
+        QHash<QString, qint64> seeded;
+        QHash<QString, qint64> seededDollars;
+        {
+            demo::DemoStore plain;
+            demo::loadSeeds(plain);
+            demo::DemoServer plainServer(plain, demo::DemoOptions { .port = 0 });
+            demo::MerchantWallets plainWallets(plainServer);
+            for (const QJsonObject &record : stores) {
+                const QString id = record.value(u"id"_s).toString();
+                seeded[id] = plainWallets.of(id).value(u"pending_balance_minor"_s).toInteger();
+                seededDollars[id]
+                    = plainWallets.of(id, u"USD"_s).value(u"pending_balance_minor"_s).toInteger();
+            }
+        }
         demo::MerchantWallets wallets(server);
         for (const QJsonObject &record : stores) {
             const QString id = record.value(u"id"_s).toString();
-            const qint64 pending = expected.value(id);
+            const qint64 pending = expected.value(id) + seeded.value(id);
             QCOMPARE(wallets.of(id).value(u"pending_balance_minor"_s).toInteger(), pending);
             QCOMPARE(demo::merchantWallet(server, id).value(u"pending_balance_minor"_s).toInteger(), pending);
+            QCOMPARE(wallets.of(id, u"USD"_s).value(u"pending_balance_minor"_s).toInteger(),
+                     dollars.value(id) + seededDollars.value(id));
         }
         // A store with no orders and no wallet has nothing pending.
         QCOMPARE(wallets.of(u"no-such-store"_s).value(u"pending_balance_minor"_s).toInteger(), 0);

@@ -201,12 +201,15 @@ private slots:
         runSync(store.loadDashboard(), 20s);
         QVERIFY(MerchantOrderRules::cashConfirmationDue(*orderById(store.orders(), order.id)));
 
-        // The store takes the cash: the order completes and its share becomes available.
+        // The store takes the cash: the order completes; the store holds the money and owes
+        // the platform its commission, so nothing becomes available for payout.
+        const qint64 owedBefore = store.wallet().owedToPlatformMinor;
         runSync(store.confirmCashCollected(order.id, QStringLiteral("Cash from the driver")), 20s);
         QCOMPARE(orderById(store.orders(), order.id)->status, QStringLiteral("completed"));
         QVERIFY(live.waitFor(statusEvent(order.id, QStringLiteral("completed"))));
-        QVERIFY(store.wallet().availableBalanceMinor > availableBefore);
-        QVERIFY(store.wallet().availableBalanceMinor < availableBefore + order.grandTotalMinor);
+        QCOMPARE(store.wallet().availableBalanceMinor, availableBefore);
+        QVERIFY(store.wallet().owedToPlatformMinor > owedBefore);
+        QVERIFY(store.wallet().owedToPlatformMinor < owedBefore + order.grandTotalMinor);
 
         // The administrator sees it.
         runSync(admin.admin().refreshAll(), 30s);

@@ -88,7 +88,7 @@ for index, (slug, ar, ku, en, kind, city) in enumerate(STORES, start=1):
         "description_en": f"{en}: selected goods at wholesale and retail prices in {city}.",
         "logo": f"/media/generated/stores/{slug}-logo.png",
         "banner": f"/media/generated/stores/{slug}-banner.png",
-        "delivery_fee_minor": 3000 + 500 * (index % 4), "is_active": True,
+        "delivery_fee_minor": 3000 + 500 * (index % 4), "delivery_fee_usd_minor": 3, "is_active": True,
         "status": "approved", "is_verified": True, "created_at": iso(index),
     })
 
@@ -315,6 +315,33 @@ for product in products:
     mine = [r["rating"] for r in reviews if r["product_id"] == product["id"]]
     product["rating_count"] = len(mine)
     product["rating_avg"] = round(sum(mine) / len(mine), 2) if mine else 0
+
+# The demo store's first product has a promotional video (a stand-in page of the demo
+# backend), and one of its silks is priced in dollars.
+products[0]["promo_video"] = f"/media/demo-videos/{products[0]['slug']}/"
+italian = {
+    "id": "p-101", "slug": "italian-silk-101", "title_ar": "حرير إيطالي", "title_ku": "ئاوریشمی ئیتاڵی",
+    "title_en": "Italian Silk",
+    "description_ar": "حرير إيطالي مستورد من حرير بغداد، يُباع بالدولار.",
+    "description_ku": "ئاوریشمی ئیتاڵی هاوردە لە ئاوریشمی بەغدا، بە دۆلار دەفرۆشرێت.",
+    "description_en": "Imported Italian silk from Baghdad Silk, sold in dollars.",
+    "base_price_minor": 32, "current_price_minor": 32, "currency": "USD",
+    "cover_image": "/media/generated/products/italian-silk-101-1.png", "promo_video": "",
+    "images": [{"id": f"p-101-img-{i}", "image": f"/media/generated/products/italian-silk-101-{i}.png",
+                "alt_text": "Italian Silk", "sort_order": i - 1} for i in range(1, 4)],
+    "is_featured": True, "rating_avg": 0, "rating_count": 0, "merchant_id": "s-01", "category_id": "c-1",
+    "product_type": "fabric",
+    "variants": [{"id": "v-101-1", "barcode": "62910101001", "option_summary": "Ivory / 1 m", "price_minor": 32,
+                  "sale_price_minor": 0, "wholesale_price_minor": 29, "wholesale_min_quantity": 10, "unit_count": 1,
+                  "is_active": True, "stock_on_hand": 40, "is_in_stock": True},
+                 {"id": "v-101-2", "barcode": "62910101002", "option_summary": "Ivory / 5 m", "price_minor": 150,
+                  "sale_price_minor": 0, "wholesale_price_minor": 135, "wholesale_min_quantity": 10, "unit_count": 1,
+                  "is_active": True, "stock_on_hand": 12, "is_in_stock": True}],
+    "is_active": True, "status": "approved", "sold_count": 3, "created_at": iso(44, 11),
+    "fabric_details": {"color_code": "#F2E8D5", "collection": {"id": "col-1", "name": "Spring 2026"}},
+    "in_stock": True,
+}
+products.append(italian)
 write("catalog.json", {"version": 1, "stores": stores, "categories": categories, "products": products,
                        "ads": ads, "coupons": coupons, "zones": zones})
 write("reviews.json", {"version": 1, "reviews": reviews})
@@ -485,7 +512,7 @@ for k, (user, kind, title, body, payload) in enumerate(NOTIFICATIONS):
     number = k + 1 if k < 5 else k + 5  # n-6..n-9 are in customer_inbox.json
     notifications.append({"id": f"n-{number}", "user_id": user, "notification_type": kind, "title": title,
                           "body": body, "payload": payload, "is_read": k >= 2 and k != 4,
-                          "created_at": iso(40 + k % 20, 9 + k % 10), "read_at": iso(41 + k % 20) if k >= 2 and k != 4 else None})
+                          "created_at": iso(26 + k % 20, 9 + k % 10), "read_at": iso(27 + k % 20) if k >= 2 and k != 4 else None})
 write("notifications.json", {"version": 1, "notifications": notifications})
 
 write("cms.json", {"version": 1, "cms_settings": {
