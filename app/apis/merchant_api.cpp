@@ -239,9 +239,14 @@ QCoro::Task<> MerchantApi::submitPayoutSettings(QString payoutMethod, QString ac
     co_await _client.postMap(u"merchant/onboarding/payout-settings/"_s, body);
 }
 
-QCoro::Task<PayoutItemModel> MerchantApi::requestPayout(qint64 amountMinor)
+QCoro::Task<PayoutItemModel> MerchantApi::requestPayout(qint64 amountMinor, QString currency)
 {
-    const QJsonObject body = JsonBody().always("amount_minor", amountMinor).object();
+    // A payout in dinars sends the amount alone; one in another currency names it.
+    JsonBody fields;
+    fields.always("amount_minor", amountMinor);
+    if (!currency.isEmpty() && currency != u"IQD"_s)
+        fields.always("currency", currency);
+    const QJsonObject body = fields.object();
     co_return PayoutItemModel::fromJson(co_await _client.postMap(u"merchant/payouts/request/"_s, body));
 }
 

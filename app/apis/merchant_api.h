@@ -68,7 +68,7 @@ public:
     // JSON changes.
     QCoro::Task<> submitPayoutSettings(QString payoutMethod, QString accountHolderName, QString bankName,
                                        QString accountNumber, QString iban, QString notes);
-    QCoro::Task<PayoutItemModel> requestPayout(qint64 amountMinor);
+    QCoro::Task<PayoutItemModel> requestPayout(qint64 amountMinor, QString currency = QStringLiteral("IQD"));
     QCoro::Task<ProductDetail> createMerchantProduct(MerchantProductInput input);
     QCoro::Task<ProductDetail> updateMerchantProduct(QString productId, MerchantProductInput input);
     QCoro::Task<ProductVariantModel>

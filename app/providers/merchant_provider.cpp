@@ -572,12 +572,12 @@ QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString no
         &_wallet, [this] { return _repository.getWalletSummary(); }, OnFailure::record);
 }
 
-QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor)
+QCoro::Task<> MerchantProvider::requestPayout(qint64 amountMinor, QString currency)
 {
     Operation operation(*this, _flags());
     _dashboard.freshness().forget(); // the wallet may move with it
     try {
-        const PayoutItemModel payout = co_await _repository.requestPayout(amountMinor);
+        const PayoutItemModel payout = co_await _repository.requestPayout(amountMinor, currency);
         if (operation.stale())
             co_return;
         _payouts = listpatch::putFirst(_payouts, payout);

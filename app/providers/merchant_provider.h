@@ -157,7 +157,8 @@ public:
     QCoro::Task<> createManagedDriver(QString fullName, QString phoneNumber, QString vehicleType,
                                       QString serviceArea);
     QCoro::Task<> reviewDriverApplication(QString applicationId, QString decision, QString notes);
-    QCoro::Task<> requestPayout(qint64 amountMinor);
+    // A payout in dinars, or in the currency named (the store's money in it).
+    QCoro::Task<> requestPayout(qint64 amountMinor, QString currency = QStringLiteral("IQD"));
 
 private:
     void _clearUserState() override;

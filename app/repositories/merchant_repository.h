@@ -51,7 +51,10 @@ public:
                                          std::move(bankName), std::move(accountNumber), std::move(iban),
                                          std::move(notes));
     }
-    QCoro::Task<PayoutItemModel> requestPayout(qint64 amountMinor) { return _api.requestPayout(amountMinor); }
+    QCoro::Task<PayoutItemModel> requestPayout(qint64 amountMinor, QString currency = QStringLiteral("IQD"))
+    {
+        return _api.requestPayout(amountMinor, currency);
+    }
     QCoro::Task<ProductDetail> createMerchantProduct(MerchantProductInput input)
     {
         return _api.createMerchantProduct(std::move(input));

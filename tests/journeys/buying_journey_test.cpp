@@ -90,7 +90,7 @@ QString addFromHome(JourneyApp &app, CustomerShellScreen *shell, const QString &
 
 // The demo customer buys from two stores: a product of each (one with a chosen variant)
 // into the cart, the demo coupon, cash on delivery, and one placed order per store; then
-// pays one of them online through the demo gateway.
+// an order paid online through the demo gateway.
 class BuyingJourneyTest : public QObject
 {
     Q_OBJECT
@@ -135,16 +135,24 @@ private Q_SLOTS:
         QCOMPARE(placed->orders().size(), 2);
         QCOMPARE(placed->findChildren<QWidget *>(u"ordersPlacedCard"_s).size(), 2);
         QVERIFY(app.harness().read<CartProvider>().cart().items.isEmpty());
-        const QString orderId = placed->orders().first().id;
 
-        // An online payment of the first order through the demo gateway: the hand-off is
-        // reached by its route only.
+        // An order paid online through the demo gateway (a cash order is not paid online):
+        // the hand-off is reached by its route only, so the order is placed for the
+        // customer over the backend's interface.
+        const QUrl base = app.backend().baseUrl();
+        const QString token = backendToken(base, demoaccounts::customer);
+        backendCall(base, "POST", u"cart/items/"_s, token, { { "product_id", "p-001" }, { "quantity", 1 } });
+        const QJsonValue online = backendCall(base, "POST", u"checkout/create-order/"_s, token,
+                                              { { "address_id", "a-1" },
+                                                { "payment_method", "fib" },
+                                                { "delivery_method", "platform_delivery" } });
+        const QString orderId = online.toArray().first().toObject().value(u"id"_s).toString();
+        QVERIFY(!orderId.isEmpty());
         app.harness().read<PaymentsProvider>().setPollingInterval(200ms);
         app.harness().navigator().pushNamed(
             routenames::paymentHandoff,
             QVariantMap { { u"orderId"_s, orderId }, { u"gateway"_s, u"fib"_s } });
         auto *handoff = app.waitFor<PaymentHandoffScreen>();
-        QVERIFY(handoff);
         const QStringList &launched = app.harness().channels().urlLauncher.launched();
         QVERIFY(waitUntil([&] { return !launched.isEmpty() && handoff->isLaunched(); }, 10s));
         // The customer pays on the gateway's page (the browser's part).

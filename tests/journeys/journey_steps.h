@@ -475,9 +475,8 @@ inline QWidget *openMerchantWallet(JourneyApp &app)
     return wallet;
 }
 
-// What the demo backend gives the store `storeSlug` for an order of `total`: the total
-// less the store's commission.
-inline qint64 storeShareOf(const QUrl &base, const QString &storeSlug, qint64 total)
+// The commission the demo backend takes of the store `storeSlug` on goods worth `goods`.
+inline qint64 commissionOf(const QUrl &base, const QString &storeSlug, qint64 goods)
 {
     const QString token = backendToken(base, demoaccounts::admin);
     const QJsonValue answer = backendCall(base, "GET", QStringLiteral("admin/merchants/"), token);
@@ -485,19 +484,47 @@ inline qint64 storeShareOf(const QUrl &base, const QString &storeSlug, qint64 to
         = answer.isArray() ? answer.toArray() : answer.toObject().value(QStringLiteral("results")).toArray();
     for (const QJsonValue &each : stores) {
         if (each.toObject().value(QStringLiteral("slug")).toString() == storeSlug)
-            return total
-                - total * each.toObject().value(QStringLiteral("commission_rate_bps")).toInteger() / 10000;
+            return goods * each.toObject().value(QStringLiteral("commission_rate_bps")).toInteger() / 10000;
     }
     return -1;
+}
+
+// A figure of the demo store's wallet in dinars as the demo backend's ledger has it
+// ("available_balance_minor", "owed_to_platform_minor" ...).
+inline qint64 heldWalletFigure(const QUrl &base, const QString &key)
+{
+    return backendCall(base, "GET", QStringLiteral("merchant/wallet/"),
+                       backendToken(base, demoaccounts::merchant))
+        .toObject()
+        .value(key)
+        .toInteger(-1);
 }
 
 // The available balance the demo backend holds for the demo store.
 inline qint64 heldAvailableBalance(const QUrl &base)
 {
-    return backendCall(base, "GET", QStringLiteral("merchant/wallet/"),
-                       backendToken(base, demoaccounts::merchant))
+    return heldWalletFigure(base, QStringLiteral("available_balance_minor"));
+}
+
+// A figure of the administrator's settlement report in dinars ("owed_by_merchants_minor",
+// "driver_cash_held_minor" ...).
+inline qint64 heldSettlementFigure(const QUrl &base, const QString &key)
+{
+    return backendCall(base, "GET", QStringLiteral("admin/dashboard/"),
+                       backendToken(base, demoaccounts::admin))
         .toObject()
-        .value(QStringLiteral("available_balance_minor"))
+        .value(QStringLiteral("settlement_report"))
+        .toObject()
+        .value(key)
+        .toInteger(-1);
+}
+
+// The cash a driver holds in dinars, on its way to the stores.
+inline qint64 heldDriverCash(const QUrl &base, const demoaccounts::Account &driver)
+{
+    return backendCall(base, "GET", QStringLiteral("driver/overview/"), backendToken(base, driver))
+        .toObject()
+        .value(QStringLiteral("cash_in_hand_minor"))
         .toInteger(-1);
 }
 

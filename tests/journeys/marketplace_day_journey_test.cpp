@@ -52,6 +52,9 @@ using testsupport::waitUntil;
 
 namespace {
 
+// The rows of the administrator's "who holds the money" lines, in their order.
+enum HolderRow { owedByStores, storeCash, driverCash, owedToCarriers, heldForOrders, platformEarnings };
+
 // The demo company's own driver, who signs in with the drivers' demo password.
 constexpr demoaccounts::Account dayCompanyDriver { "+9647705000021", "demo-driver", "driver" };
 const QString dayStoreSlug = u"baghdad-silk"_s;
@@ -64,6 +67,9 @@ const QString dayDriverName = u"حيدر جاسم"_s;
 // One cash-on-delivery order delivered by the platform, carried through the five
 // workspaces on one desk: each user signs in on the welcome screen, works through the
 // real screens and signs out; every step is read on the screen of the party it concerns.
+// After each step every figure of money the step moves is checked in the demo backend's
+// ledger against what the step must move, and read on the screen of its party: the
+// store's wallet, the driver's cash in hand, the administrator's settlement.
 // The functions run in order on one demo backend; each takes the order where the last
 // left it.
 class MarketplaceDayJourneyTest : public QObject
@@ -76,9 +82,61 @@ class MarketplaceDayJourneyTest : public QObject
     int _itemCount = 0;
     QString _trackingCode;
     qint64 _availableBefore = 0;
-    qint64 _credit = 0;
+    // The money figures before the day, as the ledger has them.
+    qint64 _pendingBefore = 0;
+    qint64 _owedBefore = 0;
+    qint64 _paidOutBefore = 0;
+    qint64 _driverCashBefore = 0;
+    qint64 _owedByStoresBefore = 0;
+    qint64 _carriersBefore = 0;
+    qint64 _earningsBefore = 0;
+    // What the order means: the store's commission on its goods, what it owes the
+    // platform for the cash it takes (the commission and the delivery fee, as a delivery
+    // company carried it), what it keeps, and the company's fee for its driver.
+    qint64 _commission = 0;
+    qint64 _dues = 0;
+    qint64 _share = 0;
+    const qint64 _carrierFee = 2500;
+    qint64 _payout = 0;
 
     JourneyApp &app() { return *_app; }
+    QUrl backend() { return _app->backend().baseUrl(); }
+
+    // The dinar figure of the merchant wallet's tile of that name, as shown.
+    static QString walletTile(QWidget *wallet, const QString &name)
+    {
+        return testsupport::findChild<StatTile>(wallet, name)->value();
+    }
+    // Whether the wallet's tile comes to show `expected` (the wallet shows what it held
+    // until its reload answers).
+    static bool walletShows(QWidget *wallet, const QString &name, const QString &expected)
+    {
+        const bool shown = waitUntil([&] { return walletTile(wallet, name) == expected; }, 15s);
+        if (!shown)
+            qWarning("%s shows %s, not %s", qPrintable(name), qPrintable(walletTile(wallet, name)),
+                     qPrintable(expected));
+        return shown;
+    }
+    static QString money(qint64 minor) { return MoneyFormatter::formatIqd(minor, u"ar"_s); }
+
+    // The administrator's dashboard, once its figures have loaded.
+    QWidget *openAdminDashboard()
+    {
+        auto *shell = app().waitFor<AdminShellScreen>();
+        if (!shell)
+            return nullptr;
+        click(shell, u"shellDestination0"_s);
+        AdminProvider &admin = harness().read<AdminProvider>();
+        QWidget *holders = nullptr;
+        const bool shown = waitUntil(
+            [&] {
+                holders = window()->findChild<QWidget *>(u"adminHolders"_s);
+                return holders && holders->isVisible() && !admin.isLoading()
+                    && !labelShown(holders, u"adminHoldersRow0Value"_s).isEmpty();
+            },
+            15s);
+        return shown ? holders : nullptr;
+    }
     testsupport::AppHarness &harness() { return _app->harness(); }
     QWidget *window() { return _app->harness().window(); }
 
@@ -87,8 +145,18 @@ private Q_SLOTS:
     {
         _app = std::make_unique<JourneyApp>(QSize(1280, 900));
         QVERIFY2(_app->isReady(), _app->error().constData());
-        _availableBefore = heldAvailableBalance(app().backend().baseUrl());
-        QVERIFY(_availableBefore >= 0);
+        _availableBefore = heldAvailableBalance(backend());
+        _pendingBefore = heldWalletFigure(backend(), u"pending_balance_minor"_s);
+        _owedBefore = heldWalletFigure(backend(), u"owed_to_platform_minor"_s);
+        _paidOutBefore = heldWalletFigure(backend(), u"total_paid_out_minor"_s);
+        _driverCashBefore = heldDriverCash(backend(), dayCompanyDriver);
+        _owedByStoresBefore = heldSettlementFigure(backend(), u"owed_by_merchants_minor"_s);
+        _carriersBefore = heldSettlementFigure(backend(), u"owed_to_carriers_minor"_s);
+        _earningsBefore = heldSettlementFigure(backend(), u"platform_revenue_minor"_s);
+        for (const qint64 figure :
+             { _availableBefore, _pendingBefore, _owedBefore, _paidOutBefore, _driverCashBefore,
+               _owedByStoresBefore, _carriersBefore, _earningsBefore })
+            QVERIFY(figure >= 0);
     }
 
     void cleanupTestCase() { _app.reset(); }
@@ -109,6 +177,12 @@ private Q_SLOTS:
         for (const OrderItemModel &item : order->items)
             _itemCount += item.quantity;
         QVERIFY(_grandTotal > 0 && _itemCount > 0);
+        _commission = commissionOf(backend(), dayStoreSlug, _grandTotal - order->deliveryFeeMinor);
+        QVERIFY(_commission > 0);
+        _dues = _commission + order->deliveryFeeMinor;
+        _share = _grandTotal - _dues;
+        // Placed: no figure moves yet.
+        QCOMPARE(heldWalletFigure(backend(), u"pending_balance_minor"_s), _pendingBefore);
 
         // The order page: placed, cash on delivery.
         OrderDetailScreen *page = openCustomerOrder(app(), _orderId);
@@ -163,6 +237,14 @@ private Q_SLOTS:
         QCOMPARE(valueAfterColon(labelShown(page, u"merchantOrderPickup_driver_payout"_s)),
                  MoneyFormatter::formatIqd(3000, u"ar"_s));
         grabStepInEveryLanguage(app(), u"day-05-merchant-order-handed-to-company"_s);
+
+        // The order taken on: what it will leave the store is pending, in the ledger and
+        // on the store's wallet.
+        QCOMPARE(heldWalletFigure(backend(), u"pending_balance_minor"_s), _pendingBefore + _share);
+        QWidget *wallet = openMerchantWallet(app());
+        QVERIFY(wallet);
+        QVERIFY(walletShows(wallet, u"merchantWalletPending"_s, money(_pendingBefore + _share)));
+        QVERIFY(walletShows(wallet, u"merchantWalletOwed"_s, money(_owedBefore)));
     }
 
     // 3. The order company gives the shipment to its driver.
@@ -173,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(app().waitFor<OrderCompanyShellScreen>());
         NotificationsScreen *notifications = openNotifications(app());
         QVERIFY(notifications);
-        QVERIFY2(notificationCard(app(), notifications, u"shipment_status_changed"_s, _orderId),
+        QVERIFY2(notificationCard(app(), notifications, u"company_shipment_assigned"_s, _orderId),
                  "the company hears of the shipment handed to it");
         QVERIFY(backToWorkspace(app()));
 
@@ -193,7 +275,7 @@ private Q_SLOTS:
         AssignDriverSheet *assign = nullptr;
         QVERIFY(waitUntil([&] { return (assign = window()->findChild<AssignDriverSheet *>()); }));
         harness().settle();
-        typeInto(assign, u"assignDriverPayout"_s, u"2500"_s);
+        typeInto(assign, u"assignDriverPayout"_s, QString::number(_carrierFee));
         TapRow *driver = nullptr;
         for (TapRow *row : assign->findChildren<TapRow *>()) {
             if (row->titleLabel()->text() == dayDriverName)
@@ -286,6 +368,17 @@ private Q_SLOTS:
         harness().settle();
         QVERIFY(waitUntil([&] { return rowShowing(harness(), list, _trackingCode, u"shipmentCardCode"_s); }));
         grabStep(app(), u"day-08-driver-completed"_s);
+
+        // The driver took the cash: it is in the driver's hands, on its way to the store.
+        QCOMPARE(heldDriverCash(backend(), dayCompanyDriver), _driverCashBefore + _grandTotal);
+        click(shell, u"shellDestination0"_s);
+        QVERIFY(waitUntil(
+            [&] {
+                return valueAfterColon(labelShown(shell, u"driverCashInHand"_s))
+                    == shownText(money(_driverCashBefore + _grandTotal));
+            },
+            15s));
+        grabStep(app(), u"day-08b-driver-cash-in-hand"_s);
     }
 
     // 5. The customer finds the order delivered on its page and confirms the receipt.
@@ -323,15 +416,47 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return chipStatus(page, u"merchantOrderStatus"_s) == u"completed"_s; }, 15s));
         QVERIFY(!testsupport::findChild<QWidget>(page, u"merchantOrderCash"_s)->isVisible());
         grabStep(app(), u"day-12-merchant-cash-confirmed"_s);
+
+        // The store holds the cash: nothing is payable to it for the order, it owes the
+        // platform its commission and the delivery fee, and the driver's hands are empty.
+        QCOMPARE(heldWalletFigure(backend(), u"available_balance_minor"_s), _availableBefore);
+        QCOMPARE(heldWalletFigure(backend(), u"pending_balance_minor"_s), _pendingBefore);
+        QCOMPARE(heldWalletFigure(backend(), u"owed_to_platform_minor"_s), _owedBefore + _dues);
+        QCOMPARE(heldDriverCash(backend(), dayCompanyDriver), _driverCashBefore);
+        QWidget *wallet = openMerchantWallet(app());
+        QVERIFY(wallet);
+        QVERIFY(walletShows(wallet, u"merchantWalletAvailable"_s, money(_availableBefore)));
+        QVERIFY(walletShows(wallet, u"merchantWalletPending"_s, money(_pendingBefore)));
+        QVERIFY(walletShows(wallet, u"merchantWalletOwed"_s, money(_owedBefore + _dues)));
+        grabStepInEveryLanguage(app(), u"day-12b-wallet-owes"_s);
     }
 
-    // 7. The administrator's logistics show the shipment's cash to settle; it is finalised.
+    // 7. The administrator's settlement shows who holds the money; the logistics show the
+    // shipment's cash to settle; it is finalised, and the store's debt with it.
     void administratorSettlesTheCash()
     {
         QVERIFY(!_trackingCode.isEmpty());
         QVERIFY(nextUser(app(), demoaccounts::admin, u"Admin"_s));
         auto *shell = app().waitFor<AdminShellScreen>();
         QVERIFY(shell);
+        // Before the settlement: the store owes its dues, the company its fee is owed, and
+        // the platform earned the commission and the delivery fee less that fee.
+        QCOMPARE(heldSettlementFigure(backend(), u"owed_by_merchants_minor"_s), _owedByStoresBefore + _dues);
+        QCOMPARE(heldSettlementFigure(backend(), u"owed_to_carriers_minor"_s), _carriersBefore + _carrierFee);
+        QCOMPARE(heldSettlementFigure(backend(), u"platform_revenue_minor"_s),
+                 _earningsBefore + _dues - _carrierFee);
+        QWidget *holders = openAdminDashboard();
+        QVERIFY(holders);
+        const auto holderShown
+            = [&](HolderRow row) { return labelShown(holders, u"adminHoldersRow%1Value"_s.arg(int(row))); };
+        QCOMPARE(holderShown(owedByStores), shownText(money(_owedByStoresBefore + _dues)));
+        QCOMPARE(holderShown(owedToCarriers), shownText(money(_carriersBefore + _carrierFee)));
+        QCOMPARE(holderShown(platformEarnings), shownText(money(_earningsBefore + _dues - _carrierFee)));
+        QCOMPARE(holderShown(driverCash),
+                 shownText(money(heldSettlementFigure(backend(), u"driver_cash_held_minor"_s))));
+        if (auto *page = window()->findChild<QScrollArea *>(u"adminDashboardPage"_s))
+            page->ensureWidgetVisible(holders);
+        grabStepInEveryLanguage(app(), u"day-12c-admin-who-holds-the-money"_s);
         AdminProvider &admin = harness().read<AdminProvider>();
         QVERIFY(waitUntil([&] { return !admin.isLoading(); }, 15s));
         click(shell, u"shellDestination5"_s);
@@ -368,24 +493,33 @@ private Q_SLOTS:
             const testsupport::AllowShownTexts typedByTheCustomer({ u"Baghdad"_s });
             grabStepInEveryLanguage(app(), u"day-14-admin-settled"_s);
         }
+
+        // Settled: the store handed over what it owed; the platform keeps its earnings.
+        QCOMPARE(heldSettlementFigure(backend(), u"owed_by_merchants_minor"_s), _owedByStoresBefore);
+        QCOMPARE(heldWalletFigure(backend(), u"owed_to_platform_minor"_s), _owedBefore);
+        holders = openAdminDashboard();
+        QVERIFY(holders);
+        QCOMPARE(holderShown(owedByStores), shownText(money(_owedByStoresBefore)));
+        QCOMPARE(holderShown(platformEarnings), shownText(money(_earningsBefore + _dues - _carrierFee)));
     }
 
-    // 8. The store's wallet holds the order's share; the owner asks for it to be paid out.
+    // 8. The store's wallet owes nothing more; the owner asks for part of its available
+    // balance to be paid out, which is then held.
     void merchantAsksForThePayout()
     {
-        _credit = storeShareOf(app().backend().baseUrl(), dayStoreSlug, _grandTotal);
-        QVERIFY(_credit > 0);
+        _payout = std::min<qint64>(_availableBefore, 20000);
+        QVERIFY(_payout > 0);
         QVERIFY(nextUser(app(), demoaccounts::merchant, u"Omar Khalid"_s));
         QWidget *wallet = openMerchantWallet(app());
         QVERIFY(wallet);
-        QCOMPARE(testsupport::findChild<StatTile>(wallet, u"merchantWalletAvailable"_s)->value(),
-                 MoneyFormatter::formatIqd(_availableBefore + _credit, u"ar"_s));
-        grabStep(app(), u"day-15-wallet-credited"_s);
+        QVERIFY(walletShows(wallet, u"merchantWalletAvailable"_s, money(_availableBefore)));
+        QVERIFY(walletShows(wallet, u"merchantWalletOwed"_s, money(_owedBefore)));
+        grabStep(app(), u"day-15-wallet-settled"_s);
         QVERIFY(pressWhenReady(wallet, u"merchantWalletRequest"_s));
         QWidget *sheet = nullptr;
         QVERIFY(waitUntil([&] { return (sheet = visibleChild(window(), u"merchantPayoutSheet"_s)); }));
         harness().settle();
-        typeInto(sheet, u"merchantPayoutSheetAmount"_s, QString::number(_credit));
+        typeInto(sheet, u"merchantPayoutSheetAmount"_s, QString::number(_payout));
         click(sheet, u"merchantPayoutSheetSend"_s);
         QVERIFY(waitUntil([&] { return !visibleChild(window(), u"merchantPayoutSheet"_s); }, 10s));
         const QString requested = AppLocalizations(u"ar"_s).payoutStatusLabel(u"requested"_s);
@@ -394,10 +528,17 @@ private Q_SLOTS:
                 for (QWidget *row : wallet->findChildren<QWidget *>(u"merchantWalletPayout"_s)) {
                     if (labelShown(row, u"payoutStatus"_s) == requested
                         && labelShown(row, u"payoutAmount"_s)
-                            == shownText(MoneyFormatter::formatIqd(_credit, u"ar"_s)))
+                            == shownText(MoneyFormatter::formatIqd(_payout, u"ar"_s)))
                         return true;
                 }
                 return false;
+            },
+            15s));
+        // Asked for: held out of the available balance.
+        QCOMPARE(heldWalletFigure(backend(), u"available_balance_minor"_s), _availableBefore - _payout);
+        QVERIFY(waitUntil(
+            [&] {
+                return walletTile(wallet, u"merchantWalletAvailable"_s) == money(_availableBefore - _payout);
             },
             15s));
     }
@@ -406,7 +547,7 @@ private Q_SLOTS:
     // paid, and every party's notifications page has held its news.
     void administratorPaysAndTheWalletShowsIt()
     {
-        QVERIFY(_credit > 0);
+        QVERIFY(_payout > 0);
         QVERIFY(nextUser(app(), demoaccounts::admin, u"Admin"_s));
         auto *shell = app().waitFor<AdminShellScreen>();
         QVERIFY(shell);
@@ -414,7 +555,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !admin.isLoading(); }, 15s));
         click(shell, u"shellDestination8"_s);
         QWidget *request = nullptr;
-        const QString amount = MoneyFormatter::formatIqd(_credit, u"ar"_s);
+        const QString amount = MoneyFormatter::formatIqd(_payout, u"ar"_s);
         QVERIFY(waitUntil(
             [&] {
                 auto *list = window()->findChild<RecordList *>(u"adminPayoutsList"_s);
@@ -466,14 +607,16 @@ private Q_SLOTS:
                     if (labelShown(row, u"payoutReference"_s) == shownText(reference)
                         && labelShown(row, u"payoutStatus"_s) == arabic.payoutStatusLabel(u"paid"_s)
                         && labelShown(row, u"payoutAmount"_s)
-                            == shownText(MoneyFormatter::formatIqd(_credit, u"ar"_s)))
+                            == shownText(MoneyFormatter::formatIqd(_payout, u"ar"_s)))
                         paid = row;
                 }
                 return paid != nullptr;
             },
             15s));
-        QCOMPARE(testsupport::findChild<StatTile>(wallet, u"merchantWalletAvailable"_s)->value(),
-                 MoneyFormatter::formatIqd(_availableBefore, u"ar"_s));
+        // Paid: out of the wallet, and counted as paid out.
+        QCOMPARE(heldWalletFigure(backend(), u"total_paid_out_minor"_s), _paidOutBefore + _payout);
+        QVERIFY(walletShows(wallet, u"merchantWalletAvailable"_s, money(_availableBefore - _payout)));
+        QVERIFY(walletShows(wallet, u"merchantWalletPaidOut"_s, money(_paidOutBefore + _payout)));
         if (auto *page = wallet->findChild<QScrollArea *>(u"merchantWalletPage"_s))
             page->ensureWidgetVisible(paid);
         grabStepInEveryLanguage(app(), u"day-18-wallet-paid"_s);

@@ -1,4 +1,5 @@
 #include "apis/order_request_api.h"
+#include "apis/payments_api.h"
 #include "journey_harness.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
@@ -18,6 +19,8 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,14 +125,15 @@ private Q_SLOTS:
                                           u"للتسليم قبل الخميس"_s),
                 std::chrono::seconds(20));
 
-        // A first sale, paid in cash: the customer orders the sponge, the store delivers
-        // it in person and confirms the cash, which makes the store's share available.
+        // A first sale, paid online: the customer orders the sponge and pays on the demo
+        // gateway's page; the store delivers it in person, and the delivered order's
+        // payment, less the commission, becomes available to the store.
         runSync(customer.cart().addItem(productId, 1, std::nullopt), std::chrono::seconds(20));
         runSync(customer.auth().loadAddresses(), std::chrono::seconds(20));
         QVERIFY(customer.auth().defaultAddress());
         const QList<OrderModel> sale
             = runSync(customer.orders().createOrder(customer.auth().defaultAddress()->id, QString(),
-                                                    u"merchant_delivery"_s, QString(), u"cash_on_delivery"_s),
+                                                    u"merchant_delivery"_s, QString(), u"fib"_s),
                       std::chrono::seconds(20));
         // The demo customer's cart may hold other stores' lines: each store has its order.
         QString saleId;
@@ -137,17 +141,21 @@ private Q_SLOTS:
             if (order.merchantName == u"إسفنج سارا")
                 saleId = order.id;
         QVERIFY(!saleId.isEmpty());
+        PaymentsApi payments(customer.client);
+        const PaymentInitiationResult started
+            = runSync(payments.initiatePayment(saleId, u"fib"_s), std::chrono::seconds(20));
+        QNetworkAccessManager browser;
+        std::unique_ptr<QNetworkReply> paid(
+            browser.post(QNetworkRequest(QUrl(started.paymentUrl + u"pay/"_s)), QByteArray()));
+        QVERIFY(waitUntil([&] { return paid->isFinished(); }, std::chrono::seconds(15)));
+        QCOMPARE(runSync(payments.checkPaymentStatus(saleId), std::chrono::seconds(20)), u"paid"_s);
         runSync(store.merchant().updateMerchantOrderStatus(saleId, u"confirmed"_s, QString()),
                 std::chrono::seconds(20));
         runSync(store.merchant().assignOrderDriver(saleId, 0, u"self"_s, std::nullopt),
                 std::chrono::seconds(20));
-        // The store carries it and hands it over with the cash taken; the customer confirms the
-        // receipt, then the store confirms the cash.
-        for (const QString &status : { u"ready_for_pickup"_s, u"out_for_delivery"_s, u"handover_pending"_s })
+        for (const QString &status : { u"ready_for_pickup"_s, u"out_for_delivery"_s, u"delivered"_s })
             runSync(store.merchant().updateMerchantOrderStatus(saleId, status, QString()),
                     std::chrono::seconds(20));
-        runSync(customer.orders().confirmReceipt(saleId), std::chrono::seconds(20));
-        runSync(store.merchant().confirmCashCollected(saleId, QString()), std::chrono::seconds(20));
 
         // Back as the owner: the merchant workspace.
         app.restart();
@@ -175,7 +183,7 @@ private Q_SLOTS:
                           std::chrono::seconds(15)));
 
         // The wallet: a payout asked for. More than the available balance is refused by
-        // the server and the sheet keeps the amount; a part of the sale's share goes.
+        // the server and the sheet keeps the amount; a part of the sale's proceeds goes.
         click(shell, u"shellDestination3"_s);
         app.harness().settle();
         auto *wallet = shell->findChild<MerchantWalletScreen *>();

@@ -28,7 +28,8 @@ private Q_SLOTS:
         QVERIFY2(app.isReady(), app.error().constData());
         const QUrl base = app.backend().baseUrl();
         const qint64 availableBefore = heldAvailableBalance(base);
-        QVERIFY(availableBefore >= 0);
+        const qint64 owedBefore = heldWalletFigure(base, u"owed_to_platform_minor"_s);
+        QVERIFY(availableBefore >= 0 && owedBefore >= 0);
 
         // The customer orders with the store's own delivery, cash on delivery.
         QVERIFY(app.signIn(demoaccounts::customer, u"Zainab Ali"_s));
@@ -109,7 +110,9 @@ private Q_SLOTS:
         QCOMPARE(chipStatus(mine, u"orderDetailStatus"_s), u"handover_pending"_s);
         grabStep(app, u"self-03-customer-confirmed"_s);
 
-        // The store confirms the cash: completed, and the wallet holds the order's share.
+        // The store confirms the cash: completed. The store holds the money; nothing is
+        // payable to it for the order, and it owes the platform the commission on the goods
+        // (it delivered itself, so the delivery fee is its own).
         QVERIFY(nextUser(app, demoaccounts::merchant, u"Omar Khalid"_s));
         page = openMerchantOrder(app, orderId);
         QVERIFY(page);
@@ -117,12 +120,16 @@ private Q_SLOTS:
         QVERIFY(answerNotesSheet(app, u"استلمت المبلغ"_s));
         QVERIFY(waitUntil([&] { return chipStatus(page, u"merchantOrderStatus"_s) == u"completed"_s; }, 15s));
         grabStep(app, u"self-04-store-completed"_s);
-        const qint64 share = storeShareOf(base, u"baghdad-silk"_s, order->grandTotalMinor);
-        QVERIFY(share > 0);
+        const qint64 commission
+            = commissionOf(base, u"baghdad-silk"_s, order->grandTotalMinor - order->deliveryFeeMinor);
+        QVERIFY(commission > 0);
+        QCOMPARE(heldWalletFigure(base, u"owed_to_platform_minor"_s), owedBefore + commission);
         QWidget *wallet = openMerchantWallet(app);
         QVERIFY(wallet);
         QCOMPARE(testsupport::findChild<StatTile>(wallet, u"merchantWalletAvailable"_s)->value(),
-                 MoneyFormatter::formatIqd(availableBefore + share, u"ar"_s));
+                 MoneyFormatter::formatIqd(availableBefore, u"ar"_s));
+        QCOMPARE(testsupport::findChild<StatTile>(wallet, u"merchantWalletOwed"_s)->value(),
+                 MoneyFormatter::formatIqd(owedBefore + commission, u"ar"_s));
         grabStep(app, u"self-05-wallet"_s);
     }
 };

@@ -19,5 +19,6 @@ AdminDashboardModel AdminDashboardModel::fromJson(const QJsonObject &json)
         .sevenDayGmv = JsonRead::list<AdminDailyMetric>(json, "seven_day_gmv"),
         .codReport = JsonRead::record<AdminCodReport>(json, "cod_report"),
         .settlementReport = JsonRead::record<AdminSettlementReport>(json, "settlement_report"),
+        .otherCurrencies = JsonRead::listOrEmpty<AdminSettlementReport>(json, "other_currencies"),
     };
 }

@@ -25,6 +25,9 @@ struct AdminDashboardModel
     QList<AdminDailyMetric> sevenDayGmv;
     AdminCodReport codReport;
     AdminSettlementReport settlementReport;
+    // The same figures for every other currency the marketplace sold in, never added to
+    // the dinar ones above.
+    QList<AdminSettlementReport> otherCurrencies;
 
     static AdminDashboardModel fromJson(const QJsonObject &json);
 };

@@ -2,12 +2,15 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 AdminPayoutModel AdminPayoutModel::fromJson(const QJsonObject &json)
 {
     return {
         .id = JsonRead::text(json, "id"),
         .merchantName = JsonRead::text(json, "merchant_name"),
         .amountMinor = JsonRead::integer(json, "amount_minor"),
+        .currency = JsonRead::text(json, "currency", u"IQD"_s),
         .bankReference = JsonRead::text(json, "bank_reference"),
         .status = JsonRead::text(json, "status"),
         .notes = JsonRead::text(json, "notes"),

@@ -11,6 +11,8 @@ struct AdminPayoutModel
     QString id;
     QString merchantName;
     qint64 amountMinor = 0;
+    // The currency of the payout and of the balances beside it.
+    QString currency = QStringLiteral("IQD");
     QString bankReference;
     QString status;
     QString notes;

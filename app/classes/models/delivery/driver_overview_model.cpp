@@ -2,6 +2,8 @@
 
 #include "utils/helpers/json_read.h"
 
+#include <QJsonArray>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -10,6 +12,20 @@ namespace {
 qint64 fees(const QJsonObject &json, const char *driverKey, const char *deliveryKey)
 {
     return JsonRead::integer(json, JsonRead::elseKey(json, driverKey, deliveryKey));
+}
+
+// The cash in hand in other currencies: [{"currency", "cash_in_hand_minor"}...]; anything
+// that is not such a list gives none.
+QList<std::pair<QString, qint64>> otherCash(const QJsonObject &json)
+{
+    QList<std::pair<QString, qint64>> cash;
+    for (const QJsonValue &value : json.value(QLatin1String("other_currencies")).toArray()) {
+        const QJsonObject each = value.toObject();
+        const qint64 amount = JsonRead::integer(each, "cash_in_hand_minor");
+        if (amount != 0)
+            cash.append({ JsonRead::text(each, "currency", u"IQD"_s), amount });
+    }
+    return cash;
 }
 
 } // namespace
@@ -33,6 +49,8 @@ DriverOverviewModel DriverOverviewModel::fromJson(const QJsonObject &json)
         .failedDeliveriesCount = JsonRead::integer(json, "failed_deliveries_count"),
         .codCollectedOrdersCount = JsonRead::integer(json, "cod_collected_orders_count"),
         .codCollectedMinor = JsonRead::integer(json, "cod_collected_minor"),
+        .cashInHandMinor = JsonRead::integer(json, "cash_in_hand_minor"),
+        .otherCashInHand = otherCash(json),
         .recentEarnings = JsonRead::list<DriverEarningEntryModel>(json, "recent_earnings"),
     };
 }

@@ -24,6 +24,10 @@ struct DriverOverviewModel
     qint64 failedDeliveriesCount = 0;
     qint64 codCollectedOrdersCount = 0;
     qint64 codCollectedMinor = 0;
+    // The cash of delivered orders still in the driver's hands, on its way to the stores,
+    // in dinars; and in each other currency it is held in.
+    qint64 cashInHandMinor = 0;
+    QList<std::pair<QString, qint64>> otherCashInHand;
     QList<DriverEarningEntryModel> recentEarnings;
 
     static DriverOverviewModel fromJson(const QJsonObject &json);

@@ -2,10 +2,12 @@
 
 #include "utils/helpers/json_read.h"
 
+using namespace Qt::StringLiterals;
+
 MerchantWalletSummary MerchantWalletSummary::fromJson(const QJsonObject &json)
 {
     MerchantWalletSummary result;
-    result.currency = JsonRead::text(json, "currency", QStringLiteral("IQD"));
+    result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     result.pendingBalanceMinor = JsonRead::integer(json, "pending_balance_minor");
     result.availableBalanceMinor = JsonRead::integer(json, "available_balance_minor");
     result.onHoldBalanceMinor = JsonRead::integer(json, "on_hold_balance_minor");

@@ -11,6 +11,8 @@
 struct PayoutItemModel
 {
     qint64 amountMinor = 0;
+    // The currency it is paid in: the one its money was earned in.
+    QString currency = QStringLiteral("IQD");
     QString bankReference;
     // "requested", "processing", "paid", "failed", "rejected"
     QString status;

@@ -370,6 +370,21 @@ QLabel *reportSubtitle(const QString &name)
     return ThemedLabel::create(TextRole::titleSmall, name, nullptr, Tone::text, QFont::Bold);
 }
 
+// Who holds the money in one currency: the stores' debts and cash, the drivers' cash, what
+// the carriers are owed, what is held for undelivered orders, and what the platform earned.
+QList<Line> holderLines(const AdminSettlementReport &s, const AppLocalizations &texts)
+{
+    const auto line = [&](const QString &key, qint64 minor, Tone tone) {
+        return Line { texts.t(key), {}, {}, MoneyFormatter::format(minor, s.currency, texts.locale()), tone };
+    };
+    return { line(u"admin_owed_by_merchants"_s, s.owedByMerchantsMinor, Tone::danger),
+             line(u"admin_merchant_cash_held"_s, s.merchantCashHeldMinor, Tone::text),
+             line(u"admin_driver_cash_held"_s, s.driverCashHeldMinor, Tone::warning),
+             line(u"admin_owed_to_carriers"_s, s.owedToCarriersMinor, Tone::info),
+             line(u"admin_held_for_orders"_s, s.heldForOrdersMinor, Tone::text),
+             line(u"admin_platform_revenue"_s, s.platformRevenueMinor, Tone::success) };
+}
+
 } // namespace
 
 // The first report made of the figures: operations.
@@ -407,6 +422,16 @@ void AdminDashboardScreen::_buildSettlement(QVBoxLayout *column)
     settlement->addWidget(_payoutStatusMix);
     _balances = new LineList(u"adminBalances"_s, false, 5);
     settlement->addWidget(_balances);
+    // Who holds the money, as the ledger has it.
+    _holdersTitle = reportSubtitle(u"adminHoldersTitle"_s);
+    settlement->addWidget(_holdersTitle);
+    _holders = new LineList(u"adminHolders"_s, false, 6);
+    settlement->addWidget(_holders);
+    // Other currencies apart: never added to the dinars.
+    _otherCurrenciesTitle = reportSubtitle(u"adminOtherCurrenciesTitle"_s);
+    settlement->addWidget(_otherCurrenciesTitle);
+    _otherCurrencies = new LineList(u"adminOtherCurrencies"_s, false, 0);
+    settlement->addWidget(_otherCurrencies);
 
     QVBoxLayout *cod = card(column, u"adminDashboardCod"_s);
     _codTitle = addHeader(cod, iconBadge(u"payments"_s, Tone::danger), u"adminCodTitle"_s);
@@ -578,6 +603,24 @@ void AdminDashboardScreen::_fillSettlement(const AdminDashboardModel &d, const A
                           balance(u"admin_on_hold_balance"_s, s.onHoldTotalMinor, Tone::danger),
                           balance(u"admin_pending_balance"_s, s.pendingTotalMinor, Tone::text) },
                         texts);
+    _holdersTitle->setText(texts.t(u"admin_money_holders"_s));
+    _holders->setLines(holderLines(s, texts), texts);
+    // The other currencies' figures, each named with its currency.
+    QList<Line> others;
+    for (const AdminSettlementReport &other : d.otherCurrencies) {
+        const auto money
+            = [&](qint64 minor) { return MoneyFormatter::format(minor, other.currency, locale); };
+        const QString suffix = u" ("_s + other.currency + u')';
+        others.append(
+            { texts.t(u"admin_total_gmv"_s) + suffix, {}, {}, money(other.gmvMinor), Tone::accent });
+        for (Line line : holderLines(other, texts)) {
+            line.title += suffix;
+            others.append(line);
+        }
+    }
+    _otherCurrenciesTitle->setText(texts.t(u"admin_other_currencies"_s));
+    _otherCurrenciesTitle->setVisible(!others.isEmpty());
+    _otherCurrencies->setLines(others, texts);
 }
 
 void AdminDashboardScreen::_fillCod(const AdminCodReport &c, const AppLocalizations &texts)

@@ -84,6 +84,10 @@ private:
     QLabel *_payoutStatusTitle = nullptr;
     admindashboard::LineList *_payoutStatusMix = nullptr;
     admindashboard::LineList *_balances = nullptr;
+    QLabel *_holdersTitle = nullptr;
+    admindashboard::LineList *_holders = nullptr;
+    QLabel *_otherCurrenciesTitle = nullptr;
+    admindashboard::LineList *_otherCurrencies = nullptr;
     QLabel *_codTitle = nullptr;
     admindashboard::LineList *_cod = nullptr;
     AppCard *_chatTile = nullptr;

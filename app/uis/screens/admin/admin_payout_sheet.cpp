@@ -92,7 +92,8 @@ void AdminPayoutSheet::rebuild()
     _title->setText(texts.t(u"admin_update_payout"_s));
     _merchant->setText(_payout.merchantName);
     _chips->setPayout(_payout, texts);
-    const auto money = [this](qint64 minor) { return MoneyFormatter::formatIqd(minor, _locale); };
+    const auto money
+        = [this](qint64 minor) { return MoneyFormatter::format(minor, _payout.currency, _locale); };
     _available->setText(texts.t(u"admin_available_balance"_s) + u": "_s
                         + money(_payout.availableBalanceMinor));
     _onHold->setText(texts.t(u"admin_on_hold_balance"_s) + u": "_s + money(_payout.onHoldBalanceMinor));

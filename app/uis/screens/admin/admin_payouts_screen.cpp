@@ -91,17 +91,19 @@ public:
         _id = payout.id;
         _onUpdate = context.onUpdate;
         _merchant->setText(payout.merchantName);
-        _amount->setText(MoneyFormatter::formatIqd(payout.amountMinor, context.language));
+        _amount->setText(MoneyFormatter::format(payout.amountMinor, payout.currency, context.language));
         _chips->setPayout(payout, texts);
         // The prefix is the same fixed word in every language.
         _reference->setVisible(!payout.bankReference.isEmpty());
         _reference->setText(u"Ref: "_s + payout.bankReference);
         _notes->setVisible(!payout.notes.isEmpty());
         _notes->setText(payout.notes);
-        _onHold->setText(texts.t(u"admin_on_hold_balance"_s) + u": "_s
-                         + MoneyFormatter::formatIqd(payout.onHoldBalanceMinor, context.language));
-        _available->setText(texts.t(u"admin_available_balance"_s) + u": "_s
-                            + MoneyFormatter::formatIqd(payout.availableBalanceMinor, context.language));
+        _onHold->setText(
+            texts.t(u"admin_on_hold_balance"_s) + u": "_s
+            + MoneyFormatter::format(payout.onHoldBalanceMinor, payout.currency, context.language));
+        _available->setText(
+            texts.t(u"admin_available_balance"_s) + u": "_s
+            + MoneyFormatter::format(payout.availableBalanceMinor, payout.currency, context.language));
         _processedBy->setVisible(!payout.processedByName.isEmpty());
         _processedBy->setText(texts.t(u"admin_processed_by"_s) + u": "_s + payout.processedByName);
         _created->setVisible(payout.createdAt.has_value());

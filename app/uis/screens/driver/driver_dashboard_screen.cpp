@@ -196,6 +196,8 @@ QWidget *DriverDashboardScreen::_buildEarnings()
     column->setSpacing(AppSpacing::md);
     _codTotal = ThemedLabel::create(TextRole::bodyMedium, u"driverCodTotal"_s, body, Tone::text);
     column->addWidget(_codTotal);
+    _cashInHand = ThemedLabel::create(TextRole::bodyMedium, u"driverCashInHand"_s, body, Tone::warning);
+    column->addWidget(_cashInHand);
     _earningsColumn = new QVBoxLayout;
     _earningsColumn->setSpacing(AppSpacing::md);
     column->addLayout(_earningsColumn);
@@ -221,6 +223,39 @@ void DriverDashboardScreen::build()
     _page->column()->addWidget(_buildQueue());
     _page->column()->addWidget(_buildEarnings());
     _page->column()->addStretch(1);
+}
+
+// The earnings: the cash taken and still in hand, and the latest fees.
+void DriverDashboardScreen::_showEarnings(const DriverOverviewModel &overview, const AppLocalizations &texts)
+{
+    _earningsTitle->setText(texts.t(u"earnings_snapshot"_s));
+    _codTotal->setText(texts.t(u"cod_cash_collected_total"_s) + u": "_s
+                       + MoneyFormatter::formatIqd(overview.codCollectedMinor));
+    // The cash still to hand to the stores, each currency apart.
+    QStringList inHand { MoneyFormatter::formatIqd(overview.cashInHandMinor) };
+    for (const auto &[currency, amount] : overview.otherCashInHand)
+        inHand.append(MoneyFormatter::format(amount, currency, texts.locale()));
+    _cashInHand->setText(texts.t(u"cash_in_hand"_s) + u": "_s + inHand.join(u" • "_s));
+    const QList<DriverEarningEntryModel> &earnings = overview.recentEarnings;
+    while (_earningRows.size() < earnings.size()) {
+        EarningRow row = _makeEarningRow(int(_earningRows.size()));
+        _earningsColumn->addWidget(row.row);
+        _earningRows.append(row);
+    }
+    for (int i = 0; i < _earningRows.size(); ++i) {
+        EarningRow &row = _earningRows[i];
+        row.row->setVisible(i < earnings.size());
+        if (i >= earnings.size())
+            continue;
+        const DriverEarningEntryModel &entry = earnings.at(i);
+        row.code->setText(ThemedLabel::isolatedLtr(entry.trackingCode));
+        const QString phone = ThemedLabel::isolatedLtr(entry.customerPhoneNumber);
+        row.line->setText(entry.deliveredAt ? earningDay(texts, *entry.deliveredAt) + u" • "_s + phone
+                                            : phone);
+        row.fee->setText(MoneyFormatter::formatIqd(entry.driverFeeMinor));
+    }
+    _earningsEmpty->setVisible(earnings.isEmpty());
+    _earningsEmpty->setText(texts.t(u"no_recent_earnings"_s));
 }
 
 void DriverDashboardScreen::rebuild()
@@ -277,29 +312,7 @@ void DriverDashboardScreen::rebuild()
     _queueEmpty->setVisible(queue.isEmpty());
     _queueEmpty->setText(texts.t(u"no_urgent_pickups"_s));
 
-    _earningsTitle->setText(texts.t(u"earnings_snapshot"_s));
-    _codTotal->setText(texts.t(u"cod_cash_collected_total"_s) + u": "_s
-                       + MoneyFormatter::formatIqd(overview.codCollectedMinor));
-    const QList<DriverEarningEntryModel> &earnings = overview.recentEarnings;
-    while (_earningRows.size() < earnings.size()) {
-        EarningRow row = _makeEarningRow(int(_earningRows.size()));
-        _earningsColumn->addWidget(row.row);
-        _earningRows.append(row);
-    }
-    for (int i = 0; i < _earningRows.size(); ++i) {
-        EarningRow &row = _earningRows[i];
-        row.row->setVisible(i < earnings.size());
-        if (i >= earnings.size())
-            continue;
-        const DriverEarningEntryModel &entry = earnings.at(i);
-        row.code->setText(ThemedLabel::isolatedLtr(entry.trackingCode));
-        const QString phone = ThemedLabel::isolatedLtr(entry.customerPhoneNumber);
-        row.line->setText(entry.deliveredAt ? earningDay(texts, *entry.deliveredAt) + u" • "_s + phone
-                                            : phone);
-        row.fee->setText(MoneyFormatter::formatIqd(entry.driverFeeMinor));
-    }
-    _earningsEmpty->setVisible(earnings.isEmpty());
-    _earningsEmpty->setText(texts.t(u"no_recent_earnings"_s));
+    _showEarnings(overview, texts);
 }
 
 void DriverDashboardScreen::firstFrame()

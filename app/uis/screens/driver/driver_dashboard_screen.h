@@ -5,6 +5,8 @@
 #include <QCoroTask>
 #include <QList>
 
+class AppLocalizations;
+struct DriverOverviewModel;
 class AppCard;
 class PageStates;
 class Pill;
@@ -65,6 +67,7 @@ private:
     QWidget *_buildMetrics();
     QWidget *_buildQueue();
     QWidget *_buildEarnings();
+    void _showEarnings(const DriverOverviewModel &overview, const AppLocalizations &texts);
     EarningRow _makeEarningRow(int index);
 
     PageStates *_states = nullptr;
@@ -79,6 +82,7 @@ private:
     QLabel *_queueEmpty = nullptr;
     QLabel *_earningsTitle = nullptr;
     QLabel *_codTotal = nullptr;
+    QLabel *_cashInHand = nullptr;
     QVBoxLayout *_earningsColumn = nullptr;
     QList<EarningRow> _earningRows;
     QLabel *_earningsEmpty = nullptr;

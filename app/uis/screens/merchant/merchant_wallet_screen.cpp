@@ -6,6 +6,7 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
+#include "toolkit/segmented_control.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
@@ -89,7 +90,7 @@ AppCard *payoutRow(const PayoutItemModel &payout, const AppLocalizations &texts,
     auto *middle = new QVBoxLayout;
     middle->setSpacing(AppSpacing::xs);
     QLabel *amount = walletLabel(TextRole::titleMedium, u"payoutAmount"_s, content, Tone::text, true);
-    amount->setText(MoneyFormatter::formatIqd(payout.amountMinor, language));
+    amount->setText(MoneyFormatter::format(payout.amountMinor, payout.currency, language));
     QLabel *status
         = walletLabel(TextRole::bodySmall, u"payoutStatus"_s, content, paid ? Tone::success : Tone::warning);
     status->setText(texts.payoutStatusLabel(payout.status));
@@ -119,13 +120,20 @@ AppCard *payoutRow(const PayoutItemModel &payout, const AppLocalizations &texts,
     return card;
 }
 
-// The payout sheet: the amount and the request button. A whole number above 0 is sent;
-// anything else sends nothing and leaves the sheet as it is. Success closes the sheet
-// with true; a refusal shows the server's message and keeps the amount.
+// The payout sheet: the amount and the request button, and, for a store that holds money
+// in more than one currency, which one it asks for (a payout is made in the currency the
+// money was earned in). A whole number above 0 is sent; anything else sends nothing and
+// leaves the sheet as it is. Success closes the sheet with true; a refusal shows the
+// server's message and keeps the amount.
 class PayoutSheet : public Screen
 {
 public:
-    PayoutSheet() { setObjectName(u"merchantPayoutSheet"_s); }
+    // `currencies`: those the store may ask a payout in, dinars first.
+    explicit PayoutSheet(QStringList currencies)
+        : _currencies(std::move(currencies))
+    {
+        setObjectName(u"merchantPayoutSheet"_s);
+    }
 
 protected:
     void build() override
@@ -133,6 +141,11 @@ protected:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, AppSpacing::lg);
         column->setSpacing(AppSpacing::md);
+        _currency = new SegmentedControl(this);
+        _currency->setObjectName(u"merchantPayoutSheetCurrency"_s);
+        _currency->setVisible(_currencies.size() > 1);
+        connect(_currency, &SegmentedControl::selectionChanged, this, [this] { markNeedsRebuild(); });
+        column->addWidget(_currency);
         _amount = new AppTextField({ .keyboardType = AppTextField::KeyboardType::number }, this);
         _amount->setObjectName(u"merchantPayoutSheetAmount"_s);
         column->addWidget(_amount);
@@ -148,7 +161,13 @@ protected:
     {
         watch<LocaleProvider>();
         const AppLocalizations texts = AppLocalizations::of(this);
-        _amount->setLabel(texts.t(u"amount_iqd"_s));
+        QList<SegmentedControl::Segment> segments;
+        for (const QString &currency : _currencies)
+            segments.append({ currency, currency == u"USD"_s ? u"USD ($)"_s : currency });
+        const std::optional<QString> chosen = _currency->value();
+        _currency->setSegments(segments);
+        _currency->setValue(chosen.value_or(_currencies.value(0, u"IQD"_s)));
+        _amount->setLabel(texts.t(chosenCurrency() == u"USD"_s ? u"amount_usd"_s : u"amount_iqd"_s));
         _send->setLabel(texts.t(u"request_payout"_s));
         _send->setLoading(_sending->isRunning());
     }
@@ -160,14 +179,19 @@ private:
         const WholeNumber amount = parseWholeNumber(_amount->text(), { .min = 1 });
         if (!amount || _sending->isRunning())
             co_return;
-        const auto request
-            = [this, value = *amount.value] { return read<MerchantProvider>().requestPayout(value); };
+        const auto request = [this, value = *amount.value, currency = chosenCurrency()] {
+            return read<MerchantProvider>().requestPayout(value, currency);
+        };
         const bool sent = co_await _sending->run(request);
         if (!self || !sent)
             co_return;
         ModalOverlay::of(this)->complete(true);
     }
 
+    QString chosenCurrency() const { return _currency->value().value_or(_currencies.value(0, u"IQD"_s)); }
+
+    QStringList _currencies;
+    SegmentedControl *_currency = nullptr;
     AppTextField *_amount = nullptr;
     PrimaryButton *_send = nullptr;
     GuardedAction *_sending = nullptr;
@@ -211,9 +235,17 @@ void MerchantWalletScreen::build()
     _pending->setObjectName(u"merchantWalletPending"_s);
     _paidOut = new StatTile(u"payments"_s, Tone::success, page);
     _paidOut->setObjectName(u"merchantWalletPaidOut"_s);
+    // What the store owes the platform on the cash it took, until the platform settles it.
+    _owed = new StatTile(u"money_off"_s, Tone::danger, page);
+    _owed->setObjectName(u"merchantWalletOwed"_s);
     column->addWidget(_available);
     column->addWidget(_pending);
     column->addWidget(_paidOut);
+    column->addWidget(_owed);
+    _owedHint
+        = walletscreen::walletLabel(TextRole::bodySmall, u"merchantWalletOwedHint"_s, page, Tone::muted);
+    column->addWidget(_owedHint);
+    column->addWidget(_buildOtherCurrencies(page));
 
     column->addWidget(_buildSettingsCard(page));
 
@@ -274,6 +306,11 @@ void MerchantWalletScreen::rebuild()
     _pending->setValue(MoneyFormatter::formatIqd(wallet.pendingBalanceMinor, language));
     _paidOut->setLabel(texts.t(u"total_paid_out"_s));
     _paidOut->setValue(MoneyFormatter::formatIqd(wallet.totalPaidOutMinor, language));
+    _owed->setLabel(texts.t(u"owed_to_platform"_s));
+    _owed->setValue(MoneyFormatter::formatIqd(wallet.owedToPlatformMinor, language));
+    _owedHint->setText(texts.t(u"owed_to_platform_hint"_s));
+    ThemedLabel::alignToStart(_owedHint, layoutDirection());
+    _showOtherCurrencies(wallet, texts, language);
 
     const std::optional<MerchantOnboardingStatus> &status = merchant.onboardingStatus();
     const bool configured = status && status->payoutConfigured;
@@ -335,8 +372,13 @@ QCoro::Task<> MerchantWalletScreen::_requestPayout()
     _sheetOpen = true;
     BottomSheet::Options options;
     options.objectName = u"merchantPayoutBottomSheet"_s;
+    // Dinars, and each other currency the store has money in to ask for.
+    QStringList currencies { u"IQD"_s };
+    for (const MerchantWalletSummary &other : merchant.wallet().otherCurrencies)
+        if (other.availableBalanceMinor > 0)
+            currencies.append(other.currency);
     const std::optional<bool> sent
-        = co_await BottomSheet::present<bool>(this, new walletscreen::PayoutSheet, options);
+        = co_await BottomSheet::present<bool>(this, new walletscreen::PayoutSheet(currencies), options);
     if (!self)
         co_return;
     _sheetOpen = false;
@@ -371,6 +413,44 @@ GoldGradientCard *MerchantWalletScreen::_buildHeader(QWidget *page)
         walletscreen::heroStat(u"merchantWalletPayoutCount"_s, &_payoutCount, &_payoutCountLabel, heroes), 1);
     header->addWidget(heroes);
     return header;
+}
+
+// The store's money in other currencies, each kept apart from the dinars.
+AppCard *MerchantWalletScreen::_buildOtherCurrencies(QWidget *page)
+{
+    auto *content = new QWidget;
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(AppSpacing::sm);
+    _otherTitle = walletscreen::walletLabel(TextRole::titleMedium, u"merchantWalletOtherTitle"_s, content,
+                                            Tone::text, true);
+    _otherLines
+        = walletscreen::walletLabel(TextRole::bodyMedium, u"merchantWalletOtherLines"_s, content, Tone::text);
+    inner->addWidget(_otherTitle);
+    inner->addWidget(_otherLines);
+    _otherCard = new AppCard(content, page);
+    _otherCard->setObjectName(u"merchantWalletOtherCurrencies"_s);
+    return _otherCard;
+}
+
+void MerchantWalletScreen::_showOtherCurrencies(const MerchantWalletSummary &wallet,
+                                                const AppLocalizations &texts, const QString &language)
+{
+    _otherCard->setVisible(!wallet.otherCurrencies.isEmpty());
+    _otherTitle->setText(texts.t(u"other_currency_balances"_s));
+    QStringList lines;
+    for (const MerchantWalletSummary &other : wallet.otherCurrencies) {
+        const auto line = [&](const QString &key, qint64 minor) {
+            return texts.t(key) + u": "_s + MoneyFormatter::format(minor, other.currency, language);
+        };
+        lines << line(u"available_balance"_s, other.availableBalanceMinor)
+              << line(u"pending_balance"_s, other.pendingBalanceMinor)
+              << line(u"total_paid_out"_s, other.totalPaidOutMinor)
+              << line(u"owed_to_platform"_s, other.owedToPlatformMinor);
+    }
+    _otherLines->setText(lines.join(u'\n'));
+    ThemedLabel::alignToStart(_otherTitle, layoutDirection());
+    ThemedLabel::alignToStart(_otherLines, layoutDirection());
 }
 
 AppCard *MerchantWalletScreen::_buildSettingsCard(QWidget *page)

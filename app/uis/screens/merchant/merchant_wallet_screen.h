@@ -6,6 +6,8 @@
 #include <optional>
 
 class AppCard;
+class AppLocalizations;
+struct MerchantWalletSummary;
 class ErrorBox;
 class GoldGradientCard;
 class PageStates;
@@ -43,6 +45,9 @@ private:
     QCoro::Task<> _requestPayout();
     GoldGradientCard *_buildHeader(QWidget *page);
     AppCard *_buildSettingsCard(QWidget *page);
+    AppCard *_buildOtherCurrencies(QWidget *page);
+    void _showOtherCurrencies(const MerchantWalletSummary &wallet, const AppLocalizations &texts,
+                              const QString &language);
 
     PageStates *_states = nullptr;
     QLabel *_title = nullptr;
@@ -54,6 +59,11 @@ private:
     StatTile *_available = nullptr;
     StatTile *_pending = nullptr;
     StatTile *_paidOut = nullptr;
+    StatTile *_owed = nullptr;
+    QLabel *_owedHint = nullptr;
+    AppCard *_otherCard = nullptr;
+    QLabel *_otherTitle = nullptr;
+    QLabel *_otherLines = nullptr;
     AppCard *_settingsCard = nullptr;
     QLabel *_settingsTitle = nullptr;
     QLabel *_settingsText = nullptr;
