@@ -1,5 +1,6 @@
 #include "toolkit/tap_widget.h"
 
+#include "toolkit/choice_wheel.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/keyboard_focus.h"
 #include "toolkit/server_text.h"
@@ -199,6 +200,7 @@ void install()
     installed = true;
     QAccessible::installFactory(buttonFactory);
     KeyboardFocus::install();
+    ChoiceWheel::install();
 }
 
 QString textsInside(const QWidget *widget)

@@ -24,7 +24,8 @@ class QPainterPath;
 //   row->setSelected(code == locale);      // read out as "checked"
 //
 // Accessibility::install() (done by the first tap widget) also gives every standard
-// button a name: an icon-only button is named by its tooltip.
+// button a name: an icon-only button is named by its tooltip; and it puts in place the
+// application-wide rules of the keyboard (KeyboardFocus) and of the wheel (ChoiceWheel).
 class TapWidget : public QAbstractButton
 {
     Q_OBJECT
