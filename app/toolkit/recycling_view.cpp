@@ -1,5 +1,6 @@
 #include "toolkit/recycling_view.h"
 
+#include "toolkit/radio_group.h"
 #include "toolkit/record_grid.h"
 
 #include <QAbstractButton>
@@ -265,8 +266,9 @@ private:
         if (modifiers != Qt::NoModifier)
             return false;
         const RecordAt at = recyclingRecordAt(widget);
-        // Arrows move between records from a row or a button in it; fields keep their own.
-        if (!at.view || at.index < 0 || !qobject_cast<QAbstractButton *>(widget))
+        // Arrows move between records from a row or a button in it; fields and the
+        // choices of a group keep their own.
+        if (!at.view || at.index < 0 || !qobject_cast<QAbstractButton *>(widget) || RadioGroup::of(widget))
             return false;
         auto *grid = qobject_cast<RecordGrid *>(at.view);
         const int perLine = grid ? qMax(1, grid->columnCount()) : 1;

@@ -3,6 +3,7 @@
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/focus_order.h"
+#include "toolkit/radio_group.h"
 #include "toolkit/tap_widget.h"
 
 #include <QEvent>
@@ -87,6 +88,7 @@ protected:
 SegmentedControl::SegmentedControl(QWidget *parent)
     : QWidget(parent)
     , _layout(new QHBoxLayout(this))
+    , _group(new RadioGroup(this))
 {
     setObjectName(u"segmentedControl"_s);
     _layout->setContentsMargins(1, 1, 1, 1);
@@ -111,6 +113,7 @@ void SegmentedControl::setSegments(const QList<Segment> &segments)
         _layout->addWidget(button, 1);
         _buttons.append(button);
     }
+    _group->setButtons(_buttons);
     // Made after the screen was built: where the control stands in the Tab order.
     focusorder::placeWhereItStands(this);
     setValue(kept);
@@ -163,6 +166,7 @@ void SegmentedControl::_restyle()
         _buttons[i]->setChecked(i == _current);
         _buttons[i]->update();
     }
+    _group->setCurrent(_current);
     update();
 }
 

@@ -8,13 +8,15 @@
 class QAbstractButton;
 class QButtonGroup;
 class QHBoxLayout;
+class RadioGroup;
 
 // A row of mutually exclusive segments, each with a value. It may show no selection
 // at all: before anything is chosen, when given a value none of its segments has,
 // or, with allowEmpty, after the selected segment is pressed again.
-// Each segment is a tap widget named "segment_" + its value: reached with Tab, chosen
-// with Enter or Space, read out as a radio button named by its label, and chosen by
-// assistive technology's press as by a click.
+// Each segment is a tap widget named "segment_" + its value, read out as a radio button
+// named by its label and chosen by assistive technology's press as by a click. The row
+// is one Tab stop (the chosen segment, else the first); the arrows choose the next or
+// previous segment, Space and Enter the focused one (RadioGroup).
 class SegmentedControl : public QWidget
 {
     Q_OBJECT
@@ -51,6 +53,7 @@ private:
     QList<Segment> _segments;
     QList<QAbstractButton *> _buttons;
     QHBoxLayout *_layout = nullptr;
+    RadioGroup *_group = nullptr;
     int _current = -1;
     bool _allowEmpty = false;
 };

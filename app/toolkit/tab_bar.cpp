@@ -2,6 +2,7 @@
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"
+#include "toolkit/radio_group.h"
 #include "toolkit/scaled_font.h"
 #include "toolkit/tap_widget.h"
 
@@ -127,6 +128,7 @@ private:
 TabBar::TabBar(QWidget *parent)
     : QWidget(parent)
     , _scroll(new QScrollArea(this))
+    , _group(new RadioGroup(this))
 {
     setObjectName(u"tabBar"_s);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -157,6 +159,7 @@ void TabBar::setTabs(const QStringList &labels)
         button->deleteLater();
     }
     _buttons.clear();
+    QList<QAbstractButton *> group;
     for (int i = 0; i < labels.size(); ++i) {
         auto *button = new TabButton(_strip);
         button->setObjectName(u"tab_%1"_s.arg(i));
@@ -169,7 +172,9 @@ void TabBar::setTabs(const QStringList &labels)
         });
         _layout->addWidget(button, _scrollable ? 0 : 1);
         _buttons.append(button);
+        group.append(button);
     }
+    _group->setButtons(group);
     _applySizing();
     setCurrentIndex(labels.isEmpty() ? -1 : qBound(0, _current, int(labels.size()) - 1));
 }
@@ -179,6 +184,7 @@ void TabBar::setCurrentIndex(int index)
     _current = index >= 0 && index < _buttons.size() ? index : -1;
     for (int i = 0; i < _buttons.size(); ++i)
         _buttons[i]->setSelected(i == _current);
+    _group->setCurrent(_current);
     _strip->update();
     _ensureCurrentVisible();
 }

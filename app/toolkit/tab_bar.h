@@ -5,13 +5,15 @@
 
 class QHBoxLayout;
 class QScrollArea;
+class RadioGroup;
 class TapWidget;
 
 // A row of tabs with an accent underline under the current one and, beside a label,
 // an optional badge (a count). Tabs share the width; a scrollable bar (five tabs and
 // more on a narrow page) gives each tab its natural width instead and scrolls sideways,
 // with the wheel, and by itself to the tab chosen or reached with Tab. Each tab is a
-// tap widget read out as a page tab, named "tab_" + its index.
+// tap widget read out as a page tab, named "tab_" + its index. The bar is one Tab stop
+// (the current tab); the arrows choose the next or previous tab (RadioGroup).
 //
 //   auto *tabs = new TabBar(this);
 //   tabs->setScrollable(true);
@@ -53,6 +55,7 @@ private:
     QWidget *_strip = nullptr;
     QHBoxLayout *_layout = nullptr;
     QList<TapWidget *> _buttons;
+    RadioGroup *_group = nullptr;
     int _current = -1;
     bool _scrollable = false;
 };

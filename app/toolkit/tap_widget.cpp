@@ -3,6 +3,7 @@
 #include "toolkit/choice_wheel.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/keyboard_focus.h"
+#include "toolkit/radio_group.h"
 #include "toolkit/server_text.h"
 
 #include <QAccessibleWidget>
@@ -112,6 +113,9 @@ public:
             state.focusable = false;
             return state;
         }
+        // A choice of a group is reached with the arrows from the group's one Tab stop.
+        if (RadioGroup::of(widget()))
+            state.focusable = true;
         const QAbstractButton *button = _button();
         const TapWidget *tap = _tap();
         const bool selected = tap ? tap->isSelected() : button->isChecked();

@@ -2,9 +2,9 @@
 // customer signs in, searches, opens a product, adds it to the cart, takes one more piece
 // of it and removes a line left in the cart from before, checks out with cash on delivery
 // and opens the placed order; the demo administrator signs in, approves the store waiting
-// for review and sends a notification to every customer. Every control is reached with Tab (or
-// Shift+Tab) and pressed with Enter or Space, every field typed into where Tab left
-// the focus.
+// for review, sends a notification to every customer and approves an advertising campaign
+// (the arrows choose among tabs and statuses, Space turns its switch on). Every control is reached with Tab
+// (or Shift+Tab) and pressed with Enter or Space, every field typed into where Tab left the focus.
 #include "journey_harness.h"
 #include "providers/auth_provider.h"
 #include "providers/cart_provider.h"
@@ -12,6 +12,9 @@
 #include "support_app/accessibility_helpers.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/record_grid.h"
+#include "toolkit/segmented_control.h"
+#include "toolkit/tab_bar.h"
+#include "uis/screens/admin/admin_ad_campaigns_screen.h"
 #include "uis/screens/admin/admin_broadcast_notifications_screen.h"
 #include "uis/screens/admin/admin_shell_screen.h"
 #include "uis/screens/customer/cart_screen.h"
@@ -166,6 +169,18 @@ QWidget *lineButton(CartScreen *page, const CartProvider &cart, const QString &i
     return nullptr;
 }
 
+// The workspace's section of that name (a key of the texts) in the switcher.
+QWidget *destinationNamed(QWidget *window, const QString &key)
+{
+    const QString name = AppLocalizations(u"en"_s).t(key);
+    for (QWidget *destination : window->findChildren<QWidget *>()) {
+        if (destination->objectName().startsWith(u"shellDestination"_s) && destination->isVisible()
+            && testsupport::accessibleName(destination) == name)
+            return destination;
+    }
+    return nullptr;
+}
+
 // The window shown and active, so that the keys reach the focused control.
 bool activate(JourneyApp &app)
 {
@@ -215,14 +230,7 @@ private Q_SLOTS:
         QVERIFY(!earlierLine.isEmpty());
 
         // The search section, found by its name in the switcher.
-        const QString searchName = AppLocalizations(u"en"_s).t(u"search"_s);
-        QWidget *searchTab = nullptr;
-        for (QWidget *destination : window->findChildren<QWidget *>()) {
-            if (destination->objectName().startsWith(u"shellDestination"_s) && destination->isVisible()
-                && testsupport::accessibleName(destination) == searchName)
-                searchTab = destination;
-        }
-        QVERIFY(pressWithKeys(searchTab));
+        QVERIFY(pressWithKeys(destinationNamed(window, u"search"_s)));
         SearchScreen *search = nullptr;
         QVERIFY(
             waitUntil([&] { return (search = window->findChild<SearchScreen *>()) && search->isVisible(); }));
@@ -294,7 +302,7 @@ private Q_SLOTS:
         QVERIFY2(mice.count == 0, qPrintable(mice.seen.join(u", "_s)));
     }
 
-    void administratorApprovesAStoreAndBroadcastsWithTheKeyboardAlone()
+    void administratorApprovesAStoreBroadcastsAndApprovesACampaignWithTheKeyboardAlone()
     {
         JourneyApp app;
         QVERIFY2(app.isReady(), app.error().constData());
@@ -360,6 +368,66 @@ private Q_SLOTS:
         QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(confirm, u"confirmYes"_s)));
         const MessageBar &bar = MessageBar::of(composer);
         QVERIFY(waitUntil([&] { return bar.isShowing() && bar.isSuccess(); }, 10s));
+
+        // A campaign waiting for review, approved and switched on: the pending tab chosen
+        // with an arrow, the campaign's sheet opened with Enter, "approved" chosen with an
+        // arrow, the switch turned on with Space, saved with Enter.
+        const auto campaignRecords = [&] {
+            const QJsonValue answer = backendCall(base, "GET", u"admin/ad-campaigns/"_s, token);
+            return answer.isArray() ? answer.toArray() : answer.toObject().value(u"results"_s).toArray();
+        };
+        QStringList pending;
+        for (const QJsonValue &record : campaignRecords()) {
+            if (record.toObject().value(u"approval_status"_s).toString() == u"pending"_s)
+                pending.append(record.toObject().value(u"id"_s).toString());
+        }
+        QVERIFY(!pending.isEmpty());
+        QVERIFY(pressWithKeys(destinationNamed(window, u"admin_ad_campaigns"_s)));
+        AdminAdCampaignsScreen *campaigns = nullptr;
+        QVERIFY(waitUntil([&] {
+            return (campaigns = window->findChild<AdminAdCampaignsScreen *>()) && campaigns->isVisible();
+        }));
+        auto *tabs = testsupport::findChild<TabBar>(campaigns, u"adminCampaignsTabs"_s);
+        QVERIFY(tabTo(tabs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(tabs->currentIndex(), 1);
+        app.harness().settle();
+        QAbstractButton *review = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (auto *button : campaigns->findChildren<QAbstractButton *>(u"adminCampaignCardReview"_s)) {
+                if (button->isVisible() && !review)
+                    review = button;
+            }
+            return review != nullptr;
+        }));
+        QVERIFY(pressWithKeys(review));
+        QWidget *sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = window->findChild<QWidget *>(u"adminCampaignSheet"_s)); }));
+        auto *status = testsupport::findChild<SegmentedControl>(sheet, u"adminCampaignSheetStatus"_s);
+        QVERIFY(tabTo(status));
+        QCOMPARE(status->value(), std::optional(u"pending"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(status->value(), std::optional(u"approved"_s));
+        app.harness().settle();
+        QVERIFY(tabTo(testsupport::findChild<QWidget>(sheet, u"adminCampaignSheetActive"_s)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(pressWithKeys(testsupport::findChild<QWidget>(sheet, u"adminCampaignSheetSave"_s)));
+        // One of the campaigns that waited is now approved and running; the others wait.
+        QVERIFY(waitUntil(
+            [&] {
+                int approvedAndRunning = 0;
+                int stillPending = 0;
+                for (const QJsonValue &value : campaignRecords()) {
+                    const QJsonObject record = value.toObject();
+                    if (!pending.contains(record.value(u"id"_s).toString()))
+                        continue;
+                    const QString state = record.value(u"approval_status"_s).toString();
+                    approvedAndRunning += state == u"approved"_s && record.value(u"is_active"_s).toBool();
+                    stillPending += state == u"pending"_s;
+                }
+                return approvedAndRunning == 1 && stillPending == pending.size() - 1;
+            },
+            10s));
 
         qApp->removeEventFilter(&mice);
         QVERIFY2(mice.count == 0, qPrintable(mice.seen.join(u", "_s)));

@@ -4,6 +4,7 @@
 // sheet, or a dialog) in the reading order of the interface's direction, and reaches
 // every control on it.
 #include "support_app/accessibility_walk.h"
+#include "toolkit/radio_group.h"
 #include "toolkit/recycling_view.h"
 
 #include <QApplication>
@@ -109,8 +110,15 @@ inline QStringList unreached(QWidget *root, const QSet<QWidget *> &reached)
     for (QWidget *widget : widgets) {
         if (!widget->isVisible() || !widget->isEnabled() || reached.contains(widget)
             || testsupport::walk::controlKind(widget) == testsupport::walk::Control::none
-            || !(widget->focusPolicy() & Qt::TabFocus) || !stopOf(widget).frame)
+            || !stopOf(widget).frame)
             continue;
+        // A choice of a group is reached with the arrows once Tab reached the group.
+        if (const RadioGroup *group = RadioGroup::of(widget)) {
+            if (reached.contains(group->tabStop()))
+                continue;
+        } else if (!(widget->focusPolicy() & Qt::TabFocus)) {
+            continue;
+        }
         // A field's editor takes the turn of the field around it, and the other way round.
         bool viaProxy = false;
         for (QWidget *w : reached) {

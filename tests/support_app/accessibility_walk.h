@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/radio_group.h"
 #include "toolkit/tap_widget.h"
 
 #include <QAbstractButton>
@@ -82,7 +83,8 @@ inline QStringList problemsUnder(QWidget *root)
             problems.append(where + u": no role of a control"_s);
         if (face->text(QAccessible::Name).trimmed().isEmpty())
             problems.append(where + u": no name"_s);
-        if (!(widget->focusPolicy() & Qt::TabFocus))
+        // A choice of a group is reached with the arrows from the group's one Tab stop.
+        if (!(widget->focusPolicy() & Qt::TabFocus) && !RadioGroup::of(widget))
             problems.append(where + u": not reached with Tab"_s);
         if (kind == Control::button && widget->isEnabled()) {
             QAccessibleActionInterface *actions = face->actionInterface();

@@ -63,8 +63,6 @@ struct Stage
             QObject::connect(segments, &SegmentedControl::selectionChanged, [this] { ++acted; });
             row->addWidget(segments);
             piece = segments->button(u"en"_s);
-            // The first segment comes first in the Tab order: start from it.
-            field->setFocusProxy(segments->button(u"ar"_s));
             checked = [segments] { return segments->value() == u"en"_s; };
             return;
         }
@@ -74,7 +72,6 @@ struct Stage
             QObject::connect(tabs, &TabBar::currentChanged, [this] { ++acted; });
             row->addWidget(tabs);
             piece = tabs->tab(1);
-            field->setFocusProxy(tabs->tab(0));
             checked = [tabs] { return tabs->currentIndex() == 1; };
             return;
         }
@@ -163,6 +160,21 @@ private Q_SLOTS:
         // Tab reaches it from the field before it.
         stage.field->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (kind == Kind::segment || kind == Kind::tab) {
+            // A row of choices is one Tab stop, the chosen one; the arrow goes on to the
+            // next one and chooses it.
+            QVERIFY(QApplication::focusWidget() != stage.piece);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QCOMPARE(QApplication::focusWidget(), stage.piece);
+            QCOMPARE(stage.acted, 1);
+            QVERIFY(stage.checked());
+            // The chosen one again changes nothing.
+            QTest::keyClick(stage.piece, Qt::Key_Space);
+            QTest::keyClick(stage.piece, Qt::Key_Return);
+            QCOMPARE(stage.acted, 1);
+            QVERIFY(face->state().checked || face->state().selected);
+            return;
+        }
         QCOMPARE(QApplication::focusWidget(), stage.piece);
 
         // Space, Enter and the accessible press each act once, as a click does.
@@ -170,14 +182,6 @@ private Q_SLOTS:
         QCOMPARE(stage.acted, 1);
         if (toggles)
             QVERIFY(stage.checked());
-        if (kind == Kind::segment || kind == Kind::tab) {
-            // The chosen one again changes nothing; the others act.
-            QTest::keyClick(stage.piece, Qt::Key_Return);
-            QCOMPARE(stage.acted, 1);
-            QVERIFY(stage.checked());
-            QVERIFY(face->state().checked || face->state().selected);
-            return;
-        }
         // Standard buttons act on Space only, as everywhere in Qt; tap widgets also on Enter.
         if (kind == Kind::iconButton)
             QTest::keyClick(stage.piece, Qt::Key_Space);

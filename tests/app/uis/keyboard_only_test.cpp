@@ -136,8 +136,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return passwordRow->hasFocus(); }));
         QCOMPARE(accessibleName(passwordRow),
                  ::english(u"change_password"_s) + u", "_s + ::english(u"change_password_subtitle"_s));
-        QCOMPARE(pressTab(), testsupport::findChild<QAbstractButton>(screen, u"segment_ar"_s));
-        QCOMPARE(pressTab(), testsupport::findChild<QAbstractButton>(screen, u"segment_ckb"_s));
+        // The languages are one stop, the chosen one; the arrows move among them.
         QCOMPARE(pressTab(), english);
         QCOMPARE(pressTab(), themeRow);
         ThemeProvider &theme = h.read<ThemeProvider>();

@@ -3,6 +3,7 @@
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/navigator.h"
+#include "toolkit/radio_group.h"
 #include "uis/screens/auth/auth_screen_style.h"
 #include "uis/screens/auth/onboarding_carousel_screen.h"
 #include "uis/theme/app_tokens.h"
@@ -122,6 +123,11 @@ void LanguageSelectionScreen::build()
         _options.append(option);
     }
     column->addSpacing(12);
+    _languages = new RadioGroup(this);
+    QList<QAbstractButton *> cards;
+    for (const Option &option : std::as_const(_options))
+        cards.append(option.card);
+    _languages->setButtons(cards);
 
     _continue = new QPushButton(this);
     _continue->setObjectName(u"languageContinue"_s);
@@ -144,8 +150,11 @@ void LanguageSelectionScreen::rebuild()
     _body->setText(texts.t(u"language_selection_body"_s));
     authstyle::setTextTone(_body, Tone::muted);
 
-    for (const Option &option : _options) {
+    for (int i = 0; i < _options.size(); ++i) {
+        const Option &option = _options.at(i);
         const bool selected = option.code == locale;
+        if (selected)
+            _languages->setCurrent(i);
         static_cast<OptionBox *>(option.box)->setSelected(selected);
         option.card->setSelected(selected);
         QFont font = option.name->font();

@@ -7,10 +7,12 @@
 class AppCard;
 class QLabel;
 class QPushButton;
+class RadioGroup;
 
 // The first screen of a device that has not been through the introduction: the three
 // languages of the application, each under its own name, the one in force selected.
-// A choice takes effect and is stored at once; "continue" opens the introduction.
+// A choice takes effect and is stored at once (the arrows choose, as in a group of radio
+// buttons); "continue" opens the introduction.
 // Parts: "languageOption_<code>" (the option cards), "languageOptionName_<code>",
 // "languageOptionCheck_<code>", "languageContinue".
 class LanguageSelectionScreen : public Screen
@@ -40,5 +42,6 @@ private:
     QLabel *_title = nullptr;
     QLabel *_body = nullptr;
     QList<Option> _options;
+    RadioGroup *_languages = nullptr;
     QPushButton *_continue = nullptr;
 };
