@@ -2,6 +2,7 @@
 
 #include "toolkit/button_face.h"
 #include "toolkit/design_tokens.h"
+#include "toolkit/server_text.h"
 #include "toolkit/tap_widget.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <utility>
 
 namespace {
@@ -62,6 +65,72 @@ QAbstractButton *mainActionAfter(QLineEdit *field)
     return nullptr;
 }
 
+// Scrolls every scroll area around `widget` (a sideways strip inside a page, the page
+// inside a sheet), the innermost first, until the widget shows: the keyboard's focus is
+// never out of sight, wherever the window's order or the program put it.
+void revealInScrollAreas(QWidget *widget)
+{
+    // How far the content must move (towards the start of the axis) for `box` to show in
+    // `seen`, with a margin when there is room for one; its start when it cannot show whole.
+    const auto shift = [](int start, int end, int seenStart, int seenEnd) {
+        const int margin = qBound(0, ((seenEnd - seenStart) - (end - start)) / 2, 24);
+        if (start < seenStart + margin)
+            return start - seenStart - margin;
+        if (end > seenEnd - margin)
+            return qMin(start - seenStart - margin, end - seenEnd + margin);
+        return 0;
+    };
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (area && area->widget() && area->widget()->isAncestorOf(widget)) {
+            const QRect box(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+            const QRect seen = area->viewport()->rect();
+            QScrollBar *vertical = area->verticalScrollBar();
+            vertical->setValue(vertical->value() + shift(box.top(), box.bottom(), seen.top(), seen.bottom()));
+            // Right to left, the bar runs the other way along the content.
+            QScrollBar *horizontal = area->horizontalScrollBar();
+            const int dx = shift(box.left(), box.right(), seen.left(), seen.right());
+            horizontal->setValue(horizontal->value() + (area->isRightToLeft() ? -dx : dx));
+        }
+        if (up->isWindow())
+            break;
+    }
+}
+
+bool isTabStop(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()
+        && !widget->focusProxy();
+}
+
+// A scroll area that Tab reached: one that holds controls is no stop of its own from now
+// on (Tab goes on to them, and the page keys of a control inside scroll it), and the
+// focus moves on as if it had never stopped there; one that holds only text stays the
+// stop its arrows and page keys scroll, named by what it shows.
+void passOnFromScrollArea(QScrollArea *area, bool forward)
+{
+    QWidget *content = area->widget();
+    bool holdsControls = false;
+    if (content) {
+        for (QWidget *widget : content->findChildren<QWidget *>())
+            holdsControls = holdsControls || isTabStop(widget);
+    }
+    if (!holdsControls) {
+        if (area->accessibleName().isEmpty() && content)
+            area->setAccessibleName(servertext::line(Accessibility::textsInside(content)));
+        return;
+    }
+    area->setFocusPolicy(Qt::NoFocus);
+    QWidget *window = area->window();
+    for (QWidget *w = forward ? area->nextInFocusChain() : area->previousInFocusChain(); w && w != area;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isTabStop(w) && window->isAncestorOf(w)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
 class KeyboardFocusFilter : public QObject
 {
 public:
@@ -79,7 +148,8 @@ public:
             _focusOut(watched);
             break;
         case QEvent::EnabledChange:
-            if (watched == _parked && _parked->isEnabled())
+        case QEvent::Show:
+            if (watched == _parked && _parked->isEnabled() && _parked->isVisible())
                 _giveBackParked();
             break;
         case QEvent::MouseButtonPress:
@@ -98,12 +168,20 @@ public:
         return false;
     }
 
+    QWidget *currentControl() const
+    {
+        QWidget *focused = QApplication::focusWidget();
+        if (_parked && (!_parkedFocusWentTo || focused == _parkedFocusWentTo))
+            return _parked;
+        return focused;
+    }
+
 private:
     bool _lastInputByMouse = false;
     // A control that lost the focus because it was disabled while it ran its action (a
-    // press that waits for the server), and the control the focus went to instead: the
-    // focus goes back when it is enabled again, unless the user pressed a key or a mouse
-    // button in between.
+    // press that waits for the server) or hidden for a moment (its list loading again),
+    // and the control the focus went to instead: the focus goes back when it can take it
+    // again, unless the user pressed a key or a mouse button in between.
     QPointer<QWidget> _parked;
     QPointer<QWidget> _parkedFocusWentTo;
 
@@ -115,10 +193,10 @@ private:
                 static_cast<QWidget *>(watched)->update();
         }
         auto *widget = qobject_cast<QWidget *>(watched);
-        // Qt hands the focus of a control that is disabled on to the next one (or to none);
-        // when that one is disabled in turn (a list's rows one after another), the first
+        // Qt hands the focus of a control that is disabled or hidden on to the next one (or
+        // to none); when that one goes in turn (a list's rows one after another), the first
         // keeps its claim.
-        if (widget && !widget->isEnabled() && widget->isVisible() && !_parked) {
+        if (widget && (!widget->isEnabled() || !widget->isVisible()) && !_parked) {
             _parked = widget;
             _parkedFocusWentTo = nullptr;
             QMetaObject::invokeMethod(
@@ -156,6 +234,28 @@ private:
         keyboardFocused = byKeyboard ? widget : nullptr;
         if (servedButton(widget))
             widget->update();
+        if (auto *area = qobject_cast<QScrollArea *>(widget);
+            area && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            QPointer<QScrollArea> guarded = area;
+            QMetaObject::invokeMethod(
+                this,
+                [guarded, forward = reason == Qt::TabFocusReason] {
+                    if (guarded && guarded->hasFocus())
+                        passOnFromScrollArea(guarded, forward);
+                },
+                Qt::QueuedConnection);
+        }
+        if (byKeyboard) {
+            // After the focus change is done (a list makes its row first).
+            QPointer<QWidget> focused = widget;
+            QMetaObject::invokeMethod(
+                this,
+                [focused] {
+                    if (focused && focused->hasFocus())
+                        revealInScrollAreas(focused);
+                },
+                Qt::QueuedConnection);
+        }
     }
 
     bool _keyPress(QObject *watched, QKeyEvent *event)
@@ -247,6 +347,12 @@ bool hasKeyboardFocus(const QWidget *widget)
 {
     const KeyboardFocusFilter *filter = installedFilter();
     return widget && widget->hasFocus() && filter && filter->keyboardFocused == widget;
+}
+
+QWidget *currentControl()
+{
+    const KeyboardFocusFilter *filter = installedFilter();
+    return filter ? filter->currentControl() : QApplication::focusWidget();
 }
 
 QColor ringColor()

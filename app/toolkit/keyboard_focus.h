@@ -15,9 +15,15 @@ class QWidget;
 //  - a focus ring is drawn over a button that has the keyboard's focus, never over one
 //    focused by a click, in a colour that stands out from the page and from the gold
 //    fill in both looks;
-//  - a control disabled while it has the focus (a button off while its press waits for
-//    the server) gets the focus back when it is enabled again, unless the user pressed a
-//    key or a mouse button meanwhile: the keyboard user goes on where they were.
+//  - a control focused from the keyboard (or by the program after a key) is scrolled into
+//    sight in every scroll area around it;
+//  - a scroll area that holds controls is no Tab stop of its own (Tab goes on to its
+//    controls, whose page keys scroll it); one that holds only text stays a stop, named by
+//    what it shows, and its arrows and page keys scroll it;
+//  - a control disabled or hidden while it has the focus (a button off while its press
+//    waits for the server, a list that loads again) gets the focus back when it can take
+//    it again, unless the user pressed a key or a mouse button meanwhile: the keyboard
+//    user goes on where they were.
 // One application-wide event filter does it, so no button's own painting changes.
 namespace KeyboardFocus {
 
@@ -27,6 +33,12 @@ void install();
 // Whether `widget` has the focus and got it from the keyboard (Tab, Shift+Tab, a
 // shortcut, the program), not from a mouse click or a window coming to the front.
 bool hasKeyboardFocus(const QWidget *widget);
+
+// The control the user is on: the focused one, or the one that lost the focus a moment
+// ago by being disabled or hidden (a button off while its press waits for the server)
+// when the focus has not moved on since. What a sheet or a dialog gives the focus back
+// to when it closes.
+QWidget *currentControl();
 
 // The ring's colour in the current look.
 QColor ringColor();

@@ -9,7 +9,10 @@
 // The common part of sheets and dialogs: a layer over the page that opened it (or the
 // window, outside a navigator), a scrim that blocks the page below, a panel with the
 // content, and a result for whoever awaits it. Clicking the scrim or pressing Escape
-// dismisses it when it is dismissible; keyboard focus stays inside while it is open.
+// dismisses it when it is dismissible. While it is open it is modal: nothing behind it
+// takes the focus, a click, a key or an action of assistive technology, which sees the
+// overlay alone in place of the page below. When it closes, the focus goes back to the
+// control that had it when it opened (the one that opened it), else to the page.
 // No nested event loop: the caller awaits the result.
 //
 // The content closes it with a value from inside:
@@ -42,6 +45,12 @@ public:
     static ModalOverlay *topmost(const QWidget *context);
     // Where overlays opened from `context` live.
     static QWidget *anchorFor(const QWidget *context);
+    // Whether an open overlay lies over `widget`: `widget` is on a page (or in a sheet)
+    // below the topmost overlay, so it answers nothing.
+    static bool covers(const QWidget *widget);
+    // Lets assistive technology see an open overlay alone in place of the page below
+    // (once; later calls do nothing).
+    static void installAccessibility();
 
 Q_SIGNALS:
     void finished();
@@ -59,6 +68,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "toolkit/recycling_view.h"
 
+#include "toolkit/focus_order.h"
+#include "toolkit/modal_overlay.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/record_grid.h"
 
@@ -89,19 +91,33 @@ void recyclingBringIntoSight(RecyclingView *view, int index)
         recyclingReveal(view, row);
 }
 
-// The first (or last) Tab stop inside `region` (itself included), in the window's order.
+// The Tab stops inside `region` (itself included) in the order they stand in it: a row,
+// the header or the footer reads as it is laid out, whatever order the window's focus
+// chain took (a control added after the page was built joins the chain at its end).
+QList<QWidget *> recyclingStopsIn(QWidget *region)
+{
+    QList<QWidget *> stops;
+    const auto walk = [&stops](QWidget *widget, const auto &self) -> void {
+        if (!widget->isVisible())
+            return;
+        if (recyclingIsTabStop(widget))
+            stops.append(widget);
+        for (QObject *child : widget->children()) {
+            if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow())
+                self(static_cast<QWidget *>(child), self);
+        }
+    };
+    walk(region, walk);
+    return stops;
+}
+
+// The first (or last) Tab stop inside `region` (itself included).
 QWidget *recyclingStopIn(QWidget *region, bool first)
 {
-    QWidget *stop = recyclingIsTabStop(region) ? region : nullptr;
-    for (QWidget *w = region->nextInFocusChain(); w && w != region; w = w->nextInFocusChain()) {
-        if (!region->isAncestorOf(w) || !recyclingIsTabStop(w))
-            continue;
-        if (!stop || !first)
-            stop = w;
-        if (first)
-            break;
-    }
-    return stop;
+    const QList<QWidget *> stops = recyclingStopsIn(region);
+    if (stops.isEmpty())
+        return nullptr;
+    return first ? stops.first() : stops.last();
 }
 
 // Makes record `index`'s row, scrolls it into sight and focuses its first (or last)
@@ -143,6 +159,28 @@ bool recyclingFocusRegion(QWidget *region, bool next)
     return true;
 }
 
+// The controls on the view itself, outside its rows (a collapsing header's way back, over
+// the top of the list): they come before the list's header.
+QList<QWidget *> recyclingLeadStops(RecyclingView *view)
+{
+    QList<QWidget *> stops;
+    for (QObject *child : view->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget != view->viewport() && !widget->isWindow())
+            stops += recyclingStopsIn(widget);
+    }
+    return stops;
+}
+
+bool recyclingFocusLead(RecyclingView *view, bool next)
+{
+    const QList<QWidget *> lead = recyclingLeadStops(view);
+    if (lead.isEmpty())
+        return false;
+    (next ? lead.first() : lead.last())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 // Whether `region` (the header or the footer) shows in the viewport now.
 bool recyclingInSight(const RecyclingView *view, const QWidget *region)
 {
@@ -154,6 +192,8 @@ bool recyclingInSight(const RecyclingView *view, const QWidget *region)
 // in sight with a control, else the footer's. False when nothing inside takes the focus.
 bool recyclingEnter(RecyclingView *view, bool next)
 {
+    if (next && recyclingFocusLead(view, true))
+        return true;
     QWidget *near = next ? view->header() : view->footer();
     QWidget *far = next ? view->footer() : view->header();
     if (recyclingInSight(view, near) && recyclingFocusRegion(near, next))
@@ -162,20 +202,33 @@ bool recyclingEnter(RecyclingView *view, bool next)
     const int from = first < 0 ? (next ? 0 : view->count() - 1) : (next ? first : last);
     if (recyclingFocusRecordFrom(view, from, next))
         return true;
-    return recyclingFocusRegion(near, next) || recyclingFocusRegion(far, next);
+    return recyclingFocusRegion(near, next) || recyclingFocusRegion(far, next)
+        || (!next && recyclingFocusLead(view, false));
 }
 
 // Focuses the first control after the view (before it) in the window's order that is not
-// inside it; false when there is none.
+// inside it and not below an open sheet or dialog; false when there is none.
 bool recyclingLeave(RecyclingView *view, bool next)
 {
     for (QWidget *w = recyclingTabStopAfter(view, next); w && w != view; w = recyclingTabStopAfter(w, next)) {
-        if (!view->isAncestorOf(w)) {
+        if (!view->isAncestorOf(w) && !ModalOverlay::covers(w)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
     }
     return false;
+}
+
+// Tab past the view's last control (Shift+Tab before its first) with nothing outside it
+// that takes the focus (the view is the whole page): round to its first control (last).
+bool recyclingWrap(RecyclingView *view, bool next)
+{
+    if (next)
+        return recyclingFocusLead(view, true) || recyclingFocusRegion(view->header(), true)
+            || recyclingFocusRecordFrom(view, 0, true) || recyclingFocusRegion(view->footer(), true);
+    return recyclingFocusRegion(view->footer(), false)
+        || recyclingFocusRecordFrom(view, view->count() - 1, false)
+        || recyclingFocusRegion(view->header(), false) || recyclingFocusLead(view, false);
 }
 
 class RecyclingKeys : public QObject
@@ -196,8 +249,16 @@ public:
             break;
         case QEvent::KeyPress: {
             auto *widget = qobject_cast<QWidget *>(watched);
-            if (widget && widget->hasFocus())
+            if (widget && widget->hasFocus()) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !_tabbing) {
+                    // The focus changes this key makes, until the event loop turns again.
+                    _tabbing = true;
+                    QMetaObject::invokeMethod(
+                        this, [this] { _tabbing = false; }, Qt::QueuedConnection);
+                }
                 return _keyPress(widget, static_cast<QKeyEvent *>(event));
+            }
             break;
         }
         default:
@@ -208,6 +269,7 @@ public:
 
 private:
     QPointer<QWidget> _previous;
+    bool _tabbing = false; // a Tab key is being handled
 
     void _focusIn(QWidget *widget, Qt::FocusReason reason)
     {
@@ -217,19 +279,32 @@ private:
         if (!at.view)
             return;
         QPointer<RecyclingView> view = at.view;
-        const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-        const bool fromOutside = !_previous || !at.view->isAncestorOf(_previous);
+        // Moved by the Tab key itself, not by the program with the Tab's reason.
+        const bool byTab = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && _tabbing;
+        const bool fromOutside = !_previous || (_previous != at.view && !at.view->isAncestorOf(_previous));
         if (byTab && fromOutside) {
             // Tab lands wherever the window's order puts the view's parts (the view itself,
-            // the footer made before the rows): the focus goes on to the first control in
-            // reading order, after the focus change is done.
+            // the footer made before the rows, rows made after everything else): after the
+            // focus change is done, the view's parts go right after it in the order, and
+            // the focus goes where Tab leads from the control it came from: to the view's
+            // first control in reading order, or past the view.
             const bool forward = reason == Qt::TabFocusReason;
             QPointer<QWidget> landed = widget;
+            QPointer<QWidget> from = _previous;
             QMetaObject::invokeMethod(
                 at.view,
-                [view, landed, forward] {
-                    if (view && landed && landed->hasFocus())
-                        recyclingEnter(view, forward);
+                [view, landed, from, forward] {
+                    if (!view || !landed || !landed->hasFocus())
+                        return;
+                    focusorder::placeWhereItStands(view);
+                    if (from && from->window() == view->window()) {
+                        QWidget *expected = recyclingTabStopAfter(from, forward);
+                        if (expected && expected != view && !view->isAncestorOf(expected)) {
+                            expected->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                            return;
+                        }
+                    }
+                    recyclingEnter(view, forward);
                 },
                 Qt::QueuedConnection);
             return;
@@ -311,10 +386,24 @@ private:
             // The view itself holds the focus only while nothing inside takes it.
             return (next && recyclingEnter(view, true)) || recyclingLeave(view, next);
         }
-        if (!view->viewport()->isAncestorOf(widget))
-            return false; // a scroll bar, the refresh line
         QWidget *header = view->header();
         QWidget *footer = view->footer();
+        if (!view->viewport()->isAncestorOf(widget)) {
+            // On the view over its rows: on to the list's header, or back out of the view.
+            const QList<QWidget *> lead = recyclingLeadStops(view);
+            const qsizetype at = lead.indexOf(widget);
+            if (at < 0)
+                return false; // a scroll bar
+            const qsizetype to = next ? at + 1 : at - 1;
+            if (to >= 0 && to < lead.size()) {
+                lead.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+            const bool moved = next
+                && (recyclingFocusRegion(header, true) || recyclingFocusRecordFrom(view, 0, true)
+                    || recyclingFocusRegion(footer, true));
+            return moved || recyclingLeave(view, next) || recyclingWrap(view, next);
+        }
         QWidget *region = nullptr; // the row, the header or the footer that holds the focus
         if (at.index >= 0)
             region = view->rowWidget(at.index);
@@ -325,11 +414,13 @@ private:
         if (!region)
             return recyclingLeave(view, next);
         // Within a row, the header or the footer, Tab goes on to its next control.
-        if (QWidget *candidate = recyclingTabStopAfter(widget, next);
-            candidate && region->isAncestorOf(candidate)) {
-            // ... unless the window's order wraps round inside it.
-            if (recyclingStopIn(region, !next) != widget)
-                return false;
+        const QList<QWidget *> stops = recyclingStopsIn(region);
+        if (const qsizetype at = stops.indexOf(widget); at >= 0) {
+            const qsizetype to = next ? at + 1 : at - 1;
+            if (to >= 0 && to < stops.size()) {
+                stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
         }
         bool moved = false;
         if (region == header) {
@@ -342,7 +433,8 @@ private:
             moved = recyclingFocusRecordFrom(view, next ? at.index + 1 : at.index - 1, next);
             moved = moved || recyclingFocusRegion(next ? footer : header, next);
         }
-        return moved || recyclingLeave(view, next);
+        moved = moved || (!next && recyclingFocusLead(view, false));
+        return moved || recyclingLeave(view, next) || recyclingWrap(view, next);
     }
 };
 
@@ -532,6 +624,11 @@ void RecyclingView::recycleOutside(int first, int last)
     for (auto it = _bound.begin(); it != _bound.end();) {
         if (it.key() < first || it.key() > last || it.key() >= _count) {
             QWidget *row = it.value();
+            // A row that scrolls away with the focus leaves it with the list, which scrolls
+            // on with the keys: Qt would hand it to another row, brought back into sight.
+            if (QWidget *focused = QApplication::focusWidget();
+                focused && (focused == row || row->isAncestorOf(focused)))
+                setFocus(Qt::OtherFocusReason);
             row->hide();
             _boundGeneration.insert(row, 0);
             _pool.push_back(row);

@@ -1,6 +1,7 @@
 #include "toolkit/refresh_control.h"
 
 #include "toolkit/design_tokens.h"
+#include "toolkit/modal_overlay.h"
 #include "toolkit/motion.h"
 #include "toolkit/refresh_button.h"
 
@@ -53,7 +54,11 @@ RefreshControl::RefreshControl(QAbstractScrollArea *area)
     _action->setShortcutContext(Qt::WindowShortcut);
     _action->setEnabled(false);
     area->addAction(_action);
-    connect(_action, &QAction::triggered, this, [this] { _run(); });
+    connect(_action, &QAction::triggered, this, [this] {
+        // F5 is the window's; a page below an open sheet or dialog stays as it is.
+        if (!ModalOverlay::covers(_area))
+            _run();
+    });
 
     auto *line = new RefreshLine(area);
     line->hide();

@@ -113,9 +113,10 @@ void SegmentedControl::setSegments(const QList<Segment> &segments)
         _layout->addWidget(button, 1);
         _buttons.append(button);
     }
-    _group->setButtons(_buttons);
-    // Made after the screen was built: where the control stands in the Tab order.
+    // Made after the screen was built: where the control stands in the Tab order, every
+    // segment in its place (before the group leaves one of them a Tab stop).
     focusorder::placeWhereItStands(this);
+    _group->setButtons(_buttons);
     setValue(kept);
 }
 

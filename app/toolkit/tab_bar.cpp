@@ -2,6 +2,7 @@
 
 #include "toolkit/bidi.h"
 #include "toolkit/design_tokens.h"
+#include "toolkit/focus_order.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/scaled_font.h"
 #include "toolkit/tap_widget.h"
@@ -174,6 +175,9 @@ void TabBar::setTabs(const QStringList &labels)
         _buttons.append(button);
         group.append(button);
     }
+    // Made after the page was built: where the bar stands in the Tab order, every tab in
+    // its place (before the group leaves one of them a Tab stop).
+    focusorder::placeWhereItStands(this);
     _group->setButtons(group);
     _applySizing();
     setCurrentIndex(labels.isEmpty() ? -1 : qBound(0, _current, int(labels.size()) - 1));

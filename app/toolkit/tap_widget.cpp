@@ -3,6 +3,7 @@
 #include "toolkit/choice_wheel.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/keyboard_focus.h"
+#include "toolkit/modal_overlay.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/server_text.h"
 
@@ -143,7 +144,7 @@ public:
     QStringList actionNames() const override
     {
         QStringList names;
-        if (_interactive() && widget()->isEnabled()) {
+        if (_canAct()) {
             names << pressAction();
             if (_button()->isCheckable())
                 names << toggleAction();
@@ -155,8 +156,8 @@ public:
     void doAction(const QString &name) override
     {
         if (name == pressAction() || name == toggleAction()) {
-            // Exactly what a click does, at once.
-            if (_interactive() && widget()->isEnabled())
+            // Exactly what a click does, at once; nothing below an open sheet or dialog.
+            if (_canAct())
                 _button()->click();
             return;
         }
@@ -177,6 +178,10 @@ private:
     {
         const TapWidget *tap = _tap();
         return !tap || tap->isInteractive();
+    }
+    bool _canAct() const
+    {
+        return _interactive() && widget()->isEnabled() && !ModalOverlay::covers(widget());
     }
 };
 
@@ -203,6 +208,7 @@ void install()
         return;
     installed = true;
     QAccessible::installFactory(buttonFactory);
+    ModalOverlay::installAccessibility();
     KeyboardFocus::install();
     ChoiceWheel::install();
 }

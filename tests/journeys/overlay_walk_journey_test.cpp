@@ -1,8 +1,10 @@
 // The sheets and dialogs the screens open, as a screen reader's view of the application
 // and the keyboard see them, on the demo backend's data, in Arabic and in English: each
-// is opened with Enter on the control that opens it; every control on it has a role, a
-// name and an action, Tab reaches each and never goes back against the reading
-// direction, and Escape closes it. Every overlay that opens on the way is walked, the
+// is opened with Enter on the control that opens it; while it is open, the page below
+// takes no focus, no key and no action of assistive technology, which sees the overlay
+// alone; every control on it has a role, a name and an action, Tab reaches each and never
+// goes back against the reading direction, Escape closes it, and the focus comes back to
+// the control that opened it. Every overlay that opens on the way is walked, the
 // ones a sheet opens from inside it too.
 #include "journey_harness.h"
 #include "support/test_registry.h"
@@ -10,9 +12,12 @@
 #include "support_app/accessibility_walk.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
+#include "toolkit/recycling_view.h"
+#include "toolkit/refreshable_scroll_page.h"
 #include "utils/constants/route_names.h"
 #include "walk_order_checks.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -109,6 +114,48 @@ QWidget *reachOpener(JourneyApp &app, const Opener &opener)
         : nullptr;
 }
 
+// Whether a list or a scroll page below the overlays is refreshing.
+bool belowRefreshes(QWidget *window)
+{
+    for (RecyclingView *list : window->findChildren<RecyclingView *>()) {
+        if (ModalOverlay::covers(list) && list->isRefreshing())
+            return true;
+    }
+    for (RefreshableScrollPage *page : window->findChildren<RefreshableScrollPage *>()) {
+        if (ModalOverlay::covers(page) && page->isRefreshing())
+            return true;
+    }
+    return false;
+}
+
+// What the page below the open overlay answers, one line each: it must take no focus,
+// no key (F5, the window's refresh) and no action of assistive technology (a second
+// sign-out question, a sheet's save sent again), and assistive technology sees the
+// overlay alone in its place. `opener` is the control below that opened it.
+QStringList belowAnswers(JourneyApp &app, ModalOverlay *overlay, QWidget *opener)
+{
+    QStringList problems;
+    QWidget *window = app.harness().window();
+    const qsizetype open = openOverlays(window).size();
+    opener->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    if (!overlay->isAncestorOf(QApplication::focusWidget()))
+        problems.append(u"the page below takes the focus"_s);
+    if (testsupport::accessibleAction(opener))
+        problems.append(u"the control that opened it still offers its press"_s);
+    (void)app.quiet();
+    if (openOverlays(window).size() != open)
+        problems.append(u"the control below opened another overlay"_s);
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : overlay, Qt::Key_F5);
+    if (belowRefreshes(window))
+        problems.append(u"F5 refreshes the page below"_s);
+    QAccessibleInterface *holder = QAccessible::queryAccessibleInterface(overlay->parentWidget());
+    if (!holder || holder->childCount() != 1 || holder->child(0)->object() != overlay)
+        problems.append(u"assistive technology sees the page below"_s);
+    return problems;
+}
+
 // The walk of the overlay on top: its controls, its Tab order, Escape.
 QStringList walkOverlay(JourneyApp &app, ModalOverlay *overlay, const QString &where, bool rtl)
 {
@@ -164,6 +211,8 @@ private Q_SLOTS:
             QTest::keyClick(control, Qt::Key_Return);
             QVERIFY2(waitUntil([&] { return !openOverlays(window).isEmpty(); }, 10s),
                      qPrintable(opener.control));
+            for (const QString &line : belowAnswers(app, openOverlays(window).last(), control))
+                problems.append(opener.control + u": "_s + line);
             // The overlay on top, then any below it that is still open.
             for (int guard = 0; guard < 4; ++guard) {
                 const QList<ModalOverlay *> open = openOverlays(window);
@@ -172,9 +221,17 @@ private Q_SLOTS:
                 problems += walkOverlay(app, open.last(), opener.control, locale != u"en"_s);
             }
             QVERIFY2(openOverlays(window).isEmpty(), qPrintable(opener.control));
+            // Closed: the focus is back on the control that opened it.
+            if (QApplication::focusWidget() != control)
+                problems.append(opener.control + u": the focus does not come back to it, but goes to "_s
+                                + (QApplication::focusWidget()
+                                       ? testsupport::walk::describe(QApplication::focusWidget())
+                                       : u"nothing"_s));
             h.navigator().popUntilFirst();
             h.settle();
         }
+        for (const QString &line : std::as_const(problems))
+            qWarning("%s", qPrintable(line));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 };

@@ -3,14 +3,25 @@
 // sections (found in its shell's switcher) and every page of the route table (a route
 // without a way to reach it here fails the walk, so a new screen cannot be left out).
 // On each, every control has a role, a name and an action and is reached with Tab, and
-// Tab never goes back against the reading direction.
+// Tab never goes back against the reading direction. The keyboard goes round each page
+// with records in every list (the customer's cart holds three lines): Tab enters the page
+// from the shell (or the page's app bar), reaches every control on it, shows each inside
+// the window, and leaves it again within a bounded number of presses; Shift+Tab comes back
+// the same way. A page whose list the walk cannot fill fails it.
 #include "journey_harness.h"
+#include "keyboard_walk.h"
+#include "providers/wishlist_provider.h"
 #include "route_walks.h"
+#include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support_app/accessibility_helpers.h"
 #include "support_app/accessibility_walk.h"
+#include "toolkit/app_bar.h"
 #include "toolkit/navigator.h"
 #include "toolkit/not_found_page.h"
+#include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/widgets/common/app_text_field.h"
+#include "uis/widgets/common/page_states.h"
 #include "utils/constants/route_names.h"
 #include "walk_order_checks.h"
 
@@ -27,16 +38,122 @@ using testsupport::waitUntil;
 
 namespace screen_walk_journey {
 
+// The products the demo backend sells.
+QJsonArray productsOf(const QUrl &base)
+{
+    const QJsonValue products = backendCall(base, "GET", u"products/"_s);
+    return products.isArray() ? products.toArray() : products.toObject().value(u"results"_s).toArray();
+}
+
+// Puts the first `lines` of `products` in the cart of the account of `token`.
+void fillCart(const QUrl &base, const QString &token, const QJsonArray &products, int lines)
+{
+    for (int i = 0; i < lines && i < products.size(); ++i)
+        backendCall(base, "POST", u"cart/items/"_s, token,
+                    { { "product_id", products.at(i).toObject().value(u"id"_s) }, { "quantity", 1 } });
+}
+
+// What shows no record where the walk needs records: a list left empty, a page whose
+// load failed. Every list the walk passes holds records, or its keyboard is not tried.
+QStringList unfilled(QWidget *region)
+{
+    QStringList problems;
+    for (PageStates *states : region->findChildren<PageStates *>()) {
+        if (!states->isVisible())
+            continue;
+        if (states->state() == PageStates::State::empty)
+            problems.append(testsupport::walk::describe(states)
+                            + u": an empty list (the walk cannot fill it)"_s);
+        if (states->state() == PageStates::State::failed)
+            problems.append(testsupport::walk::describe(states) + u": its load failed"_s);
+    }
+    for (RecyclingView *list : region->findChildren<RecyclingView *>()) {
+        if (list->isVisible() && list->count() == 0)
+            problems.append(testsupport::walk::describe(list) + u": no records (the walk cannot fill it)"_s);
+    }
+    return problems;
+}
+
+// Fills the lists of the page shown that show records only once asked: the search's
+// results (a word of a product's title typed), the products of a category (the first
+// one chosen).
+void fillShown(JourneyApp &app, const QString &word)
+{
+    QWidget *page = app.harness().navigator().currentPage();
+    for (AppTextField *field : page->findChildren<AppTextField *>(u"searchField"_s)) {
+        if (field->isVisible() && field->text().isEmpty()) {
+            testsupport::typeText(field->editor(), word);
+            auto *grid = page->findChild<RecyclingView *>(u"searchGrid"_s);
+            const bool found
+                = waitUntil([&] { return !grid || grid->count() > 0; }, std::chrono::seconds(10));
+            Q_UNUSED(found); // an empty grid is told below
+            (void)app.quiet();
+        }
+    }
+    for (QWidget *chip : page->findChildren<QWidget *>(u"categoriesChip"_s)) {
+        if (chip->isVisible()) {
+            testsupport::accessibleAction(chip);
+            (void)app.quiet();
+            break;
+        }
+    }
+}
+
+// The keyboard's round of the page shown: the section of a workspace between the shell's
+// switcher and header, or a page below its app bar.
+QStringList keyboardRound(JourneyApp &app)
+{
+    testsupport::AppHarness &h = app.harness();
+    QWidget *page = h.navigator().currentPage();
+    QWidget *region = page;
+    QWidget *start = nullptr;
+    std::function<bool(QWidget *)> inRegion;
+    auto *shell = page->findChild<AdaptiveShellScaffold *>();
+    if (shell && shell->body() && shell->body()->isVisible()) {
+        region = shell->body();
+        inRegion = [region](QWidget *w) { return region->isAncestorOf(w); };
+        const QString selected = u"shellDestination%1"_s.arg(shell->selectedIndex());
+        for (QWidget *entry : shell->findChildren<QWidget *>(selected)) {
+            if (entry->isVisible())
+                start = entry;
+        }
+    } else {
+        AppBar *bar = nullptr;
+        for (AppBar *candidate : page->findChildren<AppBar *>()) {
+            if (candidate->isVisible() && !bar)
+                bar = candidate;
+        }
+        inRegion
+            = [page, bar](QWidget *w) { return page->isAncestorOf(w) && !(bar && bar->isAncestorOf(w)); };
+        // From the app bar's first control, or from the page's last when the bar has none.
+        for (QWidget *w : bar ? bar->findChildren<QWidget *>() : QList<QWidget *>()) {
+            if (keyboardwalk::isStop(w) && !start)
+                start = w;
+        }
+        for (QWidget *w : start ? QList<QWidget *>() : page->findChildren<QWidget *>()) {
+            if (keyboardwalk::isStop(w))
+                start = w;
+        }
+    }
+    if (!start)
+        return {}; // nothing on the page takes the focus
+    QStringList problems = unfilled(region);
+    problems += keyboardwalk::walkRegion(start, inRegion, region).problems;
+    return problems;
+}
+
 // The walk of what the window shows now.
-QStringList walkShown(JourneyApp &app, const QString &where, const QString &locale)
+QStringList walkShown(JourneyApp &app, const QString &where, const QString &locale, const QString &word)
 {
     testsupport::AppHarness &h = app.harness();
     QStringList problems;
     if (!app.quiet())
         problems.append(u"the backend did not answer in time"_s);
+    fillShown(app, word);
     QWidget *page = h.navigator().currentPage();
     problems += testsupport::walk::problemsUnder(page ? page : h.window());
     problems += walkorder::focusOrderProblems(page ? page : h.window(), locale != u"en"_s);
+    problems += keyboardRound(app);
     for (QString &line : problems)
         line.prepend(where + u": "_s);
     return problems;
@@ -79,9 +196,24 @@ private Q_SLOTS:
         JourneyApp app;
         QVERIFY2(app.isReady(), app.error().constData());
         app.setLanguage(locale);
+        const QUrl base = app.backend().baseUrl();
+        const QString token = backendToken(base, account);
+        const QJsonArray products = productsOf(base);
+        QVERIFY(products.size() >= 3);
+        const QString word = products.first().toObject().value(u"title_en"_s).toString().section(u' ', 0, 0);
+        if (&account == &demoaccounts::customer)
+            fillCart(base, token, products, 3);
         QVERIFY(app.signIn(account));
         testsupport::AppHarness &h = app.harness();
+        // Saved products, kept on this device.
+        if (&account == &demoaccounts::customer) {
+            for (int i = 0; i < 3; ++i)
+                runSync(
+                    h.read<WishlistProvider>().toggle(products.at(i).toObject().value(u"slug"_s).toString()));
+        }
         QWidget *window = h.window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         QVERIFY(waitUntil([&] { return testsupport::hasChild<QWidget>(window, u"shellDestination0"_s); },
                           std::chrono::seconds(15)));
 
@@ -98,12 +230,10 @@ private Q_SLOTS:
             if (!destination)
                 break;
             QVERIFY(testsupport::accessibleAction(destination));
-            problems += walkShown(app, u"section %1"_s.arg(i), locale);
+            problems += walkShown(app, u"section %1"_s.arg(i), locale, word);
         }
 
         // The pages this role reaches.
-        const QUrl base = app.backend().baseUrl();
-        const QString token = backendToken(base, account);
         const QHash<QString, RouteWalk> walks = routeWalks();
         for (const QString &route : h.navigator().routes().names()) {
             const RouteWalk walk = walks.value(route);
@@ -112,10 +242,13 @@ private Q_SLOTS:
             const QVariant argument = walk.argument(base, token);
             h.navigator().pushNamed(route, argument);
             QVERIFY2(!qobject_cast<NotFoundPage *>(h.navigator().currentPage()), qPrintable(route));
-            problems += walkShown(app, route, locale);
+            problems += walkShown(app, route, locale, word);
             h.navigator().popUntilFirst();
             h.settle();
         }
+        // Each on a line of its own: the failure's message is cut short.
+        for (const QString &line : std::as_const(problems))
+            qWarning("%s", qPrintable(line));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 };

@@ -17,43 +17,60 @@ namespace walkorder {
 using namespace Qt::StringLiterals;
 
 // Where a control stands for the order check: in the coordinates of the page it scrolls
-// with, and that page (rows of a recycling list are left to the list's own walk).
+// with, and that page; and where the scroll area that holds it stands in the page around
+// that one, out to the window (a strip of cards inside a scrolling page is read where the
+// strip stands). Rows of a recycling list are left to the list's own walk.
 struct Stop
 {
     QWidget *widget = nullptr;
-    QWidget *frame = nullptr;
+    QWidget *frame = nullptr; // the innermost page, nullptr for a list's row
     QRect box;
+    QList<std::pair<QWidget *, QRect>> outer; // the pages around it, innermost first
 };
 
 inline Stop stopOf(QWidget *widget)
 {
-    Stop stop { widget, widget->window(), {} };
+    Stop stop { widget, nullptr, {}, {} };
+    QWidget *standing = widget; // what stands for the control in the next page out
     for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
         if (qobject_cast<RecyclingView *>(up))
-            return { widget, nullptr, {} };
-        if (auto *area = qobject_cast<QScrollArea *>(up)) {
-            if (area->widget() && area->widget()->isAncestorOf(widget)) {
-                stop.frame = area->widget();
-                break;
-            }
-        }
+            return { widget, nullptr, {}, {} };
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        stop.outer.append(
+            { area->widget(), QRect(standing->mapTo(area->widget(), QPoint(0, 0)), standing->size()) });
+        standing = area;
     }
-    stop.box = QRect(widget->mapTo(stop.frame, QPoint(0, 0)), widget->size());
+    QWidget *window = widget->window();
+    stop.outer.append({ window, QRect(standing->mapTo(window, QPoint(0, 0)), standing->size()) });
+    stop.frame = stop.outer.first().first;
+    stop.box = stop.outer.first().second;
     return stop;
 }
 
-// Whether going from `a` to `b` goes back against the reading direction: straight up in
-// the same column, or against the direction on the same line.
+// Whether going from `a` to `b` goes back against the reading direction, in the innermost
+// page that holds both: straight up in the same column, or against the direction on the
+// same line.
 inline bool goesBack(const Stop &a, const Stop &b, bool rtl)
 {
-    if (!a.frame || a.frame != b.frame)
+    if (!a.frame || !b.frame)
         return false;
-    const bool sameColumn = b.box.left() < a.box.right() && a.box.left() < b.box.right();
-    const bool sameLine = b.box.top() < a.box.bottom() && a.box.top() < b.box.bottom();
-    if (b.box.bottom() < a.box.top() && sameColumn)
-        return true;
-    if (sameLine && !sameColumn)
-        return rtl ? b.box.left() >= a.box.right() : b.box.right() <= a.box.left();
+    for (const auto &[frame, boxA] : a.outer) {
+        for (const auto &[otherFrame, boxB] : b.outer) {
+            if (frame != otherFrame)
+                continue;
+            if (boxA == boxB)
+                return false; // both inside the same strip, read in it
+            const bool sameColumn = boxB.left() < boxA.right() && boxA.left() < boxB.right();
+            const bool sameLine = boxB.top() < boxA.bottom() && boxA.top() < boxB.bottom();
+            if (boxB.bottom() < boxA.top() && sameColumn)
+                return true;
+            if (sameLine && !sameColumn)
+                return rtl ? boxB.left() >= boxA.right() : boxB.right() <= boxA.left();
+            return false;
+        }
+    }
     return false;
 }
 
@@ -62,11 +79,22 @@ inline bool goesBack(const Stop &a, const Stop &b, bool rtl)
 inline QStringList focusOrderProblems(QWidget *root, bool rtl, QSet<QWidget *> *reached = nullptr)
 {
     QStringList problems;
+    // From the control that reads first (the top line, at the start of the reading
+    // direction): the round's one step back is the one that wraps to it.
     QWidget *start = nullptr;
+    QRect startBox;
     for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && root->isAncestorOf(w)) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()
+            || !root->isAncestorOf(w))
+            continue;
+        const QRect box(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+        const bool sameLine = start && box.top() < startBox.bottom() && startBox.top() < box.bottom();
+        const bool earlier = !start
+            || (sameLine ? (rtl ? box.right() > startBox.right() : box.left() < startBox.left())
+                         : box.top() < startBox.top());
+        if (earlier) {
             start = w;
-            break;
+            startBox = box;
         }
     }
     if (!start)

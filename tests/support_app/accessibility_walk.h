@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/modal_overlay.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/tap_widget.h"
 
@@ -65,7 +66,8 @@ inline QStringList problemsUnder(QWidget *root)
     int controls = 0;
     const auto widgets = root->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
-        if (!widget->isVisible())
+        // What lies below an open sheet or dialog is not there for assistive technology.
+        if (!widget->isVisible() || ModalOverlay::covers(widget))
             continue;
         const Control kind = controlKind(widget);
         if (kind == Control::none)

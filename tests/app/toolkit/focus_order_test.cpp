@@ -88,6 +88,46 @@ private Q_SLOTS:
         QCOMPARE(tabRound(top), expected.join(u", "));
     }
 
+    // Two sections that take no focus, one under the other, each filled after the page
+    // was built (the store's products, then related products): Tab meets the first's
+    // controls before the second's, whichever was filled first.
+    void lateControlsOfSectionsKeepTheirReadingOrder_data()
+    {
+        QTest::addColumn<bool>("upperFirst");
+        QTest::newRow("the upper section filled first") << true;
+        QTest::newRow("the lower section filled first") << false;
+    }
+
+    void lateControlsOfSectionsKeepTheirReadingOrder()
+    {
+        QFETCH(bool, upperFirst);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        QPushButton *top = namedButton(QStringLiteral("top"), layout);
+        QList<QWidget *> sections;
+        for (int i = 0; i < 2; ++i) {
+            auto *section = new QWidget;
+            new QVBoxLayout(section);
+            layout->addWidget(section);
+            sections.append(section);
+        }
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (const int i : upperFirst ? QList<int> { 0, 1 } : QList<int> { 1, 0 }) {
+            const QString prefix = i == 0 ? QStringLiteral("upper") : QStringLiteral("lower");
+            // A card that takes the focus only once it is bound to its record.
+            for (int card = 0; card < 2; ++card) {
+                QPushButton *button = namedButton(prefix + QString::number(card), sections[i]->layout());
+                button->setFocusPolicy(Qt::NoFocus);
+                button->setFocusPolicy(Qt::StrongFocus);
+            }
+            sections[i]->show();
+            focusorder::placeWhereItStands(sections[i]);
+        }
+        QCOMPARE(tabRound(top), QStringLiteral("top, upper0, upper1, lower0, lower1"));
+    }
+
     // Blocks of a frame in the order they read, each keeping its own order, whatever
     // order they were made in; what is in no block follows them.
     void blocksFollowTheGivenOrder()

@@ -2,9 +2,15 @@
 #include "support/test_registry.h"
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/dialog.h"
+#include "toolkit/keyboard_focus.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/navigator.h"
+#include "toolkit/record_list.h"
+#include "toolkit/tap_widget.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -143,6 +149,104 @@ private Q_SLOTS:
         QVERIFY(!below->hasFocus());
         sheet->complete(u"done"_s);
         QCOMPARE(runSync(std::move(result)), std::optional<QString>(u"done"_s));
+    }
+
+    // While a sheet is open nothing below it answers: not a control given the focus, not F5,
+    // not assistive technology's press (which sees the sheet alone in the page); a dialog
+    // over the sheet holds the sheet the same way. Closed, the focus goes back to the
+    // control that opened it, ringed for the keyboard that opened it.
+    void nothingBelowAnOpenOverlayAnswers()
+    {
+        // The application's keyboard and assistive technology, as the application has them.
+        Accessibility::install();
+        OverlayFixture f;
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *opener = new QPushButton(u"Sign out"_s);
+        column->addWidget(opener);
+        auto *list = new RecordList;
+        int refreshes = 0;
+        list->setRefreshHandler([&refreshes]() -> QCoro::Task<> {
+            ++refreshes;
+            co_return;
+        });
+        column->addWidget(list, 1);
+        f.navigator->push(page);
+        QCoreApplication::processEvents();
+        auto *sheetButton = new QPushButton(u"Save"_s);
+        int opened = 0;
+        int saved = 0;
+        QObject::connect(sheetButton, &QPushButton::clicked, [&saved] { ++saved; });
+        QObject::connect(opener, &QPushButton::clicked, [&] {
+            ++opened;
+            BottomSheet::open(page, sheetButton);
+        });
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Return);
+        ModalOverlay *sheet = ModalOverlay::topmost(page);
+        QVERIFY(sheet);
+        QCOMPARE(QApplication::focusWidget(), sheetButton);
+
+        // Assistive technology: the page holds the sheet alone, and the opener does nothing.
+        QAccessibleInterface *host = QAccessible::queryAccessibleInterface(sheet->parentWidget());
+        QCOMPARE(host->childCount(), 1);
+        QCOMPARE(host->child(0)->object(), sheet);
+        QVERIFY(host->child(0)->state().modal);
+        QAccessibleInterface *openerFace = QAccessible::queryAccessibleInterface(opener);
+        QVERIFY(!openerFace->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        openerFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(opened, 1);
+        // The focus given below comes back into the sheet; F5 leaves the list below alone.
+        opener->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QCOMPARE(refreshes, 0);
+
+        // A question over the sheet holds the sheet too.
+        QPointer<Dialog> question = Dialog::openConfirm(sheetButton, { .title = u"Save?"_s });
+        QAccessibleInterface *saveFace = QAccessible::queryAccessibleInterface(sheetButton);
+        saveFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(saved, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(question->isFinished());
+        QCOMPARE(QApplication::focusWidget(), sheetButton);
+        saveFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(saved, 1);
+
+        // Closed: the focus is back on the opener, which answers again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), opener);
+        QVERIFY(KeyboardFocus::hasKeyboardFocus(opener));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QCOMPARE(refreshes, 1);
+        QVERIFY(host->childCount() > 1);
+    }
+
+    // When the control that opened it can no longer take the focus, the page takes it, and
+    // the keys that go back still work: never the bare window.
+    void aClosedOverlayWhoseOpenerIsGoneLeavesTheFocusOnThePage()
+    {
+        Accessibility::install();
+        OverlayFixture f;
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *opener = new QPushButton(u"Delete"_s, f.page);
+        opener->show();
+        opener->setFocus(Qt::TabFocusReason);
+        ModalOverlay *sheet = BottomSheet::open(f.page, new QPushButton(u"Yes"_s));
+        opener->setEnabled(false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(QApplication::focusWidget() != &f.window);
+        QVERIFY(sheet->parentWidget()->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == sheet->parentWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(f.navigator->currentPage()->objectName(), QString()); // back on the first page
+        QCOMPARE(f.navigator->depth(), 1);
     }
 
     void aConfirmationAnswersYesNoOrDismissed_data()

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -243,6 +245,88 @@ private Q_SLOTS:
             QVERIFY(KeyboardFocus::hasKeyboardFocus(stage.button));
     }
 
+    // A control the keyboard reaches shows: a sideways strip of cards inside a scrolling
+    // page scrolls both ways to a card at its far end, and the page scrolls back up to a
+    // button above the fold, whichever way (Tab, Shift+Tab, the program after a key) the
+    // focus came.
+    void aControlReachedFromTheKeyboardScrollsIntoSight_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("the strip's last card, Shift+Tab from below")
+            << u"card 11"_s << int(Qt::Key_Backtab) << Qt::LeftToRight;
+        QTest::newRow("the strip's last card, right to left")
+            << u"card 11"_s << int(Qt::Key_Backtab) << Qt::RightToLeft;
+        QTest::newRow("the strip's first card, Tab from above")
+            << u"card 0"_s << int(Qt::Key_Tab) << Qt::LeftToRight;
+        QTest::newRow("the top button, Shift+Tab from below the strip")
+            << u"Top"_s << int(Qt::Key_Backtab) << Qt::LeftToRight;
+    }
+
+    void aControlReachedFromTheKeyboardScrollsIntoSight()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        QFETCH(Qt::LayoutDirection, direction);
+        const LookInForce look(u"en"_s, true);
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *outer = new QVBoxLayout(&window);
+        auto *above = new QLineEdit;
+        outer->addWidget(above);
+        auto *page = new QScrollArea;
+        page->setWidgetResizable(true);
+        outer->addWidget(page, 1);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        auto *top = new QPushButton(u"Top"_s);
+        column->addWidget(top);
+        column->addSpacing(900);
+        auto *strip = new QScrollArea;
+        strip->setFixedHeight(90);
+        strip->setWidgetResizable(true);
+        auto *cards = new QWidget;
+        auto *row = new QHBoxLayout(cards);
+        QList<QPushButton *> cardButtons;
+        for (int i = 0; i < 12; ++i) {
+            auto *card = new QPushButton(u"card %1"_s.arg(i));
+            card->setFixedSize(160, 60);
+            row->addWidget(card);
+            cardButtons.append(card);
+        }
+        strip->setWidget(cards);
+        column->addWidget(strip);
+        column->addSpacing(900);
+        page->setWidget(content);
+        auto *below = new QLineEdit;
+        outer->addWidget(below);
+        window.resize(400, 500);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QWidget *goal = target == u"Top"_s ? top
+            : target == u"card 0"_s        ? cardButtons.first()
+                                           : cardButtons.last();
+        if (target == u"card 0"_s) {
+            top->setFocus(Qt::TabFocusReason);
+        } else if (target == u"Top"_s) {
+            // From the strip's first card, with the page scrolled to its end.
+            page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+            cardButtons.first()->setFocus(Qt::OtherFocusReason);
+        } else {
+            below->setFocus(Qt::TabFocusReason);
+        }
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTest::qWait(5);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), goal);
+        const QRect shown = goal->visibleRegion().boundingRect();
+        QCOMPARE(shown.size(), goal->size());
+    }
+
     // Enter in the last field of a form presses the form's main button; in another field,
     // or in a field that answers Enter itself, it does not.
     void enterInTheLastFieldSubmitsTheForm()
@@ -316,7 +400,8 @@ private Q_SLOTS:
             // The window's opening may have focused it already, not from the keyboard.
             widget->clearFocus();
             widget->setFocus(Qt::TabFocusReason);
-            QVERIFY(widget->hasFocus());
+            // The field hands the focus to its editor.
+            QVERIFY(widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget()));
             QTest::qWait(10);
             grabLook(&page, u"focus_ring_"_s + QLatin1String(name), locale, dark);
         }

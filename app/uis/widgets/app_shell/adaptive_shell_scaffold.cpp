@@ -644,6 +644,13 @@ void AdaptiveShellScaffold::_applyLayout()
 
 void AdaptiveShellScaffold::_rebuildSwitchers()
 {
+    // The switcher's entries are made anew: the one that has the focus hands it to its new
+    // self, so that choosing a section keeps the focus on its entry.
+    QString focusedEntry;
+    for (QWidget *w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (w->objectName().startsWith(u"shellDestination"_s))
+            focusedEntry = w->objectName();
+    }
     clearShellLayout(_railItems);
     clearShellLayout(_bottomItems);
     for (const QPointer<QWidget> &item : std::as_const(_footer)) {
@@ -704,6 +711,12 @@ void AdaptiveShellScaffold::_rebuildSwitchers()
     _bottomBar->setVisible(hasBottomBar());
     _menu->setVisible(hasDrawer());
     _arrangeFocus();
+    if (!focusedEntry.isEmpty()) {
+        for (QWidget *entry : findChildren<QWidget *>(focusedEntry)) {
+            if (entry->isVisibleTo(this))
+                entry->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 void AdaptiveShellScaffold::_select(int index)

@@ -10,6 +10,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -111,7 +112,10 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     _editor->setObjectName(u"appTextFieldInput"_s);
     _editor->setInputMethodHints(hintsFor(keyboardType()));
     _editor->installEventFilter(this);
-    setFocusProxy(_editor);
+    // The editor takes the focus given to the field (focusInEvent). Not as its focus proxy:
+    // Qt takes a field with a proxy for its editor wherever the window's order meets the
+    // field, and a field left behind when the order is arranged (its editor moved to where
+    // the page stands) caught Tab on its way out of the page.
     _row->addWidget(_editor, 1);
     if (_options.clearable) {
         _clear = new QToolButton(this);
@@ -494,6 +498,11 @@ bool AppTextField::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AppTextField::focusInEvent(QFocusEvent *event)
+{
+    _editor->setFocus(event->reason());
 }
 
 void AppTextField::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #include "uis/widgets/common/card_strip.h"
 
+#include "toolkit/focus_order.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -57,9 +59,10 @@ void CardStrip::setCards(const QList<QWidget *> &cards)
         _layout->insertWidget(i, _cards[i], 0);
         _cards[i]->show();
     }
+    _placeInTabOrder();
 }
 
-void CardStrip::_resize(int count, const std::function<QWidget *()> &make)
+bool CardStrip::_resize(int count, const std::function<QWidget *()> &make)
 {
     while (_cards.size() > count) {
         QWidget *card = _cards.takeLast();
@@ -67,6 +70,7 @@ void CardStrip::_resize(int count, const std::function<QWidget *()> &make)
         card->hide();
         card->deleteLater();
     }
+    const bool adding = _cards.size() < count;
     while (_cards.size() < count) {
         QWidget *card = make();
         card->setParent(_row);
@@ -74,6 +78,12 @@ void CardStrip::_resize(int count, const std::function<QWidget *()> &make)
         card->show();
         _cards.append(card);
     }
+    return adding;
+}
+
+void CardStrip::_placeInTabOrder()
+{
+    focusorder::placeWhereItStands(this);
 }
 
 bool CardStrip::eventFilter(QObject *watched, QEvent *event)

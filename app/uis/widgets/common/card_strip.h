@@ -35,9 +35,12 @@ public:
     template<class Card, class Record, class Bind> void setRecords(const QList<Record> &records, Bind bind)
     {
         static_assert(std::is_base_of_v<QWidget, Card>, "cards are widgets");
-        _resize(int(records.size()), [] { return new Card; });
+        const bool added = _resize(int(records.size()), [] { return new Card; });
         for (qsizetype i = 0; i < records.size(); ++i)
             bind(*static_cast<Card *>(_cards.at(i)), records.at(i));
+        // Once bound (a card takes the focus once it has an action).
+        if (added)
+            _placeInTabOrder();
     }
 
     int count() const { return int(_cards.size()); }
@@ -50,7 +53,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void _resize(int count, const std::function<QWidget *()> &make);
+    // False when no card was made.
+    bool _resize(int count, const std::function<QWidget *()> &make);
+    // Cards made after the page was built: Tab meets them where the strip stands.
+    void _placeInTabOrder();
 
     QWidget *_row = nullptr;
     QHBoxLayout *_layout = nullptr;

@@ -3,6 +3,7 @@
 #include "classes/models/catalog/product_detail.h"
 #include "toolkit/chip.h"
 #include "toolkit/flow_layout.h"
+#include "toolkit/focus_order.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/localization/app_localizations.h"
 
@@ -75,4 +76,6 @@ void ProductVariantPicker::_makeChips(const ProductDetail &product, const AppLoc
         connect(chip, &Chip::clicked, this, [this, id = variant.id] { Q_EMIT variantChosen(id); });
         _flow->addWidget(chip);
     }
+    // Made after the page was built: Tab meets them where the picker stands.
+    focusorder::placeWhereItStands(_chips);
 }
