@@ -9,6 +9,8 @@
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/tone_icon.h"
 
+#include <QPushButton>
+
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace admin_customer_detail_screen_test {
 

@@ -5,6 +5,8 @@
 #include "uis/screens/admin/admin_customers_screen.h"
 #include "uis/widgets/common/network_error_widget.h"
 
+#include <QPushButton>
+
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace admin_customers_screen_test {
 

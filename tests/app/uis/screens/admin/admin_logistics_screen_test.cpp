@@ -5,6 +5,7 @@
 #include "uis/screens/admin/admin_logistics_fixture.h"
 
 #include <QAction>
+#include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace admin_logistics_screen_test {

@@ -1,6 +1,8 @@
 #include "support/test_registry.h"
 #include "uis/screens/admin/admin_logistics_fixture.h"
 
+#include <QPushButton>
+
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace admin_logistics_sheets_test {
 

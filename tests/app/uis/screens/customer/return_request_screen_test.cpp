@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.

@@ -13,6 +13,7 @@
 #include "utils/helpers/money_formatter.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.

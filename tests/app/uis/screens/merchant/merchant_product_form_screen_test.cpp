@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace merchant_product_form_screen_test {

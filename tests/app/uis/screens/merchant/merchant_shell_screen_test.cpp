@@ -8,6 +8,7 @@
 #include "uis/screens/shared/change_password_screen.h"
 #include "uis/screens/shared/workspace_profile_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
+#include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/stat_tile.h"
 

@@ -8,6 +8,8 @@
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/themed_label.h"
 
+#include <QPushButton>
+
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace merchant_wallet_screen_test {
 
