@@ -78,27 +78,25 @@ bool refusesRefreshToken(int status)
     return status == 400 || status == 401 || status == 403;
 }
 
-// How long a "Retry-After" header asks to wait: whole seconds or an HTTP date; none
-// when absent or unreadable. A server cannot pause the refresh for more than ten minutes.
-std::optional<std::chrono::milliseconds> retryAfterDelay(const QByteArray &header)
+// An HTTP date in any of its three forms ("Sun, 06 Nov 1994 08:49:37 GMT", the obsolete
+// "Sunday, 06-Nov-94 08:49:37 GMT" and "Sun Nov  6 08:49:37 1994"), in UTC; invalid when
+// it is none of them.
+QDateTime httpDate(const QByteArray &header)
 {
-    using namespace std::chrono;
-    constexpr seconds longest = minutes(10);
-    const QByteArray text = header.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    bool isNumber = false;
-    const qlonglong wait = text.toLongLong(&isNumber);
-    if (isNumber)
-        return wait <= 0 ? std::nullopt : std::optional<milliseconds>(std::min(seconds(wait), longest));
-    QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(text), u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s);
-    if (!at.isValid())
-        return std::nullopt;
-    at.setTimeZone(QTimeZone::utc());
-    const qint64 ms = QDateTime::currentDateTimeUtc().msecsTo(at);
-    if (ms <= 0)
-        return std::nullopt;
-    return std::min<milliseconds>(milliseconds(ms), longest);
+    const QString text = QString::fromLatin1(header.simplified());
+    const QLocale c = QLocale::c();
+    for (const QString &form : { u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s, u"dddd, dd-MMM-yy HH:mm:ss 'GMT'"_s,
+                                 u"ddd MMM d HH:mm:ss yyyy"_s }) {
+        QDateTime at = c.toDateTime(text, form);
+        if (!at.isValid())
+            continue;
+        // Two-digit years of the obsolete form are of this century.
+        if (at.date().year() < 1970)
+            at = at.addYears(100);
+        at.setTimeZone(QTimeZone::utc());
+        return at;
+    }
+    return {};
 }
 
 HttpRequest makeRequest(QByteArray method, QString path, RequestFlags flags = {})
@@ -359,10 +357,15 @@ QCoro::Task<HttpResponse> ApiClient::onError(HttpRequest request, HttpError erro
         throw error;
     }
 
-    // The 401s take their turns: each refreshes (or shares the refresh under way) and
-    // is repeated before the next one is looked at.
-    const AsyncLock::Guard guard = co_await _errorStep.lock();
-    const RefreshOutcome outcome = co_await _refreshAccessToken();
+    // One refresh cures every 401 of the same token: a 401 arriving while a refresh is
+    // under way waits for it, and one whose token a refresh has replaced since the
+    // request left is repeated at once with the new token. Each is then repeated on its
+    // own, side by side with the others.
+    RefreshOutcome outcome = RefreshOutcome::rejected;
+    if (co_await _tokenReplacedSince(request))
+        outcome = RefreshOutcome::refreshed;
+    else
+        outcome = co_await _refreshAccessToken();
     if (outcome == RefreshOutcome::refreshed) {
         HttpRequest repeat = request;
         repeat.removeHeader(authorizationHeader);
@@ -394,7 +397,47 @@ QCoro::Task<HttpResponse> ApiClient::onError(HttpRequest request, HttpError erro
     throw error;
 }
 
+std::optional<std::chrono::milliseconds> ApiClient::retryAfterDelay(const HttpResponse &answer)
+{
+    using namespace std::chrono;
+    const QByteArray text = answer.header("Retry-After").trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool isNumber = false;
+    const qlonglong wait = text.toLongLong(&isNumber);
+    if (isNumber) {
+        if (wait <= 0)
+            return std::nullopt;
+        return seconds(std::min<qlonglong>(wait, kLongestRefreshPause.count()));
+    }
+    const QDateTime at = httpDate(text);
+    if (!at.isValid())
+        return std::nullopt;
+    // The server's clock, so that a device clock set wrong neither stretches the wait nor
+    // cancels it; the device's only when the answer carries no date.
+    const QDateTime answered = httpDate(answer.header("Date"));
+    const qint64 ms = (answered.isValid() ? answered : QDateTime::currentDateTimeUtc()).msecsTo(at);
+    if (ms <= 0)
+        return std::nullopt;
+    return std::min<milliseconds>(milliseconds(ms), kLongestRefreshPause);
+}
+
 // ---- token refresh ----
+
+QCoro::Task<bool> ApiClient::_tokenReplacedSince(HttpRequest request)
+{
+    // A request sent without a token (a sign-in) has no token to compare.
+    const QByteArray sentWith = request.header(authorizationHeader);
+    if (sentWith.isEmpty())
+        co_return false;
+    std::optional<QString> stored;
+    try {
+        stored = co_await _secureStorage.getAccessToken();
+    } catch (const std::exception &) {
+        // Unreadable: the refresh decides.
+    }
+    co_return stored && !stored->isEmpty() && bearer(*stored) != sentWith;
+}
 
 QCoro::Task<std::optional<QString>> ApiClient::accessToken()
 {
@@ -470,7 +513,7 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::_performRefresh()
             // blip would lose it for nothing.
             outcome = RefreshOutcome::unreachable;
             if (error.response()) {
-                if (const auto delay = retryAfterDelay(error.response()->header("Retry-After")))
+                if (const auto delay = retryAfterDelay(*error.response()))
                     _refreshPause = QDeadlineTimer(*delay);
             }
         }

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QVariantMap>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -30,9 +31,12 @@ class SecureStorageService;
 // Every request gets "X-Device-Id", "Accept-Language" (the stored language, "ar"
 // when none) and, unless it skips auth, "Authorization: Bearer <access token>"; these
 // go only to the API origin. A 401 answer refreshes the access token once (one refresh
-// at a time for all waiting requests, through a second client without these steps)
-// and repeats the request; a 401 that the refresh cannot cure fires onUnauthorized().
-// Only the 401s wait for a refresh, in turn; every other failure is passed on at once.
+// for every request answered 401 meanwhile, through a second client without these
+// steps) and repeats the request; each request waiting on the refresh is repeated once,
+// side by side with the others, and one whose token a refresh has replaced since it left
+// is repeated at once without another refresh. A 401 that the refresh cannot cure fires
+// onUnauthorized(). Only the 401s wait for a refresh; every other failure is passed on
+// at once.
 // A refresh that gets no usable answer (no connection, a time-out, a 408 or 429, a 5xx,
 // a 2xx without tokens) keeps the tokens and fails the request for want of a
 // connection; with a "Retry-After" the next refresh waits that long (the requests that
@@ -103,6 +107,15 @@ public:
     QCoro::Task<std::optional<QString>> accessToken();
     QCoro::Task<bool> refreshAfterUnauthorized();
 
+    // The longest pause a server's "Retry-After" may put on the refresh: meanwhile every
+    // request that needs a refresh fails as if offline, so a longer wait (a clock far off, a
+    // broken server) is cut to a minute, after which one refresh asks again.
+    static constexpr std::chrono::seconds kLongestRefreshPause { 60 };
+    // How long an answer's "Retry-After" asks to wait: whole seconds, or an HTTP date read
+    // against the answer's own "Date"; none when absent, unreadable or gone by; at most
+    // kLongestRefreshPause.
+    static std::optional<std::chrono::milliseconds> retryAfterDelay(const HttpResponse &answer);
+
     // The time a transfer may stand still, for both clients (20 s).
     void setTimeout(std::chrono::milliseconds timeout);
     // Every limit of both clients (time-outs, deadlines, the largest answer).
@@ -136,6 +149,8 @@ private:
     static bool _isSilentAuthPath(const QString &path);
 
     QCoro::Task<QString> _languageCode();
+    // Whether a refresh has stored another access token since `request` was sent with its own.
+    QCoro::Task<bool> _tokenReplacedSince(HttpRequest request);
     QCoro::Task<RefreshOutcome> _refreshAccessToken();
     QCoro::Task<RefreshOutcome> _performRefresh();
 
@@ -150,10 +165,8 @@ private:
     std::shared_ptr<PendingRefresh> _refreshInFlight;
     // Set by a refresh answer's "Retry-After": no refresh is asked for before it ends.
     std::optional<QDeadlineTimer> _refreshPause;
-    // The request step handles one request at a time, in arrival order; so does the
-    // error step for the 401s it refreshes.
+    // The request step handles one request at a time, in arrival order.
     AsyncLock _requestStep;
-    AsyncLock _errorStep;
 };
 
 template<class T> QCoro::Task<QList<T>> ApiClient::getRecords(QString path, ListReader<T> read)

@@ -2,10 +2,13 @@
 #include "services/storage/channel_secret_store.h"
 #include "support/channel_fakes.h"
 #include "support/test_registry.h"
+#include "support/wait_until.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -13,16 +16,6 @@ namespace {
 QCoro::Task<QJsonObject> startGet(ApiClient *client, QString path)
 {
     co_return co_await client->getMap(std::move(path));
-}
-
-QCoro::Task<QStringList> both(QCoro::Task<QJsonObject> first, QCoro::Task<QJsonObject> second)
-{
-    const QJsonObject a = co_await std::move(first);
-    const QJsonObject b = co_await std::move(second);
-    QStringList results;
-    results.append(a.value(QStringLiteral("name")).toString());
-    results.append(b.value(QStringLiteral("name")).toString());
-    co_return results;
 }
 
 QStringList refreshTokensSent(const FakeBackend &backend)
@@ -140,39 +133,83 @@ private slots:
         QCOMPARE(f.connectivityEvents(), QList<bool> { false });
     }
 
-    void twoExpiredRequestsRefreshInTurn()
+    // Requests answered 401 together share one refresh, and each is repeated once with its
+    // result, side by side with the others: six lists cost one refresh and one round of
+    // repeats, not six refreshes in turn. A 401 that arrives while the refresh is under
+    // way joins it; one whose token the refresh has replaced by the time its 401 arrives
+    // is repeated at once.
+    void expiredRequestsShareOneRefresh_data()
     {
+        QTest::addColumn<int>("together"); // answered 401 before the refresh is asked
+        QTest::addColumn<bool>("duringTheRefresh"); // one more whose 401 comes meanwhile
+        QTest::addColumn<bool>("afterTheRefresh"); // one more whose 401 comes after it
+        QTest::newRow("six at once") << 6 << false << false;
+        QTest::newRow("one joining the refresh under way") << 2 << true << false;
+        QTest::newRow("one answered after the refresh") << 2 << false << true;
+    }
+
+    void expiredRequestsShareOneRefresh()
+    {
+        QFETCH(int, together);
+        QFETCH(bool, duringTheRefresh);
+        QFETCH(bool, afterTheRefresh);
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
-        for (const char *path : { "first/", "second/" }) {
-            f.backend.once("GET", path, challengedReply());
-            f.backend.on("GET", path, [](const RecordedRequest &request) {
-                return Reply::json(
-                    QJsonObject { { "name", QString::fromLatin1(request.header("Authorization")) } });
-            });
-        }
+        f.backend.on("GET", "**", [](const RecordedRequest &request) {
+            if (request.header("Authorization") == "Bearer A0")
+                return challengedReply();
+            return Reply::json(
+                QJsonObject { { "name", QString::fromLatin1(request.header("Authorization")) } });
+        });
         int refreshes = 0;
         f.backend.on("POST", "auth/refresh/", [&refreshes](const RecordedRequest &) {
             ++refreshes;
             return tokensReply(QStringLiteral("A%1").arg(refreshes), QStringLiteral("R%1").arg(refreshes));
         });
+        f.backend.hold("POST", "auth/refresh/");
 
-        const auto results = succeeded(both(startGet(&f.client, QStringLiteral("first/")),
-                                            startGet(&f.client, QStringLiteral("second/"))));
-        QVERIFY(results);
-        // The second failure waited for the first to be cured, then refreshed with the
-        // refresh token stored by then; each repeat carried the token stored at its turn.
-        QCOMPARE(refreshTokensSent(f.backend), (QStringList { "R0", "R1" }));
-        QStringList repeats;
-        for (const RecordedRequest &request : f.backend.requests("GET", "**")) {
-            if (request.header("Authorization") != "Bearer A0")
-                repeats.append(QString::fromLatin1(request.header("Authorization")));
+        std::vector<QCoro::Task<QJsonObject>> tasks;
+        for (int i = 0; i < together; ++i)
+            tasks.push_back(startGet(&f.client, QStringLiteral("list-%1/").arg(i)));
+        QVERIFY(f.backend.waitForRequests("POST", "auth/refresh/", 1));
+        QVERIFY(f.backend.waitForRequests("GET", "**", together));
+        if (duringTheRefresh) {
+            tasks.push_back(startGet(&f.client, QStringLiteral("during/")));
+            QVERIFY(f.backend.waitForRequests("GET", "during/", 1));
         }
-        QCOMPARE(repeats, (QStringList { "Bearer A1", "Bearer A2" }));
-        QCOMPARE(QSet<QString>(results->begin(), results->end()),
-                 (QSet<QString> { "Bearer A1", "Bearer A2" }));
-        QCOMPARE(f.accessToken(), QStringLiteral("A2"));
-        QCOMPARE(f.refreshToken(), QStringLiteral("R2"));
+        if (afterTheRefresh) {
+            // Sent with the old token now; its 401 is held until the refresh is done.
+            f.backend.hold("GET", "late/");
+            tasks.push_back(startGet(&f.client, QStringLiteral("late/")));
+            QVERIFY(f.backend.waitForRequests("GET", "late/", 1));
+        }
+        const int all = int(tasks.size());
+        // The repeats are held at the server: all of them arrive while none is answered.
+        f.backend.hold("GET", "list-*/");
+        f.backend.hold("GET", "during/");
+        f.backend.stopHolding("POST", "auth/refresh/");
+        QVERIFY(waitUntil([&] { return f.accessToken() == QStringLiteral("A1"); }));
+        if (afterTheRefresh)
+            f.backend.stopHolding("GET", "late/");
+        QVERIFY(waitUntil([&] {
+            int repeats = 0;
+            for (const RecordedRequest &request : f.backend.requests("GET", "**"))
+                repeats += request.header("Authorization") == "Bearer A1";
+            return repeats == all;
+        }));
+        f.backend.stopHolding("GET", "list-*/");
+        f.backend.stopHolding("GET", "during/");
+
+        for (QCoro::Task<QJsonObject> &task : tasks) {
+            const auto result = succeeded(std::move(task));
+            QVERIFY(result);
+            QCOMPARE(result->value("name").toString(), QStringLiteral("Bearer A1"));
+        }
+        QCOMPARE(refreshes, 1);
+        QCOMPARE(refreshTokensSent(f.backend), QStringList { "R0" });
+        // Each was sent twice: once with the old token, once repeated with the new one.
+        QCOMPARE(f.backend.requestCount("GET", "**"), 2 * all);
+        QCOMPARE(f.refreshToken(), QStringLiteral("R1"));
         QCOMPARE(f.unauthorizedCount(), 0);
     }
 
@@ -380,6 +417,83 @@ private slots:
         QCOMPARE(f.unauthorizedCount(), 0);
     }
 
+    // A dated "Retry-After" is read against the answer's own "Date", so that a device
+    // clock set far wrong neither stretches the pause nor cancels it; every pause is cut
+    // to the longest one taken.
+    void retryAfterIsReadAgainstTheServersClock_data()
+    {
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<qint64>("pauseMs"); // -1: none
+        const auto httpDateOf = [](const QDateTime &at) {
+            return at.toUTC().toString(u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s).toLatin1();
+        };
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const qint64 cap = std::chrono::milliseconds(ApiClient::kLongestRefreshPause).count();
+        QTest::newRow("seconds") << QByteArray("30") << QByteArray() << qint64(30000);
+        QTest::newRow("seconds past the longest pause") << QByteArray("3600") << QByteArray() << cap;
+        for (const int days : { -400, 400 }) {
+            const QDateTime server = now.addDays(days);
+            QTest::addRow("a date, the device %d days off", days)
+                << httpDateOf(server.addSecs(30)) << httpDateOf(server) << qint64(30000);
+        }
+        const QDateTime server = now.addDays(400);
+        QTest::newRow("a day after the server's date")
+            << httpDateOf(server.addDays(1)) << httpDateOf(server) << cap;
+        QTest::newRow("the obsolete forms") << QByteArray("Sunday, 06-Nov-94 08:50:07 GMT")
+                                            << QByteArray("Sun Nov  6 08:49:37 1994") << qint64(30000);
+        QTest::newRow("a date before the server's")
+            << QByteArray("Sun, 06 Nov 1994 08:49:07 GMT") << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT")
+            << qint64(-1);
+        QTest::newRow("garbled") << QByteArray("soon") << httpDateOf(now) << qint64(-1);
+        QTest::newRow("zero seconds") << QByteArray("0") << QByteArray() << qint64(-1);
+    }
+
+    void retryAfterIsReadAgainstTheServersClock()
+    {
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(QByteArray, date);
+        QFETCH(qint64, pauseMs);
+        HttpResponse answer;
+        answer.statusCode = 429;
+        answer.headers.append({ "Retry-After", retryAfter });
+        if (!date.isEmpty())
+            answer.headers.append({ "Date", date });
+        const std::optional<std::chrono::milliseconds> pause = ApiClient::retryAfterDelay(answer);
+        QCOMPARE(pause.has_value(), pauseMs >= 0);
+        if (pause)
+            QCOMPARE(pause->count(), pauseMs);
+    }
+
+    // With the device's clock 400 days behind the server's, a dated pause of a second
+    // ends after a second: the next request refreshes and succeeds.
+    void aDatedPauseEndsByTheServersClock()
+    {
+        ApiClientFixture f;
+        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
+        f.backend.on("GET", "orders/", [](const RecordedRequest &request) {
+            return request.header("Authorization") == "Bearer A1" ? Reply::json(QJsonArray {})
+                                                                  : challengedReply();
+        });
+        const QDateTime server = QDateTime::currentDateTimeUtc().addDays(400);
+        const auto httpDateOf = [](const QDateTime &at) {
+            return at.toString(u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s).toLatin1();
+        };
+        f.backend.once("POST", "auth/refresh/",
+                       Reply::error(429, QStringLiteral("Too many requests"))
+                           .withHeader("Date", httpDateOf(server))
+                           .withHeader("Retry-After", httpDateOf(server.addSecs(1))));
+        f.backend.on("POST", "auth/refresh/", tokensReply(QStringLiteral("A1"), QStringLiteral("R1")));
+
+        QVERIFY(apiFailure(f.client.getList(QStringLiteral("orders/"))));
+        QVERIFY(apiFailure(f.client.getList(QStringLiteral("orders/")))); // paused: not asked
+        QCOMPARE(f.backend.requestCount("POST", "auth/refresh/"), 1);
+        QTest::qWait(1500);
+        QVERIFY(succeeded(f.client.getList(QStringLiteral("orders/"))));
+        QCOMPARE(f.backend.requestCount("POST", "auth/refresh/"), 2);
+        QCOMPARE(f.unauthorizedCount(), 0);
+    }
+
     void unauthorizedWithoutRefreshToken_data()
     {
         QTest::addColumn<QString>("method");
@@ -418,43 +532,7 @@ private slots:
                  path == QLatin1String("auth/refresh/") ? 1 : 0);
     }
 
-    void failureArrivingDuringARefreshWaitsItsTurn()
-    {
-        ApiClientFixture f;
-        f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
-        f.backend.once("GET", "first/", challengedReply());
-        f.backend.once("GET", "second/", challengedReply());
-        f.backend.on("GET", "**", [](const RecordedRequest &request) {
-            return Reply::json(
-                QJsonObject { { "name", QString::fromLatin1(request.header("Authorization")) } });
-        });
-        int refreshes = 0;
-        f.backend.on("POST", "auth/refresh/", [&refreshes](const RecordedRequest &) {
-            ++refreshes;
-            return tokensReply(QStringLiteral("A%1").arg(refreshes), QStringLiteral("R%1").arg(refreshes));
-        });
-        f.backend.hold("POST", "auth/refresh/");
-
-        QCoro::Task<QJsonObject> first = startGet(&f.client, QStringLiteral("first/"));
-        QVERIFY(f.backend.waitForRequests("POST", "auth/refresh/", 1));
-        // A failure arrives while the refresh is under way ...
-        QCoro::Task<QJsonObject> second = startGet(&f.client, QStringLiteral("second/"));
-        QVERIFY(f.backend.waitForRequests("GET", "second/", 1));
-        // ... while successes pass by the waiting error step.
-        const auto passing = succeeded(f.client.getMap(QStringLiteral("other/")));
-        QVERIFY(passing);
-        QCOMPARE(passing->value("name").toString(), QStringLiteral("Bearer A0"));
-        QCOMPARE(f.backend.requestCount("POST", "auth/refresh/"), 1);
-
-        f.backend.stopHolding("POST", "auth/refresh/");
-        const auto results = succeeded(both(std::move(first), std::move(second)));
-        QVERIFY(results);
-        QCOMPARE(*results, (QStringList { "Bearer A1", "Bearer A2" }));
-        QCOMPARE(refreshTokensSent(f.backend), (QStringList { "R0", "R1" }));
-        QCOMPARE(f.unauthorizedCount(), 0);
-    }
-
-    void failedRefreshLetsTheWaitingFailuresThroughOneByOne()
+    void aRefusedRefreshFailsEveryRequestWaitingOnIt()
     {
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
