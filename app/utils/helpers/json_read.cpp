@@ -104,6 +104,52 @@ qint64 JsonRead::integer(const QJsonObject &json, const char *key)
     return JsonHelpers::toInt(json.value(QLatin1StringView(key)));
 }
 
+qint64 JsonRead::money(const QJsonObject &json, const char *key)
+{
+    return _money(json, key, false);
+}
+
+qint64 JsonRead::signedMoney(const QJsonObject &json, const char *key)
+{
+    return _money(json, key, true);
+}
+
+std::optional<qint64> JsonRead::optionalMoney(const QJsonObject &json, const char *key)
+{
+    if (isMissing(json.value(QLatin1StringView(key))))
+        return std::nullopt;
+    return money(json, key);
+}
+
+qint64 JsonRead::_money(const QJsonObject &json, const char *key, bool mayBeNegative)
+{
+    const QJsonValue value = json.value(QLatin1StringView(key));
+    if (isMissing(value))
+        return 0;
+    std::optional<qint64> amount;
+    if (value.isDouble() || value.isString()) {
+        // A whole number the parser kept exact is read as it is; any other number only
+        // when it is whole and finite (1500.0, "1500.0").
+        const QVariant exact = value.isDouble() ? value.toVariant() : QVariant();
+        bool wholeText = false;
+        const qint64 fromText = value.isString() ? value.toString().trimmed().toLongLong(&wholeText) : 0;
+        if (exact.typeId() == QMetaType::LongLong) {
+            amount = exact.toLongLong();
+        } else if (wholeText) {
+            amount = fromText;
+        } else if (const std::optional<double> number = JsonHelpers::toDouble(value); number
+                   && std::isfinite(*number) && *number == std::trunc(*number)
+                   && std::fabs(*number) <= double(kLargestAmount)) {
+            amount = qint64(*number);
+        }
+    }
+    if (!amount || *amount > kLargestAmount || *amount < -kLargestAmount)
+        _fail(key, "a whole amount of money");
+    if (*amount < 0 && !mayBeNegative)
+        _fail(key, "an amount of money not below zero");
+    return *amount;
+}
+
 qint64 JsonRead::integerNotZero(const QJsonObject &json, const char *key, qint64 defaultValue)
 {
     const qint64 result = integer(json, key);

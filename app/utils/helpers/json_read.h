@@ -35,8 +35,8 @@ private:
 // each field with one of these, by key. Shared rules:
 //  - keys are matched exactly; "absent" below means the key is missing, and every form
 //    treats a JSON null like an absent key;
-//  - only record, list and the strict optional integer forms ever throw (JsonReadError,
-//    naming the key path); every other form answers a value for any input.
+//  - only record, list, money and the strict optional integer forms ever throw
+//    (JsonReadError, naming the key path); every other form answers a value for any input.
 //
 // Quick reference (json is the record's object, key a C string literal):
 //
@@ -45,6 +45,9 @@ private:
 //   text with a default         text(json, "currency", u"IQD"_s)             default ("" if none)
 //   text or none                textOrNone(json, "coupon_code")            nullopt
 //   integer                     integer(json, "quantity")                  0
+//   money                       money(json, "price_minor")                 0
+//   money that may be negative  signedMoney(json, "available_balance_minor")  0
+//   optional money              optionalMoney(json, "fee_per_distance_minor") nullopt
 //   integer, not 0              integerNotZero(json, "unit_count", 1)      default (also for 0)
 //   optional integer            optionalInteger(json, "rating_count")      nullopt
 //   strict optional integer     strictOptionalInteger(json, "count")       nullopt
@@ -91,6 +94,22 @@ public:
     // anything else (letters, flags, lists, objects), absent and null give 0, and so do
     // values beyond the 64-bit range.
     static qint64 integer(const QJsonObject &json, const char *key);
+
+    // Money: a whole number of minor units, as a JSON number or a text holding one
+    // ("1500", "1500.0"); absent or null gives 0. Anything else is a broken answer, never
+    // an amount of 0: a fraction, NaN or an infinity, a text of anything but a number, a
+    // flag, a list, an object, an amount past kLargestAmount, or one below zero throws
+    // JsonReadError naming the key, and the record is refused.
+    static qint64 money(const QJsonObject &json, const char *key);
+    // Money that may be below zero: a balance that a charge-back or a correction took under
+    // nothing. As money otherwise.
+    static qint64 signedMoney(const QJsonObject &json, const char *key);
+    // Money or none: absent or null gives nullopt; otherwise as money.
+    static std::optional<qint64> optionalMoney(const QJsonObject &json, const char *key);
+    // The largest amount taken either side of zero: a thousand trillion minor units, past
+    // any marketplace's figures, so that sums of thousands of amounts stay exact in 64 bits
+    // and every amount is exact in a JSON number.
+    static constexpr qint64 kLargestAmount = 1'000'000'000'000'000;
 
     // Integer, not 0: as integer, but a result of 0 (also from absent or unreadable)
     // becomes `defaultValue`. Negative results stand.
@@ -204,6 +223,7 @@ private:
     static int _mediaGeneration();
     template<class T> static T _readNested(const QJsonObject &object, const char *key);
     [[noreturn]] static void _fail(const char *key, const char *expected);
+    static qint64 _money(const QJsonObject &json, const char *key, bool mayBeNegative);
     [[noreturn]] static void _failElement(const char *key, qsizetype index);
     template<class T> static QList<T> _readArray(const QJsonArray &array, const char *key);
 };

@@ -134,7 +134,7 @@ private slots:
         // An absolute address stands (set apart: a "//" inside a raw literal trips moc).
         QJsonObject json = parse(R"({
             "id": 42, "owner_id": 7, "status": "approved", "commission_rate_bps": "250",
-            "wallet_available_minor": 1000.7, "wallet_pending_minor": "-30", "kyc_review_status": "pending",
+            "wallet_available_minor": 1000.0, "wallet_pending_minor": "-30", "kyc_review_status": "pending",
             "kyc_document_front": "/media/kyc/front.jpg", "payout_method": "qi_card",
             "created_at": "2024-01-15T08:00:00+03:00"})");
         json.insert(QStringLiteral("kyc_document_back"), QStringLiteral("https://cdn.example.com/b.jpg"));

@@ -78,15 +78,21 @@ private slots:
                                      << qint64(0) << std::optional<qint64>(0);
         QTest::newRow("texts") << QByteArray(R"({"estimated_days": "3", "fee_per_distance_minor": "250"})")
                                << qint64(3) << std::optional<qint64>(250);
-        QTest::newRow("unreadable") << QByteArray(
-            R"({"estimated_days": "soon", "fee_per_distance_minor": "x"})")
-                                    << qint64(0) << std::optional<qint64>(0);
+        QTest::newRow("unreadable days")
+            << QByteArray(R"({"estimated_days": "soon"})") << qint64(0) << std::optional<qint64>();
+        // A fee that is no amount is a broken answer: the zone is refused.
+        QTest::newRow("unreadable fee")
+            << QByteArray(R"({"fee_per_distance_minor": "x"})") << qint64(-1) << std::optional<qint64>();
     }
     void deliveryZoneDaysAndFees()
     {
         QFETCH(QByteArray, json);
         QFETCH(qint64, days);
         QFETCH(std::optional<qint64>, feePerDistance);
+        if (days < 0) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, AdminDeliveryZoneModel::fromJson(parse(json)));
+            return;
+        }
         const AdminDeliveryZoneModel zone = AdminDeliveryZoneModel::fromJson(parse(json));
         QCOMPARE(zone.estimatedDays, days);
         QCOMPARE(zone.feePerDistanceMinor, feePerDistance);
@@ -256,7 +262,7 @@ private slots:
     void shipmentFields()
     {
         const AdminShipmentModel shipment = AdminShipmentModel::fromJson(parse(R"({
-            "id": 8, "payment_status": "paid", "grand_total_minor": "25000", "commission_minor": 1250.5,
+            "id": 8, "payment_status": "paid", "grand_total_minor": "25000", "commission_minor": 1250.0,
             "delivery_fee_minor": 3000, "driver_id": null, "tracking_code": "TRK-1",
             "customer_address_snapshot": {"city": "Najaf", "latitude": 32.0},
             "proof_photo": "/media/proof/1.jpg", "cod_collection_status": "customer_confirmed",
@@ -363,7 +369,7 @@ private slots:
         QVERIFY(payout.processedByName.isEmpty());
 
         const AdminRefundModel refund = AdminRefundModel::fromJson(parse(R"({
-            "id": 12, "status": "approved", "refund_amount_minor": 1500.99, "reason": "damaged"})"));
+            "id": 12, "status": "approved", "refund_amount_minor": "1500", "reason": "damaged"})"));
         QCOMPARE(refund.refundAmountMinor, 1500);
         QCOMPARE(refund.reason, QStringLiteral("damaged"));
 

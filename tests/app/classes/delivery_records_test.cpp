@@ -120,15 +120,24 @@ private slots:
                                      << qint64(2500);
         QTest::newRow("driver zero stands")
             << QByteArray(R"("driver_fee_minor": 0, "delivery_fee_minor": 2500)") << qint64(0);
-        QTest::newRow("driver unreadable stands")
-            << QByteArray(R"("driver_fee_minor": "abc", "delivery_fee_minor": 2500)") << qint64(0);
-        QTest::newRow("text with fraction") << QByteArray(R"("driver_fee_minor": "1500.9")") << qint64(1500);
+        QTest::newRow("text") << QByteArray(R"("driver_fee_minor": "1500")") << qint64(1500);
         QTest::newRow("neither") << QByteArray() << qint64(0);
+        // A fee that is no amount is a broken answer (-1: the record is refused), also when
+        // the other key has one.
+        QTest::newRow("driver unreadable")
+            << QByteArray(R"("driver_fee_minor": "abc", "delivery_fee_minor": 2500)") << qint64(-1);
+        QTest::newRow("text with fraction") << QByteArray(R"("driver_fee_minor": "1500.9")") << qint64(-1);
     }
     void feeFallsBackToTheDeliveryFee()
     {
         QFETCH(QByteArray, fees);
         QFETCH(qint64, expected);
+        if (expected < 0) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, DriverShipmentModel::fromJson(parse("{" + fees + "}")));
+            QVERIFY_THROWS_EXCEPTION(JsonReadError,
+                                     DriverEarningEntryModel::fromJson(parse("{" + fees + "}")));
+            return;
+        }
         QCOMPARE(DriverShipmentModel::fromJson(parse("{" + fees + "}")).driverFeeMinor, expected);
         QCOMPARE(DriverEarningEntryModel::fromJson(parse("{" + fees + "}")).driverFeeMinor, expected);
 

@@ -223,7 +223,7 @@ private slots:
                  0);
 
         const MerchantWalletSummary wallet = MerchantWalletSummary::fromJson(parse(R"({
-            "pending_balance_minor": 1, "available_balance_minor": "2", "on_hold_balance_minor": 3.9,
+            "pending_balance_minor": 1, "available_balance_minor": "2", "on_hold_balance_minor": 3.0,
             "total_paid_out_minor": 4
         })"));
         QCOMPARE(wallet.pendingBalanceMinor, 1);

@@ -17,7 +17,7 @@ AdminAdCampaignModel AdminAdCampaignModel::fromJson(const QJsonObject &json)
         .image = JsonRead::text(json, "image"),
         .approvalStatus = JsonRead::text(json, "approval_status", u"pending"_s),
         .reviewNotes = JsonRead::text(json, "review_notes"),
-        .feeMinor = JsonRead::integer(json, "fee_minor"),
+        .feeMinor = JsonRead::money(json, "fee_minor"),
         .isActive = JsonRead::flag(json, "is_active"),
         .startsAt = JsonRead::date(json, "starts_at"),
         .endsAt = JsonRead::date(json, "ends_at"),

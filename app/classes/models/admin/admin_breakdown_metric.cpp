@@ -7,6 +7,6 @@ AdminBreakdownMetric AdminBreakdownMetric::fromJson(const QJsonObject &json)
     return {
         .status = JsonRead::text(json, "status"),
         .count = JsonRead::integer(json, "count"),
-        .amountMinor = JsonRead::integer(json, "amount_minor"),
+        .amountMinor = JsonRead::money(json, "amount_minor"),
     };
 }

@@ -8,6 +8,6 @@ AdminCodReport AdminCodReport::fromJson(const QJsonObject &json)
         .openOrdersCount = JsonRead::integer(json, "open_orders_count"),
         .awaitingConfirmationsCount = JsonRead::integer(json, "awaiting_confirmations_count"),
         .cashCollectedNotFinalizedCount = JsonRead::integer(json, "cash_collected_not_finalized_count"),
-        .openAmountMinor = JsonRead::integer(json, "open_amount_minor"),
+        .openAmountMinor = JsonRead::money(json, "open_amount_minor"),
     };
 }

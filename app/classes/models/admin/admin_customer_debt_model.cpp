@@ -6,6 +6,6 @@ AdminCustomerDebtModel AdminCustomerDebtModel::fromJson(const QJsonObject &json)
 {
     return {
         .merchantName = JsonRead::text(json, "merchant_name"),
-        .amountMinor = JsonRead::integer(json, "amount_minor"),
+        .amountMinor = JsonRead::money(json, "amount_minor"),
     };
 }

@@ -10,7 +10,7 @@ AdminCustomerDetailModel AdminCustomerDetailModel::fromJson(const QJsonObject &j
         .email = JsonRead::text(json, "email"),
         .isActive = JsonRead::flag(json, "is_active"),
         .totalOrders = JsonRead::integer(json, "total_orders"),
-        .totalSpentMinor = JsonRead::integer(json, "total_spent_minor"),
+        .totalSpentMinor = JsonRead::money(json, "total_spent_minor"),
         .reviewsCount = JsonRead::integer(json, "reviews_count"),
         .orders = JsonRead::list<AdminCustomerDetailOrderModel>(json, "orders"),
         .debts = JsonRead::list<AdminCustomerDebtModel>(json, "debts"),

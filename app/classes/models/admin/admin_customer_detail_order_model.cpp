@@ -8,6 +8,6 @@ AdminCustomerDetailOrderModel AdminCustomerDetailOrderModel::fromJson(const QJso
         .id = JsonRead::text(json, "id"),
         .merchantName = JsonRead::text(json, "merchant_name"),
         .status = JsonRead::text(json, "status"),
-        .grandTotalMinor = JsonRead::integer(json, "grand_total_minor"),
+        .grandTotalMinor = JsonRead::money(json, "grand_total_minor"),
     };
 }

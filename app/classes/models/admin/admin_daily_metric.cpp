@@ -7,6 +7,6 @@ AdminDailyMetric AdminDailyMetric::fromJson(const QJsonObject &json)
     return {
         .date = JsonRead::text(json, "date"),
         .ordersCount = JsonRead::integer(json, "orders_count"),
-        .gmvMinor = JsonRead::integer(json, "gmv_minor"),
+        .gmvMinor = JsonRead::money(json, "gmv_minor"),
     };
 }

@@ -11,7 +11,7 @@ AdminOrderModel AdminOrderModel::fromJson(const QJsonObject &json)
         .merchantName = JsonRead::text(json, "merchant_name"),
         .status = JsonRead::text(json, "status"),
         .paymentStatus = JsonRead::text(json, "payment_status"),
-        .grandTotalMinor = JsonRead::integer(json, "grand_total_minor"),
+        .grandTotalMinor = JsonRead::money(json, "grand_total_minor"),
         .paymentMethod = JsonRead::text(json, "payment_method"),
         .deliveryMethod = JsonRead::text(json, "delivery_method"),
         .createdAt = JsonRead::date(json, "created_at"),

@@ -11,7 +11,7 @@ AdminRefundModel AdminRefundModel::fromJson(const QJsonObject &json)
         .reason = JsonRead::text(json, "reason"),
         .details = JsonRead::text(json, "details"),
         .status = JsonRead::text(json, "status"),
-        .refundAmountMinor = JsonRead::integer(json, "refund_amount_minor"),
+        .refundAmountMinor = JsonRead::money(json, "refund_amount_minor"),
         .createdAt = JsonRead::date(json, "created_at"),
     };
 }

@@ -8,18 +8,19 @@ AdminSettlementReport AdminSettlementReport::fromJson(const QJsonObject &json)
 {
     return {
         .currency = JsonRead::text(json, "currency", u"IQD"_s),
-        .requestedPayoutsMinor = JsonRead::integer(json, "requested_payouts_minor"),
-        .processingPayoutsMinor = JsonRead::integer(json, "processing_payouts_minor"),
-        .availableTotalMinor = JsonRead::integer(json, "available_total_minor"),
-        .onHoldTotalMinor = JsonRead::integer(json, "on_hold_total_minor"),
-        .pendingTotalMinor = JsonRead::integer(json, "pending_total_minor"),
-        .owedByMerchantsMinor = JsonRead::integer(json, "owed_by_merchants_minor"),
-        .merchantCashHeldMinor = JsonRead::integer(json, "merchant_cash_held_minor"),
-        .driverCashHeldMinor = JsonRead::integer(json, "driver_cash_held_minor"),
-        .owedToCarriersMinor = JsonRead::integer(json, "owed_to_carriers_minor"),
-        .heldForOrdersMinor = JsonRead::integer(json, "held_for_orders_minor"),
-        .platformRevenueMinor = JsonRead::integer(json, "platform_revenue_minor"),
-        .gmvMinor = JsonRead::integer(json, "gmv_minor"),
-        .codOpenAmountMinor = JsonRead::integer(json, "cod_open_amount_minor"),
+        .requestedPayoutsMinor = JsonRead::money(json, "requested_payouts_minor"),
+        .processingPayoutsMinor = JsonRead::money(json, "processing_payouts_minor"),
+        .availableTotalMinor = JsonRead::signedMoney(json, "available_total_minor"),
+        .onHoldTotalMinor = JsonRead::money(json, "on_hold_total_minor"),
+        .pendingTotalMinor = JsonRead::signedMoney(json, "pending_total_minor"),
+        .owedByMerchantsMinor = JsonRead::money(json, "owed_by_merchants_minor"),
+        .merchantCashHeldMinor = JsonRead::money(json, "merchant_cash_held_minor"),
+        .driverCashHeldMinor = JsonRead::money(json, "driver_cash_held_minor"),
+        .owedToCarriersMinor = JsonRead::money(json, "owed_to_carriers_minor"),
+        .heldForOrdersMinor = JsonRead::money(json, "held_for_orders_minor"),
+        // Refunds beyond what was earned take it below zero.
+        .platformRevenueMinor = JsonRead::signedMoney(json, "platform_revenue_minor"),
+        .gmvMinor = JsonRead::money(json, "gmv_minor"),
+        .codOpenAmountMinor = JsonRead::money(json, "cod_open_amount_minor"),
     };
 }

@@ -8,8 +8,8 @@ CartCurrencyTotal CartCurrencyTotal::fromJson(const QJsonObject &json)
 {
     CartCurrencyTotal result;
     result.currency = JsonRead::text(json, "currency", u"IQD"_s);
-    result.subtotalMinor = JsonRead::integer(json, "subtotal_minor");
-    result.deliveryFeeMinor = JsonRead::integer(json, "delivery_fee_minor");
-    result.totalMinor = JsonRead::integer(json, "total_minor");
+    result.subtotalMinor = JsonRead::money(json, "subtotal_minor");
+    result.deliveryFeeMinor = JsonRead::money(json, "delivery_fee_minor");
+    result.totalMinor = JsonRead::money(json, "total_minor");
     return result;
 }

@@ -13,7 +13,7 @@ CartItemModel CartItemModel::fromJson(const QJsonObject &json)
     result.titleEn = JsonRead::text(json, "title_en");
     result.coverImage = JsonRead::text(json, "cover_image");
     result.quantity = JsonRead::integer(json, "quantity");
-    result.lineTotalMinor = JsonRead::integer(json, "line_total_minor");
+    result.lineTotalMinor = JsonRead::money(json, "line_total_minor");
     result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     result.merchantId = JsonRead::text(json, "merchant_id");
     result.merchantName = JsonRead::text(json, "merchant_name");

@@ -5,10 +5,10 @@
 CheckoutSummaryModel CheckoutSummaryModel::fromJson(const QJsonObject &json)
 {
     CheckoutSummaryModel result;
-    result.subtotalMinor = JsonRead::integer(json, "subtotal_minor");
-    result.discountMinor = JsonRead::integer(json, "discount_minor");
-    result.deliveryFeeMinor = JsonRead::integer(json, "delivery_fee_minor");
-    result.grandTotalMinor = JsonRead::integer(json, "grand_total_minor");
+    result.subtotalMinor = JsonRead::money(json, "subtotal_minor");
+    result.discountMinor = JsonRead::money(json, "discount_minor");
+    result.deliveryFeeMinor = JsonRead::money(json, "delivery_fee_minor");
+    result.grandTotalMinor = JsonRead::money(json, "grand_total_minor");
     result.merchants = JsonRead::list<MerchantCheckoutSummary>(json, "merchants");
     return result;
 }

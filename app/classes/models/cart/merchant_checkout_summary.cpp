@@ -8,9 +8,9 @@ MerchantCheckoutSummary MerchantCheckoutSummary::fromJson(const QJsonObject &jso
 {
     MerchantCheckoutSummary result;
     result.merchantName = JsonRead::text(json, "merchant_name");
-    result.subtotalMinor = JsonRead::integer(json, "subtotal_minor");
-    result.deliveryFeeMinor = JsonRead::integer(json, "delivery_fee_minor");
-    result.grandTotalMinor = JsonRead::integer(json, "grand_total_minor");
+    result.subtotalMinor = JsonRead::money(json, "subtotal_minor");
+    result.deliveryFeeMinor = JsonRead::money(json, "delivery_fee_minor");
+    result.grandTotalMinor = JsonRead::money(json, "grand_total_minor");
     result.canSellOnDebt = JsonRead::flag(json, "can_sell_on_debt");
     result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     return result;

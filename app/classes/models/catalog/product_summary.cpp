@@ -12,8 +12,8 @@ ProductSummary ProductSummary::fromJson(const QJsonObject &json)
     result.titleAr = JsonRead::text(json, "title_ar");
     result.titleKu = JsonRead::text(json, "title_ku");
     result.titleEn = JsonRead::text(json, "title_en");
-    result.basePriceMinor = JsonRead::integer(json, "base_price_minor");
-    result.currentPriceMinor = JsonRead::integer(json, "current_price_minor");
+    result.basePriceMinor = JsonRead::money(json, "base_price_minor");
+    result.currentPriceMinor = JsonRead::money(json, "current_price_minor");
     result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     result.coverImage = JsonRead::media(json, "cover_image");
     result.promoVideo = JsonRead::media(json, "promo_video");

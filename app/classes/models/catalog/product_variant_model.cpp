@@ -8,9 +8,9 @@ ProductVariantModel ProductVariantModel::fromJson(const QJsonObject &json)
     result.id = JsonRead::text(json, "id");
     result.barcode = JsonRead::text(json, "barcode");
     result.optionSummary = JsonRead::text(json, "option_summary");
-    result.priceMinor = JsonRead::integer(json, "price_minor");
-    result.salePriceMinor = JsonRead::integer(json, "sale_price_minor");
-    result.wholesalePriceMinor = JsonRead::integer(json, "wholesale_price_minor");
+    result.priceMinor = JsonRead::money(json, "price_minor");
+    result.salePriceMinor = JsonRead::money(json, "sale_price_minor");
+    result.wholesalePriceMinor = JsonRead::money(json, "wholesale_price_minor");
     result.wholesaleMinQuantity = JsonRead::integer(json, "wholesale_min_quantity");
     result.unitCount = JsonRead::integerNotZero(json, "unit_count", 1);
     result.isActive = JsonRead::flag(json, "is_active");

@@ -7,7 +7,7 @@ DriverEarningEntryModel DriverEarningEntryModel::fromJson(const QJsonObject &jso
     return {
         .trackingCode = JsonRead::text(json, "tracking_code"),
         .driverFeeMinor
-        = JsonRead::integer(json, JsonRead::elseKey(json, "driver_fee_minor", "delivery_fee_minor")),
+        = JsonRead::money(json, JsonRead::elseKey(json, "driver_fee_minor", "delivery_fee_minor")),
         .customerPhoneNumber = JsonRead::text(json, "customer_phone_number"),
         .deliveredAt = JsonRead::date(json, "delivered_at"),
     };

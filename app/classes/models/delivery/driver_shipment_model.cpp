@@ -19,7 +19,7 @@ DriverShipmentModel DriverShipmentModel::fromJson(const QJsonObject &json)
         .itemCount = JsonRead::integer(json, "item_count"),
         .paymentMethod = JsonRead::text(json, "payment_method"),
         .driverFeeMinor
-        = JsonRead::integer(json, JsonRead::elseKey(json, "driver_fee_minor", "delivery_fee_minor")),
+        = JsonRead::money(json, JsonRead::elseKey(json, "driver_fee_minor", "delivery_fee_minor")),
         .customerAddressSnapshot = JsonRead::object(json, "customer_address_snapshot"),
         .pickupVerifiedCode = JsonRead::text(json, "pickup_verified_code"),
         .pickupItemCountVerified = JsonRead::optionalInteger(json, "pickup_item_count_verified"),

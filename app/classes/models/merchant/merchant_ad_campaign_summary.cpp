@@ -10,7 +10,7 @@ MerchantAdCampaignSummary MerchantAdCampaignSummary::fromJson(const QJsonObject 
     result.title = JsonRead::text(json, "title");
     result.body = JsonRead::text(json, "body");
     result.image = JsonRead::media(json, "image");
-    result.feeMinor = JsonRead::integer(json, "fee_minor");
+    result.feeMinor = JsonRead::money(json, "fee_minor");
     result.status = JsonRead::text(json, "status");
     result.isActive = JsonRead::flag(json, "is_active");
     result.isCurrentlyActive = JsonRead::flag(json, "is_currently_active");

@@ -9,7 +9,7 @@ MerchantProductSummary MerchantProductSummary::fromJson(const QJsonObject &json)
     result.titleAr = JsonRead::text(json, "title_ar");
     result.titleKu = JsonRead::text(json, "title_ku");
     result.titleEn = JsonRead::text(json, "title_en");
-    result.basePriceMinor = JsonRead::integer(json, "base_price_minor");
+    result.basePriceMinor = JsonRead::money(json, "base_price_minor");
     result.coverImage = JsonRead::media(json, "cover_image");
     return result;
 }

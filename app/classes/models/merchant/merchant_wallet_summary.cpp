@@ -8,12 +8,12 @@ MerchantWalletSummary MerchantWalletSummary::fromJson(const QJsonObject &json)
 {
     MerchantWalletSummary result;
     result.currency = JsonRead::text(json, "currency", u"IQD"_s);
-    result.pendingBalanceMinor = JsonRead::integer(json, "pending_balance_minor");
-    result.availableBalanceMinor = JsonRead::integer(json, "available_balance_minor");
-    result.onHoldBalanceMinor = JsonRead::integer(json, "on_hold_balance_minor");
-    result.totalPaidOutMinor = JsonRead::integer(json, "total_paid_out_minor");
-    result.owedToPlatformMinor = JsonRead::integer(json, "owed_to_platform_minor");
-    result.cashHeldMinor = JsonRead::integer(json, "cash_held_minor");
+    result.pendingBalanceMinor = JsonRead::signedMoney(json, "pending_balance_minor");
+    result.availableBalanceMinor = JsonRead::signedMoney(json, "available_balance_minor");
+    result.onHoldBalanceMinor = JsonRead::money(json, "on_hold_balance_minor");
+    result.totalPaidOutMinor = JsonRead::money(json, "total_paid_out_minor");
+    result.owedToPlatformMinor = JsonRead::money(json, "owed_to_platform_minor");
+    result.cashHeldMinor = JsonRead::money(json, "cash_held_minor");
     result.otherCurrencies = JsonRead::listOrEmpty<MerchantWalletSummary>(json, "other_currencies");
     return result;
 }

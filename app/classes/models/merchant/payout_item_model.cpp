@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 PayoutItemModel PayoutItemModel::fromJson(const QJsonObject &json)
 {
     PayoutItemModel result;
-    result.amountMinor = JsonRead::integer(json, "amount_minor");
+    result.amountMinor = JsonRead::money(json, "amount_minor");
     result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     result.bankReference = JsonRead::text(json, "bank_reference");
     result.status = JsonRead::text(json, "status");

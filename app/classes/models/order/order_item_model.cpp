@@ -13,9 +13,9 @@ OrderItemModel OrderItemModel::fromJson(const QJsonObject &json)
     result.productSlug = JsonRead::textOrNone(json, "product_slug");
     result.titleSnapshot = JsonRead::text(json, "title_snapshot");
     result.variantSnapshot = keptJsonObject(json, "variant_snapshot");
-    result.unitPriceMinor = JsonRead::integer(json, "unit_price_minor");
+    result.unitPriceMinor = JsonRead::money(json, "unit_price_minor");
     result.quantity = JsonRead::integer(json, "quantity");
-    result.lineTotalMinor = JsonRead::integer(json, "line_total_minor");
+    result.lineTotalMinor = JsonRead::money(json, "line_total_minor");
     result.canReview = JsonRead::flag(json, "can_review");
     result.reviewId = JsonRead::text(json, "review_id");
     result.reviewRating = JsonRead::wholeNumber(json, "review_rating");

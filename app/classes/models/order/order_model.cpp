@@ -18,10 +18,10 @@ OrderModel OrderModel::fromJson(const QJsonObject &json)
     result.status = JsonRead::text(json, "status");
     result.paymentStatus = JsonRead::text(json, "payment_status");
     result.deliveryStatus = JsonRead::text(json, "delivery_status");
-    result.subtotalMinor = JsonRead::integer(json, "subtotal_minor");
-    result.discountMinor = JsonRead::integer(json, "discount_minor");
-    result.deliveryFeeMinor = JsonRead::integer(json, "delivery_fee_minor");
-    result.grandTotalMinor = JsonRead::integer(json, "grand_total_minor");
+    result.subtotalMinor = JsonRead::money(json, "subtotal_minor");
+    result.discountMinor = JsonRead::money(json, "discount_minor");
+    result.deliveryFeeMinor = JsonRead::money(json, "delivery_fee_minor");
+    result.grandTotalMinor = JsonRead::money(json, "grand_total_minor");
     result.currency = JsonRead::text(json, "currency", u"IQD"_s);
     result.paymentMethod = JsonRead::text(json, "payment_method");
     result.deliveryMethod = JsonRead::text(json, "delivery_method");

@@ -15,7 +15,7 @@ RefundRequestModel RefundRequestModel::fromJson(const QJsonObject &json)
     result.reason = JsonRead::text(json, "reason");
     result.details = JsonRead::text(json, "details");
     result.status = JsonRead::text(json, "status");
-    result.refundAmountMinor = JsonRead::integer(json, "refund_amount_minor");
+    result.refundAmountMinor = JsonRead::money(json, "refund_amount_minor");
     result.createdAt = JsonRead::dateOrNow(json, "created_at");
     return result;
 }

@@ -8,7 +8,7 @@ ShipmentModel ShipmentModel::fromJson(const QJsonObject &json)
     result.currentStatus = JsonRead::text(json, JsonRead::elseKey(json, "current_status", "status"));
     result.trackingCode = JsonRead::text(json, "tracking_code");
     result.driverFeeMinor
-        = JsonRead::integer(json, JsonRead::elseKey(json, "driver_fee_minor", "delivery_fee_minor"));
+        = JsonRead::money(json, JsonRead::elseKey(json, "driver_fee_minor", "delivery_fee_minor"));
     result.orderCompanyName = JsonRead::text(json, "order_company_name");
     result.driverId = JsonRead::text(json, "driver_id");
     result.driverName = JsonRead::text(json, "driver_name");

@@ -200,6 +200,71 @@ private slots:
         QCOMPARE(JsonRead::wholeNumber(json, "v"), whole);
     }
 
+    // An amount of money that is not a finite whole number in range is a broken answer,
+    // never an amount of 0; below zero only where the field may be (a balance).
+    void moneyForms_data()
+    {
+        QTest::addColumn<QByteArray>("literal");
+        QTest::addColumn<std::optional<qint64>>("money"); // none: refused
+        QTest::addColumn<std::optional<qint64>>("signedMoney");
+
+        using O = std::optional<qint64>;
+        QTest::newRow("absent") << QByteArray() << O(0) << O(0);
+        QTest::newRow("null") << QByteArray("null") << O(0) << O(0);
+        QTest::newRow("whole") << QByteArray("1500") << O(1500) << O(1500);
+        QTest::newRow("whole as a real") << QByteArray("1500.0") << O(1500) << O(1500);
+        QTest::newRow("text of digits") << QByteArray("\" 1500 \"") << O(1500) << O(1500);
+        QTest::newRow("text of a whole real") << QByteArray("\"1500.0\"") << O(1500) << O(1500);
+        QTest::newRow("zero") << QByteArray("0") << O(0) << O(0);
+        QTest::newRow("the largest") << QByteArray("1000000000000000") << O(JsonRead::kLargestAmount)
+                                     << O(JsonRead::kLargestAmount);
+        QTest::newRow("negative") << QByteArray("-2500") << O() << O(-2500);
+        QTest::newRow("negative text") << QByteArray("\"-2500\"") << O() << O(-2500);
+        QTest::newRow("past the largest") << QByteArray("1000000000000001") << O() << O();
+        QTest::newRow("1e308") << QByteArray("1e308") << O() << O();
+        QTest::newRow("-1e308") << QByteArray("-1e308") << O() << O();
+        QTest::newRow("past 64 bits") << QByteArray("99999999999999999999") << O() << O();
+        QTest::newRow("a fraction") << QByteArray("1500.5") << O() << O();
+        QTest::newRow("text NaN") << QByteArray("\"NaN\"") << O() << O();
+        QTest::newRow("text Infinity") << QByteArray("\"Infinity\"") << O() << O();
+        QTest::newRow("text 1e308") << QByteArray("\"1e308\"") << O() << O();
+        QTest::newRow("letters") << QByteArray("\"abc\"") << O() << O();
+        QTest::newRow("empty text") << QByteArray("\"\"") << O() << O();
+        QTest::newRow("flag") << QByteArray("true") << O() << O();
+        QTest::newRow("list") << QByteArray("[3]") << O() << O();
+        QTest::newRow("object") << QByteArray("{\"a\": 3}") << O() << O();
+    }
+
+    void moneyForms()
+    {
+        QFETCH(QByteArray, literal);
+        QFETCH(std::optional<qint64>, money);
+        QFETCH(std::optional<qint64>, signedMoney);
+        const QJsonObject json = withValue(literal);
+        QStringList namedKeys;
+        const auto read = [&](qint64 (*form)(const QJsonObject &, const char *)) -> std::optional<qint64> {
+            try {
+                return form(json, "v");
+            } catch (const JsonReadError &error) {
+                namedKeys.append(error.keyPath());
+                return std::nullopt;
+            }
+        };
+        QCOMPARE(read(&JsonRead::money), money);
+        QCOMPARE(read(&JsonRead::signedMoney), signedMoney);
+        for (const QString &key : std::as_const(namedKeys))
+            QCOMPARE(key, QStringLiteral("v"));
+        if (!literal.isEmpty() && literal != "null") {
+            std::optional<qint64> optional;
+            try {
+                optional = JsonRead::optionalMoney(json, "v");
+            } catch (const JsonReadError &) { }
+            QCOMPARE(optional, money);
+        } else {
+            QCOMPARE(JsonRead::optionalMoney(json, "v"), std::nullopt);
+        }
+    }
+
     void strictOptionalInteger_data()
     {
         QTest::addColumn<QByteArray>("literal");

@@ -119,6 +119,30 @@ private Q_SLOTS:
         QCOMPARE(f.text(u"productTitle"_s), u"Fabric silk"_s);
     }
 
+    // A price that is no amount (too large, not a number, below zero) is a broken answer:
+    // the page says it could not load and offers a retry, never a price of IQD 0.
+    void aBrokenPriceIsABadAnswer_data()
+    {
+        QTest::addColumn<QJsonValue>("price");
+        QTest::newRow("1e308") << QJsonValue(1e308);
+        QTest::newRow("NaN as text") << QJsonValue(u"NaN"_s);
+        QTest::newRow("below zero") << QJsonValue(-7500);
+        QTest::newRow("a fraction") << QJsonValue(7500.5);
+    }
+
+    void aBrokenPriceIsABadAnswer()
+    {
+        QFETCH(QJsonValue, price);
+        Product f(productDetail(u"silk"_s, { { "current_price_minor", price } }));
+        f.open();
+        QCOMPARE(f.states()->state(), PageStates::State::failed);
+        QVERIFY(f.screen->findChild<QWidget *>(u"productError"_s));
+        for (QLabel *label : f.screen->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                QVERIFY2(!label->text().contains(u"IQD"_s), qPrintable(label->text()));
+        }
+    }
+
     // A title far too long for any product is cut to a line, ending in an ellipsis: the
     // headline never lays out the server's whole text.
     void aLongTitleIsCutToALine()
