@@ -46,6 +46,8 @@ WebSocketService::WebSocketService(MessageHandler onMessage, Options options, QO
 
     _connectTimer.setSingleShot(true);
     _reconnectTimer.setSingleShot(true);
+    _pongTimer.setSingleShot(true);
+    QObject::connect(&_pongTimer, &QTimer::timeout, this, &WebSocketService::_onHeartbeatMissed);
     QObject::connect(&_connectTimer, &QTimer::timeout, this, &WebSocketService::_onConnectTimeout);
     QObject::connect(&_pingTimer, &QTimer::timeout, this, &WebSocketService::_sendPing);
     QObject::connect(&_reconnectTimer, &QTimer::timeout, this, &WebSocketService::_openSocket);
@@ -94,6 +96,7 @@ QCoro::Task<> WebSocketService::connect(ReloadOperation reload, QString token, Q
     _pingTimer.stop();
     _dropSocket(true);
     _finishAttempt();
+    _returning = false;
 
     auto attempt = std::make_shared<AsyncEvent>();
     _pendingAttempt = attempt;
@@ -107,6 +110,7 @@ void WebSocketService::dispose()
     _disposed = true;
     _connectTimer.stop();
     _pingTimer.stop();
+    _pongTimer.stop();
     _reconnectTimer.stop();
     _reloadTimer.stop();
     _dropSocket(true);
@@ -134,6 +138,8 @@ void WebSocketService::_openSocket()
                      [this, socket] { _onSocketEnded(socket); });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { _onSocketEnded(socket); });
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, &WebSocketService::_onData);
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, &WebSocketService::_heard);
+    QObject::connect(socket, &QWebSocket::pong, this, &WebSocketService::_heard);
 
     _connectTimer.start(_options.connectTimeout);
     socket->open(QNetworkRequest(connectionUrl(_options.apiBaseUrl, _path, _token)));
@@ -149,6 +155,11 @@ void WebSocketService::_onConnected(QWebSocket *socket)
     _pingTimer.start(_options.pingInterval);
     _reloadTimer.stop();
     _finishAttempt();
+    // Back after a drop or a failed attempt: what changed meanwhile came as no event.
+    if (_returning && _reload) {
+        const ReloadOperation reload = _reload;
+        detach(reload(), "reloading after the live connection came back");
+    }
 }
 
 void WebSocketService::_onSocketEnded(QWebSocket *socket)
@@ -171,6 +182,7 @@ void WebSocketService::_failAttempt()
 {
     _connectTimer.stop();
     _dropSocket();
+    _returning = true;
     if (!_disposed) {
         // Reloads keep the screen current meanwhile; the connection is tried again,
         // waiting longer after each failure, and the reloads stop once it is back.
@@ -188,6 +200,7 @@ void WebSocketService::_scheduleReconnect()
     if (_disposed)
         return;
     _pingTimer.stop();
+    _returning = true;
     // A connection that stayed up a while was a good one: start the back-off afresh.
     if (_openSince.isValid() && _openSince.elapsed() >= _options.stableConnection.count())
         _nextReconnectDelay = _options.reconnectDelay;
@@ -201,6 +214,7 @@ void WebSocketService::_onData(const QString &frame)
 {
     if (_disposed)
         return;
+    _heard();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(frame.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -221,6 +235,24 @@ void WebSocketService::_sendPing()
     if (_disposed || !_socket || !_socketOpen)
         return;
     _socket->sendTextMessage(u"ping"_s);
+    // The ping's answer comes after any frame the server is sending: a frame that
+    // stalls halfway holds it back as surely as a server that went silent.
+    _socket->ping();
+    if (!_pongTimer.isActive())
+        _pongTimer.start(_options.pongTimeout);
+}
+
+void WebSocketService::_heard()
+{
+    _pongTimer.stop();
+}
+
+void WebSocketService::_onHeartbeatMissed()
+{
+    if (_disposed || !_socket || !_socketOpen)
+        return;
+    // Broken as surely as a closed connection: it is dropped and made again.
+    _scheduleReconnect();
 }
 
 void WebSocketService::_reloadTick()
@@ -235,6 +267,7 @@ void WebSocketService::_dropSocket(bool graceful)
 {
     QWebSocket *socket = std::exchange(_socket, nullptr);
     _socketOpen = false;
+    _pongTimer.stop();
     if (!socket)
         return;
     // Its remaining signals (the disconnect after an error, the close below) must not

@@ -19,10 +19,14 @@ class QWebSocket;
 // with the path ("ws/users/me/", or "ws/orders/" + the order's id as one path segment
 // + "/") and its reload operation, and gets every JSON object the server pushes.
 //
-// While connected it sends the text frame "ping" every 25 s. When the server closes
-// the connection (or it breaks) it connects again 5 s later; a connection that keeps
-// dropping soon after it opened waits twice as long each time (up to a minute), so a
-// failing server is not hammered, and one that stayed up a minute starts again at 5 s.
+// While connected it sends the text frame "ping" every 25 s, with a WebSocket ping
+// beside it: a connection that then brings nothing whole within 10 s, neither the
+// ping's answer nor a message (a server gone silent, a frame trickling in a byte at a
+// time), is taken for broken. When the server closes the connection, or it breaks or
+// goes silent, it connects again 5 s later; a connection that keeps dropping soon after
+// it opened waits twice as long each time (up to a minute), so a failing server is not
+// hammered, and one that stayed up a minute starts again at 5 s. Every connection after
+// the first calls the screen's reload once, for the events missed while it was down.
 // When an attempt fails (no connection within 10 s, refused, or broken before it
 // opened) it calls the screen's reload every 15 s and keeps trying to connect with the
 // same back-off (5 s, doubling up to a minute); once a connection opens the reloads
@@ -46,6 +50,9 @@ public:
         QString apiBaseUrl;
         std::chrono::milliseconds connectTimeout { 10000 };
         std::chrono::milliseconds pingInterval { 25000 };
+        // How long after a ping something whole must arrive before the connection counts
+        // as broken.
+        std::chrono::milliseconds pongTimeout { 10000 };
         std::chrono::milliseconds reconnectDelay { 5000 };
         std::chrono::milliseconds reloadInterval { 15000 };
         // The longest wait before connecting again after repeated drops.
@@ -92,6 +99,9 @@ private:
     void _scheduleReconnect();
     void _onData(const QString &frame);
     void _sendPing();
+    // Something whole arrived: the connection is alive.
+    void _heard();
+    void _onHeartbeatMissed();
     void _reloadTick();
     // Forgets the socket; `graceful` sends a close frame when it is still open.
     void _dropSocket(bool graceful = false);
@@ -108,11 +118,15 @@ private:
     std::chrono::milliseconds _nextReconnectDelay { 0 };
     QElapsedTimer _openSince;
     bool _disposed = false;
+    // Set once a connection or an attempt of this connect() has ended: the next connection
+    // that opens reloads the screen once.
+    bool _returning = false;
     // Set when the attempt that connect() waits for ends.
     std::shared_ptr<AsyncEvent> _pendingAttempt;
 
     QTimer _connectTimer;
     QTimer _pingTimer;
+    QTimer _pongTimer;
     QTimer _reconnectTimer;
     QTimer _reloadTimer;
 };

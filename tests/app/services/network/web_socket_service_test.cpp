@@ -3,12 +3,14 @@
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <stdexcept>
 
@@ -54,6 +56,75 @@ private:
     QList<QTcpSocket *> _accepted; // children of the server
 };
 
+// Takes the WebSocket handshake, then says nothing more (answers no ping), or starts a
+// text frame and sends it a byte at a time, too slowly ever to end it.
+class StallingWebSocketServer
+{
+public:
+    enum class Mode { silent, trickling };
+
+    explicit StallingWebSocketServer(Mode mode)
+        : _mode(mode)
+    {
+        if (!_server.listen(QHostAddress::LocalHost))
+            throw std::runtime_error("cannot listen");
+        QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                ++_connections;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { _read(socket); });
+            }
+        });
+        _drip.setInterval(100);
+        QObject::connect(&_drip, &QTimer::timeout, &_server, [this] {
+            if (_mode != Mode::trickling)
+                return;
+            for (QTcpSocket *socket : _server.findChildren<QTcpSocket *>()) {
+                if (socket->property("upgraded").toBool()
+                    && socket->state() == QAbstractSocket::ConnectedState)
+                    socket->write("x", 1);
+            }
+        });
+        _drip.start();
+    }
+    QString baseUrl() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/api/v1/").arg(_server.serverPort());
+    }
+    int connectionCount() const { return _connections; }
+
+private:
+    void _read(QTcpSocket *socket)
+    {
+        if (socket->property("upgraded").toBool()) {
+            socket->readAll(); // pings, heard and ignored
+            return;
+        }
+        const QByteArray head = socket->peek(8192);
+        if (!head.contains("\r\n\r\n"))
+            return;
+        socket->readAll();
+        QByteArray key;
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith("sec-websocket-key:"))
+                key = line.mid(line.indexOf(':') + 1).trimmed();
+        }
+        const QByteArray accept
+            = QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
+                  .toBase64();
+        socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Accept: "
+                      + accept + "\r\n\r\n");
+        socket->setProperty("upgraded", true);
+        if (_mode == Mode::trickling)
+            socket->write("\x81\x7e\x10\x00", 4); // a text frame of 4,096 bytes begins
+    }
+
+    Mode _mode;
+    QTcpServer _server;
+    QTimer _drip;
+    int _connections = 0;
+};
+
 // A service with short intervals, its received objects and its reload count.
 struct SocketFixture
 {
@@ -91,6 +162,8 @@ struct SocketFixture
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(StallingWebSocketServer::Mode)
 
 class WebSocketServiceTest : public QObject
 {
@@ -207,7 +280,7 @@ private Q_SLOTS:
         backend.sendJson(QJsonObject { { "type", "order_status_changed" } }, 1);
         QVERIFY(waitUntil([&] { return f.received.size() == 2; }, 10s));
         QCOMPARE(f.received[1].value("type"), QJsonValue("order_status_changed"));
-        QCOMPARE(f.reloads, 0);
+        QVERIFY(waitUntil([&] { return f.reloads == 1; }, 10s)); // once, for what the dropped message said
     }
 
     void pingsWhileConnected()
@@ -218,6 +291,51 @@ private Q_SLOTS:
         runSync(service.connect({}, QStringLiteral("tok"), QStringLiteral("ws/users/me/")), 20s);
         QVERIFY(backend.waitForWebSocketMessages(0, 2, 10s));
         QCOMPARE(backend.webSockets()[0].messages.mid(0, 2), (QStringList { "ping", "ping" }));
+    }
+
+    // A connection that goes silent, or whose frame trickles in without end, is taken
+    // for broken a ping's wait later: it is made again, and the screen reloads once.
+    void aSilentOrStalledConnectionIsMadeAgain_data()
+    {
+        QTest::addColumn<StallingWebSocketServer::Mode>("mode");
+        QTest::newRow("silent") << StallingWebSocketServer::Mode::silent;
+        QTest::newRow("a frame a byte at a time") << StallingWebSocketServer::Mode::trickling;
+    }
+
+    void aSilentOrStalledConnectionIsMadeAgain()
+    {
+        QFETCH(StallingWebSocketServer::Mode, mode);
+        StallingWebSocketServer server(mode);
+        int reloads = 0;
+        WebSocketService service([](const QJsonObject &) {},
+                                 { .apiBaseUrl = server.baseUrl(),
+                                   .pingInterval = 100ms,
+                                   .pongTimeout = 200ms,
+                                   .reconnectDelay = 50ms });
+        runSync(service.connect([&reloads] { return countReload(&reloads); }, QStringLiteral("tok"),
+                                QStringLiteral("ws/users/me/")),
+                20s);
+        QCOMPARE(server.connectionCount(), 1);
+        QCOMPARE(reloads, 0);
+        QVERIFY(waitUntil([&] { return server.connectionCount() >= 2; }, 10s));
+        // Back: the screen reloads what it missed, once for the connection made again.
+        QVERIFY(waitUntil([&] { return reloads >= 1; }, 10s));
+        QVERIFY(reloads <= server.connectionCount() - 1);
+    }
+
+    // A server that answers its pings keeps its connection, however often it is pinged.
+    void aLiveConnectionIsKept()
+    {
+        FakeBackend backend;
+        WebSocketService service([](const QJsonObject &) {},
+                                 { .apiBaseUrl = backend.baseUrl().toString(),
+                                   .pingInterval = 30ms,
+                                   .pongTimeout = 200ms,
+                                   .reconnectDelay = 50ms });
+        runSync(service.connect({}, QStringLiteral("tok"), QStringLiteral("ws/users/me/")), 20s);
+        QVERIFY(backend.waitForWebSocketMessages(0, 10, 10s));
+        QCOMPARE(backend.webSockets().size(), 1);
+        QCOMPARE(backend.openWebSocketCount(), 1);
     }
 
     void serverCloseReconnectsOnce_data()
@@ -244,7 +362,8 @@ private Q_SLOTS:
         settle();
         QCOMPARE(backend.webSockets().size(), 2);
         QCOMPARE(backend.openWebSocketCount(), 1);
-        QCOMPARE(f.reloads, 0);
+        // What changed while it was down came as no event: the screen reloads once.
+        QCOMPARE(f.reloads, 1);
         backend.sendJson(QJsonObject { { "type", "order_status_changed" } });
         QVERIFY(waitUntil([&] { return f.received.size() == 1; }, 10s));
     }
@@ -270,7 +389,8 @@ private Q_SLOTS:
         // Qt's coarse timers may fire up to 5 % early.
         QVERIFY2(first >= 180, qPrintable(QString::number(first)));
         QVERIFY2(second >= 360, qPrintable(QString::number(second)));
-        QCOMPARE(f.reloads, 0);
+        // Once for each connection made again.
+        QVERIFY(waitUntil([&] { return f.reloads == 2; }, 10s));
 
         // Closing the owner's page stops reconnecting for good.
         f.service.dispose();
