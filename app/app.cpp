@@ -66,6 +66,7 @@
 #include "services/storage/secure_storage_service.h"
 #include "services/storage/settings_key_value_store.h"
 #include "toolkit/first_paint_watch.h"
+#include "toolkit/message_bar.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image_loader.h"
 #include "toolkit/provider_scope.h"
@@ -175,6 +176,8 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     auto &network = _provision->read<NetworkStatusProvider>();
     connect(&network, &ChangeNotifier::changed, this, &MarketplaceApp::_updateOfflineBanner);
     _updateOfflineBanner();
+    // A list the server sent longer than a list reads is shown cut, and says so.
+    connect(_apiClient.get(), &ApiClient::listCut, this, &MarketplaceApp::_tellListCut);
     _navigator->setFirstPage(new RootRouterScreen);
 }
 
@@ -401,6 +404,12 @@ void MarketplaceApp::showEvent(QShowEvent *event)
     if (window() != this)
         window()->setWindowTitle(windowTitle());
     QWidget::showEvent(event);
+}
+
+void MarketplaceApp::_tellListCut(qsizetype shown)
+{
+    MessageBar::of(this).showMessage(
+        AppLocalizations::of(this).t(u"list_cut"_s).replace(u"@count"_s, QString::number(shown)));
 }
 
 void MarketplaceApp::_updateOfflineBanner()

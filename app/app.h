@@ -73,6 +73,8 @@ private:
     void _declareEntries();
     void _applyFrame();
     void _updateOfflineBanner();
+    // Tells that a list shows only the first `shown` records of its answer.
+    void _tellListCut(qsizetype shown);
     void _onSessionChanged();
     // Starts the session restore once the first frame is on screen.
     void _restoreOnceOnScreen(AuthProvider *auth);

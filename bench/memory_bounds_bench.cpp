@@ -10,17 +10,28 @@
 // the window painted; the figure is the child's peak resident memory (VmHWM). A word that
 // made the page as wide as itself had its picture decoded at that width: gigabytes.
 // Budget: at most 1.25 times the yardstick.
+//
+// ordersListLongAnswer: the customer's orders page whose answer holds 2,000,000 tiny orders
+// (about 31 MiB, within the answer's size limit), against the same page whose answer holds
+// as many orders as a list reads (HttpLimits::maxListRecords, 10,000). The figures are the
+// child's resident memory once the page has closed and the reads' freed memory has gone
+// back (budget: at most 1.25 times the yardstick's), and its peak while the answer was read
+// (reported beside it, against the same yardstick: the whole answer is decoded once before
+// the list is cut; budget: at most 4 times).
 #include "providers/catalog_provider.h"
 #include "support/verdict.h"
 #include "support/wait_until.h"
 #include "support_app/app_harness.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image.h"
+#include "toolkit/record_list.h"
+#include "uis/screens/customer/orders_screen.h"
 #include "uis/screens/customer/product_detail_screen.h"
 #include "utils/constants/route_names.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -134,9 +145,66 @@ int productPageChild(qsizetype length, bool oneWord)
     return 0;
 }
 
+// The child of the orders page: opens it on an answer of `count` tiny orders, closes it,
+// and prints its peak and its resident memory after.
+int ordersListChild(int count)
+{
+    AppHarness harness { AppHarness::Options { .windowSize = { 1280, 900 } } };
+    harness.preferences().setValue(u"selected_locale"_s, u"en"_s);
+    harness.markOnboardingSeen();
+    harness.signInAs(AppHarness::user(u"customer"_s));
+    auto &backend = harness.backend();
+    backend.on(u"GET"_s, u"categories/"_s, Reply::json(QJsonArray {}));
+    backend.on(u"GET"_s, u"ads/active/"_s, Reply::json(QJsonArray {}));
+    backend.on(u"GET"_s, u"notifications/"_s, Reply::json(QJsonArray {}));
+    backend.on(u"GET"_s, u"products/"_s,
+               Reply::json(QJsonObject { { "data", QJsonArray {} }, { "meta", QJsonObject {} } }));
+    backend.on(u"GET"_s, u"cart/"_s, Reply::json(QJsonObject { { "items", QJsonArray {} } }));
+    {
+        // The answer's bytes are written directly: a QJsonArray of two million objects would
+        // cost this process what the figure is about.
+        QByteArray answer;
+        answer.reserve(qsizetype(count) * 17 + 2);
+        answer += '[';
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                answer += ',';
+            answer += "{\"id\":\"" + QByteArray::number(i) + "\"}";
+        }
+        answer += ']';
+        std::printf("answer-mib: %.1f\n", double(answer.size()) / (1024 * 1024));
+        backend.on(u"GET"_s, u"orders/"_s, Reply::bytes(answer, "application/json"));
+    }
+    backend.setRecording(false);
+    harness.start();
+    harness.settle();
+    auto *screen = new OrdersScreen;
+    harness.navigator().push(screen);
+    const qsizetype shown = std::min<qsizetype>(count, HttpLimits {}.maxListRecords);
+    if (!testsupport::waitUntil([&] { return screen->list()->count() == shown; },
+                                std::chrono::seconds(120))) {
+        std::printf("failed: the orders did not show within 120 s (%d shown)\n",
+                    int(screen->list()->count()));
+        return 2;
+    }
+    harness.window()->repaint();
+    const double peak = statusMib("VmHWM");
+    harness.navigator().pop();
+    harness.settle();
+    // The reads hand their freed memory back once they have stood still a moment.
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("peak-mib: %.1f\nafter-mib: %.1f\n", peak, statusMib("VmRSS"));
+    std::fflush(stdout);
+    return 0;
+}
+
 struct ChildRun
 {
     double peakMib = std::nan("");
+    double afterMib = std::nan("");
     std::string failure;
 };
 
@@ -157,6 +225,8 @@ ChildRun runChild(const char *program, const QStringList &arguments)
             run.failure = line.mid(8).toStdString();
         else if (line.startsWith(u"peak-mib: "_s))
             run.peakMib = line.mid(10).toDouble();
+        else if (line.startsWith(u"after-mib: "_s))
+            run.afterMib = line.mid(11).toDouble();
         else if (line == u"picture: failed"_s)
             run.failure = "the picture did not load";
     }
@@ -197,6 +267,38 @@ void productPageLongWord(const char *program, bench::Verdicts &verdicts, qsizety
                  bench::Verdicts::Budget::ratioAtMost, 1.25);
 }
 
+// Three children of each kind, in turn.
+void ordersListLongAnswer(const char *program, bench::Verdicts &verdicts)
+{
+    const std::string after = "orders page, an answer of 2,000,000 tiny orders, resident after it closed";
+    const std::string peak = "orders page, an answer of 2,000,000 tiny orders, peak resident";
+    const int bound = int(HttpLimits {}.maxListRecords);
+    std::vector<double> longAfter, boundAfter, longPeak, boundPeak;
+    for (int round = 0; round < 3; ++round) {
+        for (const int count : { 2'000'000, bound }) {
+            const ChildRun run = runChild(program, { u"--orders-list"_s, QString::number(count) });
+            std::printf("orders page, %d orders: peak %.1f MiB, after it closed %.1f MiB%s%s\n", count,
+                        run.peakMib, run.afterMib,
+                        run.failure.empty() ? "" : "; failed: ", run.failure.c_str());
+            std::fflush(stdout);
+            if (!run.failure.empty() || std::isnan(run.afterMib)) {
+                const std::string why = run.failure.empty() ? "no resident figure" : run.failure;
+                verdicts.fail(after, why);
+                verdicts.fail(peak, why);
+                return;
+            }
+            (count == bound ? boundAfter : longAfter).push_back(run.afterMib);
+            (count == bound ? boundPeak : longPeak).push_back(run.peakMib);
+        }
+    }
+    verdicts.add(after, median(longAfter), "MiB", median(boundAfter),
+                 "the same page on an answer of as many orders as a list reads (10,000), after it closed",
+                 bench::Verdicts::Budget::ratioAtMost, 1.25);
+    verdicts.add(peak, median(longPeak), "MiB", median(boundPeak),
+                 "the same page on an answer of 10,000 orders, peak", bench::Verdicts::Budget::ratioAtMost,
+                 4.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -207,9 +309,14 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         return productPageChild(std::atoll(argv[2]), std::strcmp(argv[3], "word") == 0);
     }
+    if (argc == 3 && std::strcmp(argv[1], "--orders-list") == 0) {
+        QApplication app(argc, argv);
+        return ordersListChild(std::atoi(argv[2]));
+    }
     QCoreApplication app(argc, argv);
     bench::Verdicts verdicts("memory_bounds_bench");
     for (const qsizetype length : { 3000, 10000 })
         productPageLongWord(argv[0], verdicts, length);
+    ordersListLongAnswer(argv[0], verdicts);
     return verdicts.finish();
 }

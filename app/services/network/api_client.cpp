@@ -7,6 +7,7 @@
 #include "services/storage/secure_storage_service.h"
 #include "utils/helpers/async_event.h"
 #include "utils/helpers/json_read.h"
+#include "utils/helpers/kept_json.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -138,9 +139,31 @@ void ApiClient::setLimits(const HttpLimits &limits)
 
 QCoro::Task<QJsonArray> ApiClient::getList(QString path, QVariantMap queryParameters)
 {
-    const HttpResponse response
-        = co_await _sendGetWithSlashFallback(std::move(path), std::move(queryParameters), {});
-    co_return responseextraction::extractList(response.data);
+    RequestFlags flags;
+    flags.bodyLeftUndecoded = true;
+    HttpResponse response
+        = co_await _sendGetWithSlashFallback(std::move(path), std::move(queryParameters), flags);
+    QByteArray type = response.header("Content-Type");
+    const qsizetype most = maxListRecords();
+    if (response.body.size() < kOffThreadAnswerBytes) {
+        const QJsonArray list = responseextraction::extractList(HttpResponse::decode(response.body, type));
+        if (list.size() <= most)
+            co_return list;
+        _fireListCut(most);
+        co_return _firstOf(list, most);
+    }
+    // A long answer is decoded on a worker, its document on a thread apart (as getRecords
+    // does): what the list keeps is copied out of it there, and the document's memory goes
+    // back to the system whole instead of staying with the window's thread.
+    auto reading = [body = std::move(response.body), type = std::move(type), most]() {
+        const QJsonArray list = onThreadApart(
+            [&] { return responseextraction::extractList(HttpResponse::decode(body, type)); });
+        return std::pair(_firstOf(list, most), list.size() > most);
+    };
+    auto [list, cut] = co_await offThread(this, std::move(reading));
+    if (cut)
+        _fireListCut(most);
+    co_return std::move(list);
 }
 
 QCoro::Task<QJsonObject> ApiClient::getMap(QString path, bool skipAuth)
@@ -156,7 +179,13 @@ QCoro::Task<ApiListResult<QJsonObject>> ApiClient::getPaginatedObjects(QString p
 {
     const HttpResponse response
         = co_await _sendGetWithSlashFallback(std::move(path), std::move(queryParameters), {});
-    co_return responseextraction::extractPage(response.data);
+    ApiListResult<QJsonObject> page = responseextraction::extractPage(response.data);
+    const qsizetype most = maxListRecords();
+    if (page.items.size() > most) {
+        page.items.resize(most);
+        _fireListCut(most);
+    }
+    co_return page;
 }
 
 QCoro::Task<QJsonObject> ApiClient::postMap(QString path, std::optional<QJsonObject> data, bool skipAuth)
@@ -537,6 +566,20 @@ void ApiClient::_fireUnauthorized()
 {
     QMetaObject::invokeMethod(
         this, [this] { Q_EMIT onUnauthorized(); }, Qt::QueuedConnection);
+}
+
+void ApiClient::_fireListCut(qsizetype shown)
+{
+    QMetaObject::invokeMethod(
+        this, [this, shown] { Q_EMIT listCut(shown); }, Qt::QueuedConnection);
+}
+
+QJsonArray ApiClient::_firstOf(const QJsonArray &list, qsizetype most)
+{
+    QJsonArray first;
+    for (qsizetype i = 0; i < std::min(list.size(), most); ++i)
+        first.append(ownJsonCopy(list.at(i)));
+    return first;
 }
 
 void ApiClient::_fireConnectivity(bool offline)

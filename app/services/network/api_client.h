@@ -41,7 +41,9 @@ class SecureStorageService;
 // a 2xx without tokens) keeps the tokens and fails the request for want of a
 // connection; with a "Retry-After" the next refresh waits that long (the requests that
 // need it fail the same way meanwhile). Only a refusal (400, 401, 403) deletes them.
-// The GET operations retry once with the trailing slash toggled on a 404.
+// The GET operations retry once with the trailing slash toggled on a 404. A list (or a
+// page of one) reads at most HttpLimits::maxListRecords records from one answer; a longer
+// one is cut there and listCut() tells it.
 //
 // Every failure of a request operation is an ApiException (status, message, field
 // errors, network flag); a failed connection also fires onConnectivityChanged(true),
@@ -98,6 +100,9 @@ public:
     // POST to "admin/notifications/broadcast/"; the whole answer object.
     QCoro::Task<QJsonObject> postEnvelope(QJsonObject body);
 
+    // The most records a list reads from one answer (HttpLimits::maxListRecords).
+    qsizetype maxListRecords() const { return _httpClient->limits().maxListRecords; }
+
     // The authenticated transport for multipart uploads and raw JSON posts.
     HttpClient &httpClient() { return *_httpClient; }
 
@@ -126,6 +131,8 @@ Q_SIGNALS:
     void onUnauthorized();
     // True: the last request failed for want of a connection; false: one succeeded.
     void onConnectivityChanged(bool offline);
+    // A list answer held more records than a list reads: its first `shown` were read.
+    void listCut(qsizetype shown);
 
 private:
     enum class RefreshOutcome {
@@ -156,6 +163,10 @@ private:
 
     void _fireUnauthorized();
     void _fireConnectivity(bool offline);
+    void _fireListCut(qsizetype shown);
+    // The first `most` elements of `list` (all when it holds no more), each copied into
+    // storage of its own, so that the answer's document can go whole.
+    static QJsonArray _firstOf(const QJsonArray &list, qsizetype most);
 
     std::unique_ptr<HttpClient> _httpClient;
     std::unique_ptr<HttpClient> _refreshClient;
@@ -173,20 +184,28 @@ template<class T> QCoro::Task<QList<T>> ApiClient::getRecords(QString path, List
 {
     HttpResponse response = co_await _getUndecoded(std::move(path));
     QByteArray type = response.header("Content-Type");
-    if (response.body.size() < kOffThreadAnswerBytes)
-        co_return read(responseextraction::extractList(HttpResponse::decode(response.body, type)));
+    const qsizetype most = maxListRecords();
+    if (response.body.size() < kOffThreadAnswerBytes) {
+        const QJsonArray list = responseextraction::extractList(HttpResponse::decode(response.body, type));
+        if (list.size() > most)
+            _fireListCut(most);
+        co_return read(list.size() > most ? _firstOf(list, most) : list);
+    }
     // The bytes are handed over (nothing here keeps them); the JSON document lives and dies
     // on the worker. Named: g++ 12 destroys a lambda written inside a co_await twice.
-    auto reading = [body = std::move(response.body), type = std::move(type), read]() {
+    auto reading = [body = std::move(response.body), type = std::move(type), read, most]() {
         // The document is made on a thread apart, so that its blocks, all freed after the
         // read, do not lie among the records' and go back to the system whole.
         const QJsonArray list = onThreadApart(
             [&] { return responseextraction::extractList(HttpResponse::decode(body, type)); });
         // Thousands of records repeat the same few texts: they keep one copy of each.
         const SharedTexts sharing;
-        return read(list);
+        return std::pair(read(list.size() > most ? _firstOf(list, most) : list), list.size() > most);
     };
-    co_return co_await offThread(this, std::move(reading));
+    auto [records, cut] = co_await offThread(this, std::move(reading));
+    if (cut)
+        _fireListCut(most);
+    co_return std::move(records);
 }
 
 template<typename T>

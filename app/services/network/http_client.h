@@ -26,6 +26,12 @@ struct HttpLimits
     // The largest answer body read; the largest real page is far below it. Pictures go
     // through the picture loader, which keeps its own limit.
     qint64 maxAnswerBytes = 32ll * 1024 * 1024;
+    // The most records a list reads from one answer (ApiClient): twice the orders of the
+    // largest store seen (5,300), as many as a marketplace's whole order list of the
+    // large demo, and a few tens of megabytes of records at most. An answer of two million
+    // tiny records, well within the size above, would otherwise cost gigabytes; a list
+    // that needs more pages it.
+    qsizetype maxListRecords = 10000;
 
     // The deadline of an exchange whose multipart payload is `uploadBytes`.
     std::chrono::milliseconds deadlineFor(qint64 uploadBytes) const;

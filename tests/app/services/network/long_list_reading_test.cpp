@@ -9,6 +9,7 @@
 #include "utils/helpers/read_each.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QThread>
 #include <stdexcept>
 #include <thread>
@@ -247,6 +248,56 @@ private Q_SLOTS:
         f.backend.on("GET", path,
                      Reply::json(QJsonObject { { "data", QJsonObject { { "results", answer } } } }));
         check(f, answer);
+    }
+
+    // An answer longer than a list reads (two million tiny orders fit within the answer's
+    // size limit) is cut at the bound, whichever way it is read and wherever the list sits
+    // in the answer, and the cut is told; a list within the bound is read whole, untold.
+    void listsAreCutAtTheirBound_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("paged"); // in the paged envelope
+        QTest::newRow("short, past the bound") << 30 << false;
+        QTest::newRow("long, past the bound") << 1500 << false;
+        QTest::newRow("long, past the bound, paged") << 1500 << true;
+        QTest::newRow("at the bound") << 1000 << false;
+    }
+
+    void listsAreCutAtTheirBound()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, paged);
+        const int most = count == 30 ? 20 : 1000;
+        ListReading f;
+        HttpLimits limits;
+        limits.maxListRecords = most;
+        f.client.setLimits(limits);
+        QSignalSpy cuts(&f.client, &ApiClient::listCut);
+        const QJsonArray answer = manyRecords(merchantOrder, count);
+        for (const QString &path : { QStringLiteral("merchant/orders/"), QStringLiteral("orders/") }) {
+            if (paged)
+                f.backend.on("GET", path,
+                             Reply::json(QJsonObject { { "data", QJsonObject { { "results", answer } } } }));
+            else
+                f.backend.on("GET", path, Reply::json(answer));
+        }
+        const int kept = std::min(count, most);
+
+        const QList<OrderModel> records = runSync(f.merchant.listMerchantOrders(), 20s);
+        QCOMPARE(records.size(), kept);
+        QVERIFY(records == readEachOf<OrderModel>(manyRecords(merchantOrder, kept)));
+        const QJsonArray list = runSync(f.client.getList(QStringLiteral("orders/")), 20s);
+        QCOMPARE(list.size(), kept);
+        QCOMPARE(list.last().toObject().value("id").toString(), QStringLiteral("o%1").arg(kept - 1));
+        if (paged) {
+            const ApiListResult<QJsonObject> page
+                = runSync(f.client.getPaginatedObjects(QStringLiteral("orders/"), {}), 20s);
+            QCOMPARE(page.items.size(), kept);
+        }
+        QCoreApplication::sendPostedEvents(&f.client);
+        QCOMPARE(int(cuts.size()), count > most ? (paged ? 3 : 2) : 0);
+        for (const QList<QVariant> &cut : std::as_const(cuts))
+            QCOMPARE(cut.at(0).value<qsizetype>(), qsizetype(most));
     }
 
     void shortListsStayOnThisThread()

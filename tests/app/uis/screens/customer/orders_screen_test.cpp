@@ -1,5 +1,7 @@
 #include "providers/orders_provider.h"
+#include "services/network/api_client.h"
 #include "support/test_registry.h"
+#include "toolkit/message_bar.h"
 #include "toolkit/record_list.h"
 #include "uis/screens/customer/order_detail_screen.h"
 #include "uis/screens/customer/orders_fixture.h"
@@ -106,6 +108,24 @@ private Q_SLOTS:
         click(testsupport::findChild<QPushButton>(f.row(0), u"ordersCardDetails"_s));
         QVERIFY(waitUntil([&] { return f.harness.currentPage<OrderDetailScreen>(); }));
         QCOMPARE(f.harness.currentPage<OrderDetailScreen>()->orderId(), u"a1"_s);
+    }
+
+    // An answer longer than a list reads shows its first records and says it was cut.
+    void aListLongerThanItsBoundIsCutAndSaysSo()
+    {
+        List f;
+        f.start();
+        HttpLimits limits;
+        limits.maxListRecords = 3;
+        f.harness.read<ApiClient>().setLimits(limits);
+        QJsonArray orders;
+        for (int i = 0; i < 5; ++i)
+            orders.append(orderJson(u"a%1"_s.arg(i)));
+        f.backend().on(u"GET"_s, ordersPath, Reply::json(orders));
+        f.open();
+        QVERIFY(f.waitForRows(3));
+        QVERIFY(waitUntil([&] { return MessageBar::of(f.screen).isVisible(); }));
+        QCOMPARE(MessageBar::of(f.screen).text(), u"Only the first 3 entries of this list are shown."_s);
     }
 
     void emptyAndFailedFirstLoad()
