@@ -3,6 +3,7 @@
 #include "http_parsing.h"
 
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QTcpServer>
@@ -223,7 +224,9 @@ public:
         , _id(id)
     {
         _socket->setParent(this);
+        _lastActivity.start();
         connect(_socket, &QTcpSocket::readyRead, this, &Connection::_onReadyRead);
+        connect(_socket, &QTcpSocket::bytesWritten, this, [this] { _lastActivity.start(); });
         connect(_socket, &QTcpSocket::disconnected, this, [this] {
             _releaseBuffer();
             _backend._connectionClosed(this);
@@ -258,6 +261,15 @@ public:
     {
         if (_socket)
             _socket->abort();
+    }
+
+    // How long nothing has passed through this connection while it owes no answer; none
+    // while an answer is still to come (held, delayed or being written).
+    std::optional<qint64> idleFor() const
+    {
+        if (!_socket || !_pending.empty() || _socket->bytesToWrite() > 0)
+            return std::nullopt;
+        return _lastActivity.elapsed();
     }
 
     // `data` goes out in its parts' order. `stream`, when given, is the reply whose body goes
@@ -375,6 +387,7 @@ private:
     {
         if (!_socket)
             return;
+        _lastActivity.start();
         if (_closing) {
             _socket->readAll();
             return;
@@ -520,6 +533,7 @@ private:
     bool _sawRequest = false;
     bool _closing = false;
     bool _continueSent = false;
+    QElapsedTimer _lastActivity;
 };
 
 // ---------------------------------------------------------------- the server
@@ -793,9 +807,78 @@ void FakeBackend::closeAllConnections()
         abortWebSocket(id);
 }
 
+void FakeBackend::setIdleConnectionTimeout(std::chrono::milliseconds timeout)
+{
+    _idleConnectionTimeout = timeout;
+    if (!_idleSweep) {
+        _idleSweep = new QTimer(this);
+        connect(_idleSweep, &QTimer::timeout, this, &FakeBackend::_closeIdleConnections);
+    }
+    if (timeout.count() <= 0) {
+        _idleSweep->stop();
+        return;
+    }
+    // Looked at four times a timeout: an idle connection goes within a quarter more.
+    _idleSweep->start(std::max<std::chrono::milliseconds>(timeout / 4, std::chrono::milliseconds(10)));
+}
+
+void FakeBackend::_closeIdleConnections()
+{
+    const qint64 longest = _idleConnectionTimeout.count();
+    // A closed connection leaves the list at once: walk a copy.
+    const QList<QPointer<Connection>> connections = _connections;
+    for (const QPointer<Connection> &connection : connections) {
+        const std::optional<qint64> idle = connection ? connection->idleFor() : std::nullopt;
+        if (idle && *idle >= longest)
+            connection->abort();
+    }
+}
+
+int FakeBackend::_heldConnectionCount() const
+{
+    const auto webSockets
+        = std::count_if(_sockets.cbegin(), _sockets.cend(),
+                        [](const QPointer<QWebSocket> &socket) { return !socket.isNull(); });
+    return int(_connections.size() + webSockets);
+}
+
+bool FakeBackend::_closeLongestIdle()
+{
+    Connection *longest = nullptr;
+    qint64 longestIdle = -1;
+    for (const QPointer<Connection> &connection : std::as_const(_connections)) {
+        const std::optional<qint64> idle = connection ? connection->idleFor() : std::nullopt;
+        if (idle && *idle > longestIdle) {
+            longest = connection;
+            longestIdle = *idle;
+        }
+    }
+    if (!longest)
+        return false;
+    // Gone from the count now, not when its socket reports the close.
+    _connections.removeAll(longest);
+    longest->abort();
+    longest->deleteLater();
+    return true;
+}
+
 void FakeBackend::_onNewConnection()
 {
     while (QTcpSocket *socket = _server->nextPendingConnection()) {
+        if (_maxConnections > 0 && _heldConnectionCount() >= _maxConnections && !_closeLongestIdle()) {
+            // Every connection kept is busy: this one is turned away rather than the server
+            // running out of files and answering no one.
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            const QByteArrayList busy = Connection::buildResponse(
+                Reply::error(503, QStringLiteral("The server is busy; try again shortly."))
+                    .withHeader("Retry-After", "5"),
+                false, true);
+            for (const QByteArray &part : busy)
+                socket->write(part);
+            socket->disconnectFromHost();
+            continue;
+        }
         // An answer leaves as two writes (head, body): with Nagle's algorithm the body would
         // wait for the client's delayed acknowledgement of the head, 40 ms on loopback.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);

@@ -28,6 +28,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -204,6 +205,14 @@ public:
     // closed. A closed connection gives its bytes back at once.
     void setMaxBufferedRequestBytes(qint64 bytes) { _maxBufferedRequestBytes = bytes; }
     qint64 bufferedRequestBytes() const { return _bufferedRequestBytes; }
+    // The most connections held open at once, HTTP and WebSocket together (no bound unless
+    // told). A connection arriving at the bound makes room by closing the HTTP connection
+    // idle longest; when every one is busy, the newcomer is answered 503 and closed.
+    void setMaxConnections(int count) { _maxConnections = count; }
+    // An HTTP connection through which nothing has passed this long, with no answer of its
+    // own still to come, is closed (never, unless told). A request that stops halfway
+    // counts as nothing passing.
+    void setIdleConnectionTimeout(std::chrono::milliseconds timeout);
 
     quint16 port() const;
     QUrl origin() const; // http://127.0.0.1:PORT
@@ -309,6 +318,11 @@ private:
     int _upgradeArrived(Connection *connection, RecordedRequest request);
     void _handOver(Connection *connection);
     void _connectionClosed(Connection *connection);
+    // HTTP connections and open WebSockets.
+    int _heldConnectionCount() const;
+    // Closes the HTTP connection idle longest; false when none is idle.
+    bool _closeLongestIdle();
+    void _closeIdleConnections();
     void _onWebSocketConnected();
     int _releaseWhere(const std::function<bool(const HeldReply &)> &which);
     QWebSocket *_openSocket(int id) const;
@@ -336,6 +350,9 @@ private:
     qint64 _maxRequestBody = 256ll * 1024 * 1024;
     qint64 _maxBufferedRequestBytes = 0;
     qint64 _bufferedRequestBytes = 0;
+    int _maxConnections = 0;
+    std::chrono::milliseconds _idleConnectionTimeout { 0 };
+    QTimer *_idleSweep = nullptr;
     UpgradeFilter _upgradeFilter;
 };
 

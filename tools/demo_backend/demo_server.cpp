@@ -12,6 +12,7 @@
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace demo {
 
@@ -37,6 +38,19 @@ QString sizeText(qint64 bytes)
     const qint64 megabyte = 1024 * 1024;
     return bytes >= megabyte && bytes % megabyte == 0 ? QStringLiteral("%1 MB").arg(bytes / megabyte)
                                                       : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// `wanted`, within what the process's open-file limit leaves beside the files it keeps
+// for itself.
+int connectionBound(int wanted)
+{
+    rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    const rlim_t room = files.rlim_cur > rlim_t(2 * DemoOptions::kReservedFiles)
+        ? files.rlim_cur - DemoOptions::kReservedFiles
+        : files.rlim_cur / 2;
+    return int(std::min<rlim_t>(rlim_t(wanted), room));
 }
 
 } // namespace
@@ -146,6 +160,8 @@ DemoServer::DemoServer(DemoStore &store, const DemoOptions &options, QObject *pa
     _backend->setRecording(false);
     _backend->setMaxRequestBodySize(options.maxRequestBytes);
     _backend->setMaxBufferedRequestBytes(options.maxBufferedRequestBytes);
+    _backend->setMaxConnections(connectionBound(options.maxConnections));
+    _backend->setIdleConnectionTimeout(options.idleConnectionTimeout);
     _generated.setMaxCost(options.generatedCacheBytes);
     _backend->setDefaultReply(notFound());
     _backend->on(

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -72,6 +73,14 @@ struct DemoOptions
     qint64 maxBufferedRequestBytes = 160ll * 1024 * 1024;
     // The generated pictures kept for serving again.
     qint64 generatedCacheBytes = 64ll * 1024 * 1024;
+    // Connections open at once, HTTP and live sockets together: a newcomer at the bound
+    // closes the HTTP connection idle longest, or is answered 503 when all are busy. Never
+    // more than the open-file limit leaves room for beside kReservedFiles, so that the
+    // server never runs out of files and stops answering everyone.
+    int maxConnections = 512;
+    static constexpr int kReservedFiles = 64;
+    // An HTTP connection with nothing passing for this long (and no answer owed) is closed.
+    std::chrono::milliseconds idleConnectionTimeout { 30000 };
 };
 
 // Who may fetch an uploaded file: anyone (catalogue pictures, avatars, which the app

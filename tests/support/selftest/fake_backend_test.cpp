@@ -448,6 +448,92 @@ private slots:
         QCOMPARE(backend.requestCount("POST", "upload/"), 1);
     }
 
+    // At its bound of connections the server makes room by closing the one idle longest;
+    // when every one kept is busy, a newcomer is answered 503 and closed, and the busy ones
+    // are still answered.
+    void connectionsPastTheBoundMakeRoomOrAreTurnedAway()
+    {
+        FakeBackend backend;
+        backend.setMaxConnections(3);
+        backend.on("GET", "held/", Reply::json(QJsonObject { { "ok", true } }));
+        backend.hold("GET", "held/");
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        const auto connectOne = [&] {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, backend.port());
+            QVERIFY(socket->waitForConnected(5000));
+            sockets.push_back(std::move(socket));
+            // Each connection idle a little less long than the one before.
+            QTest::qWait(30);
+        };
+        const auto closed = [&](int index) {
+            return testsupport::waitUntil(
+                [&] { return sockets[index]->state() == QAbstractSocket::UnconnectedState; });
+        };
+        for (int i = 0; i < 3; ++i)
+            connectOne();
+        QVERIFY(testsupport::waitUntil([&] { return backend.openConnectionCount() == 3; }));
+
+        connectOne(); // the fourth closes the first, idle longest
+        QVERIFY(closed(0));
+        QCOMPARE(sockets[1]->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(sockets[2]->state(), QAbstractSocket::ConnectedState);
+
+        for (int i = 1; i <= 3; ++i)
+            sockets[i]->write("GET /api/v1/held/ HTTP/1.1\r\nHost: x\r\n\r\n");
+        QVERIFY(backend.waitForRequests(3));
+        connectOne(); // every kept one waits for its answer: the fifth is turned away
+        const QList<QByteArray> refused = readResponses(*sockets[4], 1);
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused[0].startsWith("HTTP/1.1 503"), refused[0].constData());
+        QVERIFY(refused[0].contains("Retry-After: 5"));
+        QVERIFY(closed(4));
+
+        QCOMPARE(backend.releaseAll(), 3);
+        for (int i = 1; i <= 3; ++i) {
+            const QList<QByteArray> answered = readResponses(*sockets[i], 1);
+            QCOMPARE(answered.size(), 1);
+            QVERIFY2(answered[0].startsWith("HTTP/1.1 200"), answered[0].constData());
+        }
+    }
+
+    // A connection through which nothing passes is closed after the idle timeout, whether it
+    // never sent anything, stopped halfway through a request or is kept alive after its
+    // answer; one waiting for its (held) answer stays and gets it.
+    void idleConnectionsAreClosed()
+    {
+        FakeBackend backend;
+        backend.setIdleConnectionTimeout(300ms);
+        backend.on("GET", "**", Reply::json(QJsonObject { { "ok", true } }));
+        backend.hold("GET", "held/");
+        const QList<QByteArray> sent { {},
+                                       "GET /api/v1/x/ HTTP/1.1\r\nHo",
+                                       "GET /api/v1/x/ HTTP/1.1\r\nHost: x\r\n\r\n",
+                                       "GET /api/v1/held/ HTTP/1.1\r\nHost: x\r\n\r\n" };
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (const QByteArray &bytes : sent) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, backend.port());
+            QVERIFY(socket->waitForConnected(5000));
+            socket->write(bytes);
+            sockets.push_back(std::move(socket));
+        }
+        QCOMPARE(readResponses(*sockets[2], 1).size(), 1);
+        QVERIFY(backend.waitForRequests(2));
+
+        QVERIFY(testsupport::waitUntil([&] {
+            return std::all_of(sockets.cbegin(), sockets.cend() - 1, [](const auto &socket) {
+                return socket->state() == QAbstractSocket::UnconnectedState;
+            });
+        }));
+        QTest::qWait(300);
+        QCOMPARE(sockets[3]->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(backend.releaseAll(), 1);
+        const QList<QByteArray> answered = readResponses(*sockets[3], 1);
+        QCOMPARE(answered.size(), 1);
+        QVERIFY2(answered[0].startsWith("HTTP/1.1 200"), answered[0].constData());
+    }
+
     void destroyedWithOpenConnections()
     {
         auto backend = std::make_unique<FakeBackend>();
