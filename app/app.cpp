@@ -67,6 +67,7 @@
 #include "services/storage/settings_key_value_store.h"
 #include "toolkit/first_paint_watch.h"
 #include "toolkit/message_bar.h"
+#include "toolkit/modal_overlay.h"
 #include "toolkit/navigator.h"
 #include "toolkit/network_image_loader.h"
 #include "toolkit/provider_scope.h"
@@ -454,10 +455,17 @@ void MarketplaceApp::_onSessionChanged()
     if (current == _lastUserId)
         return;
     // Signed out (or the session ended): the pages the account opened above its workspace
-    // go with it (their awaited answers then touch nothing), and the first page shows the
-    // sign-in.
-    if (!_lastUserId.isEmpty() && !auth.user() && _navigator)
-        _navigator->popUntilFirst();
+    // go with it (their awaited answers then touch nothing), and so do the sheets and
+    // dialogs open over the workspace itself, which would otherwise stay over the sign-in
+    // with the account's entries; the first page shows the sign-in.
+    if (!_lastUserId.isEmpty() && !auth.user()) {
+        if (_navigator)
+            _navigator->popUntilFirst();
+        for (ModalOverlay *overlay : findChildren<ModalOverlay *>()) {
+            if (!overlay->isFinished())
+                overlay->dismiss();
+        }
+    }
     _lastUserId = current;
     if (_provision->isCreated<PaymentsProvider>())
         _provision->read<PaymentsProvider>().onUserChanged();

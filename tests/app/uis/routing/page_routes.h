@@ -45,10 +45,14 @@ inline QJsonObject pageLoadsRecord()
                          { u"current_status"_s, u"assigned"_s },
                          { u"merchant_exists"_s, true },
                          { u"merchant_status"_s, u"approved"_s },
+                         { u"is_default"_s, true },
+                         { u"in_stock"_s, true },
+                         { u"is_in_stock"_s, true },
+                         { u"stock_on_hand"_s, 5 },
                          { u"quantity"_s, 1 },
                          { u"total_orders"_s, 1 } };
     const QJsonArray one { QJsonObject(record) };
-    for (const QString &list : { u"items"_s, u"messages"_s, u"variants"_s, u"addresses"_s })
+    for (const QString &list : { u"items"_s, u"messages"_s, u"variants"_s, u"addresses"_s, u"merchants"_s })
         record.insert(list, one);
     return record;
 }
