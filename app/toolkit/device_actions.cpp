@@ -6,6 +6,7 @@
 #include "services/platform/url_launcher.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/provider_scope.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QClipboard>
@@ -100,7 +101,8 @@ QCoro::Task<bool> DeviceActions::dialOrCopy(QWidget *context, QString number)
     }
     if (!dialled && guard && !trimmed.isEmpty()) {
         QGuiApplication::clipboard()->setText(trimmed);
-        MessageBar::of(guard).showMessage(text(guard, "copied_to_clipboard") + u": "_s + trimmed);
+        MessageBar::of(guard).showMessage(
+            BidiControls::labelled(text(guard, "copied_to_clipboard"), trimmed));
     }
     co_return dialled;
 }

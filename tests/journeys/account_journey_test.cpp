@@ -29,7 +29,7 @@ namespace {
 QString labelOf(QWidget *root, const QString &name)
 {
     auto *label = root->findChild<QLabel *>(name);
-    return label ? label->text() : QString();
+    return label ? testsupport::readText(label->text()) : QString();
 }
 
 // The index of the address card with this label on the profile, or -1.

@@ -152,7 +152,7 @@ private Q_SLOTS:
             QWidget *row
                 = rowWith(window, u"adminSupportTicketsList"_s, u"adminTicketCardSubject"_s, u"قماش تالف"_s);
             auto *line = row ? row->findChild<QLabel *>(u"adminTicketCardLine"_s) : nullptr;
-            return line && line->text().endsWith(closed);
+            return line && testsupport::readText(line->text()).endsWith(closed);
         }));
         // The customer's own ticket says closed.
         QVERIFY(waitUntil([&] {
@@ -181,7 +181,7 @@ private Q_SLOTS:
                 for (QWidget *row : window->findChildren<QWidget *>(u"merchantWalletPayout"_s)) {
                     auto *shown = row->findChild<QLabel *>(u"payoutReference"_s);
                     auto *state = row->findChild<QLabel *>(u"payoutStatus"_s);
-                    if (shown && shown->text() == reference && state
+                    if (shown && testsupport::readText(shown->text()) == reference && state
                         && state->text() == arabic.payoutStatusLabel(u"paid"_s))
                         return true;
                 }

@@ -173,8 +173,9 @@ private Q_SLOTS:
                 QWidget *row = rowWithCode(company, shipments, QStringLiteral("KST-00002"),
                                            QStringLiteral("companyShipmentCode"));
                 return row
-                    && testsupport::findChild<QLabel>(row, QStringLiteral("companyShipmentDriver"))
-                           ->text()
+                    && testsupport::readText(
+                           testsupport::findChild<QLabel>(row, QStringLiteral("companyShipmentDriver"))
+                               ->text())
                            .endsWith(QStringLiteral("Ali Raad"));
             },
             15s));

@@ -131,11 +131,11 @@ private Q_SLOTS:
                     ->isVisible();
             },
             std::chrono::seconds(10)));
-        QVERIFY(testsupport::findChild<QLabel>(page, u"merchantOrderPickup_assigned_driver"_s)
-                    ->text()
+        QVERIFY(testsupport::readText(
+                    testsupport::findChild<QLabel>(page, u"merchantOrderPickup_assigned_driver"_s)->text())
                     .endsWith(u"Karwan Aziz"_s));
-        QVERIFY(testsupport::findChild<QLabel>(page, u"merchantOrderPickup_driver_payout"_s)
-                    ->text()
+        QVERIFY(testsupport::readText(
+                    testsupport::findChild<QLabel>(page, u"merchantOrderPickup_driver_payout"_s)->text())
                     .endsWith(u"IQD 3,000"_s));
 
         // The invoice goes to the print dialog.

@@ -41,6 +41,30 @@ QObject *findObject(const QObject *root, const QString &objectName, const char *
              where);
 }
 
+QString readText(const QString &shown)
+{
+    QString text;
+    text.reserve(shown.size());
+    // For each isolate or embedding open: whether it is a first-strong isolate (dropped
+    // with its closing mark).
+    QList<bool> open;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown.at(i);
+        if (i == 0 && (c == QChar(0x200E) || c == QChar(0x200F)))
+            continue;
+        if (c == QChar(0x2068)) {
+            open.append(true);
+            continue;
+        }
+        if (c == QChar(0x2066) || c == QChar(0x2067))
+            open.append(false);
+        if (c == QChar(0x2069) && !open.isEmpty() && open.takeLast())
+            continue;
+        text.append(c);
+    }
+    return text;
+}
+
 void click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());

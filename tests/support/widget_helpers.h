@@ -23,6 +23,12 @@ public:
 [[noreturn]] void failTest(const QString &message,
                            std::source_location where = std::source_location::current());
 
+// `shown` as its reader reads it: without the first-strong isolates set around the data of
+// a composed line and the direction mark that opens such a line. Other isolates (a phone
+// number kept left to right) stay. The grabs check where the data stands; a test of what
+// a line says compares its words.
+QString readText(const QString &shown);
+
 QObject *findObject(const QObject *root, const QString &objectName, const char *typeName,
                     const std::function<QObject *(QObject *)> &cast, std::source_location where);
 

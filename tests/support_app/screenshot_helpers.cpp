@@ -7,6 +7,7 @@
 #include "support/wait_until.h"
 #include "toolkit/network_image_loader.h"
 #include "toolkit/provider_scope.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/off_thread.h"
 #include "utils/helpers/text_face.h"
 #include "utils/localization/app_localizations.h"
@@ -14,12 +15,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
+#include <optional>
 
 namespace testsupport {
 
@@ -280,39 +283,227 @@ QString sentenceEndingAtTheWrongEnd(const QString &text, const QFont &font, Qt::
     return {};
 }
 
+namespace {
+
+// The direction `widget` lays its text `shown` out in: a label's text's own (Qt reads a
+// plain text's direction from its first strong letter outside isolates; a selectable
+// label's, inside them too), a widget's "paragraphDirection" property where it has one,
+// else its layout direction. None for rich text and a field's text (the user's own).
+std::optional<Qt::LayoutDirection> paragraphDirection(const QWidget *widget, const QString &shown)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        if (label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)))
+            return std::nullopt;
+        // A selectable label lays its text out as a document, whose paragraph takes
+        // the first strong letter's direction, inside an isolate or not.
+        if (label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) {
+            for (const QChar c : shown) {
+                const QChar::Direction own = c.direction();
+                if (own == QChar::DirL || own == QChar::DirR || own == QChar::DirAL)
+                    return own == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
+            }
+        }
+        return shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    }
+    if (const QVariant own = widget->property("paragraphDirection"); own.isValid())
+        return own.value<Qt::LayoutDirection>();
+    if (qobject_cast<const QLineEdit *>(widget))
+        return std::nullopt;
+    return widget->layoutDirection();
+}
+
+// The language code of `root`'s grab: `language`, else its scope's; without a region.
+QString grabLanguage(QWidget *root, const QString &language)
+{
+    const QString code = language.isEmpty() ? scopeLanguage(root) : language;
+    return code.section(u'_', 0, 0).section(u'-', 0, 0);
+}
+
+} // namespace
+
 QStringList sentencesEndingAtTheWrongEndUnder(QWidget *root, const QString &language)
 {
-    QString code = language.isEmpty() ? scopeLanguage(root) : language;
-    code = code.section(u'_', 0, 0).section(u'-', 0, 0);
-    if (!AppLocalizations::isRtl(code))
+    if (!AppLocalizations::isRtl(grabLanguage(root, language)))
         return {};
     QStringList found;
     walk::forEachShownText(root, [&](QWidget *widget, const QString &shown) {
-        Qt::LayoutDirection direction = widget->layoutDirection();
-        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-            if (label->textFormat() == Qt::RichText
-                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)))
-                return;
-            direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-            // A selectable label lays its text out as a document, whose paragraph takes
-            // the first strong letter's direction, inside an isolate or not.
-            if (label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) {
-                for (const QChar c : shown) {
-                    const QChar::Direction own = c.direction();
-                    if (own == QChar::DirL || own == QChar::DirR || own == QChar::DirAL) {
-                        direction = own == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
-                        break;
-                    }
-                }
-            }
-        } else if (const QVariant own = widget->property("paragraphDirection"); own.isValid()) {
-            direction = own.value<Qt::LayoutDirection>();
-        } else if (qobject_cast<const QLineEdit *>(widget)) {
-            return; // a field's text is the user's, laid out by its own direction
-        }
-        const QString sentence = sentenceEndingAtTheWrongEnd(shown, widget->font(), direction);
+        const std::optional<Qt::LayoutDirection> direction = paragraphDirection(widget, shown);
+        if (!direction)
+            return;
+        const QString sentence = sentenceEndingAtTheWrongEnd(shown, widget->font(), *direction);
         if (!sentence.isEmpty())
             found.append(walk::describe(widget) + u": \""_s + sentence + u"\" ends at the wrong end"_s);
+    });
+    return found;
+}
+
+QString composedLineMisread(const QString &text, const QFont &font, Qt::LayoutDirection paragraph,
+                            Qt::LayoutDirection interface)
+{
+    if (text.contains(u'\n'))
+        return {};
+    // The parts: what stands between ": ", " • ", " · " and brackets outside isolates.
+    // [start, end) without the spaces and controls around it; [outerStart, outerEnd) with
+    // its controls (the isolate or mark that sets its direction).
+    struct Part
+    {
+        qsizetype start;
+        qsizetype end;
+        qsizetype outerStart;
+        qsizetype outerEnd;
+    };
+    QList<Part> parts;
+    bool leftToRightLetters = false;
+    bool rightToLeftLetters = false;
+    int isolates = 0;
+    qsizetype start = 0;
+    const auto close = [&](qsizetype end) {
+        qsizetype outerFrom = start;
+        while (outerFrom < end && text.at(outerFrom).isSpace())
+            ++outerFrom;
+        qsizetype outerTo = end;
+        while (outerTo > outerFrom && text.at(outerTo - 1).isSpace())
+            --outerTo;
+        qsizetype from = outerFrom;
+        while (from < outerTo && (text.at(from).isSpace() || text.at(from).category() == QChar::Other_Format))
+            ++from;
+        qsizetype to = outerTo;
+        while (to > from && (text.at(to - 1).isSpace() || text.at(to - 1).category() == QChar::Other_Format))
+            --to;
+        if (to > from)
+            parts.append({ from, to, outerFrom, outerTo });
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // Letters, not the marks that only set a direction.
+        const bool mark = c.category() == QChar::Other_Format;
+        switch (c.direction()) {
+        case QChar::DirL:
+            leftToRightLetters = leftToRightLetters || !mark;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            rightToLeftLetters = rightToLeftLetters || !mark;
+            break;
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            ++isolates;
+            break;
+        case QChar::DirPDI:
+            isolates = qMax(0, isolates - 1);
+            break;
+        default:
+            break;
+        }
+        if (isolates > 0)
+            continue;
+        qsizetype separator = 0;
+        if (c == u'(' || c == u')' || c == u'\u2022' || c == u'\u00B7')
+            separator = 1;
+        else if (c == u':' && i + 1 < text.size() && text.at(i + 1) == u' ')
+            separator = 2;
+        if (separator == 0)
+            continue;
+        close(i);
+        start = i + separator;
+        i = start - 1;
+    }
+    close(text.size());
+    if (parts.size() < 2 || !leftToRightLetters || !rightToLeftLetters)
+        return {};
+
+    // The middle of each of the `length` characters of `layout` as its glyphs are placed
+    // (a cursor's place is ambiguous where the direction changes; a glyph's is not). The
+    // letters of a ligature share its middle; a control, drawn by no glyph, gets none.
+    const auto centres = [](const QTextLayout &layout, qsizetype length) {
+        QList<qreal> at;
+        for (qsizetype i = 0; i < length; ++i) {
+            const QList<QGlyphRun> runs = layout.glyphRuns(int(i), 1);
+            at.append(runs.isEmpty() ? 0 : runs.first().boundingRect().center().x());
+        }
+        return at;
+    };
+    const auto laidOut = [&font](QTextLayout &layout, Qt::LayoutDirection direction) {
+        QTextOption option;
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        return line;
+    };
+    // The characters of [from, to) (spaces and controls left out) from the left, as placed
+    // at `at`, the centres of the characters from `base` on.
+    const auto visualOrder = [&text](const QList<qreal> &at, qsizetype base, qsizetype from, qsizetype to) {
+        QList<qsizetype> order;
+        for (qsizetype i = from; i < to; ++i) {
+            const QChar c = text.at(i);
+            if (!c.isSpace() && c.category() != QChar::Other_Format)
+                order.append(i);
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return at.at(a - base) < at.at(b - base); });
+        return order;
+    };
+
+    // A line that opens with a direction mark says which way it reads; any other reads
+    // the interface's way.
+    Qt::LayoutDirection reading = interface;
+    if (text.startsWith(QChar(0x200F)))
+        reading = Qt::RightToLeft;
+    else if (text.startsWith(QChar(0x200E)))
+        reading = Qt::LeftToRight;
+
+    QTextLayout layout(text, font);
+    const QTextLine line = laidOut(layout, paragraph);
+    if (!line.isValid())
+        return {};
+    const QList<qreal> all = centres(layout, text.size());
+    qreal previousLeft = 0;
+    qreal previousRight = 0;
+    for (qsizetype p = 0; p < parts.size(); ++p) {
+        const Part part = parts.at(p);
+        const QString shown = text.mid(part.start, part.end - part.start);
+        const QList<qsizetype> order = visualOrder(all, 0, part.start, part.end);
+        if (order.isEmpty())
+            continue;
+        const qreal left = all.at(order.first());
+        const qreal right = all.at(order.last());
+        // Each part after the one before it, in the line's reading order.
+        if (p > 0 && (reading == Qt::RightToLeft ? right > previousLeft : left < previousRight))
+            return u"\""_s + shown + u"\" stands out of the reading order"_s;
+        previousLeft = left;
+        previousRight = right;
+        // Each part read as it reads alone, with its own isolate or mark, in its own
+        // direction.
+        const QString own = text.mid(part.outerStart, part.outerEnd - part.outerStart);
+        QTextLayout alone(own, font);
+        const QTextLine aloneLine = laidOut(alone, BidiControls::ownDirection(own, Qt::LeftToRight));
+        if (aloneLine.isValid()
+            && visualOrder(centres(alone, own.size()), part.outerStart, part.start, part.end) != order)
+            return u"\""_s + shown + u"\" is torn by the line around it"_s;
+    }
+    return {};
+}
+
+QStringList composedLinesMisreadUnder(QWidget *root, const QString &language)
+{
+    const QString code = grabLanguage(root, language);
+    if (code.isEmpty())
+        return {};
+    const Qt::LayoutDirection interface = AppLocalizations::isRtl(code) ? Qt::RightToLeft : Qt::LeftToRight;
+    QStringList found;
+    walk::forEachShownText(root, [&](QWidget *widget, const QString &shown) {
+        const std::optional<Qt::LayoutDirection> direction = paragraphDirection(widget, shown);
+        if (!direction)
+            return;
+        const QString misread = composedLineMisread(shown, widget->font(), *direction, interface);
+        if (!misread.isEmpty())
+            found.append(walk::describe(widget) + u": in \""_s + walk::plainShownText(shown) + u"\", "_s
+                         + misread);
     });
     return found;
 }
@@ -362,7 +553,7 @@ void checkShownTexts(QWidget *root, const QString &language, std::source_locatio
 {
     const QStringList found = untranslatedTextsUnder(root, language, AllowShownTexts::all())
         + unisolatedPhoneNumbersUnder(root, language) + wordsSplitAcrossFacesUnder(root)
-        + sentencesEndingAtTheWrongEndUnder(root, language);
+        + sentencesEndingAtTheWrongEndUnder(root, language) + composedLinesMisreadUnder(root, language);
     if (found.isEmpty())
         return;
     const QString shownIn = language.isEmpty() ? scopeLanguage(root) : language;

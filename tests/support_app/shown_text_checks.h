@@ -46,4 +46,17 @@ QStringList sentencesEndingAtTheWrongEndUnder(QWidget *root, const QString &lang
 // at the wrong end, empty when none does.
 QString sentenceEndingAtTheWrongEnd(const QString &text, const QFont &font, Qt::LayoutDirection direction);
 
+// - a line the app composes (parts apart by ": ", " • ", " · " or brackets, with letters
+//   of both directions) that reads against the interface: a part out of the interface's
+//   reading order ("Baghdad Silk (سأوصله بنفسي)" laid out left to right in an Arabic
+//   screen; a line opening with a direction mark reads that mark's way), or a part torn
+//   by the letters around it, laid out otherwise than it reads alone ("#A1B2" read "A1B2#"
+//   after an Arabic label, "- IQD 5,000" with its sign after the amount). Every
+//   language's grab runs it.
+QStringList composedLinesMisreadUnder(QWidget *root, const QString &language = {});
+// The same for one text laid out as a paragraph of `paragraph` in an interface of
+// `interface`: what reads wrong, empty when nothing does.
+QString composedLineMisread(const QString &text, const QFont &font, Qt::LayoutDirection paragraph,
+                            Qt::LayoutDirection interface);
+
 } // namespace testsupport

@@ -2,6 +2,8 @@
 
 #include <QVarLengthArray>
 
+using namespace Qt::StringLiterals;
+
 namespace BidiControls {
 
 namespace {
@@ -123,6 +125,21 @@ QString inDirection(const QString &line, Qt::LayoutDirection direction)
 {
     // Right-to-left mark or left-to-right mark: a strong letter without a shape.
     return QChar(direction == Qt::RightToLeft ? 0x200F : 0x200E) + line;
+}
+
+QString labelled(const QString &label, const QString &value)
+{
+    return label + u": "_s + isolated(value);
+}
+
+QString line(const QStringList &parts, const QString &separator, Qt::LayoutDirection direction)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.trimmed().isEmpty())
+            kept.append(isolated(part));
+    }
+    return kept.isEmpty() ? QString() : inDirection(kept.join(separator), direction);
 }
 
 Qt::LayoutDirection ownDirection(const QString &text, Qt::LayoutDirection fallback)

@@ -31,6 +31,17 @@ QString isolated(const QString &data);
 // the right in a right-to-left screen. Put the data in it through isolated().
 QString inDirection(const QString &line, Qt::LayoutDirection direction);
 
+// "label: value", one datum under its name, with `value` isolated: "رقم التتبع: KST-5317"
+// keeps the code whole after an Arabic label, "الخصم: - IQD 5,000" its sign before the
+// amount. The line takes the label's direction. An empty value leaves "label: ".
+QString labelled(const QString &label, const QString &value);
+
+// The non-blank `parts` (names, codes, the interface's words), each isolated, joined by
+// `separator` into a line that reads in `direction` (the interface's): "Buyer a • قيد
+// المعالجة" reads from the right in an Arabic page, and an address of an English city and
+// Arabic streets runs city first in the page's direction. Empty when every part is blank.
+QString line(const QStringList &parts, const QString &separator, Qt::LayoutDirection direction);
+
 // The direction of the first strong letter of `text` outside its isolates, as a
 // paragraph laid out by its own direction takes it; `fallback` when it has none (digits,
 // signs, or data isolated whole).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QObject;
 struct InAppNotificationModel;
@@ -31,6 +32,8 @@ public:
 
     // True for the right-to-left languages of the application: "ar" and "ckb".
     static bool isRtl(const QString &code);
+    // The direction its pages read in.
+    Qt::LayoutDirection direction() const { return isRtl(_locale) ? Qt::RightToLeft : Qt::LeftToRight; }
 
     // Server codes to display texts. A code a function does not know shows as the code
     // with its underscores replaced by spaces, unless the function says otherwise.

@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
         QCOMPARE(f.bar().isShowing(), !copied.isEmpty());
         if (!copied.isEmpty())
-            QCOMPARE(f.bar().text(), u"Copied to clipboard!: "_s + copied);
+            QCOMPARE(testsupport::readText(f.bar().text()), u"Copied to clipboard!: "_s + copied);
     }
 };
 

@@ -202,7 +202,7 @@ struct WalkedPage
                 return QString::number(row->id) + u' ' + focused->objectName();
         }
         if (auto *button = qobject_cast<QAbstractButton *>(focused))
-            return button->text();
+            return testsupport::readText(button->text());
         return QString::fromLatin1(focused->metaObject()->className());
     }
 

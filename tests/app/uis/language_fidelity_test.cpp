@@ -274,6 +274,69 @@ private Q_SLOTS:
         QCOMPARE(testsupport::sentenceEndingAtTheWrongEnd(text, font, direction), found);
     }
 
+    // The grabs' check of a composed line: its parts in the interface's reading order,
+    // each read as it reads alone.
+    void theGrabCheckFindsAMisreadComposedLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::LayoutDirection>("interface");
+        QTest::addColumn<QString>("found");
+        const auto rtl = Qt::RightToLeft;
+        const auto ltr = Qt::LeftToRight;
+        const QString torn = u"is torn by the line around it"_s;
+        const QString outOfOrder = u"stands out of the reading order"_s;
+        QTest::newRow("Latin name after an Arabic label") << u"المالك: Zainab Ali"_s << rtl << QString();
+        QTest::newRow("code opening with a sign") << u"الطلب: #O-004ABC"_s << rtl << torn;
+        QTest::newRow("code isolated")
+            << u"الطلب: "_s + BidiControls::isolated(u"#O-004ABC"_s) << rtl << QString();
+        QTest::newRow("Latin name first") << u"Baghdad Silk (سأوصله بنفسي)"_s << rtl << outOfOrder;
+        QTest::newRow("Latin name first, in the page's direction") << BidiControls::inDirection(
+            BidiControls::isolated(u"Baghdad Silk"_s) + u" (سأوصله بنفسي)"_s, rtl)
+                                                                   << rtl << QString();
+        QTest::newRow("Arabic name first in English") << u"علي حسن • 3 items"_s << ltr << outOfOrder;
+        QTest::newRow("Arabic name isolated in English")
+            << BidiControls::inDirection(BidiControls::isolated(u"علي حسن"_s) + u" • 3 items"_s, ltr) << ltr
+            << QString();
+        QTest::newRow("Arabic words only") << u"الحالة: قيد المعالجة"_s << rtl << QString();
+        QTest::newRow("a server's Latin sentence") << u"Note: call first."_s << rtl << QString();
+        QTest::newRow("Latin date after a status") << u"مقبولة • Dec 18, 12:34 AM"_s << rtl << QString();
+        QTest::newRow("date and time after a label")
+            << u"تاريخ الإرسال: Dec 5, 2026 • 12:30 PM"_s << rtl << outOfOrder;
+        QTest::newRow("date and time labelled")
+            << BidiControls::labelled(u"تاريخ الإرسال"_s, u"Dec 5, 2026 • 12:30 PM"_s) << rtl << QString();
+        QTest::newRow("a sign before an amount") << u"الخصم: - IQD 5,000"_s << rtl << torn;
+        QTest::newRow("a sign before an amount, labelled")
+            << BidiControls::labelled(u"داشکاندن"_s, u"- IQD 5,000"_s) << rtl << QString();
+        QTest::newRow("a measure after a label") << u"الطول: 3 m"_s << rtl << torn;
+        QTest::newRow("a measure labelled")
+            << BidiControls::labelled(u"الطول"_s, u"3 m"_s) << rtl << QString();
+        QTest::newRow("Latin name opening the line") << u"Buyer a • قيد المعالجة"_s << rtl << outOfOrder;
+        QTest::newRow("Latin name opening a line of the page's direction")
+            << BidiControls::line({ u"Buyer a"_s, u"قيد المعالجة"_s, u" "_s }, u" • "_s, rtl) << rtl
+            << QString();
+        QTest::newRow("Arabic status after a Latin name in English")
+            << BidiControls::line({ u"Zainab Ali"_s, u"مفتوحة"_s }, u" • "_s, ltr) << ltr << QString();
+        QTest::newRow("address of a Latin city and Arabic streets")
+            << u"العنوان: Baghdad, الكرادة, شارع 62"_s << rtl << torn;
+        QTest::newRow("address parts in the page's direction") << BidiControls::labelled(
+            u"العنوان"_s, BidiControls::line({ u"Baghdad"_s, u"الكرادة"_s, u"شارع 62"_s }, u", "_s, rtl))
+                                                               << rtl << QString();
+        QTest::newRow("a fixed Arabic sentence marked right to left in English")
+            << BidiControls::inDirection(u"أدخل كود الألوان بصيغة hex (مثال: FF5733)"_s, rtl) << ltr
+            << QString();
+    }
+
+    void theGrabCheckFindsAMisreadComposedLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(Qt::LayoutDirection, interface);
+        QFETCH(QString, found);
+        const QFont font = AppTheme::getTheme(u"ar"_s, true).font();
+        const Qt::LayoutDirection paragraph = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const QString misread = testsupport::composedLineMisread(text, font, paragraph, interface);
+        QVERIFY2(found.isEmpty() ? misread.isEmpty() : misread.endsWith(found), qPrintable(misread));
+    }
+
     // A server's sentence is a paragraph of its own direction at the page's start edge,
     // in a label and in an elided label; a line the app composes reads in the page's
     // direction whatever its first letter, with the data in it isolated.

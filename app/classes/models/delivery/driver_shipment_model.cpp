@@ -43,7 +43,7 @@ std::optional<double> DriverShipmentModel::longitude() const
     return JsonRead::number(customerAddressSnapshot, "longitude");
 }
 
-QString DriverShipmentModel::addressSummary() const
+QStringList DriverShipmentModel::addressParts() const
 {
     QStringList parts;
     for (const char *key : { "city", "district", "street", "building" }) {
@@ -51,7 +51,12 @@ QString DriverShipmentModel::addressSummary() const
         if (!part.trimmed().isEmpty())
             parts.append(part);
     }
-    return parts.join(u", "_s);
+    return parts;
+}
+
+QString DriverShipmentModel::addressSummary() const
+{
+    return addressParts().join(u", "_s);
 }
 
 QString DriverShipmentModel::deliveryNotes() const

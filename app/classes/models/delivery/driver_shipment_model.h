@@ -38,6 +38,9 @@ struct DriverShipmentModel
 
     std::optional<double> latitude() const;
     std::optional<double> longitude() const;
+    // The address's city, district, street and building, the blank ones left out; the
+    // summary joins them with ", " (a screen sets them in a line of its own direction).
+    QStringList addressParts() const;
     QString addressSummary() const;
     QString deliveryNotes() const;
     bool isCashOnDelivery() const;

@@ -16,6 +16,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
@@ -240,7 +241,7 @@ public:
         _live->setVisible(campaign.isApproved() && campaign.isActive);
         _live->setText(texts.t(u"campaign_live"_s));
         _notes->setVisible(!campaign.reviewNotes.isEmpty());
-        _notes->setText(texts.t(u"review_notes"_s) + u": "_s + campaign.reviewNotes);
+        _notes->setText(BidiControls::labelled(texts.t(u"review_notes"_s), campaign.reviewNotes));
         _notice->setVisible(campaign.isPending());
         _noticeText->setText(texts.t(u"admin_campaign_needs_review"_s));
         _review->setText(texts.t(u"review"_s));

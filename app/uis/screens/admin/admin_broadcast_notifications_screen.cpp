@@ -21,6 +21,7 @@
 #include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
 

@@ -15,6 +15,7 @@
 #include "uis/widgets/common/list_tab.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/list_patch.h"
 #include "utils/localization/app_localizations.h"
 
@@ -107,8 +108,10 @@ public:
     {
         const AppLocalizations &texts = context.texts;
         set(category.displayName(context.language),
-            category.slug + u" • "_s + texts.t(u"admin_sort_order"_s) + u": "_s
-                + QString::number(category.sortOrder),
+            BidiControls::line(
+                { category.slug,
+                  texts.t(u"admin_sort_order"_s) + u": "_s + QString::number(category.sortOrder) },
+                u" • "_s, texts.direction()),
             texts.t(category.isActive ? u"admin_active"_s : u"admin_inactive"_s),
             category.isActive ? Tone::success : Tone::muted, context);
     }

@@ -13,6 +13,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
@@ -83,8 +84,9 @@ public:
         _state->setText(texts.t(coupon.isCurrentlyActive ? u"admin_live"_s : u"admin_inactive"_s));
         _state->setTone(coupon.isCurrentlyActive ? Tone::success : Tone::warning);
         _discount->setText(AdminCouponsScreen::discountText(coupon, context.language));
-        _minOrder->setText(texts.t(u"admin_min_order_minor"_s) + u": "_s
-                           + MoneyFormatter::formatIqd(coupon.minOrderMinor, context.language));
+        _minOrder->setText(
+            BidiControls::labelled(texts.t(u"admin_min_order_minor"_s),
+                                   MoneyFormatter::formatIqd(coupon.minOrderMinor, context.language)));
         _created->setVisible(coupon.createdAt.has_value());
         if (coupon.createdAt)
             _created->setText(DateFormat::format(*coupon.createdAt, DateFormat::Pattern::monthDayYearTime));

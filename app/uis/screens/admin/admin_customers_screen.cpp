@@ -13,6 +13,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
 #include "utils/constants/route_names.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
 
@@ -106,8 +107,9 @@ public:
                            + adminCustomerLanguageName(customer.preferredLanguage));
         _created->setVisible(customer.createdAt.has_value());
         if (customer.createdAt)
-            _created->setText(texts.t(u"created_at"_s) + u": "_s
-                              + customer.createdAt->toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+            _created->setText(
+                BidiControls::labelled(texts.t(u"created_at"_s),
+                                       customer.createdAt->toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)));
         for (QLabel *label : findChildren<QLabel *>())
             ThemedLabel::alignToStart(label, layoutDirection());
     }

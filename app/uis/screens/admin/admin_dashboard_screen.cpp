@@ -25,6 +25,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/constants/route_names.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
@@ -514,7 +515,8 @@ void AdminDashboardScreen::rebuild()
     const bool figuresReal = admin.hasAnswered(AdminProvider::Held::dashboard);
     _figuresFailure->setVisible(bool(figuresFailure));
     if (figuresFailure)
-        _figuresFailure->setMessage(texts.t(u"admin_dashboard_load_failed"_s) + u": "_s + *figuresFailure);
+        _figuresFailure->setMessage(
+            BidiControls::labelled(texts.t(u"admin_dashboard_load_failed"_s), *figuresFailure));
     for (QWidget *report : std::as_const(_reports))
         report->setVisible(figuresReal);
 
@@ -650,11 +652,13 @@ void AdminDashboardScreen::_fillReviewQueue(const QList<AdminMerchantModel> &mer
     for (const AdminMerchantModel &merchant : merchants) {
         if (!merchant.isPending())
             continue;
-        pending.append({ merchant.displayName(),
-                         merchant.ownerName + u" • "_s + ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber),
-                         {},
-                         texts.merchantStatusLabel(merchant.status),
-                         Tone::warning });
+        pending.append(
+            { merchant.displayName(),
+              BidiControls::line({ merchant.ownerName, ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber) },
+                                 u" • "_s, texts.direction()),
+              {},
+              texts.merchantStatusLabel(merchant.status),
+              Tone::warning });
         if (pending.size() == dashboardReviewQueueLength)
             break;
     }
@@ -683,8 +687,9 @@ void AdminDashboardScreen::_fillRecentOrders(const QList<AdminOrderModel> &order
     for (qsizetype i = 0; i < shown; ++i) {
         const AdminOrderModel &order = orders.at(newest.at(size_t(i)).second);
         recent.append({ order.merchantName,
-                        order.customerName + u" • "_s + texts.orderStatusLabel(order.status) + u" • "_s
-                            + texts.paymentStatusLabel(order.paymentStatus),
+                        BidiControls::line({ order.customerName, texts.orderStatusLabel(order.status),
+                                             texts.paymentStatusLabel(order.paymentStatus) },
+                                           u" • "_s, texts.direction()),
                         {},
                         MoneyFormatter::formatIqd(order.grandTotalMinor, texts.locale()),
                         Tone::accent });
@@ -705,7 +710,7 @@ void AdminDashboardScreen::_fillBanner(const CmsSettings &settings, const AppLoc
     const bool announce = settings.isAnnouncementEnabled && !settings.announcement.trimmed().isEmpty();
     _announcement->setVisible(announce);
     if (announce)
-        _announcement->setText(texts.t(u"announcement"_s) + u": "_s + settings.announcement);
+        _announcement->setText(BidiControls::labelled(texts.t(u"announcement"_s), settings.announcement));
 }
 
 void AdminDashboardScreen::firstFrame()

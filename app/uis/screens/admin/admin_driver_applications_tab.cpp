@@ -20,6 +20,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/localization/app_localizations.h"
 
@@ -142,11 +143,13 @@ public:
         _onReview = context.onReview;
         _name->setText(application.applicantName);
         decisionChip(_status, texts.driverApplicationStatusLabel(application.status), application.status);
-        _contact->setText(ThemedLabel::isolatedLtr(application.applicantPhoneNumber) + u" • "_s
-                          + servertext::line(application.vehicleType));
-        _place->setText(texts.t(u"city"_s) + u": "_s + servertext::line(application.city) + u" • "_s
-                        + texts.t(u"admin_service_area"_s) + u": "_s
-                        + servertext::line(application.serviceArea));
+        _contact->setText(BidiControls::line({ ThemedLabel::isolatedLtr(application.applicantPhoneNumber),
+                                               servertext::line(application.vehicleType) },
+                                             u" • "_s, texts.direction()));
+        _place->setText(BidiControls::labelled(texts.t(u"city"_s), servertext::line(application.city))
+                        + u" • "_s
+                        + BidiControls::labelled(texts.t(u"admin_service_area"_s),
+                                                 servertext::line(application.serviceArea)));
         decisionChip(_chips[0],
                      texts.t(u"driver_application_merchant_review"_s) + u": "_s
                          + texts.driverApprovalDecisionLabel(application.merchantDecisionStatus),
@@ -160,16 +163,16 @@ public:
         _chips[2]->setBackgroundTone(Tone::warmTint);
         const auto optionalLine = [](QLabel *label, const QString &prefix, const QString &value) {
             label->setVisible(!value.isEmpty());
-            label->setText(prefix + u": "_s + value);
+            label->setText(BidiControls::labelled(prefix, value));
         };
         optionalLine(_merchant, texts.t(u"merchant"_s), application.preferredMerchantName);
         optionalLine(_merchantPhone, texts.t(u"phone_number"_s),
                      ThemedLabel::isolatedLtr(application.preferredMerchantPhone));
         optionalLine(_experience, texts.t(u"driver_application_experience_notes"_s),
                      application.experienceNotes);
-        _submitted->setText(
-            texts.t(u"submitted_at"_s) + u": "_s
-            + AdminDriverApplicationsTab::formatDate(application.submittedAt, context.locale));
+        _submitted->setText(BidiControls::labelled(
+            texts.t(u"submitted_at"_s),
+            AdminDriverApplicationsTab::formatDate(application.submittedAt, context.locale)));
         optionalLine(_notes, texts.t(u"admin_note"_s), application.adminDecisionNotes);
         _buttons->setVisible(application.canAdminReview());
         _reject->setText(texts.t(u"driver_application_reject"_s));

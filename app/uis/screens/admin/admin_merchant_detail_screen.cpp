@@ -22,6 +22,7 @@
 #include "uis/widgets/common/stat_tile.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
@@ -306,8 +307,9 @@ void AdminMerchantDetailScreen::rebuild()
     _label(u"Created"_s)->setVisible(merchant.createdAt.has_value());
     if (merchant.createdAt)
         _label(u"Created"_s)
-            ->setText(texts.t(u"created_at"_s) + u": "_s
-                      + DateFormat::format(*merchant.createdAt, DateFormat::Pattern::monthDayYear));
+            ->setText(BidiControls::labelled(
+                texts.t(u"created_at"_s),
+                DateFormat::format(*merchant.createdAt, DateFormat::Pattern::monthDayYear)));
     for (QLabel *label : _page->findChildren<QLabel *>())
         ThemedLabel::alignToStart(label, layoutDirection());
 }

@@ -16,6 +16,7 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QLabel>
@@ -141,7 +142,7 @@ void AdminMerchantSheet::rebuild()
     _title->setText(_merchant.displayName());
     _owner->setText(_merchant.ownerName + u" • "_s + ThemedLabel::isolatedLtr(_merchant.ownerPhoneNumber));
     _legalName->setVisible(!_merchant.kycLegalName.isEmpty());
-    _legalName->setText(texts.t(u"legal_name"_s) + u": "_s + _merchant.kycLegalName);
+    _legalName->setText(BidiControls::labelled(texts.t(u"legal_name"_s), _merchant.kycLegalName));
     _payout->setVisible(!_merchant.payoutMethod.isEmpty());
     _payout->setText(texts.t(u"payout_method"_s) + u": "_s + texts.payoutMethodLabel(_merchant.payoutMethod)
                      + u" ("_s + texts.t(_merchant.payoutVerified ? u"verified"_s : u"not_verified"_s)

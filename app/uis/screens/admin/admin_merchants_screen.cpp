@@ -159,7 +159,7 @@ public:
         _onApprove = context.onApprove;
         _name->setText(merchant.displayName());
         _status->setStatus(merchant.status, texts);
-        _owner->setText(texts.t(u"admin_owner"_s) + u": "_s + merchant.ownerName);
+        _owner->setText(BidiControls::labelled(texts.t(u"admin_owner"_s), merchant.ownerName));
         _support->setText(texts.t(u"support_phone"_s) + u": "_s
                           + ThemedLabel::isolatedLtr(merchant.supportPhone));
         _phone->setText(texts.t(u"phone_number"_s) + u": "_s
@@ -172,8 +172,9 @@ public:
                          + (merchant.payoutMethod.isEmpty()
                                 ? texts.t(u"payout_not_configured"_s)
                                 : texts.payoutMethodLabel(merchant.payoutMethod)));
-        _balance->setText(texts.t(u"available_balance"_s) + u": "_s
-                          + MoneyFormatter::formatIqd(merchant.walletAvailableMinor, context.language));
+        _balance->setText(BidiControls::labelled(
+            texts.t(u"available_balance"_s),
+            MoneyFormatter::formatIqd(merchant.walletAvailableMinor, context.language)));
         const std::array<std::pair<QString, bool>, 3> capabilities { {
             { u"can_add_product"_s, merchant.canAddProduct },
             { u"can_chat_with_customer"_s, merchant.canChatWithCustomer },
@@ -186,8 +187,8 @@ public:
             _capabilities.at(i)->setProperty("enabledFlag", on);
         }
         _notes->setVisible(!merchant.kycReviewNotes.isEmpty());
-        _notes->setText(texts.t(u"review_notes"_s) + u": "_s
-                        + BidiControls::isolated(servertext::full(merchant.kycReviewNotes)));
+        _notes->setText(
+            BidiControls::labelled(texts.t(u"review_notes"_s), servertext::full(merchant.kycReviewNotes)));
         _review->setText(texts.t(u"review_kyc"_s));
         _approve->setText(texts.t(u"admin_approve"_s));
         _approve->setVisible(!merchant.isApproved());

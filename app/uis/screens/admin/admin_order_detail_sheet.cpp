@@ -17,6 +17,7 @@
 #include "uis/widgets/order/order_event_timeline.h"
 #include "uis/widgets/order/order_section_card.h"
 #include "uis/widgets/order/order_status_chip.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -231,7 +232,8 @@ void AdminOrderDetailSheet::_buildCustomer(QVBoxLayout *page)
                                           : QChar(0x2066) + _order.customerPhoneNumber + QChar(0x2069))));
     if (_order.notes.isEmpty())
         return;
-    QLabel *notes = text(card, u"adminOrderSheetNotes"_s, texts.t(u"notes"_s) + u": "_s + _order.notes);
+    QLabel *notes
+        = text(card, u"adminOrderSheetNotes"_s, BidiControls::labelled(texts.t(u"notes"_s), _order.notes));
     customer->addWidget(new AppCard(
         notes, { .padding = QMargins(12, 10, 12, 10), .radius = 14, .fill = Tone::warmTint }, card));
 }
@@ -250,11 +252,11 @@ void AdminOrderDetailSheet::_buildAddress(QVBoxLayout *page)
     where->addWidget(text(card, u"adminOrderSheetAddressStreet"_s, address.street));
     if (!address.landmark.isEmpty())
         where->addWidget(text(card, u"adminOrderSheetAddressLandmark"_s,
-                              texts.t(u"landmark"_s) + u": "_s + address.landmark, TextRole::bodyMedium,
-                              Tone::muted));
+                              BidiControls::labelled(texts.t(u"landmark"_s), address.landmark),
+                              TextRole::bodyMedium, Tone::muted));
     if (!address.deliveryNotes.isEmpty())
         where->addWidget(text(card, u"adminOrderSheetAddressNotes"_s,
-                              texts.t(u"delivery_notes"_s) + u": "_s + address.deliveryNotes,
+                              BidiControls::labelled(texts.t(u"delivery_notes"_s), address.deliveryNotes),
                               TextRole::bodyMedium, Tone::muted));
     if (!address.coordinates)
         return;

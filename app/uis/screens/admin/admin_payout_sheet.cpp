@@ -13,6 +13,7 @@
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -94,12 +95,14 @@ void AdminPayoutSheet::rebuild()
     _chips->setPayout(_payout, texts);
     const auto money
         = [this](qint64 minor) { return MoneyFormatter::format(minor, _payout.currency, _locale); };
-    _available->setText(texts.t(u"admin_available_balance"_s) + u": "_s
-                        + money(_payout.availableBalanceMinor));
-    _onHold->setText(texts.t(u"admin_on_hold_balance"_s) + u": "_s + money(_payout.onHoldBalanceMinor));
-    _pending->setText(texts.t(u"admin_pending_balance"_s) + u": "_s + money(_payout.pendingBalanceMinor));
+    _available->setText(
+        BidiControls::labelled(texts.t(u"admin_available_balance"_s), money(_payout.availableBalanceMinor)));
+    _onHold->setText(
+        BidiControls::labelled(texts.t(u"admin_on_hold_balance"_s), money(_payout.onHoldBalanceMinor)));
+    _pending->setText(
+        BidiControls::labelled(texts.t(u"admin_pending_balance"_s), money(_payout.pendingBalanceMinor)));
     _processedBy->setVisible(!_payout.processedByName.isEmpty());
-    _processedBy->setText(texts.t(u"admin_processed_by"_s) + u": "_s + _payout.processedByName);
+    _processedBy->setText(BidiControls::labelled(texts.t(u"admin_processed_by"_s), _payout.processedByName));
 
     _status->setLabel(texts.t(u"admin_status"_s));
     QList<DropDown::Item> items;

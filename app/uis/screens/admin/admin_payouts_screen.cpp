@@ -12,6 +12,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/list_patch.h"
 #include "utils/helpers/money_formatter.h"
@@ -98,14 +99,15 @@ public:
         _reference->setText(u"Ref: "_s + payout.bankReference);
         _notes->setVisible(!payout.notes.isEmpty());
         _notes->setText(payout.notes);
-        _onHold->setText(
-            texts.t(u"admin_on_hold_balance"_s) + u": "_s
-            + MoneyFormatter::format(payout.onHoldBalanceMinor, payout.currency, context.language));
-        _available->setText(
-            texts.t(u"admin_available_balance"_s) + u": "_s
-            + MoneyFormatter::format(payout.availableBalanceMinor, payout.currency, context.language));
+        _onHold->setText(BidiControls::labelled(
+            texts.t(u"admin_on_hold_balance"_s),
+            MoneyFormatter::format(payout.onHoldBalanceMinor, payout.currency, context.language)));
+        _available->setText(BidiControls::labelled(
+            texts.t(u"admin_available_balance"_s),
+            MoneyFormatter::format(payout.availableBalanceMinor, payout.currency, context.language)));
         _processedBy->setVisible(!payout.processedByName.isEmpty());
-        _processedBy->setText(texts.t(u"admin_processed_by"_s) + u": "_s + payout.processedByName);
+        _processedBy->setText(
+            BidiControls::labelled(texts.t(u"admin_processed_by"_s), payout.processedByName));
         _created->setVisible(payout.createdAt.has_value());
         if (payout.createdAt)
             _created->setText(DateFormat::format(*payout.createdAt, DateFormat::Pattern::monthDayYearTime));

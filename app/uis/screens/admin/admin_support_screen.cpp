@@ -14,6 +14,7 @@
 #include "uis/widgets/common/list_tab.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
@@ -119,10 +120,11 @@ public:
         _frame.title->setText(texts.supportSubjectLabel(ticket.subject));
         _frame.pill->setText(AdminSupportScreen::priorityLabel(texts, ticket.priority));
         _frame.pill->setTone(priorityTone(ticket.priority));
-        _line->setText(texts.actorNameLabel(ticket.customerName) + u" • "_s
-                       + AdminSupportScreen::statusLabel(texts, ticket.status));
+        _line->setText(BidiControls::line({ texts.actorNameLabel(ticket.customerName),
+                                            AdminSupportScreen::statusLabel(texts, ticket.status) },
+                                          u" • "_s, texts.direction()));
         _order->setVisible(!ticket.relatedOrderId.isEmpty());
-        _order->setText(texts.t(u"order"_s) + u": "_s + ticket.relatedOrderId);
+        _order->setText(BidiControls::labelled(texts.t(u"order"_s), ticket.relatedOrderId));
         _created->setVisible(ticket.createdAt.has_value());
         if (ticket.createdAt)
             _created->setText(DateFormat::format(*ticket.createdAt, DateFormat::Pattern::monthDayYearTime));

@@ -21,6 +21,7 @@
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/product/fabric_color_swatch.h"
 #include "utils/constants/route_names.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -455,7 +456,7 @@ void CartScreen::_showCoupon(const CartModel &cart)
     _couponButton->setEnabled(!_couponAction->isRunning());
     _appliedCoupon->setVisible(applied);
     if (applied)
-        _appliedCoupon->setText(texts.t(u"applied_coupon"_s) + u": "_s + *cart.couponCode);
+        _appliedCoupon->setText(BidiControls::labelled(texts.t(u"applied_coupon"_s), *cart.couponCode));
 }
 
 // Every amount in the currency of the record it belongs to: the cart's own for the
@@ -465,8 +466,9 @@ void CartScreen::_showTotals(const CartModel &cart)
     const AppLocalizations texts = AppLocalizations::of(this);
     const QString language = texts.locale();
     _discount->setVisible(cart.discountMinor > 0);
-    _discount->setText(texts.t(u"discount"_s) + u": - "_s
-                       + MoneyFormatter::format(cart.discountMinor, cart.currency, language));
+    _discount->setText(BidiControls::labelled(
+        texts.t(u"discount"_s),
+        u"- "_s + MoneyFormatter::format(cart.discountMinor, cart.currency, language)));
     const bool multi = cart.isMultiCurrency();
     _plainTotals->setVisible(!multi);
     _currencyBlocks->setVisible(multi);
@@ -476,12 +478,12 @@ void CartScreen::_showTotals(const CartModel &cart)
         _currencyNote->setText(texts.t(u"multi_currency_checkout_note"_s));
         return;
     }
-    _subtotal->setText(texts.t(u"subtotal"_s) + u": "_s
-                       + MoneyFormatter::format(cart.subtotalMinor, cart.currency, language));
-    _deliveryFee->setText(texts.t(u"delivery_fee"_s) + u": "_s
-                          + MoneyFormatter::format(cart.deliveryFeeMinor, cart.currency, language));
-    _total->setText(texts.t(u"total"_s) + u": "_s
-                    + MoneyFormatter::format(cart.totalMinor, cart.currency, language));
+    _subtotal->setText(BidiControls::labelled(
+        texts.t(u"subtotal"_s), MoneyFormatter::format(cart.subtotalMinor, cart.currency, language)));
+    _deliveryFee->setText(BidiControls::labelled(
+        texts.t(u"delivery_fee"_s), MoneyFormatter::format(cart.deliveryFeeMinor, cart.currency, language)));
+    _total->setText(BidiControls::labelled(texts.t(u"total"_s),
+                                           MoneyFormatter::format(cart.totalMinor, cart.currency, language)));
 }
 
 void CartScreen::_fillCurrencyBlocks(const CartModel &cart)

@@ -16,6 +16,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/order/order_request_status.h"
 #include "utils/constants/dark_mode.h"
+#include "utils/helpers/bidi_controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,7 +128,11 @@ public:
             const bool shown = i == quantity || !values.at(i).isEmpty();
             _details.at(i)->setVisible(shown);
             if (shown)
-                servertext::setLine(_details.at(i), detailLabels().at(i) + u": "_s + values.at(i));
+                // Arabic labels in every language: the line reads from the right.
+                servertext::setLine(
+                    _details.at(i),
+                    BidiControls::inDirection(BidiControls::labelled(detailLabels().at(i), values.at(i)),
+                                              Qt::RightToLeft));
         }
 
         _notes->setVisible(!request.notes.isEmpty());

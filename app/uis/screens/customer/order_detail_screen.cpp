@@ -39,6 +39,7 @@
 #include "uis/widgets/order/order_section_card.h"
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/constants/route_names.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
@@ -465,11 +466,12 @@ void OrderDetailScreen::_showTracking(const OrderModel &order)
     _trackingNumber->setText(texts.t(u"tracking_number"_s) + u": "_s
                              + ThemedLabel::isolatedLtr(shipment.trackingCode));
     _trackingDriver->setVisible(!shipment.driverName.isEmpty());
-    _trackingDriver->setText(texts.t(u"assigned_driver"_s) + u": "_s + shipment.driverName);
+    _trackingDriver->setText(BidiControls::labelled(texts.t(u"assigned_driver"_s), shipment.driverName));
     _trackingRating->setVisible(shipment.driverRatingCount > 0);
-    _trackingRating->setText(texts.t(u"rating"_s) + u": "_s
-                             + QString::number(shipment.driverRatingAvg, 'f', 1) + u" ("_s
-                             + QString::number(shipment.driverRatingCount) + u")"_s);
+    _trackingRating->setText(
+        BidiControls::labelled(texts.t(u"rating"_s),
+                               QString::number(shipment.driverRatingAvg, 'f', 1) + u" ("_s
+                                   + QString::number(shipment.driverRatingCount) + u")"_s));
     _trackingStatus->setText(texts.t(u"shipment_status"_s) + u": "_s
                              + texts.shipmentStatusLabel(shipment.currentStatus));
     _yourRating->setVisible(order.driverRating.has_value());

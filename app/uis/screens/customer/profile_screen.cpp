@@ -35,6 +35,7 @@
 #include "utils/config/app_config.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/constants/route_names.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
 
@@ -95,7 +96,7 @@ QWidget *addressCard(const AddressModel &address, const AppLocalizations &texts,
     if (!address.landmark.trimmed().isEmpty()) {
         QLabel *landmark
             = accountLabel(TextRole::bodySmall, u"addressLandmark%1"_s.arg(index), textColumn, Tone::muted);
-        servertext::setFull(landmark, texts.t(u"landmark"_s) + u": "_s + address.landmark);
+        servertext::setFull(landmark, BidiControls::labelled(texts.t(u"landmark"_s), address.landmark));
         textColumn->layout()->addWidget(landmark);
     }
     if (!address.deliveryNotes.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -126,7 +127,7 @@ void DriverAccountScreen::rebuild()
             value = QString::number(overview.codCollectedOrdersCount);
         else if (line.key == u"cod_cash_collected_total")
             value = MoneyFormatter::formatIqd(overview.codCollectedMinor);
-        line.label->setText(texts.t(line.key) + u": "_s + value);
+        line.label->setText(BidiControls::labelled(texts.t(line.key), value));
     }
 
     _workStatus->setTitle(texts.t(u"work_status"_s));

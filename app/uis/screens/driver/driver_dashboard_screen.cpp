@@ -16,6 +16,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/driver/driver_shipment_texts.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -229,8 +230,8 @@ void DriverDashboardScreen::build()
 void DriverDashboardScreen::_showEarnings(const DriverOverviewModel &overview, const AppLocalizations &texts)
 {
     _earningsTitle->setText(texts.t(u"earnings_snapshot"_s));
-    _codTotal->setText(texts.t(u"cod_cash_collected_total"_s) + u": "_s
-                       + MoneyFormatter::formatIqd(overview.codCollectedMinor));
+    _codTotal->setText(BidiControls::labelled(texts.t(u"cod_cash_collected_total"_s),
+                                              MoneyFormatter::formatIqd(overview.codCollectedMinor)));
     // The cash still to hand to the stores, each currency apart.
     QStringList inHand { MoneyFormatter::formatIqd(overview.cashInHandMinor) };
     for (const auto &[currency, amount] : overview.otherCashInHand)
@@ -305,7 +306,7 @@ void DriverDashboardScreen::rebuild()
             continue;
         const DriverShipmentModel &shipment = queue.at(i);
         row.code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
-        const QString address = shipment.addressSummary();
+        const QString address = BidiControls::line(shipment.addressParts(), u", "_s, texts.direction());
         row.address->setText(address.isEmpty() ? texts.t(u"address_not_pinned_yet"_s) : address);
         row.status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
     }

@@ -371,7 +371,8 @@ QString DriverShipmentSheet::_detailValue(const QString &key, const AppLocalizat
     if (key == u"status")
         return texts.shipmentStatusLabel(s.currentStatus);
     if (key == u"customer_address")
-        return s.addressSummary().isEmpty() ? texts.t(u"address_not_available"_s) : s.addressSummary();
+        return s.addressParts().isEmpty() ? texts.t(u"address_not_available"_s)
+                                          : BidiControls::line(s.addressParts(), u", "_s, texts.direction());
     if (key == u"phone_number")
         return s.customerPhoneNumber.isEmpty() ? texts.t(u"unavailable"_s)
                                                : ThemedLabel::isolatedLtr(s.customerPhoneNumber);
@@ -403,11 +404,10 @@ void DriverShipmentSheet::_fillTimeline(const AppLocalizations &texts)
     const QList<DriverShipmentEventModel> &events = _shipment.events;
     for (int i = 0; i < _timelineLines.size() && i < events.size(); ++i) {
         const DriverShipmentEventModel &event = events.at(i);
-        QString line = texts.shipmentStatusLabel(event.status) + u" • "_s
-            + DateFormat::format(event.createdAt, DateFormat::Pattern::monthDayTime);
-        if (!event.note.isEmpty())
-            line += u" • "_s + event.note;
-        _timelineLines.at(i)->setText(line);
+        _timelineLines.at(i)->setText(BidiControls::line(
+            { texts.shipmentStatusLabel(event.status),
+              DateFormat::format(event.createdAt, DateFormat::Pattern::monthDayTime), event.note },
+            u" • "_s, texts.direction()));
     }
 }
 

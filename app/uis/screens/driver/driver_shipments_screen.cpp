@@ -18,6 +18,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/driver/driver_shipment_texts.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
@@ -177,10 +178,9 @@ public:
         _status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
         _status->setTone(tone);
         _order->setText(u"#"_s + drivershipments::shortIdentifier(shipment.orderId));
-        const QString address = shipment.addressSummary();
+        // Its parts in a line of the page's direction, at the start edge.
+        const QString address = BidiControls::line(shipment.addressParts(), u", "_s, texts.direction());
         _address->setText(address.isEmpty() ? texts.t(u"address_not_available"_s) : address);
-        // An Arabic address on an English page (or the other way round) still starts at
-        // the start edge.
         ThemedLabel::alignToStart(_address, layoutDirection());
         _items->setText(countText(texts, u"items_count"_s, shipment.itemCount) + u" • "_s
                         + texts.paymentMethodLabel(shipment.paymentMethod));

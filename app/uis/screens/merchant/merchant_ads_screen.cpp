@@ -27,6 +27,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/merchant/document_tile.h"
 #include "uis/widgets/merchant/merchant_card_list.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -198,7 +199,7 @@ protected:
         _duration->setValue(_chosen);
         const qint64 fee = _chosen == u"monthly" ? MerchantAdsScreen::monthlyPriceMinor
                                                  : MerchantAdsScreen::weeklyPriceMinor;
-        _fee->setText(texts.t(u"ad_fee"_s) + u": "_s + MoneyFormatter::formatIqd(fee, language));
+        _fee->setText(BidiControls::labelled(texts.t(u"ad_fee"_s), MoneyFormatter::formatIqd(fee, language)));
         _title->setLabel(texts.t(u"ad_title"_s));
         _body->setLabel(texts.t(u"ad_body"_s));
         _cta->setLabel(texts.t(u"cta_label"_s));

@@ -18,6 +18,7 @@
 #include "uis/widgets/common/scroll_page_frame.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/merchant/merchant_card_list.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/localization/app_localizations.h"
 
@@ -108,6 +109,7 @@ private:
         const std::function<void(bool)> onRunning = _onRunning;
         const std::function<void(QString)> tell = _tell;
         const QString name = _application.applicantName;
+        const Qt::LayoutDirection direction = AppLocalizations::of(this).direction();
         MerchantProvider &merchant = read<MerchantProvider>();
         onRunning(true);
         std::exception_ptr failure;
@@ -118,7 +120,7 @@ private:
         }
         onRunning(false);
         if (failure) {
-            const QString text = name + u": "_s + errorText(failure);
+            const QString text = BidiControls::line({ name, errorText(failure) }, u": "_s, direction);
             if (!self) {
                 tell(text);
                 co_return;
@@ -227,13 +229,15 @@ AppCard *MerchantDriverApplicationsTab::_applicationCard(const DriverApplication
                                                application.status, content),
                    0, Qt::AlignTop);
     column->addLayout(top);
+    column->addWidget(
+        applicationstab::line(TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
+                              BidiControls::line({ applicationstab::ltr(application.applicantPhoneNumber),
+                                                   application.vehicleType },
+                                                 u" • "_s, texts.direction())));
     column->addWidget(applicationstab::line(
-        TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
-        applicationstab::ltr(application.applicantPhoneNumber) + u" • "_s + application.vehicleType));
-    column->addWidget(applicationstab::line(TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
-                                            texts.t(u"city"_s) + u": "_s + application.city + u" • "_s
-                                                + texts.t(u"admin_service_area"_s) + u": "_s
-                                                + application.serviceArea));
+        TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
+        BidiControls::labelled(texts.t(u"city"_s), application.city) + u" • "_s
+            + BidiControls::labelled(texts.t(u"admin_service_area"_s), application.serviceArea)));
     column->addWidget(_decisionChips(application, texts, content));
     _addDetails(column, application, texts, content);
     if (application.canMerchantReview())
@@ -272,24 +276,25 @@ void MerchantDriverApplicationsTab::_addDetails(QVBoxLayout *column,
                                                 const AppLocalizations &texts, QWidget *content)
 {
     if (!application.preferredMerchantName.isEmpty())
-        column->addWidget(
-            applicationstab::line(TextRole::bodySmall, u"applicationMerchant"_s, content, Tone::muted,
-                                  texts.t(u"merchant"_s) + u": "_s + application.preferredMerchantName));
-    if (!application.experienceNotes.isEmpty())
         column->addWidget(applicationstab::line(
-            TextRole::bodySmall, u"applicationExperience"_s, content, Tone::muted,
-            texts.t(u"driver_application_experience_notes"_s) + u": "_s + application.experienceNotes));
+            TextRole::bodySmall, u"applicationMerchant"_s, content, Tone::muted,
+            BidiControls::labelled(texts.t(u"merchant"_s), application.preferredMerchantName)));
+    if (!application.experienceNotes.isEmpty())
+        column->addWidget(
+            applicationstab::line(TextRole::bodySmall, u"applicationExperience"_s, content, Tone::muted,
+                                  BidiControls::labelled(texts.t(u"driver_application_experience_notes"_s),
+                                                         application.experienceNotes)));
     const QString submitted = application.submittedAt
         ? DateFormat::format(*application.submittedAt, DateFormat::Pattern::monthDayYearTime)
         : QString();
-    column->addWidget(
-        applicationstab::line(TextRole::bodySmall, u"applicationSubmitted"_s, content, Tone::muted,
-                              texts.t(u"submitted_at"_s) + u": "_s
-                                  + (submitted.isEmpty() ? texts.t(u"not_available"_s) : submitted)));
+    column->addWidget(applicationstab::line(
+        TextRole::bodySmall, u"applicationSubmitted"_s, content, Tone::muted,
+        BidiControls::labelled(texts.t(u"submitted_at"_s),
+                               submitted.isEmpty() ? texts.t(u"not_available"_s) : submitted)));
     if (!application.merchantDecisionNotes.isEmpty())
-        column->addWidget(
-            applicationstab::line(TextRole::bodySmall, u"applicationNote"_s, content, Tone::muted,
-                                  texts.t(u"merchant_note"_s) + u": "_s + application.merchantDecisionNotes));
+        column->addWidget(applicationstab::line(
+            TextRole::bodySmall, u"applicationNote"_s, content, Tone::muted,
+            BidiControls::labelled(texts.t(u"merchant_note"_s), application.merchantDecisionNotes)));
 }
 
 QHBoxLayout *MerchantDriverApplicationsTab::_reviewButtons(const DriverApplicationSummary &application,

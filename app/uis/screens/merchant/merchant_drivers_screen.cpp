@@ -24,6 +24,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/merchant/merchant_card_list.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/phone_number.h"
 #include "utils/localization/app_localizations.h"
 
@@ -58,10 +59,11 @@ QWidget *driverCard(const MerchantAssignableDriverSummary &driver, const AppLoca
     name->setFont(bold);
     middle->addWidget(name);
     middle->addWidget(line(TextRole::bodyMedium, u"driverLine"_s, content, Tone::muted,
-                           servertext::line(driver.vehicleType) + u" • "_s + ltr(driver.phone)));
+                           BidiControls::line({ servertext::line(driver.vehicleType), ltr(driver.phone) },
+                                              u" • "_s, texts.direction())));
     if (!driver.serviceArea.isEmpty())
         middle->addWidget(line(TextRole::bodySmall, u"driverArea"_s, content, Tone::muted,
-                               texts.t(u"admin_service_area"_s) + u": "_s + driver.serviceArea));
+                               BidiControls::labelled(texts.t(u"admin_service_area"_s), driver.serviceArea)));
     row->addLayout(middle, 1);
     auto *source = new Pill(texts.t(MerchantDriversScreen::sourceKey(driver.source)), content);
     source->setObjectName(u"driverSource"_s);

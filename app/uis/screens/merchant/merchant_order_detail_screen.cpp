@@ -153,8 +153,9 @@ public:
         column->addWidget(_fee);
         QLabel *hint
             = ThemedLabel::create(TextRole::bodySmall, u"merchantAssignSheetHint"_s, this, Tone::muted);
-        hint->setText(texts.t(u"delivery_fee"_s) + u": "_s
-                      + MoneyFormatter::format(order.deliveryFeeMinor, order.currency, language));
+        hint->setText(
+            BidiControls::labelled(texts.t(u"delivery_fee"_s),
+                                   MoneyFormatter::format(order.deliveryFeeMinor, order.currency, language)));
         column->addWidget(hint);
 
         if (drivers.isEmpty() && companies.isEmpty()) {
@@ -200,7 +201,7 @@ public:
                 if (!company.serviceArea.isEmpty())
                     parts.append(company.serviceArea);
                 parts.append(texts.t(u"admin_drivers"_s) + u": "_s + QString::number(company.driverCount));
-                row->setSubtitle(parts.join(u" • "_s));
+                row->setSubtitle(BidiControls::line(parts, u" • "_s, texts.direction()));
                 row->setChevronShown(false);
                 QObject::connect(row, &TapRow::clicked, row, [this, id = company.id] { _choose({}, id); });
                 column->addWidget(row);
@@ -557,7 +558,7 @@ void MerchantOrderDetailScreen::_showPickup(const OrderModel &order, bool busy)
         = [&](const QString &key, const QString &value, bool shown, const QString &labelKey = QString()) {
               QLabel *line = _pickupLines.value(key);
               line->setVisible(shown);
-              line->setText(texts.t(labelKey.isEmpty() ? key : labelKey) + u": "_s + value);
+              line->setText(BidiControls::labelled(texts.t(labelKey.isEmpty() ? key : labelKey), value));
           };
     pickupLine(u"tracking_number"_s, shipment ? shipment->trackingCode : QString(),
                shipment && !shipment->trackingCode.isEmpty());
@@ -590,9 +591,9 @@ void MerchantOrderDetailScreen::_showAddress(const OrderModel &order)
     _addressPlace->setText(address.place);
     _addressStreet->setText(address.street);
     _addressLandmark->setVisible(!address.landmark.isEmpty());
-    _addressLandmark->setText(texts.t(u"landmark"_s) + u": "_s + address.landmark);
+    _addressLandmark->setText(BidiControls::labelled(texts.t(u"landmark"_s), address.landmark));
     _addressNotes->setVisible(!address.deliveryNotes.isEmpty());
-    _addressNotes->setText(texts.t(u"delivery_notes"_s) + u": "_s + address.deliveryNotes);
+    _addressNotes->setText(BidiControls::labelled(texts.t(u"delivery_notes"_s), address.deliveryNotes));
     _addressSeparator->setVisible(address.coordinates.has_value());
     _addressCoordinates->setVisible(address.coordinates.has_value());
     _addressCoordinates->setText(address.coordinates.value_or(QString()));

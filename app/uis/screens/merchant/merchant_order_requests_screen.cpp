@@ -20,6 +20,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/merchant/merchant_card_list.h"
 #include "uis/widgets/order/order_request_status.h"
+#include "utils/helpers/bidi_controls.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -67,10 +68,12 @@ QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onR
     auto *details = new QWidget(content);
     auto *flow = new FlowLayout(details, AppSpacing::md, AppSpacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
+    // The labels are Arabic in every language: each line reads from the right.
     const auto detail = [&](const QString &label, const QString &value) {
         if (!value.isEmpty())
             flow->addWidget(
-                line(TextRole::bodySmall, u"quoteDetail"_s, details, Tone::muted, label + u": "_s + value));
+                line(TextRole::bodySmall, u"quoteDetail"_s, details, Tone::muted,
+                     BidiControls::inDirection(BidiControls::labelled(label, value), Qt::RightToLeft)));
     };
     detail(u"المقاس"_s, request.size);
     detail(u"الطول"_s, request.length);

@@ -22,6 +22,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/whole_number_input.h"
 #include "uis/widgets/product/fabric_color_swatch.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -221,7 +222,8 @@ QWidget *MerchantProductFormScreen::_buildFabric(QWidget *form)
     fabricLayout->addLayout(colorRow);
     _colorHelp = ThemedLabel::create(TextRole::bodySmall, u"merchantProductFormColorHelp"_s, _fabricBox,
                                      Tone::muted);
-    _colorHelp->setText(colorCodeHelp);
+    // Arabic in every language: a right-to-left line, also on an English page.
+    _colorHelp->setText(BidiControls::inDirection(colorCodeHelp, Qt::RightToLeft));
     fabricLayout->addWidget(_colorHelp);
     return _fabricBox;
 }

@@ -21,6 +21,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/constants/route_names.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/helpers/whole_number.h"
@@ -109,7 +110,7 @@ AppCard *payoutRow(const PayoutItemModel &payout, const AppLocalizations &texts,
         end->addWidget(date);
         if (!payout.bankReference.isEmpty()) {
             QLabel *reference = walletLabel(TextRole::bodySmall, u"payoutReference"_s, content, Tone::muted);
-            reference->setText(texts.t(u"reference"_s) + u": "_s + payout.bankReference);
+            reference->setText(BidiControls::labelled(texts.t(u"reference"_s), payout.bankReference));
             reference->setAlignment(endEdge());
             end->addWidget(reference);
         }

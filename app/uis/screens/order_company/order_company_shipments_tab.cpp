@@ -15,6 +15,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/themed_label.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -95,21 +96,21 @@ public:
         _onAssign = std::move(onAssign);
         _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
         _status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
-        _order->setText(texts.t(u"orders"_s) + u": "_s + shipment.orderId);
+        _order->setText(BidiControls::labelled(texts.t(u"orders"_s), shipment.orderId));
         // Isolated, so the "+" stays in front of the digits in a right-to-left line.
-        _phone->setText(texts.t(u"phone_number"_s) + u": \u2066"_s + shipment.customerPhoneNumber
-                        + u"\u2069"_s);
-        const QString address = shipment.addressSummary();
+        _phone->setText(texts.t(u"phone_number"_s) + u": "_s
+                        + ThemedLabel::isolatedLtr(shipment.customerPhoneNumber));
+        const QString address = BidiControls::line(shipment.addressParts(), u", "_s, texts.direction());
         _address->setVisible(!address.isEmpty());
-        _address->setText(texts.t(u"address"_s) + u": "_s + servertext::full(address));
+        _address->setText(BidiControls::labelled(texts.t(u"address"_s), servertext::full(address)));
         _payment->setText(texts.paymentMethodLabel(shipment.paymentMethod));
         _payment->setVisible(!_payment->text().isEmpty());
         _items->setText(texts.t(u"items"_s) + u": "_s + QString::number(shipment.itemCount));
         _fee->setText(MoneyFormatter::formatIqd(shipment.driverFeeMinor, texts.locale()));
         const bool hasDriver = !shipment.driverName.isEmpty();
-        _driver->setText(
-            texts.t(u"assigned_driver"_s) + u": "_s
-            + (hasDriver ? servertext::line(shipment.driverName) : texts.t(u"admin_unassigned"_s)));
+        _driver->setText(BidiControls::labelled(texts.t(u"assigned_driver"_s),
+                                                hasDriver ? servertext::line(shipment.driverName)
+                                                          : texts.t(u"admin_unassigned"_s)));
         _assign->setText(texts.t(hasDriver ? u"reassign_driver"_s : u"assign_driver"_s));
         _assign->setIcon(AppIcons::icon(u"person_add"_s, toneColor(Tone::accent)));
         // A finished shipment takes no driver any more.

@@ -12,6 +12,7 @@
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/product/fabric_color_swatch.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
@@ -127,16 +128,17 @@ QWidget *variantRow(const ProductVariantModel &variant, const QString &currency,
     QLabel *stock
         = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantStockLine"_s, content, Tone::muted);
     stock->setText(texts.t(u"stock_on_hand"_s) + u' ' + QString::number(variant.stockOnHand) + u" • "_s
-                   + texts.t(u"retail_price"_s) + u": "_s
-                   + MoneyFormatter::format(variant.priceMinor, currency, language));
+                   + BidiControls::labelled(texts.t(u"retail_price"_s),
+                                            MoneyFormatter::format(variant.priceMinor, currency, language)));
     column->addWidget(stock);
     if (variant.wholesaleMinQuantity > 0) {
         QLabel *wholesale = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantWholesaleLine"_s,
                                                 content, Tone::muted);
-        wholesale->setText(texts.t(u"wholesale_price"_s) + u": "_s
-                           + MoneyFormatter::format(variant.wholesalePriceMinor, currency, language)
-                           + u" • "_s + texts.t(u"minimum_quantity"_s) + u": "_s
-                           + QString::number(variant.wholesaleMinQuantity));
+        wholesale->setText(
+            BidiControls::labelled(texts.t(u"wholesale_price"_s),
+                                   MoneyFormatter::format(variant.wholesalePriceMinor, currency, language))
+            + u" • "_s + texts.t(u"minimum_quantity"_s) + u": "_s
+            + QString::number(variant.wholesaleMinQuantity));
         column->addWidget(wholesale);
     }
     QLabel *units

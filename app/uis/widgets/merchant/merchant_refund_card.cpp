@@ -7,6 +7,7 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/order/order_status_chip.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 
@@ -102,15 +103,16 @@ void MerchantRefundCard::setRefund(const RefundRequestModel &refund, const Conte
     _status->setStatus(refund.status);
     _item->setText(refund.itemTitle.isEmpty() ? texts.t(u"entire_order"_s) : refund.itemTitle);
     _customer->setVisible(context.showCustomer);
-    _customer->setText(texts.t(u"customer"_s) + u": "_s + refund.customerName);
+    _customer->setText(BidiControls::labelled(texts.t(u"customer"_s), refund.customerName));
     _phone->setVisible(context.showCustomer && !refund.customerPhoneNumber.isEmpty());
     _phone->setText(texts.t(u"customer_phone"_s) + u": "_s
                     + ThemedLabel::isolatedLtr(refund.customerPhoneNumber));
     _reason->setText(texts.t(u"return_reason"_s) + u": "_s + texts.refundReasonLabel(refund.reason));
     _details->setVisible(!refund.details.isEmpty());
     _details->setText(refund.details);
-    _amount->setText(texts.t(u"refund_amount"_s) + u": "_s
-                     + MoneyFormatter::format(refund.refundAmountMinor, context.currency, context.language));
+    _amount->setText(BidiControls::labelled(
+        texts.t(u"refund_amount"_s),
+        MoneyFormatter::format(refund.refundAmountMinor, context.currency, context.language)));
     _created->setVisible(context.showOrderNumber);
     _created->setText(DateFormat::format(refund.createdAt, DateFormat::Pattern::dateTime24));
 

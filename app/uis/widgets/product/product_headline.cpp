@@ -7,6 +7,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/product/fabric_color_swatch.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -104,14 +105,15 @@ void ProductHeadline::_showTypeDetails(const ProductDetail &product, const AppLo
         _swatch->setColorCode(product.fabricDetails->colorCode);
     _pattern->setVisible(balloon);
     if (balloon)
-        _pattern->setText(texts.t(u"pattern_code_label"_s) + u": "_s
-                          + product.balloonPressDetails->patternCode);
+        _pattern->setText(BidiControls::labelled(texts.t(u"pattern_code_label"_s),
+                                                 product.balloonPressDetails->patternCode));
     _sponge->setVisible(sponge);
     if (sponge) {
         QString line = texts.t(u"default_length_label"_s)
                            .replace(u"@count"_s, QString::number(product.spongeDetails->defaultLengthCm));
         if (!product.spongeDetails->grade.isEmpty())
-            line += u" • "_s + texts.t(u"grade_label"_s) + u": "_s + product.spongeDetails->grade;
+            line
+                += u" • "_s + BidiControls::labelled(texts.t(u"grade_label"_s), product.spongeDetails->grade);
         _sponge->setText(line);
     }
     std::optional<ProductCollection> collection;
@@ -122,5 +124,5 @@ void ProductHeadline::_showTypeDetails(const ProductDetail &product, const AppLo
     collection = collection && !collection->name.isEmpty() ? collection : std::nullopt;
     _collection->setVisible(collection.has_value());
     if (collection)
-        _collection->setText(texts.t(u"collection_label"_s) + u": "_s + collection->name);
+        _collection->setText(BidiControls::labelled(texts.t(u"collection_label"_s), collection->name));
 }

@@ -175,10 +175,11 @@ public:
             _assignmentIcon->setName(u"local_shipping"_s);
             _assignmentIcon->setTone(Tone::accent);
             ThemedLabel::setTone(_assignment, Tone::text);
-            _assignment->setText(
-                !shipment.driverName.isEmpty()
-                    ? texts.t(u"admin_driver"_s) + u": "_s + servertext::line(shipment.driverName)
-                    : texts.t(u"order_company"_s) + u": "_s + servertext::line(shipment.orderCompanyName));
+            _assignment->setText(!shipment.driverName.isEmpty()
+                                     ? BidiControls::labelled(texts.t(u"admin_driver"_s),
+                                                              servertext::line(shipment.driverName))
+                                     : BidiControls::labelled(texts.t(u"order_company"_s),
+                                                              servertext::line(shipment.orderCompanyName)));
         } else {
             _assignmentIcon->setName(u"warning_amber"_s);
             _assignmentIcon->setTone(Tone::warning);
@@ -189,13 +190,13 @@ public:
         const bool recovery = shipment.needsRecovery();
         const bool cod = shipment.needsCodReconciliation();
         _failedReason->setVisible(!shipment.failedReason.isEmpty());
-        _failedReason->setText(texts.t(u"admin_failed_reason"_s) + u": "_s
-                               + BidiControls::isolated(servertext::full(
-                                   texts.deliveryFailureReasonLabel(shipment.failedReason))));
+        _failedReason->setText(BidiControls::labelled(
+            texts.t(u"admin_failed_reason"_s),
+            servertext::full(texts.deliveryFailureReasonLabel(shipment.failedReason))));
         _exceptionCode->setVisible(!shipment.exceptionCode.isEmpty());
-        _exceptionCode->setText(texts.t(u"admin_exception_code"_s) + u": "_s
-                                + BidiControls::isolated(servertext::line(
-                                    texts.deliveryFailureReasonLabel(shipment.exceptionCode))));
+        _exceptionCode->setText(BidiControls::labelled(
+            texts.t(u"admin_exception_code"_s),
+            servertext::line(texts.deliveryFailureReasonLabel(shipment.exceptionCode))));
         _needsRecovery->setVisible(recovery);
         _needsRecovery->setText(texts.t(u"admin_needs_recovery"_s));
         _needsCod->setVisible(cod);

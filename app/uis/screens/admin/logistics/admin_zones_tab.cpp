@@ -11,6 +11,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
+#include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
@@ -63,10 +64,11 @@ public:
     {
         _id = zone.id;
         _onEdit = std::move(onEdit);
-        _title->setText(zone.city + u" • "_s + zone.district);
-        _subtitle->setText(MoneyFormatter::formatIqd(zone.baseFeeMinor, language) + u" • "_s
-                           + texts.t(u"admin_estimated_days"_s) + u": "_s
-                           + QString::number(zone.estimatedDays));
+        _title->setText(BidiControls::line({ zone.city, zone.district }, u" • "_s, texts.direction()));
+        _subtitle->setText(BidiControls::line(
+            { MoneyFormatter::formatIqd(zone.baseFeeMinor, language),
+              texts.t(u"admin_estimated_days"_s) + u": "_s + QString::number(zone.estimatedDays) },
+            u" • "_s, texts.direction()));
         _state->setText(texts.t(zone.isActive ? u"admin_active"_s : u"admin_inactive"_s));
         _state->setTone(zone.isActive ? Tone::success : Tone::muted);
         _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));

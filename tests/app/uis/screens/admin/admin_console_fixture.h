@@ -64,7 +64,7 @@ struct Console : AdminApp
     }
     static QString text(QWidget *root, const QString &name)
     {
-        return testsupport::findChild<QLabel>(root, name)->text();
+        return testsupport::readText(testsupport::findChild<QLabel>(root, name)->text());
     }
     // The sheet open now (the content of the bottom sheet), or nullptr.
     template<class T> T *sheet() { return window()->findChild<T *>(); }

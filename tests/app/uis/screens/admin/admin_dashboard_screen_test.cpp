@@ -63,7 +63,7 @@ struct Dashboard : AdminApp
         return waitUntil([&] { return shows(u"adminDashboardPage"_s) && shows(u"adminDashboardBanner"_s); });
     }
     QString metric(const QString &key) { return find<StatTile>(u"adminMetric_"_s + key)->value(); }
-    QString text(const QString &name) { return find<QLabel>(name)->text(); }
+    QString text(const QString &name) { return testsupport::readText(find<QLabel>(name)->text()); }
     // The shown lines of a list, as "title | subtitle | count | value".
     QStringList lines(const QString &list)
     {
@@ -77,7 +77,7 @@ struct Dashboard : AdminApp
                 continue;
             const auto part = [&](const QString &name) {
                 auto *label = widget->findChild<QLabel *>(row + name);
-                return label && !label->isHidden() ? label->text() : QString();
+                return label && !label->isHidden() ? testsupport::readText(label->text()) : QString();
             };
             QString count;
             if (auto *pill = widget->findChild<QWidget *>(row + u"Count"_s); pill && !pill->isHidden())
@@ -98,7 +98,10 @@ struct Dashboard : AdminApp
         button->click();
         harness.settle();
     }
-    QString field(const QString &name) { return testsupport::findChild<AppTextField>(sheet(), name)->text(); }
+    QString field(const QString &name)
+    {
+        return testsupport::readText(testsupport::findChild<AppTextField>(sheet(), name)->text());
+    }
     // The editor has read the stored settings and takes typing and a save.
     bool editorReady()
     {
@@ -434,7 +437,7 @@ private Q_SLOTS:
         auto *line = f.find<QLabel>(u"adminBannerAnnouncement"_s);
         QCOMPARE(!line->isHidden(), !shown.at(3).isEmpty());
         if (!shown.at(3).isEmpty())
-            QCOMPARE(line->text(), shown.at(3));
+            QCOMPARE(testsupport::readText(line->text()), shown.at(3));
     }
 
     // The editor shows what is stored; a default is only a hint, so saving blank settings

@@ -147,7 +147,7 @@ struct Logistics : Console
 
 inline QString labelText(QWidget *root, const QString &name)
 {
-    return testsupport::findChild<QLabel>(root, name)->text();
+    return testsupport::readText(testsupport::findChild<QLabel>(root, name)->text());
 }
 
 inline bool visible(QWidget *root, const QString &name)

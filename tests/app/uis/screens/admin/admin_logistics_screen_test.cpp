@@ -281,10 +281,8 @@ private Q_SLOTS:
         QWidget *canceled = f.card(u"adminShipmentsList"_s, 3);
         QCOMPARE(testsupport::findChild<Pill>(canceled, u"adminShipmentCardStatus"_s)->color(),
                  toneColor(Tone::danger));
-        QCOMPARE(labelText(canceled, u"adminShipmentCardFailedReason"_s),
-                 u"Failed reason: \u2068Customer away\u2069"_s);
-        QCOMPARE(labelText(canceled, u"adminShipmentCardExceptionCode"_s),
-                 u"Exception code: \u2068no answer\u2069"_s);
+        QCOMPARE(labelText(canceled, u"adminShipmentCardFailedReason"_s), u"Failed reason: Customer away"_s);
+        QCOMPARE(labelText(canceled, u"adminShipmentCardExceptionCode"_s), u"Exception code: no answer"_s);
     }
 
     // ------------------------------------------------------------ drivers
@@ -493,7 +491,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(first, u"adminZoneCardTitle"_s), u"Baghdad • Karrada"_s);
         QCOMPARE(labelText(first, u"adminZoneCardSubtitle"_s), u"IQD 3,000 • Estimated days: 2"_s);
         QWidget *second = f.card(u"adminZonesList"_s, 1);
-        QCOMPARE(labelText(second, u"adminZoneCardTitle"_s), u"Baghdad • "_s);
+        QCOMPARE(labelText(second, u"adminZoneCardTitle"_s), u"Baghdad"_s);
         QCOMPARE(testsupport::findChild<Pill>(second, u"adminZoneCardState"_s)->text(), u"Inactive"_s);
         click(f.in<QToolButton>(second, u"adminZoneCardEdit"_s));
         QVERIFY(f.sheetOpens<AdminZoneSheet>());

@@ -65,7 +65,8 @@ struct Payouts : Console
     }
     QString field(QWidget *sheet, const QString &part)
     {
-        return testsupport::findChild<AppTextField>(sheet, u"adminPayoutSheet"_s + part)->text();
+        return testsupport::readText(
+            testsupport::findChild<AppTextField>(sheet, u"adminPayoutSheet"_s + part)->text());
     }
 };
 

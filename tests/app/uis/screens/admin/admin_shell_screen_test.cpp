@@ -120,7 +120,7 @@ QString shownTitle(AdminShellScreen *shell)
 {
     for (QLabel *label : shell->findChildren<QLabel *>(u"shellTitle"_s)) {
         if (label->isVisible())
-            return label->text();
+            return testsupport::readText(label->text());
     }
     return {};
 }

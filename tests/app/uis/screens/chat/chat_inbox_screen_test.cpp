@@ -62,8 +62,8 @@ struct Inbox : ChatApp
     {
         QWidget *tile = row(index);
         if (auto *label = tile->findChild<ElidedTextLabel *>(part))
-            return label->text();
-        return testsupport::findChild<QLabel>(tile, part)->text();
+            return testsupport::readText(label->text());
+        return testsupport::readText(testsupport::findChild<QLabel>(tile, part)->text());
     }
     bool rowPartShown(int index, const QString &part)
     {

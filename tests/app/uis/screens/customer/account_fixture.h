@@ -150,7 +150,7 @@ inline bool visibleIn(QWidget *root, const QString &name)
 
 inline QString labelText(QWidget *root, const QString &name)
 {
-    return testsupport::findChild<QLabel>(root, name)->text();
+    return testsupport::readText(testsupport::findChild<QLabel>(root, name)->text());
 }
 
 } // namespace accounttest

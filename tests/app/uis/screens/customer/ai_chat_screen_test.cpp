@@ -96,12 +96,14 @@ struct Chat : CustomerApp
     }
     QString tileText(int index)
     {
-        return testsupport::findChild<QLabel>(tile(index), u"aiChatBubbleText"_s)->text();
+        return testsupport::readText(
+            testsupport::findChild<QLabel>(tile(index), u"aiChatBubbleText"_s)->text());
     }
     QWidget *tilePart(int index, const QString &name) { return tile(index)->findChild<QWidget *>(name); }
     QString toggleText(int index)
     {
-        return testsupport::findChild<QLabel>(tile(index), u"aiChatProductsToggleText"_s)->text();
+        return testsupport::readText(
+            testsupport::findChild<QLabel>(tile(index), u"aiChatProductsToggleText"_s)->text());
     }
     QString messageText()
     {

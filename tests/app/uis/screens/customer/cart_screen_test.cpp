@@ -54,7 +54,10 @@ struct Cart : CustomerApp
         harness.settle();
         return list()->rowWidget(index);
     }
-    QString label(const QString &name) { return screen->findChild<QLabel *>(name)->text(); }
+    QString label(const QString &name)
+    {
+        return testsupport::readText(screen->findChild<QLabel *>(name)->text());
+    }
     bool loaded() { return list() && list()->count() > 0; }
 };
 

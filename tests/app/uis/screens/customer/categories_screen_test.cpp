@@ -68,7 +68,10 @@ struct Categories : CustomerApp
     {
         return screen->findChild<AppTextField *>(u"categoriesQuery"_s)->findChild<QLineEdit *>();
     }
-    QString count() { return screen->findChild<QLabel *>(u"categoriesCount"_s)->text(); }
+    QString count()
+    {
+        return testsupport::readText(screen->findChild<QLabel *>(u"categoriesCount"_s)->text());
+    }
     bool visible(const QString &name)
     {
         auto *widget = screen->findChild<QWidget *>(name);

@@ -64,7 +64,10 @@ struct Checkout : CustomerApp
     {
         return screen->findChild<SegmentedControl *>(control)->button(value);
     }
-    QString value(const QString &row) { return screen->findChild<QLabel *>(row + u"Value"_s)->text(); }
+    QString value(const QString &row)
+    {
+        return testsupport::readText(screen->findChild<QLabel *>(row + u"Value"_s)->text());
+    }
 };
 
 } // namespace

@@ -84,7 +84,7 @@ struct Requests : CustomerApp
     }
     QString cardText(int index, const QString &part)
     {
-        return testsupport::findChild<QLabel>(card(index), part)->text();
+        return testsupport::readText(testsupport::findChild<QLabel>(card(index), part)->text());
     }
     // The detail lines shown, in order.
     QStringList details(int index)
@@ -94,7 +94,7 @@ struct Requests : CustomerApp
             auto *line = testsupport::findChild<QLabel>(card(index),
                                                         u"orderRequestCardDetail"_s + QString::number(i));
             if (line->isVisibleTo(card(index)))
-                shown.append(line->text());
+                shown.append(testsupport::readText(line->text()));
         }
         return shown;
     }

@@ -118,7 +118,10 @@ struct Notifications : CustomerApp
     {
         return testsupport::findChild<T>(card(index), name);
     }
-    QString text(int index, const QString &name) { return part<QLabel>(index, name)->text(); }
+    QString text(int index, const QString &name)
+    {
+        return testsupport::readText(part<QLabel>(index, name)->text());
+    }
     bool partShown(int index, const QString &name) { return part(index, name)->isVisibleTo(card(index)); }
     bool unread(int index) { return card(index)->property("unread").toBool(); }
     bool shows(const QString &name)

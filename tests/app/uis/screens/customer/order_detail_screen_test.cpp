@@ -70,7 +70,10 @@ struct Page : OrdersApp
         return screen && waitUntil([&] { return state() == PageStates::State::content; });
     }
     PageStates::State state() { return screen->findChild<PageStates *>()->state(); }
-    QString text(const QString &part) { return testsupport::findChild<QLabel>(screen, part)->text(); }
+    QString text(const QString &part)
+    {
+        return testsupport::readText(testsupport::findChild<QLabel>(screen, part)->text());
+    }
     bool shown(const QString &part)
     {
         auto *widget = screen->findChild<QWidget *>(part);

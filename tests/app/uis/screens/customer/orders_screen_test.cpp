@@ -47,8 +47,8 @@ struct List : OrdersApp
     {
         QWidget *card = row(index);
         if (auto *label = card->findChild<ElidedTextLabel *>(part))
-            return label->text();
-        return testsupport::findChild<QLabel>(card, part)->text();
+            return testsupport::readText(label->text());
+        return testsupport::readText(testsupport::findChild<QLabel>(card, part)->text());
     }
     bool partShown(int index, const QString &part)
     {
@@ -58,7 +58,10 @@ struct List : OrdersApp
     {
         return testsupport::findChild<OrderStatusChip>(row(index), u"ordersCardStatus"_s)->status();
     }
-    QString header(const QString &part) { return testsupport::findChild<QLabel>(screen, part)->text(); }
+    QString header(const QString &part)
+    {
+        return testsupport::readText(testsupport::findChild<QLabel>(screen, part)->text());
+    }
     bool waitForRows(int count)
     {
         return waitUntil(

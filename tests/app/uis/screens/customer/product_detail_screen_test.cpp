@@ -85,7 +85,10 @@ struct Product : CustomerApp
         QVERIFY(waitUntil([&] { return states()->state() != PageStates::State::loading; }));
     }
     PageStates *states() { return screen->findChild<PageStates *>(); }
-    QString text(const QString &name) { return screen->findChild<QLabel *>(name)->text(); }
+    QString text(const QString &name)
+    {
+        return testsupport::readText(screen->findChild<QLabel *>(name)->text());
+    }
     bool showing(const QString &name) { return shown(screen->findChild<QWidget *>(name)); }
     PrimaryButton *addButton() { return screen->findChild<PrimaryButton *>(u"productAddToCart"_s); }
     QList<Chip *> chips() { return screen->findChildren<Chip *>(u"productVariant"_s); }

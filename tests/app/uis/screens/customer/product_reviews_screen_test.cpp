@@ -57,7 +57,10 @@ struct Reviews : CustomerApp
     }
     PageStates *states() { return screen->findChild<PageStates *>(); }
     QWidget *sheet() { return harness.window()->findChild<QWidget *>(u"reviewForm"_s); }
-    QString text(const QString &name) { return screen->findChild<QLabel *>(name)->text(); }
+    QString text(const QString &name)
+    {
+        return testsupport::readText(screen->findChild<QLabel *>(name)->text());
+    }
 };
 
 } // namespace

@@ -50,7 +50,10 @@ struct Detail : SupportApp
         auto *widget = screen->findChild<QWidget *>(name);
         return widget && widget->isVisible();
     }
-    QString label(const QString &name) { return testsupport::findChild<QLabel>(screen, name)->text(); }
+    QString label(const QString &name)
+    {
+        return testsupport::readText(testsupport::findChild<QLabel>(screen, name)->text());
+    }
     QString pill(const QString &name) { return label(name + u"Label"_s); }
     bool pillShown(const QString &name)
     {

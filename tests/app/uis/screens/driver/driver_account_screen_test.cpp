@@ -34,7 +34,7 @@ struct Account : DriverApp
             "the account page");
         harness.settle();
     }
-    QString text(const QString &name) { return find<QLabel>(name)->text(); }
+    QString text(const QString &name) { return testsupport::readText(find<QLabel>(name)->text()); }
     QString line(const QString &key) { return text(u"driverLine_"_s + key); }
     SwitchRow *workStatus() { return find<SwitchRow>(u"driverWorkStatus"_s); }
 };

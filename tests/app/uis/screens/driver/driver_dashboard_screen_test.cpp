@@ -30,17 +30,18 @@ struct Dashboard : DriverApp
     using DriverApp::DriverApp;
 
     DriverShellScreen *shell() { return qobject_cast<DriverShellScreen *>(harness.rootContent()); }
-    QString text(const QString &name) { return find<QLabel>(name)->text(); }
+    QString text(const QString &name) { return testsupport::readText(find<QLabel>(name)->text()); }
     QString metric(const QString &key)
     {
-        return testsupport::findChild<QLabel>(find(u"driverMetric_"_s + key), u"metricValue"_s)->text();
+        return testsupport::readText(
+            testsupport::findChild<QLabel>(find(u"driverMetric_"_s + key), u"metricValue"_s)->text());
     }
     QString rowText(const QString &row, const QString &part)
     {
         QWidget *widget = find(row);
         if (auto *pill = widget->findChild<Pill *>(part))
-            return pill->text();
-        return testsupport::findChild<QLabel>(widget, part)->text();
+            return testsupport::readText(pill->text());
+        return testsupport::readText(testsupport::findChild<QLabel>(widget, part)->text());
     }
     ToggleSwitch *availability() { return find<ToggleSwitch>(u"driverAvailabilitySwitch"_s); }
 };

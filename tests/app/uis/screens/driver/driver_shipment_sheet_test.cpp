@@ -77,7 +77,10 @@ struct Sheet : DriverApp
         return part<ErrorBox>(u"errorBox"_s)->isVisibleTo(sheet) ? part<ErrorBox>(u"errorBox"_s)->text()
                                                                  : QString();
     }
-    QString detail(const QString &key) { return part<QLabel>(u"detail_"_s + key)->text(); }
+    QString detail(const QString &key)
+    {
+        return testsupport::readText(part<QLabel>(u"detail_"_s + key)->text());
+    }
 };
 
 // Scripts an answer for the step: the shipment in its new status.
@@ -415,9 +418,9 @@ private Q_SLOTS:
         QCOMPARE(f.part<QLabel>(u"shipmentSheetOrder"_s)->text(), u"#ORD-S1-9"_s);
         QCOMPARE(f.detail(u"status"_s), u"Delivered"_s);
         QCOMPARE(f.detail(u"customer_address"_s), u"Erbil"_s);
-        // A line of the page's direction (a left-to-right mark in English).
+        // The line's words (its direction is the grabs' to check).
         QCOMPARE(f.detail(u"pickup_confirmation"_s),
-                 u"\u200E\u2066KST-S1\u2069 • "_s
+                 u"\u2066KST-S1\u2069 • "_s
                      + countText(AppLocalizations::of(f.window()), u"items_count"_s, 2));
         QCOMPARE(f.detail(u"delivery_notes"_s), u"Ring twice"_s);
         QCOMPARE(f.detail(u"receiver_name_signature"_s), u"Ali"_s);
@@ -427,8 +430,9 @@ private Q_SLOTS:
                     ->url()
                     .toString()
                     .endsWith(u"/media/proofs/p1.jpg"_s));
-        QCOMPARE(f.part<QLabel>(u"timelineLine0"_s)->text(), u"Assigned • Mar 5, 12:07 PM"_s);
-        QCOMPARE(f.part<QLabel>(u"timelineLine1"_s)->text(),
+        QCOMPARE(testsupport::readText(f.part<QLabel>(u"timelineLine0"_s)->text()),
+                 u"Assigned • Mar 5, 12:07 PM"_s);
+        QCOMPARE(testsupport::readText(f.part<QLabel>(u"timelineLine1"_s)->text()),
                  u"Delivered • Mar 6, 6:30 PM • Left with the guard"_s);
         // No coordinates: no map; a phone: the call button.
         QVERIFY(f.part(u"shipmentSheetCall"_s)->isVisibleTo(f.sheet));

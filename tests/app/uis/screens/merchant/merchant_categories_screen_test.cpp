@@ -54,7 +54,7 @@ struct Categories : CatalogueApp
     {
         testsupport::expectInTime(waitUntil([&] { return list()->rowWidget(index) != nullptr; }),
                                   "the row to be built");
-        return testsupport::findChild<QLabel>(list()->rowWidget(index), part)->text();
+        return testsupport::readText(testsupport::findChild<QLabel>(list()->rowWidget(index), part)->text());
     }
 };
 

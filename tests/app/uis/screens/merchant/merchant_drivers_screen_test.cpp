@@ -86,7 +86,7 @@ struct Drivers : StoreApp
     static QString inCard(QWidget *card, const QString &name)
     {
         auto *label = card->findChild<QLabel *>(name);
-        return label ? label->text() : QString();
+        return label ? testsupport::readText(label->text()) : QString();
     }
 };
 
@@ -380,15 +380,18 @@ private Q_SLOTS:
         }));
         QCOMPARE(app.backend().requestCount(u"PATCH"_s, reviewPath), 1);
         // The dialog is gone, but the failure is still told.
-        QVERIFY(waitUntil(
-            [&] { return app.message() == u"Omar Faris: Already decided by the administrator."_s; }));
+        QVERIFY(waitUntil([&] {
+            return testsupport::readText(app.message())
+                == u"Omar Faris: Already decided by the administrator."_s;
+        }));
 
         // A failure with the dialog open names the applicant; the notes stay.
         click(app.applicationCards().first()->findChild<QPushButton *>(u"applicationReject"_s));
         app.harness.settle();
         app.type(u"merchantReviewNotes"_s, u"No licence"_s);
         app.press(u"merchantReviewSave"_s);
-        QCOMPARE(app.message(), u"Omar Faris: Already decided by the administrator."_s);
+        QCOMPARE(testsupport::readText(app.message()),
+                 u"Omar Faris: Already decided by the administrator."_s);
         QVERIFY(app.dialog());
         QCOMPARE(app.part<AppTextField>(u"merchantReviewNotes"_s)->text(), u"No licence"_s);
     }

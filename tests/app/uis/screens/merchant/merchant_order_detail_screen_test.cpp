@@ -63,7 +63,10 @@ struct OrderPage : MerchantApp
     }
 
     PageStates::State state() { return screen->findChild<PageStates *>()->state(); }
-    QString label(const QString &name) { return testsupport::findChild<QLabel>(screen, name)->text(); }
+    QString label(const QString &name)
+    {
+        return testsupport::readText(testsupport::findChild<QLabel>(screen, name)->text());
+    }
     bool visible(const QString &name) { return shown(screen, name); }
     QWidget *window() { return harness.window(); }
 
@@ -397,7 +400,8 @@ private Q_SLOTS:
         auto *fee = testsupport::findChild<AppTextField>(sheet, u"merchantAssignSheetFee"_s);
         // Prefilled with the order's delivery fee while there is no shipment.
         QCOMPARE(fee->text(), u"3500"_s);
-        QCOMPARE(testsupport::findChild<QLabel>(sheet, u"merchantAssignSheetHint"_s)->text(),
+        QCOMPARE(testsupport::readText(
+                     testsupport::findChild<QLabel>(sheet, u"merchantAssignSheetHint"_s)->text()),
                  app.t(u"delivery_fee"_s) + u": IQD 3,500"_s);
         const QList<TapRow *> drivers = sheet->findChildren<TapRow *>(u"merchantAssignDriver"_s);
         QCOMPARE(drivers.size(), 2);
@@ -408,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(drivers.at(1)->subtitleLabel()->text(),
                  u"Motorbike • "_s + ThemedLabel::isolatedLtr(u"+9647504000004"_s) + u" • Karrada"_s);
         const QList<TapRow *> companies = sheet->findChildren<TapRow *>(u"merchantAssignCompany"_s);
-        QCOMPARE(companies.at(0)->subtitleLabel()->text(),
+        QCOMPARE(testsupport::readText(companies.at(0)->subtitleLabel()->text()),
                  ThemedLabel::isolatedLtr(u"+9647801000003"_s) + u" • "_s + app.t(u"admin_drivers"_s)
                      + u": 4"_s);
 
@@ -540,7 +544,8 @@ private Q_SLOTS:
         QCOMPARE(fee->text(), prefill);
         QVERIFY(fee->label().contains(u"IQD"_s));
         // The order's own delivery fee stays in the order's currency.
-        QCOMPARE(testsupport::findChild<QLabel>(app.assignSheet(), u"merchantAssignSheetHint"_s)->text(),
+        QCOMPARE(testsupport::readText(
+                     testsupport::findChild<QLabel>(app.assignSheet(), u"merchantAssignSheetHint"_s)->text()),
                  app.t(u"delivery_fee"_s) + (currency == u"USD" ? u": $3,500"_s : u": IQD 3,500"_s));
     }
 

@@ -45,13 +45,13 @@ struct Quotes : StoreApp
     static QString inCard(AppCard *card, const QString &name)
     {
         auto *label = card->findChild<QLabel *>(name);
-        return label ? label->text() : QString();
+        return label ? testsupport::readText(label->text()) : QString();
     }
     static QStringList details(AppCard *card)
     {
         QStringList texts;
         for (QLabel *label : card->findChildren<QLabel *>(u"quoteDetail"_s))
-            texts << label->text();
+            texts << testsupport::readText(label->text());
         return texts;
     }
     QWidget *sheet() { return window()->findChild<QWidget *>(u"merchantQuoteSheet"_s); }

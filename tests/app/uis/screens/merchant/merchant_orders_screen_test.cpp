@@ -398,7 +398,8 @@ private Q_SLOTS:
         QCOMPARE(labelOf(card, u"merchantReturnCardNumber"_s), u"\u2066#O-1\u2069"_s);
         QCOMPARE(labelOf(card, u"merchantReturnCardItem"_s), app.t(u"entire_order"_s));
         QVERIFY(!shown(card, u"merchantReturnCardPhone"_s));
-        QCOMPARE(labelOf(card, u"merchantReturnCardAmount"_s), app.t(u"refund_amount"_s) + u": IQD 24,000"_s);
+        QCOMPARE(testsupport::readText(labelOf(card, u"merchantReturnCardAmount"_s)),
+                 app.t(u"refund_amount"_s) + u": IQD 24,000"_s);
         QCOMPARE(labelOf(card, u"merchantReturnCardCreated"_s), u"2026-12-08 11:20"_s);
         QVERIFY(shown(card, u"merchantReturnCardView"_s));
         QCOMPARE(shown(card, u"merchantReturnCardReject"_s), decisions);

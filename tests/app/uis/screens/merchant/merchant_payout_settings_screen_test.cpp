@@ -34,7 +34,7 @@ struct Settings : StoreApp
 
     void openScreen() { screen = open<MerchantPayoutSettingsScreen>(u"/merchant-payout-settings"_s); }
     DropDown *method() { return part<DropDown>(u"merchantPayoutMethod"_s); }
-    QString field(const QString &name) { return part<AppTextField>(name)->text(); }
+    QString field(const QString &name) { return testsupport::readText(part<AppTextField>(name)->text()); }
     void choose(const QString &value)
     {
         QComboBox *box = method()->box();

@@ -98,7 +98,7 @@ struct ProductsTab : CatalogueApp
 
 QString labelText(QWidget *root, const QString &name)
 {
-    return testsupport::findChild<QLabel>(root, name)->text();
+    return testsupport::readText(testsupport::findChild<QLabel>(root, name)->text());
 }
 
 } // namespace

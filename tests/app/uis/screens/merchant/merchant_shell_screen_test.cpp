@@ -40,7 +40,7 @@ QString title(MerchantShellScreen *shell)
     auto *scaffold = shell->findChild<AdaptiveShellScaffold *>();
     for (QLabel *label : scaffold->findChildren<QLabel *>(u"shellTitle"_s))
         if (label->isVisibleTo(scaffold))
-            return label->text();
+            return testsupport::readText(label->text());
     return {};
 }
 

@@ -50,7 +50,7 @@ struct StoreApp : MerchantApp
     {
         return testsupport::findChild<T>(window(), name);
     }
-    QString text(const QString &name) { return part<QLabel>(name)->text(); }
+    QString text(const QString &name) { return testsupport::readText(part<QLabel>(name)->text()); }
     bool visible(const QString &name) { return shown(window(), name); }
 
     void type(const QString &field, const QString &value)

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 3);
         const auto rowText = [](AppCard *row, const QString &name) {
             auto *label = row->findChild<QLabel *>(name);
-            return label ? label->text() : QString();
+            return label ? testsupport::readText(label->text()) : QString();
         };
         QCOMPARE(rowText(rows[0], u"payoutAmount"_s), u"IQD 150,000"_s);
         QCOMPARE(rowText(rows[0], u"payoutStatus"_s), app.texts().payoutStatusLabel(u"paid"_s));

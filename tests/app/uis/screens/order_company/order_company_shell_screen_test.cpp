@@ -114,11 +114,11 @@ struct Console
     {
         QWidget *row = list->rowWidget(index);
         if (auto *pill = row->findChild<Pill *>(part))
-            return pill->text();
+            return testsupport::readText(pill->text());
         if (auto *button = row->findChild<QPushButton *>(part))
-            return button->isVisibleTo(row) ? button->text() : QString();
+            return button->isVisibleTo(row) ? testsupport::readText(button->text()) : QString();
         auto *label = testsupport::findChild<QLabel>(row, part);
-        return label->isVisibleTo(row) ? label->text() : QString();
+        return label->isVisibleTo(row) ? testsupport::readText(label->text()) : QString();
     }
     QPushButton *assignButton(int index)
     {

@@ -85,7 +85,10 @@ struct DriverApplicationFixture
     {
         return testsupport::findChild<QWidget>(screen, name)->isVisibleTo(screen);
     }
-    QString text(const QString &name) { return testsupport::findChild<QLabel>(screen, name)->text(); }
+    QString text(const QString &name)
+    {
+        return testsupport::readText(testsupport::findChild<QLabel>(screen, name)->text());
+    }
     QString t(const QString &key) { return AppLocalizations::of(screen).t(key); }
     MessageBar &bar() { return MessageBar::of(screen); }
     int submissions() { return harness.backend().requestCount(u"POST"_s, applicationPath); }

@@ -45,8 +45,14 @@ struct CardPage : CustomerApp
         card->setProduct(ProductSummary::fromJson(json), language, [this] { ++taps; });
         harness.settle();
     }
-    QString text(const QString &name) { return card->findChild<ElidedTextLabel *>(name)->text(); }
-    QString label(const QString &name) { return card->findChild<QLabel *>(name)->text(); }
+    QString text(const QString &name)
+    {
+        return testsupport::readText(card->findChild<ElidedTextLabel *>(name)->text());
+    }
+    QString label(const QString &name)
+    {
+        return testsupport::readText(card->findChild<QLabel *>(name)->text());
+    }
     bool visible(const QString &name)
     {
         auto *widget = card->findChild<QWidget *>(name);
