@@ -197,6 +197,27 @@ QAccessibleInterface *buttonFactory(const QString &className, QObject *object)
     return nullptr;
 }
 
+// A scroll view of the toolkit's own (a list, a grid): its viewport, its scroll bars and
+// what stands over the viewport on the view itself (a store's header with its way back).
+// Qt's interface for scroll areas lists the viewport and the bars only, and leaves such
+// controls out of the tree.
+class ScrollViewAccessible : public QAccessibleWidget
+{
+public:
+    explicit ScrollViewAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Client)
+    { }
+};
+
+QAccessibleInterface *scrollViewFactory(const QString &className, QObject *object)
+{
+    // Asked at QAbstractScrollArea only for views Qt has no interface of its own for (Qt's
+    // text edits, item views and scroll areas answer at their own class first).
+    if (className == QLatin1String("QAbstractScrollArea") && object && object->isWidgetType())
+        return new ScrollViewAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 namespace Accessibility {
@@ -208,6 +229,7 @@ void install()
         return;
     installed = true;
     QAccessible::installFactory(buttonFactory);
+    QAccessible::installFactory(scrollViewFactory);
     ModalOverlay::installAccessibility();
     KeyboardFocus::install();
     ChoiceWheel::install();

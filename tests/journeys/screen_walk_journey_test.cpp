@@ -19,6 +19,7 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/navigator.h"
 #include "toolkit/not_found_page.h"
+#include "toolkit/tab_bar.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/page_states.h"
@@ -142,6 +143,21 @@ QStringList keyboardRound(JourneyApp &app)
     return problems;
 }
 
+// The rows of tabs of the section shown (a console's tabs), those a section shows as it opens.
+QList<QPointer<TabBar>> sectionTabs(testsupport::AppHarness &h)
+{
+    QList<QPointer<TabBar>> found;
+    QWidget *page = h.navigator().currentPage();
+    auto *shell = page ? page->findChild<AdaptiveShellScaffold *>() : nullptr;
+    if (!shell || !shell->body())
+        return found;
+    for (TabBar *tabs : shell->body()->findChildren<TabBar *>()) {
+        if (tabs->isVisible())
+            found.append(tabs);
+    }
+    return found;
+}
+
 // The walk of what the window shows now.
 QStringList walkShown(JourneyApp &app, const QString &where, const QString &locale, const QString &word)
 {
@@ -231,6 +247,15 @@ private Q_SLOTS:
                 break;
             QVERIFY(testsupport::accessibleAction(destination));
             problems += walkShown(app, u"section %1"_s.arg(i), locale, word);
+            // A section of tabs (a console), tab by tab.
+            for (const QPointer<TabBar> &tabs : sectionTabs(h)) {
+                for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
+                    if (tab == tabs->currentIndex())
+                        continue;
+                    QVERIFY(testsupport::accessibleAction(tabs->tab(tab)));
+                    problems += walkShown(app, u"section %1 tab %2"_s.arg(i).arg(tab), locale, word);
+                }
+            }
         }
 
         // The pages this role reaches.

@@ -59,6 +59,31 @@ inline QString describe(const QWidget *widget)
     return path;
 }
 
+// Whether assistive technology meets `face` on its way down from the window: each
+// interface above it lists the one below among its children (a control placed over a
+// scroll area's viewport, not inside it, is left out by Qt's scroll areas).
+inline bool inAccessibleTree(QAccessibleInterface *face)
+{
+    QWidget *window = qobject_cast<QWidget *>(face->object())
+        ? static_cast<QWidget *>(face->object())->window()
+        : nullptr;
+    for (QAccessibleInterface *at = face; at && at->object() != window;) {
+        QAccessibleInterface *up = at->parent();
+        if (!up || up->indexOfChild(at) < 0)
+            return false;
+        at = up;
+    }
+    return true;
+}
+
+// A key of the translation table where a text belongs ("created_at"): lower-case words
+// joined by underscores.
+inline bool looksLikeAKey(const QString &text)
+{
+    static const QRegularExpression key(u"^[a-z][a-z0-9]*(_[a-z0-9]+)+$"_s);
+    return key.match(text.trimmed()).hasMatch();
+}
+
 // What is wrong with the controls on screen under `root`, one line each.
 inline QStringList problemsUnder(QWidget *root)
 {
@@ -69,6 +94,12 @@ inline QStringList problemsUnder(QWidget *root)
         // What lies below an open sheet or dialog is not there for assistive technology.
         if (!widget->isVisible() || ModalOverlay::covers(widget))
             continue;
+        // A name or a tip read out as a raw key, on any widget (a panel, a picture).
+        for (const QString &said :
+             { widget->accessibleName(), widget->accessibleDescription(), widget->toolTip() }) {
+            if (looksLikeAKey(said))
+                problems.append(describe(widget) + u": says the raw key "_s + said);
+        }
         const Control kind = controlKind(widget);
         if (kind == Control::none)
             continue;
@@ -79,6 +110,8 @@ inline QStringList problemsUnder(QWidget *root)
             problems.append(where + u": not exposed"_s);
             continue;
         }
+        if (!inAccessibleTree(face))
+            problems.append(where + u": not in the accessibility tree"_s);
         const QAccessible::Role role = face->role();
         if (role == QAccessible::NoRole || role == QAccessible::Client || role == QAccessible::Grouping
             || role == QAccessible::Pane)

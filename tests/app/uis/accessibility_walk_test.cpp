@@ -17,6 +17,7 @@
 #include "toolkit/glyphs.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/modal_overlay.h"
+#include "toolkit/recycling_view.h"
 #include "toolkit/tap_widget.h"
 #include "uis/screens/auth/onboarding_carousel_screen.h"
 #include "uis/screens/merchant/merchant_shell_screen.h"
@@ -35,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -446,18 +448,53 @@ private Q_SLOTS:
         mouseOnly->setObjectName(u"mouseOnly"_s);
         mouseOnly->setFocusPolicy(Qt::ClickFocus);
         auto *fine = new QPushButton(u"Save"_s);
+        // A panel read out by a key of the texts instead of its label.
+        auto *keyNamed = new QWidget;
+        keyNamed->setObjectName(u"keyNamed"_s);
+        keyNamed->setAccessibleName(u"created_at"_s);
+        // A way back placed over a scroll area's viewport, where Qt's scroll areas do not
+        // list it for assistive technology.
+        auto *area = new QScrollArea;
+        area->setWidget(new QLabel(u"Text"_s));
+        auto *over = new QToolButton(area);
+        over->setObjectName(u"overTheArea"_s);
+        over->setToolTip(u"Back"_s);
+        over->setFocusPolicy(Qt::StrongFocus);
         for (QWidget *widget :
-             std::initializer_list<QWidget *> { iconOnly, blankCard, field, mouseOnly, fine })
+             std::initializer_list<QWidget *> { iconOnly, blankCard, field, mouseOnly, fine, keyNamed, area })
             layout->addWidget(widget);
         page.show();
         QCOMPARE(problemsUnder(&page),
                  (QStringList { u"QToolButton \"nameless\": no name"_s, u"AppCard \"blankCard\": no name"_s,
                                 u"QLineEdit \"unlabelled\": no name"_s,
-                                u"QPushButton \"mouseOnly\": not reached with Tab"_s }));
+                                u"QPushButton \"mouseOnly\": not reached with Tab"_s,
+                                u"QWidget \"keyNamed\": says the raw key created_at"_s,
+                                u"QToolButton \"overTheArea\": not in the accessibility tree"_s }));
         iconOnly->setToolTip(u"Refresh"_s);
         blankCard->setAccessibleName(u"Silk scarf"_s);
         field->setAccessibleName(u"Search"_s);
         mouseOnly->setFocusPolicy(Qt::StrongFocus);
+        keyNamed->setAccessibleName(u"Created"_s);
+        layout->addWidget(over);
+        QCOMPARE(problemsUnder(&page), QStringList());
+    }
+
+    // The toolkit's lists list what stands over their rows (a store's header with its way
+    // back) for assistive technology, beside their viewport.
+    void aControlOverAListIsInTheTree()
+    {
+        Accessibility::install();
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto *list = new RecyclingView;
+        layout->addWidget(list);
+        auto *back = new QToolButton(list);
+        back->setObjectName(u"back"_s);
+        back->setToolTip(u"Back"_s);
+        back->setFocusPolicy(Qt::StrongFocus);
+        page.show();
+        QVERIFY(inAccessibleTree(QAccessible::queryAccessibleInterface(back)));
+        QVERIFY(inAccessibleTree(QAccessible::queryAccessibleInterface(list->viewport())));
         QCOMPARE(problemsUnder(&page), QStringList());
     }
 

@@ -100,7 +100,9 @@ QWidget *gridItem(const QString &key, const QString &title, const QString &value
     auto *box
         = new AppCard(content, { .padding = QMargins(12, 10, 12, 10), .radius = 14, .fill = Tone::raised });
     box->setObjectName(sheetName + u"Item"_s);
-    box->setAccessibleName(key);
+    // Read out as what it shows: the label, then the value.
+    box->setAccessibleName(title);
+    box->setAccessibleDescription(value);
     return box;
 }
 
@@ -191,7 +193,7 @@ QHBoxLayout *AdminShipmentSheet::_buildHeader(const AppLocalizations &texts)
     code->setText(ThemedLabel::isolatedLtr(_shipment.trackingCode));
     header->addWidget(code, 1);
     QToolButton *copy
-        = sheetIconButton(sheetName + u"Copy"_s, u"content_copy"_s, texts.t(u"copied_to_clipboard"_s), this);
+        = sheetIconButton(sheetName + u"Copy"_s, u"content_copy"_s, texts.t(u"copy_tracking_code"_s), this);
     connect(copy, &QToolButton::clicked, this,
             [this] { DeviceActions::copyToClipboard(this, _shipment.trackingCode); });
     QToolButton *close = sheetIconButton(sheetName + u"Close"_s, u"close"_s, texts.t(u"close"_s), this);

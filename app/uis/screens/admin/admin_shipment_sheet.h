@@ -30,8 +30,8 @@ class QPushButton;
 // Parts ("adminShipmentSheet" + ...): "Code", "Copy", "Close", "StatusChip",
 // "MethodChip", "PaymentChip", "RecoveryChip", "CodChip", "Merchant", "MerchantCall",
 // "MerchantCopy", "Customer", "CustomerCall", "CustomerCopy", "DeliveryFee", "Commission",
-// "Total", "Details" (items "adminShipmentSheetItem" with the label key as
-// accessible name), "Photo", "Snapshot", "Driver", "Status", "FailedReason", "Note",
+// "Total", "Details" (items "adminShipmentSheetItem" read out as their label and
+// value), "Photo", "Snapshot", "Driver", "Status", "FailedReason", "Note",
 // "Save", "Recovery", "ReturnToQueue", "ReadyForPickup", "Reassign", "CancelOrder",
 // "Cod", "CodNote", "ConfirmCustomer", "ConfirmMerchant", "Finalize", "NoAction".
 class AdminShipmentSheet : public Screen

@@ -49,7 +49,7 @@ constexpr int scrollMs = 350;
 constexpr int attachmentThumbnailSize = 48;
 
 // The round send button: gold with the send icon while a message can go, muted and
-// without action otherwise.
+// disabled otherwise (still a button named "Send" for a screen reader).
 class AssistantSendButton : public TapWidget
 {
 public:
@@ -63,7 +63,7 @@ public:
 
     void setSendable(bool sendable)
     {
-        setInteractive(sendable);
+        setEnabled(sendable);
         setProperty("sendable", sendable);
         update();
     }
@@ -71,7 +71,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        const bool sendable = isInteractive();
+        const bool sendable = isEnabled();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);

@@ -42,6 +42,8 @@ public:
         : TapWidget(parent)
     {
         setObjectName(u"productCardHeart"_s);
+        // Read out as "Wishlist", checked while the product is saved.
+        setAccessibleRole(QAccessible::CheckBox);
         setFixedSize(kHeartSize, kHeartSize);
         setVeilRadius(kHeartSize / 2.0);
         setCursor(Qt::PointingHandCursor);

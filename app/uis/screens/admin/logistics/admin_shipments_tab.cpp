@@ -162,7 +162,7 @@ public:
         const Tone tone = statusCodeTone(StatusKind::shipment, shipment.currentStatus);
         _edge->setTone(tone);
         _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
-        _code->setToolTip(texts.t(u"copied_to_clipboard"_s));
+        _code->setToolTip(texts.t(u"copy_tracking_code"_s));
         logisticscards::toneChip(_status, texts.shipmentStatusLabel(shipment.currentStatus), tone);
         _merchant->setText(servertext::line(shipment.merchantName));
         _merchantPhone->setText(ThemedLabel::isolatedLtr(shipment.merchantPhoneNumber));

@@ -4,7 +4,9 @@
 #include "toolkit/network_image.h"
 #include "toolkit/pill.h"
 #include "uis/screens/admin/admin_logistics_fixture.h"
+#include "utils/localization/app_localizations.h"
 
+#include <QAccessible>
 #include <QRegularExpression>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
@@ -268,12 +270,20 @@ private Q_SLOTS:
         }));
         AdminShipmentSheet *sheet = f.manage();
         QVERIFY(sheet);
-        QStringList keys;
-        for (QWidget *item : sheet->findChildren<QWidget *>(u"adminShipmentSheetItem"_s))
-            keys.append(item->accessibleName());
-        QCOMPARE(keys,
-                 (QStringList { u"admin_receiver_name"_s, u"admin_verified_items"_s, u"admin_cod_collected"_s,
-                                u"created_at"_s, u"updated_at"_s }));
+        // Each read out as its label and its value, never as a raw key.
+        QStringList readOut;
+        for (QWidget *item : sheet->findChildren<QWidget *>(u"adminShipmentSheetItem"_s)) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+            readOut.append(face->text(QAccessible::Name) + u": "_s + face->text(QAccessible::Description));
+        }
+        const AppLocalizations en(u"en"_s);
+        QCOMPARE(readOut.mid(0, 3),
+                 (QStringList { en.t(u"admin_receiver_name"_s) + u": Zainab"_s,
+                                en.t(u"admin_verified_items"_s) + u": 3"_s,
+                                en.t(u"admin_cod_collected"_s) + u": "_s + en.t(u"no"_s) }));
+        QCOMPARE(readOut.size(), 5);
+        QVERIFY(readOut.at(3).startsWith(en.t(u"created_at"_s) + u": "_s));
+        QVERIFY(readOut.at(4).startsWith(en.t(u"updated_at"_s) + u": "_s));
         QCOMPARE(sheet->findChildren<QWidget *>(u"adminShipmentSheetSnapshotLine"_s).size(), 2);
         QCOMPARE(labelText(sheet, u"adminShipmentSheetTotalValue"_s), u"IQD 42,000"_s);
         QCOMPARE(labelText(sheet, u"adminShipmentSheetDeliveryFeeValue"_s), u"IQD 3,000"_s);

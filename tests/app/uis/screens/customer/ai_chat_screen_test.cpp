@@ -12,6 +12,7 @@
 #include "uis/widgets/product/product_card.h"
 #include "utils/constants/route_names.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -162,17 +163,23 @@ private Q_SLOTS:
                  u"Ask AI about products and query using images"_s);
         QCOMPARE(f.input()->placeholderText(), u"Type a message or select an image..."_s);
         QCOMPARE(testsupport::findChild<QToolButton>(f.screen, u"aiChatClear"_s)->toolTip(), u"Clear"_s);
-        QVERIFY(!f.send()->isInteractive());
+        QVERIFY(!f.send()->isEnabled());
+        // A screen reader meets the send button while there is nothing to send: a button
+        // named "Send" that is unavailable, not a panel without an action.
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(f.send());
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), u"Send"_s);
+        QVERIFY(face->state().disabled);
         testsupport::typeText(f.input(), u"   "_s);
         f.harness.settle();
-        QVERIFY(!f.send()->isInteractive());
+        QVERIFY(!f.send()->isEnabled());
         click(f.send());
         QTest::keyClick(f.input(), Qt::Key_Return);
         f.harness.settle();
         QCOMPARE(f.asked(), 0);
         testsupport::typeText(f.input(), u"silk"_s);
         f.harness.settle();
-        QVERIFY(f.send()->isInteractive());
+        QVERIFY(f.send()->isEnabled());
     }
 
     void textQuestionWithSuggestions()
@@ -192,7 +199,7 @@ private Q_SLOTS:
                  u"Gemini is thinking..."_s);
         testsupport::typeText(f.input(), u"more"_s);
         f.harness.settle();
-        QVERIFY(!f.send()->isInteractive());
+        QVERIFY(!f.send()->isEnabled());
         QVERIFY(!f.imageButton()->isEnabled());
         QTest::keyClick(f.input(), Qt::Key_Return);
         click(f.send());
@@ -326,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.showing(u"aiChatImagePreview"_s); }));
         QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"aiChatImageName"_s)->toolTip(),
                  u"red dress.jpg"_s);
-        QVERIFY(f.send()->isInteractive());
+        QVERIFY(f.send()->isEnabled());
         click(f.send());
         QVERIFY(f.backend().waitForRequests(u"POST"_s, chatPath, 1));
         const testsupport::RecordedRequest sent = f.backend().lastRequest();
@@ -361,7 +368,7 @@ private Q_SLOTS:
         click(f.screen, u"aiChatImageRemove"_s);
         f.harness.settle();
         QVERIFY(!f.showing(u"aiChatImagePreview"_s));
-        QVERIFY(!f.send()->isInteractive());
+        QVERIFY(!f.send()->isEnabled());
     }
 
     // The limit is 5 MB: a photo of exactly that size is taken, a byte more is refused
@@ -387,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(f.showing(u"aiChatImagePreview"_s), taken);
         if (!taken) {
             QVERIFY(waitUntil([&] { return f.messageText() == u"Image is too large (max 5MB)"_s; }));
-            QVERIFY(!f.send()->isInteractive());
+            QVERIFY(!f.send()->isEnabled());
         }
         QCOMPARE(f.asked(), 0);
     }
@@ -522,7 +529,7 @@ private Q_SLOTS:
         f.harness.settle();
         QVERIFY(f.showing(u"aiChatEmpty"_s));
         QVERIFY(f.harness.read<AIProvider>().messages().isEmpty());
-        QVERIFY(f.send()->isInteractive() == false);
+        QVERIFY(f.send()->isEnabled() == false);
     }
 
     // The bubbles keep their sides in Arabic; the text inside reads right to left.

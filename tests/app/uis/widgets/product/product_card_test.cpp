@@ -10,6 +10,7 @@
 #include "uis/widgets/product/product_card.h"
 #include "uis/widgets/product/product_type_badge.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -272,14 +273,22 @@ private Q_SLOTS:
         CardPage f(u"guest"_s);
         f.show(product(u"red-silk"_s));
         auto &wishlist = f.harness.read<WishlistProvider>();
+        auto *heart = f.card->findChild<QWidget *>(u"productCardHeart"_s);
+        // A screen reader hears whether the product is saved: "Wishlist", checked or not.
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(heart);
+        QCOMPARE(face->text(QAccessible::Name), u"Wishlist"_s);
+        QVERIFY(face->state().checkable);
         QVERIFY(!f.card->isSaved());
-        click(f.card->findChild<QWidget *>(u"productCardHeart"_s));
+        QVERIFY(!face->state().checked);
+        click(heart);
         QVERIFY(waitUntil([&] { return wishlist.contains(u"red-silk"_s); }));
         QVERIFY(f.card->isSaved());
+        QVERIFY(face->state().checked);
         QCOMPARE(f.taps, 0);
-        click(f.card->findChild<QWidget *>(u"productCardHeart"_s));
+        click(heart);
         QVERIFY(waitUntil([&] { return !wishlist.contains(u"red-silk"_s); }));
         QVERIFY(!f.card->isSaved());
+        QVERIFY(!face->state().checked);
         // The tile itself runs its action.
         click(f.card->findChild<AppCard *>(u"productCard"_s));
         QCOMPARE(f.taps, 1);
