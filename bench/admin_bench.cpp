@@ -16,6 +16,12 @@
 // held: the click, its lists answered one after the other (the shipments fourth), to its
 // shipments painted. Budget: 50 ms.
 //
+// dashboardPaintFilter: the dashboard shown with 200 merchants and 500 orders held, one of the
+// busiest pages; the window repainted whole (every widget in it) with the application's
+// filter of paints (ButtonFace: the face of Qt's push buttons and the keyboard's ring over
+// Qt's buttons), against the same repaint with that filter taken off, in turns. Budget: a
+// tenth over the bare repaint.
+//
 // recipientSearchKeystroke: the broadcast composer holds 10,000 customers (and a few
 // hundred merchants, drivers and companies) loaded before timing starts; one key typed
 // into the recipient search, to the matches shown in their floating list and the window
@@ -38,6 +44,7 @@
 #include "support/wait_until.h"
 #include "support_app/app_harness.h"
 #include "toolkit/autocomplete_field.h"
+#include "toolkit/button_face.h"
 #include "toolkit/navigator.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/segmented_control.h"
@@ -513,10 +520,47 @@ void recipientSearchKeystroke(benchmark::State &state)
                    "repaint of the same page, p99", bench::Verdicts::Budget::valueAtMost, 16);
 }
 
+// The window repainted whole with the filter of paints and without it, in turns: the UI
+// thread's processor time of each.
+void dashboardPaintFilter(benchmark::State &state)
+{
+    Console console(100);
+    console.shell()->selectSection(AdminShellScreen::dashboardSection);
+    console.idle();
+    auto *dashboard = console.shell()->findChild<AdminDashboardScreen *>();
+    if (!dashboard || !dashboard->page()->isVisible()) {
+        verdicts().fail("dashboard repaint with the filter of paints, median of the UI thread's time",
+                        "the dashboard did not show");
+        return;
+    }
+    QWidget *window = console.harness.window();
+    ButtonFace::install();
+    std::vector<double> filtered;
+    std::vector<double> bare;
+    for (auto _ : state) {
+        const Repaint with = repaintMs(window);
+        ButtonFace::uninstall();
+        const Repaint without = repaintMs(window);
+        ButtonFace::install();
+        filtered.push_back(with.cpuMs);
+        bare.push_back(without.cpuMs);
+        state.SetIterationTime(with.wallMs / 1e3);
+    }
+    state.counters["with_filter_ms"] = bench::percentile(filtered, 0.5);
+    state.counters["without_ms"] = bench::percentile(bare, 0.5);
+    std::printf("dashboard repaint: the UI thread's processor time median %.2f ms with the filter of paints, "
+                "%.2f ms without it\n",
+                bench::percentile(filtered, 0.5), bench::percentile(bare, 0.5));
+    verdicts().add("dashboard repaint with the filter of paints, median of the UI thread's time",
+                   bench::percentile(filtered, 0.5), "ms", bench::percentile(bare, 0.5),
+                   "the same repaint without it", bench::Verdicts::Budget::ratioAtMost, 1.1);
+}
+
 } // namespace
 
 BENCHMARK(dashboardFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(dashboardClickToFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(dashboardPaintFilter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 BENCHMARK(logisticsFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(logisticsClickToFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(recipientSearchKeystroke)

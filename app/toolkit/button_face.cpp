@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -56,10 +57,20 @@ public:
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
-        // The keyboard's ring paints that button through paintPlainButton, then its ring.
-        if (KeyboardFocus::hasKeyboardFocus(widget))
+        // A plain push button (not a subclass: those paint themselves).
+        const bool plain = typeid(*widget) == typeid(QPushButton);
+        const bool ring = KeyboardFocus::ringDueOver(widget);
+        if (!plain && !ring)
             return false;
-        return ButtonFace::paintPlainButton(widget);
+        const bool painted = plain && ButtonFace::paint(static_cast<QPushButton *>(widget));
+        if (!ring)
+            return painted;
+        // The button first (its face, or its own paint), the ring over it.
+        if (!painted)
+            static_cast<QObject *>(widget)->event(event);
+        QPainter painter(widget);
+        KeyboardFocus::paintButtonRing(painter, QRectF(widget->rect()));
+        return true;
     }
 };
 
@@ -81,6 +92,11 @@ void install()
     auto *filter = new ButtonFaceFilter(app);
     app->installEventFilter(filter);
     installedButtonFaceFilter() = filter;
+}
+
+void uninstall()
+{
+    delete installedButtonFaceFilter().data();
 }
 
 bool paint(QPushButton *button)
@@ -131,14 +147,6 @@ bool paint(QPushButton *button)
     label.rect = labelRect;
     painter.drawControl(QStyle::CE_PushButtonLabel, label);
     return true;
-}
-
-bool paintPlainButton(QWidget *widget)
-{
-    auto *button = qobject_cast<QPushButton *>(widget);
-    if (!button || typeid(*button) != typeid(QPushButton))
-        return false;
-    return paint(button);
 }
 
 } // namespace ButtonFace

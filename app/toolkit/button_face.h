@@ -14,20 +14,19 @@ class QWidget;
 // The style's own label drawing leaves the pair split in a right-to-left interface (the
 // label pushed to the far edge), and a style sheet draws its labels past any application
 // style: one application-wide event filter paints the face of plain push buttons instead,
-// so no screen changes.
+// so no screen changes. The same filter paints the keyboard's focus ring over Qt's own
+// buttons that have it (KeyboardFocus::ringDueOver): the one filter that paints buttons;
+// the kit's buttons (KitButton) paint their own face and ring.
 namespace ButtonFace {
 
 // Puts the filter on the application (once; later calls do nothing).
 void install();
+// Takes it off again (what a benchmark compares the paint against).
+void uninstall();
 
 // Paints `button` (panel, icon and label) inside its paint event; false, painting
 // nothing, when the button has no icon, no label or a menu and paints itself as usual.
 // A push button class that paints itself calls it from its paintEvent.
 bool paint(QPushButton *button);
-
-// paint() for a plain QPushButton only; false for any other widget, subclasses of
-// QPushButton included (they paint themselves). What the filter does; the keyboard's focus
-// ring calls it before drawing its ring over the button.
-bool paintPlainButton(QWidget *widget);
 
 } // namespace ButtonFace

@@ -1,7 +1,7 @@
 #include "toolkit/keyboard_focus.h"
 
-#include "toolkit/button_face.h"
 #include "toolkit/design_tokens.h"
+#include "toolkit/kit_button.h"
 #include "toolkit/server_text.h"
 #include "toolkit/tap_widget.h"
 
@@ -21,36 +21,39 @@
 
 namespace {
 
+// Set on a field that answers Enter itself (setAnswersEnterItself).
+constexpr const char *answersEnterProperty = "kestovaAnswersEnter";
+
 bool isPlainEnter(const QKeyEvent *event)
 {
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// The buttons the filter serves: tap widgets press and paint for themselves; check boxes
-// and radio buttons keep the style's own focus frame and toggle on Space only.
+// The buttons the filter serves, Qt's own: the kit's buttons press and paint for
+// themselves; check boxes and radio buttons keep the style's own focus frame and toggle
+// on Space only.
 QAbstractButton *servedButton(QObject *object)
 {
     auto *button = qobject_cast<QAbstractButton *>(object);
-    if (!button || qobject_cast<TapWidget *>(button) || qobject_cast<QCheckBox *>(button)
+    if (!button || KitButton::of(button) || qobject_cast<QCheckBox *>(button)
         || qobject_cast<QRadioButton *>(button))
         return nullptr;
     return button;
 }
 
-// A form's main action: the kit's main button or a push button in the "elevated" look.
+// A form's main action: a button of the kit that says it is one.
 bool isMainAction(const QWidget *widget)
 {
-    return widget->inherits("PrimaryButton")
-        || (qobject_cast<const QAbstractButton *>(widget)
-            && widget->property("buttonStyle").toString() == QLatin1String("elevated"));
+    const KitButton *kit = KitButton::of(widget);
+    return kit && kit->isMainAction();
 }
 
 // The main button that follows `field` in the Tab order, when no other field or control
 // comes between them; nullptr otherwise.
 QAbstractButton *mainActionAfter(QLineEdit *field)
 {
-    if (field->property("submitsOnEnter").toBool())
+    if (field->property(answersEnterProperty).toBool())
         return nullptr;
     QWidget *page = field->window();
     for (QWidget *next = field->nextInFocusChain(); next && next != field; next = next->nextInFocusChain()) {
@@ -160,8 +163,6 @@ public:
             _lastInputByMouse = false;
             _parked = nullptr;
             return _keyPress(watched, static_cast<QKeyEvent *>(event));
-        case QEvent::Paint:
-            return _paint(watched, event);
         default:
             break;
         }
@@ -273,14 +274,14 @@ private:
         }
         if (!isPlainEnter(event) || event->isAutoRepeat())
             return false;
+        // Enter on a button is the keyboard's: the ring shows from now on.
+        if (qobject_cast<QAbstractButton *>(widget) && widget->isEnabled() && keyboardFocused != widget) {
+            keyboardFocused = widget;
+            widget->update();
+        }
         if (QAbstractButton *button = servedButton(widget)) {
             if (!button->isEnabled())
                 return false;
-            // A key on a button is the keyboard's: the ring shows from now on.
-            if (keyboardFocused != button) {
-                keyboardFocused = button;
-                button->update();
-            }
             event->accept();
             button->click();
             return true;
@@ -299,27 +300,6 @@ private:
             }
         }
         return false;
-    }
-
-    bool _paint(QObject *watched, QEvent *event)
-    {
-        if (watched != keyboardFocused)
-            return false;
-        QAbstractButton *button = servedButton(watched);
-        if (!button || !button->hasFocus())
-            return false;
-        // The button paints itself first (a plain push button its face); the ring goes over it.
-        if (!ButtonFace::paintPlainButton(button))
-            static_cast<QObject *>(button)->event(event);
-        QPainter painter(button);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        const QRectF box(button->rect());
-        const QVariant radius = button->property("focusRingRadius");
-        const qreal corner = radius.isValid() ? radius.toReal() : qMin<qreal>(18.0, box.height() / 2.0);
-        shape.addRoundedRect(box, corner, corner);
-        KeyboardFocus::paintRing(painter, shape);
-        return true;
     }
 };
 
@@ -355,6 +335,16 @@ QWidget *currentControl()
     return filter ? filter->currentControl() : QApplication::focusWidget();
 }
 
+void setAnswersEnterItself(QLineEdit *field, bool answers)
+{
+    field->setProperty(answersEnterProperty, answers);
+}
+
+bool ringDueOver(const QWidget *widget)
+{
+    return hasKeyboardFocus(widget) && servedButton(const_cast<QWidget *>(widget));
+}
+
 QColor ringColor()
 {
     const DesignTokens &tokens = DesignTokens::current();
@@ -373,6 +363,17 @@ void paintRing(QPainter &painter, const QPainterPath &shape)
     painter.drawPath(shape);
     painter.setPen(QPen(ringColor(), 4));
     painter.drawPath(shape);
+    painter.restore();
+}
+
+void paintButtonRing(QPainter &painter, const QRectF &box)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    const qreal corner = qMin<qreal>(18.0, box.height() / 2.0);
+    shape.addRoundedRect(box, corner, corner);
+    paintRing(painter, shape);
     painter.restore();
 }
 

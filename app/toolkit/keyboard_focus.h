@@ -2,19 +2,23 @@
 
 #include <QColor>
 
+class QLineEdit;
 class QPainter;
 class QPainterPath;
+class QRectF;
 class QWidget;
 
 // What the keyboard gets from every button of the application, whichever class draws it
-// (the kit's main button, Qt's push and tool buttons in any of the theme's looks):
-//  - Enter and Return press a focused button as Space does (tap widgets do it themselves);
-//  - Enter in the last field of a form presses the form's main button when that is the
-//    next stop of the Tab order (a field that submits by itself keeps its own answer);
+// (the kit's buttons, Qt's push and tool buttons in any of the theme's looks):
+//  - Enter and Return press a focused button of Qt's as Space does (the kit's buttons,
+//    KitButton, do it themselves);
+//  - Enter in the last field of a form presses the form's main button (a KitButton that
+//    says it is one) when that is the next stop of the Tab order; a field that answers
+//    Enter itself (setAnswersEnterItself) keeps its own answer;
 //  - Alt+Left and the Back key go back as Escape does (a sheet closes, a page goes back);
-//  - a focus ring is drawn over a button that has the keyboard's focus, never over one
-//    focused by a click, in a colour that stands out from the page and from the gold
-//    fill in both looks;
+//  - a focus ring shows on a button that has the keyboard's focus, never on one focused
+//    by a click, in a colour that stands out from the page and from the gold fill in both
+//    looks: the kit's buttons paint it themselves, ButtonFace paints it over Qt's;
 //  - a control focused from the keyboard (or by the program after a key) is scrolled into
 //    sight in every scroll area around it;
 //  - a scroll area that holds controls is no Tab stop of its own (Tab goes on to its
@@ -24,7 +28,7 @@ class QWidget;
 //    waits for the server, a list that loads again) gets the focus back when it can take
 //    it again, unless the user pressed a key or a mouse button meanwhile: the keyboard
 //    user goes on where they were.
-// One application-wide event filter does it, so no button's own painting changes.
+// One application-wide event filter does it; it sees no paint.
 namespace KeyboardFocus {
 
 // Puts the filter on the application (once; later calls do nothing).
@@ -40,6 +44,15 @@ bool hasKeyboardFocus(const QWidget *widget);
 // to when it closes.
 QWidget *currentControl();
 
+// Whether a field answers Enter itself (a search that runs, a chat that sends): Enter in it
+// then presses no main button after it.
+void setAnswersEnterItself(QLineEdit *field, bool answers);
+
+// Whether `widget` is one of Qt's own buttons that has the keyboard's focus, whose ring is
+// painted over it from outside (ButtonFace): not the kit's, which paint their own, and not
+// a check box or a radio button, which keep the style's focus frame.
+bool ringDueOver(const QWidget *widget);
+
 // The ring's colour in the current look.
 QColor ringColor();
 
@@ -47,5 +60,9 @@ QColor ringColor();
 // colour at the edge with a band of the page's colour inside it, so it shows on a gold
 // fill as well as on the page.
 void paintRing(QPainter &painter, const QPainterPath &shape);
+
+// The ring of a button of `box` (widget coordinates): along its edge, its corners rounded
+// as a button's.
+void paintButtonRing(QPainter &painter, const QRectF &box);
 
 } // namespace KeyboardFocus

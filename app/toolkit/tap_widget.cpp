@@ -1,5 +1,6 @@
 #include "toolkit/tap_widget.h"
 
+#include "toolkit/button_face.h"
 #include "toolkit/choice_wheel.h"
 #include "toolkit/design_tokens.h"
 #include "toolkit/keyboard_focus.h"
@@ -232,6 +233,8 @@ void install()
     QAccessible::installFactory(scrollViewFactory);
     ModalOverlay::installAccessibility();
     KeyboardFocus::install();
+    // The keyboard's ring over Qt's own buttons.
+    ButtonFace::install();
     ChoiceWheel::install();
 }
 

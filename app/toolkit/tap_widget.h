@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/kit_button.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 
@@ -26,7 +28,7 @@ class QPainterPath;
 // Accessibility::install() (done by the first tap widget) also gives every standard
 // button a name: an icon-only button is named by its tooltip; and it puts in place the
 // application-wide rules of the keyboard (KeyboardFocus) and of the wheel (ChoiceWheel).
-class TapWidget : public QAbstractButton
+class TapWidget : public QAbstractButton, public KitButton
 {
     Q_OBJECT
 

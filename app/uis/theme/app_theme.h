@@ -56,9 +56,10 @@ struct TextStyle
 // darkModeActive; the `dark` argument chooses only the colour scheme.
 //
 // Button kinds: a QPushButton is a filled gold button; set its "buttonStyle" property
-// to "elevated" (a form's main action: 54 high), "outlined", "text", "tonal" (gold text
-// on a pale gold fill: a second action beside a main one), "danger" (filled red: the
-// destructive answer of a question) or "dangerOutlined" (sign-out and the like).
+// to "elevated" (a page's own action, raised: 54 high), "outlined", "text", "tonal" (gold
+// text on a pale gold fill: a second action beside a main one), "danger" (filled red: the
+// destructive answer of a question) or "dangerOutlined" (sign-out and the like). A form's
+// main action, which Enter in its last field presses, is a PrimaryButton (KitButton).
 // A field whose "error" property is true gets the error border.
 class AppTheme
 {

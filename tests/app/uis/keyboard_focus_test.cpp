@@ -11,6 +11,7 @@
 #include "toolkit/design_tokens.h"
 #include "toolkit/glyphs.h"
 #include "toolkit/keyboard_focus.h"
+#include "toolkit/kit_button.h"
 #include "toolkit/tap_widget.h"
 #include "uis/theme/app_theme.h"
 #include "uis/widgets/common/app_card.h"
@@ -38,12 +39,22 @@ using namespace testsupport;
 
 namespace {
 
-enum class Kit { primary, filled, outlined, tonal, text, dangerOutlined, icon };
+enum class Kit { primary, filled, outlined, tonal, text, dangerOutlined, icon, ownPushButton };
+
+// A push button class of a screen's own that paints itself (as the chat's and the product
+// cards' do).
+class OwnPushButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+};
 
 QAbstractButton *makeButton(Kit kit)
 {
     if (kit == Kit::primary)
         return new PrimaryButton(u"Checkout"_s, [] {});
+    if (kit == Kit::ownPushButton)
+        return new OwnPushButton(u"Save"_s);
     if (kit == Kit::icon) {
         auto *button = new QToolButton;
         ButtonStyles::icon(button, 40);
@@ -60,6 +71,36 @@ QAbstractButton *makeButton(Kit kit)
     if (look)
         button->setProperty("buttonStyle", QString::fromLatin1(look));
     return button;
+}
+
+enum class MainKind { primary, saysItIs, tapWidget, elevated };
+
+// A button of the kit known to the keyboard's rules by nothing but what it says.
+class SaysItIsTheMainAction : public TapWidget
+{
+public:
+    SaysItIsTheMainAction() { setAccessibleName(u"Send"_s); }
+    bool isMainAction() const override { return true; }
+};
+
+QAbstractButton *makeMainAction(MainKind kind)
+{
+    switch (kind) {
+    case MainKind::primary:
+        return new PrimaryButton(u"Save"_s, [] {});
+    case MainKind::saysItIs:
+        return new SaysItIsTheMainAction;
+    case MainKind::tapWidget: {
+        auto *tap = new TapWidget;
+        tap->setAccessibleName(u"Send"_s);
+        return tap;
+    }
+    case MainKind::elevated:
+        break;
+    }
+    auto *raised = new QPushButton(u"Add"_s);
+    raised->setProperty("buttonStyle", u"elevated"_s);
+    return raised;
 }
 
 // Whether two colours are the same but for antialiasing.
@@ -114,6 +155,7 @@ struct ButtonStage
 } // namespace keyboard_focus_test
 
 Q_DECLARE_METATYPE(keyboard_focus_test::Kit)
+Q_DECLARE_METATYPE(keyboard_focus_test::MainKind)
 
 namespace keyboard_focus_test {
 
@@ -130,7 +172,7 @@ private Q_SLOTS:
             { "primary", Kit::primary },   { "filled", Kit::filled },
             { "outlined", Kit::outlined }, { "tonal", Kit::tonal },
             { "text", Kit::text },         { "danger outlined", Kit::dangerOutlined },
-            { "icon", Kit::icon },
+            { "icon", Kit::icon },         { "push button of a screen's own", Kit::ownPushButton },
         };
         for (const auto &[name, kit] : kits) {
             QTest::addRow("%s dark", name) << kit << true;
@@ -327,17 +369,32 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), goal->size());
     }
 
-    // Enter in the last field of a form presses the form's main button; in another field,
-    // or in a field that answers Enter itself, it does not.
+    // Enter in the last field of a form presses the form's main button, whatever its class
+    // is called: the kit's main button or any button of the kit that says it is one; a push
+    // button in the theme's raised look is no form's main action. Enter in another field,
+    // or in a field that answers Enter itself, presses nothing.
+    void enterInTheLastFieldSubmitsTheForm_data()
+    {
+        QTest::addColumn<MainKind>("kind");
+        QTest::addColumn<bool>("submits");
+        QTest::newRow("the kit's main button") << MainKind::primary << true;
+        QTest::newRow("a button of the kit that says it is the main action") << MainKind::saysItIs << true;
+        QTest::newRow("a tap widget") << MainKind::tapWidget << false;
+        QTest::newRow("a push button in the raised look") << MainKind::elevated << false;
+    }
+
     void enterInTheLastFieldSubmitsTheForm()
     {
+        QFETCH(MainKind, kind);
+        QFETCH(bool, submits);
         const LookInForce look(u"en"_s, true);
         QWidget window;
         auto *column = new QVBoxLayout(&window);
         auto *name = new QLineEdit;
         auto *phone = new QLineEdit;
         int submitted = 0;
-        auto *submit = new PrimaryButton(u"Save"_s, [&submitted] { ++submitted; });
+        QAbstractButton *submit = makeMainAction(kind);
+        QObject::connect(submit, &QAbstractButton::clicked, [&submitted] { ++submitted; });
         column->addWidget(name);
         column->addWidget(phone);
         column->addWidget(submit);
@@ -352,9 +409,14 @@ private Q_SLOTS:
 
         phone->setFocus(Qt::TabFocusReason);
         QTest::keyClick(phone, Qt::Key_Return);
+        if (!submits) {
+            QTest::qWait(20);
+            QCOMPARE(submitted, 0);
+            return;
+        }
         QVERIFY(waitUntil([&] { return submitted == 1; }));
 
-        phone->setProperty("submitsOnEnter", true);
+        KeyboardFocus::setAnswersEnterItself(phone, true);
         QTest::keyClick(phone, Qt::Key_Return);
         QTest::qWait(20);
         QCOMPARE(submitted, 1);

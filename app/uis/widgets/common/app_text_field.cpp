@@ -1,5 +1,6 @@
 #include "uis/widgets/common/app_text_field.h"
 
+#include "toolkit/keyboard_focus.h"
 #include "toolkit/server_text.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
@@ -106,7 +107,7 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         connect(_line, &QLineEdit::textChanged, this, &AppTextField::_textChanged);
         connect(_line, &QLineEdit::returnPressed, this, &AppTextField::_submit);
         // A field with its own answer to Enter does not also press the form's main button.
-        _line->setProperty("submitsOnEnter", bool(_options.onSubmitted));
+        KeyboardFocus::setAnswersEnterItself(_line, bool(_options.onSubmitted));
         _editor = _line;
     }
     _editor->setObjectName(u"appTextFieldInput"_s);

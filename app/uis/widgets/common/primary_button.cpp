@@ -1,8 +1,10 @@
 #include "uis/widgets/common/primary_button.h"
 
+#include "toolkit/keyboard_focus.h"
 #include "toolkit/motion.h"
 #include "uis/theme/app_tokens.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -177,6 +179,20 @@ void PrimaryButton::paintEvent(QPaintEvent *)
                          Qt::AlignCenter | Qt::TextSingleLine, line);
         y += metrics.lineSpacing();
     }
+    if (KeyboardFocus::hasKeyboardFocus(this))
+        KeyboardFocus::paintButtonRing(painter, QRectF(rect()));
+}
+
+void PrimaryButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain
+        && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void PrimaryButton::showEvent(QShowEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/kit_button.h"
+
 #include <QAbstractButton>
 #include <QVariantAnimation>
 #include <functional>
@@ -8,8 +10,10 @@
 // its label bold at 16 on up to two lines (then cut with an ellipsis). Without an
 // action, or while loading, it is disabled; while loading it shows a small spinning
 // indicator instead of its label. Object name "primaryButton" unless the screen gives
-// another.
-class PrimaryButton : public QAbstractButton
+// another. It is a form's main action (KitButton): Enter in the form's last field presses
+// it; Enter, Return and Space press it when it has the focus, and the keyboard's focus
+// shows as a ring along its edge.
+class PrimaryButton : public QAbstractButton, public KitButton
 {
     Q_OBJECT
 
@@ -32,8 +36,11 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    bool isMainAction() const override { return true; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
