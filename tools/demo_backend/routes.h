@@ -1,17 +1,10 @@
 #pragma once
 
 // One registration function per domain file routes_<domain>.cpp; each adds its
-// routes to the server and may read and write any collection of the store.
-//
-// How a domain file joins: tools/demo_backend/CMakeLists.txt globs routes_*.cpp and
-// defines DEMO_ROUTES_<DOMAIN>=1 for every file it finds, and registerAllRoutes
-// (routes.cpp) calls the function of each file that exists. So the support, chat,
-// ai, logistics, merchant and admin files only have to be created (no stubs exist):
-// routes_support.cpp defines registerSupportRoutes, routes_chat.cpp
-// registerChatRoutes, routes_ai.cpp registerAiRoutes, routes_logistics.cpp
-// registerLogisticsRoutes, routes_merchant.cpp registerMerchantRoutes and
-// routes_admin.cpp registerAdminRoutes. Their seeds: seed/<domain>.json, loaded at
-// start (every seed/*.json is compiled in).
+// routes to the server and may read and write any collection of the store, and
+// registerAllRoutes (routes.cpp) calls every one. A new endpoint of a domain is a
+// route in its file; a new domain is its file, its function here and its call there.
+// The seeds, seed/*.json, are compiled in and loaded at start.
 //
 // Shared helpers: demo_server.h (routes, auth, answers), orders_state.h (order
 // status changes with their events and socket pushes, order JSON), seed_ids.h
