@@ -4,7 +4,6 @@
 #include "apis/support/server_refusal.h"
 #include "apis/support/upload_file.h"
 #include "services/network/api_client.h"
-#include "services/network/http_error.h"
 #include "services/network/multipart_form.h"
 #include "utils/helpers/json_read.h"
 #include "utils/helpers/path_segment.h"

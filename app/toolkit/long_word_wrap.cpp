@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
-#include <QTextDocument>
 #include <QTextLayout>
 #include <cmath>
 

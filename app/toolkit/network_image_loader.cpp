@@ -14,7 +14,6 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRunnable>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>

@@ -9,7 +9,6 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 

@@ -8,7 +8,6 @@
 #include "toolkit/toolkit_texts.h"
 
 #include <QAbstractScrollArea>
-#include <QAction>
 #include <QEvent>
 #include <QList>
 

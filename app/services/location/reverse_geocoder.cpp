@@ -4,9 +4,6 @@
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
-#include <QJsonDocument>
-#include <QJsonValue>
-#include <QLocale>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>

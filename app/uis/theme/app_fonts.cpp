@@ -3,7 +3,6 @@
 #include "utils/helpers/bundled_font.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QFontDatabase>
 #include <QHash>
 #include <QtDebug>
 

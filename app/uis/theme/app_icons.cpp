@@ -4,12 +4,10 @@
 #include "utils/helpers/bundled_font.h"
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
-#include <QRawFont>
 #include <QSet>
 #include <QTextLayout>
 

@@ -3,7 +3,6 @@
 #include "uis/theme/app_tokens.h"
 
 #include <QAbstractButton>
-#include <QVariant>
 
 namespace ButtonInk {
 

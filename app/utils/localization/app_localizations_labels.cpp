@@ -6,7 +6,6 @@
 
 #include <QJsonValue>
 #include <QRegularExpression>
-#include <QVariant>
 #include <span>
 
 using namespace Qt::StringLiterals;

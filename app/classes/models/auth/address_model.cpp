@@ -3,8 +3,6 @@
 #include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/json_read.h"
 
-#include <QStringList>
-
 using namespace Qt::StringLiterals;
 
 namespace {

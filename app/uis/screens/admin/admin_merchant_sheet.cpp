@@ -20,7 +20,6 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QLabel>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;

@@ -24,12 +24,10 @@
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 

@@ -7,7 +7,6 @@
 #include "toolkit/modal_overlay.h"
 #include "uis/screens/admin/admin_support_screen.h"
 #include "uis/theme/app_theme.h"
-#include "uis/theme/app_tokens.h"
 #include "uis/widgets/admin/admin_sheet_column.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"

@@ -20,7 +20,6 @@
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>

@@ -2,7 +2,6 @@
 
 #include "toolkit/app_bar.h"
 #include "uis/theme/app_icons.h"
-#include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "utils/localization/app_localizations.h"
 

@@ -26,7 +26,6 @@
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -27,7 +27,6 @@
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

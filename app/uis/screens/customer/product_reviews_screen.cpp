@@ -4,7 +4,6 @@
 #include "providers/reviews_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/app_bar.h"
-#include "toolkit/bottom_sheet.h"
 #include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"

@@ -24,8 +24,6 @@
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
 
-#include <QFontDatabase>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

@@ -31,7 +31,6 @@
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -14,7 +14,6 @@
 #include "uis/widgets/common/tone_icon.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>

@@ -22,7 +22,6 @@
 #include "utils/helpers/date_format.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>

@@ -28,7 +28,6 @@
 #include "utils/helpers/phone_number.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>

@@ -4,7 +4,6 @@
 #include "providers/merchant_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/app_bar.h"
-#include "toolkit/bottom_sheet.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
@@ -22,7 +21,6 @@
 #include "uis/widgets/order/order_request_status.h"
 #include "utils/helpers/bidi_controls.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>

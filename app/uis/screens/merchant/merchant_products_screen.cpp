@@ -26,7 +26,6 @@
 #include "uis/widgets/merchant/merchant_product_card.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>

@@ -5,7 +5,6 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
-#include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -20,7 +19,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;

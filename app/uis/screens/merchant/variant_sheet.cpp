@@ -15,7 +15,6 @@
 #include "uis/widgets/common/whole_number_input.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>

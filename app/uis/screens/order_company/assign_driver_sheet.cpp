@@ -14,7 +14,6 @@
 #include "utils/helpers/whole_number.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,6 @@
 
 #include "classes/models/auth/driver_application_form.h"
 #include "providers/auth_provider.h"
-#include "providers/theme_provider.h"
 #include "services/network/error_text.h"
 #include "toolkit/app_bar.h"
 #include "toolkit/flow_layout.h"

@@ -7,11 +7,9 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/themed_label.h"
-#include "utils/constants/dark_mode.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>

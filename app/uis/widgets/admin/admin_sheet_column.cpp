@@ -5,7 +5,6 @@
 #include "uis/widgets/common/tap_row.h"
 
 #include <QHash>
-#include <QLayout>
 #include <QVBoxLayout>
 
 QVBoxLayout *adminSheetColumn(QWidget *sheet)

@@ -1,7 +1,6 @@
 #include "uis/widgets/common/common_icons.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace CommonIcons {
 

@@ -3,7 +3,6 @@
 #include "services/platform/url_launcher.h"
 #include "uis/widgets/common/image_preview_dialog.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace DocumentLink {

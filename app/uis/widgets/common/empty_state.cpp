@@ -1,7 +1,6 @@
 #include "uis/widgets/common/empty_state.h"
 
 #include "uis/theme/app_theme.h"
-#include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/elided_text_label.h"
 #include "uis/widgets/common/status_circle.h"

@@ -3,7 +3,6 @@
 #include "toolkit/record_list.h"
 #include "uis/widgets/common/page_states.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
 

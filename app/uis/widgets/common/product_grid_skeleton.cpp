@@ -3,7 +3,6 @@
 #include "uis/widgets/common/product_skeleton_card.h"
 
 #include <QResizeEvent>
-#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,6 @@
 
 #include "toolkit/network_image.h"
 #include "toolkit/tap_widget.h"
-#include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/card_strip.h"
 #include "uis/widgets/common/tone_icon.h"

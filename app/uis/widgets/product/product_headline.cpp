@@ -12,7 +12,6 @@
 #include "utils/localization/app_localizations.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>

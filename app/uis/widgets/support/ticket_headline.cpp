@@ -7,7 +7,6 @@
 #include "uis/widgets/support/ticket_status_tone.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
