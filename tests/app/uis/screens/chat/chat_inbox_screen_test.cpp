@@ -51,11 +51,6 @@ struct Inbox : ChatApp
         push(screen);
     }
 
-    bool shows(const QString &name)
-    {
-        auto *widget = screen->findChild<QWidget *>(name);
-        return widget && widget->isVisible();
-    }
     RecordList *list() { return testsupport::findChild<RecordList>(screen, u"chatInboxList"_s); }
     QWidget *row(int index) { return list()->rowWidget(index); }
     QString rowText(int index, const QString &part)
@@ -271,18 +266,17 @@ private Q_SLOTS:
 
     void signedOutShowsNothingAndLoadsNothing()
     {
-        AppHarness harness;
-        harness.preferences().setValue(u"selected_locale"_s, u"en"_s);
-        harness.markOnboardingSeen();
-        harness.start();
-        harness.backend().clearRequests();
+        testsupport::RoleApp app(u"en"_s);
+        app.harness.markOnboardingSeen();
+        app.harness.start();
+        app.backend().clearRequests();
         auto *inbox = new ChatInboxScreen;
-        harness.navigator().push(inbox);
-        harness.settle(5);
+        app.push(inbox);
+        app.harness.settle(5);
         auto *room = new ChatRoomScreen(u"r-1"_s);
-        harness.navigator().push(room);
-        harness.settle(5);
-        QCOMPARE(harness.backend().requestCount(u"GET"_s, u"**chat/rooms/**"_s), 0);
+        app.push(room);
+        app.harness.settle(5);
+        QCOMPARE(app.backend().requestCount(u"GET"_s, u"**chat/rooms/**"_s), 0);
         QVERIFY(!hasVisible(inbox, u"chatInboxLoading"_s) && !hasVisible(inbox, u"chatInboxError"_s)
                 && !hasVisible(inbox, u"chatInboxList"_s));
         QVERIFY(!hasVisible(room, u"chatRoomLoading"_s) && !hasVisible(room, u"chatRoomError"_s)

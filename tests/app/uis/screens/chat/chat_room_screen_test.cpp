@@ -82,11 +82,6 @@ struct Room : ChatApp
         QVERIFY(QMetaObject::invokeMethod(timer(), "timeout"));
         harness.settle();
     }
-    bool shows(const QString &name)
-    {
-        auto *widget = screen->findChild<QWidget *>(name);
-        return widget && widget->isVisible();
-    }
     // Opens the room and waits for the full first load (read, mark read, read again).
     void openLoaded()
     {

@@ -124,11 +124,6 @@ struct Notifications : CustomerApp
     }
     bool partShown(int index, const QString &name) { return part(index, name)->isVisibleTo(card(index)); }
     bool unread(int index) { return card(index)->property("unread").toBool(); }
-    bool shows(const QString &name)
-    {
-        auto *widget = screen->findChild<QWidget *>(name);
-        return widget && widget->isVisible();
-    }
     QString tile(const QString &name) { return testsupport::findChild<CountTile>(screen, name)->value(); }
     QString message() { return MessageBar::of(harness.window()).text(); }
     NotificationsProvider &provider() { return harness.read<NotificationsProvider>(); }

@@ -45,11 +45,6 @@ struct Detail : SupportApp
         open(id);
     }
 
-    bool shows(const QString &name)
-    {
-        auto *widget = screen->findChild<QWidget *>(name);
-        return widget && widget->isVisible();
-    }
     QString label(const QString &name)
     {
         return testsupport::readText(testsupport::findChild<QLabel>(screen, name)->text());

@@ -63,11 +63,6 @@ struct Tickets : SupportApp
         return testsupport::findChild<T>(card(index), name);
     }
     bool cardShows(int index, const QString &name) { return cardPart(index, name)->isVisibleTo(card(index)); }
-    bool shows(const QString &name)
-    {
-        auto *widget = screen->findChild<QWidget *>(name);
-        return widget && widget->isVisible();
-    }
 
     SupportTicketSheet *sheet() { return harness.window()->findChild<SupportTicketSheet *>(); }
     template<class T = QWidget> T *sheetPart(const QString &name)

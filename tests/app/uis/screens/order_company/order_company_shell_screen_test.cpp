@@ -65,29 +65,13 @@ QJsonObject driver(const QString &id, const QString &name, const QString &status
              { "status", status }, { "phone", "+9647705000021" }, { "service_area", "" } };
 }
 
-struct Console
+struct Console : testsupport::RoleApp
 {
-    AppHarness harness;
-
     explicit Console(const QString &locale = u"en"_s)
-    {
-        harness.preferences().setValue(u"selected_locale"_s, locale);
-        harness.signInAs(AppHarness::user(u"order_company"_s));
-    }
+        : RoleApp(locale, AppHarness::user(u"order_company"_s))
+    { }
 
-    testsupport::FakeBackend &backend() { return harness.backend(); }
     LogisticsProvider &logistics() { return harness.read<LogisticsProvider>(); }
-    QWidget *window() { return harness.window(); }
-    template<class T = QWidget> T *find(const QString &name)
-    {
-        return testsupport::findChild<T>(window(), name);
-    }
-    bool shows(const QString &name)
-    {
-        auto *widget = window()->findChild<QWidget *>(name);
-        return widget && widget->isVisible();
-    }
-    QString t(const QString &key) { return AppLocalizations::of(window()).t(key); }
 
     void script(const QJsonArray &shipments, const QJsonArray &drivers)
     {

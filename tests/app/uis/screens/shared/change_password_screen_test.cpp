@@ -4,7 +4,7 @@
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
-#include "support_app/app_harness.h"
+#include "support_app/role_app.h"
 #include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "uis/screens/shared/change_password_screen.h"
@@ -28,16 +28,14 @@ namespace {
 
 const QString changePath = u"auth/change-password/"_s;
 
-struct ChangePasswordFixture
+struct ChangePasswordFixture : testsupport::RoleApp
 {
-    AppHarness harness;
     ChangePasswordScreen *screen = nullptr;
 
     explicit ChangePasswordFixture(const QString &locale = u"en"_s)
+        : RoleApp(locale, AppHarness::user(u"merchant"_s))
     {
-        harness.preferences().setValue(u"selected_locale"_s, locale);
-        harness.signInAs(AppHarness::user(u"merchant"_s));
-        harness.backend().on(u"POST"_s, changePath, Reply::json(QJsonObject { { "detail", "ok" } }));
+        backend().on(u"POST"_s, changePath, Reply::json(QJsonObject { { "detail", "ok" } }));
         harness.start();
         screen = new ChangePasswordScreen;
         harness.navigator().push(screen);
@@ -63,9 +61,8 @@ struct ChangePasswordFixture
         harness.settle();
     }
 
-    QString t(const QString &key) { return AppLocalizations::of(screen).t(key); }
     MessageBar &bar() { return MessageBar::of(screen); }
-    int sent() { return harness.backend().requestCount(u"POST"_s, changePath); }
+    int sent() { return backend().requestCount(u"POST"_s, changePath); }
 };
 
 } // namespace
@@ -146,10 +143,10 @@ private Q_SLOTS:
         QCOMPARE(f.edit(u"newPassword"_s)->echoMode(), QLineEdit::Normal);
         f.fill(u" oldpass12 "_s, u"  newpass123"_s, u"newpass123  "_s);
         f.save();
-        QVERIFY(f.harness.backend().waitForRequests(u"POST"_s, changePath, 1));
+        QVERIFY(f.backend().waitForRequests(u"POST"_s, changePath, 1));
         QVERIFY(testsupport::waitUntil([&] { return f.bar().text() == f.t(u"change_password_success"_s); }));
 
-        const QJsonObject body = f.harness.backend().requests(u"POST"_s, changePath).first().jsonObject();
+        const QJsonObject body = f.backend().requests(u"POST"_s, changePath).first().jsonObject();
         QCOMPARE(body.value("current_password").toString(), u"oldpass12"_s);
         QCOMPARE(body.value("new_password").toString(), u"newpass123"_s);
         QVERIFY(!f.bar().isError());
@@ -181,8 +178,7 @@ private Q_SLOTS:
         ChangePasswordFixture f;
         if (translated)
             expected = AppLocalizations::of(f.screen).t(expected);
-        f.harness.backend().on(u"POST"_s, changePath,
-                               Reply::error(status, u"Current password is incorrect."_s));
+        f.backend().on(u"POST"_s, changePath, Reply::error(status, u"Current password is incorrect."_s));
         f.fill(u"oldpass12"_s, u"newpass123"_s, u"newpass123"_s);
         f.save();
         QVERIFY(testsupport::waitUntil([&] { return f.bar().text() == expected; }));
@@ -199,10 +195,10 @@ private Q_SLOTS:
     void secondSubmitWhileBusyIsIgnored()
     {
         ChangePasswordFixture f;
-        f.harness.backend().hold(u"POST"_s, changePath);
+        f.backend().hold(u"POST"_s, changePath);
         f.fill(u"oldpass12"_s, u"newpass123"_s, u"newpass123"_s);
         f.save();
-        QVERIFY(f.harness.backend().waitForRequests(u"POST"_s, changePath, 1));
+        QVERIFY(f.backend().waitForRequests(u"POST"_s, changePath, 1));
         f.harness.settle();
         auto *save = testsupport::findChild<PrimaryButton>(f.screen, u"saveButton"_s);
         QVERIFY(save->isLoading());
@@ -213,9 +209,9 @@ private Q_SLOTS:
         QTest::keyClick(confirmation, Qt::Key_Return);
         f.save();
         QTest::qWait(200);
-        QCOMPARE(f.harness.backend().requestCount(u"POST"_s, changePath), 1);
+        QCOMPARE(f.backend().requestCount(u"POST"_s, changePath), 1);
 
-        QCOMPARE(f.harness.backend().release(u"POST"_s, changePath), 1);
+        QCOMPARE(f.backend().release(u"POST"_s, changePath), 1);
         QVERIFY(testsupport::waitUntil([&] { return f.bar().text() == f.t(u"change_password_success"_s); }));
         QTest::qWait(100);
         QCOMPARE(f.sent(), 1);
@@ -227,7 +223,7 @@ private Q_SLOTS:
         ChangePasswordFixture f;
         f.fill(u"oldpass12"_s, u"newpass123"_s, u"newpass123"_s);
         QTest::keyClick(f.edit(u"confirmPassword"_s), Qt::Key_Return);
-        QVERIFY(f.harness.backend().waitForRequests(u"POST"_s, changePath, 1));
+        QVERIFY(f.backend().waitForRequests(u"POST"_s, changePath, 1));
     }
 
     void screenshots_data() { testsupport::addLookRows(); }

@@ -3,7 +3,7 @@
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
-#include "support_app/app_harness.h"
+#include "support_app/role_app.h"
 #include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/pill.h"
@@ -54,24 +54,22 @@ QJsonObject application()
     };
 }
 
-struct DriverApplicationFixture
+struct DriverApplicationFixture : testsupport::RoleApp
 {
-    AppHarness harness;
     DriverApplicationScreen *screen = nullptr;
 
     explicit DriverApplicationFixture(const Reply &load, const QString &locale = u"en"_s, bool dark = true)
+        : RoleApp(locale, AppHarness::user(u"customer"_s))
     {
-        harness.preferences().setValue(u"selected_locale"_s, locale);
-        testsupport::setDark(harness, dark);
-        harness.signInAs(AppHarness::user(u"customer"_s));
-        harness.backend().on(u"GET"_s, applicationPath, load);
+        setDark(dark);
+        backend().on(u"GET"_s, applicationPath, load);
         harness.start();
         screen = new DriverApplicationScreen;
         harness.navigator().push(screen);
         // The form is filled once the load after the first frame has ended; every case
         // here fills a full name.
-        const int loads = harness.backend().requestCount(u"GET"_s, applicationPath);
-        if (!harness.backend().waitForRequests(u"GET"_s, applicationPath, loads + 1)
+        const int loads = backend().requestCount(u"GET"_s, applicationPath);
+        if (!backend().waitForRequests(u"GET"_s, applicationPath, loads + 1)
             || !waitUntil([this] { return !field(u"fullName"_s)->text().isEmpty(); }))
             testsupport::failTest(u"the screen did not fill its form"_s);
         harness.settle();
@@ -89,9 +87,8 @@ struct DriverApplicationFixture
     {
         return testsupport::readText(testsupport::findChild<QLabel>(screen, name)->text());
     }
-    QString t(const QString &key) { return AppLocalizations::of(screen).t(key); }
     MessageBar &bar() { return MessageBar::of(screen); }
-    int submissions() { return harness.backend().requestCount(u"POST"_s, applicationPath); }
+    int submissions() { return backend().requestCount(u"POST"_s, applicationPath); }
 
     void fillRequired()
     {
@@ -135,7 +132,7 @@ private Q_SLOTS:
     void merchantPathShowsItsFieldsAndTheirTextsAreAlwaysSent()
     {
         DriverApplicationFixture f(noApplication);
-        f.harness.backend().on(u"POST"_s, applicationPath, Reply::json(application()));
+        f.backend().on(u"POST"_s, applicationPath, Reply::json(application()));
         click(f.screen, u"segment_merchant"_s);
         f.harness.settle();
         QVERIFY(f.shown(u"merchantNameField"_s));
@@ -152,9 +149,8 @@ private Q_SLOTS:
 
         f.fillRequired();
         f.submit();
-        QVERIFY(f.harness.backend().waitForRequests(u"POST"_s, applicationPath, 1));
-        const QJsonObject body
-            = f.harness.backend().requests(u"POST"_s, applicationPath).first().jsonObject();
+        QVERIFY(f.backend().waitForRequests(u"POST"_s, applicationPath, 1));
+        const QJsonObject body = f.backend().requests(u"POST"_s, applicationPath).first().jsonObject();
         QCOMPARE(body.size(), 11);
         QCOMPARE(body.value("approval_path").toString(), u"platform"_s);
         QCOMPARE(body.value("preferred_merchant_name").toString(), u"Dijla Store"_s);
@@ -192,7 +188,7 @@ private Q_SLOTS:
         QFETCH(QString, merchantPhone);
         QFETCH(QString, expectedKey);
         DriverApplicationFixture f(noApplication);
-        f.harness.backend().on(u"POST"_s, applicationPath, Reply::json(application()));
+        f.backend().on(u"POST"_s, applicationPath, Reply::json(application()));
         f.fillRequired();
         if (!blank.isEmpty())
             f.field(blank)->setText(u"   "_s);
@@ -205,7 +201,7 @@ private Q_SLOTS:
         f.submit();
 
         if (expectedKey.isEmpty()) {
-            QVERIFY(f.harness.backend().waitForRequests(u"POST"_s, applicationPath, 1));
+            QVERIFY(f.backend().waitForRequests(u"POST"_s, applicationPath, 1));
             QVERIFY(waitUntil([&] { return f.bar().text() == f.t(u"driver_application_submit_success"_s); }));
             return;
         }
@@ -252,7 +248,7 @@ private Q_SLOTS:
         later["city"] = "Erbil";
         later["status"] = "approved";
         later["reviewed_at"] = "2026-03-06T08:30:00Z";
-        f.harness.backend().on(u"GET"_s, applicationPath, Reply::json(later));
+        f.backend().on(u"GET"_s, applicationPath, Reply::json(later));
         runSync(f.harness.read<AuthProvider>().loadDriverApplication());
         f.harness.settle();
         QCOMPARE(testsupport::findChild<Pill>(f.screen, u"statusChip"_s)->text(),
@@ -286,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(!f.shown(u"statusCard"_s));
 
         f.bar().hideMessage();
-        f.harness.backend().on(u"POST"_s, applicationPath, Reply::error(405, u"Method not allowed."_s));
+        f.backend().on(u"POST"_s, applicationPath, Reply::error(405, u"Method not allowed."_s));
         f.fillRequired();
         f.field(u"experienceNotes"_s)->setText(u"Some notes"_s);
         f.submit();
@@ -302,8 +298,8 @@ private Q_SLOTS:
     void submissionShowsTheNewApplication()
     {
         DriverApplicationFixture f(noApplication);
-        f.harness.backend().on(u"POST"_s, applicationPath,
-                               Reply::json(QJsonObject { { "application", application() } }));
+        f.backend().on(u"POST"_s, applicationPath,
+                       Reply::json(QJsonObject { { "application", application() } }));
         f.fillRequired();
         f.submit();
         QVERIFY(waitUntil([&] { return f.bar().text() == f.t(u"driver_application_submit_success"_s); }));

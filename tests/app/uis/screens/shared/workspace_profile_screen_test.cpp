@@ -6,7 +6,7 @@
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support/widget_helpers.h"
-#include "support_app/app_harness.h"
+#include "support_app/role_app.h"
 #include "support_app/screenshot_helpers.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/modal_overlay.h"
@@ -41,25 +41,22 @@ QJsonArray rooms(const QList<int> &unreadCounts)
     return list;
 }
 
-struct WorkspaceProfileFixture
+struct WorkspaceProfileFixture : testsupport::RoleApp
 {
-    AppHarness harness;
     WorkspaceProfileScreen *screen = nullptr;
 
     explicit WorkspaceProfileFixture(QJsonObject user = AppHarness::user(u"merchant"_s),
                                      const QString &locale = u"en"_s, QList<QWidget *> extraSections = {})
+        : RoleApp(locale, user)
     {
-        harness.preferences().setValue(u"selected_locale"_s, locale);
-        harness.signInAs(user);
-        harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({})));
-        harness.backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(rooms({})));
+        backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({})));
+        backend().on(u"GET"_s, "admin/chat/rooms/", Reply::json(rooms({})));
         harness.start();
         screen = new WorkspaceProfileScreen(std::move(extraSections));
         harness.navigator().push(screen);
         harness.settle();
     }
 
-    QString t(const QString &key) { return AppLocalizations::of(screen).t(key); }
     QLabel *label(const QString &name) { return testsupport::findChild<QLabel>(screen, name); }
     bool shown(const QString &name)
     {
@@ -106,8 +103,8 @@ private Q_SLOTS:
         WorkspaceProfileFixture f(AppHarness::user(role));
         const char *path = role == u"admin" ? "admin/chat/rooms/" : "chat/rooms/";
         // The first frame asked for the rooms already; answer a second load with the counts.
-        QVERIFY(f.harness.backend().waitForRequests(u"GET"_s, path, 1));
-        f.harness.backend().on(u"GET"_s, path, Reply::json(rooms(unreadCounts)));
+        QVERIFY(f.backend().waitForRequests(u"GET"_s, path, 1));
+        f.backend().on(u"GET"_s, path, Reply::json(rooms(unreadCounts)));
         runSync(f.harness.read<ChatProvider>().loadRooms(role == u"admin"));
         f.harness.settle();
 
@@ -118,16 +115,15 @@ private Q_SLOTS:
 
     void firstFrameLoadsTheRoomsForTheBadge()
     {
-        AppHarness harness;
-        harness.signInAs(AppHarness::user(u"merchant"_s));
-        harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({ 3, 2 })));
-        harness.start();
+        testsupport::RoleApp app(u"en"_s, AppHarness::user(u"merchant"_s));
+        app.backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({ 3, 2 })));
+        app.harness.start();
         auto *screen = new WorkspaceProfileScreen;
-        harness.navigator().push(screen);
+        app.harness.navigator().push(screen);
         QVERIFY(waitUntil(
             [&] { return testsupport::findChild<QLabel>(screen, u"messagesBadge"_s)->isVisibleTo(screen); }));
         QCOMPARE(testsupport::findChild<QLabel>(screen, u"messagesBadge"_s)->text(), u"5"_s);
-        QCOMPARE(harness.backend().requestCount(u"GET"_s, "admin/chat/rooms/"), 0);
+        QCOMPARE(app.backend().requestCount(u"GET"_s, "admin/chat/rooms/"), 0);
     }
 
     void displayNameFallsBackToThePhone()
@@ -158,11 +154,10 @@ private Q_SLOTS:
         QVERIFY(!f.shown(u"notificationsDot"_s));
         QCOMPARE(f.label(u"notificationsSubtitle"_s)->text(), f.t(u"all_caught_up"_s));
 
-        f.harness.backend().on(
-            u"GET"_s, "notifications/",
-            Reply::json(QJsonArray { QJsonObject { { "id", "1" }, { "is_read", false } },
-                                     QJsonObject { { "id", "2" }, { "is_read", true } },
-                                     QJsonObject { { "id", "3" }, { "is_read", false } } }));
+        f.backend().on(u"GET"_s, "notifications/",
+                       Reply::json(QJsonArray { QJsonObject { { "id", "1" }, { "is_read", false } },
+                                                QJsonObject { { "id", "2" }, { "is_read", true } },
+                                                QJsonObject { { "id", "3" }, { "is_read", false } } }));
         runSync(f.harness.read<NotificationsProvider>().load());
         f.harness.settle();
         QVERIFY(f.shown(u"notificationsDot"_s));
@@ -217,22 +212,21 @@ private Q_SLOTS:
         QVERIFY(testsupport::findChild<QAbstractButton>(f.screen, u"segment_ar"_s)->isChecked());
         QJsonObject updated = AppHarness::user(u"merchant"_s);
         updated["preferred_language"] = "en";
-        f.harness.backend().on(u"PATCH"_s, "profile/",
-                               updateFails ? Reply::error(500, u"Profile service is down."_s)
-                                           : Reply::json(updated));
-        f.harness.backend().hold(u"PATCH"_s, "profile/");
+        f.backend().on(u"PATCH"_s, "profile/",
+                       updateFails ? Reply::error(500, u"Profile service is down."_s) : Reply::json(updated));
+        f.backend().hold(u"PATCH"_s, "profile/");
 
         click(f.screen, u"segment_en"_s);
-        QVERIFY(f.harness.backend().waitForRequests(u"PATCH"_s, "profile/", 1));
+        QVERIFY(f.backend().waitForRequests(u"PATCH"_s, "profile/", 1));
         // Switched while the update is still on its way.
         QCOMPARE(locale.locale(), u"en"_s);
-        const auto request = f.harness.backend().requests(u"PATCH"_s, "profile/").first();
+        const auto request = f.backend().requests(u"PATCH"_s, "profile/").first();
         QCOMPARE(request.part(u"preferred_language"_s)->text(), u"en"_s);
         QCOMPARE(request.part(u"full_name"_s)->text(), u"Zainab Kareem"_s);
         QCOMPARE(request.part(u"email"_s)->text(), u"zainab@example.iq"_s);
         QVERIFY(!request.part(u"avatar"_s));
 
-        f.harness.backend().stopHolding(u"PATCH"_s, "profile/");
+        f.backend().stopHolding(u"PATCH"_s, "profile/");
         if (updateFails) {
             QVERIFY(waitUntil([&] { return f.bar().isShowing() && f.bar().isError(); }));
             QVERIFY(!f.bar().text().isEmpty());
@@ -279,14 +273,14 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(bool, signedOut);
         WorkspaceProfileFixture f;
-        f.harness.backend().on(u"POST"_s, "auth/logout/", Reply::empty());
+        f.backend().on(u"POST"_s, "auth/logout/", Reply::empty());
         click(f.screen, u"logoutButton"_s);
         f.harness.settle();
         QWidget *dialog = f.dialog();
         QVERIFY(dialog);
         QCOMPARE(testsupport::findChild<QAbstractButton>(dialog, u"confirmNo"_s)->text(), f.t(u"cancel"_s));
         QCOMPARE(testsupport::findChild<QAbstractButton>(dialog, u"confirmYes"_s)->text(), f.t(u"logout"_s));
-        QVERIFY(!f.harness.backend().requestCount(u"POST"_s, "auth/logout/"));
+        QVERIFY(!f.backend().requestCount(u"POST"_s, "auth/logout/"));
 
         if (answer == u"cancel") {
             click(dialog, u"confirmNo"_s);
@@ -300,13 +294,13 @@ private Q_SLOTS:
         AuthProvider &auth = f.harness.read<AuthProvider>();
         if (signedOut) {
             QVERIFY(waitUntil([&] { return !auth.user().has_value(); }));
-            QCOMPARE(f.harness.backend().requestCount(u"POST"_s, "auth/logout/"), 1);
+            QCOMPARE(f.backend().requestCount(u"POST"_s, "auth/logout/"), 1);
             QVERIFY(!auth.sessionExpired());
         } else {
             QVERIFY(waitUntil([&] { return !f.dialog(); }));
             QTest::qWait(100);
             QVERIFY(auth.user().has_value());
-            QCOMPARE(f.harness.backend().requestCount(u"POST"_s, "auth/logout/"), 0);
+            QCOMPARE(f.backend().requestCount(u"POST"_s, "auth/logout/"), 0);
         }
     }
 
@@ -370,13 +364,12 @@ private Q_SLOTS:
 
     void signedOutShowsNothing()
     {
-        AppHarness harness;
-        harness.start();
+        testsupport::RoleApp app(u"en"_s);
+        app.harness.start();
         auto *screen = new WorkspaceProfileScreen;
-        harness.navigator().push(screen);
-        harness.settle();
+        app.push(screen);
         QVERIFY(!testsupport::findChild<QWidget>(screen, u"workspaceProfileScroll"_s)->isVisibleTo(screen));
-        QCOMPARE(harness.backend().requestCount(u"GET"_s, "chat/rooms/"), 0);
+        QCOMPARE(app.backend().requestCount(u"GET"_s, "chat/rooms/"), 0);
     }
 
     void screenshots_data() { testsupport::addLookRows(); }
@@ -385,13 +378,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(bool, dark);
-        AppHarness harness(AppHarness::Options { .windowSize = QSize(900, 1200) });
-        harness.preferences().setValue(u"selected_locale"_s, locale);
-        harness.signInAs(AppHarness::user(u"merchant"_s));
-        harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({ 120 })));
-        harness.backend().on(u"GET"_s, "notifications/",
-                             Reply::json(QJsonArray { QJsonObject { { "id", "1" }, { "is_read", false } } }));
-        testsupport::setDark(harness, dark);
+        testsupport::RoleApp app(locale, AppHarness::user(u"merchant"_s),
+                                 AppHarness::Options { .windowSize = QSize(900, 1200) });
+        AppHarness &harness = app.harness;
+        app.backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({ 120 })));
+        app.backend().on(u"GET"_s, "notifications/",
+                         Reply::json(QJsonArray { QJsonObject { { "id", "1" }, { "is_read", false } } }));
+        app.setDark(dark);
         harness.start();
         runSync(harness.read<NotificationsProvider>().load());
         auto *screen = new WorkspaceProfileScreen;
