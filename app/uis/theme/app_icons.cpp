@@ -1,5 +1,6 @@
 #include "uis/theme/app_icons.h"
 
+#include "uis/theme/app_tokens.h"
 #include "uis/theme/directional_icons.h"
 #include "utils/helpers/bundled_font.h"
 
@@ -170,6 +171,11 @@ namespace AppIcons {
 QIcon icon(const QString &name, const QColor &color)
 {
     return QIcon(new GlyphIconEngine(name, color));
+}
+
+QIcon icon(const QString &name, Tone tone)
+{
+    return icon(name, toneColor(tone));
 }
 
 QPixmap pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio, bool mirror)

@@ -4,6 +4,7 @@
 #include "toolkit/full_height_sheet.h"
 #include "toolkit/screen.h"
 #include "uis/theme/app_theme.h"
+#include "uis/widgets/admin/logistics_card_parts.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
 #include "utils/helpers/list_patch.h"
@@ -68,13 +69,6 @@ private:
 };
 
 namespace logisticscards {
-
-QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text, bool wrap = true);
-// Lays `content` out in a card filling `self`; returns the card.
-QWidget *inCard(QWidget *self, QWidget *content, AppCard::Options options = {});
-QString timeText(const std::optional<QDateTime> &time, const AppLocalizations &texts);
-// A status in its tone on a tint of it, bordered by it.
-void toneChip(Pill *chip, const QString &text, Tone tone);
 
 // Opens the add form (no id) or the edit form of the record with that id over `owner`;
 // nothing opens when `records` no longer holds it.
