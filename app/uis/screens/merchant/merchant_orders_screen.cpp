@@ -6,7 +6,6 @@
 #include "providers/theme_provider.h"
 #include "toolkit/bidi.h"
 #include "toolkit/chip.h"
-#include "toolkit/contrast.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pill.h"
@@ -17,20 +16,16 @@
 #include "uis/widgets/common/notes_sheet.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
-#include "uis/widgets/common/status_tone.h"
 #include "uis/widgets/common/themed_label.h"
+#include "uis/widgets/merchant/merchant_order_card.h"
 #include "uis/widgets/merchant/merchant_refund_card.h"
-#include "uis/widgets/merchant/status_edge.h"
 #include "uis/widgets/order/order_status_chip.h"
 #include "utils/constants/route_names.h"
-#include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 #include "utils/localization/plural_forms.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -43,184 +38,6 @@ namespace {
 const std::array<const char16_t *, 8> filterValues {
     u"all",       u"placed",   u"confirmed", u"ready_for_pickup", u"out_for_delivery", u"handover_pending",
     u"delivered", u"completed"
-};
-
-// The tint of the card that says the driver's app has the order's steps.
-constexpr qreal merchantOrderLockTint = 0.1;
-
-// What an order card shows beyond the order itself, and what its buttons do.
-struct MerchantOrderCardContext
-{
-    AppLocalizations texts;
-    QString language;
-    int refundCount = 0;
-    bool busy = false;
-    bool running = false;
-    std::function<void()> onOpen;
-    std::function<void(QString)> onStep;
-    std::function<void()> onCash;
-};
-
-// One order of the store: a status edge on the leading side, the number and status, the
-// total and the line count, the customer, the payment method, the place and the time,
-// the returns asked for, and the order's next step, the driver's lock or the cash button.
-class MerchantOrderCard : public QWidget
-{
-public:
-    MerchantOrderCard()
-    {
-        setObjectName(u"merchantOrderCard"_s);
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
-        _edge = new StatusEdge(content);
-        row->addWidget(_edge);
-        auto *column = new QVBoxLayout;
-        column->setSpacing(AppSpacing::sm);
-        row->addLayout(column, 1);
-
-        auto *top = new QHBoxLayout;
-        _number
-            = ThemedLabel::create(TextRole::titleMedium, u"merchantOrderCardNumber"_s, content, Tone::text);
-        _number->setFont(ThemedLabel::weighted(ThemedLabel::monospaced(TextRole::titleMedium), QFont::Bold));
-        _status = new OrderStatusChip({}, content);
-        _status->setObjectName(u"merchantOrderCardStatus"_s);
-        top->addWidget(_number, 1);
-        top->addWidget(_status);
-        column->addLayout(top);
-
-        auto *second = new QHBoxLayout;
-        _total
-            = ThemedLabel::create(TextRole::titleLarge, u"merchantOrderCardTotal"_s, content, Tone::accent);
-        QFont heavy = _total->font();
-        heavy.setWeight(QFont::ExtraBold);
-        _total->setFont(heavy);
-        _items = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCardItems"_s, content, Tone::muted);
-        second->addWidget(_total, 1);
-        second->addWidget(_items);
-        column->addLayout(second);
-
-        auto *divider = new QWidget(content);
-        divider->setFixedHeight(1);
-        divider->setAutoFillBackground(true);
-        divider->setBackgroundRole(QPalette::Mid);
-        column->addWidget(divider);
-
-        _customer
-            = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCardCustomer"_s, content, Tone::text);
-        _payment
-            = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCardPayment"_s, content, Tone::muted);
-        _place = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCardPlace"_s, content, Tone::muted);
-        _created
-            = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCardCreated"_s, content, Tone::muted);
-        column->addWidget(_customer);
-        column->addWidget(_payment);
-        column->addWidget(_place);
-        column->addWidget(_created);
-
-        _returns = new Pill({}, content);
-        _returns->setObjectName(u"merchantOrderCardReturns"_s);
-        _returns->setTone(Tone::danger);
-        column->addWidget(_returns, 0, Qt::AlignLeading);
-
-        _step = new PrimaryButton({}, {}, content);
-        _step->setObjectName(u"merchantOrderCardStep"_s);
-        column->addWidget(_step);
-
-        auto *lockText
-            = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCardLockText"_s, nullptr, Tone::info);
-        lockText->setAlignment(Qt::AlignCenter);
-        _lockText = lockText;
-        _lock = new AppCard(lockText,
-                            { .padding = QMargins(12, 12, 12, 12),
-                              .radius = 12,
-                              .fill = Tone::info,
-                              .fillOpacity = merchantOrderLockTint,
-                              .border = Tone::info,
-                              .borderOpacity = 0.4 },
-                            content);
-        _lock->setObjectName(u"merchantOrderCardLock"_s);
-        column->addWidget(_lock);
-
-        _cash = new QPushButton(content);
-        _cash->setObjectName(u"merchantOrderCardCash"_s);
-        _cash->setProperty("buttonStyle", u"outlined"_s);
-        column->addWidget(_cash);
-
-        _card = new AppCard(content, this);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(_card);
-
-        QObject::connect(_cash, &QPushButton::clicked, _cash, [this] {
-            if (_onCash)
-                _onCash();
-        });
-    }
-
-    void setOrder(const OrderModel &order, const MerchantOrderCardContext &context)
-    {
-        const AppLocalizations &texts = context.texts;
-        _card->setOnTap(context.onOpen);
-        _onCash = context.onCash;
-        _edge->setTone(statusCodeTone(StatusKind::order, order.status));
-        _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
-        _status->setStatus(order.status);
-        _total->setText(MoneyFormatter::format(order.grandTotalMinor, order.currency, context.language));
-        _items->setText(countText(texts, u"items_count"_s, order.items.size()));
-        // The line reads in the page's direction, name first, whatever the script of the name.
-        const QChar pageDirection = Bidi::isRtl(this) ? QChar(0x200F) : QChar(0x200E);
-        _customer->setText(pageDirection + order.customerName + u" • "_s
-                           + ThemedLabel::isolatedLtr(order.customerPhoneNumber));
-        _payment->setText(texts.paymentMethodLabel(order.paymentMethod));
-        const QString city = order.deliveryAddressSnapshot.value(u"city"_s).toString();
-        const QString district = order.deliveryAddressSnapshot.value(u"district"_s).toString();
-        _place->setVisible(!city.isEmpty() || !district.isEmpty());
-        _place->setText(city + u", "_s + district);
-        _created->setVisible(order.createdAt.has_value());
-        if (order.createdAt)
-            _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::dateTime12));
-        _returns->setVisible(context.refundCount > 0);
-        _returns->setText(u"%1: %2"_s.arg(texts.t(u"return_requests"_s)).arg(context.refundCount));
-
-        const bool locked = MerchantOrderRules::driverFlowLocked(order);
-        const std::optional<QString> next = MerchantOrderRules::nextStatus(order);
-        _step->setVisible(next.has_value() && !locked);
-        if (next) {
-            _step->setLabel(texts.orderStatusLabel(*next));
-            _step->setOnPressed([onStep = context.onStep, step = *next] { onStep(step); });
-        }
-        _step->setLoading(context.busy || context.running);
-        _lock->setVisible(locked);
-        _lockText->setText(texts.t(u"merchant_driver_controls_moved_to_driver_app"_s));
-        // The blue of the light look is too pale for text on its own tint: darkened until it reads.
-        const QColor lockGround = contrast::over(withOpacity(toneColor(Tone::info), merchantOrderLockTint),
-                                                 toneColor(Tone::surface));
-        ThemedLabel::setColor(_lockText,
-                              contrast::readable(toneColor(Tone::info), lockGround, contrast::forText));
-        _cash->setVisible(MerchantOrderRules::cashConfirmationDue(order));
-        _cash->setText(texts.t(u"confirm_cash_collection"_s));
-        _cash->setEnabled(!context.running);
-    }
-
-private:
-    AppCard *_card = nullptr;
-    StatusEdge *_edge = nullptr;
-    QLabel *_number = nullptr;
-    OrderStatusChip *_status = nullptr;
-    QLabel *_total = nullptr;
-    QLabel *_items = nullptr;
-    QLabel *_customer = nullptr;
-    QLabel *_payment = nullptr;
-    QLabel *_place = nullptr;
-    QLabel *_created = nullptr;
-    Pill *_returns = nullptr;
-    PrimaryButton *_step = nullptr;
-    AppCard *_lock = nullptr;
-    QLabel *_lockText = nullptr;
-    QPushButton *_cash = nullptr;
-    std::function<void()> _onCash;
 };
 
 } // namespace
@@ -416,8 +233,8 @@ void MerchantOrdersScreen::_showOrders(const MerchantProvider &merchant, const A
         shown,
         [self, texts, language, busy, refundCounts, running](MerchantOrderCard &card,
                                                              const OrderModel &order) {
-            MerchantOrderCardContext context { texts, language, refundCounts.value(order.id), busy,
-                                               running.contains(order.id) };
+            MerchantOrderCard::Context context { texts, language, refundCounts.value(order.id), busy,
+                                                 running.contains(order.id) };
             context.onOpen = [self, id = order.id] {
                 if (self)
                     self->_openOrder(id);
