@@ -10,9 +10,9 @@
 #  - a screen or widget catches no failure by hand: an action runs through GuardedAction
 #    (toolkit/guarded_action.h), a load through its holder and PageStates. A catch that
 #    must stay says why in a comment on its line or the line before or after it;
-#  - no build() or rebuild() of a screen or widget is longer than 80 lines (from its
-#    signature to the closing brace at the start of a line): a longer one is split into
-#    the sections it builds.
+#  - no build(), rebuild(), constructor or _fill… helper of a screen or widget is longer
+#    than 80 lines (from its signature to its closing brace), whether defined at the start
+#    of a line or inside its class: a longer one is split into the sections it builds.
 #  - bold through the font's weight (QFont::Bold), string literals as u"…"_s in sources,
 #    and the localisations object called texts (or …Texts);
 #  - a label shows plain text (servertext::CappedLabel starts so): it is told that its text
@@ -55,6 +55,11 @@ foreach(_source IN LISTS _sources)
   set(_previous "")
   set(_build_start 0)
   set(_build_name "")
+  # The same for a function written inside its class (four spaces in): its signature is
+  # confirmed by the brace that opens its body.
+  set(_inner_pending 0)
+  set(_inner_start 0)
+  set(_inner_name "")
   set(_catch_line 0)
   set(_catch_text "")
   foreach(_line IN LISTS _lines)
@@ -74,7 +79,9 @@ foreach(_source IN LISTS _sources)
       endif()
     endif()
     if(_in_ui AND _source MATCHES "\\.cpp$")
-      if(_line MATCHES "^[A-Za-z].*::(re)?build\\(.*\\)[ \t]*(const)?[ \t]*$")
+      if(_line MATCHES "^[A-Za-z].*::(re)?build\\(.*\\)[ \t]*(const)?[ \t]*$"
+         OR _line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)::\\1\\("
+         OR _line MATCHES "^[A-Za-z].*::_fill[A-Za-z0-9_]*\\(")
         set(_build_start ${_number})
         set(_build_name "${_line}")
       elseif(_build_start AND _line STREQUAL "}")
@@ -84,6 +91,28 @@ foreach(_source IN LISTS _sources)
           list(APPEND _faults "app/${_source}:${_build_start}: ${_build_length} lines, split it into the sections it builds (at most ${_longest_build}): ${_shown}")
         endif()
         set(_build_start 0)
+      endif()
+      if(_inner_start AND _line STREQUAL "    }")
+        math(EXPR _build_length "${_number} - ${_inner_start} + 1")
+        if(_build_length GREATER _longest_build)
+          string(STRIP "${_inner_name}" _shown)
+          list(APPEND _faults "app/${_source}:${_inner_start}: ${_build_length} lines, split it into the sections it builds (at most ${_longest_build}): ${_shown}")
+        endif()
+        set(_inner_start 0)
+      elseif(_inner_pending)
+        if(_line STREQUAL "    {")
+          set(_inner_start ${_inner_pending})
+          set(_inner_pending 0)
+        elseif(NOT _line MATCHES "^        ")
+          set(_inner_pending 0)
+        endif()
+      elseif(NOT _inner_start
+             AND (_line MATCHES "^    (explicit )?[A-Z][A-Za-z0-9]*\\([^,]*$"
+                  OR _line MATCHES "^    void (re)?build\\(\\)"
+                  OR _line MATCHES "^    [A-Za-z].* _fill[A-Za-z0-9_]*\\(")
+             AND NOT _line MATCHES "[,]$")
+        set(_inner_pending ${_number})
+        set(_inner_name "${_line}")
       endif()
     endif()
     if(_line MATCHES "^[ \t]*//")

@@ -182,25 +182,7 @@ public:
         _notes->setFont(italic);
         _notes->setWordWrap(true);
         column->addWidget(_notes);
-        auto *noticeContent = new QWidget;
-        auto *noticeRow = new QHBoxLayout(noticeContent);
-        noticeRow->setContentsMargins(0, 0, 0, 0);
-        noticeRow->setSpacing(AppSpacing::sm);
-        noticeRow->addWidget(new ToneIcon(u"info_outline"_s, Tone::warning, 18, noticeContent));
-        _noticeText = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignCardNoticeText"_s,
-                                          noticeContent, Tone::warning);
-        _noticeText->setWordWrap(true);
-        noticeRow->addWidget(_noticeText, 1);
-        _notice = new AppCard(noticeContent,
-                              { .padding = QMargins(10, 8, 10, 8),
-                                .radius = 12,
-                                .fill = Tone::warning,
-                                .fillOpacity = 0.1,
-                                .border = Tone::warning,
-                                .borderOpacity = 0.3 },
-                              content);
-        _notice->setObjectName(u"adminCampaignCardNotice"_s);
-        column->addWidget(_notice);
+        _buildNotice(column, content);
         _review = new QPushButton(content);
         _review->setObjectName(u"adminCampaignCardReview"_s);
         _review->setProperty("buttonStyle", u"tonal"_s);
@@ -250,6 +232,29 @@ public:
     }
 
 private:
+    void _buildNotice(QVBoxLayout *column, QWidget *content)
+    {
+        auto *noticeContent = new QWidget;
+        auto *noticeRow = new QHBoxLayout(noticeContent);
+        noticeRow->setContentsMargins(0, 0, 0, 0);
+        noticeRow->setSpacing(AppSpacing::sm);
+        noticeRow->addWidget(new ToneIcon(u"info_outline"_s, Tone::warning, 18, noticeContent));
+        _noticeText = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignCardNoticeText"_s,
+                                          noticeContent, Tone::warning);
+        _noticeText->setWordWrap(true);
+        noticeRow->addWidget(_noticeText, 1);
+        _notice = new AppCard(noticeContent,
+                              { .padding = QMargins(10, 8, 10, 8),
+                                .radius = 12,
+                                .fill = Tone::warning,
+                                .fillOpacity = 0.1,
+                                .border = Tone::warning,
+                                .borderOpacity = 0.3 },
+                              content);
+        _notice->setObjectName(u"adminCampaignCardNotice"_s);
+        column->addWidget(_notice);
+    }
+
     QLabel *_merchant = nullptr;
     QLabel *_owner = nullptr;
     CampaignStatusChip *_status = nullptr;

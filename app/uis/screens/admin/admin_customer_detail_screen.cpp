@@ -254,6 +254,111 @@ void AdminCustomerDetailScreen::rebuild()
         ThemedLabel::alignToStart(label, layoutDirection());
 }
 
+namespace {
+
+QWidget *debtRow(const AdminCustomerDebtModel &debt, const QString &language)
+{
+    auto *row = new QWidget;
+    row->setObjectName(customerPrefix + u"Debt"_s);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    QLabel *store
+        = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"DebtStore"_s, row, Tone::text);
+    store->setText(debt.merchantName);
+    QLabel *amount
+        = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"DebtAmount"_s, row, Tone::danger);
+    QFont bold = amount->font();
+    bold.setWeight(QFont::Bold);
+    amount->setFont(bold);
+    amount->setText(MoneyFormatter::format(debt.amountMinor, u"IQD"_s, language));
+    line->addWidget(store, 1);
+    line->addWidget(amount);
+    return row;
+}
+
+QWidget *addressRow(const AdminCustomerAddressModel &address)
+{
+    auto *row = new QWidget;
+    row->setObjectName(customerPrefix + u"Address"_s);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(AppSpacing::sm);
+    auto *icon = new ToneIcon(address.isDefault ? u"home"_s : u"location_on"_s, Tone::accent, 18, row);
+    icon->setObjectName(customerPrefix + u"AddressIcon"_s);
+    line->addWidget(icon);
+    QLabel *text
+        = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"AddressText"_s, row, Tone::text);
+    text->setWordWrap(true);
+    servertext::setLine(text, BidiControls::joined({ address.label, address.city }, u" — "_s));
+    line->addWidget(text, 1);
+    return row;
+}
+
+QWidget *orderCard(const AdminCustomerDetailOrderModel &order, const QString &language)
+{
+    auto *content = new QWidget;
+    auto *line = new QHBoxLayout(content);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    QLabel *number = ThemedLabel::create(TextRole::titleSmall, customerPrefix + u"OrderNumber"_s, content,
+                                         Tone::text, QFont::Bold);
+    number->setText(ThemedLabel::isolatedLtr(u"#"_s + shortId(order.id)));
+    QLabel *store
+        = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"OrderStore"_s, content, Tone::muted);
+    store->setText(order.merchantName);
+    QLabel *total
+        = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"OrderTotal"_s, content, Tone::accent);
+    total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, language));
+    column->addWidget(number);
+    column->addWidget(store);
+    column->addWidget(total);
+    line->addLayout(column, 1);
+    auto *chip = new OrderStatusChip(order.status, content);
+    line->addWidget(chip, 0, Qt::AlignTop);
+    auto *card = new AppCard(content);
+    card->setObjectName(customerPrefix + u"Order"_s);
+    return card;
+}
+
+QWidget *activityRow(const ActivityLogModel &entry, const AppLocalizations &texts)
+{
+    auto *row = new QWidget;
+    row->setObjectName(customerPrefix + u"ActivityEntry"_s);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, AppSpacing::sm, 0, AppSpacing::sm);
+    line->setSpacing(AppSpacing::md);
+    auto *circle = new AppCard(
+        new ToneIcon(u"history"_s, Tone::accent, 18),
+        { .padding = QMargins(9, 9, 9, 9), .radius = 18, .fill = Tone::warmTint, .border = Tone::warmTint },
+        row);
+    circle->setFixedSize(36, 36);
+    line->addWidget(circle, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    QLabel *what
+        = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"ActivityText"_s, row, Tone::text);
+    what->setWordWrap(true);
+    servertext::setFull(
+        what, entry.description.isEmpty() ? texts.activityActionLabel(entry.action) : entry.description);
+    QLabel *when
+        = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"ActivityTime"_s, row, Tone::muted);
+    when->setText(entry.createdAt
+                      ? DateFormat::format(*entry.createdAt, DateFormat::Pattern::monthDayYearTime)
+                      : texts.t(u"not_available"_s));
+    QLabel *actor
+        = ThemedLabel::create(TextRole::labelSmall, customerPrefix + u"ActivityActor"_s, row, Tone::muted);
+    actor->setVisible(!entry.actorName.isEmpty());
+    actor->setText(entry.actorName);
+    column->addWidget(what);
+    column->addWidget(when);
+    column->addWidget(actor);
+    line->addLayout(column, 1);
+    return row;
+}
+
+} // namespace
+
 void AdminCustomerDetailScreen::_fillLists(const QString &language)
 {
     const AppLocalizations texts = AppLocalizations::of(this);
@@ -261,65 +366,12 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
     for (QWidget *container : { _debts, _addresses, _orderList, _activityRows })
         clear(container);
 
-    for (const AdminCustomerDebtModel &debt : detail.debts) {
-        auto *row = new QWidget;
-        row->setObjectName(customerPrefix + u"Debt"_s);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        QLabel *store
-            = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"DebtStore"_s, row, Tone::text);
-        store->setText(debt.merchantName);
-        QLabel *amount
-            = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"DebtAmount"_s, row, Tone::danger);
-        QFont bold = amount->font();
-        bold.setWeight(QFont::Bold);
-        amount->setFont(bold);
-        amount->setText(MoneyFormatter::format(debt.amountMinor, u"IQD"_s, language));
-        line->addWidget(store, 1);
-        line->addWidget(amount);
-        _debts->layout()->addWidget(row);
-    }
-    for (const AdminCustomerAddressModel &address : detail.addresses) {
-        auto *row = new QWidget;
-        row->setObjectName(customerPrefix + u"Address"_s);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(AppSpacing::sm);
-        auto *icon = new ToneIcon(address.isDefault ? u"home"_s : u"location_on"_s, Tone::accent, 18, row);
-        icon->setObjectName(customerPrefix + u"AddressIcon"_s);
-        line->addWidget(icon);
-        QLabel *text
-            = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"AddressText"_s, row, Tone::text);
-        text->setWordWrap(true);
-        servertext::setLine(text, BidiControls::joined({ address.label, address.city }, u" — "_s));
-        line->addWidget(text, 1);
-        _addresses->layout()->addWidget(row);
-    }
-    for (const AdminCustomerDetailOrderModel &order : detail.orders) {
-        auto *content = new QWidget;
-        auto *line = new QHBoxLayout(content);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto *column = new QVBoxLayout;
-        column->setSpacing(2);
-        QLabel *number = ThemedLabel::create(TextRole::titleSmall, customerPrefix + u"OrderNumber"_s, content,
-                                             Tone::text, QFont::Bold);
-        number->setText(ThemedLabel::isolatedLtr(u"#"_s + shortId(order.id)));
-        QLabel *store = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"OrderStore"_s, content,
-                                            Tone::muted);
-        store->setText(order.merchantName);
-        QLabel *total = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"OrderTotal"_s, content,
-                                            Tone::accent);
-        total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, language));
-        column->addWidget(number);
-        column->addWidget(store);
-        column->addWidget(total);
-        line->addLayout(column, 1);
-        auto *chip = new OrderStatusChip(order.status, content);
-        line->addWidget(chip, 0, Qt::AlignTop);
-        auto *card = new AppCard(content);
-        card->setObjectName(customerPrefix + u"Order"_s);
-        _orderList->layout()->addWidget(card);
-    }
+    for (const AdminCustomerDebtModel &debt : detail.debts)
+        _debts->layout()->addWidget(debtRow(debt, language));
+    for (const AdminCustomerAddressModel &address : detail.addresses)
+        _addresses->layout()->addWidget(addressRow(address));
+    for (const AdminCustomerDetailOrderModel &order : detail.orders)
+        _orderList->layout()->addWidget(orderCard(order, language));
     bool first = true;
     for (const ActivityLogModel &entry : _activity) {
         if (!first) {
@@ -330,40 +382,7 @@ void AdminCustomerDetailScreen::_fillLists(const QString &language)
             _activityRows->layout()->addWidget(divider);
         }
         first = false;
-        auto *row = new QWidget;
-        row->setObjectName(customerPrefix + u"ActivityEntry"_s);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, AppSpacing::sm, 0, AppSpacing::sm);
-        line->setSpacing(AppSpacing::md);
-        auto *circle = new AppCard(new ToneIcon(u"history"_s, Tone::accent, 18),
-                                   { .padding = QMargins(9, 9, 9, 9),
-                                     .radius = 18,
-                                     .fill = Tone::warmTint,
-                                     .border = Tone::warmTint },
-                                   row);
-        circle->setFixedSize(36, 36);
-        line->addWidget(circle, 0, Qt::AlignTop);
-        auto *column = new QVBoxLayout;
-        column->setSpacing(2);
-        QLabel *what
-            = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"ActivityText"_s, row, Tone::text);
-        what->setWordWrap(true);
-        servertext::setFull(
-            what, entry.description.isEmpty() ? texts.activityActionLabel(entry.action) : entry.description);
-        QLabel *when
-            = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"ActivityTime"_s, row, Tone::muted);
-        when->setText(entry.createdAt
-                          ? DateFormat::format(*entry.createdAt, DateFormat::Pattern::monthDayYearTime)
-                          : texts.t(u"not_available"_s));
-        QLabel *actor = ThemedLabel::create(TextRole::labelSmall, customerPrefix + u"ActivityActor"_s, row,
-                                            Tone::muted);
-        actor->setVisible(!entry.actorName.isEmpty());
-        actor->setText(entry.actorName);
-        column->addWidget(what);
-        column->addWidget(when);
-        column->addWidget(actor);
-        line->addLayout(column, 1);
-        _activityRows->layout()->addWidget(row);
+        _activityRows->layout()->addWidget(activityRow(entry, texts));
     }
 }
 

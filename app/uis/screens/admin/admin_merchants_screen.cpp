@@ -104,22 +104,7 @@ public:
         }
         column->addWidget(facts);
 
-        auto *chips = new QWidget(content);
-        auto *chipsFlow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
-        chipsFlow->setContentsMargins(0, 0, 0, 0);
-        for (const QString &part : { u"AddProduct"_s, u"Chat"_s, u"SellOnDebt"_s }) {
-            auto *chip = new Pill({}, chips);
-            chip->setObjectName(u"adminMerchantCardCan"_s + part);
-            chip->setBold(true);
-            chip->setPadding(QMargins(10, 4, 10, 4));
-            chip->setOnTap([this] {
-                if (_onReview)
-                    _onReview();
-            });
-            chipsFlow->addWidget(chip);
-            _capabilities.append(chip);
-        }
-        column->addWidget(chips);
+        _buildCapabilities(column, content);
 
         _notes = merchantLine(content, u"adminMerchantCardNotes"_s, TextRole::bodySmall, Tone::text);
         column->addWidget(_notes);
@@ -198,6 +183,26 @@ public:
     }
 
 private:
+    void _buildCapabilities(QVBoxLayout *column, QWidget *content)
+    {
+        auto *chips = new QWidget(content);
+        auto *chipsFlow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+        chipsFlow->setContentsMargins(0, 0, 0, 0);
+        for (const QString &part : { u"AddProduct"_s, u"Chat"_s, u"SellOnDebt"_s }) {
+            auto *chip = new Pill({}, chips);
+            chip->setObjectName(u"adminMerchantCardCan"_s + part);
+            chip->setBold(true);
+            chip->setPadding(QMargins(10, 4, 10, 4));
+            chip->setOnTap([this] {
+                if (_onReview)
+                    _onReview();
+            });
+            chipsFlow->addWidget(chip);
+            _capabilities.append(chip);
+        }
+        column->addWidget(chips);
+    }
+
     AppCard *_card = nullptr;
     QLabel *_name = nullptr;
     MerchantStatusBadge *_status = nullptr;

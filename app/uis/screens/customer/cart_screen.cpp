@@ -104,26 +104,7 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
 
-        // The heading: 16 above it (after the previous group), 12 below.
-        _header = new QWidget(this);
-        _header->setObjectName(u"cartStoreHeader"_s);
-        auto *headerRow = new QHBoxLayout(_header);
-        headerRow->setContentsMargins(0, 4, 0, 0);
-        headerRow->setSpacing(AppSpacing::md);
-        _logo = new NetworkImage(_header);
-        _logo->setFixedSize(32, 32);
-        _logo->setCornerRadius(8);
-        _logo->setFit(NetworkImage::Fit::cover);
-        _logo->setFailureView(new QWidget);
-        headerRow->addWidget(_logo);
-        _logoTile = new IconTile(u"storefront"_s, 32, 18, 8, _header);
-        headerRow->addWidget(_logoTile);
-        _storeName = ThemedLabel::create(TextRole::titleMedium, u"cartStoreName"_s, _header, Tone::accent);
-        QFont bold = _storeName->font();
-        bold.setWeight(QFont::ExtraBold);
-        _storeName->setFont(bold);
-        headerRow->addWidget(_storeName, 1);
-        column->addWidget(_header);
+        _buildHeader(column);
 
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
@@ -236,6 +217,30 @@ public:
     }
 
 private:
+    void _buildHeader(QVBoxLayout *column)
+    {
+        // The heading: 16 above it (after the previous group), 12 below.
+        _header = new QWidget(this);
+        _header->setObjectName(u"cartStoreHeader"_s);
+        auto *headerRow = new QHBoxLayout(_header);
+        headerRow->setContentsMargins(0, 4, 0, 0);
+        headerRow->setSpacing(AppSpacing::md);
+        _logo = new NetworkImage(_header);
+        _logo->setFixedSize(32, 32);
+        _logo->setCornerRadius(8);
+        _logo->setFit(NetworkImage::Fit::cover);
+        _logo->setFailureView(new QWidget);
+        headerRow->addWidget(_logo);
+        _logoTile = new IconTile(u"storefront"_s, 32, 18, 8, _header);
+        headerRow->addWidget(_logoTile);
+        _storeName = ThemedLabel::create(TextRole::titleMedium, u"cartStoreName"_s, _header, Tone::accent);
+        QFont bold = _storeName->font();
+        bold.setWeight(QFont::ExtraBold);
+        _storeName->setFont(bold);
+        headerRow->addWidget(_storeName, 1);
+        column->addWidget(_header);
+    }
+
     QWidget *_header = nullptr;
     NetworkImage *_logo = nullptr;
     QWidget *_logoTile = nullptr;
