@@ -186,6 +186,31 @@ QCoro::Task<QList<OrderModel>> MerchantApi::listMerchantOrders()
     return _readList<OrderModel>(ordersPath);
 }
 
+QCoro::Task<MerchantOrdersPage> MerchantApi::listMerchantOrdersPage(int page, QStringList statuses)
+{
+    QVariantMap query { { u"page"_s, page }, { u"page_size"_s, pageSize } };
+    if (!statuses.isEmpty())
+        query.insert(u"status"_s, statuses.join(u','));
+    ApiListResult<OrderModel> answer
+        = co_await _client.getRecordPage<OrderModel>(ordersPath, std::move(query));
+    MerchantOrdersPage result;
+    result.orders = std::move(answer.items);
+    result.hasMore = answer.next.has_value();
+    result.statusCounts = MerchantOrdersPage::countsFromMeta(answer.meta);
+    co_return result;
+}
+
+QCoro::Task<ListPage<ProductDetail>> MerchantApi::listMerchantProductsPage(int page)
+{
+    QVariantMap query { { u"page"_s, page }, { u"page_size"_s, pageSize } };
+    ApiListResult<ProductDetail> answer
+        = co_await _client.getRecordPage<ProductDetail>(productsPath, std::move(query), &readProduct);
+    ListPage<ProductDetail> result;
+    result.items = std::move(answer.items);
+    result.hasMore = answer.next.has_value();
+    co_return result;
+}
+
 QCoro::Task<OrderModel> MerchantApi::getMerchantOrder(QString orderId)
 {
     const QString path = orderPath(orderId);

@@ -10,6 +10,7 @@
 #include "classes/models/merchant/merchant_assignable_driver_summary.h"
 #include "classes/models/merchant/merchant_onboarding_status.h"
 #include "classes/models/merchant/merchant_order_company_summary.h"
+#include "classes/models/merchant/merchant_orders_page.h"
 #include "classes/models/merchant/merchant_product_input.h"
 #include "classes/models/merchant/merchant_summary.h"
 #include "classes/models/merchant/merchant_wallet_summary.h"
@@ -18,11 +19,13 @@
 #include "classes/models/order/order_request_model.h"
 #include "classes/models/order/refund_request_model.h"
 #include "services/network/http_response.h"
+#include "utils/helpers/list_page.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class ApiClient;
@@ -54,6 +57,12 @@ public:
     QCoro::Task<QList<ProductDetail>> listMerchantProducts();
     QCoro::Task<QList<MerchantAdCampaignSummary>> listMerchantAds();
     QCoro::Task<QList<OrderModel>> listMerchantOrders();
+    // The store's orders and products page by page (pageSize a page; `page` from 1): a
+    // store that grows for years is read as far as its pages are looked at, never whole.
+    // `statuses` narrows the orders to those statuses (none: every order).
+    static constexpr int pageSize = 50;
+    QCoro::Task<MerchantOrdersPage> listMerchantOrdersPage(int page, QStringList statuses);
+    QCoro::Task<ListPage<ProductDetail>> listMerchantProductsPage(int page);
     QCoro::Task<OrderModel> getMerchantOrder(QString orderId);
     // The drivers the merchant may assign.
     QCoro::Task<QList<MerchantAssignableDriverSummary>> listAssignableDrivers();

@@ -6,6 +6,7 @@
 #include "utils/helpers/when_all_settled.h"
 #include "utils/localization/current_language.h"
 
+#include <QSet>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -113,17 +114,22 @@ QCoro::Task<> MerchantProvider::loadDashboard(LoadPolicy policy)
         _onboardingStatus = status;
         if (status.merchantExists && status.merchantStatus == QLatin1String("approved")) {
             // All four at once; stored together or not at all.
-            auto [orders, refunds, wallet, payouts]
-                = co_await whenAllSettled(_repository.listMerchantOrders(), _repository.listMerchantRefunds(),
-                                          _repository.getWalletSummary(), _repository.listPayouts());
+            // The orders' first page belongs to the latest narrowing asked for: one asked
+            // meanwhile (showOrders) keeps its own.
+            const quint64 ordersAsked = ++_ordersGeneration;
+            auto [orders, refunds, wallet, payouts] = co_await whenAllSettled(
+                _repository.listMerchantOrdersPage(1, _ordersStatuses), _repository.listMerchantRefunds(),
+                _repository.getWalletSummary(), _repository.listPayouts());
             if (overtaken())
                 co_return;
-            _orders = std::move(orders);
+            if (ordersAsked == _ordersGeneration)
+                _takeOrders(std::move(orders));
             _refunds.records() = std::move(refunds);
             _wallet = wallet;
             _payouts = std::move(payouts);
         } else {
-            _orders.clear();
+            ++_ordersGeneration;
+            _takeOrders({});
             _refunds.records().clear();
             _wallet = MerchantWalletSummary::empty();
             _payouts.clear();
@@ -160,10 +166,11 @@ QCoro::Task<> MerchantProvider::loadProducts(LoadPolicy policy)
                 co_return;
             _onboardingStatus = std::move(status);
         }
-        QList<ProductDetail> products = co_await _products.ask();
+        ListPage<ProductDetail> products = co_await _repository.listMerchantProductsPage(1);
         if (overtaken())
             co_return;
-        _products.records() = std::move(products);
+        _products.records() = std::move(products.items);
+        _productsCursor.restart(products.hasMore);
         QList<CategoryModel> categories = co_await _repository.listMerchantCategories();
         if (overtaken())
             co_return;
@@ -192,6 +199,116 @@ QCoro::Task<> MerchantProvider::loadProducts(LoadPolicy policy)
     if (overtaken())
         co_return;
     _balloonPressCollections = std::move(balloonPress);
+}
+
+void MerchantProvider::_takeOrders(MerchantOrdersPage page)
+{
+    _orders = std::move(page.orders);
+    _ordersCursor.restart(page.hasMore);
+    if (page.statusCounts) {
+        _orderStatusCounts = std::move(*page.statusCounts);
+        return;
+    }
+    // A server without pages gave every order (narrowed to the statuses asked for): counted
+    // here.
+    _orderStatusCounts.clear();
+    for (const OrderModel &order : std::as_const(_orders))
+        ++_orderStatusCounts[order.status];
+}
+
+void MerchantProvider::_putOrder(const QString &orderId, const OrderModel &order, bool firstWhenMissing)
+{
+    if (const std::optional<OrderModel> held = listpatch::findById(_orders, orderId)) {
+        if (held->status != order.status) {
+            if (_orderStatusCounts.value(held->status) > 0)
+                --_orderStatusCounts[held->status];
+            ++_orderStatusCounts[order.status];
+        }
+        _orders = listpatch::replaceById(_orders, orderId, order);
+    } else if (firstWhenMissing) {
+        _orders = listpatch::putFirst(_orders, order);
+    }
+    _changed(&_orders);
+}
+
+QCoro::Task<> MerchantProvider::showOrders(QStringList statuses)
+{
+    if (statuses == _ordersStatuses)
+        co_return;
+    _ordersStatuses = statuses;
+    Operation operation(*this, _loadFlags(_dashboard));
+    // Only the latest first page of the orders stores (a narrowing or a dashboard load).
+    const quint64 asked = ++_ordersGeneration;
+    try {
+        MerchantOrdersPage page = co_await _repository.listMerchantOrdersPage(1, statuses);
+        if (operation.stale() || asked != _ordersGeneration)
+            co_return;
+        _takeOrders(std::move(page));
+        operation.markChanged();
+    } catch (...) {
+        operation.fail(asked == _ordersGeneration ? OnFailure::record : OnFailure::drop);
+    }
+}
+
+namespace {
+
+// The records of `page` whose ids `held` lacks, appended to it: a record that moved to a
+// later page while the pages were read (newer ones came first) is not shown twice.
+template<class T> QList<T> appendedNew(QList<T> held, const QList<T> &page)
+{
+    QSet<QString> ids;
+    ids.reserve(held.size());
+    for (const T &record : std::as_const(held))
+        ids.insert(record.id);
+    for (const T &record : page)
+        if (!ids.contains(record.id))
+            held.append(record);
+    return held;
+}
+
+} // namespace
+
+QCoro::Task<> MerchantProvider::loadMoreOrders()
+{
+    if (!_ordersCursor.canLoadMore())
+        co_return;
+    // No busy flag: the orders held stay usable while the next page comes.
+    Operation operation(*this);
+    const quint64 reading = _ordersCursor.beginMore();
+    notifyListeners();
+    try {
+        MerchantOrdersPage page
+            = co_await _repository.listMerchantOrdersPage(_ordersCursor.pages() + 1, _ordersStatuses);
+        if (operation.stale() || !_ordersCursor.tookMore(reading, page.hasMore))
+            co_return;
+        _orders = appendedNew(std::move(_orders), page.orders);
+        if (page.statusCounts)
+            _orderStatusCounts = std::move(*page.statusCounts);
+    } catch (...) {
+        if (operation.stale() || !_ordersCursor.failedMore(reading, _failureText(std::current_exception())))
+            co_return;
+    }
+    notifyListeners();
+}
+
+QCoro::Task<> MerchantProvider::loadMoreProducts()
+{
+    if (!_productsCursor.canLoadMore())
+        co_return;
+    Operation operation(*this);
+    const quint64 reading = _productsCursor.beginMore();
+    notifyListeners();
+    try {
+        ListPage<ProductDetail> page
+            = co_await _repository.listMerchantProductsPage(_productsCursor.pages() + 1);
+        if (operation.stale() || !_productsCursor.tookMore(reading, page.hasMore))
+            co_return;
+        _products.records() = appendedNew(std::move(_products.records()), page.items);
+    } catch (...) {
+        if (operation.stale() || !_productsCursor.failedMore(reading, _failureText(std::current_exception())))
+            co_return;
+    }
+    notifyListeners();
 }
 
 QCoro::Task<> MerchantProvider::loadCollections()
@@ -259,8 +376,7 @@ QCoro::Task<OrderModel> MerchantProvider::loadMerchantOrder(QString orderId)
         order = co_await _repository.getMerchantOrder(orderId);
         if (operation.stale())
             co_return order;
-        _orders = listpatch::replaceOrPutFirst(_orders, orderId, order);
-        _changed(&_orders);
+        _putOrder(orderId, order, true);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -525,8 +641,7 @@ QCoro::Task<> MerchantProvider::updateMerchantOrderStatus(QString orderId, QStri
         const OrderModel order = co_await _repository.updateOrderStatus(orderId, status, note);
         if (operation.stale())
             co_return;
-        _orders = listpatch::replaceById(_orders, orderId, order);
-        _changed(&_orders);
+        _putOrder(orderId, order, false);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -543,8 +658,7 @@ QCoro::Task<> MerchantProvider::assignOrderDriver(QString orderId, qint64 driver
             = co_await _repository.assignOrderDriver(orderId, driverId, orderCompanyId, driverFeeMinor);
         if (operation.stale())
             co_return;
-        _orders = listpatch::replaceOrPutFirst(_orders, orderId, order);
-        _changed(&_orders);
+        _putOrder(orderId, order, true);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -559,10 +673,8 @@ QCoro::Task<> MerchantProvider::confirmCashCollected(QString orderId, QString no
         if (operation.stale())
             co_return;
         // An answer without the order keeps the held one.
-        if (order) {
-            _orders = listpatch::replaceById(_orders, orderId, *order);
-            _changed(&_orders);
-        }
+        if (order)
+            _putOrder(orderId, *order, false);
     } catch (...) {
         operation.fail(OnFailure::recordAndPass);
     }
@@ -672,6 +784,10 @@ void MerchantProvider::_clearUserState()
 {
     _onboardingStatus.reset();
     _orders.clear();
+    _ordersStatuses.clear();
+    _ordersCursor.clear();
+    _orderStatusCounts.clear();
+    _productsCursor.clear();
     _wallet = MerchantWalletSummary();
     _payouts.clear();
     _busy.set(false);

@@ -8,6 +8,7 @@
 #include "classes/models/merchant/merchant_assignable_driver_summary.h"
 #include "classes/models/merchant/merchant_onboarding_status.h"
 #include "classes/models/merchant/merchant_order_company_summary.h"
+#include "classes/models/merchant/merchant_orders_page.h"
 #include "classes/models/merchant/merchant_product_input.h"
 #include "classes/models/merchant/merchant_wallet_summary.h"
 #include "classes/models/merchant/payout_item_model.h"
@@ -17,12 +18,15 @@
 #include "providers/base/busy_flag.h"
 #include "providers/base/freshness.h"
 #include "providers/base/held_list.h"
+#include "providers/base/page_cursor.h"
 #include "providers/base/provider_base.h"
 #include "repositories/merchant_repository.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -52,7 +56,17 @@ public:
     MerchantProvider(MerchantRepository &repository, PerUserProviders &perUser, QObject *parent = nullptr);
 
     const std::optional<MerchantOnboardingStatus> &onboardingStatus() const { return _onboardingStatus; }
+    // The store's orders read so far, newest first, page by page (MerchantApi::pageSize a
+    // page), narrowed to ordersStatuses(): a store of years of orders is read as far as
+    // its list is looked at, never whole.
     const QList<OrderModel> &orders() const { return _orders; }
+    // The statuses the orders are narrowed to (none: every order), as showOrders() set them.
+    const QStringList &ordersStatuses() const { return _ordersStatuses; }
+    const PageCursor &ordersPages() const { return _ordersCursor; }
+    // How many of the store's orders are in each status code: all of them, also those not
+    // read (the server counts them; a server that gives the whole list at once is counted
+    // here). Kept with the orders' first page and moved with each order a change moves.
+    const QHash<QString, qint64> &orderStatusCounts() const { return _orderStatusCounts; }
     const QList<RefundRequestModel> &refunds() const { return _refunds.records(); }
     const MerchantWalletSummary &wallet() const { return _wallet; }
     const QList<PayoutItemModel> &payouts() const { return _payouts; }
@@ -77,7 +91,9 @@ public:
     // zeroes say nothing: a failed load is no empty store.
     bool hasDashboard() const { return _dashboard.hasAnswered(); }
     const std::optional<QString> &loadError(Loaded load) const { return _loads[size_t(load)]->loadError(); }
+    // The store's products read so far, page by page as the orders are.
     const QList<ProductDetail> &products() const { return _products.records(); }
+    const PageCursor &productsPages() const { return _productsCursor; }
     const QList<CategoryModel> &categories() const { return _categories.records(); }
     const QList<MerchantAssignableDriverSummary> &managedDrivers() const { return _managedDrivers.records(); }
     const QList<DriverApplicationSummary> &driverApplications() const
@@ -93,14 +109,15 @@ public:
     std::optional<OrderModel> orderById(const QString &orderId) const;
     std::optional<ProductDetail> productById(const QString &productId) const;
 
-    // The onboarding status, then for an approved store its orders, refunds, wallet and
-    // payouts at once: all four stored, or none when any failed. Any other store has
-    // empty lists and the empty wallet. Never fails. With LoadPolicy::unlessFresh, a
-    // dashboard loaded whole within the freshness window is kept: no request.
+    // The onboarding status, then for an approved store the first page of its orders (in
+    // the statuses asked for last), its refunds, wallet and payouts at once: all four
+    // stored, or none when any failed. Any other store has empty lists and the empty
+    // wallet. Never fails. With LoadPolicy::unlessFresh, a dashboard loaded whole within
+    // the freshness window is kept: no request.
     QCoro::Task<> loadDashboard(LoadPolicy policy = LoadPolicy::always);
-    // Products, categories and both collection lists, one after another (and the
-    // onboarding status while none is loaded). A failed collection request empties its
-    // list and is otherwise ignored. Never fails. The policy as for loadDashboard.
+    // The first page of the products, the categories and both collection lists, one after
+    // another (and the onboarding status while none is loaded). A failed collection request
+    // empties its list and is otherwise ignored. Never fails. The policy as for loadDashboard.
     QCoro::Task<> loadProducts(LoadPolicy policy = LoadPolicy::always);
     // Whether the products and categories were loaded whole within the freshness window.
     bool productsAreFresh() const { return _products.isFresh(); }
@@ -114,6 +131,16 @@ public:
     QCoro::Task<> loadManagedDrivers();
     QCoro::Task<> loadDriverApplications();
     QCoro::Task<> loadMerchantRefunds();
+    // The first page of the orders in `statuses` (none: every order) in place of those
+    // held, and their counts; nothing when they are narrowed so already. Raises the busy
+    // flag; a failure is the dashboard load's (the orders held stay). Never fails.
+    QCoro::Task<> showOrders(QStringList statuses);
+    // The page after the last one read, appended (an order read already is not repeated);
+    // nothing while one is on its way or when none follows. No busy flag: the list stays
+    // usable; a failure stays in ordersPages().moreError() and a retry asks for the same
+    // page. Never fails. The same for the products.
+    QCoro::Task<> loadMoreOrders();
+    QCoro::Task<> loadMoreProducts();
     // Never fails.
     QCoro::Task<> loadOrderRequests();
     QCoro::Task<OrderModel> loadMerchantOrder(QString orderId);
@@ -169,13 +196,25 @@ private:
     Flags _loadFlags(HeldState &held);
     // A list's own load: started, its failure's text kept, passed on by `rule`.
     QCoro::Task<> _loadList(HeldLoad &list, OnFailure rule = OnFailure::recordAndPass);
+    // The orders' first page stored in place of those held, with their counts.
+    void _takeOrders(MerchantOrdersPage page);
+    // An order a change answered with in place of the held one (or first, when asked and
+    // the list lacks it); the counts follow its move from one status to another.
+    void _putOrder(const QString &orderId, const OrderModel &order, bool firstWhenMissing);
 
     MerchantRepository &_repository;
     // Counts the dashboard and product loads begun: an overtaken one stores nothing.
     quint64 _dashboardGeneration = 0;
+    // Counts the first pages of the orders asked for (by a dashboard load or a narrowing):
+    // only the latest is stored.
+    quint64 _ordersGeneration = 0;
     quint64 _productsGeneration = 0;
     std::optional<MerchantOnboardingStatus> _onboardingStatus;
     QList<OrderModel> _orders;
+    QStringList _ordersStatuses;
+    PageCursor _ordersCursor;
+    QHash<QString, qint64> _orderStatusCounts;
+    PageCursor _productsCursor;
     HeldList<RefundRequestModel> _refunds { [this] { return _repository.listMerchantRefunds(); } };
     MerchantWalletSummary _wallet;
     QList<PayoutItemModel> _payouts;
@@ -183,8 +222,8 @@ private:
     std::optional<QString> _errorMessage;
     // The dashboard's load: the onboarding status, then the orders, refunds, wallet and payouts.
     HeldState _dashboard;
-    // Loaded with the categories and collections by loadProducts().
-    HeldList<ProductDetail> _products { [this] { return _repository.listMerchantProducts(); } };
+    // Loaded, page by page, with the categories and collections by loadProducts().
+    HeldList<ProductDetail> _products;
     HeldList<CategoryModel> _categories { [this] { return _repository.listMerchantCategories(); } };
     HeldList<MerchantAssignableDriverSummary> _managedDrivers { [this] {
         return _repository.listManagedDrivers();

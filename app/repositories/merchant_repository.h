@@ -22,6 +22,14 @@ public:
     QCoro::Task<QList<ProductDetail>> listMerchantProducts() { return _api.listMerchantProducts(); }
     QCoro::Task<QList<MerchantAdCampaignSummary>> listMerchantAds() { return _api.listMerchantAds(); }
     QCoro::Task<QList<OrderModel>> listMerchantOrders() { return _api.listMerchantOrders(); }
+    QCoro::Task<MerchantOrdersPage> listMerchantOrdersPage(int page, QStringList statuses)
+    {
+        return _api.listMerchantOrdersPage(page, std::move(statuses));
+    }
+    QCoro::Task<ListPage<ProductDetail>> listMerchantProductsPage(int page)
+    {
+        return _api.listMerchantProductsPage(page);
+    }
     QCoro::Task<OrderModel> getMerchantOrder(QString orderId)
     {
         return _api.getMerchantOrder(std::move(orderId));

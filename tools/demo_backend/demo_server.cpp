@@ -534,7 +534,7 @@ Reply ok(const QJsonValue &data, int status, const QString &message)
 }
 
 Reply page(const DemoRequest &request, const QList<QJsonObject> &items, int defaultPageSize,
-           const std::function<QJsonObject(const QJsonObject &)> &shape)
+           const std::function<QJsonObject(const QJsonObject &)> &shape, const QJsonObject &extraMeta)
 {
     const int pageSize = std::clamp(request.intQuery(QStringLiteral("page_size"), defaultPageSize), 1, 200);
     const int count = int(items.size());
@@ -559,7 +559,7 @@ Reply page(const DemoRequest &request, const QList<QJsonObject> &items, int defa
         url.setQuery(query);
         return url.toString(QUrl::FullyEncoded);
     };
-    const QJsonObject meta {
+    QJsonObject meta {
         { QStringLiteral("count"), count },
         { QStringLiteral("page"), number },
         { QStringLiteral("page_size"), pageSize },
@@ -567,6 +567,8 @@ Reply page(const DemoRequest &request, const QList<QJsonObject> &items, int defa
         { QStringLiteral("next"), pageUrl(number + 1) },
         { QStringLiteral("previous"), pageUrl(number - 1) },
     };
+    for (auto it = extraMeta.begin(); it != extraMeta.end(); ++it)
+        meta.insert(it.key(), it.value());
     const QJsonObject data { { QStringLiteral("results"), results }, { QStringLiteral("count"), count } };
     return Reply::json(QJsonObject { { QStringLiteral("success"), true },
                                      { QStringLiteral("data"), data },

@@ -224,9 +224,10 @@ Reply ok(const QJsonValue &data, int status = 200, const QString &message = {});
 // "page_size" query items; "next" is the full address of the next page or null.
 // One page of `items` ("page", "page_size" from the query) with its links and counts;
 // `shape`, when given, makes each record of the page into what the answer shows (only
-// the page's records are shaped, not the whole list).
+// the page's records are shaped, not the whole list); `extraMeta` joins the page's "meta".
 Reply page(const DemoRequest &request, const QList<QJsonObject> &items, int defaultPageSize = 20,
-           const std::function<QJsonObject(const QJsonObject &)> &shape = {});
+           const std::function<QJsonObject(const QJsonObject &)> &shape = {},
+           const QJsonObject &extraMeta = {});
 // An error: {"success": false, "message": message, "errors": [{"field", "message"}...]}.
 struct FieldError
 {

@@ -1,5 +1,5 @@
 // demo_backend: a local, in-memory backend for trying the app end to end.
-// demo_backend [--port N] [--host 127.0.0.1] [--access-ttl SECONDS] [--seed DIR] [--size demo|large]
+// demo_backend [--port N] [--host 127.0.0.1] [--access-ttl SECONDS] [--seed DIR] [--size demo|large|COUNTS]
 //              [--reset-from-stdin]
 
 #include "demo_server.h"
@@ -41,8 +41,10 @@ int main(int argc, char *argv[])
         QStringLiteral("DIR"));
     const QCommandLineOption sizeOption(
         QStringLiteral("size"),
-        QStringLiteral("How big the marketplace is: demo (as seeded) or large (the demo merchant's store "
-                       "with 5,000 products and 5,300 orders, 10,000 orders in all)."),
+        QStringLiteral("How big the marketplace is: demo (as seeded), large (the demo merchant's store "
+                       "with 5,000 products and 5,300 orders, 10,000 orders in all), or counts: "
+                       "products=N,orders=N[,all-orders=N] (the demo merchant's products and orders, "
+                       "every store's orders together)."),
         QStringLiteral("NAME"), QStringLiteral("demo"));
     // For test programs that try many things on the seed one after another: the process
     // they started goes back to its seed when told, instead of being replaced by a new
@@ -78,7 +80,7 @@ int main(int argc, char *argv[])
     try {
         size = demo::SeedSize::named(parser.value(sizeOption));
     } catch (const std::invalid_argument &) {
-        std::fprintf(stderr, "demo_backend: --size needs demo or large\n");
+        std::fprintf(stderr, "demo_backend: --size needs demo, large or products=N,orders=N\n");
         return 2;
     }
 

@@ -366,12 +366,18 @@ std::optional<QJsonObject> ownProduct(DemoServer &server, const DemoRequest &req
     return product;
 }
 
+// The store's products. Asked with "page" (and "page_size", 50 unless told, at most 200),
+// one page of them; without, every product at once.
 Reply listProducts(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_STORE
+    const QList<QJsonObject> own = server.store().where(
+        products, [&](const QJsonObject &p) { return str(p, "merchant_id") == storeId; });
+    if (!request.query(QStringLiteral("page")).isEmpty())
+        return page(request, own, 50,
+                    [&server](const QJsonObject &product) { return merchantProductJson(server, product); });
     QJsonArray list;
-    for (const QJsonObject &product : server.store().where(
-             products, [&](const QJsonObject &p) { return str(p, "merchant_id") == storeId; }))
+    for (const QJsonObject &product : own)
         list.append(merchantProductJson(server, product));
     return ok(list);
 }
@@ -755,16 +761,37 @@ std::optional<QJsonObject> ownOrder(DemoServer &server, const DemoRequest &reque
     return order;
 }
 
+// The store's orders, newest first. Asked with "page" (and "page_size", 50 unless told, at
+// most 200), one page of those in the statuses "status" names (comma-separated; none: every
+// order), with the number of the store's orders in each status (all of them, whatever the
+// page) as the page's "status_counts"; without "page", every order at once.
 Reply listOrders(DemoServer &server, DemoRequest &request)
 {
     REQUIRE_STORE
-    QJsonArray list;
-    for (const QJsonObject &order :
-         newestFirst(server.store().where(
-                         orders, [&](const QJsonObject &o) { return str(o, "merchant_id") == storeId; }),
-                     "created_at"))
-        list.append(order);
-    return ok(list);
+    const QList<QJsonObject> own = server.store().where(
+        orders, [&](const QJsonObject &o) { return str(o, "merchant_id") == storeId; });
+    if (request.query(QStringLiteral("page")).isEmpty()) {
+        QJsonArray list;
+        for (const QJsonObject &order : newestFirst(own, "created_at"))
+            list.append(order);
+        return ok(list);
+    }
+    QStringList statuses;
+    for (const QString &status : request.query(QStringLiteral("status")).split(u',', Qt::SkipEmptyParts))
+        statuses.append(status.trimmed());
+    QHash<QString, int> counts;
+    QList<QJsonObject> shown;
+    for (const QJsonObject &order : own) {
+        const QString status = str(order, "status");
+        ++counts[status];
+        if (statuses.isEmpty() || statuses.contains(status))
+            shown.append(order);
+    }
+    QJsonObject statusCounts;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        statusCounts.insert(it.key(), it.value());
+    return page(request, newestFirst(shown, "created_at"), 50, {},
+                QJsonObject { { QStringLiteral("status_counts"), statusCounts } });
 }
 
 Reply getOrder(DemoServer &server, DemoRequest &request)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <stdexcept>
 
 namespace demo {
@@ -86,7 +87,29 @@ SeedSize SeedSize::named(const QString &name)
         return demoSize();
     if (name == QStringLiteral("large"))
         return large();
-    throw std::invalid_argument("unknown seed size: " + name.toStdString());
+    const auto refuse
+        = [&name]() -> SeedSize { throw std::invalid_argument("unknown seed size: " + name.toStdString()); };
+    if (name.isEmpty())
+        return refuse();
+    SeedSize size;
+    for (const QString &part : name.split(u',')) {
+        const QStringList pair = part.split(u'=');
+        bool number = false;
+        const int count = pair.size() == 2 ? pair.at(1).trimmed().toInt(&number) : 0;
+        if (!number || count < 0)
+            return refuse();
+        const QString key = pair.at(0).trimmed();
+        if (key == QStringLiteral("products"))
+            size.merchantProducts = count;
+        else if (key == QStringLiteral("orders"))
+            size.merchantOrders = count;
+        else if (key == QStringLiteral("all-orders"))
+            size.allOrders = count;
+        else
+            return refuse();
+    }
+    size.allOrders = std::max(size.allOrders, size.merchantOrders);
+    return size;
 }
 
 void growSeed(DemoStore &store, const SeedSize &size)

@@ -18,7 +18,9 @@ struct SeedSize
 
     static SeedSize demoSize() { return {}; }
     static SeedSize large() { return { 5000, 5300, 10000 }; }
-    // "demo" or "large"; throws std::invalid_argument on any other name.
+    // "demo", "large", or counts "products=N,orders=N[,all-orders=N]" (the demo merchant's
+    // products and orders, every store's orders together; all-orders is at least orders);
+    // throws std::invalid_argument on anything else.
     static SeedSize named(const QString &name);
 };
 

@@ -238,11 +238,11 @@ QCoro::Task<HttpResponse> ApiClient::_send(HttpRequest request)
     throw _buildApiException(*failure);
 }
 
-QCoro::Task<HttpResponse> ApiClient::_getUndecoded(QString path)
+QCoro::Task<HttpResponse> ApiClient::_getUndecoded(QString path, QVariantMap queryParameters)
 {
     RequestFlags flags;
     flags.bodyLeftUndecoded = true;
-    co_return co_await _sendGetWithSlashFallback(std::move(path), {}, flags);
+    co_return co_await _sendGetWithSlashFallback(std::move(path), std::move(queryParameters), flags);
 }
 
 QCoro::Task<HttpResponse> ApiClient::_sendGetWithSlashFallback(QString path, QVariantMap queryParameters,

@@ -89,6 +89,14 @@ public:
     QCoro::Task<ApiListResult<T>> getPaginatedList(QString path, QVariantMap queryParameters);
     // The same page with its entries as JSON objects.
     QCoro::Task<ApiListResult<QJsonObject>> getPaginatedObjects(QString path, QVariantMap queryParameters);
+    // The same page read entry by entry by `read` (a wrong kind fails it with
+    // JsonReadError naming "[i]"), as getRecords reads a list: a long answer (a server
+    // that gives a whole list where a page was asked for) is decoded and read on a worker
+    // thread, and only the records, the next page's address and the meta come back.
+    template<class T> using EntryReader = T (*)(const QJsonObject &entry);
+    template<class T>
+    QCoro::Task<ApiListResult<T>> getRecordPage(QString path, QVariantMap queryParameters,
+                                                EntryReader<T> read = &T::fromJson);
     // POST with the map as JSON body (none: no body); the answer's "data" object or the
     // whole object.
     QCoro::Task<QJsonObject> postMap(QString path, std::optional<QJsonObject> data = std::nullopt,
@@ -147,7 +155,7 @@ private:
 
     QCoro::Task<HttpResponse> _send(HttpRequest request);
     // A GET with slash fallback whose successful answer is left undecoded.
-    QCoro::Task<HttpResponse> _getUndecoded(QString path);
+    QCoro::Task<HttpResponse> _getUndecoded(QString path, QVariantMap queryParameters = {});
     QCoro::Task<HttpResponse> _sendGetWithSlashFallback(QString path, QVariantMap queryParameters,
                                                         RequestFlags flags);
     static std::optional<QString> _toggleTrailingSlash(const QString &path);
@@ -215,8 +223,41 @@ QCoro::Task<ApiListResult<T>> ApiClient::getPaginatedList(QString path, QVariant
         = co_await getPaginatedObjects(std::move(path), std::move(queryParameters));
     ApiListResult<T> result;
     result.next = page.next;
+    result.meta = page.meta;
     result.items.reserve(page.items.size());
     for (const QJsonObject &entry : page.items)
         result.items.append(T::fromJson(entry));
     co_return result;
+}
+
+template<class T>
+QCoro::Task<ApiListResult<T>> ApiClient::getRecordPage(QString path, QVariantMap queryParameters,
+                                                       EntryReader<T> read)
+{
+    HttpResponse response = co_await _getUndecoded(std::move(path), std::move(queryParameters));
+    QByteArray type = response.header("Content-Type");
+    const auto readPage = [read](const ApiListResult<QJsonObject> &page) {
+        ApiListResult<T> result;
+        result.next = page.next;
+        result.meta = page.meta;
+        result.items.reserve(page.items.size());
+        for (qsizetype i = 0; i < page.items.size(); ++i) {
+            try {
+                result.items.append(read(page.items.at(i)));
+            } catch (const JsonReadError &error) {
+                throw error.nestedIn(QStringLiteral("[%1]").arg(i));
+            }
+        }
+        return result;
+    };
+    if (response.body.size() < kOffThreadAnswerBytes)
+        co_return readPage(responseextraction::extractPage(HttpResponse::decode(response.body, type)));
+    // As getRecords: the bytes go to the worker, the document lives and dies there.
+    auto reading = [body = std::move(response.body), type = std::move(type), readPage]() {
+        const ApiListResult<QJsonObject> page = onThreadApart(
+            [&] { return responseextraction::extractPage(HttpResponse::decode(body, type)); });
+        const SharedTexts sharing;
+        return readPage(page);
+    };
+    co_return co_await offThread(this, std::move(reading));
 }

@@ -84,6 +84,7 @@ ApiListResult<QJsonObject> extractPage(const QJsonValue &body)
     const QJsonValue next = meta.toObject().value(QLatin1String("next"));
     if (!next.isUndefined() && !next.isNull())
         page.next = JsonRead::textForm(next);
+    page.meta = meta.toObject();
     return page;
 }
 

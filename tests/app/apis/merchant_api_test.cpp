@@ -176,6 +176,61 @@ private Q_SLOTS:
         }
     }
 
+    // A page of the store's orders: its number, size and statuses asked for, whether another
+    // follows, and the store's counts by status; a server that gives the whole list at once
+    // gives no counts and no further page.
+    void ordersArePagedWithTheirCounts()
+    {
+        Merchant f;
+        f.backend.on("GET", "merchant/orders/",
+                     Reply::jsonText(R"({"data":{"results":[{"id":"o3","status":"placed"}]},)"
+                                     R"("meta":{"next":"http://x/api/v1/merchant/orders/?page=3",)"
+                                     R"("status_counts":{"placed":7,"delivered":"2","odd":-1,"bad":"x"}}})"));
+        const MerchantOrdersPage page = runSync(
+            f.api.listMerchantOrdersPage(2, { QStringLiteral("placed"), QStringLiteral("confirmed") }));
+        const RecordedRequest asked = f.backend.lastRequest();
+        QCOMPARE(asked.queryItem(QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE(asked.queryItem(QStringLiteral("page_size")), QString::number(MerchantApi::pageSize));
+        QCOMPARE(asked.queryItem(QStringLiteral("status")), QStringLiteral("placed,confirmed"));
+        QCOMPARE(idsOf(page.orders), QStringLiteral("o3"));
+        QVERIFY(page.hasMore);
+        QVERIFY(page.statusCounts);
+        QCOMPARE(
+            *page.statusCounts,
+            (QHash<QString, qint64> { { QStringLiteral("placed"), 7 }, { QStringLiteral("delivered"), 2 } }));
+
+        f.backend.on("GET", "merchant/orders/", Reply::jsonText(R"([{"id":"o1"},{"id":"o2"}])"));
+        const MerchantOrdersPage whole = runSync(f.api.listMerchantOrdersPage(1, {}));
+        QVERIFY(!f.backend.lastRequest().hasQueryItem(QStringLiteral("status")));
+        QCOMPARE(idsOf(whole.orders), QStringLiteral("o1 o2"));
+        QVERIFY(!whole.hasMore);
+        QVERIFY(!whole.statusCounts);
+
+        f.backend.on("GET", "merchant/orders/",
+                     Reply::jsonText(R"({"data":[{"id":"o1"},{"id":"o2","items":3}]})"));
+        try {
+            runSync(f.api.listMerchantOrdersPage(1, {}));
+            QFAIL("a wrong kind was read");
+        } catch (const JsonReadError &error) {
+            QCOMPARE(error.keyPath(), QStringLiteral("[1].items"));
+        }
+    }
+
+    void productPagesAreNormalised()
+    {
+        Merchant f;
+        f.backend.on("GET", "merchant/products/",
+                     Reply::jsonText(
+                         R"({"data":[{"id":"p1","base_price_minor":700,"variants":[{"stock_on_hand":2}]}],)"
+                         R"("meta":{"next":null}})"));
+        const ListPage<ProductDetail> page = runSync(f.api.listMerchantProductsPage(4));
+        QCOMPARE(f.backend.lastRequest().queryItem(QStringLiteral("page")), QStringLiteral("4"));
+        QCOMPARE(idsOf(page.items), QStringLiteral("p1"));
+        QCOMPARE(page.items[0].currentPriceMinor, 700);
+        QVERIFY(page.items[0].inStock);
+        QVERIFY(!page.hasMore);
+    }
+
     void productListIsNormalisedPerElement()
     {
         Merchant f;

@@ -34,6 +34,35 @@ QJsonArray listOf(const QString &ids, QJsonObject members = {})
     return list;
 }
 
+// The store's orders as a paging server answers them: `pages` holds each page's ids ("id" or
+// "id:status", placed unless told), the counts cover every page. A status asked for narrows
+// the pages to orders in it.
+Reply ordersPage(const RecordedRequest &request, const QStringList &pages)
+{
+    const QString wanted = request.queryItem(QStringLiteral("status"));
+    QList<QJsonArray> narrowed;
+    QJsonObject counts;
+    for (const QString &page : pages) {
+        QJsonArray orders;
+        for (const QString &entry : page.split(u' ', Qt::SkipEmptyParts)) {
+            const QString status
+                = entry.section(u':', 1).isEmpty() ? QStringLiteral("placed") : entry.section(u':', 1);
+            counts.insert(status, counts.value(status).toInt() + 1);
+            if (wanted.isEmpty() || wanted == status)
+                orders.append(withId(entry.section(u':', 0, 0), { { "status", status } }));
+        }
+        if (!orders.isEmpty())
+            narrowed.append(orders);
+    }
+    const int number = request.queryItem(QStringLiteral("page")).toInt();
+    const QJsonArray data = number >= 1 && number <= narrowed.size() ? narrowed.at(number - 1) : QJsonArray();
+    const QJsonValue next = number < narrowed.size()
+        ? QJsonValue(QStringLiteral("/api/v1/merchant/orders/?page=%1").arg(number + 1))
+        : QJsonValue(QJsonValue::Null);
+    return Reply::json(QJsonObject {
+        { "data", data }, { "meta", QJsonObject { { "next", next }, { "status_counts", counts } } } });
+}
+
 struct MerchantProviderFixture : ServiceBackend
 {
     MerchantApi api { client };
@@ -440,6 +469,137 @@ private Q_SLOTS:
         runSync(f.provider.loadDashboard());
         QVERIFY(f.provider.hasDashboard());
         QVERIFY(f.provider.orders().isEmpty());
+    }
+
+    // The orders come a page at a time: the first with the dashboard, the next appended
+    // (none repeated), none asked once the last came; the counts are the server's, of
+    // every order; a change of user drops the pages.
+    void ordersComePageByPage()
+    {
+        MerchantProviderFixture f;
+        f.seedDashboard();
+        const QStringList pages { QStringLiteral("o1 o2:delivered"), QStringLiteral("o3 o4:confirmed"),
+                                  QStringLiteral("o5") };
+        f.backend.on("GET", "merchant/orders/",
+                     [pages](const RecordedRequest &r) { return ordersPage(r, pages); });
+        runSync(f.provider.loadDashboard());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o1 o2"));
+        QVERIFY(f.provider.ordersPages().hasMore());
+        QCOMPARE(f.provider.orderStatusCounts(),
+                 (QHash<QString, qint64> { { QStringLiteral("placed"), 3 },
+                                           { QStringLiteral("delivered"), 1 },
+                                           { QStringLiteral("confirmed"), 1 } }));
+        runSync(f.provider.loadMoreOrders());
+        runSync(f.provider.loadMoreOrders());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o1 o2 o3 o4 o5"));
+        QVERIFY(!f.provider.ordersPages().hasMore());
+        f.forget();
+        runSync(f.provider.loadMoreOrders());
+        QCOMPARE(f.backend.requestCount(), 0);
+        QVERIFY(!f.provider.isBusy());
+
+        // An order that moved to a later page while the pages were read shows once.
+        f.backend.on("GET", "merchant/orders/", [](const RecordedRequest &r) {
+            return ordersPage(r, { QStringLiteral("n1 n2"), QStringLiteral("n2 n3") });
+        });
+        runSync(f.provider.loadDashboard());
+        runSync(f.provider.loadMoreOrders());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("n1 n2 n3"));
+
+        f.provider.reset();
+        QVERIFY(f.provider.orders().isEmpty());
+        QCOMPARE(f.provider.ordersPages().pages(), 0);
+        QVERIFY(f.provider.orderStatusCounts().isEmpty());
+    }
+
+    // A further page that fails keeps the pages read and says why, and the next try asks
+    // for the same page; a server without pages gives the whole list and its counts here.
+    void aFailedPageKeepsWhatWasRead()
+    {
+        MerchantProviderFixture f;
+        f.seedDashboard();
+        const QStringList pages { QStringLiteral("o1"), QStringLiteral("o2") };
+        f.backend.on("GET", "merchant/orders/",
+                     [pages](const RecordedRequest &r) { return ordersPage(r, pages); });
+        runSync(f.provider.loadDashboard());
+        f.backend.once("GET", "merchant/orders/", Reply::error(503, QStringLiteral("orders resting")));
+        runSync(f.provider.loadMoreOrders());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o1"));
+        QCOMPARE(f.provider.ordersPages().moreError(),
+                 std::optional<QString>(QStringLiteral("orders resting")));
+        QVERIFY(!f.provider.ordersPages().isLoadingMore());
+        QVERIFY(!f.provider.isBusy());
+        runSync(f.provider.loadMoreOrders());
+        QCOMPARE(f.backend.lastRequest().queryItem(QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o1 o2"));
+        QVERIFY(!f.provider.ordersPages().moreError());
+
+        f.backend.on("GET", "merchant/orders/",
+                     Reply::json(QJsonArray { withId("w1", { { "status", "placed" } }),
+                                              withId("w2", { { "status", "completed" } }) }));
+        runSync(f.provider.loadDashboard());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("w1 w2"));
+        QVERIFY(!f.provider.ordersPages().hasMore());
+        QCOMPARE(
+            f.provider.orderStatusCounts(),
+            (QHash<QString, qint64> { { QStringLiteral("placed"), 1 }, { QStringLiteral("completed"), 1 } }));
+    }
+
+    // Narrowing asks the server for that status's first page; the same narrowing asks
+    // nothing; a page of the list before it that comes late is dropped; the dashboard's
+    // reload keeps the narrowing.
+    void narrowingAsksTheServer()
+    {
+        MerchantProviderFixture f;
+        f.seedDashboard();
+        const QStringList pages { QStringLiteral("o1 o2:delivered"), QStringLiteral("o3:delivered o4") };
+        f.backend.on("GET", "merchant/orders/",
+                     [pages](const RecordedRequest &r) { return ordersPage(r, pages); });
+        runSync(f.provider.loadDashboard());
+        // The second page of every order comes after the narrowed first page.
+        f.backend.on("GET", "merchant/orders/", [pages](const RecordedRequest &r) {
+            Reply reply = ordersPage(r, pages);
+            if (!r.hasQueryItem(QStringLiteral("status")))
+                reply.withDelay(300ms);
+            return reply;
+        });
+        QCoro::Task<> late = f.provider.loadMoreOrders();
+        runSync(f.provider.showOrders({ QStringLiteral("delivered") }));
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o2"));
+        runSync(std::move(late));
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o2"));
+        QVERIFY(f.provider.ordersPages().hasMore());
+        runSync(f.provider.loadMoreOrders());
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o2 o3"));
+        QCOMPARE(f.backend.lastRequest().queryItem(QStringLiteral("status")), QStringLiteral("delivered"));
+        QCOMPARE(f.backend.lastRequest().queryItem(QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE(f.provider.ordersStatuses(), QStringList { QStringLiteral("delivered") });
+        QVERIFY(!f.provider.ordersPages().hasMore());
+        f.forget();
+        runSync(f.provider.showOrders({ QStringLiteral("delivered") }));
+        QCOMPARE(f.backend.requestCount(), 0);
+        runSync(f.provider.loadDashboard());
+        QCOMPARE(f.backend.requestCount("GET", "merchant/orders/"), 1);
+        for (const RecordedRequest &request : f.backend.requests())
+            if (request.path.endsWith(u"merchant/orders/"))
+                QCOMPARE(request.queryItem(QStringLiteral("status")), QStringLiteral("delivered"));
+        QCOMPARE(idsOf(f.provider.orders()), QStringLiteral("o2"));
+    }
+
+    // A changed order moves the counts from its old status to its new one.
+    void countsFollowAChangedOrder()
+    {
+        MerchantProviderFixture f;
+        f.seedDashboard();
+        f.backend.on("GET", "merchant/orders/",
+                     [](const RecordedRequest &r) { return ordersPage(r, { QStringLiteral("o1 o2") }); });
+        runSync(f.provider.loadDashboard());
+        f.backend.on("PATCH", "merchant/orders/o1/status/",
+                     Reply::json(withId("o1", { { "status", "confirmed" } })));
+        runSync(f.provider.updateMerchantOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed"), {}));
+        QCOMPARE(
+            f.provider.orderStatusCounts(),
+            (QHash<QString, qint64> { { QStringLiteral("placed"), 1 }, { QStringLiteral("confirmed"), 1 } }));
     }
 
     void dashboardStatusFailureKeepsEverything()

@@ -219,6 +219,36 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, demo::SeedSize::named(u"huge"_s));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, demo::SeedSize::named(QString()));
     }
+
+    // Counts name the store's size; all orders are at least the store's.
+    void countsNameTheSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("products");
+        QTest::addColumn<int>("orders");
+        QTest::addColumn<int>("allOrders"); // -1: refused
+        QTest::newRow("store") << u"products=20000,orders=50000"_s << 20000 << 50000 << 50000;
+        QTest::newRow("marketplace") << u"orders=10, all-orders=90"_s << 0 << 10 << 90;
+        QTest::newRow("all below the store's") << u"orders=70,all-orders=5"_s << 0 << 70 << 70;
+        for (const QString &bad :
+             { u"products="_s, u"products=-1"_s, u"shops=3"_s, u"products=2,"_s, u"orders=1=2"_s })
+            QTest::addRow("refused: %s", qPrintable(bad)) << bad << 0 << 0 << -1;
+    }
+    void countsNameTheSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, products);
+        QFETCH(int, orders);
+        QFETCH(int, allOrders);
+        if (allOrders < 0) {
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, demo::SeedSize::named(name));
+            return;
+        }
+        const demo::SeedSize size = demo::SeedSize::named(name);
+        QCOMPARE(size.merchantProducts, products);
+        QCOMPARE(size.merchantOrders, orders);
+        QCOMPARE(size.allOrders, allOrders);
+    }
 };
 
 KESTOVA_TEST(SeedSizeTest)

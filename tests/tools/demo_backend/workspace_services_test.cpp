@@ -5,6 +5,7 @@
 
 #include "apis/ai_api.h"
 #include "apis/chat_api.h"
+#include "apis/merchant_api.h"
 #include "apis/support_api.h"
 #include "demo_backend_fixture.h"
 #include "providers/ai_provider.h"
@@ -482,6 +483,59 @@ private slots:
         runSync(store.loadAdCampaigns(), 20s);
         QVERIFY(store.adCampaigns().first().isApproved());
         QVERIFY(store.adCampaigns().first().isCurrentlyActive);
+    }
+
+    // A store larger than a page: its orders come newest first, page after page, each once,
+    // as many as the counts by status say; narrowed to a status, only orders in it; its
+    // products page after page too.
+    void aLargeStoreIsReadPageByPage()
+    {
+        DemoBackendProcess sized({ QStringLiteral("--size"), QStringLiteral("products=120,orders=130") });
+        QVERIFY2(sized.isRunning(), qPrintable(sized.error()));
+        DemoAccount merchant(sized.baseUrl());
+        QString why;
+        QVERIFY2(merchant.signIn(demoaccounts::merchant, &why), qPrintable(why));
+        MerchantProvider &store = merchant.merchant();
+
+        runSync(store.loadDashboard(), 20s);
+        QVERIFY2(!store.errorMessage(), qPrintable(store.errorMessage().value_or(QString())));
+        QCOMPARE(store.orders().size(), MerchantApi::pageSize);
+        qint64 counted = 0;
+        for (const qint64 count : store.orderStatusCounts())
+            counted += count;
+        QVERIFY(counted >= 130);
+        while (store.ordersPages().hasMore())
+            runSync(store.loadMoreOrders(), 20s);
+        QVERIFY(!store.ordersPages().moreError());
+        QCOMPARE(store.orders().size(), counted);
+        const QStringList orderIds = idsOf(store.orders());
+        QCOMPARE(QSet<QString>(orderIds.begin(), orderIds.end()).size(), counted);
+        for (qsizetype i = 1; i < store.orders().size(); ++i)
+            QVERIFY2(store.orders().at(i - 1).createdAt >= store.orders().at(i).createdAt,
+                     qPrintable(store.orders().at(i).id));
+
+        // The status most orders are in, so that it spans pages.
+        const QHash<QString, qint64> counts = store.orderStatusCounts();
+        QString busiest;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (busiest.isEmpty() || it.value() > counts.value(busiest))
+                busiest = it.key();
+        runSync(store.showOrders({ busiest }), 20s);
+        while (store.ordersPages().hasMore())
+            runSync(store.loadMoreOrders(), 20s);
+        QCOMPARE(store.orders().size(), counts.value(busiest));
+        for (const OrderModel &order : store.orders())
+            QCOMPARE(order.status, busiest);
+        QCOMPARE(store.orderStatusCounts(), counts);
+
+        runSync(store.loadProducts(), 20s);
+        QCOMPARE(store.products().size(), MerchantApi::pageSize);
+        while (store.productsPages().hasMore())
+            runSync(store.loadMoreProducts(), 20s);
+        QVERIFY(!store.productsPages().moreError());
+        QVERIFY(store.products().size() >= 120);
+        const QStringList productIds = idsOf(store.products());
+        QCOMPARE(QSet<QString>(productIds.begin(), productIds.end()).size(), store.products().size());
     }
 
     void driverApplicationGoesThroughItsStoreAndTheAdministrator()

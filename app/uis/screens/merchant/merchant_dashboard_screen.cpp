@@ -386,16 +386,18 @@ void MerchantDashboardScreen::_fillFigures(const MerchantProvider &merchant, con
     _pending->setLabel(texts.t(u"pending_balance"_s));
     _pending->setValue(MoneyFormatter::formatIqd(wallet.pendingBalanceMinor, language));
 
-    int waiting = 0;
-    int delivering = 0;
-    int finished = 0;
-    for (const OrderModel &order : merchant.orders()) {
-        if (order.isNew())
-            ++waiting;
-        else if (order.isWithDelivery())
-            ++delivering;
-        else if (order.isDelivered())
-            ++finished;
+    // Every order of the store, by status, whether its page was read or not.
+    qint64 waiting = 0;
+    qint64 delivering = 0;
+    qint64 finished = 0;
+    const QHash<QString, qint64> &counts = merchant.orderStatusCounts();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (orderstatus::isNew(it.key()))
+            waiting += it.value();
+        else if (orderstatus::isWithDelivery(it.key()))
+            delivering += it.value();
+        else if (orderstatus::isDelivered(it.key()))
+            finished += it.value();
     }
     _waiting->setLabel(texts.t(u"new_orders"_s));
     _waiting->setValue(QString::number(waiting));

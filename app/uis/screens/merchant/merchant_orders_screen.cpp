@@ -13,6 +13,7 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/load_more_footer.h"
 #include "uis/widgets/common/notes_sheet.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
@@ -94,10 +95,7 @@ void MerchantOrdersScreen::build()
         auto *chip = new Chip({}, filterRow);
         chip->setObjectName(u"merchantOrdersFilter_"_s + code);
         chip->setCheckable(true);
-        connect(chip, &Chip::clicked, this, [this, code] {
-            _filter = code;
-            markNeedsRebuild();
-        });
+        connect(chip, &Chip::clicked, this, [this, code] { _choose(code); });
         filters->addWidget(chip);
         _filterChips.append(chip);
     }
@@ -109,7 +107,14 @@ void MerchantOrdersScreen::build()
     _states = new PageStates(this);
     _states->setPartNames(u"merchantOrders"_s);
     layout->addWidget(_states, 1);
+    _buildLists();
+    _states->setContent(_lists);
+    _states->setOnRetry([this] { detach(_orders->refresh()); });
+    _states->addAction(_orders->refreshAction());
+}
 
+void MerchantOrdersScreen::_buildLists()
+{
     _lists = new QWidget;
     auto *lists = new QVBoxLayout(_lists);
     lists->setContentsMargins(0, 0, 0, 0);
@@ -123,9 +128,13 @@ void MerchantOrdersScreen::build()
         list->setRefreshHandler([this] { return _load(); });
         lists->addWidget(list);
     }
-    _states->setContent(_lists);
-    _states->setOnRetry([this] { detach(_orders->refresh()); });
-    _states->addAction(_orders->refreshAction());
+    // The next page as the list's end comes into sight; the footer's button and retry too.
+    _ordersFooter = new LoadMoreFooter;
+    _ordersFooter->setObjectName(u"merchantOrdersMore"_s);
+    _orders->setFooter(_ordersFooter);
+    const auto more = [this] { detach(read<MerchantProvider>().loadMoreOrders()); };
+    connect(_orders, &RecordList::nearEnd, this, more);
+    connect(_ordersFooter, &LoadMoreFooter::loadMoreRequested, this, more);
 }
 
 void MerchantOrdersScreen::rebuild()
@@ -210,13 +219,32 @@ void MerchantOrdersScreen::_showReturns(const MerchantProvider &merchant, const 
         });
 }
 
+namespace {
+
+// The statuses the server narrows the orders to for a filter chip (none: every order).
+QStringList statusesOf(const QString &filter)
+{
+    return filter == u"all" ? QStringList() : QStringList { filter };
+}
+
+} // namespace
+
 void MerchantOrdersScreen::_showOrders(const MerchantProvider &merchant, const AppLocalizations &texts,
                                        const QString &language)
 {
     _refunds->hide();
     _orders->show();
     const QList<OrderModel> shown = _ordersShown(merchant.orders());
-    if (shown.isEmpty()) {
+    const PageCursor &pages = merchant.ordersPages();
+    _ordersFooter->setState(pages.hasMore(), pages.isLoadingMore(), pages.moreError());
+    if (shown.isEmpty() && pages.hasMore() && !pages.moreError()
+        && merchant.ordersStatuses() == statusesOf(_filter)) {
+        // None of the orders read is under the filter (a server that does not narrow
+        // them), but more are to come: the next page, until one is.
+        _states->showContent();
+        detach(read<MerchantProvider>().loadMoreOrders());
+    }
+    if (shown.isEmpty() && !pages.hasMore()) {
         _states->showEmpty({ .icon = u"receipt_long"_s,
                              .titleKey = u"no_matching_orders"_s,
                              .messageKey = u"matching_orders_empty_message"_s });
@@ -275,8 +303,20 @@ QList<OrderModel> MerchantOrdersScreen::_ordersShown(const QList<OrderModel> &or
 
 void MerchantOrdersScreen::firstFrame()
 {
+    // The holder reads the orders under the narrowing asked for last, perhaps by another
+    // visit: the first page of the tab's own is asked for when they differ.
+    MerchantProvider &merchant = read<MerchantProvider>();
+    if (merchant.ordersStatuses() != statusesOf(_filter))
+        detach(merchant.showOrders(statusesOf(_filter)));
     // A tab shown again soon after shows what is held; a pull to refresh loads.
-    detach(read<MerchantProvider>().loadDashboard(LoadPolicy::unlessFresh));
+    detach(merchant.loadDashboard(LoadPolicy::unlessFresh));
+}
+
+void MerchantOrdersScreen::_choose(const QString &filter)
+{
+    _filter = filter;
+    markNeedsRebuild();
+    detach(read<MerchantProvider>().showOrders(statusesOf(filter)));
 }
 
 QCoro::Task<> MerchantOrdersScreen::_load()

@@ -9,6 +9,7 @@
 
 class AppLocalizations;
 class Chip;
+class LoadMoreFooter;
 class MerchantProvider;
 class PageStates;
 class QScrollArea;
@@ -21,11 +22,16 @@ class RecordList;
 // order the steps are the driver's and the card says so. A return card opens its order
 // and, while the return waits, rejects or approves it. Loads the dashboard after its
 // first frame; F5 and the refresh load it again. A first load that failed shows the
-// error with a retry.
+// error with a retry. The orders come page by page: a status chip asks the server for
+// that status's first page (and the orders read are narrowed to it at once), and the
+// list asks for the next page as its end comes into sight; its footer shows the page on
+// its way, or a failed one with a retry. The tab starts on every order: when the holder
+// was left narrowed to a status, its first frame asks for the first page of every order.
 // Parts: "merchantOrdersOrdersChip", "merchantOrdersReturnsChip", "merchantOrdersFilters"
 // (chips "merchantOrdersFilter_<value>"), "merchantOrdersLoading", "merchantOrdersError",
-// "merchantOrdersEmpty", "merchantOrdersList" (rows "merchantOrderCard"),
-// "merchantReturnsList" (rows "merchantReturnCard").
+// "merchantOrdersEmpty", "merchantOrdersList" (rows "merchantOrderCard", footer
+// "merchantOrdersMore"), "merchantReturnsList" (rows "merchantReturnCard").
+
 class MerchantOrdersScreen : public Screen
 {
     Q_OBJECT
@@ -47,6 +53,10 @@ private:
     QCoro::Task<> _confirmCash(QString orderId);
     QCoro::Task<> _updateRefundStatus(QString refundId, QString status);
     void _openOrder(const QString &orderId);
+    // The orders' and the returns' lists, the orders' with its footer of further pages.
+    void _buildLists();
+    // The filter chosen: the orders read narrowed at once, its first page asked for.
+    void _choose(const QString &filter);
     void _fillHeader(const AppLocalizations &texts);
     void _showReturns(const MerchantProvider &merchant, const AppLocalizations &texts,
                       const QString &language);
@@ -63,6 +73,7 @@ private:
     PageStates *_states = nullptr;
     QWidget *_lists = nullptr;
     RecordList *_orders = nullptr;
+    LoadMoreFooter *_ordersFooter = nullptr;
     RecordList *_refunds = nullptr;
     QString _filter = QStringLiteral("all");
     bool _returns = false;

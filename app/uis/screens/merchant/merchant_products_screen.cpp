@@ -20,6 +20,7 @@
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/image_source_sheet.h"
+#include "uis/widgets/common/load_more_footer.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
@@ -132,6 +133,13 @@ void MerchantProductsScreen::build()
     headerLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
     headerLayout->addWidget(_notice);
     _list->setHeader(header);
+    // The next page as the list's end comes into sight; the footer's button and retry too.
+    _more = new LoadMoreFooter;
+    _more->setObjectName(u"merchantProductsMore"_s);
+    _list->setFooter(_more);
+    const auto more = [this] { detach(read<MerchantProvider>().loadMoreProducts()); };
+    connect(_list, &RecordList::nearEnd, this, more);
+    connect(_more, &LoadMoreFooter::loadMoreRequested, this, more);
     _states->setContent(_list);
     _states->addAction(_list->refreshAction());
 
@@ -182,6 +190,8 @@ void MerchantProductsScreen::rebuild()
                      } } });
     if (state == PageStates::State::empty && _states->emptyAction())
         _states->emptyAction()->setEnabled(canAdd);
+    const PageCursor &pages = merchant.productsPages();
+    _more->setState(pages.hasMore(), pages.isLoadingMore(), pages.moreError());
 
     // The cards take the provider's list as it is (no copy per product, however many the
     // store holds); a card's uploads join its product when it comes into sight. They are

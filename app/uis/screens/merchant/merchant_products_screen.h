@@ -12,6 +12,7 @@
 
 class AppCard;
 class AppLocalizations;
+class LoadMoreFooter;
 class MerchantProductCard;
 class PageStates;
 class QLabel;
@@ -24,7 +25,10 @@ struct MerchantProductRow;
 // first frame; F5 loads again. While the list is empty: the loading view during the
 // load, the error with a retry when it failed, else the empty state with its create
 // button. A store that may not add products sees a red notice above the list, and the
-// floating "Add product" button and the empty state's button do nothing.
+// floating "Add product" button and the empty state's button do nothing. The products
+// come page by page: the list asks for the next page as its end comes into sight, and
+// its footer ("merchantProductsMore") shows the page on its way, or a failed one with a
+// retry.
 //
 // Images: at 9 images (uploads running or failed count too) the action is refused with
 // "maximum_product_images"; else a sheet offers the camera or the device, the picker
@@ -76,6 +80,7 @@ private:
 
     PageStates *_states = nullptr;
     RecordList *_list = nullptr;
+    LoadMoreFooter *_more = nullptr;
     AppCard *_notice = nullptr;
     QLabel *_noticeText = nullptr;
     QPushButton *_add = nullptr;

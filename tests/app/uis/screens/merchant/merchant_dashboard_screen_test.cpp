@@ -179,6 +179,25 @@ private Q_SLOTS:
         QCOMPARE(app.value(u"merchantDashboardPending"_s), u"IQD 40,000"_s);
     }
 
+    // A server that pages the orders counts them all: the figures are its counts, also of
+    // the orders whose pages were not read.
+    void figuresCountOrdersNotRead()
+    {
+        Dashboard app;
+        app.setOrderPages({ { storeOrder(u"o-1"_s, u"placed"_s) }, { storeOrder(u"o-2"_s, u"delivered"_s) } },
+                          QJsonObject { { "placed", 4800 },
+                                        { "confirmed", 200 },
+                                        { "ready_for_pickup", 31 },
+                                        { "delivered", 12000 },
+                                        { "completed", 33000 },
+                                        { "canceled", 900 } });
+        app.start();
+        QVERIFY(waitUntil([&] { return app.value(u"merchantDashboardWaiting"_s) == u"5000"_s; }));
+        QCOMPARE(app.value(u"merchantDashboardDelivering"_s), u"31"_s);
+        QCOMPARE(app.value(u"merchantDashboardFinished"_s), u"45000"_s);
+        QCOMPARE(app.merchant().orders().size(), 1);
+    }
+
     // A store not approved yet has no orders or balances to show.
     void pendingStoreShowsZeroes()
     {

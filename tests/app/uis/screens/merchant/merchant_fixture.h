@@ -155,6 +155,37 @@ struct MerchantApp : testsupport::RoleApp
             backend().on(u"GET"_s, u"merchant/orders/"_s + id + u"/"_s, Reply::json(value.toObject()));
         }
     }
+    // The store's orders as a paging server answers them: `pages` in turn, narrowed to the
+    // "status" asked for (the pages that keep an order), each with the link to the next
+    // and the counts of every order by status, `counts` unless empty.
+    void setOrderPages(const QList<QJsonArray> &pages, const QJsonObject &counts = {})
+    {
+        backend().on(u"GET"_s, u"merchant/orders/"_s, [pages, counts](const testsupport::RecordedRequest &r) {
+            const QString wanted = r.queryItem(u"status"_s);
+            QList<QJsonArray> narrowed;
+            QJsonObject counted;
+            for (const QJsonArray &page : pages) {
+                QJsonArray kept;
+                for (const QJsonValue &order : page) {
+                    const QString status = order.toObject().value(u"status"_s).toString();
+                    counted.insert(status, counted.value(status).toInt() + 1);
+                    if (wanted.isEmpty() || wanted == status)
+                        kept.append(order);
+                }
+                if (!kept.isEmpty())
+                    narrowed.append(kept);
+            }
+            const int number = r.queryItem(u"page"_s).toInt();
+            const QJsonValue next = number < narrowed.size()
+                ? QJsonValue(u"/api/v1/merchant/orders/?page=%1"_s.arg(number + 1))
+                : QJsonValue(QJsonValue::Null);
+            const QJsonObject meta { { "next", next },
+                                     { "status_counts", counts.isEmpty() ? counted : counts } };
+            return Reply::json(QJsonObject {
+                { "data", number >= 1 && number <= narrowed.size() ? narrowed.at(number - 1) : QJsonArray() },
+                { "meta", meta } });
+        });
+    }
     void setRefunds(const QJsonArray &refunds)
     {
         backend().on(u"GET"_s, u"merchant/refunds/"_s, Reply::json(refunds));

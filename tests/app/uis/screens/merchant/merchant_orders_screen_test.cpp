@@ -66,6 +66,15 @@ struct OrdersTab : MerchantApp
     }
 };
 
+// The ids of the orders the holder holds, in its order.
+QString idsOf(const QList<OrderModel> &orders)
+{
+    QStringList ids;
+    for (const OrderModel &order : orders)
+        ids.append(order.id);
+    return ids.join(u' ');
+}
+
 QString labelOf(QWidget *root, const QString &name)
 {
     return testsupport::findChild<QLabel>(root, name)->text();
@@ -294,6 +303,7 @@ private Q_SLOTS:
         QCOMPARE(app.screen->filter(), u"all"_s);
         QVERIFY(testsupport::findChild<Chip>(app.screen, u"merchantOrdersFilter_all"_s)->isChecked());
         click(app.screen, u"merchantOrdersFilter_"_s + filter);
+        QVERIFY(waitUntil([&] { return !app.merchant().isBusy(); }));
         app.harness.settle();
         QVERIFY(testsupport::findChild<Chip>(app.screen, u"merchantOrdersFilter_"_s + filter)->isChecked());
         QVERIFY(shown(app.screen, u"merchantOrdersFilters"_s));
@@ -329,7 +339,12 @@ private Q_SLOTS:
         OrdersTab app;
         app.setOrders({ storeOrder(u"o-1"_s, u"placed"_s), storeOrder(u"o-2"_s, u"placed"_s) });
         app.open();
-        click(app.screen, u"merchantOrdersFilter_placed"_s);
+        // A chip asks the server for its status's orders: each step waits for the answer.
+        const auto choose = [&](const QString &filter) {
+            click(app.screen, u"merchantOrdersFilter_"_s + filter);
+            return waitUntil([&] { return !app.merchant().isBusy(); });
+        };
+        QVERIFY(choose(u"placed"_s));
         app.harness.settle();
         QCOMPARE(app.orders()->count(), 2);
 
@@ -346,12 +361,69 @@ private Q_SLOTS:
         app.harness.settle();
         QVERIFY(showsPlaced());
         // Every order again, then the filter once more.
-        click(app.screen, u"merchantOrdersFilter_all"_s);
+        QVERIFY(choose(u"all"_s));
         app.harness.settle();
         QCOMPARE(app.orders()->count(), after.size());
-        click(app.screen, u"merchantOrdersFilter_placed"_s);
+        QVERIFY(choose(u"placed"_s));
         app.harness.settle();
         QVERIFY(showsPlaced());
+    }
+
+    // The orders come page by page: the next page is asked for as the list's end comes into
+    // sight and appended; a page that failed shows its error with a retry in the footer,
+    // which asks for the same page; a status chip asks the server for that status's orders,
+    // and the tab shown again starts on that chip.
+    void ordersComePageByPage()
+    {
+        OrdersTab app;
+        app.setOrderPages({ { storeOrder(u"o-1"_s, u"placed"_s), storeOrder(u"o-2"_s, u"delivered"_s) },
+                            { storeOrder(u"o-3"_s, u"placed"_s), storeOrder(u"o-4"_s, u"delivered"_s) } });
+        app.start();
+        // The dashboard took the first page; the second failed.
+        app.backend().clearRequests();
+        app.backend().once(u"GET"_s, u"merchant/orders/"_s, Reply::error(503, u"Orders are resting"_s));
+        app.screen = new MerchantOrdersScreen;
+        app.push(app.screen);
+        QVERIFY(waitUntil([&] { return shown(app.screen, u"loadMoreError"_s); }));
+        QCOMPARE(app.orders()->count(), 2);
+        QCOMPARE(testsupport::findChild<QLabel>(app.screen, u"loadMoreError"_s)->text(),
+                 u"Orders are resting"_s);
+        QCOMPARE(app.backend().lastRequest().queryItem(u"page"_s), u"2"_s);
+
+        click(app.screen, u"loadMoreRetry"_s);
+        QVERIFY(waitUntil([&] { return app.orders()->count() == 4; }));
+        QCOMPARE(app.backend().lastRequest().queryItem(u"page"_s), u"2"_s);
+        app.harness.settle();
+        QVERIFY(!shown(app.screen, u"loadMoreButton"_s));
+        QVERIFY(!shown(app.screen, u"loadMoreError"_s));
+
+        app.backend().clearRequests();
+        click(app.screen, u"merchantOrdersFilter_delivered"_s);
+        QVERIFY(waitUntil([&] {
+            return app.merchant().orders().size() == 2 && !app.merchant().ordersPages().hasMore()
+                && !app.merchant().isBusy();
+        }));
+        app.harness.settle();
+        QCOMPARE(idsOf(app.merchant().orders()), u"o-2 o-4"_s);
+        QCOMPARE(app.orders()->count(), 2);
+        QStringList asked;
+        for (const testsupport::RecordedRequest &request :
+             app.backend().requests(u"GET"_s, u"merchant/orders/"_s))
+            asked.append(request.queryItem(u"status"_s) + u':' + request.queryItem(u"page"_s));
+        QCOMPARE(asked, (QStringList { u"delivered:1"_s, u"delivered:2"_s }));
+
+        // A new visit starts on every order again.
+        app.harness.navigator().pop();
+        app.harness.settle();
+        app.screen = new MerchantOrdersScreen;
+        app.push(app.screen);
+        QVERIFY(
+            waitUntil([&] { return app.merchant().ordersStatuses().isEmpty() && !app.merchant().isBusy(); }));
+        app.harness.settle();
+        QCOMPARE(app.screen->filter(), u"all"_s);
+        QCOMPARE(app.backend().lastRequest().queryItem(u"page"_s), u"1"_s);
+        QVERIFY(!app.backend().lastRequest().hasQueryItem(u"status"_s));
+        QCOMPARE(idsOf(app.merchant().orders()), u"o-1 o-2"_s);
     }
 
     void failedFirstLoadRetries()
