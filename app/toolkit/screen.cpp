@@ -53,6 +53,15 @@ void Screen::markNeedsRebuild()
     QCoreApplication::postEvent(this, new QEvent(rebuildEventType()));
 }
 
+void Screen::visitAgain()
+{
+    if (!_built)
+        return;
+    startVisit();
+    if (_firstFrameRequested)
+        QCoreApplication::postEvent(this, new QEvent(firstFrameEventType()), Qt::LowEventPriority);
+}
+
 ProviderScope &Screen::provision() const
 {
     if (!_provision)
@@ -90,7 +99,10 @@ bool Screen::event(QEvent *event)
     if (type == rebuildEventType()) {
         if (_rebuildPending) {
             _rebuildPending = false;
-            rebuild();
+            if (_keptBetweenVisits && isHidden())
+                _rebuildWhenShown = true;
+            else
+                rebuild();
         }
         return true;
     }
@@ -103,6 +115,10 @@ bool Screen::event(QEvent *event)
         // the screen.
         ensureBuilt();
     } else if (type == QEvent::Show) {
+        if (_rebuildWhenShown) {
+            _rebuildWhenShown = false;
+            rebuild();
+        }
         if (!_firstFrameRequested && window()->isVisible()) {
             _firstFrameRequested = true;
             // Low priority: the paint that the show asked for goes first.

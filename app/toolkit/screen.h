@@ -78,6 +78,13 @@ public:
     // then change nothing.
     void markNeedsRebuild();
 
+    // Kept alive between visits (a workspace's tab shown again instead of made anew):
+    // while it is hidden, its rebuilds wait until it shows again, so that a tab out of
+    // sight costs nothing when its holders change. visitAgain() begins a new visit:
+    // startVisit() at once, then firstFrame() after the frame, as for a new screen.
+    void keepBetweenVisits() { _keptBetweenVisits = true; }
+    void visitAgain();
+
     // The scope of shared objects above this screen (throws ProviderScopeError when none).
     ProviderScope &provision() const;
     template<class T> T &read() const { return provision().read<T>(); }
@@ -108,6 +115,9 @@ protected:
     virtual void build() = 0;
     virtual void rebuild() { }
     virtual void firstFrame() { }
+    // A kept screen's new visit begins: what a new screen starts with, where that matters
+    // (a filter back to its first value). Nothing by default.
+    virtual void startVisit() { }
 
     bool event(QEvent *event) override;
 
@@ -120,4 +130,7 @@ private:
     bool _building = false;
     bool _rebuildPending = false;
     bool _firstFrameRequested = false;
+    bool _keptBetweenVisits = false;
+    // A rebuild asked for while the kept screen was hidden: it runs when it shows.
+    bool _rebuildWhenShown = false;
 };

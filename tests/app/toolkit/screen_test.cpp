@@ -63,6 +63,14 @@ protected:
         watch<CounterProvider>(); // watching twice still rebuilds once per notification
     }
     void firstFrame() override { ++firstFrames; }
+    void startVisit() override
+    {
+        ++visits;
+        field->clear();
+    }
+
+public:
+    int visits = 0;
 };
 
 // A screen that follows a notifier of its own, made as its child.
@@ -224,6 +232,49 @@ private Q_SLOTS:
         f.navigator->pop();
         QCoreApplication::processEvents();
         QCOMPARE(screen->firstFrames, 1); // uncovering is not a first frame
+    }
+
+    // A screen kept between visits (a workspace's tab out of sight): its holders' changes
+    // cost nothing while it is hidden, and it shows them at once when it shows again; a
+    // new visit starts it over and loads again after the frame, as a new screen would,
+    // with no second build.
+    void aKeptScreenWaitsWhileHiddenAndStartsEachVisit()
+    {
+        Fixture f;
+        auto *kept = new CounterScreen;
+        kept->keepBetweenVisits();
+        auto *other = new CounterScreen; // not kept: hidden, it rebuilds as before
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        layout->addWidget(kept);
+        layout->addWidget(other);
+        f.navigator->setFirstPage(page);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTRY_COMPARE(kept->firstFrames, 1);
+        QTest::keyClicks(kept->field, u"typed"_s);
+
+        kept->hide();
+        other->hide();
+        const int keptBefore = kept->rebuilds;
+        const int otherBefore = other->rebuilds;
+        f.holder.increment();
+        f.holder.increment();
+        QCoreApplication::processEvents();
+        QCOMPARE(kept->rebuilds, keptBefore);
+        QCOMPARE(other->rebuilds, otherBefore + 1);
+        QCOMPARE(kept->label->text(), u"0"_s);
+
+        kept->visitAgain();
+        kept->show();
+        QCOMPARE(kept->rebuilds, keptBefore + 1); // shown with what changed, before its paint
+        QCOMPARE(kept->label->text(), u"2"_s);
+        QCOMPARE(kept->visits, 1);
+        QVERIFY(kept->field->text().isEmpty());
+        QTRY_COMPARE(kept->firstFrames, 2);
+        QCOMPARE(kept->builds, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(kept->rebuilds, keptBefore + 1);
     }
 
     void aScreenClosedWhileItsCoroutineWaitsIsNotTouched_data()

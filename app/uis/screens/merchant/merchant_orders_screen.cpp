@@ -312,6 +312,16 @@ void MerchantOrdersScreen::firstFrame()
     detach(merchant.loadDashboard(LoadPolicy::unlessFresh));
 }
 
+void MerchantOrdersScreen::startVisit()
+{
+    // Each visit starts on the store's orders, every one of them, from the top.
+    _returns = false;
+    _filter = u"all"_s;
+    _orders->scrollToTop();
+    _refunds->scrollToTop();
+    markNeedsRebuild();
+}
+
 void MerchantOrdersScreen::_choose(const QString &filter)
 {
     _filter = filter;

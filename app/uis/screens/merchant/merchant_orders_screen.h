@@ -46,6 +46,7 @@ protected:
     void build() override;
     void rebuild() override;
     void firstFrame() override;
+    void startVisit() override;
 
 private:
     QCoro::Task<> _load();

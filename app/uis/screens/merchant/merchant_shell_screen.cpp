@@ -80,7 +80,20 @@ void MerchantShellScreen::build()
     connect(_logoutButton, &QToolButton::clicked, this, [this] { detach(confirmSignOut(this)); });
 
     _scaffold->setOnDestinationSelected([this](int index) { select(index); });
-    _scaffold->setBody(makeShellTab(merchantTabs.at(_selected)));
+    _scaffold->setBody(_visit(_selected), true);
+}
+
+QWidget *MerchantShellScreen::_visit(int index)
+{
+    QPointer<QWidget> &page = _pages.at(size_t(index));
+    if (!page) {
+        page = makeShellTab(merchantTabs.at(index));
+        if (auto *screen = qobject_cast<Screen *>(page.data()))
+            screen->keepBetweenVisits();
+    } else if (auto *screen = qobject_cast<Screen *>(page.data())) {
+        screen->visitAgain();
+    }
+    return page;
 }
 
 void MerchantShellScreen::rebuild()
@@ -123,9 +136,9 @@ void MerchantShellScreen::select(int index)
         _selected = index;
         return;
     }
-    // The previous tab's screen goes with its state: a tab starts afresh when shown again.
+    // The previous tab's page is kept, hidden; the chosen one begins a new visit.
     _selected = index;
     _scaffold->setSelectedIndex(index);
-    _scaffold->setBody(makeShellTab(merchantTabs.at(index)));
+    _scaffold->setBody(_visit(index), true);
     markNeedsRebuild();
 }

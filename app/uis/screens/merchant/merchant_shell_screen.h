@@ -2,6 +2,8 @@
 
 #include "toolkit/screen.h"
 
+#include <QPointer>
+#include <array>
 #include <span>
 
 class AdaptiveShellScaffold;
@@ -9,8 +11,10 @@ class QToolButton;
 struct ShellTab;
 
 // The merchant's workspace: five tabs (overview, products, store orders, wallet,
-// profile) in the adaptive shell frame, only the selected one made (a tab starts afresh
-// each time it is shown), and four title-bar actions: browse the marketplace (for a
+// profile) in the adaptive shell frame. A tab is made when first shown and kept while the
+// workspace lives: shown again, the same page begins a new visit (Screen::visitAgain: its
+// start values where they matter, its after-first-frame load), so that a revisit costs a
+// repaint instead of a page's making. Four title-bar actions: browse the marketplace (for a
 // signed-in user who is not a customer and is not browsing it already), notifications,
 // change password, and sign-out after a confirmation. The title is the selected tab's
 // label. Parts: "merchantShellBrowse", "merchantShellNotifications",
@@ -33,7 +37,11 @@ protected:
     void rebuild() override;
 
 private:
+    // The page of tab `index`: made on its first visit, a new visit of the kept one after.
+    QWidget *_visit(int index);
+
     AdaptiveShellScaffold *_scaffold = nullptr;
+    std::array<QPointer<QWidget>, tabCount> _pages;
     QToolButton *_browse = nullptr;
     QToolButton *_notifications = nullptr;
     QToolButton *_password = nullptr;

@@ -453,14 +453,19 @@ void AdaptiveShellScaffold::setOnDestinationSelected(std::function<void(int)> on
     _onSelected = std::move(onSelected);
 }
 
-void AdaptiveShellScaffold::setBody(QWidget *body)
+void AdaptiveShellScaffold::setBody(QWidget *body, bool keepReplaced)
 {
     if (_body == body)
         return;
     // The page left is hidden at once: its deletion waits for the event loop.
     if (_body) {
         _body->hide();
-        _body->deleteLater();
+        if (keepReplaced) {
+            _wideMain->removeWidget(_body);
+            _narrowMain->removeWidget(_body);
+        } else {
+            _body->deleteLater();
+        }
     }
     _body = body;
     _laidOut = false;

@@ -51,8 +51,9 @@ public:
     void setDestinations(const QList<ShellDestination> &destinations);
     void setSelectedIndex(int index);
     void setOnDestinationSelected(std::function<void(int)> onSelected);
-    // The selected section's content; the frame owns it, and deletes the one it replaces.
-    void setBody(QWidget *body);
+    // The selected section's content; the frame owns it. The one it replaces is deleted,
+    // or, with keepReplaced, hidden and kept (still the frame's) to be set again.
+    void setBody(QWidget *body, bool keepReplaced = false);
     void setTitle(const QString &title);
     // Buttons beside the title, in order; the frame owns them.
     void setActions(const QList<QWidget *> &actions);

@@ -1,6 +1,7 @@
 #include "providers/auth_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
+#include "toolkit/record_list.h"
 #include "uis/screens/merchant/merchant_dashboard_screen.h"
 #include "uis/screens/merchant/merchant_fixture.h"
 #include "uis/screens/merchant/merchant_orders_screen.h"
@@ -13,6 +14,7 @@
 #include "uis/widgets/common/stat_tile.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -159,6 +161,39 @@ private Q_SLOTS:
         testsupport::runSync(app.merchant().updateMerchantOrderStatus(u"o-1"_s, u"confirmed"_s, QString()));
         shell->select(3);
         QVERIFY(app.backend().waitForRequests(u"GET"_s, u"**merchant/wallet/"_s, 2));
+    }
+
+    // A tab shown again is the page made on its first visit: it shows at once what its
+    // holder changed while it was away, and loads again after its frame as a new visit.
+    void tabsAreKeptBetweenVisits()
+    {
+        MerchantApp app;
+        app.setOrders({ storeOrder(u"o-1"_s, u"placed"_s) });
+        app.start();
+        MerchantShellScreen *shell = shellOf(app);
+        auto *scaffold = shell->findChild<AdaptiveShellScaffold *>();
+        shell->select(2);
+        app.harness.settle();
+        const QPointer<MerchantOrdersScreen> orders = qobject_cast<MerchantOrdersScreen *>(scaffold->body());
+        QVERIFY(orders);
+        auto *list = testsupport::findChild<RecordList>(orders, u"merchantOrdersList"_s);
+        QVERIFY(waitUntil([&] { return list->count() == 1; }));
+
+        shell->select(0);
+        app.harness.settle();
+        QVERIFY(orders);
+        QVERIFY(!orders->isVisible());
+        app.setOrders({ storeOrder(u"o-1"_s, u"placed"_s), storeOrder(u"o-2"_s, u"placed"_s),
+                        storeOrder(u"o-3"_s, u"delivered"_s) });
+        testsupport::runSync(app.merchant().loadDashboard());
+        app.harness.settle();
+
+        app.merchant().setFreshnessWindow(std::chrono::milliseconds(0));
+        const int asked = app.backend().requestCount(u"GET"_s, u"**merchant/orders/"_s);
+        shell->select(2);
+        QCOMPARE(scaffold->body(), orders.data());
+        QCOMPARE(list->count(), 3); // before any turn of the event loop
+        QVERIFY(app.backend().waitForRequests(u"GET"_s, u"**merchant/orders/"_s, asked + 1));
     }
 
     // The store's status answered but one of its lists did not (an answer too long, a
