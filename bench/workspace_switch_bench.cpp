@@ -20,13 +20,16 @@
 // Each seed runs in a child process of its own (a clean heap for the memory figure):
 // the large seed (demo_backend --size large: 5,000 products and 5,300 orders in the
 // merchant's store, 10,000 orders in the marketplace) against the demo seed in the same
-// run, its yardstick. Budgets: no stall over 50 ms of the UI thread's time; under 120 MB
-// after eight switches.
+// run, its yardstick. Budgets: no stall over 50 ms of the UI thread's time, none over
+// 16 ms (a frame) on a switch to a merchant's tab shown before (the fourth switch on: the
+// tabs are kept between visits); under 120 MB after eight switches.
 // Twice: as the application runs, and with the providers' freshness window set to zero
 // (every visit loads again, whatever the screens ask for), so that a screen that keeps
 // fresh lists shows beside one that always loads.
+// With --size COUNTS (the demo backend's counts, "products=20000,orders=50000"), a store
+// of that size takes the large seed's place: no stall over 50 ms, under 150 MB.
 //
-//     build/rel/bench/workspace_switch_bench [--only merchant|administration]
+//     build/rel/bench/workspace_switch_bench [--only merchant|administration] [--size COUNTS]
 #include "classes/enums/app_role.h"
 #include "providers/admin_provider.h"
 #include "providers/auth_provider.h"
@@ -442,14 +445,22 @@ double longest(const std::vector<double> &values)
     return values.empty() ? std::nan("") : *std::max_element(values.begin(), values.end());
 }
 
+// The seed measured against the demo seed: the large one, or a store of the counts given.
+struct Measured
+{
+    std::string seed = "large";
+    std::string name = "large seed";
+    double residentBudgetMb = 120;
+};
+
 void judge(bench::Verdicts &verdicts, const char *program, const std::string &loop, const char *what,
-           bool memory)
+           bool memory, const Measured &measured)
 {
     const ChildRun demo = runSeed(program, loop, "demo", false);
-    const ChildRun large = runSeed(program, loop, "large", false);
+    const ChildRun large = runSeed(program, loop, measured.seed, false);
     // The same with nothing kept between visits: what reading off the window alone gives.
     const ChildRun demoLoading = runSeed(program, loop, "demo", true);
-    const ChildRun largeLoading = runSeed(program, loop, "large", true);
+    const ChildRun largeLoading = runSeed(program, loop, measured.seed, true);
     const auto stall = [&](const std::string &figure, const ChildRun &run, const ChildRun &yardstick) {
         if (!run.failure.empty() || !yardstick.failure.empty())
             verdicts.fail(figure, run.failure.empty() ? "demo seed: " + yardstick.failure : run.failure);
@@ -457,18 +468,32 @@ void judge(bench::Verdicts &verdicts, const char *program, const std::string &lo
             verdicts.add(figure, longest(run.busiestMs), "ms", longest(yardstick.busiestMs),
                          "the same switches on the demo seed", bench::Verdicts::Budget::valueAtMost, 50);
     };
-    stall(loop + ": longest UI stall on a " + what + " (UI thread's time), large seed", large, demo);
-    stall(loop + ": longest UI stall on a " + what + " (UI thread's time), large seed, every visit loading",
+    stall(loop + ": longest UI stall on a " + what + " (UI thread's time), " + measured.name, large, demo);
+    stall(loop + ": longest UI stall on a " + what + " (UI thread's time), " + measured.name
+              + ", every visit loading",
           largeLoading, demoLoading);
     if (!memory)
         return;
+    // The merchant's tabs are kept between visits: the dashboard again (the fourth switch)
+    // and every switch after it show a page made before, which costs a repaint.
+    {
+        const std::string figure
+            = loop + ": longest UI stall on a revisited " + what + " (UI thread's time), " + measured.name;
+        if (!large.failure.empty() || !demo.failure.empty() || large.busiestMs.size() < 8
+            || demo.busiestMs.size() < 8)
+            verdicts.fail(figure, large.failure.empty() ? "demo seed: " + demo.failure : large.failure);
+        else
+            verdicts.add(figure, longest({ large.busiestMs.begin() + 3, large.busiestMs.end() }), "ms",
+                         longest({ demo.busiestMs.begin() + 3, demo.busiestMs.end() }),
+                         "the same switches on the demo seed", bench::Verdicts::Budget::valueAtMost, 16);
+    }
     const auto resident = [&](const std::string &figure, const ChildRun &run, const ChildRun &yardstick,
                               double ChildRun::*reading) {
         if (!run.failure.empty() || !yardstick.failure.empty())
             verdicts.fail(figure, run.failure.empty() ? "demo seed: " + yardstick.failure : run.failure);
         else
             verdicts.add(figure, run.*reading, "MB", yardstick.*reading, "the same switches on the demo seed",
-                         bench::Verdicts::Budget::valueAtMost, 120);
+                         bench::Verdicts::Budget::valueAtMost, measured.residentBudgetMb);
     };
     // Right after the last switch (freed pages of the last reads not yet handed back: the
     // peak), and a second later (what the process then holds while the user looks at it).
@@ -476,9 +501,9 @@ void judge(bench::Verdicts &verdicts, const char *program, const std::string &lo
         const std::string suffix = loading ? ", every visit loading" : "";
         const ChildRun &run = loading ? largeLoading : large;
         const ChildRun &yardstick = loading ? demoLoading : demo;
-        resident(loop + ": resident memory right after eight switches, large seed" + suffix, run, yardstick,
-                 &ChildRun::residentMb);
-        resident(loop + ": resident memory a second after eight switches, large seed" + suffix, run,
+        resident(loop + ": resident memory right after eight switches, " + measured.name + suffix, run,
+                 yardstick, &ChildRun::residentMb);
+        resident(loop + ": resident memory a second after eight switches, " + measured.name + suffix, run,
                  yardstick, &ChildRun::laterResidentMb);
     }
 }
@@ -491,6 +516,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::string only;
     std::string child;
+    Measured measured;
     bool everyVisitLoads = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--every-visit-loads") == 0)
@@ -501,6 +527,8 @@ int main(int argc, char **argv)
             only = argv[i + 1];
         else if (std::strcmp(argv[i], "--child") == 0)
             child = argv[i + 1];
+        else if (std::strcmp(argv[i], "--size") == 0)
+            measured = { argv[i + 1], std::string("store of ") + argv[i + 1], 150 };
     }
     if (!child.empty()) {
         QApplication app(argc, argv);
@@ -510,8 +538,8 @@ int main(int argc, char **argv)
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     bench::Verdicts verdicts("workspace_switch_bench");
     if (only.empty() || only == "merchant")
-        judge(verdicts, program.c_str(), "merchant", "tab switch", true);
+        judge(verdicts, program.c_str(), "merchant", "tab switch", true, measured);
     if (only.empty() || only == "administration")
-        judge(verdicts, program.c_str(), "administration", "section switch", false);
+        judge(verdicts, program.c_str(), "administration", "section switch", false, measured);
     return verdicts.finish();
 }
