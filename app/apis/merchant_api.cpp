@@ -508,6 +508,21 @@ QCoro::Task<MerchantSummary> MerchantApi::updateMerchantProfile(std::optional<QS
     co_return readNested<MerchantSummary>(*data, u"data"_s);
 }
 
+QCoro::Task<MerchantSummary> MerchantApi::updateIdentityDocuments(std::optional<QString> documentFrontPath,
+                                                                  std::optional<QString> documentBackPath,
+                                                                  std::optional<QString> businessLicensePath)
+{
+    MultipartForm form;
+    addFileWhenGiven(form, u"document_front"_s, documentFrontPath);
+    addFileWhenGiven(form, u"document_back"_s, documentBackPath);
+    addFileWhenGiven(form, u"business_license"_s, businessLicensePath);
+    const QJsonObject body = answerObject(co_await _sendForm(u"merchant/profile/"_s, form, true));
+    const std::optional<QJsonObject> data = memberObject(body, "data");
+    if (!data)
+        co_return MerchantSummary::fromJson(body);
+    co_return readNested<MerchantSummary>(*data, u"data"_s);
+}
+
 QCoro::Task<MerchantSummary> MerchantApi::updateMerchantDetails(QJsonObject changes)
 {
     const QJsonObject body = co_await _client.patchMap(u"merchant/profile/"_s, changes);

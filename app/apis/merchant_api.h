@@ -114,6 +114,11 @@ public:
                             std::optional<QString> businessLicensePath);
     QCoro::Task<MerchantSummary> updateMerchantProfile(std::optional<QString> logoPath,
                                                        std::optional<QString> bannerPath);
+    // Identity documents picked again after the registration sent its own, as a PATCH of
+    // "merchant/profile/" (each only when given); the store's review waits for them again.
+    QCoro::Task<MerchantSummary> updateIdentityDocuments(std::optional<QString> documentFrontPath,
+                                                         std::optional<QString> documentBackPath,
+                                                         std::optional<QString> businessLicensePath);
     // The store's registered details that changed (JSON keys of the registration, such as
     // "store_name_ar" or "delivery_enabled"), as a PATCH of "merchant/profile/".
     QCoro::Task<MerchantSummary> updateMerchantDetails(QJsonObject changes);

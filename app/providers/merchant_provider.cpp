@@ -481,6 +481,24 @@ QCoro::Task<> MerchantProvider::createAdCampaign(QString title, QString body, QS
     co_await operation.reloadAfterChange([this] { return loadDashboard(); });
 }
 
+QCoro::Task<> MerchantProvider::updateIdentityDocuments(std::optional<QString> documentFrontPath,
+                                                        std::optional<QString> documentBackPath,
+                                                        std::optional<QString> businessLicensePath)
+{
+    Operation operation(*this, _flags());
+    try {
+        co_await _repository.updateIdentityDocuments(documentFrontPath, documentBackPath,
+                                                     businessLicensePath);
+        if (operation.stale())
+            co_return;
+        _onboardingStatus = co_await _repository.getOnboardingStatus();
+        if (operation.stale())
+            co_return;
+    } catch (...) {
+        operation.fail(OnFailure::recordAndPass);
+    }
+}
+
 QCoro::Task<> MerchantProvider::updateMerchantProfile(std::optional<QString> logoPath,
                                                       std::optional<QString> bannerPath)
 {

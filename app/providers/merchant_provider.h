@@ -160,6 +160,11 @@ public:
     QCoro::Task<> submitPayoutSettings(QString payoutMethod, QString accountHolderName, QString bankName,
                                        QString accountNumber, QString iban, QString notes);
     QCoro::Task<> updateMerchantProfile(std::optional<QString> logoPath, std::optional<QString> bannerPath);
+    // Identity documents picked again after the registration: sent, and the onboarding
+    // status read again (its review waits for them).
+    QCoro::Task<> updateIdentityDocuments(std::optional<QString> documentFrontPath,
+                                          std::optional<QString> documentBackPath,
+                                          std::optional<QString> businessLicensePath);
     // The registered store's changed details (registration JSON keys); the answer
     // replaces the merchant of the onboarding status.
     QCoro::Task<> updateMerchantDetails(QJsonObject changes);

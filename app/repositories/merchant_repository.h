@@ -146,6 +146,13 @@ public:
     {
         return _api.updateMerchantProfile(std::move(logoPath), std::move(bannerPath));
     }
+    QCoro::Task<MerchantSummary> updateIdentityDocuments(std::optional<QString> documentFrontPath,
+                                                         std::optional<QString> documentBackPath,
+                                                         std::optional<QString> businessLicensePath)
+    {
+        return _api.updateIdentityDocuments(std::move(documentFrontPath), std::move(documentBackPath),
+                                            std::move(businessLicensePath));
+    }
     QCoro::Task<MerchantSummary> updateMerchantDetails(QJsonObject changes)
     {
         return _api.updateMerchantDetails(std::move(changes));

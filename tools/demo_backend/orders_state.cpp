@@ -91,6 +91,28 @@ QString deliveryStatusFor(const QString &orderStatus)
     return {};
 }
 
+void pushOrderEvent(DemoServer &server, const QJsonObject &order, const QString &when)
+{
+    QJsonObject event {
+        { QStringLiteral("type"), QStringLiteral("order_status_changed") },
+        { QStringLiteral("order_id"), order.value(QStringLiteral("id")) },
+        { QStringLiteral("status"), order.value(QStringLiteral("status")) },
+        { QStringLiteral("payment_status"), order.value(QStringLiteral("payment_status")) },
+        { QStringLiteral("delivery_status"), order.value(QStringLiteral("delivery_status")) },
+        // when the change was made, so a client can drop an event that arrives late
+        { QStringLiteral("updated_at"), when },
+    };
+    const QJsonObject shipment = order.value(QStringLiteral("shipment")).toObject();
+    if (!shipment.isEmpty())
+        event.insert(QStringLiteral("shipment_status"), shipment.value(QStringLiteral("current_status")));
+    server.pushToOrder(str(order, "id"), event);
+    const QString customerId = str(order, "customer_id");
+    const QString ownerId = storeOwnerId(server, str(order, "merchant_id"));
+    server.pushToUser(customerId, event);
+    if (!ownerId.isEmpty() && ownerId != customerId)
+        server.pushToUser(ownerId, event);
+}
+
 QString storeOwnerId(DemoServer &server, const QString &storeId)
 {
     const std::optional<QJsonObject> store = server.store().find(QStringLiteral("stores"), storeId);
@@ -150,21 +172,9 @@ std::optional<QJsonObject> changeOrder(DemoServer &server, const QString &orderI
     ledger::follow(server.store(), orderId);
     order = server.store().find(QStringLiteral("orders"), orderId);
 
-    const QJsonObject event {
-        { QStringLiteral("type"), QStringLiteral("order_status_changed") },
-        { QStringLiteral("order_id"), orderId },
-        { QStringLiteral("status"), order->value(QStringLiteral("status")) },
-        { QStringLiteral("payment_status"), order->value(QStringLiteral("payment_status")) },
-        { QStringLiteral("delivery_status"), order->value(QStringLiteral("delivery_status")) },
-        // when the change was made, so a client can drop an event that arrives late
-        { QStringLiteral("updated_at"), now },
-    };
-    server.pushToOrder(orderId, event);
+    pushOrderEvent(server, *order, now);
     const QString customerId = order->value(QStringLiteral("customer_id")).toString();
     const QString ownerId = storeOwnerId(server, order->value(QStringLiteral("merchant_id")).toString());
-    server.pushToUser(customerId, event);
-    if (!ownerId.isEmpty() && ownerId != customerId)
-        server.pushToUser(ownerId, event);
 
     const QString newStatus = order->value(QStringLiteral("status")).toString();
     if (change.notify && newStatus != oldStatus) {

@@ -45,6 +45,11 @@ void returnStock(DemoStore &store, const QJsonObject &order);
 // Closes an order's online payments still waiting for the payer (canceled).
 void closePendingPayments(DemoStore &store, const QString &orderId);
 
+// Pushes the order's statuses (its shipment's too, as "shipment_status") as an
+// "order_status_changed" event, dated `when`, on the order's sockets and on the user
+// sockets of its customer and its store's owner.
+void pushOrderEvent(DemoServer &server, const QJsonObject &order, const QString &when);
+
 // The user id of the owner of a store ("stores" record "owner_id").
 QString storeOwnerId(DemoServer &server, const QString &storeId);
 

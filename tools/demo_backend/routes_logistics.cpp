@@ -147,6 +147,8 @@ void logisticsSyncOrder(DemoServer &server, const QJsonObject &shipment)
         { QStringLiteral("order_company_name"),
           company ? company->value(QStringLiteral("name")) : QJsonValue(QString()) },
         { QStringLiteral("driver_id"), shipment.value(QStringLiteral("driver_id")) },
+        { QStringLiteral("delivered_by_merchant"),
+          shipment.value(QStringLiteral("delivered_by_merchant")).toBool() },
         { QStringLiteral("driver_name"),
           logisticsShipmentJson(server, shipment).value(QStringLiteral("driver_name")) },
         { QStringLiteral("driver_rating_avg"),
@@ -180,6 +182,11 @@ QJsonObject logisticsMoveShipment(DemoServer &server, const QJsonObject &shipmen
     changes.insert(QStringLiteral("updated_at"), now);
     const QJsonObject updated = *server.store().update(shipments, str(shipment, "id"), changes);
     logisticsSyncOrder(server, updated);
+    // The order's readers follow its parcel: its page shows the shipment's steps.
+    if (status != str(shipment, "current_status"))
+        if (const std::optional<QJsonObject> ofOrder
+            = server.store().find(QStringLiteral("orders"), str(updated, "order_id")))
+            pushOrderEvent(server, *ofOrder, now);
 
     const QJsonObject event { { QStringLiteral("type"), QStringLiteral("shipment_status_changed") },
                               { QStringLiteral("shipment_id"), updated.value(QStringLiteral("id")) },

@@ -252,6 +252,22 @@ Reply updateProfile(DemoServer &server, DemoRequest &request)
     for (const char *name : { "logo", "banner" })
         if (const MultipartPart *file = request.file(QLatin1String(name)))
             changes.insert(QLatin1String(name), server.storeUpload(*file, Audience::anyone()));
+    // Identity documents sent again after the registration: kept for the owner and the
+    // administrators, and the identity review waits for them.
+    QJsonObject kyc = server.store().find(QStringLiteral("merchant_kyc"), storeId).value_or(QJsonObject());
+    bool anyDocument = false;
+    for (const char *name : { "document_front", "document_back", "business_license" })
+        if (const MultipartPart *file = request.file(QLatin1String(name))) {
+            kyc.insert(QLatin1String(name),
+                       server.storeUpload(*file, Audience::parties({ str(*store, "owner_id") })));
+            anyDocument = true;
+        }
+    if (anyDocument) {
+        kyc.insert(QStringLiteral("id"), storeId);
+        kyc.insert(QStringLiteral("review_status"), QStringLiteral("pending"));
+        if (!server.store().replace(QStringLiteral("merchant_kyc"), kyc))
+            server.store().insert(QStringLiteral("merchant_kyc"), kyc);
+    }
     return ok(merchantSummary(*server.store().update(stores, storeId, changes)));
 }
 

@@ -83,6 +83,39 @@ private Q_SLOTS:
         QCOMPARE(patched.id, order.id);
     }
 
+    // The shipment's status travels with the order's: the tracking card follows the
+    // socket too. An order without a shipment gets none from an event.
+    void applyingMovesTheShipment_data()
+    {
+        QTest::addColumn<bool>("hasShipment");
+        QTest::addColumn<QJsonValue>("sent");
+        QTest::addColumn<QString>("expected"); // empty: no shipment
+
+        QTest::newRow("moved") << true << QJsonValue(u"delivered"_s) << u"delivered"_s;
+        QTest::newRow("not sent") << true << QJsonValue(QJsonValue::Undefined) << u"in_transit"_s;
+        QTest::newRow("null keeps") << true << QJsonValue(QJsonValue::Null) << u"in_transit"_s;
+        QTest::newRow("no shipment to move") << false << QJsonValue(u"delivered"_s) << QString();
+    }
+    void applyingMovesTheShipment()
+    {
+        QFETCH(bool, hasShipment);
+        QFETCH(QJsonValue, sent);
+        QFETCH(QString, expected);
+        QJsonObject json { { "id", "42" }, { "status", "out_for_delivery" } };
+        if (hasShipment)
+            json.insert(u"shipment"_s, QJsonObject { { "id", "s-1" }, { "current_status", "in_transit" } });
+        QJsonObject message { { "type", "order_status_changed" },
+                              { "order_id", "42" },
+                              { "status", "delivered" } };
+        if (!sent.isUndefined())
+            message.insert(u"shipment_status"_s, sent);
+        const OrderModel patched = OrderLiveUpdate::fromMessage(message)->applyTo(OrderModel::fromJson(json));
+        QCOMPARE(patched.status, u"delivered"_s);
+        QCOMPARE(patched.shipment.has_value(), hasShipment);
+        if (patched.shipment)
+            QCOMPARE(patched.shipment->currentStatus, expected);
+    }
+
     void lateEventsNeverMoveAnOrderBack_data()
     {
         QTest::addColumn<QJsonValue>("eventTime");

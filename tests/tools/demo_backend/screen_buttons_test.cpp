@@ -1,6 +1,8 @@
-// Every button a screen shows on a seeded record, pressed against the demo backend: the
-// demo takes the request, or refuses it with words the screen shows (a 4xx whose body
-// the client's own error reading turns into a message). Which buttons show on a record
+// Every button a screen shows on a seeded record, pressed against the demo backend: a
+// button a screen's rule offers is taken (a screen offers only what the server's rule can
+// take), and a value chosen in a form that offers them all (a status drop-down) is taken
+// or refused with words the screen shows (a 4xx whose body the client's own error reading
+// turns into a message). Which buttons show on a record
 // is asked of the client's own rules where it has them (the merchant's order steps, the
 // driver's steps, the reviews of a driver application, the administrator's status
 // lists, the shipment's recovery and cash settlement), so that a new button is pressed
@@ -40,7 +42,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// One press of one button: who presses it, on what, and the request it sends.
+// One press of one button: who presses it, on what, and the request it sends. A button
+// offered by a rule must be taken; a value chosen in a form that offers every value (a
+// status drop-down) may be refused, with words.
 struct ButtonPress
 {
     QString name; // "<kind> <status> <actor>: <button>"
@@ -50,6 +54,7 @@ struct ButtonPress
     QString path;
     QJsonObject body;
     QStringList touches; // the records the press may move
+    bool choice = false;
 };
 
 struct ButtonsAnswer
@@ -180,6 +185,13 @@ class ScreenButtonsTest : public QObject
         return { name, phone, password, method, path, body };
     }
 
+    // A value chosen in a form that offers them all: the server may refuse it.
+    static ButtonPress choice(ButtonPress press)
+    {
+        press.choice = true;
+        return press;
+    }
+
     void surveyOrders()
     {
         QStringList owners { QString::fromUtf8(demoaccounts::merchant.phone) };
@@ -271,20 +283,21 @@ class ScreenButtonsTest : public QObject
         const QString admin = QString::fromUtf8(demoaccounts::admin.phone);
         for (const QJsonObject &json : listOf(u"admin/shipments/"_s, admin, u"demo-admin"_s)) {
             const AdminShipmentModel shipment = AdminShipmentModel::fromJson(json);
-            const QString key
-                = shipment.currentStatus + u'/' + QString::number(shipment.needsCodReconciliation());
+            const QString key = shipment.currentStatus + u'/'
+                + QString::number(shipment.needsCodReconciliation()) + u'/'
+                + QString::number(shipment.needsRecovery());
             const QString head = u"shipment "_s + key + u" admin: "_s;
             const QString path = u"admin/shipments/%1/"_s.arg(shipment.id);
             const QJsonValue driver
                 = shipment.driverId.isEmpty() ? QJsonValue() : QJsonValue(shipment.driverId);
             QList<ButtonPress> presses;
             for (const QString &status : AdminShipmentSheet::statuses())
-                presses.append(press(head + u"save "_s + status, admin, u"demo-admin"_s, "PATCH", path,
-                                     { { "note", "" },
-                                       { "assigned_driver_id", driver },
-                                       { "current_status", status },
-                                       { "failed_reason", "" } }));
-            if (shipment.currentStatus == u"failed") {
+                presses.append(choice(press(head + u"save "_s + status, admin, u"demo-admin"_s, "PATCH", path,
+                                            { { "note", "" },
+                                              { "assigned_driver_id", driver },
+                                              { "current_status", status },
+                                              { "failed_reason", "" } })));
+            if (shipment.needsRecovery()) {
                 for (const QString &recovery :
                      { u"return_to_queue"_s, u"ready_for_pickup"_s, u"cancel_order"_s })
                     presses.append(press(head + recovery, admin, u"demo-admin"_s, "PATCH", path,
@@ -298,9 +311,9 @@ class ScreenButtonsTest : public QObject
             }
             if (shipment.needsCodReconciliation()) {
                 QStringList actions;
-                if (!shipment.codCustomerConfirmedAt)
+                if (shipment.canConfirmCustomerReceipt())
                     actions.append(u"confirm_customer_receipt"_s);
-                if (!shipment.codMerchantConfirmedAt)
+                if (shipment.canConfirmMerchantCash())
                     actions.append(u"confirm_merchant_cash"_s);
                 actions.append(u"finalize_cod"_s);
                 for (const QString &action : actions)
@@ -340,8 +353,9 @@ class ScreenButtonsTest : public QObject
             const AdminRefundModel refund = AdminRefundModel::fromJson(json);
             QList<ButtonPress> presses;
             for (const QString &to : { u"requested"_s, u"approved"_s, u"rejected"_s, u"processed"_s })
-                presses.append(adminPress(u"refund "_s + refund.status + u" admin: "_s + to,
-                                          u"admin/refunds/%1/"_s.arg(refund.id), { { "status", to } }));
+                presses.append(
+                    choice(adminPress(u"refund "_s + refund.status + u" admin: "_s + to,
+                                      u"admin/refunds/%1/"_s.arg(refund.id), { { "status", to } })));
             offer(u"refund/admin/"_s + refund.status, { refund.id, json.value(u"order_id"_s).toString() },
                   presses);
         }
@@ -350,9 +364,9 @@ class ScreenButtonsTest : public QObject
             const AdminPayoutModel payout = AdminPayoutModel::fromJson(json);
             QList<ButtonPress> presses;
             for (const QString &to : AdminPayoutSheet::statuses())
-                presses.append(adminPress(
+                presses.append(choice(adminPress(
                     u"payout "_s + payout.status + u" admin: "_s + to, u"admin/payouts/%1/"_s.arg(payout.id),
-                    { { "status", to }, { "bank_reference", "TRX-1" }, { "notes", "" } }));
+                    { { "status", to }, { "bank_reference", "TRX-1" }, { "notes", "" } })));
             offer(u"payout/"_s + payout.status, { payout.id }, presses);
         }
 
@@ -362,9 +376,9 @@ class ScreenButtonsTest : public QObject
             const AdminSupportTicketModel ticket = AdminSupportTicketModel::fromJson(json);
             QList<ButtonPress> presses;
             for (const QString &to : { u"open"_s, u"in_progress"_s, u"resolved"_s, u"closed"_s })
-                presses.append(adminPress(u"ticket "_s + ticket.status + u" admin: "_s + to,
-                                          u"admin/support/tickets/%1/"_s.arg(ticket.id),
-                                          { { "status", to }, { "priority", ticket.priority } }));
+                presses.append(choice(adminPress(u"ticket "_s + ticket.status + u" admin: "_s + to,
+                                                 u"admin/support/tickets/%1/"_s.arg(ticket.id),
+                                                 { { "status", to }, { "priority", ticket.priority } })));
             const QString author = json.value(u"customer_phone_number"_s).toString();
             if (ticket.status != u"closed" && author == QLatin1String(demoaccounts::customer.phone))
                 presses.append(press(u"ticket "_s + ticket.status + u" customer: reply"_s, author,
@@ -383,19 +397,21 @@ class ScreenButtonsTest : public QObject
             const QString head = u"store "_s + store.status + u'/' + store.kycReviewStatus + u" admin: "_s;
             QList<ButtonPress> presses;
             if (store.status != u"approved")
-                presses.append(adminPress(head + u"approve"_s, path,
-                                          { { "status", "approved" }, { "kyc_review_status", "approved" } }));
+                presses.append(adminPress(
+                    head + u"approve"_s, path,
+                    { { "status", "approved" }, { "kyc_review_status", store.quickApprovalKycStatus() } }));
             presses.append(adminPress(head + (store.status == u"banned" ? u"unban"_s : u"ban"_s), path,
                                       { { "status", store.status == u"banned" ? "approved" : "banned" } }));
             for (const QString &to : storeFormStatuses)
-                presses.append(adminPress(
+                presses.append(choice(adminPress(
                     head + u"form status "_s + to, path,
-                    { { "status", to }, { "kyc_review_status", kyc }, { "kyc_review_notes", "" } }));
+                    { { "status", to }, { "kyc_review_status", kyc }, { "kyc_review_notes", "" } })));
             // The form keeps a status it does not list (banned) until another is chosen.
             for (const QString &to : kycFormStatuses)
-                presses.append(adminPress(
-                    head + u"form identity "_s + to, path,
-                    { { "status", store.status }, { "kyc_review_status", to }, { "kyc_review_notes", "" } }));
+                presses.append(choice(adminPress(head + u"form identity "_s + to, path,
+                                                 { { "status", store.status },
+                                                   { "kyc_review_status", to },
+                                                   { "kyc_review_notes", "" } })));
             offer(u"store/"_s + store.status + u'/' + store.kycReviewStatus, { store.id }, presses);
         }
 
@@ -431,11 +447,12 @@ class ScreenButtonsTest : public QObject
             const AdminAdCampaignModel campaign = AdminAdCampaignModel::fromJson(json);
             QList<ButtonPress> presses;
             for (const QString &to : { u"pending"_s, u"approved"_s, u"rejected"_s })
-                presses.append(adminPress(u"campaign "_s + campaign.approvalStatus + u" admin: "_s + to,
-                                          u"admin/ad-campaigns/%1/"_s.arg(campaign.id),
-                                          { { "approval_status", to },
-                                            { "review_notes", "" },
-                                            { "is_active", to == u"approved" } }));
+                presses.append(
+                    choice(adminPress(u"campaign "_s + campaign.approvalStatus + u" admin: "_s + to,
+                                      u"admin/ad-campaigns/%1/"_s.arg(campaign.id),
+                                      { { "approval_status", to },
+                                        { "review_notes", "" },
+                                        { "is_active", to == u"approved" } })));
             offer(u"campaign/"_s + campaign.approvalStatus, { campaign.id }, presses);
         }
 
@@ -445,6 +462,9 @@ class ScreenButtonsTest : public QObject
         for (const QString &owner : quoteOwners)
             for (const QJsonObject &json : listOf(u"merchant/order-requests/"_s, owner, u"demo-merchant"_s)) {
                 const OrderRequestModel quote = OrderRequestModel::fromJson(json);
+                // A closed request takes no answer: the list offers none.
+                if (quote.isClosed())
+                    continue;
                 const QString path = u"merchant/order-requests/%1/"_s.arg(quote.id);
                 const QString text = quote.responseNotes.isEmpty() ? u"45000"_s : quote.responseNotes;
                 offer(u"quote/"_s + quote.status, { quote.id },
@@ -458,9 +478,9 @@ class ScreenButtonsTest : public QObject
             const AdminBrandModel brand = AdminBrandModel::fromJson(json);
             QList<ButtonPress> presses;
             for (const QString &to : { u"active"_s, u"inactive"_s })
-                presses.append(adminPress(
+                presses.append(choice(adminPress(
                     u"brand "_s + brand.status + u" admin: "_s + to, u"admin/brands/%1/"_s.arg(brand.id),
-                    { { "name", brand.name }, { "merchant_id", brand.merchantId }, { "status", to } }));
+                    { { "name", brand.name }, { "merchant_id", brand.merchantId }, { "status", to } })));
             offer(u"brand/"_s + brand.status, { brand.id }, presses);
         }
     }
@@ -511,7 +531,9 @@ private Q_SLOTS:
                 _moved.insert(id);
             return;
         }
-        // A refusal of what the screen offers: a client error (not a missing record or
+        // A button offered by a screen's rule is never refused: the rule follows the server.
+        QVERIFY2(button.choice, qPrintable(u"offered but refused: "_s + QString::fromUtf8(shown)));
+        // A refusal of a value chosen in a form: a client error (not a missing record or
         // a closed door) that says why in words the client reads.
         QVERIFY2(answer.status == 400 || answer.status == 409 || answer.status == 422, shown.constData());
         const std::optional<ErrorBody> error = ErrorBody::parse(answer.body);

@@ -47,6 +47,12 @@ struct AdminMerchantModel
     bool isPending() const { return reviewstatus::isPending(status); }
     bool isApproved() const { return reviewstatus::isApproved(status); }
     bool isBanned() const { return accountstatus::isBanned(status); }
+    // The identity review the quick approval sends: approved where the store sent its
+    // documents, none otherwise (the store is approved, its identity review is left).
+    QString quickApprovalKycStatus() const
+    {
+        return kycReviewStatus.isEmpty() ? QString() : QStringLiteral("approved");
+    }
     bool isKycApproved() const { return reviewstatus::isApproved(kycReviewStatus); }
     bool isKycRejected() const { return reviewstatus::isRejected(kycReviewStatus); }
     // Refused, suspended or banned, or its identity papers were refused.

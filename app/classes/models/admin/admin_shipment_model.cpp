@@ -17,6 +17,7 @@ AdminShipmentModel AdminShipmentModel::fromJson(const QJsonObject &json)
         .customerPhoneNumber = JsonRead::text(json, "customer_phone_number"),
         .trackingCode = JsonRead::text(json, "tracking_code"),
         .currentStatus = JsonRead::text(json, "current_status"),
+        .orderStatus = JsonRead::text(json, "order_status"),
         .orderCompanyName = JsonRead::text(json, "order_company_name"),
         .driverId = JsonRead::text(json, "driver_id"),
         .driverName = JsonRead::text(json, "driver_name"),
@@ -44,7 +45,20 @@ bool AdminShipmentModel::isCashOnDelivery() const
 
 bool AdminShipmentModel::needsRecovery() const
 {
-    return shipmentstatus::isFailed(currentStatus);
+    // A failed delivery of an order that is over (canceled, completed) needs nothing more.
+    return shipmentstatus::isFailed(currentStatus) && !orderstatus::isClosed(orderStatus);
+}
+
+bool AdminShipmentModel::canConfirmCustomerReceipt() const
+{
+    const bool atHandover = orderStatus.isEmpty() || orderstatus::isAwaitingHandover(orderStatus);
+    return needsCodReconciliation() && atHandover && !codCustomerConfirmedAt;
+}
+
+bool AdminShipmentModel::canConfirmMerchantCash() const
+{
+    const bool atHandover = orderStatus.isEmpty() || orderstatus::isAwaitingHandover(orderStatus);
+    return needsCodReconciliation() && atHandover && !codMerchantConfirmedAt;
 }
 
 bool AdminShipmentModel::needsCodReconciliation() const

@@ -22,6 +22,8 @@ struct AdminShipmentModel
     QString customerPhoneNumber;
     QString trackingCode;
     QString currentStatus;
+    // The status of the shipment's order ("order_status"; empty when not sent).
+    QString orderStatus;
     QString orderCompanyName;
     QString driverId;
     QString driverName;
@@ -50,4 +52,8 @@ struct AdminShipmentModel
     // Not given to a driver or a company yet.
     bool isAwaitingAssignment() const { return shipmentstatus::isAwaitingAssignment(currentStatus); }
     bool needsCodReconciliation() const;
+    // The two confirmations of the cash are taken while the order waits at its handover
+    // (or when the order's status was not sent); after it only the settlement is left.
+    bool canConfirmCustomerReceipt() const;
+    bool canConfirmMerchantCash() const;
 };

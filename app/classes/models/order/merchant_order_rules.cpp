@@ -2,10 +2,23 @@
 
 namespace MerchantOrderRules {
 
+bool awaitsOnlinePayment(const OrderModel &order)
+{
+    const bool online = order.paymentMethod == u"fib" || order.paymentMethod == u"qicard";
+    return online && !order.isPaid() && !order.isCanceled();
+}
+
 std::optional<QString> nextStatus(const OrderModel &order)
 {
     using namespace orderstatus;
     const QString &status = order.status;
+    if (awaitsOnlinePayment(order))
+        return std::nullopt;
+    // A parcel with a delivery the store does not carry itself leaves with its driver.
+    const bool carriedByOthers = order.shipment && !order.shipment->deliveredByMerchant
+        && order.shipment->currentStatus != u"canceled";
+    if (carriedByOthers && (status == readyForPickup || status == outForDelivery))
+        return std::nullopt;
     if (status == placed)
         return confirmed.toString();
     if (status == confirmed)
@@ -26,9 +39,16 @@ bool driverFlowLocked(const OrderModel &order)
 
 bool assignmentAllowed(const OrderModel &order)
 {
-    if (order.isClosed())
+    if (order.isClosed() || awaitsOnlinePayment(order))
         return false;
-    return order.deliveryMethod == u"merchant_delivery" || order.deliveryMethod == u"platform_delivery";
+    if (order.deliveryMethod != u"merchant_delivery" && order.deliveryMethod != u"platform_delivery")
+        return false;
+    if (!order.shipment)
+        return true;
+    using namespace shipmentstatus;
+    const QString &status = order.shipment->currentStatus;
+    return status.isEmpty() || status == pendingAssignment || status == assigned || status == accepted
+        || status == readyForPickup || status == failed;
 }
 
 bool cashConfirmationDue(const OrderModel &order)

@@ -13,6 +13,7 @@ std::optional<OrderLiveUpdate> OrderLiveUpdate::fromMessage(const QJsonObject &m
     update.status = JsonRead::textOrNone(message, "status");
     update.paymentStatus = JsonRead::textOrNone(message, "payment_status");
     update.deliveryStatus = JsonRead::textOrNone(message, "delivery_status");
+    update.shipmentStatus = JsonRead::textOrNone(message, "shipment_status");
     update.eventTime = JsonRead::date(message, "updated_at");
     return update;
 }
@@ -26,8 +27,11 @@ bool OrderLiveUpdate::isNewerThan(const OrderModel &order) const
 
 OrderModel OrderLiveUpdate::applyTo(const OrderModel &order) const
 {
-    return order.copyWith({ .status = status,
-                            .paymentStatus = paymentStatus,
-                            .deliveryStatus = deliveryStatus,
-                            .updatedAt = eventTime });
+    OrderModel updated = order.copyWith({ .status = status,
+                                          .paymentStatus = paymentStatus,
+                                          .deliveryStatus = deliveryStatus,
+                                          .updatedAt = eventTime });
+    if (shipmentStatus && updated.shipment)
+        updated.shipment->currentStatus = *shipmentStatus;
+    return updated;
 }

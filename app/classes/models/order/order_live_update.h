@@ -20,6 +20,8 @@ struct OrderLiveUpdate
     std::optional<QString> status;
     std::optional<QString> paymentStatus;
     std::optional<QString> deliveryStatus;
+    // The order's shipment's status ("shipment_status"), when the event carries it.
+    std::optional<QString> shipmentStatus;
     std::optional<QDateTime> eventTime;
 
     // None for any other kind of message and for one without an order id; an id sent as
@@ -30,6 +32,7 @@ struct OrderLiveUpdate
     // event never moves an order back. An event or an order without a time counts as
     // newer.
     bool isNewerThan(const OrderModel &order) const;
-    // The order with the event's statuses (and its time); everything else as it was.
+    // The order with the event's statuses (and its time), its shipment's too when it has
+    // one; everything else as it was.
     OrderModel applyTo(const OrderModel &order) const;
 };

@@ -28,3 +28,8 @@ bool OrderRequestModel::isResponded() const
 {
     return status == QLatin1StringView("responded");
 }
+
+bool OrderRequestModel::isClosed() const
+{
+    return status == QLatin1StringView("closed");
+}

@@ -29,6 +29,8 @@ struct OrderRequestModel
     static OrderRequestModel fromJson(const QJsonObject &json);
 
     bool isResponded() const;
+    // Closed by the store: it takes no answer; the customer asks again instead.
+    bool isClosed() const;
 
     bool operator==(const OrderRequestModel &) const = default;
 };

@@ -12,6 +12,7 @@ ShipmentModel ShipmentModel::fromJson(const QJsonObject &json)
     result.orderCompanyName = JsonRead::text(json, "order_company_name");
     result.driverId = JsonRead::text(json, "driver_id");
     result.driverName = JsonRead::text(json, "driver_name");
+    result.deliveredByMerchant = JsonRead::flag(json, "delivered_by_merchant");
     result.driverRatingAvg = JsonRead::real(json, "driver_rating_avg");
     result.driverRatingCount = JsonRead::integer(json, "driver_rating_count");
     return result;

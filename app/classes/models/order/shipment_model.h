@@ -15,6 +15,8 @@ struct ShipmentModel
     // empty while no driver is assigned
     QString driverId;
     QString driverName;
+    // The store carries it itself (no driver).
+    bool deliveredByMerchant = false;
     double driverRatingAvg = 0.0;
     qint64 driverRatingCount = 0;
 

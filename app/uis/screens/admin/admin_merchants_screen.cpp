@@ -314,9 +314,9 @@ void AdminMerchantsScreen::rebuild()
                 if (self)
                     detach(self->_review(id));
             };
-            context.onApprove = [self, id = merchant.id] {
+            context.onApprove = [self, id = merchant.id, kyc = merchant.quickApprovalKycStatus()] {
                 if (self)
-                    detach(self->_approve(id));
+                    detach(self->_approve(id, kyc));
             };
             card.setMerchant(merchant, context);
         });
@@ -327,14 +327,14 @@ void AdminMerchantsScreen::firstFrame()
     detach(read<AdminProvider>().loadMerchants());
 }
 
-QCoro::Task<> AdminMerchantsScreen::_approve(QString merchantId)
+QCoro::Task<> AdminMerchantsScreen::_approve(QString merchantId, QString kycReviewStatus)
 {
     QPointer self(this);
     if (_approving.contains(merchantId))
         co_return;
     _approving.insert(merchantId);
     markNeedsRebuild();
-    QCoro::Task<> change = read<AdminProvider>().updateMerchant(merchantId, u"approved"_s, u"approved"_s);
+    QCoro::Task<> change = read<AdminProvider>().updateMerchant(merchantId, u"approved"_s, kycReviewStatus);
     co_await GuardedAction::once(this, std::move(change));
     if (!self)
         co_return;

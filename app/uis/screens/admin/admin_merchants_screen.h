@@ -38,7 +38,7 @@ protected:
     void firstFrame() override;
 
 private:
-    QCoro::Task<> _approve(QString merchantId);
+    QCoro::Task<> _approve(QString merchantId, QString kycReviewStatus);
     QCoro::Task<> _review(QString merchantId);
 
     PageStates *_states = nullptr;

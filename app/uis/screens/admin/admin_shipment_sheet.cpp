@@ -468,11 +468,11 @@ QWidget *AdminShipmentSheet::_buildCod(const AppLocalizations &texts)
         note->setText(s.codAdminNote);
         buttons->addWidget(note);
     }
-    if (!s.codCustomerConfirmedAt)
+    if (s.canConfirmCustomerReceipt())
         buttons->addWidget(_actionButton(
             cod, u"ConfirmCustomer"_s, texts.t(u"admin_confirm_customer_receipt"_s), u"outlined"_s,
             [] { return Update { .codAction = u"confirm_customer_receipt"_s }; }));
-    if (!s.codMerchantConfirmedAt)
+    if (s.canConfirmMerchantCash())
         buttons->addWidget(_actionButton(cod, u"ConfirmMerchant"_s, texts.t(u"admin_confirm_merchant_cash"_s),
                                          u"outlined"_s,
                                          [] { return Update { .codAction = u"confirm_merchant_cash"_s }; }));

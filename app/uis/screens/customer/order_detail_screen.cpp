@@ -434,7 +434,10 @@ void OrderDetailScreen::_showHeader(const OrderModel &order, const QString &lang
 {
     const AppLocalizations texts = AppLocalizations::of(this);
     _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
-    _status->setStatus(order.status);
+    // Handed over and already confirmed by the customer: the store confirms the cash next.
+    const bool receiptConfirmed = orderstatus::isAwaitingHandover(order.status) && order.cashCollection
+        && order.cashCollection->customerReceivedConfirmedAt.has_value();
+    _status->setStatus(order.status, receiptConfirmed ? u"status_receipt_confirmed"_s : QString());
     _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, language));
     _created->setVisible(order.createdAt.has_value());
     if (order.createdAt)
@@ -445,8 +448,13 @@ void OrderDetailScreen::_showHeader(const OrderModel &order, const QString &lang
     _paymentStatusPill->setText(texts.paymentStatusLabel(order.paymentStatus));
 
     _storeName->setText(order.merchantName.isEmpty() ? order.merchantSlug : order.merchantName);
-    _storeStatus->setText(texts.t(u"status"_s) + u": "_s + texts.paymentStatusLabel(order.paymentStatus));
-    _storeShipment->setText(texts.t(u"shipment_status"_s) + u": "_s
+    // One status source: the chip tells the order's, the tracking card its shipment's;
+    // this card names the payment's, and the delivery's only for an order without a
+    // shipment to track.
+    _storeStatus->setText(texts.t(u"payment_status"_s) + u": "_s
+                          + texts.paymentStatusLabel(order.paymentStatus));
+    _storeShipment->setVisible(!order.shipment.has_value());
+    _storeShipment->setText(texts.t(u"delivery"_s) + u": "_s
                             + texts.deliveryStatusLabel(order.deliveryStatus));
     _storeCash->setVisible(order.cashCollection.has_value());
     if (order.cashCollection)
@@ -472,7 +480,7 @@ void OrderDetailScreen::_showTracking(const OrderModel &order)
         BidiControls::labelled(texts.t(u"rating"_s),
                                QString::number(shipment.driverRatingAvg, 'f', 1) + u" ("_s
                                    + QString::number(shipment.driverRatingCount) + u")"_s));
-    _trackingStatus->setText(texts.t(u"shipment_status"_s) + u": "_s
+    _trackingStatus->setText(texts.t(u"shipment"_s) + u": "_s
                              + texts.shipmentStatusLabel(shipment.currentStatus));
     _yourRating->setVisible(order.driverRating.has_value());
     _yourComment->setVisible(order.driverRating && !order.driverRating->comment.isEmpty());
@@ -734,8 +742,34 @@ void OrderDetailScreen::_onMessage(const QJsonObject &message)
     // Never turns the not-found page into an order, never moves the order back.
     if (!update || update->orderId != _orderId || !_order || !update->isNewerThan(*_order))
         return;
+    const OrderModel before = *_order;
     _order = update->applyTo(*_order);
     markNeedsRebuild();
+    // What the event carries shows at once; a step also brings what it does not carry
+    // (the history, the cash, the driver): one quiet reload, and one more after it when
+    // another step came while it was on its way (its answer may predate that step).
+    const bool stepped = _order->status != before.status
+        || (_order->shipment && before.shipment
+            && _order->shipment->currentStatus != before.shipment->currentStatus);
+    if (!stepped)
+        return;
+    _catchUpAgain = _catchingUp;
+    if (!_catchingUp) {
+        _catchingUp = true;
+        detach(_catchUp());
+    }
+}
+
+QCoro::Task<> OrderDetailScreen::_catchUp()
+{
+    QPointer self(this);
+    do {
+        _catchUpAgain = false;
+        co_await _loadOrder();
+        if (!self)
+            co_return;
+    } while (_catchUpAgain);
+    _catchingUp = false;
 }
 
 QCoro::Task<> OrderDetailScreen::_confirmReceipt()

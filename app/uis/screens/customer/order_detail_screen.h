@@ -62,6 +62,7 @@ private:
     QCoro::Task<> _loadOrder();
     static QCoro::Task<> _fallbackReload(QPointer<OrderDetailScreen> self);
     void _onMessage(const QJsonObject &message);
+    QCoro::Task<> _catchUp();
     QCoro::Task<> _confirmReceipt();
     QCoro::Task<> _openReturn(bool fromLine);
     QCoro::Task<> _openReview(OrderItemModel item);
@@ -117,6 +118,8 @@ private:
     QLabel *_storeName = nullptr;
     QLabel *_storeStatus = nullptr;
     QLabel *_storeShipment = nullptr;
+    bool _catchingUp = false; // a reload after a live step is under way
+    bool _catchUpAgain = false; // another step came while it was
     QLabel *_storeCash = nullptr;
 
     StatTile *_itemsTile = nullptr;

@@ -334,8 +334,9 @@ QWidget *MerchantOrderDetailScreen::_buildHeaderCard(QWidget *host)
     return card;
 }
 
-// The customer, then one line each for the payment, the delivery, the payment's status
-// and the cash collection.
+// The customer, then one line each for the payment method, the payment's status and the
+// cash collection. The order's status is the chip's and the delivery's the hand-off's:
+// each status shows once, named for what it is.
 QWidget *MerchantOrderDetailScreen::_buildCustomerCard(QWidget *host)
 {
     auto *card = new OrderSectionCard(
@@ -349,8 +350,7 @@ QWidget *MerchantOrderDetailScreen::_buildCustomerCard(QWidget *host)
     column->addWidget(_customerName);
     column->addWidget(_customerPhone);
     const QList<std::pair<QString, QString>> rows { { u"payment_method"_s, u"payments"_s },
-                                                    { u"shipment_status"_s, u"local_shipping"_s },
-                                                    { u"status"_s, u"receipt_long"_s },
+                                                    { u"payment_status"_s, u"receipt_long"_s },
                                                     { u"cash_on_delivery"_s, u"payments"_s } };
     for (const auto &[key, icon] : rows) {
         auto *row = new QWidget(card->content());
@@ -518,8 +518,7 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
             label->setText(texts.t(key) + u":"_s);
     }
     _details.value(u"payment_method"_s)->setText(texts.paymentMethodLabel(order.paymentMethod));
-    _details.value(u"shipment_status"_s)->setText(texts.deliveryStatusLabel(order.deliveryStatus));
-    _details.value(u"status"_s)->setText(texts.paymentStatusLabel(order.paymentStatus));
+    _details.value(u"payment_status"_s)->setText(texts.paymentStatusLabel(order.paymentStatus));
     _detailRows.value(u"cash_on_delivery"_s)->setVisible(order.cashCollection.has_value());
     if (order.cashCollection)
         _details.value(u"cash_on_delivery"_s)
@@ -553,6 +552,12 @@ void MerchantOrderDetailScreen::_showPickup(const OrderModel &order, bool busy)
     const std::optional<ShipmentModel> &shipment = order.shipment;
     _pickupCard->setVisible(assignable || shipment.has_value());
     _pickupCard->setTitle(texts.t(u"pickup_handoff"_s));
+    // The code to show exists once the shipment does, and matters until the parcel leaves.
+    const bool codeToShow = shipment && !shipment->trackingCode.isEmpty()
+        && (shipment->currentStatus.isEmpty() || shipment->currentStatus == u"pending_assignment"
+            || shipment->currentStatus == u"assigned" || shipment->currentStatus == u"accepted"
+            || shipment->currentStatus == u"ready_for_pickup");
+    _pickupText->setVisible(codeToShow);
     _pickupText->setText(texts.t(u"show_this_code_to_driver"_s));
     const auto pickupLine
         = [&](const QString &key, const QString &value, bool shown, const QString &labelKey = QString()) {

@@ -84,11 +84,14 @@ QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onR
     if (!request.notes.isEmpty())
         column->addWidget(line(TextRole::bodySmall, u"quoteNotes"_s, content, Tone::muted, request.notes));
 
-    auto *reply = new QPushButton(u"الرد / تقديم عرض سعر"_s, content);
-    reply->setObjectName(u"quoteReply"_s);
-    reply->setProperty("buttonStyle", u"outlined"_s);
-    QObject::connect(reply, &QPushButton::clicked, reply, std::move(onReply));
-    column->addWidget(reply);
+    // A closed request takes no answer.
+    if (!request.isClosed()) {
+        auto *reply = new QPushButton(u"الرد / تقديم عرض سعر"_s, content);
+        reply->setObjectName(u"quoteReply"_s);
+        reply->setProperty("buttonStyle", u"outlined"_s);
+        QObject::connect(reply, &QPushButton::clicked, reply, std::move(onReply));
+        column->addWidget(reply);
+    }
 
     auto *card = new AppCard(content);
     card->setObjectName(u"merchantQuoteCard"_s);

@@ -211,6 +211,8 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
             co_return;
         }
         _sentDetails = details;
+        _documentsSent = QStringList { front.value_or(QString()), back.value_or(QString()),
+                                       license.value_or(QString()) };
     } else {
         // The store exists already (a picture failed after the registration): a second
         // registration would be refused, so what was changed since goes as an update.
@@ -230,6 +232,27 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
             }
             _sentDetails = details;
         }
+    }
+    // Identity documents picked again after the registration sent its own go too: the
+    // registration is not made again, so they would otherwise be left behind unsaid.
+    const QStringList documents { front.value_or(QString()), back.value_or(QString()),
+                                  license.value_or(QString()) };
+    if (_documentsSent && (front || back || license) && *_documentsSent != documents) {
+        const auto changedDocument = [&](const std::optional<QString> &picked, qsizetype slot) {
+            return picked && *picked != _documentsSent->at(slot) ? picked : std::nullopt;
+        };
+        const auto upload = [=, this] {
+            return read<MerchantProvider>().updateIdentityDocuments(
+                changedDocument(front, 0), changedDocument(back, 1), changedDocument(license, 2));
+        };
+        const bool uploaded = co_await _sending->run(upload);
+        if (!self)
+            co_return;
+        if (!uploaded) {
+            _submitting = false;
+            co_return;
+        }
+        _documentsSent = documents;
     }
     if ((logo || banner) && _profileSent != profile) {
         const auto upload

@@ -69,4 +69,6 @@ private:
     // by each later save); the profile pictures that were sent.
     std::optional<QJsonObject> _sentDetails;
     std::optional<QStringList> _profileSent;
+    // The identity documents the registration sent (front, back, licence; empty when none).
+    std::optional<QStringList> _documentsSent;
 };

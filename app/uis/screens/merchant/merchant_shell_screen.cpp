@@ -2,6 +2,7 @@
 
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
+#include "providers/notifications_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/navigator.h"
 #include "uis/screens/merchant/merchant_dashboard_screen.h"
@@ -14,9 +15,11 @@
 #include "uis/widgets/account/account_pieces.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/app_shell/shell_tabs.h"
+#include "uis/widgets/common/badged_icon.h"
 #include "utils/constants/route_names.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
@@ -71,6 +74,11 @@ void MerchantShellScreen::build()
     _password = merchantActionButton(u"merchantShellPassword"_s, this);
     _logoutButton = merchantActionButton(u"merchantShellLogout"_s, this);
     _scaffold->setActions({ _browse, _notifications, _password, _logoutButton });
+    _unread = new CountBadge(_notifications);
+    _unread->setObjectName(u"merchantShellNotificationsBadge"_s);
+    _unread->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The badge keeps to the bell's corner however the title bar lays the bell out.
+    _notifications->installEventFilter(this);
 
     connect(_browse, &QToolButton::clicked, this, [this] { read<AuthProvider>().openCustomerMarketplace(); });
     connect(_notifications, &QToolButton::clicked, this,
@@ -125,8 +133,33 @@ void MerchantShellScreen::rebuild()
     }
     _browse->setIcon(AppIcons::icon(u"storefront"_s, toneColor(Tone::text)));
     _notifications->setIcon(AppIcons::icon(u"notifications_none"_s, toneColor(Tone::text)));
+    _unread->setCount(watch<NotificationsProvider>().unreadCount());
+    _placeBadge();
     _password->setIcon(AppIcons::icon(u"lock_outline"_s, toneColor(Tone::text)));
     _logoutButton->setIcon(AppIcons::icon(u"logout"_s, toneColor(Tone::danger)));
+}
+
+void MerchantShellScreen::firstFrame()
+{
+    // The bell's count before the notifications page is ever opened.
+    detach(read<NotificationsProvider>().loadUnreadCount());
+}
+
+bool MerchantShellScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _notifications
+        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+        _placeBadge();
+    return Screen::eventFilter(watched, event);
+}
+
+// The badge at the bell's top end corner.
+void MerchantShellScreen::_placeBadge()
+{
+    _unread->adjustSize();
+    const int x = layoutDirection() == Qt::RightToLeft ? 0 : _notifications->width() - _unread->width();
+    _unread->move(std::max(0, x), 0);
+    _unread->raise();
 }
 
 void MerchantShellScreen::select(int index)

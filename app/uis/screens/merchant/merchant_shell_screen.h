@@ -7,6 +7,7 @@
 #include <span>
 
 class AdaptiveShellScaffold;
+class CountBadge;
 class QToolButton;
 struct ShellTab;
 
@@ -17,7 +18,9 @@ struct ShellTab;
 // repaint instead of a page's making. Four title-bar actions: browse the marketplace (for a
 // signed-in user who is not a customer and is not browsing it already), notifications,
 // change password, and sign-out after a confirmation. The title is the selected tab's
-// label. Parts: "merchantShellBrowse", "merchantShellNotifications",
+// label. The notifications action carries the count of unread notifications, asked of
+// the server when the shell opens. Parts: "merchantShellBrowse",
+// "merchantShellNotifications" (its badge "merchantShellNotificationsBadge"),
 // "merchantShellPassword", "merchantShellLogout"; the tab screens by their own names.
 class MerchantShellScreen : public Screen
 {
@@ -35,15 +38,19 @@ public:
 protected:
     void build() override;
     void rebuild() override;
+    void firstFrame() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The page of tab `index`: made on its first visit, a new visit of the kept one after.
     QWidget *_visit(int index);
+    void _placeBadge();
 
     AdaptiveShellScaffold *_scaffold = nullptr;
     std::array<QPointer<QWidget>, tabCount> _pages;
     QToolButton *_browse = nullptr;
     QToolButton *_notifications = nullptr;
+    CountBadge *_unread = nullptr;
     QToolButton *_password = nullptr;
     QToolButton *_logoutButton = nullptr;
     int _selected = 0;

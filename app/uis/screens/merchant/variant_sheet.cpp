@@ -142,7 +142,10 @@ void VariantSheet::rebuild()
     _barcode->setLabel(texts.t(u"barcode"_s));
     if (_summary)
         _summary->setLabel(texts.t(u"option_summary"_s));
-    _price->setLabel(texts.t(u"base_price_iqd"_s));
+    // Priced in the product's currency: a dollar product's variant is priced in dollars.
+    const std::optional<ProductDetail> product = read<MerchantProvider>().productById(_productId);
+    const bool dollars = product && product->currency.compare(u"USD"_s, Qt::CaseInsensitive) == 0;
+    _price->setLabel(texts.t(dollars ? u"base_price_usd"_s : u"base_price_iqd"_s));
     _salePrice->setLabel(texts.t(u"sale_price_optional"_s));
     _wholesalePrice->setLabel(texts.t(u"wholesale_price_optional"_s));
     _minQuantity->setLabel(texts.t(u"wholesale_min_quantity"_s));

@@ -177,7 +177,7 @@ void WorkspaceProfileScreen::rebuild()
     _settings->show(texts, displayName, user.email, locale.locale(), theme.isDark());
 
     // Notifications and messages.
-    const qsizetype unreadNotifications = notifications.unread().size();
+    const qint64 unreadNotifications = notifications.unreadCount();
     _bell->setDot(unreadNotifications > 0);
     _notificationsTitle->setText(texts.t(u"notifications"_s));
     _notificationsSubtitle->setText(
@@ -198,9 +198,9 @@ void WorkspaceProfileScreen::firstFrame()
     const AuthProvider &auth = read<AuthProvider>();
     if (!auth.user())
         return;
-    // The messages entry shows a current unread count; the notifications count is
-    // whatever the notifications provider has.
+    // The messages and the notifications entries show the server's current unread counts.
     detach(read<ChatProvider>().loadRooms(auth.user()->role == AppRole::admin));
+    detach(read<NotificationsProvider>().loadUnreadCount());
 }
 
 void WorkspaceProfileScreen::_push(const QString &route)

@@ -25,17 +25,24 @@ StatusChip::StatusChip(const QString &objectName, ToneOf tone, LabelOf label, co
 
 void StatusChip::setStatus(const QString &status)
 {
+    setStatus(status, QString());
+}
+
+void StatusChip::setStatus(const QString &status, const QString &labelKey)
+{
     // Rebinding a row to the same record changes nothing.
-    if (status == _status && !text().isNull())
+    if (status == _status && labelKey == _labelKey && !text().isNull())
         return;
     _status = status;
+    _labelKey = labelKey;
     setTone(_tone(status));
     _relabel();
 }
 
 void StatusChip::_relabel()
 {
-    setText((AppLocalizations::of(this).*_label)(_status));
+    const AppLocalizations texts = AppLocalizations::of(this);
+    setText(_labelKey.isEmpty() ? (texts.*_label)(_status) : texts.t(_labelKey));
 }
 
 void StatusChip::changeEvent(QEvent *event)

@@ -14,6 +14,9 @@ class StatusChip : public Pill
 
 public:
     void setStatus(const QString &status);
+    // The status with the text of `labelKey` in place of its own label (a page that knows
+    // more than the code says: a receipt already confirmed); empty: the status's label.
+    void setStatus(const QString &status, const QString &labelKey);
     const QString &status() const { return _status; }
 
 protected:
@@ -31,6 +34,7 @@ private:
     ToneOf _tone;
     LabelOf _label;
     QString _status;
+    QString _labelKey;
 };
 
 // An order's status in its label and tone from the status vocabulary (green when

@@ -416,7 +416,8 @@ private Q_SLOTS:
         // Reloads stood in while it was down; the wait doubled after each failure.
         QVERIFY(f.reloads >= 1);
         QCOMPARE(f.service.nextReconnectDelay(), 400ms);
-        // Back: no more reloads, no more attempts.
+        // Back: one reload catches up with what was missed, then no more reloads and
+        // no more attempts.
         settle(100ms);
         const int reloads = f.reloads;
         settle(400ms);

@@ -161,11 +161,24 @@ private Q_SLOTS:
         QCOMPARE(page->merchantId(), u"a"_s);
     }
 
-    // One tap sends exactly the two approvals; the button waits while the request runs.
+    // One tap sends exactly the two approvals; the button waits while the request runs. A
+    // store that sent no identity documents is approved with its identity review left as
+    // it is (the server takes no identity approval without documents).
+    void approveOneTap_data()
+    {
+        QTest::addColumn<QString>("review"); // the store's identity review; empty: none sent
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("documents sent") << u"pending"_s << u"approved"_s;
+        QTest::newRow("no documents") << QString() << QString();
+    }
     void approveOneTap()
     {
+        QFETCH(QString, review);
+        QFETCH(QString, sent);
         Merchants f;
-        f.backend().on(u"GET"_s, merchantsPath, Reply::json(QJsonArray { merchant(u"a"_s, u"pending"_s) }));
+        f.backend().on(
+            u"GET"_s, merchantsPath,
+            Reply::json(QJsonArray { merchant(u"a"_s, u"pending"_s, { { "kyc_review_status", review } }) }));
         f.backend().on(u"PATCH"_s, merchantsPath + u"a/"_s,
                        Reply::json(merchant(u"a"_s, u"approved"_s, { { "kyc_review_status", "approved" } })));
         QVERIFY(f.open());
@@ -182,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(f.idle());
         QCOMPARE(f.backend().requestCount(u"PATCH"_s, merchantsPath + u"a/"_s), 1);
         QCOMPARE(f.lastBody(u"PATCH"_s, merchantsPath + u"a/"_s),
-                 (QJsonObject { { "status", "approved" }, { "kyc_review_status", "approved" } }));
+                 (QJsonObject { { "status", "approved" }, { "kyc_review_status", sent } }));
         // Approved and reviewed: it leaves the queue.
         QVERIFY(waitUntil([&] { return f.names().isEmpty(); }));
     }

@@ -340,23 +340,42 @@ private Q_SLOTS:
         QCOMPARE(f.backend().webSockets().constFirst().request.path, u"/ws/orders/o1/"_s);
         QVERIFY(!f.shown(u"orderDetailRateDriver"_s));
 
+        // What the event carries shows at once, the tracking card's shipment status too;
+        // the history and the rest come with one quiet reload, held here to see the patch.
+        const QJsonArray history {
+            QJsonObject { { "to_status", "out_for_delivery" }, { "created_at", "2026-03-08T09:30:00Z" } },
+            QJsonObject { { "to_status", "completed" }, { "created_at", "2026-03-08T10:00:00Z" } }
+        };
+        f.backend().on(u"GET"_s, trackingPath,
+                       Reply::json(deliveredOrder({ { "status", "completed" },
+                                                    { "status_events", history },
+                                                    { "updated_at", "2026-03-08T10:00:00Z" } })));
+        f.backend().hold(u"GET"_s, trackingPath);
         f.backend().sendJson(statusEvent(u"o2"_s, { { "status", "canceled" } }));
         f.backend().sendJson(statusEvent(u"o1"_s,
                                          { { "status", "completed" },
                                            { "payment_status", "paid" },
+                                           { "shipment_status", "delivered" },
                                            { "updated_at", "2026-03-08T10:00:00Z" } }));
         QVERIFY(waitUntil([&] { return f.chip() == u"completed"_s; }));
         QVERIFY(f.shown(u"orderDetailRateDriver"_s));
         QCOMPARE(f.text(u"orderDetailPaymentStatus"_s), f.t(u"payment_status_paid"_s));
-        // The history grows only with the next load.
+        QCOMPARE(f.text(u"orderDetailTrackingStatus"_s),
+                 f.t(u"shipment"_s) + u": "_s + f.texts().shipmentStatusLabel(u"delivered"_s));
         QCOMPARE(testsupport::findChild<OrderEventTimeline>(f.screen, u"orderDetailTimeline"_s)->rowCount(),
                  1);
-        // A late, older event is dropped.
+        QVERIFY(f.backend().waitForRequests(u"GET"_s, trackingPath, 2));
+        f.backend().stopHolding(u"GET"_s, trackingPath);
+        QVERIFY(waitUntil([&] {
+            return testsupport::findChild<OrderEventTimeline>(f.screen, u"orderDetailTimeline"_s)->rowCount()
+                == 2;
+        }));
+        // A late, older event is dropped, and brings no reload.
         f.backend().sendJson(statusEvent(
             u"o1"_s, { { "status", "out_for_delivery" }, { "updated_at", "2026-03-08T09:45:00Z" } }));
         QTest::qWait(150);
         QCOMPARE(f.chip(), u"completed"_s);
-        QCOMPARE(f.backend().requestCount(u"GET"_s, trackingPath), 1);
+        QCOMPARE(f.backend().requestCount(u"GET"_s, trackingPath), 2);
 
         f.harness.navigator().pop();
         QVERIFY(f.backend().waitForWebSocketClosed(0));
@@ -502,6 +521,9 @@ private Q_SLOTS:
         f.backend().on(u"GET"_s, trackingPath, Reply::json(confirmed));
         f.backend().stopHolding(u"POST"_s, u"orders/o1/confirm-receipt/"_s);
         QVERIFY(waitUntil([&] { return !f.shown(u"orderDetailConfirm"_s); }));
+        // Still handed over, but no longer awaiting the customer: the chip says whose turn it is.
+        QCOMPARE(testsupport::findChild<OrderStatusChip>(f.screen, u"orderDetailStatus"_s)->text(),
+                 f.t(u"status_receipt_confirmed"_s));
         QCOMPARE(f.backend().requestCount(u"POST"_s, u"orders/o1/confirm-receipt/"_s), 2);
         QCOMPARE(f.backend().requestCount(u"GET"_s, trackingPath), 2);
     }

@@ -150,9 +150,14 @@ private Q_SLOTS:
         QCOMPARE(app.label(u"merchantOrderCustomerName"_s), u"Zainab Ali"_s);
         QCOMPARE(app.label(u"merchantOrderCustomerPhone"_s), ThemedLabel::isolatedLtr(u"+9647701000001"_s));
         QCOMPARE(app.label(u"merchantOrderDetail_payment_method"_s), app.t(u"cash_on_delivery"_s));
-        QCOMPARE(app.label(u"merchantOrderDetail_shipment_status"_s),
-                 app.texts().deliveryStatusLabel(u"in_transit"_s));
-        QCOMPARE(app.label(u"merchantOrderDetail_status"_s), app.texts().paymentStatusLabel(u"pending"_s));
+        // Each status once: the payment's here, the delivery's on the hand-off.
+        QVERIFY(!testsupport::hasChild<QWidget>(app.screen, u"merchantOrderDetail_shipment_status"_s));
+        QCOMPARE(app.label(u"merchantOrderDetail_payment_status"_s),
+                 app.texts().paymentStatusLabel(u"pending"_s));
+        QCOMPARE(app.label(u"merchantOrderPickup_shipment_status"_s),
+                 app.t(u"delivery"_s) + u": "_s + app.texts().shipmentStatusLabel(u"in_transit"_s));
+        // The parcel is on its way: no code to show the driver any more.
+        QVERIFY(!app.visible(u"merchantOrderPickupText"_s));
         QCOMPARE(app.label(u"merchantOrderDetail_cash_on_delivery"_s),
                  app.texts().cashCollectionStatusLabel(u"pending_handover"_s));
         // The pickup card: a company without a driver name keeps "Assign delivery".
@@ -177,9 +182,9 @@ private Q_SLOTS:
         // The lines.
         QCOMPARE(app.screen->findChildren<QWidget *>(u"merchantOrderItem"_s).size(), 2);
         QCOMPARE(app.screen->findChildren<QLabel *>(u"merchantOrderItemVariant"_s).size(), 1);
-        // The step, returns and history.
-        QCOMPARE(testsupport::findChild<PrimaryButton>(app.screen, u"merchantOrderStep"_s)->label(),
-                 app.texts().orderStatusLabel(u"handover_pending"_s));
+        // The step, returns and history. A parcel a delivery company carries leaves with
+        // its driver: the store has no step to take.
+        QVERIFY(!app.visible(u"merchantOrderStep"_s));
         QVERIFY(!app.visible(u"merchantOrderLock"_s));
         QVERIFY(app.visible(u"merchantOrderReturnsCard"_s));
         QVERIFY(!app.visible(u"merchantReturnCardApprove"_s));
@@ -267,6 +272,19 @@ private Q_SLOTS:
             << u"reassign_driver"_s;
         QTest::newRow("canceled without shipment")
             << storeOrder(u"o-1"_s, u"canceled"_s) << false << false << QString();
+        // Where the server takes no assignment, none is offered: the parcel has left, or the
+        // order waits for its online payment.
+        QTest::newRow("parcel on its way") << storeOrder(
+            u"o-1"_s, u"out_for_delivery"_s,
+            { { "shipment", shipment(u"d-1"_s, u"Karwan Aziz"_s, { { "current_status", "in_transit" } }) } })
+                                           << true << false << u"reassign_driver"_s;
+        QTest::newRow("failed delivery, to give again") << storeOrder(
+            u"o-1"_s, u"ready_for_pickup"_s,
+            { { "shipment", shipment(u"d-1"_s, u"Karwan Aziz"_s, { { "current_status", "failed" } }) } })
+                                                        << true << true << u"reassign_driver"_s;
+        QTest::newRow("waiting for its online payment") << storeOrder(
+            u"o-1"_s, u"placed"_s, { { "payment_method", "fib" }, { "payment_status", "pending" } })
+                                                        << false << false << u"assign_delivery"_s;
     }
     void pickupCardAndAssignButton()
     {
@@ -301,6 +319,27 @@ private Q_SLOTS:
         QTest::newRow("handover, not confirmed") << storeOrder(
             u"o-1"_s, u"handover_pending"_s, { { "cash_collection", QJsonObject { { "status", "x" } } } })
                                                  << false << false << false;
+        // No step the server refuses: an order paid online waits for its payment, and a
+        // parcel waiting for a company's driver leaves with that driver.
+        QTest::newRow("online payment failed") << storeOrder(
+            u"o-1"_s, u"placed"_s, { { "payment_method", "qicard" }, { "payment_status", "failed" } })
+                                               << false << false << false;
+        QTest::newRow("online payment in") << storeOrder(
+            u"o-1"_s, u"placed"_s, { { "payment_method", "qicard" }, { "payment_status", "paid" } })
+                                           << true << false << false;
+        QTest::newRow("ready, waiting for the company's driver")
+            << storeOrder(u"o-1"_s, u"ready_for_pickup"_s,
+                          { { "shipment",
+                              shipment(QString(), QString(),
+                                       { { "order_company_name", "Star Delivery" },
+                                         { "current_status", "pending_assignment" } }) } })
+            << false << false << false;
+        QTest::newRow("ready, the store delivers itself") << storeOrder(
+            u"o-1"_s, u"ready_for_pickup"_s,
+            { { "shipment",
+                shipment(QString(), QString(),
+                         { { "delivered_by_merchant", true }, { "current_status", "accepted" } }) } })
+                                                          << true << false << false;
     }
     void lockCardAndCash()
     {

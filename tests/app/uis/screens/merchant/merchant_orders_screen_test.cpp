@@ -128,10 +128,11 @@ private Q_SLOTS:
                                    << false;
         QTest::newRow("ready, no driver")
             << storeOrder(u"o-1"_s, u"ready_for_pickup"_s) << u"out_for_delivery"_s << false << false;
+        // A parcel a delivery company carries leaves with its driver, not by the store's step.
         QTest::newRow("ready, company only") << storeOrder(
             u"o-1"_s, u"ready_for_pickup"_s,
             { { "shipment", shipment(QString(), QString(), { { "order_company_name", "Star" } }) } })
-                                             << u"out_for_delivery"_s << false << false;
+                                             << QString() << false << false;
         QTest::newRow("ready, driver")
             << storeOrder(u"o-1"_s, u"ready_for_pickup"_s, { { "shipment", shipment(u"d-1"_s) } })
             << QString() << true << false;

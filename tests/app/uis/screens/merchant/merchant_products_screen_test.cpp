@@ -358,6 +358,29 @@ private Q_SLOTS:
                  (QStringList { u"In stock"_s, u"1 variant"_s, u"Stock 4"_s }));
     }
 
+    // A variant is priced in its product's currency: a dollar product's sheet asks for
+    // dollars, never dinars.
+    void addVariantAsksForTheProductsCurrency_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("labelKey");
+        QTest::newRow("dinars") << u"IQD"_s << u"base_price_iqd"_s;
+        QTest::newRow("dollars") << u"USD"_s << u"base_price_usd"_s;
+        QTest::newRow("dollars, lower case") << u"usd"_s << u"base_price_usd"_s;
+    }
+    void addVariantAsksForTheProductsCurrency()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, labelKey);
+        ProductsTab app;
+        app.setProducts({ productJson(u"p-1"_s, { { "currency", currency } }) });
+        app.open();
+        click(app.action(app.card(), u"merchantProductAddVariant"_s));
+        auto *sheet = app.sheet<VariantSheet>(u"addVariantSheet"_s);
+        QVERIFY(sheet);
+        QCOMPARE(app.field(sheet, u"addVariantPrice"_s)->label(), app.t(labelKey));
+    }
+
     void addVariantRefusesNumbers_data()
     {
         QTest::addColumn<QString>("fieldName");

@@ -258,6 +258,46 @@ private Q_SLOTS:
         QCOMPARE(app.partNames(patches.last()), QStringList { u"banner"_s });
     }
 
+    // An identity document picked again after the picture failed is sent with the next
+    // save (the registration is not made again), before the picture; one left as it was
+    // is not sent twice.
+    void retrySendsARePickedIdentityDocument_data()
+    {
+        QTest::addColumn<bool>("repick");
+        QTest::newRow("picked again") << true;
+        QTest::newRow("left as it was") << false;
+    }
+    void retrySendsARePickedIdentityDocument()
+    {
+        QFETCH(bool, repick);
+        Registration app;
+        app.openScreen();
+        app.backend().once(u"PATCH"_s, profilePath, Reply::error(500, u"Upload failed."_s));
+        app.type(u"merchantRegistrationNameAr"_s, u"متجر سارا"_s);
+        app.type(u"merchantRegistrationPhone"_s, u"07701234567"_s);
+        app.pick(u"front"_s, u"id-front.png"_s);
+        app.pick(u"banner"_s, u"banner.png"_s);
+        app.press(u"merchantRegistrationSave"_s);
+        QVERIFY(app.backend().waitForRequests(u"PATCH"_s, profilePath, 1));
+        QVERIFY(waitUntil([&] { return !app.message().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !app.merchant().isBusy(); }));
+        app.harness.settle();
+        if (repick)
+            app.pick(u"front"_s, u"id-front-sharper.png"_s);
+        app.press(u"merchantRegistrationSave"_s);
+        QVERIFY(waitUntil([&] { return app.closed(); }));
+        QCOMPARE(app.backend().requestCount(u"POST"_s, registerPath), 1);
+        const QList<testsupport::RecordedRequest> patches = app.backend().requests(u"PATCH"_s, profilePath);
+        QStringList sent;
+        for (const testsupport::RecordedRequest &patch : patches.mid(1))
+            sent += app.partNames(patch);
+        const QStringList expected
+            = repick ? QStringList { u"document_front"_s, u"banner"_s } : QStringList { u"banner"_s };
+        QCOMPARE(sent, expected);
+        if (repick)
+            QCOMPARE(patches.at(1).part(u"document_front"_s)->fileName, u"id-front-sharper.jpg"_s);
+    }
+
     void saveIsDisabledWhileSending()
     {
         Registration app;

@@ -1,4 +1,5 @@
 #include "providers/auth_provider.h"
+#include "providers/notifications_provider.h"
 #include "support/test_registry.h"
 #include "toolkit/navigator.h"
 #include "toolkit/record_list.h"
@@ -265,6 +266,25 @@ private Q_SLOTS:
         QCOMPARE(app.harness.navigator().depth(), depth + 1);
         QCOMPARE(qobject_cast<ChangePasswordScreen *>(app.harness.navigator().currentPage()) != nullptr,
                  password);
+    }
+
+    // The bell carries the server's unread count from the start, and drops it once
+    // nothing is unread.
+    void bellCarriesTheUnreadCount()
+    {
+        MerchantApp app;
+        app.backend().on(u"GET"_s, u"notifications/unread-count/"_s,
+                         Reply::json(QJsonObject { { "unread_count", 3 } }));
+        app.start();
+        MerchantShellScreen *shell = shellOf(app);
+        QVERIFY(shell);
+        auto *badge = testsupport::findChild<QLabel>(shell, u"merchantShellNotificationsBadge"_s);
+        QVERIFY(waitUntil([&] { return badge->isVisibleTo(shell) && badge->text() == u"3"_s; }));
+
+        app.backend().on(u"GET"_s, u"notifications/unread-count/"_s,
+                         Reply::json(QJsonObject { { "unread_count", 0 } }));
+        runSync(app.harness.read<NotificationsProvider>().loadUnreadCount());
+        QVERIFY(waitUntil([&] { return !badge->isVisibleTo(shell); }));
     }
 
     void browseSwitchesToTheMarketplaceAndBack()

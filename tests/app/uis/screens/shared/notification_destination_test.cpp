@@ -75,14 +75,37 @@ private Q_SLOTS:
                                          << "new_cod_order" << order << "/merchant-order-detail"
                                          << "o-42";
         QTest::newRow("order, driver") << "driver"
-                                       << "order_status_changed" << order << "/driver"
+                                       << "driver_order_canceled" << order << "/driver"
                                        << "";
         QTest::newRow("order, delivery company") << "order_company"
-                                                 << "shipment_status_changed" << order << "/order-company"
+                                                 << "company_shipment_assigned" << order << "/order-company"
                                                  << "";
         QTest::newRow("order, administrator") << "admin"
-                                              << "order_status_changed" << order << "/admin"
+                                              << "order_note" << order << "/admin"
                                               << "";
+        // A notification written to the buyer opens the buyer's order page whoever reads
+        // it: a store's owner, a driver or an administrator buys too. One written to the
+        // store opens the store's page for a store, and follows the role otherwise.
+        QTest::newRow("own purchase, store owner") << "merchant"
+                                                   << "order_status_changed" << order << "/order-detail"
+                                                   << "o-42";
+        QTest::newRow("own purchase, driver") << "driver"
+                                              << "cod_handover_pending" << order << "/order-detail"
+                                              << "o-42";
+        QTest::newRow("own purchase, administrator") << "admin"
+                                                     << "refund_processed" << order << "/order-detail"
+                                                     << "o-42";
+        QTest::newRow("store kind, store owner")
+            << "merchant"
+            << "merchant_refund_processed" << order << "/merchant-order-detail"
+            << "o-42";
+        QTest::newRow("store kind, customer") << "customer"
+                                              << "merchant_order_paid" << order << "/order-detail"
+                                              << "o-42";
+        QTest::newRow("own quote, store owner")
+            << "merchant"
+            << "quote_answered" << QJsonObject { { "order_request_id", "oq-1" } } << "/my-order-requests"
+            << "";
         QTest::newRow("order, guest") << "guest"
                                       << "order_status_changed" << order << "/order-detail"
                                       << "o-42";

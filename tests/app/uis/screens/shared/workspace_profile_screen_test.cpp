@@ -126,6 +126,34 @@ private Q_SLOTS:
         QCOMPARE(app.backend().requestCount(u"GET"_s, "admin/chat/rooms/"), 0);
     }
 
+    // The server's unread count shows before the notifications page is ever opened: a
+    // driver or a company is not told "all caught up" while something waits.
+    void firstFrameLoadsTheUnreadCount_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("driver") << u"driver"_s;
+        QTest::newRow("delivery company") << u"order_company"_s;
+    }
+    void firstFrameLoadsTheUnreadCount()
+    {
+        QFETCH(QString, role);
+        AppHarness harness;
+        harness.preferences().setValue(u"selected_locale"_s, u"en"_s);
+        harness.signInAs(AppHarness::user(role));
+        harness.backend().on(u"GET"_s, "chat/rooms/", Reply::json(rooms({})));
+        harness.backend().on(u"GET"_s, "notifications/unread-count/",
+                             Reply::json(QJsonObject { { "unread_count", 1 } }));
+        harness.start();
+        auto *screen = new WorkspaceProfileScreen;
+        harness.navigator().push(screen);
+        QVERIFY(waitUntil([&] {
+            return testsupport::findChild<QWidget>(screen, u"notificationsDot"_s)->isVisibleTo(screen);
+        }));
+        QCOMPARE(testsupport::findChild<QLabel>(screen, u"notificationsSubtitle"_s)->text(),
+                 u"1 "_s + AppLocalizations::of(screen).t(u"unread_count"_s));
+        QCOMPARE(harness.backend().requestCount(u"GET"_s, "notifications/"), 0);
+    }
+
     void displayNameFallsBackToThePhone()
     {
         QJsonObject user = AppHarness::user(u"driver"_s);
