@@ -199,6 +199,11 @@ bool isPending(const QString &status)
 
 namespace shipmentstatus {
 
+bool isWaitingForPickup(const QString &status)
+{
+    return statusIsOneOf(status, { pendingAssignment, assigned, accepted, readyForPickup });
+}
+
 bool isFinished(const QString &status)
 {
     return statusIsOneOf(status, { u"delivered", u"failed", u"canceled", u"completed" });

@@ -102,6 +102,8 @@ inline constexpr QStringView inTransit = u"in_transit";
 inline constexpr QStringView delivered = u"delivered";
 inline constexpr QStringView failed = u"failed";
 
+// In the queue: not yet picked up (pending_assignment, assigned, accepted, ready_for_pickup).
+bool isWaitingForPickup(const QString &status);
 bool isFinished(const QString &status);
 bool isFailed(const QString &status);
 bool isAwaitingAssignment(const QString &status);

@@ -51,11 +51,17 @@ private Q_SLOTS:
                                         << u"confirmed"_s << false << true << false;
         QTest::newRow("confirmed") << u"confirmed"_s << cod << md << QString() << false << false
                                    << u"ready_for_pickup"_s << false << true << false;
+        // A parcel someone else carries leaves with its driver, not by the store's step.
         QTest::newRow("ready, company only")
             << u"ready_for_pickup"_s << cod << u"platform_delivery"_s << QString() << true << false
-            << u"out_for_delivery"_s << false << true << false;
+            << QString() << false << true << false;
         QTest::newRow("ready, driver") << u"ready_for_pickup"_s << cod << md << u"d"_s << true << false
-                                       << u"out_for_delivery"_s << true << true << false;
+                                       << QString() << true << true << false;
+        QTest::newRow("ready, no shipment") << u"ready_for_pickup"_s << cod << md << QString() << false
+                                            << false << u"out_for_delivery"_s << false << true << false;
+        // Paid online and not yet paid: neither a step nor a driver.
+        QTest::newRow("placed, online unpaid") << u"placed"_s << u"fib"_s << md << QString() << false << false
+                                               << QString() << false << false << false;
         QTest::newRow("out, cash") << u"out_for_delivery"_s << cod << md << QString() << false << false
                                    << u"handover_pending"_s << false << true << false;
         QTest::newRow("out, debt") << u"out_for_delivery"_s << u"debt"_s << md << QString() << false << false

@@ -17,7 +17,7 @@
 #include "toolkit/glyphs.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/modal_overlay.h"
-#include "toolkit/recycling_view.h"
+#include "toolkit/record_list.h"
 #include "toolkit/tap_widget.h"
 #include "uis/screens/auth/onboarding_carousel_screen.h"
 #include "uis/screens/merchant/merchant_shell_screen.h"
@@ -486,7 +486,7 @@ private Q_SLOTS:
         Accessibility::install();
         QWidget page;
         auto *layout = new QVBoxLayout(&page);
-        auto *list = new RecyclingView;
+        auto *list = new RecordList;
         layout->addWidget(list);
         auto *back = new QToolButton(list);
         back->setObjectName(u"back"_s);

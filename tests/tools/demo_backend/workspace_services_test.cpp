@@ -757,16 +757,20 @@ private slots:
         QVERIFY2(!console.errorMessage(), qPrintable(console.errorMessage().value_or(QString())));
         QSet<QString> statuses;
         qint64 failed = 0;
+        qint64 failedOfClosedOrders = 0;
         qint64 cashToSettle = 0;
         for (const AdminShipmentModel &shipment : console.shipments()) {
             statuses.insert(shipment.currentStatus);
             failed += shipment.needsRecovery();
+            failedOfClosedOrders += shipment.currentStatus == u"failed" && !shipment.needsRecovery();
             cashToSettle += shipment.needsCodReconciliation();
         }
         for (const char *status : { "pending_assignment", "assigned", "accepted", "ready_for_pickup",
                                     "picked_up", "in_transit", "delivered", "failed", "canceled" })
             QVERIFY2(statuses.contains(QLatin1String(status)), status);
-        QVERIFY(failed >= 2);
+        QVERIFY(failed >= 1);
+        // A failed delivery of a canceled order asks nothing more of anyone.
+        QVERIFY(failedOfClosedOrders >= 1);
         QVERIFY(cashToSettle >= 2);
         QSet<QString> decisions;
         for (const DriverApplicationSummary &application : console.driverApplications())

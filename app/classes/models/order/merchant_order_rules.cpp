@@ -47,8 +47,7 @@ bool assignmentAllowed(const OrderModel &order)
         return true;
     using namespace shipmentstatus;
     const QString &status = order.shipment->currentStatus;
-    return status.isEmpty() || status == pendingAssignment || status == assigned || status == accepted
-        || status == readyForPickup || status == failed;
+    return status.isEmpty() || isWaitingForPickup(status) || status == failed;
 }
 
 bool cashConfirmationDue(const OrderModel &order)

@@ -554,9 +554,7 @@ void MerchantOrderDetailScreen::_showPickup(const OrderModel &order, bool busy)
     _pickupCard->setTitle(texts.t(u"pickup_handoff"_s));
     // The code to show exists once the shipment does, and matters until the parcel leaves.
     const bool codeToShow = shipment && !shipment->trackingCode.isEmpty()
-        && (shipment->currentStatus.isEmpty() || shipment->currentStatus == u"pending_assignment"
-            || shipment->currentStatus == u"assigned" || shipment->currentStatus == u"accepted"
-            || shipment->currentStatus == u"ready_for_pickup");
+        && (shipment->currentStatus.isEmpty() || shipmentstatus::isWaitingForPickup(shipment->currentStatus));
     _pickupText->setVisible(codeToShow);
     _pickupText->setText(texts.t(u"show_this_code_to_driver"_s));
     const auto pickupLine

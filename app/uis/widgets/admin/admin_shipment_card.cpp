@@ -187,11 +187,11 @@ void AdminShipmentCard::_showAssignment(const AdminShipmentModel &shipment, cons
         _assignmentIcon->setName(u"local_shipping"_s);
         _assignmentIcon->setTone(Tone::accent);
         ThemedLabel::setTone(_assignment, Tone::text);
-        _assignment->setText(!shipment.driverName.isEmpty()
-                                 ? BidiControls::labelled(texts.t(u"admin_driver"_s),
-                                                          servertext::line(shipment.driverName))
-                                 : BidiControls::labelled(texts.t(u"order_company"_s),
-                                                          servertext::line(shipment.orderCompanyName)));
+        _assignment->setText(
+            !shipment.driverName.isEmpty()
+                ? BidiControls::labelled(texts.t(u"admin_driver"_s), servertext::line(shipment.driverName))
+                : BidiControls::labelled(texts.t(u"order_company"_s),
+                                         servertext::line(shipment.orderCompanyName)));
     } else {
         _assignmentIcon->setName(u"warning_amber"_s);
         _assignmentIcon->setTone(Tone::warning);
