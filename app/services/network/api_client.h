@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QVariantMap>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -236,22 +237,31 @@ QCoro::Task<ApiListResult<T>> ApiClient::getRecordPage(QString path, QVariantMap
 {
     HttpResponse response = co_await _getUndecoded(std::move(path), std::move(queryParameters));
     QByteArray type = response.header("Content-Type");
-    const auto readPage = [read](const ApiListResult<QJsonObject> &page) {
+    const qsizetype most = maxListRecords();
+    // Reads no more than a list reads: a server that ignores the page and sends a whole
+    // list of any length is cut at the same bound (the entries past it are never read).
+    const auto readPage = [read, most](const ApiListResult<QJsonObject> &page) {
         ApiListResult<T> result;
         result.next = page.next;
         result.meta = page.meta;
-        result.items.reserve(page.items.size());
-        for (qsizetype i = 0; i < page.items.size(); ++i) {
+        const qsizetype kept = std::min(page.items.size(), most);
+        result.items.reserve(kept);
+        for (qsizetype i = 0; i < kept; ++i) {
             try {
                 result.items.append(read(page.items.at(i)));
             } catch (const JsonReadError &error) {
                 throw error.nestedIn(QStringLiteral("[%1]").arg(i));
             }
         }
-        return result;
+        return std::pair(std::move(result), page.items.size() > most);
     };
-    if (response.body.size() < kOffThreadAnswerBytes)
-        co_return readPage(responseextraction::extractPage(HttpResponse::decode(response.body, type)));
+    if (response.body.size() < kOffThreadAnswerBytes) {
+        auto [records, cut]
+            = readPage(responseextraction::extractPage(HttpResponse::decode(response.body, type)));
+        if (cut)
+            _fireListCut(most);
+        co_return std::move(records);
+    }
     // As getRecords: the bytes go to the worker, the document lives and dies there.
     auto reading = [body = std::move(response.body), type = std::move(type), readPage]() {
         const ApiListResult<QJsonObject> page = onThreadApart(
@@ -259,5 +269,8 @@ QCoro::Task<ApiListResult<T>> ApiClient::getRecordPage(QString path, QVariantMap
         const SharedTexts sharing;
         return readPage(page);
     };
-    co_return co_await offThread(this, std::move(reading));
+    auto [records, cut] = co_await offThread(this, std::move(reading));
+    if (cut)
+        _fireListCut(most);
+    co_return std::move(records);
 }

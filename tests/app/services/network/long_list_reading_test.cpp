@@ -251,8 +251,8 @@ private Q_SLOTS:
     }
 
     // An answer longer than a list reads (two million tiny orders fit within the answer's
-    // size limit) is cut at the bound, whichever way it is read and wherever the list sits
-    // in the answer, and the cut is told; a list within the bound is read whole, untold.
+    // size limit) is cut at the bound, whichever way it is read (a page too) and wherever
+    // the list sits in the answer, and the cut is told; a list within the bound is read whole, untold.
     void listsAreCutAtTheirBound_data()
     {
         QTest::addColumn<int>("count");
@@ -294,8 +294,13 @@ private Q_SLOTS:
                 = runSync(f.client.getPaginatedObjects(QStringLiteral("orders/"), {}), 20s);
             QCOMPARE(page.items.size(), kept);
         }
+        // A page asked of a server that ignores the page and sends the whole list.
+        const MerchantOrdersPage firstPage = runSync(f.merchant.listMerchantOrdersPage(1, {}), 20s);
+        QCOMPARE(firstPage.orders.size(), kept);
+        QVERIFY(firstPage.orders == readEachOf<OrderModel>(manyRecords(merchantOrder, kept)));
+        QCOMPARE(f.backend.lastRequest().queryItem(QStringLiteral("page")), QStringLiteral("1"));
         QCoreApplication::sendPostedEvents(&f.client);
-        QCOMPARE(int(cuts.size()), count > most ? (paged ? 3 : 2) : 0);
+        QCOMPARE(int(cuts.size()), count > most ? (paged ? 4 : 3) : 0);
         for (const QList<QVariant> &cut : std::as_const(cuts))
             QCOMPARE(cut.at(0).value<qsizetype>(), qsizetype(most));
     }
