@@ -527,8 +527,12 @@ void dashboardPaintFilter(benchmark::State &state)
     Console console(100);
     console.shell()->selectSection(AdminShellScreen::dashboardSection);
     console.idle();
+    // The dashboard shown before is made anew: the one it replaced goes, as the
+    // application's loop would delete it, so that the search finds the one shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto *dashboard = console.shell()->findChild<AdminDashboardScreen *>();
     if (!dashboard || !dashboard->page()->isVisible()) {
+        state.SkipWithError("the dashboard did not show");
         verdicts().fail("dashboard repaint with the filter of paints, median of the UI thread's time",
                         "the dashboard did not show");
         return;
