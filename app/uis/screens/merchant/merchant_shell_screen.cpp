@@ -76,6 +76,7 @@ void MerchantShellScreen::build()
     _scaffold->setActions({ _browse, _notifications, _password, _logoutButton });
     _unread = new CountBadge(_notifications);
     _unread->setObjectName(u"merchantShellNotificationsBadge"_s);
+    _unread->setCompact(true);
     _unread->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The badge keeps to the bell's corner however the title bar lays the bell out.
     _notifications->installEventFilter(this);

@@ -46,11 +46,22 @@ void CountBadge::setCount(qint64 count)
     updateGeometry();
 }
 
+void CountBadge::setCompact(bool compact)
+{
+    _compact = compact;
+    QFont font = AppTheme::textStyle(TextRole::labelSmall).font;
+    font.setWeight(QFont::Bold);
+    if (compact)
+        font.setPixelSize(9);
+    setFont(font);
+    updateGeometry();
+}
+
 QSize CountBadge::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int height = qMax(20, metrics.height() + 2);
-    return { qMax(height, metrics.horizontalAdvance(text()) + 10), height };
+    const int height = _compact ? 14 : qMax(20, metrics.height() + 2);
+    return { qMax(height, metrics.horizontalAdvance(text()) + (_compact ? 6 : 10)), height };
 }
 
 void CountBadge::paintEvent(QPaintEvent *)

@@ -30,6 +30,9 @@ public:
     explicit CountBadge(QWidget *parent = nullptr);
     void setCount(qint64 count);
     qint64 count() const { return _count; }
+    // Smaller figures on a 14-pixel badge, for a badge on a title bar's icon button: the
+    // badge then takes the icon's corner instead of covering the icon.
+    void setCompact(bool compact);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -39,6 +42,7 @@ protected:
 
 private:
     qint64 _count = 0;
+    bool _compact = false;
 };
 
 // An icon in a tone with a mark at its top end corner: a dot (something unread) or a

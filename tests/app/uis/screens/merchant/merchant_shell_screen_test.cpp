@@ -280,6 +280,12 @@ private Q_SLOTS:
         QVERIFY(shell);
         auto *badge = testsupport::findChild<QLabel>(shell, u"merchantShellNotificationsBadge"_s);
         QVERIFY(waitUntil([&] { return badge->isVisibleTo(shell) && badge->text() == u"3"_s; }));
+        // It takes the bell's top end corner and leaves the bell itself in sight.
+        auto *bell = testsupport::findChild<QToolButton>(shell, u"merchantShellNotifications"_s);
+        const QRect onBell = badge->geometry();
+        QVERIFY2(!onBell.contains(bell->rect().center()), qPrintable(QString::number(onBell.width())));
+        QCOMPARE(onBell.top(), 0);
+        QVERIFY(shell->isRightToLeft() ? onBell.left() == 0 : onBell.right() == bell->width() - 1);
 
         app.backend().on(u"GET"_s, u"notifications/unread-count/"_s,
                          Reply::json(QJsonObject { { "unread_count", 0 } }));
