@@ -20,14 +20,26 @@ RadioGroup::RadioGroup(QObject *parent)
     : QObject(parent)
 { }
 
+RadioGroup::~RadioGroup()
+{
+    for (const QPointer<QAbstractButton> &button : std::as_const(_buttons))
+        _release(button);
+}
+
+void RadioGroup::_release(QAbstractButton *button)
+{
+    if (!button || of(button) != this)
+        return;
+    button->removeEventFilter(this);
+    button->setProperty(groupProperty, QVariant());
+    button->setFocusPolicy(Qt::FocusPolicy(button->property(policyProperty).toInt()));
+}
+
 void RadioGroup::setButtons(const QList<QAbstractButton *> &buttons)
 {
     for (const QPointer<QAbstractButton> &old : std::as_const(_buttons)) {
-        if (!old || buttons.contains(old.data()))
-            continue;
-        old->removeEventFilter(this);
-        old->setProperty(groupProperty, QVariant());
-        old->setFocusPolicy(Qt::FocusPolicy(old->property(policyProperty).toInt()));
+        if (!buttons.contains(old.data()))
+            _release(old);
     }
     _buttons.clear();
     for (QAbstractButton *button : buttons) {

@@ -27,6 +27,9 @@ class RadioGroup : public QObject
 
 public:
     explicit RadioGroup(QObject *parent = nullptr);
+    // Gives the buttons that outlive it back as they were (a container deletes the group
+    // before the buttons it made later): they no longer name it, and each takes Tab again.
+    ~RadioGroup() override;
 
     void setButtons(const QList<QAbstractButton *> &buttons);
     // The chosen button's index, -1 when none is chosen: it becomes the group's Tab stop.
@@ -43,6 +46,7 @@ protected:
 
 private:
     bool _keyPress(QAbstractButton *button, QKeyEvent *event);
+    void _release(QAbstractButton *button);
     void _updateStops();
 
     QList<QPointer<QAbstractButton>> _buttons;

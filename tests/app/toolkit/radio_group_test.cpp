@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
+#include <optional>
 
 namespace radio_group_test {
 
@@ -180,6 +181,40 @@ private Q_SLOTS:
         press(Qt::Key_Space);
         QCOMPARE(row.chosen(), 0);
         QCOMPARE(row.changes, 1);
+    }
+
+    // A container deletes its group before the buttons it made after it (a segmented row
+    // going away): for that moment, and for buttons that stay, nothing names the group that
+    // is gone (assistive technology asks each button for its group), and each button takes
+    // Tab again as it did before.
+    void buttonsThatOutliveTheirGroupAreGivenBack()
+    {
+        QWidget window;
+        QPushButton first(u"One"_s, &window);
+        QPushButton second(u"Two"_s, &window);
+        second.setFocusPolicy(Qt::TabFocus);
+        auto *group = new RadioGroup;
+        group->setButtons({ &first, &second });
+        group->setCurrent(1);
+        QCOMPARE(RadioGroup::of(&first), group);
+        QCOMPARE(first.focusPolicy(), Qt::NoFocus);
+        delete group;
+        QCOMPARE(RadioGroup::of(&first), nullptr);
+        QCOMPARE(RadioGroup::of(&second), nullptr);
+        QCOMPARE(first.focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(second.focusPolicy(), Qt::TabFocus);
+
+        // The segmented row's own order: its group goes first, its buttons after.
+        auto *segments = new SegmentedControl(&window);
+        segments->setSegments({ { u"a"_s, u"A"_s }, { u"b"_s, u"B"_s } });
+        QAbstractButton *segment = segments->button(u"b"_s);
+        QVERIFY(RadioGroup::of(segment));
+        std::optional<bool> named;
+        QObject::connect(segment, &QObject::destroyed, [&named](QObject *gone) {
+            named = RadioGroup::of(static_cast<QWidget *>(gone)) != nullptr;
+        });
+        delete segments;
+        QCOMPARE(named, std::optional<bool>(false));
     }
 };
 
