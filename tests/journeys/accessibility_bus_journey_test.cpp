@@ -1,5 +1,6 @@
 #include "atspi_walker.h"
 #include "journey_harness.h"
+#include "plugins/file_selector/file_selector_plugin.h"
 #include "support/test_registry.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/record_list.h"
@@ -15,8 +16,11 @@
 #include <QAccessible>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -83,8 +87,11 @@ QString applicationService(const QString &address)
 
 // The application while a screen reader reads it: a client on the accessibility bus walks
 // the whole tree without pause while the application starts, signs in, changes pages and
-// sends a support ticket with a large picture. Each function runs in a desktop session of
-// its own (a virtual display, a session bus and the accessibility bus), started here.
+// sends a support ticket with a large picture chosen in the program's file dialog, every
+// press made through the bridge as the reader makes it. Each function runs in a desktop
+// session of its own (a virtual display, a session bus and the accessibility bus), started
+// here. Whatever the sanitizers report in that session fails it; every object handed to
+// Qt's accessibility is read where they watch first (accessible_lookup_guard.cpp).
 class AccessibilityBusJourneyTest : public QObject
 {
     Q_OBJECT
@@ -237,9 +244,26 @@ private Q_SLOTS:
                 sheet = harness.window()->findChild<SupportTicketSheet *>();
                 return sheet && sheet->isVisible();
             }));
-            harness.channels().fileSelector.queuePath(picture);
+            // The picture is chosen in the program's own file dialog, read by the client too,
+            // and the dialog goes away once it answered.
+            plugins::FileSelectorPlugin dialogs(harness.window());
+            dialogs.attach(harness.channels().messenger);
             auto *attach = testsupport::findChild<QPushButton>(sheet, u"supportSheetAttach"_s);
             QVERIFY(pressWhenReady(sheet, u"supportSheetAttach"_s, 15s));
+            QPointer<QFileDialog> dialog;
+            QVERIFY(waitUntil([&] {
+                dialog = harness.window()->findChild<QFileDialog *>(u"fileSelectorDialog"_s);
+                return dialog && dialog->isVisible();
+            }));
+            QTest::qWait(300);
+            dialog->selectFile(picture);
+            testsupport::findChild<QLineEdit>(dialog, u"fileNameEdit"_s)->setText(picture);
+            auto *buttons = testsupport::findChild<QDialogButtonBox>(dialog, u"buttonBox"_s);
+            QVERIFY(waitUntil([&] {
+                QPushButton *open = buttons->button(QDialogButtonBox::Open);
+                return open && open->isEnabled() && pressOverBus(address, service, open) == BusPress::pressed;
+            }));
+            QVERIFY(waitUntil([&] { return dialog.isNull(); }, 10s));
             QVERIFY(waitUntil([&] { return attach->text().endsWith(u".jpg"_s); }, 15s));
             // Into the empty fields, without the select-all and delete of a replacement: the
             // bridge holds keys of the system's own (a screen reader hears them first) and
