@@ -75,7 +75,7 @@ QString shipmentTimeText(const std::optional<QDateTime> &time, const AppLocaliza
 }
 
 // A bordered box with a gold icon, the label and the value, each one line.
-QWidget *gridItem(const QString &key, const QString &title, const QString &value, const QString &icon)
+QWidget *gridItem(const QString &title, const QString &value, const QString &icon)
 {
     if (value.trimmed().isEmpty())
         return nullptr;
@@ -318,26 +318,24 @@ QWidget *AdminShipmentSheet::_buildDetails(const AppLocalizations &texts) const
 {
     const AdminShipmentModel &s = _shipment;
     const QList<QWidget *> items {
-        gridItem(u"order_company"_s, texts.t(u"order_company"_s), s.orderCompanyName, u"business"_s),
-        gridItem(u"admin_receiver_name"_s, texts.t(u"admin_receiver_name"_s), s.receiverName, u"person"_s),
-        gridItem(u"admin_pickup_code"_s, texts.t(u"admin_pickup_code"_s), s.pickupVerifiedCode, u"pin"_s),
-        gridItem(u"admin_verified_items"_s, texts.t(u"admin_verified_items"_s),
+        gridItem(texts.t(u"order_company"_s), s.orderCompanyName, u"business"_s),
+        gridItem(texts.t(u"admin_receiver_name"_s), s.receiverName, u"person"_s),
+        gridItem(texts.t(u"admin_pickup_code"_s), s.pickupVerifiedCode, u"pin"_s),
+        gridItem(texts.t(u"admin_verified_items"_s),
                  s.pickupItemCountVerified ? QString::number(*s.pickupItemCountVerified) : QString(),
                  u"inventory_2"_s),
-        gridItem(u"admin_exception_code"_s, texts.t(u"admin_exception_code"_s),
-                 texts.deliveryFailureReasonLabel(s.exceptionCode), u"report"_s),
-        gridItem(u"admin_failed_reason"_s, texts.t(u"admin_failed_reason"_s),
-                 texts.deliveryFailureReasonLabel(s.failedReason), u"error_outline"_s),
-        gridItem(u"admin_cod_reconciliation"_s, texts.t(u"admin_cod_reconciliation"_s),
+        gridItem(texts.t(u"admin_exception_code"_s), texts.deliveryFailureReasonLabel(s.exceptionCode),
+                 u"report"_s),
+        gridItem(texts.t(u"admin_failed_reason"_s), texts.deliveryFailureReasonLabel(s.failedReason),
+                 u"error_outline"_s),
+        gridItem(texts.t(u"admin_cod_reconciliation"_s),
                  s.codCollectionStatus.isEmpty() ? QString()
                                                  : texts.cashCollectionStatusLabel(s.codCollectionStatus),
                  u"account_balance_wallet"_s),
-        gridItem(u"admin_cod_collected"_s, texts.t(u"admin_cod_collected"_s),
-                 texts.t(s.codCashCollected ? u"yes"_s : u"no"_s), u"payments"_s),
-        gridItem(u"created_at"_s, texts.t(u"created_at"_s), shipmentTimeText(s.createdAt, texts),
-                 u"schedule"_s),
-        gridItem(u"updated_at"_s, texts.t(u"updated_at"_s), shipmentTimeText(s.codAdminReconciledAt, texts),
-                 u"update"_s),
+        gridItem(texts.t(u"admin_cod_collected"_s), texts.t(s.codCashCollected ? u"yes"_s : u"no"_s),
+                 u"payments"_s),
+        gridItem(texts.t(u"created_at"_s), shipmentTimeText(s.createdAt, texts), u"schedule"_s),
+        gridItem(texts.t(u"updated_at"_s), shipmentTimeText(s.codAdminReconciledAt, texts), u"update"_s),
     };
     auto *details = new QWidget;
     auto *grid = new QGridLayout(details);
