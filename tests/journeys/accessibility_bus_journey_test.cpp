@@ -12,6 +12,7 @@
 #include "uis/screens/customer/support_tickets_screen.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/order/order_status_chip.h"
+#include "utils/constants/storage_keys.h"
 
 #include <QAccessible>
 #include <QDBusConnectionInterface>
@@ -204,86 +205,113 @@ private Q_SLOTS:
                 QTest::qWait(100 * start);
             }
 
-            JourneyApp app;
-            QVERIFY2(app.isReady(), app.error());
-            app.setLanguage(round % 2 ? u"ar"_s : u"en"_s);
-            QVERIFY(app.signIn(demoaccounts::customer));
-            testsupport::AppHarness &harness = app.harness();
-            CustomerShellScreen *shell = app.waitFor<CustomerShellScreen>();
-            QVERIFY(shell);
-            for (int tab : { 1, 2, 0, 3 }) {
-                QVERIFY(pressWhenReady(shell, u"shellDestination%1"_s.arg(tab), 10s));
-                QTest::qWait(150);
-            }
-            QVERIFY(waitUntil([&] { return shell->findChild<OrdersScreen *>() != nullptr; }));
-            auto *orders = shell->findChild<OrdersScreen *>();
-            QVERIFY(
-                waitUntil([&] { return orders->list()->count() > 0 && orders->list()->rowWidget(0); }, 15s));
-            // The delivered order, wherever it is in the list.
-            QWidget *delivered = nullptr;
-            for (int row = 0; row < orders->list()->count() && !delivered; ++row) {
-                orders->list()->scrollToIndex(row);
-                QVERIFY(waitUntil([&] { return orders->list()->rowWidget(row) != nullptr; }));
-                QWidget *card = orders->list()->rowWidget(row);
-                auto *chip = card->findChild<OrderStatusChip *>(u"ordersCardStatus"_s);
-                if (chip && chip->status() == u"delivered"_s)
-                    delivered = card;
-            }
-            QVERIFY2(delivered, "the demo customer has a delivered order");
-            QVERIFY(pressWhenReady(delivered, u"ordersCardDetails"_s, 10s));
-            OrderDetailScreen *order = app.waitFor<OrderDetailScreen>(15s);
-            QVERIFY(order);
-            QVERIFY(pressWhenReady(order, u"orderDetailSupport"_s, 15s));
-            SupportTicketsScreen *tickets = app.waitFor<SupportTicketsScreen>();
-            QVERIFY(tickets);
+            // The customer's session, for the starts that come back to it.
+            QMap<QString, QString> session;
+            QUrl backend;
+            const QString language = round % 2 ? u"ar"_s : u"en"_s;
+            {
+                JourneyApp app;
+                QVERIFY2(app.isReady(), app.error());
+                app.setLanguage(language);
+                QVERIFY(app.signIn(demoaccounts::customer));
+                testsupport::AppHarness &harness = app.harness();
+                CustomerShellScreen *shell = app.waitFor<CustomerShellScreen>();
+                QVERIFY(shell);
+                for (int tab : { 1, 2, 0, 3 }) {
+                    QVERIFY(pressWhenReady(shell, u"shellDestination%1"_s.arg(tab), 10s));
+                    QTest::qWait(150);
+                }
+                QVERIFY(waitUntil([&] { return shell->findChild<OrdersScreen *>() != nullptr; }));
+                auto *orders = shell->findChild<OrdersScreen *>();
+                QVERIFY(waitUntil([&] { return orders->list()->count() > 0 && orders->list()->rowWidget(0); },
+                                  15s));
+                // The delivered order, wherever it is in the list.
+                QWidget *delivered = nullptr;
+                for (int row = 0; row < orders->list()->count() && !delivered; ++row) {
+                    orders->list()->scrollToIndex(row);
+                    QVERIFY(waitUntil([&] { return orders->list()->rowWidget(row) != nullptr; }));
+                    QWidget *card = orders->list()->rowWidget(row);
+                    auto *chip = card->findChild<OrderStatusChip *>(u"ordersCardStatus"_s);
+                    if (chip && chip->status() == u"delivered"_s)
+                        delivered = card;
+                }
+                QVERIFY2(delivered, "the demo customer has a delivered order");
+                QVERIFY(pressWhenReady(delivered, u"ordersCardDetails"_s, 10s));
+                OrderDetailScreen *order = app.waitFor<OrderDetailScreen>(15s);
+                QVERIFY(order);
+                QVERIFY(pressWhenReady(order, u"orderDetailSupport"_s, 15s));
+                SupportTicketsScreen *tickets = app.waitFor<SupportTicketsScreen>();
+                QVERIFY(tickets);
 
-            // A ticket with the picture, sent; then back out of it, page by page.
-            QVERIFY(pressWhenReady(tickets, u"supportNewTicket"_s, 15s));
-            QPointer<SupportTicketSheet> sheet;
-            QVERIFY(waitUntil([&] {
-                sheet = harness.window()->findChild<SupportTicketSheet *>();
-                return sheet && sheet->isVisible();
-            }));
-            // The picture is chosen in the program's own file dialog, read by the client too,
-            // and the dialog goes away once it answered.
-            plugins::FileSelectorPlugin dialogs(harness.window());
-            dialogs.attach(harness.channels().messenger);
-            auto *attach = testsupport::findChild<QPushButton>(sheet, u"supportSheetAttach"_s);
-            QVERIFY(pressWhenReady(sheet, u"supportSheetAttach"_s, 15s));
-            QPointer<QFileDialog> dialog;
-            QVERIFY(waitUntil([&] {
-                dialog = harness.window()->findChild<QFileDialog *>(u"fileSelectorDialog"_s);
-                return dialog && dialog->isVisible();
-            }));
-            QTest::qWait(300);
-            dialog->selectFile(picture);
-            testsupport::findChild<QLineEdit>(dialog, u"fileNameEdit"_s)->setText(picture);
-            auto *buttons = testsupport::findChild<QDialogButtonBox>(dialog, u"buttonBox"_s);
-            QVERIFY(waitUntil([&] {
-                QPushButton *open = buttons->button(QDialogButtonBox::Open);
-                return open && open->isEnabled() && pressOverBus(address, service, open) == BusPress::pressed;
-            }));
-            QVERIFY(waitUntil([&] { return dialog.isNull(); }, 10s));
-            QVERIFY(waitUntil([&] { return attach->text().endsWith(u".jpg"_s); }, 15s));
-            // Into the empty fields, without the select-all and delete of a replacement: the
-            // bridge holds keys of the system's own (a screen reader hears them first) and
-            // hands them on later, after the typed text.
-            const auto type = [&](const QString &field, const QString &text) {
-                AppTextField *edit = testsupport::findChild<AppTextField>(sheet, field);
-                testsupport::typeText(edit->editor(), text, false);
-                return waitUntil([&] { return edit->text() == text; }, 10s);
-            };
-            QVERIFY(type(u"supportSheetSubject"_s, u"Damaged parcel"_s));
-            QVERIFY(type(u"supportSheetMessage"_s, u"The box was crushed; a photo is attached."_s));
-            QVERIFY(pressWhenReady(sheet, u"supportSheetSubmit"_s, 15s));
-            SupportTicketDetailScreen *ticket = app.waitFor<SupportTicketDetailScreen>(20s);
-            QVERIFY2(ticket, qPrintable(MessageBar::of(harness.window()).text()));
-            QVERIFY(waitUntil(
-                [&] { return ticket->findChild<QWidget *>(u"ticketMessageImage"_s) != nullptr; }, 15s));
-            QVERIFY(pressWhenReady(ticket, u"appBarBack"_s, 10s));
-            QVERIFY(waitUntil([&] { return harness.currentPage<SupportTicketsScreen>() != nullptr; }));
-            QVERIFY(pressWhenReady(harness.navigator().currentPage(), u"appBarBack"_s, 10s));
-            QVERIFY(waitUntil([&] { return harness.currentPage<OrderDetailScreen>() != nullptr; }));
+                // A ticket with the picture, sent; then back out of it, page by page.
+                QVERIFY(pressWhenReady(tickets, u"supportNewTicket"_s, 15s));
+                QPointer<SupportTicketSheet> sheet;
+                QVERIFY(waitUntil([&] {
+                    sheet = harness.window()->findChild<SupportTicketSheet *>();
+                    return sheet && sheet->isVisible();
+                }));
+                // The picture is chosen in the program's own file dialog, read by the client too,
+                // and the dialog goes away once it answered.
+                plugins::FileSelectorPlugin dialogs(harness.window());
+                dialogs.attach(harness.channels().messenger);
+                auto *attach = testsupport::findChild<QPushButton>(sheet, u"supportSheetAttach"_s);
+                QVERIFY(pressWhenReady(sheet, u"supportSheetAttach"_s, 15s));
+                QPointer<QFileDialog> dialog;
+                QVERIFY(waitUntil([&] {
+                    dialog = harness.window()->findChild<QFileDialog *>(u"fileSelectorDialog"_s);
+                    return dialog && dialog->isVisible();
+                }));
+                QTest::qWait(300);
+                dialog->selectFile(picture);
+                testsupport::findChild<QLineEdit>(dialog, u"fileNameEdit"_s)->setText(picture);
+                auto *buttons = testsupport::findChild<QDialogButtonBox>(dialog, u"buttonBox"_s);
+                QVERIFY(waitUntil([&] {
+                    QPushButton *open = buttons->button(QDialogButtonBox::Open);
+                    return open && open->isEnabled()
+                        && pressOverBus(address, service, open) == BusPress::pressed;
+                }));
+                QVERIFY(waitUntil([&] { return dialog.isNull(); }, 10s));
+                QVERIFY(waitUntil([&] { return attach->text().endsWith(u".jpg"_s); }, 15s));
+                // Into the empty fields, without the select-all and delete of a replacement: the
+                // bridge holds keys of the system's own (a screen reader hears them first) and
+                // hands them on later, after the typed text.
+                const auto type = [&](const QString &field, const QString &text) {
+                    AppTextField *edit = testsupport::findChild<AppTextField>(sheet, field);
+                    testsupport::typeText(edit->editor(), text, false);
+                    return waitUntil([&] { return edit->text() == text; }, 10s);
+                };
+                QVERIFY(type(u"supportSheetSubject"_s, u"Damaged parcel"_s));
+                QVERIFY(type(u"supportSheetMessage"_s, u"The box was crushed; a photo is attached."_s));
+                QVERIFY(pressWhenReady(sheet, u"supportSheetSubmit"_s, 15s));
+                SupportTicketDetailScreen *ticket = app.waitFor<SupportTicketDetailScreen>(20s);
+                QVERIFY2(ticket, qPrintable(MessageBar::of(harness.window()).text()));
+                QVERIFY(waitUntil(
+                    [&] { return ticket->findChild<QWidget *>(u"ticketMessageImage"_s) != nullptr; }, 15s));
+                QVERIFY(pressWhenReady(ticket, u"appBarBack"_s, 10s));
+                QVERIFY(waitUntil([&] { return harness.currentPage<SupportTicketsScreen>() != nullptr; }));
+                QVERIFY(pressWhenReady(harness.navigator().currentPage(), u"appBarBack"_s, 10s));
+                QVERIFY(waitUntil([&] { return harness.currentPage<OrderDetailScreen>() != nullptr; }));
+                session = harness.channels().secureStorage.values();
+                backend = app.backend().baseUrl();
+            }
+
+            // Start-ups signed in: the splash gives way to the customer's home, its lists and
+            // pictures loading, while the tree is read.
+            for (int start = 0; start < 2; ++start) {
+                testsupport::AppHarness::Options options;
+                options.apiBaseUrl = backend;
+                options.splashHold = 300ms;
+                options.waitForRestore = false;
+                testsupport::AppHarness harness(options);
+                harness.markOnboardingSeen();
+                harness.preferences().setValue(storagekeys::selectedLocale, language);
+                for (auto it = session.cbegin(); it != session.cend(); ++it)
+                    harness.channels().secureStorage.setValue(it.key(), it.value());
+                harness.start();
+                QVERIFY(waitUntil(
+                    [&] { return harness.window()->findChild<CustomerShellScreen *>() != nullptr; }, 15s));
+                QTest::qWait(200 + 300 * start);
+            }
         }
         walker.stop();
         const AtspiWalker::Stats stats = walker.stats();
