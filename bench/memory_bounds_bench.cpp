@@ -14,10 +14,11 @@
 // ordersListLongAnswer: the customer's orders page whose answer holds 2,000,000 tiny orders
 // (about 31 MiB, within the answer's size limit), against the same page whose answer holds
 // as many orders as a list reads (HttpLimits::maxListRecords, 10,000). The figures are the
-// child's resident memory once the page has closed and the reads' freed memory has gone
-// back (budget: at most 1.25 times the yardstick's), and its peak while the answer was read
-// (reported beside it, against the same yardstick: the whole answer is decoded once before
-// the list is cut; budget: at most 4 times).
+// child's resident memory once the page has closed, the reads' freed memory has gone back
+// and the loopback server (in the same process) has let go of the answer it served
+// (budget: at most 1.25 times the yardstick's), and its peak while the answer was read
+// (reported beside it, against the same yardstick: the answer's bytes are held while the
+// records past the bound are cut from them, never decoded; budget: at most 4 times).
 #include "providers/catalog_provider.h"
 #include "support/verdict.h"
 #include "support/wait_until.h"
@@ -191,6 +192,10 @@ int ordersListChild(int count)
     const double peak = statusMib("VmHWM");
     harness.navigator().pop();
     harness.settle();
+    // The loopback server lives in this process and keeps the answer it serves (the
+    // whole 31 MiB for the long one): it lets go of it, so that what stays resident is the
+    // application's, as it would be against a server of its own.
+    backend.on(u"GET"_s, u"orders/"_s, Reply::json(QJsonArray {}));
     // The reads hand their freed memory back once they have stood still a moment.
     QElapsedTimer wait;
     wait.start();

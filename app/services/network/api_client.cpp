@@ -146,19 +146,21 @@ QCoro::Task<QJsonArray> ApiClient::getList(QString path, QVariantMap queryParame
     QByteArray type = response.header("Content-Type");
     const qsizetype most = maxListRecords();
     if (response.body.size() < kOffThreadAnswerBytes) {
-        const QJsonArray list = responseextraction::extractList(HttpResponse::decode(response.body, type));
-        if (list.size() <= most)
+        const auto bounded = responseextraction::boundList(std::move(response.body), most);
+        const QJsonArray list = responseextraction::extractList(HttpResponse::decode(bounded.body, type));
+        if (bounded.listed <= most && list.size() <= most)
             co_return list;
         _fireListCut(most);
-        co_return _firstOf(list, most);
+        co_return list.size() > most ? _firstOf(list, most) : list;
     }
     // A long answer is decoded on a worker, its document on a thread apart (as getRecords
     // does): what the list keeps is copied out of it there, and the document's memory goes
     // back to the system whole instead of staying with the window's thread.
-    auto reading = [body = std::move(response.body), type = std::move(type), most]() {
+    auto reading = [body = std::move(response.body), type = std::move(type), most]() mutable {
+        const auto bounded = responseextraction::boundList(std::move(body), most);
         const QJsonArray list = onThreadApart(
-            [&] { return responseextraction::extractList(HttpResponse::decode(body, type)); });
-        return std::pair(_firstOf(list, most), list.size() > most);
+            [&] { return responseextraction::extractList(HttpResponse::decode(bounded.body, type)); });
+        return std::pair(_firstOf(list, most), bounded.listed > most || list.size() > most);
     };
     auto [list, cut] = co_await offThread(this, std::move(reading));
     if (cut)

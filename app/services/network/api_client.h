@@ -44,7 +44,7 @@ class SecureStorageService;
 // need it fail the same way meanwhile). Only a refusal (400, 401, 403) deletes them.
 // The GET operations retry once with the trailing slash toggled on a 404. A list (or a
 // page of one) reads at most HttpLimits::maxListRecords records from one answer; a longer
-// one is cut there and listCut() tells it.
+// one is cut there, before the records past the bound are decoded, and listCut() tells it.
 //
 // Every failure of a request operation is an ApiException (status, message, field
 // errors, network flag); a failed connection also fires onConnectivityChanged(true),
@@ -195,21 +195,25 @@ template<class T> QCoro::Task<QList<T>> ApiClient::getRecords(QString path, List
     QByteArray type = response.header("Content-Type");
     const qsizetype most = maxListRecords();
     if (response.body.size() < kOffThreadAnswerBytes) {
-        const QJsonArray list = responseextraction::extractList(HttpResponse::decode(response.body, type));
-        if (list.size() > most)
+        const auto bounded = responseextraction::boundList(std::move(response.body), most);
+        const QJsonArray list = responseextraction::extractList(HttpResponse::decode(bounded.body, type));
+        if (bounded.listed > most || list.size() > most)
             _fireListCut(most);
         co_return read(list.size() > most ? _firstOf(list, most) : list);
     }
     // The bytes are handed over (nothing here keeps them); the JSON document lives and dies
     // on the worker. Named: g++ 12 destroys a lambda written inside a co_await twice.
-    auto reading = [body = std::move(response.body), type = std::move(type), read, most]() {
+    auto reading = [body = std::move(response.body), type = std::move(type), read, most]() mutable {
+        // The records past the bound are left out before decoding: never decoded, never held.
+        const auto bounded = responseextraction::boundList(std::move(body), most);
         // The document is made on a thread apart, so that its blocks, all freed after the
         // read, do not lie among the records' and go back to the system whole.
         const QJsonArray list = onThreadApart(
-            [&] { return responseextraction::extractList(HttpResponse::decode(body, type)); });
+            [&] { return responseextraction::extractList(HttpResponse::decode(bounded.body, type)); });
         // Thousands of records repeat the same few texts: they keep one copy of each.
         const SharedTexts sharing;
-        return std::pair(read(list.size() > most ? _firstOf(list, most) : list), list.size() > most);
+        return std::pair(read(list.size() > most ? _firstOf(list, most) : list),
+                         bounded.listed > most || list.size() > most);
     };
     auto [records, cut] = co_await offThread(this, std::move(reading));
     if (cut)
@@ -256,18 +260,21 @@ QCoro::Task<ApiListResult<T>> ApiClient::getRecordPage(QString path, QVariantMap
         return std::pair(std::move(result), page.items.size() > most);
     };
     if (response.body.size() < kOffThreadAnswerBytes) {
+        const auto bounded = responseextraction::boundList(std::move(response.body), most);
         auto [records, cut]
-            = readPage(responseextraction::extractPage(HttpResponse::decode(response.body, type)));
-        if (cut)
+            = readPage(responseextraction::extractPage(HttpResponse::decode(bounded.body, type)));
+        if (cut || bounded.listed > most)
             _fireListCut(most);
         co_return std::move(records);
     }
     // As getRecords: the bytes go to the worker, the document lives and dies there.
-    auto reading = [body = std::move(response.body), type = std::move(type), readPage]() {
+    auto reading = [body = std::move(response.body), type = std::move(type), readPage, most]() mutable {
+        const auto bounded = responseextraction::boundList(std::move(body), most);
         const ApiListResult<QJsonObject> page = onThreadApart(
-            [&] { return responseextraction::extractPage(HttpResponse::decode(body, type)); });
+            [&] { return responseextraction::extractPage(HttpResponse::decode(bounded.body, type)); });
         const SharedTexts sharing;
-        return readPage(page);
+        auto [records, cut] = readPage(page);
+        return std::pair(std::move(records), cut || bounded.listed > most);
     };
     auto [records, cut] = co_await offThread(this, std::move(reading));
     if (cut)

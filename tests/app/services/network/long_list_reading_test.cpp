@@ -305,6 +305,35 @@ private Q_SLOTS:
             QCOMPARE(cut.at(0).value<qsizetype>(), qsizetype(most));
     }
 
+    // The records past the bound are cut from the answer before it is decoded: never read,
+    // whatever they hold, on the window's thread and off it alike.
+    void recordsPastTheBoundAreNeverRead_data()
+    {
+        QTest::addColumn<int>("most");
+        QTest::newRow("short answer") << 3;
+        QTest::newRow("long answer") << 400;
+    }
+
+    void recordsPastTheBoundAreNeverRead()
+    {
+        QFETCH(int, most);
+        ListReading f;
+        HttpLimits limits;
+        limits.maxListRecords = most;
+        f.client.setLimits(limits);
+        QJsonArray answer = manyRecords(merchantOrder, most);
+        answer.append(QStringLiteral("not an order"));
+        answer.append(QJsonObject { { "id", 7 }, { "items", "none" } });
+        f.backend.on("GET", "merchant/orders/",
+                     Reply::json(QJsonObject { { "data", QJsonObject { { "results", answer } } },
+                                               { "meta", QJsonObject { { "next", QJsonValue::Null } } } }));
+        const MerchantOrdersPage page = runSync(f.merchant.listMerchantOrdersPage(1, {}), 20s);
+        QCOMPARE(page.orders.size(), most);
+        QVERIFY(page.orders == readEachOf<OrderModel>(manyRecords(merchantOrder, most)));
+        QVERIFY(!page.hasMore);
+        QCOMPARE(runSync(f.merchant.listMerchantOrders(), 20s).size(), most);
+    }
+
     void shortListsStayOnThisThread()
     {
         ListReading f;

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include <algorithm>
 
 using namespace responseextraction;
 
@@ -30,6 +31,28 @@ template<typename Function> QString raisedMessage(Function function)
         return error.message();
     }
     return QString();
+}
+
+// The decoded document with the list where extractList finds it cut to its first `most`.
+QJsonDocument withListCut(const QJsonDocument &whole, qsizetype most)
+{
+    const auto cut = [most](const QJsonArray &list) {
+        QJsonArray kept;
+        for (qsizetype i = 0; i < std::min(most, list.size()); ++i)
+            kept.append(list.at(i));
+        return kept;
+    };
+    if (whole.isArray())
+        return QJsonDocument(cut(whole.array()));
+    QJsonObject top = whole.object();
+    if (top.value("data").isArray()) {
+        top.insert("data", cut(top.value("data").toArray()));
+    } else {
+        QJsonObject data = top.value("data").toObject();
+        data.insert("results", cut(data.value("results").toArray()));
+        top.insert("data", data);
+    }
+    return QJsonDocument(top);
 }
 
 } // namespace
@@ -237,6 +260,75 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QVERIFY(!ErrorBody::parse(body));
+    }
+
+    // A list longer than its bound is cut in the answer's bytes, before decoding: what is
+    // decoded is the whole answer with the list's first records only (the rest of the
+    // answer kept), and the count is the list's whole length. An answer the decoder would
+    // refuse, one that JSON forbids (the decoder then reads it whole, as before), or one
+    // whose list cannot be found without decoding, comes back as it was.
+    void listsAreBoundedBeforeDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<int>("listed"); // -1: given back whole, undecided
+        QTest::addColumn<bool>("decodable"); // whether the decoder reads the body itself
+
+        QTest::newRow("array past the bound")
+            << QByteArray(R"([{"id":"1"},{"id":"2"},{"id":"3"}])") << 2 << 3 << true;
+        QTest::newRow("within the bound") << QByteArray(R"([1,2])") << 2 << 2 << true;
+        QTest::newRow("empty list") << QByteArray(" [ ] ") << 2 << 0 << true;
+        QTest::newRow("bound of none") << QByteArray(R"([1,2])") << 0 << 2 << true;
+        QTest::newRow("data, meta after it") << QByteArray(
+            "{\"data\":[ [1, [2] ],{\"a\":[3,4,5]},\"x]\"],\"meta\":{\"next\":null,\"count\":3}}")
+                                             << 1 << 3 << true;
+        QTest::newRow("data results, blanks and escapes") << QByteArray(
+            "{ \"meta\" : {\"n\":[9]} ,\n \"data\" : { \"results\" : [ \"a\\\"]\" , -0.5e+3 ,\ttrue,null,"
+            "\"\\u0645\u0645\xd9\x85\" ] , \"results_count\": 4 } }")
+                                                          << 2 << 5 << true;
+        QTest::newRow("list elsewhere") << QByteArray(R"({"items":[1,2,3]})") << 1 << -1 << true;
+        QTest::newRow("data of another kind") << QByteArray(R"({"data":"[1,2,3]"})") << 1 << -1 << true;
+        QTest::newRow("key written with an escape")
+            << QByteArray(R"({"d\u0061ta":[1,2,3]})") << 1 << -1 << true;
+        QTest::newRow("key given twice") << QByteArray(R"({"data":[1,2,3],"data":[4]})") << 1 << -1 << true;
+        QTest::newRow("cut off") << QByteArray(R"([{"id":"1"},{"id":"2"},{"id":)") << 1 << -1 << false;
+        QTest::newRow("bad number past the bound") << QByteArray("[1,2,01]") << 1 << -1 << false;
+        QTest::newRow("bad word past the bound") << QByteArray("[1,2,nul]") << 1 << -1 << false;
+        QTest::newRow("unknown escape past the bound, left to the decoder")
+            << QByteArray(R"([1,"\x"])") << 1 << -1 << true;
+        QTest::newRow("broken UTF-8 past the bound") << QByteArray("[1,\"\xd9\"]") << 1 << -1 << false;
+        QTest::newRow("UTF-8 of a surrogate past the bound")
+            << QByteArray("[1,\"\xed\xa0\x80\"]") << 1 << -1 << false;
+        QTest::newRow("control character past the bound, left to the decoder")
+            << QByteArray("[1,\"a\x01\"]") << 1 << -1 << true;
+        QTest::newRow("missing comma past the bound") << QByteArray("[1,2 3]") << 1 << -1 << false;
+        QTest::newRow("something after the list") << QByteArray("[1,2,3] x") << 1 << -1 << false;
+        QTest::newRow("too deep past the bound")
+            << (QByteArray("[1,") + QByteArray(600, '[') + QByteArray(600, ']') + ']') << 1 << -1 << true;
+    }
+
+    void listsAreBoundedBeforeDecoding()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, most);
+        QFETCH(int, listed);
+        QFETCH(bool, decodable);
+        QJsonParseError error;
+        const QJsonDocument whole = QJsonDocument::fromJson(body, &error);
+        QCOMPARE(error.error == QJsonParseError::NoError, decodable);
+
+        const BoundedAnswer bounded = boundList(body, most);
+        QCOMPARE(bounded.listed, qsizetype(listed));
+        if (listed <= most) {
+            QCOMPARE(bounded.body, body);
+            return;
+        }
+        QVERIFY(bounded.body.size() < body.size());
+        const QJsonDocument read = QJsonDocument::fromJson(bounded.body, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(read, withListCut(whole, most));
+        QCOMPARE(extractList(read.isArray() ? QJsonValue(read.array()) : QJsonValue(read.object())).size(),
+                 qsizetype(most));
     }
 };
 
