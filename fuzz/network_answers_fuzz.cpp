@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the readers of the server's answers: the error-body reader
 // (which walks the body in the server's key order), the decoding of an answer under
 // either kind of content type, and the extractions of lists, objects, envelopes and
-// pages. ApiException and JsonReadError are the expected outcomes for an answer of the
-// wrong shape; anything else that escapes, a crash, a hang or a leak is a finding.
+// pages, and the cut of a list past its bound in the answer's bytes. ApiException and
+// JsonReadError are the expected outcomes for an answer of the wrong shape; anything else
+// that escapes, a crash, a hang or a leak is a finding, and so is a cut answer whose list
+// does not hold exactly the records the bound keeps.
 #include "services/network/api_exception.h"
 #include "services/network/error_body.h"
 #include "services/network/http_response.h"
@@ -13,6 +15,7 @@
 #include <QJsonObject>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -58,6 +61,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         extract([&] {
             const ApiListResult<QJsonObject> page = responseextraction::extractPage(answer);
             consume(page.items.size() + (page.next ? page.next->size() : 0));
+        });
+    }
+
+    // A list within its bound (or no list found) leaves the bytes as they were; a longer one
+    // is cut to exactly the bound, wherever the decoder finds it.
+    for (const qsizetype most : { 0, 1, 3 }) {
+        const responseextraction::BoundedAnswer bounded = responseextraction::boundList(bytes, most);
+        if (bounded.listed <= most) {
+            if (bounded.body != bytes)
+                std::abort();
+            continue;
+        }
+        if (bounded.body.size() >= bytes.size())
+            std::abort();
+        const QJsonValue answer = HttpResponse::decode(bounded.body, QByteArrayLiteral("application/json"));
+        extract([&] {
+            if (responseextraction::extractList(answer).size() != most)
+                std::abort();
+        });
+        extract([&] {
+            if (responseextraction::extractPage(answer).items.size() != most)
+                std::abort();
         });
     }
     return 0;
