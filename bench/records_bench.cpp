@@ -1,7 +1,11 @@
 // Reading a catalogue page of 10,000 products: QJsonDocument parsing alone against
 // parsing plus ProductSummary::fromJson of every element, in one run. The figure that
-// matters is the ratio printed at the end (read / parse; the budget is 2x).
+// matters is the ratio printed at the end (read / parse; the budget is 2x). Beside it, the
+// scan that finds a list's bound in an answer's bytes before it is decoded (the whole page,
+// in the "data" envelope: every byte scanned, nothing cut) against the parse alone: at most
+// a quarter of it.
 #include "classes/models/catalog/product_summary.h"
+#include "services/network/response_extraction.h"
 #include "support/verdict.h"
 
 #include <QJsonArray>
@@ -202,7 +206,33 @@ void readingBudget(benchmark::State &state)
     state.counters["ratio"] = parse > 0 ? read / parse : 0;
 }
 
+// The scan of a list's bound against the parse alone, alternating as above.
+void boundingBudget(benchmark::State &state)
+{
+    const QByteArray answer = "{\"data\": " + page() + "}";
+    std::vector<double> parseTimes;
+    std::vector<double> scanTimes;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            const QJsonDocument document = QJsonDocument::fromJson(answer);
+            benchmark::DoNotOptimize(document);
+        }
+        parseTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        start = std::chrono::steady_clock::now();
+        const responseextraction::BoundedAnswer bounded = responseextraction::boundList(answer, pageSize);
+        scanTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (bounded.listed != pageSize)
+            state.SkipWithError("the scan did not find the page's list");
+    }
+    std::sort(parseTimes.begin(), parseTimes.end());
+    std::sort(scanTimes.begin(), scanTimes.end());
+    state.counters["parse_ms"] = parseTimes.empty() ? 0 : parseTimes[parseTimes.size() / 2] * 1000;
+    state.counters["scan_ms"] = scanTimes.empty() ? 0 : scanTimes[scanTimes.size() / 2] * 1000;
+}
+
 BENCHMARK(readingBudget)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(boundingBudget)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 BENCHMARK(parseAndRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 BENCHMARK(releaseRecords)->Unit(benchmark::kMillisecond);
@@ -217,6 +247,12 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
+            if (run.run_name.function_name == "boundingBudget" && run.run_type == Run::RT_Iteration) {
+                scanFailed = scanFailed || run.error_occurred;
+                if (!run.error_occurred)
+                    scans.push_back({ run.counters.at("parse_ms"), run.counters.at("scan_ms") });
+                continue;
+            }
             if (run.run_name.function_name != "readingBudget" || run.run_type != Run::RT_Iteration)
                 continue;
             if (run.error_occurred) {
@@ -234,6 +270,9 @@ public:
     };
     std::vector<Repetition> repetitions;
     bool failed = false;
+    // The scan's runs: parseMs is the parse alone, readMs the scan.
+    std::vector<Repetition> scans;
+    bool scanFailed = false;
 };
 
 } // namespace
@@ -256,6 +295,16 @@ int main(int argc, char **argv)
         const auto &median = repetitions.at(repetitions.size() / 2);
         verdicts.add("read 10,000 products", median.readMs, "ms", median.parseMs, "JSON parse alone",
                      bench::Verdicts::Budget::ratioAtMost, 2.0);
+    }
+    if (reporter.scanFailed || reporter.scans.empty()) {
+        verdicts.fail("scan of a list's bound, 10,000 products", "the scan did not find the page's list");
+    } else {
+        auto scans = reporter.scans;
+        std::sort(scans.begin(), scans.end(),
+                  [](const auto &a, const auto &b) { return a.readMs * b.parseMs < b.readMs * a.parseMs; });
+        const auto &median = scans.at(scans.size() / 2);
+        verdicts.add("scan of a list's bound, 10,000 products", median.readMs, "ms", median.parseMs,
+                     "JSON parse alone", bench::Verdicts::Budget::ratioAtMost, 0.25);
     }
     return verdicts.finish();
 }
