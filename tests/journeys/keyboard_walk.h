@@ -15,6 +15,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -103,7 +104,9 @@ inline Walk walkRegion(QWidget *start, const std::function<bool(QWidget *)> &inR
     QCoreApplication::processEvents();
 
     // The controls on screen when the walk starts, each to be reached.
-    QList<QWidget *> controls;
+    // A list that rebuilds during the walk (a reload, a live event) hides or replaces
+    // rows, so a control counts only while it is still there and shown at the end.
+    QList<QPointer<QWidget>> controls;
     for (QWidget *widget : region->findChildren<QWidget *>()) {
         if (!widget->isVisible() || !widget->isEnabled() || !inRegion(widget)
             || testsupport::walk::controlKind(widget) == testsupport::walk::Control::none)
@@ -157,8 +160,9 @@ inline Walk walkRegion(QWidget *start, const std::function<bool(QWidget *)> &inR
         }
     }
 
-    for (QWidget *control : std::as_const(controls)) {
-        if (reached.contains(control))
+    for (const QPointer<QWidget> &held : std::as_const(controls)) {
+        QWidget *control = held.data();
+        if (!control || !control->isVisible() || !control->isEnabled() || reached.contains(control))
             continue;
         if (const RadioGroup *group = RadioGroup::of(control); group && reached.contains(group->tabStop()))
             continue;
