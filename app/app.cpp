@@ -415,7 +415,10 @@ void MarketplaceApp::_tellListCut(qsizetype shown)
 
 void MarketplaceApp::_updateOfflineBanner()
 {
-    const bool offline = _provision->read<NetworkStatusProvider>().isOffline();
+    const NetworkStatusProvider &network = _provision->read<NetworkStatusProvider>();
+    // Only a missing network raises the banner: a server that does not answer is told
+    // on the pages it fails, which try again by themselves.
+    const bool offline = network.isOffline();
     if (offline && !_offlineBanner) {
         QPointer<ProviderScope> scope = _provision;
         auto *banner = new OfflineBanner([scope] {
@@ -429,7 +432,7 @@ void MarketplaceApp::_updateOfflineBanner()
     }
     // The connection is back (a request went through, or the banner's retry): a session
     // kept from the start for want of it is restored now.
-    if (!offline && _provision->isCreated<AuthProvider>())
+    if (network.state() == ConnectionState::connected && _provision->isCreated<AuthProvider>())
         detach(_provision->read<AuthProvider>().retryRestore(), "restoring the kept session");
 }
 

@@ -18,16 +18,18 @@ void NetworkStatusProvider::initialize()
 
 void NetworkStatusProvider::markOnline()
 {
-    if (!_isOffline)
+    if (_state == ConnectionState::connected)
         return;
-    _isOffline = false;
+    _state = ConnectionState::connected;
     notifyListeners();
 }
 
-void NetworkStatusProvider::_onConnectivityChanged(bool offline)
+void NetworkStatusProvider::_onConnectivityChanged(ConnectionState state)
 {
-    if (offline == _isOffline)
+    if (state != ConnectionState::connected)
+        ++_unanswered;
+    if (state == _state)
         return;
-    _isOffline = offline;
+    _state = state;
     notifyListeners();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "services/network/connection_state.h"
 #include "utils/helpers/change_notifier.h"
 
 class ApiClient;
 
-// Whether the last request through the REST client's request operations failed for want
-// of a connection; the root view shows the offline banner while it is set.
+// What the last request through the REST client's request operations said of the way to
+// the server: connected, offline (no network: the root view shows the offline banner
+// while it is so) or the server not answering (the network is fine: no banner; pages
+// whose load failed try again by themselves, see PageStates).
 class NetworkStatusProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -13,20 +16,26 @@ class NetworkStatusProvider : public ChangeNotifier
 public:
     explicit NetworkStatusProvider(ApiClient &client, QObject *parent = nullptr);
 
-    bool isOffline() const { return _isOffline; }
+    ConnectionState state() const { return _state; }
+    bool isOffline() const { return _state == ConnectionState::offline; }
+    bool isServerNotAnswering() const { return _state == ConnectionState::serverNotAnswering; }
+    // How many requests have failed for want of an answer since the start: a page that
+    // sees it grow while its load ran knows that a retry may mend its failure.
+    quint64 unansweredCount() const { return _unanswered; }
 
     // Follows the client's connectivity events from now on; a second call changes
-    // nothing. Each event that differs from the flag sets it and notifies.
+    // nothing. Each event that differs from the state sets it and notifies.
     void initialize();
 
-    // The banner's retry: clears the flag (and notifies) when it is set. Repeats no
-    // request; the next failed one raises the flag again.
+    // The banner's retry: back to connected (and a notification) unless it is so already.
+    // Repeats no request; the next failed one sets the state again.
     void markOnline();
 
 private:
-    void _onConnectivityChanged(bool offline);
+    void _onConnectivityChanged(ConnectionState state);
 
     ApiClient &_client;
     bool _subscribed = false;
-    bool _isOffline = false;
+    ConnectionState _state = ConnectionState::connected;
+    quint64 _unanswered = 0;
 };

@@ -50,36 +50,41 @@ private Q_SLOTS:
         QTest::addColumn<Reply>("refresh"); // the answer to "auth/refresh/"
         QTest::addColumn<qint64>("answerLimit"); // the largest answer read
         QTest::addColumn<bool>("signedIn");
-        QTest::addColumn<bool>("offline"); // the restore failed for want of a connection
+        // The restore got no usable answer: the server did not answer, or (a captive
+        // portal answering in the server's place) the network is not really there.
+        QTest::addColumn<int>("connection"); // a ConnectionState
 
         const Reply refused = Reply::error(401, u"Given token not valid for any token type"_s);
         const Reply unused = Reply::error(500, u"not asked"_s);
         const qint64 programLimit = HttpLimits {}.maxAnswerBytes;
         const qint64 small = 1024 * 1024;
+        const int connected = int(ConnectionState::connected);
+        const int notAnswering = int(ConnectionState::serverNotAnswering);
+        const int offline = int(ConnectionState::offline);
 
         // A byte every 100 ms keeps every transfer alive for half a minute; the deadline
         // (4 s here, 60 s in the program) ends it.
         QTest::newRow("dripping answer") << Reply::drip(profileBody(), "application/json", 100ms) << unused
-                                         << programLimit << false << true;
+                                         << programLimit << false << notAnswering;
         // Refused as soon as the answer passes the largest one read: the server answered,
         // so not offline.
         QTest::newRow("endless body") << Reply::endless(QByteArray(64 * 1024, ' '), "application/json")
-                                      << unused << small << false << false;
+                                      << unused << small << false << connected;
         QTest::newRow("oversize answer")
             << Reply::drip(profileBody(), "application/json", 1s).withHeader("Content-Length", "400000000")
-            << unused << programLimit << false << false;
+            << unused << programLimit << false << connected;
         // A captive portal answering the refresh: the tokens stay.
         QTest::newRow("non-JSON refresh")
             << refused << Reply::bytes("<html><body>Sign in to the hotel Wi-Fi</body></html>", "text/html")
-            << programLimit << false << true;
+            << programLimit << false << offline;
         QTest::newRow("truncated refresh")
             << refused << Reply::truncated(tokensBody(), "application/json", 30) << programLimit << false
-            << true;
+            << notAnswering;
         QTest::newRow("truncated 200") << Reply::truncated(profileBody(), "application/json", 40) << unused
-                                       << programLimit << false << true;
+                                       << programLimit << false << notAnswering;
         // Read in full (it is within the program's limit), shown cut.
         QTest::newRow("5 MB text") << Reply::jsonText(profileBody(u"ز"_s.repeated(5 * 1024 * 1024))) << unused
-                                   << programLimit << true << false;
+                                   << programLimit << true << connected;
     }
 
     void restoreAgainstHostileAnswers()
@@ -88,7 +93,7 @@ private Q_SLOTS:
         QFETCH(Reply, refresh);
         QFETCH(qint64, answerLimit);
         QFETCH(bool, signedIn);
-        QFETCH(bool, offline);
+        QFETCH(int, connection);
 
         AppHarness::Options options;
         options.requestLimits.inactivity = 20s;
@@ -107,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(harness.channels().secureStorage.value(storagekeys::accessToken), u"access-token"_s);
         QCOMPARE(harness.channels().secureStorage.value(storagekeys::refreshToken), u"refresh-token"_s);
         QVERIFY(testsupport::waitUntil(
-            [&] { return harness.read<NetworkStatusProvider>().isOffline() == offline; }));
+            [&] { return harness.read<NetworkStatusProvider>().state() == ConnectionState(connection); }));
 
         if (signedIn) {
             // The account page shows the account's name, cut to what a label can hold.

@@ -229,7 +229,8 @@ private slots:
     }
 
     // The banner stands above the navigator while offline; its retry only clears the
-    // flag, and the next failed connection brings it back.
+    // flag, and the next failed connection brings it back. A server that does not answer
+    // while the network is there raises no banner, and the next answer ends its silence.
     void offlineBanner()
     {
         AppHarness harness;
@@ -238,6 +239,18 @@ private slots:
         QVERIFY(!testsupport::hasChild<OfflineBanner>(&harness.app(), u"offlineBanner"_s));
 
         harness.backend().on(u"GET"_s, "cart/", Reply::drop());
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 testsupport::runSync(harness.read<ApiClient>().getMap(u"cart/"_s)));
+        QVERIFY(testsupport::waitUntil(
+            [&] { return harness.read<NetworkStatusProvider>().isServerNotAnswering(); }));
+        harness.settle();
+        QVERIFY(!testsupport::hasChild<OfflineBanner>(&harness.app(), u"offlineBanner"_s));
+        harness.backend().on(u"GET"_s, "categories/", Reply::json(QJsonArray {}));
+        testsupport::runSync(harness.read<ApiClient>().getList(u"categories/"_s));
+        QVERIFY(testsupport::waitUntil(
+            [&] { return harness.read<NetworkStatusProvider>().state() == ConnectionState::connected; }));
+
+        harness.setNetworkPresent(false);
         const int requestsBefore = harness.backend().requests().size();
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  testsupport::runSync(harness.read<ApiClient>().getMap(u"cart/"_s)));
@@ -281,6 +294,7 @@ private slots:
         harness.signInAs(user);
         // The server is out of reach until the test says otherwise: a guest page's own
         // request may otherwise come back first and restore the session on its way.
+        harness.setNetworkPresent(false);
         bool reachable = false;
         harness.backend().on(u"GET"_s, "auth/me/", [&](const testsupport::RecordedRequest &) {
             return reachable ? Reply::json(QJsonObject { { u"data"_s, user } }) : Reply::drop();

@@ -2,6 +2,7 @@
 
 #include "providers/auth_provider.h"
 #include "services/network/api_client.h"
+#include "services/network/connection_state.h"
 #include "services/network/http_client.h"
 #include "services/storage/channel_secret_store.h"
 #include "services/storage/memory_key_value_store.h"
@@ -71,8 +72,17 @@ AppHarness::~AppHarness()
     _app.reset();
     // Let deferred deletions of the frame run while the backend still exists.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setNetworkPresence({});
     if (currentHarness() == this)
         currentHarness() = nullptr;
+}
+
+void AppHarness::setNetworkPresent(bool present)
+{
+    if (present)
+        setNetworkPresence({});
+    else
+        setNetworkPresence([](const QUrl &) { return false; });
 }
 
 QJsonObject AppHarness::user(const QString &role, bool profileCompleted, const QString &id)

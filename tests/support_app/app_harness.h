@@ -80,6 +80,10 @@ public:
     // The harness alive now (the latest made), or none.
     static AppHarness *current();
 
+    // Takes the machine's network away (every request that gets no answer is then the
+    // network's failure, "offline") or gives it back; the harness gives it back when it goes.
+    void setNetworkPresent(bool present);
+
     // Lets queued rebuilds and first frames run.
     void settle(int turns = 3);
     // Lets the application finish what it has begun: queued work runs and every request

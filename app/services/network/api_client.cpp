@@ -230,14 +230,15 @@ QCoro::Task<HttpResponse> ApiClient::_send(HttpRequest request)
     std::optional<HttpError> failure;
     try {
         HttpResponse response = co_await _httpClient->send(std::move(request));
-        _fireConnectivity(false);
+        _fireConnectivity(ConnectionState::connected);
         co_return response;
     } catch (const HttpError &error) {
         failure = error;
     }
-    if (failure->isConnectivityFailure())
-        _fireConnectivity(true);
-    throw _buildApiException(*failure);
+    const std::optional<ConnectionState> state = _connectionStateAfter(*failure);
+    if (state)
+        _fireConnectivity(*state);
+    throw _buildApiException(*failure, state);
 }
 
 QCoro::Task<HttpResponse> ApiClient::_getUndecoded(QString path, QVariantMap queryParameters)
@@ -277,7 +278,12 @@ std::optional<QString> ApiClient::_toggleTrailingSlash(const QString &path)
     return trimmed + QLatin1Char('/');
 }
 
-ApiException ApiClient::_buildApiException(const HttpError &error)
+std::optional<ConnectionState> ApiClient::_connectionStateAfter(const HttpError &error) const
+{
+    return connectionStateAfter(error, networkPresentFor(_httpClient->baseUrl()));
+}
+
+ApiException ApiClient::_buildApiException(const HttpError &error, std::optional<ConnectionState> state)
 {
     const std::optional<int> status = error.statusCode();
     const bool networkError = error.isConnectivityFailure();
@@ -293,15 +299,18 @@ ApiException ApiClient::_buildApiException(const HttpError &error)
     const QString address = error.url()
                                 .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                                 .toString(QUrl::FullyEncoded);
+    // A server that does not answer is told apart from a network that is not there: the
+    // user's connection is fine, and checking it would be no help.
+    const bool notAnswering = state == ConnectionState::serverNotAnswering;
     if (error.kind() == HttpError::Kind::answerTooLarge)
         return ApiException(u"The answer for %1 was too large"_s.arg(address), status, networkError)
             .withTextKey(u"server_request_failed"_s);
     if (!status)
         return ApiException(u"Network request failed for "_s + address, status, networkError)
-            .withTextKey(u"server_unreachable"_s);
+            .withTextKey(notAnswering ? u"server_not_answering"_s : u"server_unreachable"_s);
     return ApiException(u"Request failed with HTTP %1 for %2"_s.arg(*status).arg(address), status,
                         networkError)
-        .withTextKey(u"server_request_failed"_s);
+        .withTextKey(notAnswering ? u"server_not_answering"_s : u"server_request_failed"_s);
 }
 
 bool ApiClient::_isAuthRefreshPath(const QString &path)
@@ -423,6 +432,11 @@ QCoro::Task<HttpResponse> ApiClient::onError(HttpRequest request, HttpError erro
             = error.kind() == HttpError::Kind::badResponse ? HttpError::Kind::connectionError : error.kind();
         throw HttpError(kind, error.method(), error.url());
     }
+    if (outcome == RefreshOutcome::unanswered) {
+        // The same, but the network is fine: the server is what does not answer.
+        throw HttpError(HttpError::Kind::connectionRefused, error.method(), error.url(), std::nullopt,
+                        u"The server did not renew the session"_s);
+    }
     if (!_isSilentAuthPath(request.path))
         _fireUnauthorized();
     throw error;
@@ -510,9 +524,9 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::_performRefresh()
     }
     if (!refreshToken || refreshToken->isEmpty())
         co_return RefreshOutcome::rejected;
-    // The server asked for a pause: the request fails as if offline, without asking.
+    // The server asked for a pause: the request fails as unanswered, without asking.
     if (_refreshPause && !_refreshPause->hasExpired())
-        co_return RefreshOutcome::unreachable;
+        co_return RefreshOutcome::unanswered;
     _refreshPause.reset();
 
     RefreshOutcome outcome = RefreshOutcome::rejected;
@@ -541,8 +555,10 @@ QCoro::Task<ApiClient::RefreshOutcome> ApiClient::_performRefresh()
         } else {
             // No answer, a time-out, an answer too large, a busy gateway or a server
             // fault says nothing about the session: signing the user out over a network
-            // blip would lose it for nothing.
-            outcome = RefreshOutcome::unreachable;
+            // blip would lose it for nothing. Whose fault it was decides what the user
+            // is told.
+            outcome = _connectionStateAfter(error) == ConnectionState::offline ? RefreshOutcome::unreachable
+                                                                               : RefreshOutcome::unanswered;
             if (error.response()) {
                 if (const auto delay = retryAfterDelay(*error.response()))
                     _refreshPause = QDeadlineTimer(*delay);
@@ -584,8 +600,8 @@ QJsonArray ApiClient::_firstOf(const QJsonArray &list, qsizetype most)
     return first;
 }
 
-void ApiClient::_fireConnectivity(bool offline)
+void ApiClient::_fireConnectivity(ConnectionState state)
 {
     QMetaObject::invokeMethod(
-        this, [this, offline] { Q_EMIT onConnectivityChanged(offline); }, Qt::QueuedConnection);
+        this, [this, state] { Q_EMIT onConnectivityChanged(state); }, Qt::QueuedConnection);
 }

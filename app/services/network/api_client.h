@@ -2,6 +2,7 @@
 
 #include "services/network/api_exception.h"
 #include "services/network/api_list_result.h"
+#include "services/network/connection_state.h"
 #include "services/network/http_client.h"
 #include "services/network/http_interceptor.h"
 #include "services/network/response_extraction.h"
@@ -47,9 +48,11 @@ class SecureStorageService;
 // one is cut there, before the records past the bound are decoded, and listCut() tells it.
 //
 // Every failure of a request operation is an ApiException (status, message, field
-// errors, network flag); a failed connection also fires onConnectivityChanged(true),
-// and every success fires onConnectivityChanged(false). The events arrive on a later
-// turn of the event loop, never inside the step that fired them.
+// errors, network flag). Every success fires onConnectivityChanged(connected); a failure
+// for want of a network fires it with offline, and one where the network is up but the
+// server gives no usable answer (a refused connection, a request left unanswered, a
+// gateway's 502, 503 or 504) with serverNotAnswering (connectionStateAfter). The events
+// arrive on a later turn of the event loop, never inside the step that fired them.
 //
 //     QCoro::Task<QList<OrderModel>> OrdersApi::getOrders()
 //     {
@@ -138,8 +141,9 @@ public:
 Q_SIGNALS:
     // A 401 answer that a refresh could not cure: the session is over.
     void onUnauthorized();
-    // True: the last request failed for want of a connection; false: one succeeded.
-    void onConnectivityChanged(bool offline);
+    // What the last request said of the way to the server: connected after a success,
+    // offline or serverNotAnswering after a failure without a usable answer.
+    void onConnectivityChanged(ConnectionState state);
     // A list answer held more records than a list reads: its first `shown` were read.
     void listCut(qsizetype shown);
 
@@ -147,7 +151,8 @@ private:
     enum class RefreshOutcome {
         refreshed, // new tokens are stored
         rejected, // no refresh token, or the server refused it
-        unreachable, // no answer, a time-out or a 5xx: the tokens stay
+        unreachable, // no network, or an answer without tokens: the tokens stay
+        unanswered, // the server gave no usable answer (a time-out, a 5xx): the tokens stay
     };
     struct PendingRefresh;
 
@@ -160,7 +165,9 @@ private:
     QCoro::Task<HttpResponse> _sendGetWithSlashFallback(QString path, QVariantMap queryParameters,
                                                         RequestFlags flags);
     static std::optional<QString> _toggleTrailingSlash(const QString &path);
-    static ApiException _buildApiException(const HttpError &error);
+    static ApiException _buildApiException(const HttpError &error, std::optional<ConnectionState> state);
+    // What `error` says of the connection to this client's server.
+    std::optional<ConnectionState> _connectionStateAfter(const HttpError &error) const;
     static bool _isAuthRefreshPath(const QString &path);
     static bool _isSilentAuthPath(const QString &path);
 
@@ -171,7 +178,7 @@ private:
     QCoro::Task<RefreshOutcome> _performRefresh();
 
     void _fireUnauthorized();
-    void _fireConnectivity(bool offline);
+    void _fireConnectivity(ConnectionState state);
     void _fireListCut(qsizetype shown);
     // The first `most` elements of `list` (all when it holds no more), each copied into
     // storage of its own, so that the answer's document can go whole.

@@ -2,6 +2,7 @@
 
 #include "engine/method_channel.h"
 #include "services/network/api_exception.h"
+#include "services/network/connection_state.h"
 #include "services/network/http_error.h"
 #include "services/storage/secret_store_error.h"
 #include "utils/localization/app_localizations.h"
@@ -33,8 +34,12 @@ QString errorText(const std::exception &error)
         return api->message();
     }
     if (const auto *http = dynamic_cast<const HttpError *>(&error)) {
+        if (connectionStateAfter(*http, networkPresentFor(http->url()))
+            == ConnectionState::serverNotAnswering)
+            return translated("server_not_answering");
         switch (http->kind()) {
         case HttpError::Kind::connectionError:
+        case HttpError::Kind::connectionRefused:
         case HttpError::Kind::connectionTimeout:
         case HttpError::Kind::sendTimeout:
         case HttpError::Kind::receiveTimeout:

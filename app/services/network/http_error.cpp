@@ -9,6 +9,8 @@ QString describe(HttpError::Kind kind, const std::optional<int> &status)
     switch (kind) {
     case HttpError::Kind::connectionError:
         return u"Could not connect to the server"_s;
+    case HttpError::Kind::connectionRefused:
+        return u"The server refused or closed the connection"_s;
     case HttpError::Kind::connectionTimeout:
         return u"Connecting to the server timed out"_s;
     case HttpError::Kind::sendTimeout:
@@ -56,6 +58,7 @@ bool HttpError::isConnectivityFailure() const
 {
     switch (_kind) {
     case Kind::connectionError:
+    case Kind::connectionRefused:
     case Kind::connectionTimeout:
     case Kind::sendTimeout:
     case Kind::receiveTimeout:

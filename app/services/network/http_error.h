@@ -16,7 +16,8 @@ class HttpError : public std::exception
 {
 public:
     enum class Kind {
-        connectionError, // refused, reset, host not found, TLS failure
+        connectionError, // no route, host not found, TLS failure, a proxy's failure
+        connectionRefused, // the server's host refused or closed the connection unanswered
         connectionTimeout, // no connection within the time-out
         sendTimeout, // the request was not sent within the time-out
         receiveTimeout, // no answer within the time-out after sending
@@ -37,8 +38,9 @@ public:
     const std::optional<HttpResponse> &response() const { return _response; }
     std::optional<int> statusCode() const;
 
-    // A failure for want of a connection: a connection error or a time-out, or any
-    // failure without an answer but an answer too large to read (the server did answer).
+    // A failure for want of a connection: a connection error, a refused connection or a
+    // time-out, or any failure without an answer but an answer too large to read (the
+    // server did answer).
     bool isConnectivityFailure() const;
 
     QString toString() const { return _text; }

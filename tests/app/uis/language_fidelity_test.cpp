@@ -546,6 +546,7 @@ private Q_SLOTS:
         h.markOnboardingSeen();
         h.start();
 
+        h.setNetworkPresent(false);
         h.backend().on(u"GET"_s, "cart/", Reply::drop());
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  testsupport::runSync(h.read<ApiClient>().getMap(u"cart/"_s)));

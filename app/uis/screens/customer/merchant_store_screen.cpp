@@ -24,6 +24,7 @@
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/divider.h"
 #include "uis/widgets/common/load_more_footer.h"
+#include "uis/widgets/common/load_retry.h"
 #include "uis/widgets/common/loading_block.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
@@ -341,11 +342,18 @@ void MerchantStoreScreen::_buildProductStates(QWidget *block, QVBoxLayout *colum
         = ThemedLabel::create(TextRole::bodyMedium, u"storeProductsErrorText"_s, _productsError, Tone::text);
     _productsErrorText->setAlignment(Qt::AlignCenter);
     errorColumn->addWidget(_productsErrorText);
+    _productsRetrying
+        = ThemedLabel::create(TextRole::bodySmall, u"storeProductsRetrying"_s, _productsError, Tone::muted);
+    _productsRetrying->setAlignment(Qt::AlignCenter);
+    _productsRetrying->setContentsMargins(0, AppSpacing::sm, 0, 0);
+    errorColumn->addWidget(_productsRetrying);
     errorColumn->addSpacing(AppSpacing::lg);
+    _productsRetry = new LoadRetry(this, [this] { _loadProducts(); });
+    connect(_productsRetry, &LoadRetry::retryingChanged, this, &MerchantStoreScreen::markNeedsRebuild);
     _retry = new QPushButton(_productsError);
     _retry->setObjectName(u"storeProductsRetry"_s);
     _retry->setCursor(Qt::PointingHandCursor);
-    connect(_retry, &QPushButton::clicked, this, [this] { _loadProducts(); });
+    connect(_retry, &QPushButton::clicked, this, [this] { _productsRetry->retryNow(); });
     errorColumn->addWidget(_retry, 0, Qt::AlignHCenter);
     column->addWidget(_productsError);
 
@@ -414,10 +422,15 @@ void MerchantStoreScreen::rebuild()
     const bool loading = products.isLoading();
     const bool failed = !loading && products.error() && products.items().isEmpty();
     const bool empty = !loading && !failed && products.items().isEmpty();
-    _productsLoading->setVisible(loading);
-    _productsError->setVisible(failed);
+    // A retry of its own keeps the failure on screen until its answer.
+    _productsRetry->follow(loading, failed);
+    const bool quietly = loading && _productsRetry->isRunningQuietly();
+    _productsLoading->setVisible(loading && !quietly);
+    _productsError->setVisible(failed || quietly);
     if (failed)
         _productsErrorText->setText(*products.error());
+    _productsRetrying->setVisible(_productsRetry->isRetrying());
+    _productsRetrying->setText(texts.t(u"retrying_automatically"_s));
     _retry->setText(texts.t(u"retry"_s));
     _noProducts->setVisible(empty);
     _noProducts->setText(texts.t(u"no_products"_s));

@@ -10,6 +10,7 @@
 class CollapsingHeader;
 class EmptyState;
 class LoadMoreFooter;
+class LoadRetry;
 class NetworkImage;
 class Pill;
 class ProgressSpinner;
@@ -25,8 +26,9 @@ class QVBoxLayout;
 // summary it is opened with; the products are the page's own list, loaded at once.
 // Parts: "storeGrid", "storeBack", "storeLogo", "storeName", "storeDescription",
 // "storeDebt", "storeDelivery", "storePickup", "storeChat", "storeCall",
-// "storeProductsLoading", "storeProductsError", "storeProductsRetry", "storeNoProducts",
-// "loadMoreButton" and "loadMoreSpinner".
+// "storeProductsLoading", "storeProductsError", "storeProductsRetry",
+// "storeProductsRetrying", "storeNoProducts", "loadMoreButton" and "loadMoreSpinner".
+// A first page of products that got no answer is tried again by itself (LoadRetry).
 class MerchantStoreScreen : public Screen
 {
     Q_OBJECT
@@ -77,6 +79,8 @@ private:
     QWidget *_productsError = nullptr;
     QLabel *_productsErrorText = nullptr;
     QPushButton *_retry = nullptr;
+    QLabel *_productsRetrying = nullptr;
+    LoadRetry *_productsRetry = nullptr;
     QLabel *_noProducts = nullptr;
     LoadMoreFooter *_footer = nullptr;
 };

@@ -59,6 +59,20 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
     _message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     _message->setText(message);
     layout->addWidget(_message);
+
+    // Hidden with its space above, so that the card keeps its own measures without it.
+    _retryingRow = new QWidget;
+    auto *retryingColumn = new QVBoxLayout(_retryingRow);
+    retryingColumn->setContentsMargins(0, 8, 0, 0);
+    _retrying = new ElidedTextLabel;
+    _retrying->setObjectName(u"networkErrorRetrying"_s);
+    _retrying->setFont(AppTheme::textStyle(TextRole::bodySmall).font);
+    _retrying->setTone(Tone::muted);
+    _retrying->setMaximumLines(2);
+    _retrying->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    retryingColumn->addWidget(_retrying);
+    _retryingRow->hide();
+    layout->addWidget(_retryingRow);
     layout->addSpacing(24);
 
     _retry = new QPushButton;
@@ -96,11 +110,22 @@ QString NetworkErrorWidget::message() const
     return _message->text();
 }
 
+void NetworkErrorWidget::setRetryingNote(bool shown)
+{
+    _retryingRow->setVisible(shown);
+}
+
+bool NetworkErrorWidget::isRetryingNoteShown() const
+{
+    return !_retryingRow->isHidden();
+}
+
 void NetworkErrorWidget::_applyTexts()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
     _title->setText(texts.t(u"connection_failed"_s));
     _retry->setText(texts.t(u"retry"_s));
+    _retrying->setText(texts.t(u"retrying_automatically"_s));
 }
 
 void NetworkErrorWidget::_restyle()

@@ -10,7 +10,9 @@ class QPushButton;
 // no-connection badge, "Connection Failed", the message (at most 4 lines) and a retry
 // button. Colours are tones of the theme and its own texts follow the language of the
 // place it is in, so it follows both by itself; the message is shown as given.
-// Object name "networkErrorWidget"; parts "networkErrorMessage", "networkErrorRetry".
+// A page that tries again by itself says so on a line under the message.
+// Object name "networkErrorWidget"; parts "networkErrorMessage", "networkErrorRetry",
+// "networkErrorRetrying".
 class NetworkErrorWidget : public QWidget
 {
     Q_OBJECT
@@ -21,6 +23,9 @@ public:
     void setMessage(const QString &message);
     QString message() const;
     void setOnRetry(std::function<void()> onRetry) { _onRetry = std::move(onRetry); }
+    // Shows or hides the line that says the page tries again by itself.
+    void setRetryingNote(bool shown);
+    bool isRetryingNoteShown() const;
 
     ElidedTextLabel *messageLabel() const { return _message; }
     QPushButton *retryButton() const { return _retry; }
@@ -36,6 +41,8 @@ private:
 
     ElidedTextLabel *_title = nullptr;
     ElidedTextLabel *_message = nullptr;
+    QWidget *_retryingRow = nullptr;
+    ElidedTextLabel *_retrying = nullptr;
     QPushButton *_retry = nullptr;
     std::function<void()> _onRetry;
 };

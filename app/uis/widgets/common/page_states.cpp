@@ -4,6 +4,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/empty_state.h"
+#include "uis/widgets/common/load_retry.h"
 #include "uis/widgets/common/loading_block.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "utils/localization/app_localizations.h"
@@ -35,6 +36,16 @@ PageStates::PageStates(QWidget *parent)
     _blankPage = new QWidget(this);
     _blankPage->setObjectName(u"pageStatesBlank"_s);
     _stack->addWidget(_blankPage);
+    _retry = new LoadRetry(this, [this] {
+        if (_onRetry) {
+            const auto retry = _onRetry; // the retry may replace it
+            retry();
+        }
+    });
+    connect(_retry, &LoadRetry::retryingChanged, this, [this](bool retrying) {
+        if (_error)
+            _error->setRetryingNote(retrying);
+    });
 }
 
 void PageStates::setPartNames(const QString &prefix)
@@ -95,6 +106,11 @@ void PageStates::setLoadingView(QWidget *view)
 void PageStates::setOnRetry(std::function<void()> retry)
 {
     _onRetry = std::move(retry);
+}
+
+bool PageStates::isRetryingByItself() const
+{
+    return _retry->isRetrying();
 }
 
 void PageStates::showBlank()
@@ -174,6 +190,8 @@ PageStates::State PageStates::follow(const Load &load)
         // A page out of sight (a tab behind another) keeps quiet.
         if (newFailure && !load.busy && isVisible())
             MessageBar::of(this).showMessage(*load.error, { .error = true });
+    } else if (load.busy && _retry->isRunningQuietly() && _state == State::failed) {
+        // A retry of its own runs: the failure stays, saying so, until the answer.
     } else if (load.busy || !load.started) {
         showLoading();
     } else if (load.error) {
@@ -183,6 +201,8 @@ PageStates::State PageStates::follow(const Load &load)
     } else {
         showEmpty(load.empty);
     }
+    // Tried again by itself (LoadRetry); the failure says so while it is.
+    _retry->follow(load.busy, _state == State::failed);
     return _state;
 }
 
@@ -231,12 +251,9 @@ QWidget *PageStates::_page(State state)
         return _loadingPage;
     case State::failed:
         if (!_errorPage) {
-            _error = new NetworkErrorWidget({}, [this] {
-                if (_onRetry) {
-                    const auto retry = _onRetry; // the retry may replace it
-                    retry();
-                }
-            });
+            // The user's retry tries at once, with the loading view as usual.
+            _error = new NetworkErrorWidget({}, [this] { _retry->retryNow(); });
+            _error->setRetryingNote(_retry->isRetrying());
             _error->setObjectName(_prefix + u"Error"_s);
             _errorPage = _scrolling(_error);
         }

@@ -8,6 +8,7 @@
 
 class EmptyState;
 class NetworkErrorWidget;
+class LoadRetry;
 class QPushButton;
 class QStackedLayout;
 
@@ -42,6 +43,14 @@ class QStackedLayout;
 // it shows the content, also when a later load fails: that failure goes to the
 // window's message bar, once for each failed load, when the page is in sight. The holder clears its load
 // error when a load starts (a repeated failure then shows again) and when one succeeds.
+//
+// A failed load that no answer came for (no network, or a server that does not answer:
+// some request failed so while the load ran, or the connection is still not back) is tried
+// again by itself (LoadRetry), after a wait that grows with each failure (2 s, 4 s ... up
+// to a minute), and at once when a request goes through again. Meanwhile the failure stays on
+// screen with a line that says so; the retry button still tries at once. Only a page in
+// sight tries (a page under another, or a tab behind one, waits until it shows again),
+// and a closed page asks for nothing. A refusal (403, 404 ...) is not tried again.
 class PageStates : public QWidget
 {
     Q_OBJECT
@@ -85,8 +94,10 @@ public:
     // What the loading state shows: a shimmering LoadingBlock unless given (skeletons).
     // The widget owns the view from here on, also when the loading state never shows.
     void setLoadingView(QWidget *view);
-    // The page's own load, run by the failed state's retry.
+    // The page's own load, run by the failed state's retry and by the retries of its own.
     void setOnRetry(std::function<void()> retry);
+    // Whether a retry of its own is due or under way.
+    bool isRetryingByItself() const;
 
     void showBlank();
     void showLoading();
@@ -139,4 +150,6 @@ private:
     // The load as the last follow() saw it: a failure is told once, when it appears.
     bool _followed = false;
     std::optional<QString> _followedError;
+    // The retries of its own (see above).
+    LoadRetry *_retry = nullptr;
 };

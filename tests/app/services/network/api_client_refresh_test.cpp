@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(f.accessToken(), QStringLiteral("A1"));
         QCOMPARE(f.refreshToken(), QStringLiteral("R1"));
         QCOMPARE(f.unauthorizedCount(), 0);
-        QCOMPARE(f.connectivityEvents(), QList<bool> { false });
+        QCOMPARE(f.connectivityEvents(), QList<ConnectionState> { ConnectionState::connected });
     }
 
     // Requests answered 401 together share one refresh, and each is repeated once with its
@@ -264,11 +264,12 @@ private slots:
         QTest::addColumn<QString>("refresh");
         QTest::addColumn<int>("failureStatus"); // -1: succeeds; 0: fails without status
         QTest::addColumn<int>("unauthorizedEvents");
-        QTest::addColumn<QList<bool>>("connectivity");
+        QTest::addColumn<QList<ConnectionState>>("connectivity");
 
-        const QList<bool> online { false };
-        const QList<bool> offline { true };
-        const QList<bool> none;
+        const QList<ConnectionState> online { ConnectionState::connected };
+        const QList<ConnectionState> offline { ConnectionState::offline };
+        const QList<ConnectionState> notAnswering { ConnectionState::serverNotAnswering };
+        const QList<ConnectionState> none;
         QTest::newRow("new access token keeps the old refresh token")
             << QByteArray(R"({"data":{"access_token":"A1"}})") << 200 << "A1"
             << "R0" << -1 << 0 << online;
@@ -280,7 +281,7 @@ private slots:
                                      << "R1" << -1 << 0 << online;
         // A 2xx that brings no tokens (a captive portal, a proxy's page, a cut answer) is
         // no refusal: the user stays signed in and the request fails for want of a
-        // connection, as after a server fault.
+        // connection.
         QTest::newRow("empty data keeps both") << QByteArray(R"({"data":{}})") << 200 << "A0"
                                                << "R0" << 0 << 0 << offline;
         QTest::newRow("no data keeps both") << QByteArray(R"({"access_token":"A1"})") << 200 << "A0"
@@ -304,19 +305,19 @@ private slots:
         // A busy gateway or a slow proxy says nothing about the token.
         QTest::newRow("too many requests keeps both")
             << QByteArray(R"({"detail":"slow down"})") << 429 << "A0"
-            << "R0" << 0 << 0 << offline;
+            << "R0" << 0 << 0 << notAnswering;
         QTest::newRow("request time-out keeps both") << QByteArray("<html>408</html>") << 408 << "A0"
-                                                     << "R0" << 0 << 0 << offline;
+                                                     << "R0" << 0 << 0 << notAnswering;
         QTest::newRow("gateway time-out keeps both") << QByteArray() << 504 << "A0"
-                                                     << "R0" << 0 << 0 << offline;
+                                                     << "R0" << 0 << 0 << notAnswering;
         // The server could not be asked: the user stays signed in and the request fails
-        // as a connectivity failure.
+        // as one the server did not answer (the network is fine).
         QTest::newRow("server fault keeps both") << QByteArray(R"({"detail":"boom"})") << 500 << "A0"
-                                                 << "R0" << 0 << 0 << offline;
+                                                 << "R0" << 0 << 0 << notAnswering;
         QTest::newRow("unavailable keeps both") << QByteArray("<html>503</html>") << 503 << "A0"
-                                                << "R0" << 0 << 0 << offline;
+                                                << "R0" << 0 << 0 << notAnswering;
         QTest::newRow("dropped connection keeps both") << QByteArray() << 0 << "A0"
-                                                       << "R0" << 0 << 0 << offline;
+                                                       << "R0" << 0 << 0 << notAnswering;
     }
 
     void refreshAnswers()
@@ -327,7 +328,7 @@ private slots:
         QFETCH(QString, refresh);
         QFETCH(int, failureStatus);
         QFETCH(int, unauthorizedEvents);
-        QFETCH(QList<bool>, connectivity);
+        QFETCH(QList<ConnectionState>, connectivity);
 
         ApiClientFixture f;
         f.storeTokens(QStringLiteral("A0"), QStringLiteral("R0"));
@@ -373,7 +374,7 @@ private slots:
         QCOMPARE(f.accessToken(), QStringLiteral("A0"));
         QCOMPARE(f.refreshToken(), QStringLiteral("R0"));
         QCOMPARE(f.unauthorizedCount(), 0);
-        QCOMPARE(f.connectivityEvents(), QList<bool> { true });
+        QCOMPARE(f.connectivityEvents(), QList<ConnectionState> { ConnectionState::serverNotAnswering });
         f.backend.releaseAll();
     }
 
@@ -578,7 +579,7 @@ private slots:
             QCOMPARE(upload.part("front")->data.size(), 64 * 1024);
             QCOMPARE(upload.part("front")->fileName, QStringLiteral("front.jpg"));
         }
-        QCOMPARE(f.connectivityEvents(), QList<bool> {});
+        QCOMPARE(f.connectivityEvents(), QList<ConnectionState> {});
     }
 };
 

@@ -151,7 +151,7 @@ private slots:
         QVERIFY(f.backend.lastRequest().body.isEmpty());
 
         // Every success lowered the connectivity flag; the empty 204 answer was not a map.
-        QCOMPARE(f.connectivityEvents(), (QList<bool> { false, false, false, false, false, false }));
+        QCOMPARE(f.connectivityEvents(), QList<ConnectionState>(6, ConnectionState::connected));
     }
 
     void pathsAndQueries()
@@ -222,12 +222,12 @@ private slots:
         if (failureStatus == 0) {
             QVERIFY(!failure);
             // The second attempt's success lowers the flag.
-            QCOMPARE(f.connectivityEvents(), QList<bool> { false });
+            QCOMPARE(f.connectivityEvents(), QList<ConnectionState> { ConnectionState::connected });
         } else {
             QVERIFY(failure);
             QCOMPARE(failure->statusCode(), failureStatus);
             QCOMPARE(failure->message(), QStringLiteral("first"));
-            QCOMPARE(f.connectivityEvents(), QList<bool> {});
+            QCOMPARE(f.connectivityEvents(), QList<ConnectionState> {});
         }
     }
 
@@ -310,39 +310,82 @@ private slots:
         QCOMPARE(failure->isNetworkError(), false);
         QCOMPARE(failure->isUnauthorized(), false);
         QCOMPARE(failure->fieldErrors().keys(), fields);
-        // The server answered: no connectivity event either way.
-        QCOMPARE(f.connectivityEvents(), QList<bool> {});
+        // The server answered: no connectivity event, but for a gateway's word that the
+        // server behind it does not answer.
+        const bool gateway = status == 502 || status == 503 || status == 504;
+        QCOMPARE(f.connectivityEvents(),
+                 gateway ? QList<ConnectionState> { ConnectionState::serverNotAnswering }
+                         : QList<ConnectionState> {});
     }
 
-    void refusedConnection()
+    // A failure without a usable answer tells who did not answer: the network (the
+    // server's host cannot be reached: the banner's "offline") or the server (its host
+    // refuses, drops or leaves the request unanswered, or a gateway says it is down),
+    // in the event and in the words a user is shown. Any other answer is no such event.
+    void failuresTellWhoDidNotAnswer_data()
     {
+        QTest::addColumn<QString>("server"); // "fake", or a base address nobody answers at
+        QTest::addColumn<int>("answer"); // a status; 0: dropped; -1: held past the time-out
+        QTest::addColumn<QList<ConnectionState>>("events");
+        QTest::addColumn<QString>("textKey");
+
+        const QList<ConnectionState> offline { ConnectionState::offline };
+        const QList<ConnectionState> notAnswering { ConnectionState::serverNotAnswering };
+        const QString fake = QStringLiteral("fake");
+        QTest::newRow("refused by the host")
+            << closedBaseUrl().toString() << 0 << notAnswering << "server_not_answering";
+        QTest::newRow("no such host")
+            << "http://kestova-test.invalid/api/v1/" << 0 << offline << "server_unreachable";
+        QTest::newRow("no route") << "http://255.255.255.255:9/api/v1/" << 0 << offline
+                                  << "server_unreachable";
+        QTest::newRow("left unanswered") << fake << -1 << notAnswering << "server_not_answering";
+        QTest::newRow("dropped") << fake << 0 << notAnswering << "server_not_answering";
+        QTest::newRow("bad gateway") << fake << 502 << notAnswering << "server_not_answering";
+        QTest::newRow("unavailable") << fake << 503 << notAnswering << "server_not_answering";
+        QTest::newRow("gateway time-out") << fake << 504 << notAnswering << "server_not_answering";
+        QTest::newRow("server fault") << fake << 500 << QList<ConnectionState> {} << "server_request_failed";
+        QTest::newRow("too many requests")
+            << fake << 429 << QList<ConnectionState> {} << "server_request_failed";
+    }
+
+    void failuresTellWhoDidNotAnswer()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, answer);
+        QFETCH(QList<ConnectionState>, events);
+        QFETCH(QString, textKey);
+
         ApiClientFixture f;
-        ApiClient offline(closedBaseUrl(), f.deviceIdentity, f.localStorage, f.secureStorage);
-        QSignalSpy connectivity(&offline, &ApiClient::onConnectivityChanged);
-        const std::optional<ApiException> failure = apiFailure(offline.getList(QStringLiteral("orders/")));
+        const QUrl base = server == QLatin1String("fake") ? f.backend.baseUrl() : QUrl(server);
+        ApiClient client(base, f.deviceIdentity, f.localStorage, f.secureStorage);
+        client.setTimeout(300ms);
+        QSignalSpy connectivity(&client, &ApiClient::onConnectivityChanged);
+        if (answer == -1)
+            f.backend.hold("GET", "orders/");
+        f.backend.on("GET", "orders/",
+                     answer == 0 ? Reply::drop()
+                                 : Reply::bytes("<html>no</html>", "text/html", std::max(answer, 200)));
+
+        const std::optional<ApiException> failure = apiFailure(client.getMap(QStringLiteral("orders/")));
         QVERIFY(failure);
-        QCOMPARE(failure->message(),
-                 QStringLiteral("Network request failed for ") + offline.httpClient().baseUrl().toString()
-                     + QStringLiteral("orders/"));
-        QCOMPARE(failure->statusCode(), std::nullopt);
-        QVERIFY(failure->isNetworkError());
+        QCOMPARE(failure->textKey(), textKey);
+        // Without an answer the message names the address (for the log), never the query.
+        if (answer <= 0) {
+            QCOMPARE(failure->message(),
+                     QStringLiteral("Network request failed for ") + base.toString()
+                         + QStringLiteral("orders/"));
+            QCOMPARE(failure->statusCode(), std::nullopt);
+            QVERIFY(failure->isNetworkError());
+        } else {
+            QCOMPARE(failure->statusCode(), answer);
+            QVERIFY(!failure->isNetworkError());
+        }
         QVERIFY(!failure->isUnauthorized());
-        QCoreApplication::sendPostedEvents(&offline);
-        QCOMPARE(connectivity.size(), 1);
-        QCOMPARE(connectivity.at(0).at(0).toBool(), true);
-    }
-
-    void timeOutIsAConnectivityFailure()
-    {
-        ApiClientFixture f;
-        f.client.setTimeout(300ms);
-        f.backend.hold("GET", "slow/");
-        f.backend.on("GET", "slow/", Reply::json(QJsonObject {}));
-        const std::optional<ApiException> failure = apiFailure(f.client.getMap(QStringLiteral("slow/")));
-        QVERIFY(failure);
-        QCOMPARE(failure->statusCode(), std::nullopt);
-        QVERIFY(failure->isNetworkError());
-        QCOMPARE(f.connectivityEvents(), QList<bool> { true });
+        QCoreApplication::sendPostedEvents(&client);
+        QList<ConnectionState> seen;
+        for (const QList<QVariant> &arguments : std::as_const(connectivity))
+            seen.append(arguments.at(0).value<ConnectionState>());
+        QCOMPARE(seen, events);
         f.backend.releaseAll();
     }
 
@@ -354,7 +397,7 @@ private slots:
         QVERIFY(failure);
         QCOMPARE(failure->message(), QStringLiteral("Unexpected list response format"));
         QCOMPARE(failure->statusCode(), std::nullopt);
-        QCOMPARE(f.connectivityEvents(), QList<bool> { false });
+        QCOMPARE(f.connectivityEvents(), QList<ConnectionState> { ConnectionState::connected });
     }
 
     void eventsArriveAfterTheStep()
@@ -364,7 +407,7 @@ private slots:
         QVERIFY(succeeded(f.client.getMap(QStringLiteral("ping/"))));
         // Not inside the request: only when the event loop delivers it.
         QCOMPARE(f.connectivity.size(), 0);
-        QCOMPARE(f.connectivityEvents(), QList<bool> { false });
+        QCOMPARE(f.connectivityEvents(), QList<ConnectionState> { ConnectionState::connected });
     }
 
     void paginatedRecords()
@@ -409,7 +452,7 @@ private slots:
         QVERIFY(!text.contains(QLatin1String("Bearer")));
         QVERIFY(!text.contains(QLatin1String("hunter2")));
         // Raw transport calls fire no connectivity events.
-        QCOMPARE(f.connectivityEvents(), QList<bool> {});
+        QCOMPARE(f.connectivityEvents(), QList<ConnectionState> {});
 
         // A list answer is given as it came.
         f.backend.on("POST", "checkout/create-order/",
@@ -419,7 +462,7 @@ private slots:
         QVERIFY(answer);
         QCOMPARE(answer->statusCode, 201);
         QVERIFY(answer->data.isArray());
-        QCOMPARE(f.connectivityEvents(), QList<bool> {});
+        QCOMPARE(f.connectivityEvents(), QList<ConnectionState> {});
     }
 
     void transportErrorKinds()
@@ -428,7 +471,7 @@ private slots:
         ApiClient offline(closedBaseUrl(), f.deviceIdentity, f.localStorage, f.secureStorage);
         const auto refused = httpFailure(offline.httpClient().get(QStringLiteral("x/")));
         QVERIFY(refused);
-        QCOMPARE(refused->kind(), HttpError::Kind::connectionError);
+        QCOMPARE(refused->kind(), HttpError::Kind::connectionRefused);
         QVERIFY(refused->isConnectivityFailure());
         QVERIFY(!refused->response());
 

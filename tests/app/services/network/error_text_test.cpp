@@ -49,10 +49,16 @@ private slots:
                 << api(u"Request failed with HTTP 502 for http://127.0.0.1:9/api/v1/cart/"_s, 502,
                        u"server_request_failed"_s)
                 << u"server_request_failed"_s << QString();
+            row("no connection") << http(HttpError::Kind::connectionError) << u"server_unreachable"_s
+                                 << QString();
+            // The upload's server is on this machine: the network is not what failed.
             row("a refused connection")
-                << http(HttpError::Kind::connectionError) << u"server_unreachable"_s << QString();
+                << http(HttpError::Kind::connectionRefused) << u"server_not_answering"_s << QString();
             row("a receive time-out")
-                << http(HttpError::Kind::receiveTimeout) << u"server_unreachable"_s << QString();
+                << http(HttpError::Kind::receiveTimeout) << u"server_not_answering"_s << QString();
+            row("a gateway's 503") << std::make_exception_ptr(
+                HttpError(HttpError::Kind::badResponse, "GET", upload, HttpResponse { .statusCode = 503 }))
+                                   << u"server_not_answering"_s << QString();
             row("an error status") << std::make_exception_ptr(
                 HttpError(HttpError::Kind::badResponse, "GET", upload, HttpResponse { .statusCode = 500 }))
                                    << u"server_request_failed"_s << QString();

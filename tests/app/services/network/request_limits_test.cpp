@@ -61,7 +61,7 @@ private slots:
         QVERIFY(failure);
         QCOMPARE(failure->statusCode(), std::nullopt);
         QVERIFY(failure->isNetworkError());
-        QCOMPARE(f.connectivityEvents(), QList<bool> { true });
+        QCOMPARE(f.connectivityEvents(), QList<ConnectionState> { ConnectionState::serverNotAnswering });
     }
 
     void uploadsGetMoreTimeByTheirSize_data()
@@ -180,7 +180,7 @@ private slots:
             QCOMPARE(failure->textKey(), QStringLiteral("server_request_failed"));
             QCOMPARE(failure->statusCode(), std::nullopt);
             QVERIFY(!failure->isNetworkError());
-            QCOMPARE(f.connectivityEvents(), QList<bool> {});
+            QCOMPARE(f.connectivityEvents(), QList<ConnectionState> {});
         }
     }
 
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(failure);
         QCOMPARE(failure->statusCode(), std::nullopt);
         QVERIFY(failure->isNetworkError());
-        QCOMPARE(f.connectivityEvents(), QList<bool> { true });
+        QCOMPARE(f.connectivityEvents(), QList<ConnectionState> { ConnectionState::serverNotAnswering });
     }
 
     // What a failure says names the request's address, never its query.

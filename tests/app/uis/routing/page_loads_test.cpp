@@ -4,9 +4,12 @@
 // shown records keeps them and says so in the message bar; an answer with nothing in it
 // shows no failure. A page without page states (a form) has nothing to follow.
 //
+// A first load the server did not answer (a 503) is tried again by the page itself, which
+// shows what it loaded as soon as the server answers again, without a press; a 500 is not.
+//
 // The server here answers every request alike, so no page needs a fixture of its own:
-// "failing" answers 500, "records" answers one record of any kind (its fields and its
-// lists hold one entry of the same record), "nothing" answers an empty list.
+// "failing" answers 500, "unanswered" 503, "records" answers one record of any kind (its
+// fields and its lists hold one entry of the same record), "nothing" answers an empty list.
 #include "page_routes.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -14,6 +17,7 @@
 #include "support_app/app_harness.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/refresh_control.h"
+#include "uis/widgets/common/load_retry.h"
 #include "uis/widgets/common/network_error_widget.h"
 #include "uis/widgets/common/page_states.h"
 
@@ -22,11 +26,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using testsupport::AppHarness;
 using testsupport::RecordedRequest;
 using testsupport::Reply;
@@ -40,7 +46,7 @@ using pageroutes::pageRouteUses;
 using pageroutes::pageTableRoutes;
 using pageroutes::roleShells;
 
-enum class PageAnswers { failing, records, nothing };
+enum class PageAnswers { failing, unanswered, records, nothing };
 
 // The saved products are this device's own list: with none saved there is no load to
 // refuse and nothing to show but the empty state.
@@ -94,6 +100,8 @@ Reply pageAnswer(PageAnswers answers)
     switch (answers) {
     case PageAnswers::failing:
         return Reply::error(500, u"The server is resting."_s);
+    case PageAnswers::unanswered:
+        return Reply::bytes("<html>Service Unavailable</html>", "text/html", 503);
     case PageAnswers::records: {
         QJsonObject data = pageLoadsRecord();
         data.insert(u"results"_s, QJsonArray { pageLoadsRecord() });
@@ -295,6 +303,8 @@ private Q_SLOTS:
                 failed = states;
         }
         QVERIFY2(failed, qPrintable(opened.name + u": "_s + describePageStates(shown)));
+        // The server answered, if only with a fault: nothing to try again by itself.
+        QVERIFY2(!failed->isRetryingByItself(), qPrintable(opened.name + u": tries a 500 again"_s));
 
         // The retry loads again: with the server back, the page comes.
         run.answers = PageAnswers::records;
@@ -307,6 +317,54 @@ private Q_SLOTS:
         // The retry's answer may still be on its way when the page first settles.
         QVERIFY2(waitUntil([&] { return failed->state() != PageStates::State::failed; }),
                  qPrintable(opened.name + u": still failed after the retry"_s));
+    }
+
+    void aPageTheServerDidNotAnswerComesBackByItself_data() { addRows(); }
+    void aPageTheServerDidNotAnswerComesBackByItself()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, role);
+        QFETCH(int, tab);
+        if (keptOnTheDevice(QString::fromLatin1(QTest::currentDataTag())))
+            QSKIP("no load from the server to fail");
+        const BackOff::Options waits = LoadRetry::waits();
+        LoadRetry::setWaits({ .first = 200ms, .longest = 400ms });
+        const auto restore = qScopeGuard([&] { LoadRetry::setWaits(waits); });
+        PageLoadsRun run(role, PageAnswers::unanswered);
+        const auto [opened, stated] = openStated(run, route, tab);
+        if (!stated)
+            QSKIP("a page without a load of its own");
+        QWidget *page = opened.page;
+        // As above: a page may pass through its loading or content before the failure.
+        (void)waitUntil([&] {
+            return run.everyShown(page, [](PageStates::State state) {
+                return state != PageStates::State::empty && state != PageStates::State::content
+                    && state != PageStates::State::loading;
+            });
+        });
+        // Every failure in sight says that it tries again by itself.
+        bool anyFailed = false;
+        for (PageStates *states : run.shownStates(page)) {
+            if (states->state() != PageStates::State::failed)
+                continue;
+            anyFailed = true;
+            QVERIFY2(states->isRetryingByItself() && states->errorView()->isRetryingNoteShown(),
+                     qPrintable(opened.name + u": "_s + states->objectName() + u" does not try again"_s));
+        }
+        QVERIFY2(anyFailed, qPrintable(opened.name + u": "_s + describePageStates(run.shownStates(page))));
+
+        // The server answers again: the page comes without a press.
+        run.answers = PageAnswers::records;
+        QVERIFY2(waitUntil(
+                     [&] {
+                         return run.everyShown(page, [](PageStates::State state) {
+                             return state == PageStates::State::content || state == PageStates::State::empty;
+                         });
+                     },
+                     10s),
+                 qPrintable(opened.name + u" after the server came back: "_s
+                            + describePageStates(run.shownStates(page))));
+        QVERIFY(!run.harness.window()->findChild<QWidget *>(u"offlineBanner"_s));
     }
 
     void aFailedRefreshKeepsTheRecordsAndSaysSo_data() { addRows(); }

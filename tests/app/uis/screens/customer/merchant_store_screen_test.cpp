@@ -9,16 +9,20 @@
 #include "uis/screens/customer/merchant_store_screen.h"
 #include "uis/screens/shared/unavailable_screen.h"
 #include "uis/widgets/common/app_card.h"
+#include "uis/widgets/common/load_retry.h"
 #include "utils/constants/route_names.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace merchant_store_screen_test {
+
+using namespace std::chrono_literals;
 
 using namespace customertest;
 using testsupport::click;
@@ -107,8 +111,21 @@ private Q_SLOTS:
         QVERIFY(silk->findChild<QPushButton *>(u"loadMoreButton"_s)->isVisibleTo(silk));
     }
 
+    // A first page the server did not answer says so, and comes with the retry button or,
+    // without a press, by itself.
+    void failedFirstPageRetries_data()
+    {
+        QTest::addColumn<bool>("byItself");
+        QTest::newRow("the retry button") << false;
+        QTest::newRow("by itself") << true;
+    }
+
     void failedFirstPageRetries()
     {
+        QFETCH(bool, byItself);
+        const BackOff::Options waits = LoadRetry::waits();
+        LoadRetry::setWaits({ .first = byItself ? 100ms : 30s, .longest = 30s, .jitter = 0 });
+        const auto restore = qScopeGuard([&] { LoadRetry::setWaits(waits); });
         Store f;
         f.backend().on(u"GET"_s, productsPath, page(products(u"s"_s, 2), false));
         // The home page behind asks for its products first; the store's own request fails.
@@ -119,7 +136,9 @@ private Q_SLOTS:
         f.open();
         QVERIFY(waitUntil([&] { return f.visible(u"storeProductsError"_s); }));
         QCOMPARE(f.screen->findChild<QLabel *>(u"storeProductsErrorText"_s)->text(), u"Store resting."_s);
-        click(f.screen->findChild<QPushButton *>(u"storeProductsRetry"_s));
+        QVERIFY(f.visible(u"storeProductsRetrying"_s));
+        if (!byItself)
+            click(f.screen->findChild<QPushButton *>(u"storeProductsRetry"_s));
         QVERIFY(waitUntil([&] { return f.grid()->count() == 2; }));
         QVERIFY(!f.visible(u"storeProductsError"_s));
     }
