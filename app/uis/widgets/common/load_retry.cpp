@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -22,11 +23,11 @@ LoadRetry::LoadRetry(QWidget *page, std::function<void()> retry)
     , _page(page)
     , _load(std::move(retry))
     , _backOff(waitsInForce())
+    , _firstWait(std::max(waitsInForce().first, std::chrono::milliseconds(1)))
     , _timer(new QTimer(this))
 {
     _timer->setSingleShot(true);
     connect(_timer, &QTimer::timeout, this, [this] {
-        _triedOnReturn = false;
         // Out of sight it waits until it shows again.
         if (_page->isVisible())
             _retry(true);
@@ -92,7 +93,6 @@ void LoadRetry::follow(bool busy, bool failed)
         // Loaded (or nothing asked yet): the next failure starts from the first wait.
         _stop();
         _backOff.reset();
-        _triedOnReturn = false;
         return;
     }
     if (_judged)
@@ -141,20 +141,15 @@ void LoadRetry::_retry(bool quietly)
 
 void LoadRetry::_onConnectionChanged()
 {
-    // A request went through again: a failure waiting for its retry tries now, once a
-    // wait (a server that answers other requests but keeps failing this one is not asked
+    // A request went through again: a failure waiting a long while for its retry waits
+    // no longer than the first wait now (never at once: the failure stays in sight a
+    // moment, and a server that answers others but keeps failing this one is not asked
     // at every answer of theirs).
-    const bool waiting = _timer->isActive() || _whenShown;
-    if (!waiting || _triedOnReturn || !_failed || !_networkStatus
+    if (!_timer->isActive() || !_failed || !_networkStatus
         || _networkStatus->state() != ConnectionState::connected)
         return;
-    _triedOnReturn = true;
-    if (_page->isVisible()) {
-        _retry(true);
-    } else {
-        _timer->stop();
-        _whenShown = true;
-    }
+    if (std::chrono::milliseconds(_timer->remainingTime()) > _firstWait)
+        _timer->start(_firstWait);
 }
 
 bool LoadRetry::eventFilter(QObject *watched, QEvent *event)

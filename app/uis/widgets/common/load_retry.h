@@ -15,7 +15,7 @@ class QWidget;
 // a server that does not answer), or when the connection is still not back as it ends;
 // a refusal or a fault the server answered is left to the user's retry. Such a load is
 // tried again after a wait that grows with each failure (BackOff: 2 s, 4 s ... up to a
-// minute), and at once (once a wait) when a request goes through again. Only a page in
+// minute); when a request goes through again, the wait is cut to the first one. Only a page in
 // sight tries: one under another page, or a tab behind another, tries when it shows
 // again, and a closed page (its owner gone) asks nothing. Outside the application (no
 // provision scope) it does nothing.
@@ -68,6 +68,7 @@ private:
     QPointer<NetworkStatusProvider> _networkStatus;
     bool _networkLooked = false;
     BackOff _backOff;
+    std::chrono::milliseconds _firstWait; // the longest wait once the connection is back
     QTimer *_timer;
     bool _failed = false; // the page shows a failure
     bool _followedBusy = false;
@@ -75,6 +76,5 @@ private:
     quint64 _unansweredAtLoad = 0;
     bool _whenShown = false; // the wait ended while the page was out of sight
     bool _quiet = false; // a retry of its own runs
-    bool _triedOnReturn = false; // this wait's retry at the connection's return was made
     bool _toldRetrying = false;
 };

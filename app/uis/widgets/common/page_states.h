@@ -47,7 +47,7 @@ class QStackedLayout;
 // A failed load that no answer came for (no network, or a server that does not answer:
 // some request failed so while the load ran, or the connection is still not back) is tried
 // again by itself (LoadRetry), after a wait that grows with each failure (2 s, 4 s ... up
-// to a minute), and at once when a request goes through again. Meanwhile the failure stays on
+// to a minute), cut to the first wait when a request goes through again. Meanwhile the failure stays on
 // screen with a line that says so; the retry button still tries at once. Only a page in
 // sight tries (a page under another, or a tab behind one, waits until it shows again),
 // and a closed page asks for nothing. A refusal (403, 404 ...) is not tried again.
