@@ -7,9 +7,7 @@
 #include "toolkit/app_bar.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/navigator.h"
-#include "toolkit/network_image.h"
 #include "toolkit/record_list.h"
-#include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
@@ -18,8 +16,6 @@
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
-#include "uis/widgets/common/tone_icon.h"
-#include "uis/widgets/product/fabric_color_swatch.h"
 #include "utils/constants/route_names.h"
 #include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/money_formatter.h"
@@ -29,236 +25,14 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A rounded box in the warm tint with a gold icon: the stand-in for a missing picture.
-class IconTile : public QWidget
-{
-public:
-    IconTile(const QString &icon, int size, int iconSize, int radius, QWidget *parent)
-        : QWidget(parent)
-        , _radius(radius)
-    {
-        setFixedSize(size, size);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new ToneIcon(icon, Tone::accent, iconSize, this), 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(toneColor(Tone::warmTint));
-        painter.drawRoundedRect(QRectF(rect()), _radius, _radius);
-    }
-
-private:
-    int _radius;
-};
-
-QToolButton *iconButton(const QString &name, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(24, 24));
-    button->setFixedSize(36, 36);
-    return button;
-}
-
-struct CartRowContext
-{
-    QString language;
-    bool busy = false;
-    bool dark = false;
-    QString storeFallback;
-    // A fabric line's quantity, "@count" for the number of meters.
-    QString metersPattern;
-    bool operator==(const CartRowContext &) const = default;
-};
-
-// One row of the cart's list: a store's heading, or a line card with its buttons.
-class CartEntryRow : public QWidget
-{
-public:
-    std::function<void(QString, qint64)> onQuantity;
-    std::function<void(QString)> onRemove;
-
-    explicit CartEntryRow(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-
-        _buildHeader(column);
-
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
-        _picture = new NetworkImage(content);
-        _picture->setFixedSize(52, 52);
-        _picture->setCornerRadius(10);
-        _picture->setFit(NetworkImage::Fit::cover);
-        _picture->setFailureView(new QWidget);
-        row->addWidget(_picture);
-        _pictureTile = new IconTile(u"inventory_2"_s, 52, 24, 10, content);
-        row->addWidget(_pictureTile);
-
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(AppSpacing::xs);
-        auto *titleRow = new QHBoxLayout;
-        titleRow->setSpacing(AppSpacing::sm);
-        _swatch = new FabricColorSwatch({}, 16, false, content);
-        titleRow->addWidget(_swatch, 0, Qt::AlignVCenter);
-        _title = ThemedLabel::create(TextRole::bodyLarge, u"cartLineTitle"_s, content, Tone::text);
-        _title->setFont(ThemedLabel::weighted(_title->font(), QFont::Bold));
-        titleRow->addWidget(_title, 1);
-        texts->addLayout(titleRow);
-        _lineTotal = ThemedLabel::create(TextRole::bodyMedium, u"cartLineTotal"_s, content, Tone::accent);
-        texts->addWidget(_lineTotal);
-        row->addLayout(texts, 1);
-
-        _minus = iconButton(u"cartLineMinus"_s, content);
-        row->addWidget(_minus);
-        _quantity = ThemedLabel::create(TextRole::titleSmall, u"cartLineQuantity"_s, content, Tone::text);
-        _quantity->setWordWrap(false);
-        _quantity->setAlignment(Qt::AlignCenter);
-        row->addWidget(_quantity);
-        _plus = iconButton(u"cartLinePlus"_s, content);
-        row->addWidget(_plus);
-        _remove = iconButton(u"cartLineRemove"_s, content);
-        row->addWidget(_remove);
-
-        _card = new AppCard(content, this);
-        _card->setObjectName(u"cartLine"_s);
-        column->addWidget(_card);
-
-        connect(_minus, &QToolButton::clicked, this, [this] {
-            if (onQuantity)
-                onQuantity(_lineId, _shownQuantity - 1);
-        });
-        connect(_plus, &QToolButton::clicked, this, [this] {
-            if (onQuantity)
-                onQuantity(_lineId, _shownQuantity + 1);
-        });
-        connect(_remove, &QToolButton::clicked, this, [this] {
-            if (onRemove)
-                onRemove(_lineId);
-        });
-    }
-
-    void bind(const CartScreen::Entry &entry, const CartRowContext &context)
-    {
-        const bool isLine = entry.line.has_value();
-        _header->setVisible(!isLine);
-        _card->setVisible(isLine);
-        if (!isLine) {
-            const bool hasLogo = !entry.storeLogo.isEmpty();
-            _logo->setVisible(hasLogo);
-            _logoTile->setVisible(!hasLogo);
-            if (hasLogo)
-                _logo->setUrl(entry.storeLogo);
-            _storeName->setText(entry.storeName.isEmpty() ? context.storeFallback : entry.storeName);
-            ThemedLabel::alignToStart(_storeName, layoutDirection());
-            return;
-        }
-        const CartItemModel &line = *entry.line;
-        _lineId = line.id;
-        _shownQuantity = line.quantity;
-        const bool hasPicture = !line.coverImage.isEmpty();
-        _picture->setVisible(hasPicture);
-        _pictureTile->setVisible(!hasPicture);
-        if (hasPicture)
-            _picture->setUrl(line.coverImage);
-        const bool fabric = line.productType == u"fabric"_s;
-        const bool dot = fabric && line.colorCode && !line.colorCode->isEmpty();
-        _swatch->setVisible(dot);
-        if (dot)
-            _swatch->setColorCode(*line.colorCode);
-        _title->setText(line.localizedTitle(context.language));
-        ThemedLabel::alignToStart(_title, layoutDirection());
-        _lineTotal->setText(MoneyFormatter::format(line.lineTotalMinor, line.currency, context.language));
-        ThemedLabel::alignToStart(_lineTotal, layoutDirection());
-        _quantity->setText(
-            fabric ? QString(context.metersPattern).replace(u"@count"_s, QString::number(line.quantity))
-                   : QString::number(line.quantity));
-
-        // The icons follow the look; drawn again only when it changed.
-        if (!_iconsDark || *_iconsDark != context.dark) {
-            _iconsDark = context.dark;
-            _minus->setIcon(AppIcons::icon(u"remove_circle_outline"_s, toneColor(Tone::accent)));
-            _plus->setIcon(AppIcons::icon(u"add_circle_outline"_s, toneColor(Tone::accent)));
-            _remove->setIcon(AppIcons::icon(u"delete_outline"_s, toneColor(Tone::danger)));
-        }
-        // The icon-only buttons, named for a screen reader.
-        const AppLocalizations texts(context.language);
-        _minus->setToolTip(texts.t(u"decrease_quantity"_s));
-        _plus->setToolTip(texts.t(u"increase_quantity"_s));
-        _remove->setToolTip(texts.t(u"remove"_s));
-        // While a change of the cart runs, nothing is asked twice.
-        _minus->setEnabled(!context.busy && line.quantity > 1);
-        _plus->setEnabled(!context.busy);
-        _remove->setEnabled(!context.busy);
-    }
-
-private:
-    void _buildHeader(QVBoxLayout *column)
-    {
-        // The heading: 16 above it (after the previous group), 12 below.
-        _header = new QWidget(this);
-        _header->setObjectName(u"cartStoreHeader"_s);
-        auto *headerRow = new QHBoxLayout(_header);
-        headerRow->setContentsMargins(0, 4, 0, 0);
-        headerRow->setSpacing(AppSpacing::md);
-        _logo = new NetworkImage(_header);
-        _logo->setFixedSize(32, 32);
-        _logo->setCornerRadius(8);
-        _logo->setFit(NetworkImage::Fit::cover);
-        _logo->setFailureView(new QWidget);
-        headerRow->addWidget(_logo);
-        _logoTile = new IconTile(u"storefront"_s, 32, 18, 8, _header);
-        headerRow->addWidget(_logoTile);
-        _storeName = ThemedLabel::create(TextRole::titleMedium, u"cartStoreName"_s, _header, Tone::accent);
-        QFont bold = _storeName->font();
-        bold.setWeight(QFont::ExtraBold);
-        _storeName->setFont(bold);
-        headerRow->addWidget(_storeName, 1);
-        column->addWidget(_header);
-    }
-
-    QWidget *_header = nullptr;
-    NetworkImage *_logo = nullptr;
-    QWidget *_logoTile = nullptr;
-    QLabel *_storeName = nullptr;
-    AppCard *_card = nullptr;
-    NetworkImage *_picture = nullptr;
-    QWidget *_pictureTile = nullptr;
-    FabricColorSwatch *_swatch = nullptr;
-    QLabel *_title = nullptr;
-    QLabel *_lineTotal = nullptr;
-    QToolButton *_minus = nullptr;
-    QLabel *_quantity = nullptr;
-    QToolButton *_plus = nullptr;
-    QToolButton *_remove = nullptr;
-    QString _lineId;
-    qint64 _shownQuantity = 0;
-    std::optional<bool> _iconsDark;
-};
 
 // A label and an amount at the two ends of one row.
 QWidget *amountRow(const QString &name, QLabel **label, QLabel **amount, TextRole role, Tone labelTone,
@@ -433,8 +207,8 @@ void CartScreen::rebuild()
               .empty = { .icon = u"inbox"_s, .titleKey = u"cart"_s, .messageKey = u"empty_state"_s } })
         != PageStates::State::content)
         return;
-    const CartRowContext context { language, provider.isBusy(), darkModeActive, texts.t(u"store"_s),
-                                   texts.t(u"meters_value"_s) };
+    const CartEntryRow::Context context { language, provider.isBusy(), darkModeActive, texts.t(u"store"_s),
+                                          texts.t(u"meters_value"_s) };
     _list->setRecords<CartEntryRow>(
         groupByMerchant(cart.items),
         [context](CartEntryRow &row, const Entry &entry) { row.bind(entry, context); }, context);

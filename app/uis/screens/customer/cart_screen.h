@@ -2,6 +2,7 @@
 
 #include "classes/models/cart/cart_item_model.h"
 #include "toolkit/screen.h"
+#include "uis/widgets/cart/cart_entry_row.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -36,13 +37,7 @@ class CartScreen : public Screen
 
 public:
     // One row of the list: a store's heading or one of its lines.
-    struct Entry
-    {
-        QString storeName; // a heading: the store's name ("" for the key "store")
-        QString storeLogo;
-        std::optional<CartItemModel> line; // a line; none for a heading
-        bool operator==(const Entry &) const = default;
-    };
+    using Entry = CartEntry;
 
     // The rows for `items`: per store (by id; lines without one form one group), a
     // heading named after its first line, then the store's lines in cart order.

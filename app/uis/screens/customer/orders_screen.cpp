@@ -1,6 +1,5 @@
 #include "uis/screens/customer/orders_screen.h"
 
-#include "classes/models/order/merchant_order_rules.h"
 #include "classes/models/order/order_live_update.h"
 #include "providers/locale_provider.h"
 #include "providers/orders_provider.h"
@@ -20,7 +19,7 @@
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
-#include "uis/widgets/order/order_status_chip.h"
+#include "uis/widgets/order/customer_order_card.h"
 #include "utils/constants/dark_mode.h"
 #include "utils/constants/route_names.h"
 #include "utils/helpers/money_formatter.h"
@@ -29,28 +28,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The address line: the snapshot's city and district that are not blank, as they stand.
-QString placeLine(const OrderModel &order)
-{
-    QStringList parts;
-    for (const char *key : { "city", "district" }) {
-        const QJsonValue value = order.deliveryAddressSnapshot.value(QLatin1String(key));
-        const QString text = value.isString()
-            ? value.toString()
-            : (value.isDouble() ? QString::number(value.toDouble()) : QString());
-        if (!text.trimmed().isEmpty())
-            parts.append(text);
-    }
-    return parts.join(u" • "_s);
-}
 
 // A value large above its label, on a translucent rounded tile of the header.
 QWidget *statTile(QLabel *&value, QLabel *&label, const QString &name, QWidget *parent)
@@ -74,189 +57,6 @@ QWidget *statTile(QLabel *&value, QLabel *&label, const QString &name, QWidget *
                          .borderOpacity = 0.0 },
                        parent);
 }
-
-// An icon and one line of text in one colour on a rounded tile of its tint.
-class InfoPill : public AppCard
-{
-public:
-    InfoPill(const QString &name, const QString &icon, QWidget *parent)
-        : AppCard(nullptr, { .padding = QMargins(12, 10, 12, 10), .radius = 14, .borderOpacity = 0.0 },
-                  parent)
-    {
-        setObjectName(name);
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::sm);
-        _icon = new ToneIcon(icon, Tone::accent, 18, content);
-        _text = new ElidedTextLabel(content);
-        _text->setObjectName(name + u"Text"_s);
-        _text->setMaximumLines(1);
-        QFont font = AppTheme::textStyle(TextRole::labelMedium).font;
-        font.setWeight(QFont::Bold);
-        _text->setFont(font);
-        row->addWidget(_icon);
-        row->addWidget(_text, 1);
-        setContent(content);
-    }
-
-    void setLook(Tone tone, Tone tint)
-    {
-        _icon->setTone(tone);
-        _text->setTone(tone);
-        setFill(tint);
-    }
-    void setText(const QString &text) { _text->setText(text); }
-
-private:
-    ToneIcon *_icon = nullptr;
-    ElidedTextLabel *_text = nullptr;
-};
-
-// What a card reads beyond its order.
-struct CardContext
-{
-    QString language;
-    bool dark = false;
-    bool busy = false;
-    // The orders whose handover confirmation is on its way.
-    QStringList confirming;
-
-    bool operator==(const CardContext &) const = default;
-};
-
-class OrderCard : public QWidget
-{
-public:
-    std::function<void(const QString &)> onOpen;
-    std::function<void(const QString &)> onConfirm;
-
-    OrderCard()
-    {
-        setObjectName(u"ordersCard"_s);
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-
-        auto *top = new QHBoxLayout;
-        top->setSpacing(AppSpacing::md);
-        auto *heading = new QVBoxLayout;
-        heading->setSpacing(AppSpacing::xs);
-        _number = ThemedLabel::create(TextRole::titleLarge, u"ordersCardNumber"_s, content, Tone::text,
-                                      QFont::Bold);
-        _summary = ThemedLabel::create(TextRole::bodySmall, u"ordersCardSummary"_s, content, Tone::muted);
-        heading->addWidget(_number);
-        heading->addWidget(_summary);
-        top->addLayout(heading, 1);
-        _status = new OrderStatusChip({}, content);
-        _status->setObjectName(u"ordersCardStatus"_s);
-        top->addWidget(_status, 0, Qt::AlignTop);
-        column->addLayout(top);
-
-        column->addSpacing(AppSpacing::xl);
-        auto *pills = new QHBoxLayout;
-        pills->setSpacing(AppSpacing::md);
-        _payment = new InfoPill(u"ordersCardPayment"_s, u"payments"_s, content);
-        _delivery = new InfoPill(u"ordersCardDelivery"_s, u"local_shipping"_s, content);
-        _delivery->setLook(Tone::accent, Tone::warmTint);
-        pills->addWidget(_payment, 1);
-        pills->addWidget(_delivery, 1);
-        column->addLayout(pills);
-
-        _placeRow = new QWidget(content);
-        auto *place = new QHBoxLayout(_placeRow);
-        place->setContentsMargins(0, AppSpacing::lg, 0, 0);
-        place->setSpacing(AppSpacing::sm);
-        place->addWidget(new ToneIcon(u"location_on"_s, Tone::muted, 18, _placeRow));
-        _place = ThemedLabel::create(TextRole::bodyMedium, u"ordersCardPlace"_s, _placeRow, Tone::muted);
-        place->addWidget(_place, 1);
-        column->addWidget(_placeRow);
-
-        column->addSpacing(AppSpacing::xl);
-        auto *bottom = new QHBoxLayout;
-        _total = ThemedLabel::create(TextRole::titleLarge, u"ordersCardTotal"_s, content, Tone::accent,
-                                     QFont::ExtraBold);
-        _details = new QPushButton(content);
-        _details->setObjectName(u"ordersCardDetails"_s);
-        _details->setProperty("buttonStyle", u"text"_s);
-        _details->setCursor(Qt::PointingHandCursor);
-        _details->setLayoutDirection(Qt::LeftToRight);
-        bottom->addWidget(_total, 1);
-        bottom->addWidget(_details);
-        column->addLayout(bottom);
-
-        _confirm = new PrimaryButton({}, {}, content);
-        _confirm->setObjectName(u"ordersCardConfirm"_s);
-        _confirmGap = new QWidget(content);
-        _confirmGap->setFixedHeight(AppSpacing::lg);
-        column->addWidget(_confirmGap);
-        column->addWidget(_confirm);
-
-        _card = new AppCard(content, { .padding = QMargins(20, 20, 20, 20), .radius = 24 }, this);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(_card);
-
-        QObject::connect(_details, &QPushButton::clicked, this, [this] {
-            if (onOpen)
-                onOpen(_orderId);
-        });
-        _card->setOnTap([this] {
-            if (onOpen)
-                onOpen(_orderId);
-        });
-        _confirm->setOnPressed([this] {
-            if (onConfirm)
-                onConfirm(_orderId);
-        });
-    }
-
-    void setOrder(const OrderModel &order, const CardContext &context, const AppLocalizations &texts)
-    {
-        _orderId = order.id;
-        _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
-        _summary->setText(countText(texts, u"items_count"_s, order.items.size()) + u" • "_s
-                          + texts.paymentMethodLabel(order.paymentMethod).toUpper());
-        _status->setStatus(order.status);
-
-        const bool paid = order.isPaid();
-        _payment->setLook(paid ? Tone::success : Tone::warning, paid ? Tone::successTint : Tone::warningTint);
-        _payment->setText(texts.paymentStatusLabel(order.paymentStatus).toUpper());
-        _delivery->setText(texts.deliveryMethodLabel(order.deliveryMethod));
-
-        const QString place = placeLine(order);
-        _placeRow->setVisible(!place.isEmpty());
-        _place->setText(place);
-
-        _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
-        const bool rtl = isRightToLeft();
-        _details->setText(texts.t(u"details"_s));
-        _details->setIcon(AppIcons::icon(u"arrow_forward"_s, toneColor(Tone::accent)));
-        _details->setLayoutDirection(rtl ? Qt::LeftToRight : Qt::RightToLeft);
-
-        const bool confirmable = order.canConfirmReceipt();
-        _confirmGap->setVisible(confirmable);
-        _confirm->setVisible(confirmable);
-        _confirm->setLabel(texts.t(u"delivered_and_paid"_s));
-        _confirm->setLoading(context.busy || context.confirming.contains(order.id));
-    }
-
-private:
-    QString _orderId;
-    AppCard *_card = nullptr;
-    QLabel *_number = nullptr;
-    QLabel *_summary = nullptr;
-    OrderStatusChip *_status = nullptr;
-    InfoPill *_payment = nullptr;
-    InfoPill *_delivery = nullptr;
-    QWidget *_placeRow = nullptr;
-    QLabel *_place = nullptr;
-    QLabel *_total = nullptr;
-    QPushButton *_details = nullptr;
-    QWidget *_confirmGap = nullptr;
-    PrimaryButton *_confirm = nullptr;
-};
 
 } // namespace
 
@@ -346,10 +146,10 @@ void OrdersScreen::rebuild()
     QPointer<OrdersScreen> self(this);
     QStringList confirming(_confirming.cbegin(), _confirming.cend());
     confirming.sort();
-    const CardContext context { language, darkModeActive, provider.isBusy(), confirming };
-    _list->setRecords<OrderCard>(
+    const CustomerOrderCard::Context context { language, darkModeActive, provider.isBusy(), confirming };
+    _list->setRecords<CustomerOrderCard>(
         orders,
-        [self, context, texts](OrderCard &card, const OrderModel &order) {
+        [self, context, texts](CustomerOrderCard &card, const OrderModel &order) {
             if (!card.onOpen) {
                 card.onOpen = [self](const QString &id) {
                     if (self)
