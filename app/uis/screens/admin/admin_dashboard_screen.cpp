@@ -16,6 +16,7 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/report_line_list.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/badged_icon.h"
 #include "uis/widgets/common/network_error_widget.h"
@@ -47,152 +48,6 @@ namespace {
 
 // The longest the part below the first screenful waits for the section's first paint.
 constexpr int belowAtTheLatestMs = 50;
-
-} // namespace
-
-namespace admindashboard {
-
-// One line of a report or list: a title (with an optional subtitle under it), an
-// optional count on a gold pill, and a value at the end in a tone.
-struct Line
-{
-    QString title;
-    QString subtitle = {};
-    QString pill = {};
-    QString value = {};
-    Tone valueTone = Tone::text;
-};
-
-// A column of lines whose rows are kept and refilled, so a rebuild makes no widgets
-// unless the list grew. With no lines it shows "Nothing to show yet" when asked to.
-// `rowsAhead` rows (the most the list usually shows) are made hidden with the list, so
-// they are ready with the page before its data arrive.
-class LineList : public QWidget
-{
-public:
-    LineList(const QString &name, bool showEmpty, int rowsAhead, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , _showEmpty(showEmpty)
-    {
-        setObjectName(name);
-        _layout = new QVBoxLayout(this);
-        _layout->setContentsMargins(0, 0, 0, 0);
-        _layout->setSpacing(AppSpacing::sm);
-        _empty = ThemedLabel::create(TextRole::bodyMedium, name + u"Empty"_s, this, Tone::muted);
-        _layout->addWidget(_empty);
-        while (_rows.size() < rowsAhead)
-            _addRow()->hide();
-    }
-
-    void setLines(const QList<Line> &lines, const AppLocalizations &texts)
-    {
-        // Every row, subtitle, count or value shown or hidden on a page in sight lays the
-        // whole page out again at once. When any will be, the list is filled out of sight
-        // and shown again: the page is then laid out once.
-        const bool refillInSight = isVisible() && _visibilityChanges(lines);
-        if (refillInSight)
-            hide();
-        while (_rows.size() < lines.size())
-            _addRow();
-        for (qsizetype i = 0; i < _rows.size(); ++i) {
-            Row &row = _rows[i];
-            const bool shown = i < lines.size();
-            row.widget->setVisible(shown);
-            if (!shown)
-                continue;
-            const Line &line = lines.at(i);
-            row.title->setText(line.title);
-            row.subtitle->setText(line.subtitle);
-            row.subtitle->setVisible(!line.subtitle.isEmpty());
-            row.pill->setText(line.pill);
-            row.pill->setVisible(!line.pill.isEmpty());
-            row.value->setText(line.value);
-            row.value->setVisible(!line.value.isEmpty());
-            ThemedLabel::setTone(row.value, line.valueTone);
-        }
-        _empty->setText(texts.t(u"empty_state"_s));
-        _empty->setVisible(_showEmpty && lines.isEmpty());
-        if (refillInSight)
-            show();
-    }
-
-    int lineCount() const
-    {
-        return int(
-            std::count_if(_rows.begin(), _rows.end(), [](const Row &r) { return !r.widget->isHidden(); }));
-    }
-
-private:
-    struct Row
-    {
-        QWidget *widget;
-        QLabel *title;
-        QLabel *subtitle;
-        Pill *pill;
-        QLabel *value;
-    };
-
-    // Whether filling `lines` shows or hides any part.
-    bool _visibilityChanges(const QList<Line> &lines) const
-    {
-        if (_rows.size() < lines.size() || _empty->isHidden() != !(_showEmpty && lines.isEmpty()))
-            return true;
-        for (qsizetype i = 0; i < _rows.size(); ++i) {
-            const Row &row = _rows.at(i);
-            const bool shown = i < lines.size();
-            if (row.widget->isHidden() == shown)
-                return true;
-            if (!shown)
-                continue;
-            const Line &line = lines.at(i);
-            if (row.subtitle->isHidden() != line.subtitle.isEmpty()
-                || row.pill->isHidden() != line.pill.isEmpty()
-                || row.value->isHidden() != line.value.isEmpty())
-                return true;
-        }
-        return false;
-    }
-
-    QWidget *_addRow()
-    {
-        const QString prefix = objectName() + u"Row"_s + QString::number(_rows.size());
-        auto *widget = new QWidget(this);
-        widget->setObjectName(prefix);
-        auto *row = new QHBoxLayout(widget);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::sm);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        QLabel *title = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Title"_s, widget, Tone::text);
-        QLabel *subtitle
-            = ThemedLabel::create(TextRole::bodySmall, prefix + u"Subtitle"_s, widget, Tone::muted);
-        texts->addWidget(title);
-        texts->addWidget(subtitle);
-        row->addLayout(texts, 1);
-        auto *pill = new Pill({}, widget);
-        pill->setObjectName(prefix + u"Count"_s);
-        row->addWidget(pill, 0, Qt::AlignVCenter);
-        QLabel *value
-            = ThemedLabel::create(TextRole::titleSmall, prefix + u"Value"_s, widget, Tone::text, QFont::Bold);
-        value->setWordWrap(false);
-        row->addWidget(value, 0, Qt::AlignVCenter);
-        _layout->addWidget(widget);
-        _rows.append({ widget, title, subtitle, pill, value });
-        return widget;
-    }
-
-    QVBoxLayout *_layout = nullptr;
-    QLabel *_empty = nullptr;
-    QList<Row> _rows;
-    bool _showEmpty = true;
-};
-
-} // namespace admindashboard
-
-using admindashboard::Line;
-using admindashboard::LineList;
-
-namespace {
 
 // The merchants waiting for review and the newest orders shown at most.
 constexpr int dashboardReviewQueueLength = 4;
@@ -257,10 +112,10 @@ QVBoxLayout *card(QVBoxLayout *page, const QString &name)
     return column;
 }
 
-QList<Line> breakdownLines(const QList<AdminBreakdownMetric> &items,
-                           const std::function<QString(const QString &)> &label, const QString &locale)
+QList<ReportLine> breakdownLines(const QList<AdminBreakdownMetric> &items,
+                                 const std::function<QString(const QString &)> &label, const QString &locale)
 {
-    QList<Line> lines;
+    QList<ReportLine> lines;
     for (const AdminBreakdownMetric &item : items)
         lines.append({ label(item.status),
                        {},
@@ -320,11 +175,11 @@ void AdminDashboardScreen::_buildBelow()
     // Merchants waiting for review, then the latest orders.
     QVBoxLayout *review = card(column, u"adminDashboardReview"_s);
     _reviewTitle = addHeader(review, iconBadge(u"how_to_reg"_s, Tone::warning), u"adminReviewTitle"_s);
-    _reviewQueue = new LineList(u"adminReviewQueue"_s, true, dashboardReviewQueueLength);
+    _reviewQueue = new ReportLineList(u"adminReviewQueue"_s, true, dashboardReviewQueueLength);
     review->addWidget(_reviewQueue);
     QVBoxLayout *recent = card(column, u"adminDashboardRecent"_s);
     _recentTitle = addHeader(recent, iconBadge(u"shopping_bag"_s, Tone::accent), u"adminRecentTitle"_s);
-    _recentOrders = new LineList(u"adminRecentOrders"_s, true, dashboardRecentOrdersLength);
+    _recentOrders = new ReportLineList(u"adminRecentOrders"_s, true, dashboardRecentOrdersLength);
     recent->addWidget(_recentOrders);
 
     _buildBanner(column);
@@ -373,10 +228,12 @@ QLabel *reportSubtitle(const QString &name)
 
 // Who holds the money in one currency: the stores' debts and cash, the drivers' cash, what
 // the carriers are owed, what is held for undelivered orders, and what the platform earned.
-QList<Line> holderLines(const AdminSettlementReport &s, const AppLocalizations &texts)
+QList<ReportLine> holderLines(const AdminSettlementReport &s, const AppLocalizations &texts)
 {
     const auto line = [&](const QString &key, qint64 minor, Tone tone) {
-        return Line { texts.t(key), {}, {}, MoneyFormatter::format(minor, s.currency, texts.locale()), tone };
+        return ReportLine {
+            texts.t(key), {}, {}, MoneyFormatter::format(minor, s.currency, texts.locale()), tone
+        };
     };
     return { line(u"admin_owed_by_merchants"_s, s.owedByMerchantsMinor, Tone::danger),
              line(u"admin_merchant_cash_held"_s, s.merchantCashHeldMinor, Tone::text),
@@ -398,15 +255,15 @@ void AdminDashboardScreen::_buildOperations(QVBoxLayout *column)
     operations->addWidget(_orderStatusTitle);
     // Rows made ahead: seven days, five balances and four cash lines always; the mixes
     // have as many rows as the server sends kinds.
-    _orderStatusMix = new LineList(u"adminOrderStatusMix"_s, true, 0);
+    _orderStatusMix = new ReportLineList(u"adminOrderStatusMix"_s, true, 0);
     operations->addWidget(_orderStatusMix);
     _paymentMethodTitle = reportSubtitle(u"adminPaymentMethodTitle"_s);
     operations->addWidget(_paymentMethodTitle);
-    _paymentMethodMix = new LineList(u"adminPaymentMethodMix"_s, true, 0);
+    _paymentMethodMix = new ReportLineList(u"adminPaymentMethodMix"_s, true, 0);
     operations->addWidget(_paymentMethodMix);
     _sevenDaysTitle = reportSubtitle(u"adminSevenDaysTitle"_s);
     operations->addWidget(_sevenDaysTitle);
-    _sevenDays = new LineList(u"adminSevenDays"_s, false, 7);
+    _sevenDays = new ReportLineList(u"adminSevenDays"_s, false, 7);
     operations->addWidget(_sevenDays);
     _reports.append(findChild<QWidget *>(u"adminDashboardOperations"_s));
 }
@@ -419,24 +276,24 @@ void AdminDashboardScreen::_buildSettlement(QVBoxLayout *column)
                                  u"adminSettlementTitle"_s);
     _payoutStatusTitle = reportSubtitle(u"adminPayoutStatusTitle"_s);
     settlement->addWidget(_payoutStatusTitle);
-    _payoutStatusMix = new LineList(u"adminPayoutStatusMix"_s, true, 0);
+    _payoutStatusMix = new ReportLineList(u"adminPayoutStatusMix"_s, true, 0);
     settlement->addWidget(_payoutStatusMix);
-    _balances = new LineList(u"adminBalances"_s, false, 5);
+    _balances = new ReportLineList(u"adminBalances"_s, false, 5);
     settlement->addWidget(_balances);
     // Who holds the money, as the ledger has it.
     _holdersTitle = reportSubtitle(u"adminHoldersTitle"_s);
     settlement->addWidget(_holdersTitle);
-    _holders = new LineList(u"adminHolders"_s, false, 6);
+    _holders = new ReportLineList(u"adminHolders"_s, false, 6);
     settlement->addWidget(_holders);
     // Other currencies apart: never added to the dinars.
     _otherCurrenciesTitle = reportSubtitle(u"adminOtherCurrenciesTitle"_s);
     settlement->addWidget(_otherCurrenciesTitle);
-    _otherCurrencies = new LineList(u"adminOtherCurrencies"_s, false, 0);
+    _otherCurrencies = new ReportLineList(u"adminOtherCurrencies"_s, false, 0);
     settlement->addWidget(_otherCurrencies);
 
     QVBoxLayout *cod = card(column, u"adminDashboardCod"_s);
     _codTitle = addHeader(cod, iconBadge(u"payments"_s, Tone::danger), u"adminCodTitle"_s);
-    _cod = new LineList(u"adminCodLines"_s, false, 4);
+    _cod = new ReportLineList(u"adminCodLines"_s, false, 4);
     cod->addWidget(_cod);
 }
 
@@ -576,7 +433,7 @@ void AdminDashboardScreen::_fillOperations(const AdminDashboardModel &d, const A
             d.paymentMethodBreakdown, [&](const QString &c) { return texts.paymentMethodLabel(c); }, locale),
         texts);
     _sevenDaysTitle->setText(texts.t(u"admin_last_7_days"_s));
-    QList<Line> days;
+    QList<ReportLine> days;
     for (const AdminDailyMetric &day : d.sevenDayGmv)
         days.append({ day.date,
                       countText(texts, u"orders_count"_s, day.ordersCount),
@@ -597,7 +454,7 @@ void AdminDashboardScreen::_fillSettlement(const AdminDashboardModel &d, const A
         texts);
     const AdminSettlementReport &s = d.settlementReport;
     const auto balance = [&](const QString &key, qint64 minor, Tone tone) {
-        return Line { texts.t(key), {}, {}, MoneyFormatter::formatIqd(minor, locale), tone };
+        return ReportLine { texts.t(key), {}, {}, MoneyFormatter::formatIqd(minor, locale), tone };
     };
     _balances->setLines({ balance(u"admin_requested_payouts"_s, s.requestedPayoutsMinor, Tone::warning),
                           balance(u"admin_processing_payouts"_s, s.processingPayoutsMinor, Tone::info),
@@ -608,14 +465,14 @@ void AdminDashboardScreen::_fillSettlement(const AdminDashboardModel &d, const A
     _holdersTitle->setText(texts.t(u"admin_money_holders"_s));
     _holders->setLines(holderLines(s, texts), texts);
     // The other currencies' figures, each named with its currency.
-    QList<Line> others;
+    QList<ReportLine> others;
     for (const AdminSettlementReport &other : d.otherCurrencies) {
         const auto money
             = [&](qint64 minor) { return MoneyFormatter::format(minor, other.currency, locale); };
         const QString suffix = u" ("_s + other.currency + u')';
         others.append(
             { texts.t(u"admin_total_gmv"_s) + suffix, {}, {}, money(other.gmvMinor), Tone::accent });
-        for (Line line : holderLines(other, texts)) {
+        for (ReportLine line : holderLines(other, texts)) {
             line.title += suffix;
             others.append(line);
         }
@@ -628,7 +485,7 @@ void AdminDashboardScreen::_fillSettlement(const AdminDashboardModel &d, const A
 void AdminDashboardScreen::_fillCod(const AdminCodReport &c, const AppLocalizations &texts)
 {
     const auto count = [&](const QString &key, qint64 value, Tone tone) {
-        return Line { texts.t(key), {}, {}, QString::number(value), tone };
+        return ReportLine { texts.t(key), {}, {}, QString::number(value), tone };
     };
     _codTitle->setText(texts.t(u"admin_cod_obligations"_s));
     _cod->setLines(
@@ -648,7 +505,7 @@ void AdminDashboardScreen::_fillReviewQueue(const QList<AdminMerchantModel> &mer
                                             const AppLocalizations &texts)
 {
     _reviewTitle->setText(texts.t(u"admin_pending_reviews"_s));
-    QList<Line> pending;
+    QList<ReportLine> pending;
     for (const AdminMerchantModel &merchant : merchants) {
         if (!merchant.isPending())
             continue;
@@ -683,7 +540,7 @@ void AdminDashboardScreen::_fillRecentOrders(const QList<AdminOrderModel> &order
     std::partial_sort(newest.begin(), newest.begin() + shown, newest.end(), [](const auto &a, const auto &b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
-    QList<Line> recent;
+    QList<ReportLine> recent;
     for (qsizetype i = 0; i < shown; ++i) {
         const AdminOrderModel &order = orders.at(newest.at(size_t(i)).second);
         recent.append({ order.merchantName,

@@ -15,16 +15,13 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class RefreshableScrollPage;
+class ReportLineList;
 class StatTile;
 struct AdminCodReport;
 struct AdminDashboardModel;
 struct AdminMerchantModel;
 struct AdminOrderModel;
 struct CmsSettings;
-
-namespace admindashboard {
-class LineList;
-}
 
 // The first section of the administration console: the platform's figures as the server
 // computes them (key metrics, the operations and settlement reports, the cash on delivery
@@ -75,29 +72,29 @@ private:
     QLabel *_metricsHeading = nullptr;
     QLabel *_operationsTitle = nullptr;
     QLabel *_orderStatusTitle = nullptr;
-    admindashboard::LineList *_orderStatusMix = nullptr;
+    ReportLineList *_orderStatusMix = nullptr;
     QLabel *_paymentMethodTitle = nullptr;
-    admindashboard::LineList *_paymentMethodMix = nullptr;
+    ReportLineList *_paymentMethodMix = nullptr;
     QLabel *_sevenDaysTitle = nullptr;
-    admindashboard::LineList *_sevenDays = nullptr;
+    ReportLineList *_sevenDays = nullptr;
     QLabel *_settlementTitle = nullptr;
     QLabel *_payoutStatusTitle = nullptr;
-    admindashboard::LineList *_payoutStatusMix = nullptr;
-    admindashboard::LineList *_balances = nullptr;
+    ReportLineList *_payoutStatusMix = nullptr;
+    ReportLineList *_balances = nullptr;
     QLabel *_holdersTitle = nullptr;
-    admindashboard::LineList *_holders = nullptr;
+    ReportLineList *_holders = nullptr;
     QLabel *_otherCurrenciesTitle = nullptr;
-    admindashboard::LineList *_otherCurrencies = nullptr;
+    ReportLineList *_otherCurrencies = nullptr;
     QLabel *_codTitle = nullptr;
-    admindashboard::LineList *_cod = nullptr;
+    ReportLineList *_cod = nullptr;
     AppCard *_chatTile = nullptr;
     BadgedIcon *_chatIcon = nullptr;
     QLabel *_chatTitle = nullptr;
     QLabel *_chatText = nullptr;
     QLabel *_reviewTitle = nullptr;
-    admindashboard::LineList *_reviewQueue = nullptr;
+    ReportLineList *_reviewQueue = nullptr;
     QLabel *_recentTitle = nullptr;
-    admindashboard::LineList *_recentOrders = nullptr;
+    ReportLineList *_recentOrders = nullptr;
     QLabel *_bannerHeading = nullptr;
     QPushButton *_editBannerButton = nullptr;
     QLabel *_bannerTag = nullptr;

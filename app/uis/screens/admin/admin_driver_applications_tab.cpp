@@ -5,7 +5,6 @@
 #include "providers/locale_provider.h"
 #include "providers/theme_provider.h"
 #include "toolkit/dialog.h"
-#include "toolkit/flow_layout.h"
 #include "toolkit/guarded_action.h"
 #include "toolkit/modal_overlay.h"
 #include "toolkit/pill.h"
@@ -14,14 +13,13 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_driver_application_card.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/empty_state.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
 #include "uis/widgets/common/themed_label.h"
-#include "utils/helpers/bidi_controls.h"
-#include "utils/helpers/date_format.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -32,172 +30,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-Tone applicationDecisionTone(const QString &value)
-{
-    if (value == u"approved")
-        return Tone::success;
-    if (value == u"rejected")
-        return Tone::danger;
-    return Tone::warning;
-}
-
-// A status or decision chip: bold text in the decision's tone on its background.
-void decisionChip(Pill *chip, const QString &text, const QString &value)
-{
-    chip->setText(text);
-    chip->setTone(applicationDecisionTone(value));
-    if (value == u"approved")
-        chip->setBackgroundTone(Tone::successTint);
-    else if (value == u"rejected")
-        chip->setBackgroundTone(Tone::danger, 0.12);
-    else if (value == u"not_required")
-        chip->setBackgroundTone(Tone::warmTint);
-    else
-        chip->setBackgroundTone(Tone::warningTint);
-}
-
-struct ApplicationCardContext
-{
-    AppLocalizations texts;
-    QString locale;
-    std::function<void(QString, QString)> onReview; // application id, decision
-};
-
-class ApplicationCard : public QWidget
-{
-public:
-    ApplicationCard()
-    {
-        setObjectName(u"adminDriverApplicationCard"_s);
-        const QString n = objectName();
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
-        const auto line = [&](const QString &part, TextRole role, Tone tone) {
-            QLabel *made = ThemedLabel::create(role, n + part, content, tone);
-            made->setWordWrap(true);
-            return made;
-        };
-        auto *top = new QHBoxLayout;
-        _name = line(u"Name"_s, TextRole::titleLarge, Tone::text);
-        _status = new Pill({}, content);
-        _status->setObjectName(n + u"Status"_s);
-        _status->setBold(true);
-        top->addWidget(_name, 1);
-        top->addWidget(_status, 0, Qt::AlignTop);
-        column->addLayout(top);
-        _contact = line(u"Contact"_s, TextRole::bodyMedium, Tone::text);
-        _place = line(u"Place"_s, TextRole::bodyMedium, Tone::text);
-        column->addWidget(_contact);
-        column->addWidget(_place);
-        auto *chips = new QWidget(content);
-        auto *flow = new FlowLayout(chips, AppSpacing::md, AppSpacing::sm);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const QString &part : { u"MerchantDecision"_s, u"AdminDecision"_s, u"Path"_s }) {
-            auto *chip = new Pill({}, chips);
-            chip->setObjectName(n + part);
-            chip->setBold(true);
-            flow->addWidget(chip);
-            _chips.append(chip);
-        }
-        column->addWidget(chips);
-        _merchant = line(u"Merchant"_s, TextRole::bodyMedium, Tone::text);
-        _merchantPhone = line(u"MerchantPhone"_s, TextRole::bodyMedium, Tone::text);
-        _experience = line(u"Experience"_s, TextRole::bodyMedium, Tone::text);
-        _submitted = line(u"Submitted"_s, TextRole::bodySmall, Tone::muted);
-        _notes = line(u"Notes"_s, TextRole::bodySmall, Tone::text);
-        for (QLabel *each : { _merchant, _merchantPhone, _experience, _submitted, _notes })
-            column->addWidget(each);
-        _buttons = new QWidget(content);
-        auto *row = new QHBoxLayout(_buttons);
-        row->setContentsMargins(0, AppSpacing::xs, 0, 0);
-        row->setSpacing(AppSpacing::md);
-        _reject = new QPushButton(_buttons);
-        _reject->setObjectName(n + u"Reject"_s);
-        _reject->setProperty("buttonStyle", u"outlined"_s);
-        _approve = new QPushButton(_buttons);
-        _approve->setObjectName(n + u"Approve"_s);
-        _approve->setProperty("buttonStyle", u"tonal"_s);
-        row->addWidget(_reject, 1);
-        row->addWidget(_approve, 1);
-        QObject::connect(_reject, &QPushButton::clicked, _reject, [this] {
-            if (_onReview)
-                _onReview(_id, u"rejected"_s);
-        });
-        QObject::connect(_approve, &QPushButton::clicked, _approve, [this] {
-            if (_onReview)
-                _onReview(_id, u"approved"_s);
-        });
-        column->addWidget(_buttons);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new AppCard(content, this));
-    }
-
-    void setApplication(const DriverApplicationSummary &application, const ApplicationCardContext &context)
-    {
-        const AppLocalizations &texts = context.texts;
-        _id = application.id;
-        _onReview = context.onReview;
-        _name->setText(application.applicantName);
-        decisionChip(_status, texts.driverApplicationStatusLabel(application.status), application.status);
-        _contact->setText(BidiControls::line({ ThemedLabel::isolatedLtr(application.applicantPhoneNumber),
-                                               servertext::line(application.vehicleType) },
-                                             u" • "_s, texts.direction()));
-        _place->setText(BidiControls::labelled(texts.t(u"city"_s), servertext::line(application.city))
-                        + u" • "_s
-                        + BidiControls::labelled(texts.t(u"admin_service_area"_s),
-                                                 servertext::line(application.serviceArea)));
-        decisionChip(_chips[0],
-                     texts.t(u"driver_application_merchant_review"_s) + u": "_s
-                         + texts.driverApprovalDecisionLabel(application.merchantDecisionStatus),
-                     application.merchantDecisionStatus);
-        decisionChip(_chips[1],
-                     texts.t(u"driver_application_admin_review"_s) + u": "_s
-                         + texts.driverApprovalDecisionLabel(application.adminDecisionStatus),
-                     application.adminDecisionStatus);
-        _chips[2]->setText(texts.driverApprovalPathLabel(application.approvalPath));
-        _chips[2]->setTone(Tone::accent);
-        _chips[2]->setBackgroundTone(Tone::warmTint);
-        const auto optionalLine = [](QLabel *label, const QString &prefix, const QString &value) {
-            label->setVisible(!value.isEmpty());
-            label->setText(BidiControls::labelled(prefix, value));
-        };
-        optionalLine(_merchant, texts.t(u"merchant"_s), application.preferredMerchantName);
-        optionalLine(_merchantPhone, texts.t(u"phone_number"_s),
-                     ThemedLabel::isolatedLtr(application.preferredMerchantPhone));
-        optionalLine(_experience, texts.t(u"driver_application_experience_notes"_s),
-                     application.experienceNotes);
-        _submitted->setText(BidiControls::labelled(
-            texts.t(u"submitted_at"_s),
-            AdminDriverApplicationsTab::formatDate(application.submittedAt, context.locale)));
-        optionalLine(_notes, texts.t(u"admin_note"_s), application.adminDecisionNotes);
-        _buttons->setVisible(application.canAdminReview());
-        _reject->setText(texts.t(u"driver_application_reject"_s));
-        _approve->setText(texts.t(u"driver_application_approve"_s));
-        for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
-    }
-
-private:
-    QString _id;
-    std::function<void(QString, QString)> _onReview;
-    QLabel *_name = nullptr;
-    Pill *_status = nullptr;
-    QLabel *_contact = nullptr;
-    QLabel *_place = nullptr;
-    QList<Pill *> _chips;
-    QLabel *_merchant = nullptr;
-    QLabel *_merchantPhone = nullptr;
-    QLabel *_experience = nullptr;
-    QLabel *_submitted = nullptr;
-    QLabel *_notes = nullptr;
-    QWidget *_buttons = nullptr;
-    QPushButton *_reject = nullptr;
-    QPushButton *_approve = nullptr;
-};
 
 // The review dialog: the applicant's name, the notes, Cancel and Save. Save sends the
 // decision and closes the dialog with true once the server took it; it cannot be pressed
@@ -290,13 +122,6 @@ void AdminDriverApplicationsTab::setOnReload(std::function<QCoro::Task<>()> relo
     _reload = std::move(reload);
 }
 
-QString AdminDriverApplicationsTab::formatDate(const std::optional<QDateTime> &time, const QString &locale)
-{
-    if (!time)
-        return AppLocalizations(locale).t(u"not_available"_s);
-    return DateFormat::format(*time, DateFormat::Pattern::monthDayYearTime);
-}
-
 void AdminDriverApplicationsTab::build()
 {
     auto *layout = new QVBoxLayout(this);
@@ -341,13 +166,14 @@ void AdminDriverApplicationsTab::rebuild()
         return;
     _empty->setVisible(applications.isEmpty());
     QPointer<AdminDriverApplicationsTab> self(this);
-    const ApplicationCardContext context { AppLocalizations(locale), locale,
-                                           [self](QString id, QString decision) {
-                                               if (self)
-                                                   detach(self->_review(id, decision));
-                                           } };
-    _list->setRecords<ApplicationCard>(
-        applications, [context](ApplicationCard &card, const DriverApplicationSummary &application) {
+    const AdminDriverApplicationCard::Context context { AppLocalizations(locale), locale,
+                                                        [self](QString id, QString decision) {
+                                                            if (self)
+                                                                detach(self->_review(id, decision));
+                                                        } };
+    _list->setRecords<AdminDriverApplicationCard>(
+        applications,
+        [context](AdminDriverApplicationCard &card, const DriverApplicationSummary &application) {
             card.setApplication(application, context);
         });
 }

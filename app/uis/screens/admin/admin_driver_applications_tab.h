@@ -3,9 +3,7 @@
 #include "toolkit/screen.h"
 
 #include <QCoroTask>
-#include <QDateTime>
 #include <functional>
-#include <optional>
 
 class EmptyState;
 class PageStates;
@@ -34,9 +32,6 @@ public:
 
     // The load that pulling the list down and the retry run.
     void setOnReload(std::function<QCoro::Task<>()> reload);
-
-    // "Not available" for none, else the local time as "MMM d, yyyy • h:mm AM".
-    static QString formatDate(const std::optional<QDateTime> &time, const QString &locale);
 
 protected:
     void build() override;

@@ -13,155 +13,19 @@
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
+#include "uis/widgets/admin/admin_order_card.h"
 #include "uis/widgets/common/app_card.h"
 #include "uis/widgets/common/page_states.h"
-#include "uis/widgets/common/status_tone.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/merchant/status_edge.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
 #include "utils/localization/app_localizations.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-struct OrderCardContext
-{
-    AppLocalizations texts;
-    QString language;
-    std::function<void(QString)> onOpen;
-};
-
-// One order: the store and the total, the number and status, who bought, how it is paid
-// and delivered, when it was placed, and the way to its detail sheet.
-class AdminOrderCard : public QWidget
-{
-public:
-    AdminOrderCard()
-    {
-        setObjectName(u"adminOrderCard"_s);
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
-        _edge = new StatusEdge(content, 6);
-        _edge->setObjectName(u"adminOrderCardEdge"_s);
-        row->addWidget(_edge);
-        auto *column = new QVBoxLayout;
-        column->setSpacing(AppSpacing::sm);
-        row->addLayout(column, 1);
-
-        auto *top = new QHBoxLayout;
-        _merchant = ThemedLabel::create(TextRole::titleMedium, u"adminOrderCardMerchant"_s, content,
-                                        Tone::text, QFont::Bold);
-        _total = new Pill({}, content);
-        _total->setObjectName(u"adminOrderCardTotal"_s);
-        _total->setPadding(QMargins(10, 4, 10, 4));
-        top->addWidget(_merchant, 1);
-        top->addWidget(_total, 0, Qt::AlignTop);
-        column->addLayout(top);
-
-        auto *number = new QHBoxLayout;
-        number->setSpacing(AppSpacing::sm);
-        _number = ThemedLabel::create(TextRole::bodyMedium, u"adminOrderCardNumber"_s, content, Tone::muted);
-        _number->setWordWrap(false);
-        _number->setFont(ThemedLabel::monospaced(TextRole::bodyMedium));
-        _status = new Pill({}, content);
-        _status->setObjectName(u"adminOrderCardStatus"_s);
-        number->addWidget(_number);
-        number->addWidget(_status);
-        number->addStretch(1);
-        column->addLayout(number);
-
-        auto *divider = new QWidget(content);
-        divider->setFixedHeight(1);
-        divider->setAutoFillBackground(true);
-        divider->setBackgroundRole(QPalette::Mid);
-        column->addWidget(divider);
-
-        const auto line = [content, column](const QString &name) {
-            QLabel *label = ThemedLabel::create(TextRole::bodyMedium, name, content, Tone::muted);
-            column->addWidget(label);
-            return label;
-        };
-        _customer = line(u"adminOrderCardCustomer"_s);
-        _payment = line(u"adminOrderCardPayment"_s);
-        _delivery = line(u"adminOrderCardDelivery"_s);
-        _created = line(u"adminOrderCardCreated"_s);
-
-        _view = new QPushButton(content);
-        _view->setObjectName(u"adminOrderCardView"_s);
-        _view->setProperty("buttonStyle", u"text"_s);
-        QObject::connect(_view, &QPushButton::clicked, _view, [this] { _open(); });
-        auto *actions = new QHBoxLayout;
-        actions->addStretch(1);
-        actions->addWidget(_view);
-        column->addLayout(actions);
-
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new AppCard(content, { .onTap = [this] { _open(); } }, this));
-    }
-
-    void setOrder(const AdminOrderModel &order, const OrderCardContext &context)
-    {
-        const AppLocalizations &texts = context.texts;
-        _id = order.id;
-        _onOpen = context.onOpen;
-        const Tone tone = statusCodeTone(StatusKind::order, order.status);
-        _edge->setTone(tone);
-        _merchant->setText(order.merchantName);
-        _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
-        _number->setText(ThemedLabel::isolatedLtr(u"#"_s + order.id.left(8).toUpper()));
-        _status->setText(texts.orderStatusLabel(order.status));
-        _status->setTone(tone);
-        // The number reads left to right inside an Arabic line too ("+964..." keeps its plus
-        // in front).
-        const QString phone = order.customerPhoneNumber.isEmpty()
-            ? QString()
-            : QChar(0x2066) + order.customerPhoneNumber + QChar(0x2069);
-        _customer->setText(order.customerName + u" • "_s + phone);
-        _payment->setText(texts.paymentMethodLabel(order.paymentMethod) + u" ("_s
-                          + texts.paymentStatusLabel(order.paymentStatus) + u")"_s);
-        _delivery->setText(texts.deliveryMethodLabel(order.deliveryMethod));
-        _created->setVisible(order.createdAt.has_value());
-        if (order.createdAt)
-            _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::dateTime12));
-        _view->setText(texts.t(u"view_details"_s));
-        _view->setIcon(AppIcons::icon(u"arrow_forward"_s, toneColor(Tone::accent)));
-        for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
-    }
-
-private:
-    void _open()
-    {
-        if (_onOpen)
-            _onOpen(_id);
-    }
-
-    QString _id;
-    StatusEdge *_edge = nullptr;
-    QLabel *_merchant = nullptr;
-    Pill *_total = nullptr;
-    QLabel *_number = nullptr;
-    Pill *_status = nullptr;
-    QLabel *_customer = nullptr;
-    QLabel *_payment = nullptr;
-    QLabel *_delivery = nullptr;
-    QLabel *_created = nullptr;
-    QPushButton *_view = nullptr;
-    std::function<void(QString)> _onOpen;
-};
-
-} // namespace
 
 AdminOrdersScreen::AdminOrdersScreen(QWidget *parent)
     : Screen(parent)
@@ -265,10 +129,10 @@ void AdminOrdersScreen::rebuild()
     _open->setText(texts.t(u"open_orders"_s) + u": "_s + QString::number(_openCount));
 
     QPointer<AdminOrdersScreen> self(this);
-    OrderCardContext context { texts, language, [self](const QString &id) {
-                                  if (self)
-                                      detach(self->_showOrderSheet(id));
-                              } };
+    AdminOrderCard::Context context { texts, language, [self](const QString &id) {
+                                         if (self)
+                                             detach(self->_showOrderSheet(id));
+                                     } };
     _list->setRecords<AdminOrderCard>(orders, [context](AdminOrderCard &card, const AdminOrderModel &order) {
         card.setOrder(order, context);
     });

@@ -1,5 +1,6 @@
 #include "support/test_registry.h"
 #include "uis/screens/admin/admin_logistics_fixture.h"
+#include "uis/widgets/admin/admin_driver_application_card.h"
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
 namespace admin_driver_applications_tab_test {
@@ -54,7 +55,7 @@ private Q_SLOTS:
 
     void applicationWithoutTime()
     {
-        QCOMPARE(AdminDriverApplicationsTab::formatDate(std::nullopt, u"en"_s), u"Not available"_s);
+        QCOMPARE(AdminDriverApplicationCard::formatDate(std::nullopt, u"en"_s), u"Not available"_s);
     }
 
     // Both decisions, with notes and without; a refusal keeps the dialog and the notes;
