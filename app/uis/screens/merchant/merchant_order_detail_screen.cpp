@@ -11,23 +11,19 @@
 #include "toolkit/bottom_sheet.h"
 #include "toolkit/full_height_sheet.h"
 #include "toolkit/guarded_action.h"
-#include "toolkit/message_bar.h"
-#include "toolkit/modal_overlay.h"
 #include "toolkit/page_load.h"
 #include "toolkit/pill.h"
 #include "toolkit/refreshable_scroll_page.h"
 #include "toolkit/server_text.h"
-#include "uis/screens/order_company/assign_driver_sheet.h"
+#include "uis/screens/merchant/merchant_assignment_sheet.h"
 #include "uis/theme/app_icons.h"
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/app_card.h"
-#include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/divider.h"
 #include "uis/widgets/common/notes_sheet.h"
 #include "uis/widgets/common/page_states.h"
 #include "uis/widgets/common/primary_button.h"
-#include "uis/widgets/common/tap_row.h"
 #include "uis/widgets/common/themed_label.h"
 #include "uis/widgets/common/tone_icon.h"
 #include "uis/widgets/merchant/merchant_refund_card.h"
@@ -38,7 +34,6 @@
 #include "utils/helpers/bidi_controls.h"
 #include "utils/helpers/date_format.h"
 #include "utils/helpers/money_formatter.h"
-#include "utils/helpers/whole_number.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QFontDatabase>
@@ -115,121 +110,6 @@ void clearColumn(QVBoxLayout *column, int keep)
         delete item;
     }
 }
-
-// The assignment sheet: the payout, then the store's drivers and delivery companies; a
-// tap on one closes the sheet with the choice once the payout reads as a whole number
-// of 0 or more. Its answer: "driverId" or "orderCompanyId", and "fee".
-class AssignmentSheet : public QWidget
-{
-public:
-    AssignmentSheet(const OrderModel &order, const QList<MerchantAssignableDriverSummary> &drivers,
-                    const QList<MerchantOrderCompanySummary> &companies, const AppLocalizations &texts,
-                    const QString &language)
-        : _texts(texts)
-    {
-        setObjectName(u"merchantAssignSheet"_s);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, AppSpacing::lg);
-        column->setSpacing(AppSpacing::md);
-        QLabel *title = heading(u"merchantAssignSheetTitle"_s, this);
-        title->setFont(AppTheme::textStyle(TextRole::titleLarge).font);
-        title->setText(texts.t(u"assign_driver"_s));
-        column->addWidget(title);
-
-        // The payout is whole dinars whatever the order's currency: the shipment's payout,
-        // else the order's delivery fee when that is in dinars too; a fee in another
-        // currency is no number of dinars, so the merchant types one.
-        std::optional<qint64> prefill;
-        if (order.shipment)
-            prefill = order.shipment->driverFeeMinor;
-        else if (order.currency.isEmpty() || order.currency.toUpper() == u"IQD")
-            prefill = order.deliveryFeeMinor;
-        _fee = new AppTextField({ .label = texts.t(u"driver_payout"_s) + u" (IQD)"_s,
-                                  .keyboardType = AppTextField::KeyboardType::number },
-                                this);
-        _fee->setObjectName(u"merchantAssignSheetFee"_s);
-        if (prefill)
-            _fee->setText(QString::number(*prefill));
-        column->addWidget(_fee);
-        QLabel *hint
-            = ThemedLabel::create(TextRole::bodySmall, u"merchantAssignSheetHint"_s, this, Tone::muted);
-        hint->setText(
-            BidiControls::labelled(texts.t(u"delivery_fee"_s),
-                                   MoneyFormatter::format(order.deliveryFeeMinor, order.currency, language)));
-        column->addWidget(hint);
-
-        if (drivers.isEmpty() && companies.isEmpty()) {
-            QLabel *none
-                = ThemedLabel::create(TextRole::bodyMedium, u"merchantAssignSheetNone"_s, this, Tone::muted);
-            none->setText(texts.t(u"no_delivery_assignees"_s));
-            column->addWidget(none);
-        }
-        if (!drivers.isEmpty()) {
-            QLabel *title = heading(u"merchantAssignSheetDrivers"_s, this);
-            title->setText(texts.t(u"drivers"_s));
-            column->addWidget(title);
-            for (const MerchantAssignableDriverSummary &driver : drivers) {
-                auto *row = new TapRow(this);
-                row->setObjectName(u"merchantAssignDriver"_s);
-                row->setLeadingIcon(driver.isSelf ? u"storefront"_s : u"local_shipping"_s,
-                                    driver.isSelf ? Tone::accent : Tone::muted);
-                // The store's own name set apart in a line of the page's direction:
-                // "(سأوصله بنفسي) Baghdad Silk" read from the right, not the other way.
-                row->setTitle(driver.isSelf ? BidiControls::inDirection(
-                                  BidiControls::isolated(driver.fullName) + u" ("_s
-                                      + texts.t(u"deliver_it_myself"_s) + u")"_s,
-                                  layoutDirection())
-                                            : driver.fullName);
-                row->setSubtitle(AssignDriverSheet::detailsLine(driver));
-                row->setChevronShown(false);
-                QObject::connect(row, &TapRow::clicked, row, [this, id = driver.id] { _choose(id, {}); });
-                column->addWidget(row);
-            }
-        }
-        if (!companies.isEmpty()) {
-            QLabel *title = heading(u"merchantAssignSheetCompanies"_s, this);
-            title->setText(texts.t(u"order_companies"_s));
-            column->addWidget(title);
-            for (const MerchantOrderCompanySummary &company : companies) {
-                auto *row = new TapRow(this);
-                row->setObjectName(u"merchantAssignCompany"_s);
-                row->setLeadingIcon(u"business"_s, Tone::muted);
-                row->setTitle(company.name);
-                QStringList parts;
-                if (!company.phone.isEmpty())
-                    parts.append(ThemedLabel::isolatedLtr(company.phone));
-                if (!company.serviceArea.isEmpty())
-                    parts.append(company.serviceArea);
-                parts.append(texts.t(u"admin_drivers"_s) + u": "_s + QString::number(company.driverCount));
-                row->setSubtitle(BidiControls::line(parts, u" • "_s, texts.direction()));
-                row->setChevronShown(false);
-                QObject::connect(row, &TapRow::clicked, row, [this, id = company.id] { _choose({}, id); });
-                column->addWidget(row);
-            }
-        }
-    }
-
-private:
-    void _choose(const QString &driverId, const QString &companyId)
-    {
-        const WholeNumber fee = parseWholeNumber(_fee->text(), { .min = 0 });
-        if (!fee) {
-            const QString message = _texts.t(u"enter_valid_number"_s);
-            _fee->setError(message);
-            MessageBar::of(this).showMessage(message, { .error = true });
-            return;
-        }
-        QVariantMap choice { { u"fee"_s, *fee.value } };
-        if (!driverId.isEmpty())
-            choice.insert(u"driverId"_s, driverId);
-        else
-            choice.insert(u"orderCompanyId"_s, companyId);
-        ModalOverlay::of(this)->complete(choice);
-    }
-
-    AppLocalizations _texts;
-    AppTextField *_fee = nullptr;
-};
 
 } // namespace
 
@@ -745,8 +625,8 @@ QCoro::Task<> MerchantOrderDetailScreen::_promptDriverAssignment()
     if (!order)
         co_return;
 
-    auto *sheet = new AssignmentSheet(*order, *drivers, *companies, AppLocalizations::of(this),
-                                      read<LocaleProvider>().locale());
+    auto *sheet = new MerchantAssignmentSheet(*order, *drivers, *companies, AppLocalizations::of(this),
+                                              read<LocaleProvider>().locale());
     const std::optional<QVariantMap> choice
         = co_await presentFullHeight<QVariantMap>(this, sheet, u"merchantAssignBottomSheet"_s);
     if (!self || !choice || _changing)
