@@ -9,6 +9,7 @@
 #include "uis/theme/app_theme.h"
 #include "uis/theme/app_tokens.h"
 #include "uis/widgets/common/common_icons.h"
+#include "utils/helpers/text_face.h"
 #include "utils/localization/app_localizations.h"
 
 #include <QApplication>
@@ -32,12 +33,14 @@ constexpr int bottomBarHeight = 74;
 constexpr int railEntryHeight = 72;
 constexpr int railEntryCompactHeight = 48;
 
-QFont navLabelFont(const QWidget *widget)
+// The face a navigation label is drawn in, and measured in: the widget's family list
+// with the family first that has all the label's letters.
+QFont navLabelFont(const QWidget *widget, const QString &label)
 {
     QFont font = widget->font();
     font.setPixelSize(12);
     font.setWeight(QFont::Bold);
-    return font;
+    return textface::forText(font, label);
 }
 
 // One entry of the rail or the bottom bar: the icon over a pill that marks the
@@ -115,7 +118,7 @@ protected:
             const QPixmap glyph = CommonIcons::tinted(icon, 24, p.muted, devicePixelRatioF());
             painter.drawPixmap(QPointF(pill.center().x() - 12, pill.center().y() - 12), glyph);
         }
-        const QFont font = navLabelFont(this);
+        const QFont font = navLabelFont(this, _destination.label);
         painter.setFont(font);
         painter.setPen(ink);
         const QRectF label(2, pill.bottom() + (compact ? 1 : 4), width() - 4, QFontMetrics(font).height());
@@ -127,7 +130,9 @@ protected:
 private:
     int _railWidth() const
     {
-        return qMax(72, QFontMetrics(navLabelFont(this)).horizontalAdvance(_destination.label) + 16);
+        return qMax(72,
+                    QFontMetrics(navLabelFont(this, _destination.label)).horizontalAdvance(_destination.label)
+                        + 16);
     }
     void _tap()
     {
@@ -186,6 +191,7 @@ protected:
         font.setFamilies(this->font().families());
         if (_selected)
             font.setWeight(QFont::Bold);
+        font = textface::forText(font, _destination.label);
         painter.setFont(font);
         painter.setPen(_selected ? p.gold : p.text);
         const int textStart = 16 + 24 + 12;
@@ -247,6 +253,15 @@ public:
 
     QSize sizeHint() const override { return { _columnWidth(), 0 }; }
     QSize minimumSizeHint() const override { return { _columnWidth(), 0 }; }
+    // The column's width is its entries': when they change (new labels, a new language,
+    // the face a label gets once in the window), the column asks for its width again.
+    // A scroll area is otherwise not told that what it holds has grown or shrunk.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
     void keepInView(QWidget *entry)
     {
         _selected = entry;

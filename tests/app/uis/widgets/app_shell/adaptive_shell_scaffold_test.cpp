@@ -117,7 +117,8 @@ private Q_SLOTS:
     }
 
     // The language's own family reaches the rail entries after they are made (the window
-    // gets it when the language applies): the rail widens to hold each label whole.
+    // gets it when the language applies): the entries and the rail's column widen to hold
+    // each label whole.
     void railHoldsLabelsInTheFontTheyGetLater()
     {
         QWidget window;
@@ -143,6 +144,71 @@ private Q_SLOTS:
         const int needed = QFontMetrics(label).horizontalAdvance(QStringLiteral("Store orders and returns"));
         QVERIFY2(entry->width() - 4 >= needed,
                  qPrintable(QStringLiteral("entry %1 px, label %2 px").arg(entry->width()).arg(needed)));
+        auto *column = visibleChild(shell.frame, QStringLiteral("shellRailScroll"));
+        const QRect place(entry->mapTo(column, QPoint(0, 0)), entry->size());
+        QVERIFY2(column->rect().contains(place),
+                 qPrintable(QStringLiteral("entry at %1..%2, column %3 px")
+                                .arg(place.left())
+                                .arg(place.right())
+                                .arg(column->width())));
+    }
+
+    // A shell relabelled in place (the language changed) has the rail it would have had
+    // with the new labels from the start: wider for longer labels, narrower again for
+    // shorter ones, each entry inside the rail's column.
+    void railFollowsNewLabels_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        const QStringList shorter { QStringLiteral("Home"), QStringLiteral("Wallet") };
+        const QStringList longer { QStringLiteral("Home"), QStringLiteral("Store orders and returns"),
+                                   QStringLiteral("Wallet") };
+        QTest::newRow("longer labels") << shorter << longer;
+        QTest::newRow("shorter labels") << longer << shorter;
+        QTest::newRow("one label longer")
+            << QStringList { QStringLiteral("Orders"), QStringLiteral("Wallet") }
+            << QStringList { QStringLiteral("Orders waiting for a driver"), QStringLiteral("Wallet") };
+    }
+
+    void railFollowsNewLabels()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const auto entries = [](const QStringList &labels) {
+            QList<ShellDestination> list;
+            for (const QString &label : labels)
+                list.append({ label, QIcon(), QIcon() });
+            return list;
+        };
+        const auto railWidth
+            = [](QWidget *frame) { return visibleChild(frame, QStringLiteral("shellRailScroll"))->width(); };
+        Shell fresh(0);
+        fresh.frame->setDestinations(entries(after));
+        fresh.frame->resize(1280, 700);
+        fresh.frame->show();
+        QCoreApplication::processEvents();
+
+        Shell shell(0);
+        shell.frame->setDestinations(entries(before));
+        shell.frame->resize(1280, 700);
+        shell.frame->show();
+        QCoreApplication::processEvents();
+        shell.frame->setDestinations(entries(after));
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(railWidth(shell.frame), railWidth(fresh.frame));
+        auto *column = visibleChild(shell.frame, QStringLiteral("shellRailScroll"));
+        for (int i = 0; i < after.size(); ++i) {
+            QWidget *entry = visibleChild(shell.frame, QStringLiteral("shellDestination%1").arg(i));
+            const QRect place(entry->mapTo(column, QPoint(0, 0)), entry->size());
+            QVERIFY2(column->rect().contains(place),
+                     qPrintable(QStringLiteral("%1 at %2..%3, column %4 px")
+                                    .arg(after.at(i))
+                                    .arg(place.left())
+                                    .arg(place.right())
+                                    .arg(column->width())));
+        }
     }
 
     // The navigation theme: icons muted in every state, the selection shown by the pill
