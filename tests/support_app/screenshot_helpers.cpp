@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
@@ -222,6 +223,195 @@ QStringList wordsSplitAcrossFacesUnder(QWidget *root)
         }
         if (textface::splitsWords(widget->font(), text))
             found.append(walk::describe(widget) + u": \""_s + text + u"\" is drawn by more than one face"_s);
+    });
+    return found;
+}
+
+namespace {
+
+// The text items one widget's paint hands its paint engine; nothing is rasterised.
+struct DrawnText
+{
+    QString text;
+    bool rightToLeft;
+};
+
+class TextItemRecorder final : public QPaintEngine
+{
+public:
+    explicit TextItemRecorder(QList<DrawnText> &drawn)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , _drawn(drawn)
+    { }
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override { }
+    Type type() const override { return QPaintEngine::User; }
+    void drawTextItem(const QPointF &, const QTextItem &item) override
+    {
+        _drawn.append({ item.text(), item.renderFlags().testFlag(QTextItem::RightToLeft) });
+    }
+    // The rest of a paint is not looked at.
+    void drawRects(const QRect *, int) override { }
+    void drawRects(const QRectF *, int) override { }
+    void drawLines(const QLine *, int) override { }
+    void drawLines(const QLineF *, int) override { }
+    void drawEllipse(const QRectF &) override { }
+    void drawEllipse(const QRect &) override { }
+    void drawPath(const QPainterPath &) override { }
+    void drawPoints(const QPointF *, int) override { }
+    void drawPoints(const QPoint *, int) override { }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override { }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override { }
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override { }
+
+private:
+    QList<DrawnText> &_drawn;
+};
+
+// A paint device of `widget`'s size and resolution that records the text items drawn on it.
+class TextItemDevice final : public QPaintDevice
+{
+public:
+    explicit TextItemDevice(const QWidget *widget)
+        : _size(widget->size())
+        , _dpiX(widget->logicalDpiX())
+        , _dpiY(widget->logicalDpiY())
+        , _engine(drawn)
+    { }
+
+    QList<DrawnText> drawn;
+
+    QPaintEngine *paintEngine() const override { return &_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return _size.width();
+        case PdmHeight:
+            return _size.height();
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return _dpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return _dpiY;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    QSize _size;
+    int _dpiX;
+    int _dpiY;
+    mutable TextItemRecorder _engine;
+};
+
+bool isArabicScriptLetter(char32_t c)
+{
+    return (c >= 0x0620 && c <= 0x064A) || (c >= 0x066E && c <= 0x06D3) || c == 0x06D5
+        || (c >= 0x06EE && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF);
+}
+
+bool isDirectionControl(char32_t c)
+{
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The Arabic-script words of `text`: its letters with the marks on them and the zero-width
+// joiners between them; direction controls inside a word are left out (they
+// do not end it). Anything else ends a word, the zero-width non-joiner too (it keeps two
+// letters apart on purpose).
+QStringList arabicWordsOf(const QString &text)
+{
+    QStringList words;
+    QString word;
+    bool hasLetter = false;
+    const auto close = [&] {
+        if (hasLetter)
+            words.append(word);
+        word.clear();
+        hasLetter = false;
+    };
+    for (const char32_t c : text.toUcs4()) {
+        if (isArabicScriptLetter(c)) {
+            hasLetter = true;
+            word.append(QChar::fromUcs4(c));
+        } else if (!word.isEmpty() && (QChar::joiningType(c) == QChar::Joining_Transparent || c == 0x200D)) {
+            word.append(QChar::fromUcs4(c));
+        } else if (!(isDirectionControl(c) && !word.isEmpty())) {
+            close();
+        }
+    }
+    close();
+    return words;
+}
+
+} // namespace
+
+QStringList arabicWordsDrawnWrongUnder(QWidget *root)
+{
+    QStringList found;
+    walk::forEachShownText(root, [&](QWidget *widget, const QString &shown) {
+        QString text = shown;
+        if (const auto *line = qobject_cast<const QLineEdit *>(widget); line && !line->text().isEmpty())
+            text = line->text();
+        // A rich text's words run on across its tags.
+        if (const auto *label = qobject_cast<const QLabel *>(widget); label
+            && (label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))))
+            text.remove(QRegularExpression(u"<[^>]*>"_s));
+        const QStringList words = arabicWordsOf(text);
+        if (words.isEmpty() || widget->size().isEmpty())
+            return;
+        TextItemDevice device(widget);
+        widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+        // One line per widget and fault, naming the words.
+        QStringList reversed;
+        QStringList apart;
+        const auto note = [](QStringList &list, const QString &entry) {
+            if (!list.contains(entry))
+                list.append(entry);
+        };
+        for (const DrawnText &item : std::as_const(device.drawn)) {
+            // An elided text keeps the start or the end of the word it cuts.
+            const bool elided = item.text.contains(QChar(0x2026));
+            for (const QString &piece : arabicWordsOf(item.text)) {
+                if (!item.rightToLeft) {
+                    note(reversed, u"\""_s + piece + u'"');
+                    continue;
+                }
+                if (words.contains(piece))
+                    continue;
+                const auto whole = std::find_if(words.begin(), words.end(),
+                                                [&](const QString &word) { return word.contains(piece); });
+                const bool cut = elided && std::any_of(words.begin(), words.end(), [&](const QString &word) {
+                                     return word.startsWith(piece) || word.endsWith(piece);
+                                 });
+                if (whole != words.end() && !cut)
+                    note(apart, u"\""_s + piece + u"\" of \""_s + *whole + u'"');
+            }
+        }
+        const QString where = walk::describe(widget) + u": "_s;
+        if (!reversed.isEmpty())
+            found.append(where + reversed.join(u", "_s)
+                         + u" drawn left to right, the letters in reverse order"_s);
+        if (!apart.isEmpty())
+            found.append(where + apart.join(u", "_s) + u" drawn apart from the rest of the word"_s);
     });
     return found;
 }
@@ -553,7 +743,8 @@ void checkShownTexts(QWidget *root, const QString &language, std::source_locatio
 {
     const QStringList found = untranslatedTextsUnder(root, language, AllowShownTexts::all())
         + unisolatedPhoneNumbersUnder(root, language) + wordsSplitAcrossFacesUnder(root)
-        + sentencesEndingAtTheWrongEndUnder(root, language) + composedLinesMisreadUnder(root, language);
+        + sentencesEndingAtTheWrongEndUnder(root, language) + composedLinesMisreadUnder(root, language)
+        + arabicWordsDrawnWrongUnder(root);
     if (found.isEmpty())
         return;
     const QString shownIn = language.isEmpty() ? scopeLanguage(root) : language;

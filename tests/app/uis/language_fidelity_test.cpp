@@ -245,6 +245,94 @@ private Q_SLOTS:
         QVERIFY2(found.first().contains(u"heldToCairo"_s), qPrintable(found.first()));
     }
 
+    // The grabs' check of how an Arabic-script word is drawn: whole and right to left, as
+    // its widget paints it; a word drawn left to right or in pieces is found.
+    void theGrabCheckFindsAWordDrawnWrong_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found"); // part of the one line found; empty: none
+
+        const QString reversed = u"drawn left to right"_s;
+        const QString apart = u"drawn apart from the rest of the word"_s;
+        QTest::newRow("label") << u"label"_s << kurdish << QString();
+        QTest::newRow("button") << u"button"_s << u"هەوڵدانەوە"_s << QString();
+        QTest::newRow("non-joiner inside a word") << u"label"_s << u"خۆش\u200Cترین"_s << QString();
+        QTest::newRow("isolated name in a line")
+            << u"label"_s << u"الطلب: "_s + BidiControls::isolated(u"شێرکۆ"_s) << QString();
+        QTest::newRow("elided") << u"elided"_s << kurdish + u" "_s + kurdish + u" "_s + kurdish << QString();
+        QTest::newRow("rich text, whole words bold") << u"rich"_s << u"<b>ماڵەوە</b> بۆ ئێمە"_s << QString();
+        QTest::newRow("left-to-right override")
+            << u"label"_s << u"\u202D"_s + kurdish + u"\u202C"_s << reversed;
+        QTest::newRow("left-to-right override, button")
+            << u"button"_s << u"\u202Dهەوڵدانەوە\u202C"_s << reversed;
+        QTest::newRow("a mark between every letter") << u"label"_s << u"ه\u200Eە\u200Eو\u200Eڵ"_s << apart;
+        QTest::newRow("rich text, bold inside a word") << u"rich"_s << u"<b>ماڵ</b>ەوە بۆ ئێمە"_s << apart;
+        QTest::newRow("a word in two faces") << u"Cairo"_s << kurdish << apart;
+        QTest::newRow("letter by letter") << u"letters"_s << u"هەوڵدانەوە"_s << apart;
+    }
+
+    void theGrabCheckFindsAWordDrawnWrong()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        AppTheme::apply(u"ckb"_s);
+        QWidget page;
+        page.setLayoutDirection(Qt::RightToLeft);
+        auto *column = new QVBoxLayout(&page);
+        QWidget *shown = nullptr;
+        if (kind == u"button"_s) {
+            shown = new QPushButton(text, &page);
+        } else if (kind == u"elided"_s) {
+            auto *elided = new ElidedTextLabel(&page);
+            elided->setText(text);
+            elided->setFixedWidth(120);
+            shown = elided;
+        } else if (kind == u"letters"_s) {
+            // A widget that draws its text one letter at a time, from the right.
+            class Letters : public QWidget
+            {
+            protected:
+                void paintEvent(QPaintEvent *) override
+                {
+                    QPainter painter(this);
+                    qreal right = width();
+                    for (const QChar letter : property("text").toString()) {
+                        right -= fontMetrics().horizontalAdvance(letter);
+                        painter.drawText(QPointF(right, fontMetrics().ascent()), QString(letter));
+                    }
+                }
+            };
+            shown = new Letters;
+            shown->setParent(&page);
+            shown->setProperty("text", text);
+            shown->setMinimumSize(200, 30);
+        } else {
+            auto *label = new QLabel(text, &page);
+            label->setTextFormat(kind == u"rich"_s ? Qt::RichText : Qt::PlainText);
+            if (kind == u"Cairo"_s) {
+                QFont cairo = label->font();
+                cairo.setFamilies({ u"Cairo"_s });
+                label->setFont(cairo);
+            }
+            shown = label;
+        }
+        shown->setObjectName(u"shown"_s);
+        column->addWidget(shown);
+        page.resize(360, 120);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QStringList lines = arabicWordsDrawnWrongUnder(&page);
+        if (found.isEmpty()) {
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
+        } else {
+            QCOMPARE(lines.size(), qsizetype(1));
+            QVERIFY2(lines.first().contains(u"shown"_s) && lines.first().contains(found),
+                     qPrintable(lines.first()));
+        }
+    }
+
     // The grabs' check of a sentence's closing mark: a Latin sentence laid out right to
     // left puts it at the wrong end, one isolated inside an Arabic line does not.
     void theGrabCheckFindsASentenceAtTheWrongEnd_data()
