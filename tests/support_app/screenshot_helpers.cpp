@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEngine>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
@@ -366,8 +367,16 @@ QStringList arabicWordsOf(const QString &text)
 QStringList arabicWordsDrawnWrongUnder(QWidget *root)
 {
     QStringList found;
-    walk::forEachShownText(root, [&](QWidget *widget, const QString &shown) {
-        QString text = shown;
+    // A paint may reach more than the widget painted (a face chosen anew changes its size
+    // and a list lays out its rows again, deleting some): each widget is held weakly, and
+    // only what is in sight is painted.
+    QList<QPointer<QWidget>> shownWidgets;
+    walk::forEachShownText(root, [&](QWidget *widget, const QString &) { shownWidgets.append(widget); });
+    for (const QPointer<QWidget> &held : std::as_const(shownWidgets)) {
+        QWidget *widget = held.data();
+        if (!widget || !widget->isVisible() || widget->visibleRegion().isEmpty())
+            continue;
+        QString text = walk::shownText(widget);
         if (const auto *line = qobject_cast<const QLineEdit *>(widget); line && !line->text().isEmpty())
             text = line->text();
         // A rich text's words run on across its tags.
@@ -376,8 +385,8 @@ QStringList arabicWordsDrawnWrongUnder(QWidget *root)
                 || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))))
             text.remove(QRegularExpression(u"<[^>]*>"_s));
         const QStringList words = arabicWordsOf(text);
-        if (words.isEmpty() || widget->size().isEmpty())
-            return;
+        if (words.isEmpty())
+            continue;
         TextItemDevice device(widget);
         widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
         // One line per widget and fault, naming the words.
@@ -387,9 +396,12 @@ QStringList arabicWordsDrawnWrongUnder(QWidget *root)
             if (!list.contains(entry))
                 list.append(entry);
         };
+        // An elided text keeps the start or the end of the word it cuts; its ellipsis may
+        // come from another face, in an item of its own.
+        const bool elided
+            = std::any_of(device.drawn.cbegin(), device.drawn.cend(),
+                          [](const DrawnText &item) { return item.text.contains(QChar(0x2026)); });
         for (const DrawnText &item : std::as_const(device.drawn)) {
-            // An elided text keeps the start or the end of the word it cuts.
-            const bool elided = item.text.contains(QChar(0x2026));
             for (const QString &piece : arabicWordsOf(item.text)) {
                 if (!item.rightToLeft) {
                     note(reversed, u"\""_s + piece + u'"');
@@ -412,7 +424,7 @@ QStringList arabicWordsDrawnWrongUnder(QWidget *root)
                          + u" drawn left to right, the letters in reverse order"_s);
         if (!apart.isEmpty())
             found.append(where + apart.join(u", "_s) + u" drawn apart from the rest of the word"_s);
-    });
+    }
     return found;
 }
 

@@ -63,10 +63,11 @@ QString composedLineMisread(const QString &text, const QFont &font, Qt::LayoutDi
 //   the paint engine: in a run laid out left to right (its letters in reverse order, as a
 //   left-to-right override draws it), or in pieces (letter by letter, or cut by a change
 //   of face, format or direction inside it: each piece is shaped alone, so the join
-//   between them breaks). A piece an ellipsis ends or starts is a cut word and passes.
-//   One line per widget and fault: where, and the words. Each text widget is painted
-//   alone into a paint engine that only records the text it is handed; the shaping of a
-//   whole right-to-left run is the text engine's, the same for every widget.
+//   between them breaks). The start or end of a word in a widget that draws an ellipsis
+//   is a word cut by eliding and passes. One line per widget and fault: where, and the
+//   words. Each text widget in sight is painted alone into a paint engine that only
+//   records the text it is handed; the shaping of a whole right-to-left run is the text
+//   engine's, the same for every widget.
 QStringList arabicWordsDrawnWrongUnder(QWidget *root);
 
 } // namespace testsupport

@@ -215,13 +215,28 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, dark);
         Search f(u"customer"_s, locale);
-        f.backend().on(u"GET"_s, searchPath, page(products(u"silk"_s, 4), true));
+        // The second page fails, as a lost connection does.
+        f.backend().on(u"GET"_s, searchPath,
+                       [failed = AppLocalizations(locale).t(u"connection_failed"_s)](const auto &request) {
+                           if (request.queryItem(u"page"_s) == u"2"_s)
+                               return Reply::error(503, failed);
+                           return page(products(u"silk"_s, 4), true);
+                       });
         f.setDark(dark);
         f.open();
         f.type(u"silk"_s);
         QVERIFY(waitUntil([&] { return f.grid()->count() == 4; }));
         f.harness.settle();
         QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_search"_s, locale, dark).isEmpty());
+
+        // The list's end with the failure and its retry.
+        f.loadMore();
+        QVERIFY(waitUntil([&] { return f.visible(u"loadMoreRetry"_s); }));
+        f.harness.settle();
+        f.grid()->verticalScrollBar()->setValue(f.grid()->verticalScrollBar()->maximum());
+        f.harness.settle();
+        QVERIFY(!testsupport::grabLook(f.harness.window(), u"customer_search_page_failed"_s, locale, dark)
+                     .isEmpty());
     }
 };
 
