@@ -150,10 +150,18 @@ NetworkImageLoader &NetworkImageLoader::instance()
     return *loader;
 }
 
+struct NetworkImageLoader::Decoded
+{
+    QString key;
+    quint64 generation = 0;
+    QImage image;
+};
+
 NetworkImageLoader::NetworkImageLoader(QObject *parent)
     : QObject(parent)
     , _network(new QNetworkAccessManager(this))
     , _disk(new QNetworkDiskCache(this))
+    , _handBack(std::make_shared<HandBack<Decoded>>(this, "_takeDecoded"))
 {
     _memory.setMaxCost(kMemoryBytes);
     // Few decoding threads: with one a processor they take the processor from the UI
@@ -165,7 +173,7 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
     _releaseTimer->setInterval(kReleaseDelayMs);
     connect(_releaseTimer, &QTimer::timeout, this, [this] {
         if (_decoding == 0)
-            _decodePool()->start(_release);
+            startHandedOver(*_decodePool(), _release);
     });
     _disk->setMaximumCacheSize(kDiskBytes);
     setDiskCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s);
@@ -176,8 +184,10 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
 
 NetworkImageLoader::~NetworkImageLoader()
 {
-    // A picture still being decoded posts its result to this object: done before the
-    // object goes, so the post is dropped with it.
+    // A picture decoded from now on is dropped; a call to take one already left goes with
+    // this object.
+    _handBack->close();
+    // The decoders of its own pool end before the pool goes.
     _ownPool.clear();
     _ownPool.waitForDone();
 }
@@ -418,20 +428,21 @@ void NetworkImageLoader::_finished(QNetworkReply *reply)
         job->decoding = true;
         ++_decoding;
         _releaseTimer->stop();
-        _decodePool()->start([loader = QPointer<NetworkImageLoader>(this), key, bytes, size = job->size,
-                              scaling = job->scaling, corners = job->corners, generation = _generation] {
-            const QImage image = cutCorners(decode(bytes, size, scaling), size, corners);
-            if (!loader)
-                return;
-            QMetaObject::invokeMethod(
-                loader.data(),
-                [loader, key, generation, image] {
-                    if (loader)
-                        loader->_decoded(key, generation, image);
-                },
-                Qt::QueuedConnection);
-        });
+        startHandedOver(*_decodePool(),
+                        [handBack = _handBack, key = key, bytes = bytes, size = job->size,
+                         scaling = job->scaling, corners = job->corners, generation = _generation]() mutable {
+                            QImage image = cutCorners(decode(bytes, size, scaling), size, corners);
+                            bytes = QByteArray();
+                            handBack->leave({ std::move(key), generation, std::move(image) });
+                        });
     }
+}
+
+void NetworkImageLoader::_takeDecoded()
+{
+    const QList<Decoded> taken = _handBack->take();
+    for (const Decoded &decoded : taken)
+        _decoded(decoded.key, decoded.generation, decoded.image);
 }
 
 void NetworkImageLoader::_decoded(const QString &key, quint64 generation, const QImage &image)

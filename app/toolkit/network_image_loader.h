@@ -12,9 +12,11 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+template<class Item> class HandBack;
 class QNetworkAccessManager;
 class QNetworkDiskCache;
 class QTimer;
@@ -140,6 +142,10 @@ public:
     // empty one puts the system's back.
     void setFreedMemoryRelease(std::function<void()> release);
 
+private Q_SLOTS:
+    // Takes the pictures the decoders have left.
+    void _takeDecoded();
+
 private:
     explicit NetworkImageLoader(QObject *parent = nullptr);
 
@@ -206,4 +212,8 @@ private:
     std::function<void()> _release;
     QPointer<QThreadPool> _pool;
     int _decoding = 0;
+    // Where the decoders leave their pictures for this thread (a decoder of a pool not
+    // its own may end after the loader).
+    struct Decoded;
+    std::shared_ptr<HandBack<Decoded>> _handBack;
 };

@@ -1,15 +1,15 @@
 #include "services/location/map_tile_loader.h"
 
 #include "utils/config/map_config.h"
+#include "utils/helpers/off_thread.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThreadPool>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -45,18 +45,11 @@ QImage decodeTile(const QByteArray &bytes)
 
 } // namespace
 
-struct MapTileLoader::Mailbox
-{
-    QMutex mutex;
-    MapTileLoader *loader = nullptr; // none once the loader is gone
-};
-
 MapTileLoader::MapTileLoader(const QString &diskCacheFolder, QObject *parent)
     : QObject(parent)
     , _memory(memoryBudgetKiB)
-    , _mailbox(std::make_shared<Mailbox>())
+    , _handBack(std::make_shared<HandBack<std::pair<MapTileKey, QImage>>>(this, "_takeDecoded"))
 {
-    _mailbox->loader = this;
     _clock.start();
     if (!diskCacheFolder.isEmpty()) {
         _disk = new QNetworkDiskCache(this);
@@ -75,10 +68,9 @@ MapTileLoader::~MapTileLoader()
         reply->disconnect(this);
         reply->abort();
     }
-    // A picture decoded from now on is dropped; one already handed over is an event of
-    // this object, which goes with it.
-    QMutexLocker lock(&_mailbox->mutex);
-    _mailbox->loader = nullptr;
+    // A tile decoded from now on is dropped; a call to take one already left goes with
+    // this object.
+    _handBack->close();
 }
 
 QUrl MapTileLoader::tileUrl(const QUrl &base, const MapTileKey &key)
@@ -139,19 +131,16 @@ void MapTileLoader::_finished(QNetworkReply *reply, MapTileKey key)
     const QByteArray bytes = reply->readAll();
     // Decoding is the costly part: it runs off the UI thread. The tile stays "in flight"
     // until it is decoded, so it is not asked for twice.
-    QThreadPool::globalInstance()->start([mailbox = _mailbox, bytes, key] {
-        QImage image = decodeTile(bytes);
-        QMutexLocker lock(&mailbox->mutex);
-        if (MapTileLoader *loader = mailbox->loader) {
-            QMetaObject::invokeMethod(
-                loader,
-                [loader, key, image = std::move(image)]() mutable {
-                    loader->_decoded(key, std::move(image));
-                },
-                Qt::QueuedConnection);
-        }
+    startHandedOver(*QThreadPool::globalInstance(), [handBack = _handBack, bytes, key] {
+        handBack->leave({ key, decodeTile(bytes) });
     });
     _pump();
+}
+
+void MapTileLoader::_takeDecoded()
+{
+    for (auto &[key, image] : _handBack->take())
+        _decoded(key, std::move(image));
 }
 
 void MapTileLoader::_decoded(MapTileKey key, QImage image)

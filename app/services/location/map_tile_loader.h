@@ -10,7 +10,9 @@
 #include <QSet>
 #include <QUrl>
 #include <memory>
+#include <utility>
 
+template<class Item> class HandBack;
 class QNetworkDiskCache;
 class QNetworkReply;
 
@@ -66,6 +68,10 @@ public:
 Q_SIGNALS:
     void tileReady(const MapTileKey &key);
 
+private Q_SLOTS:
+    // Takes the tiles the decoders have left.
+    void _takeDecoded();
+
 private:
     void _pump();
     void _finished(QNetworkReply *reply, MapTileKey key);
@@ -79,8 +85,6 @@ private:
     QHash<MapTileKey, qint64> _failedAt; // ms on _clock
     QElapsedTimer _clock;
     int _sent = 0;
-    // Shared with the decoding workers: they hand their picture back only while the
-    // loader exists.
-    struct Mailbox;
-    std::shared_ptr<Mailbox> _mailbox;
+    // Where the decoding workers leave their tiles for this thread.
+    std::shared_ptr<HandBack<std::pair<MapTileKey, QImage>>> _handBack;
 };

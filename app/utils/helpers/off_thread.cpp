@@ -46,6 +46,12 @@ void releaseFreedHeapPages()
 #endif
 }
 
+std::mutex &offthread_detail::handOverLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 QThreadPool &readingPool()
 {
     return *theReadingPool();

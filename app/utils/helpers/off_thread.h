@@ -2,12 +2,17 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
+#include <QRunnable>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <coroutine>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -59,7 +64,94 @@ private:
 // instead of stalling the answer that the screen waits for. Called on the thread that
 // awaited the read.
 void releaseFreedMemorySoon();
+
+// The lock that work handed to another thread passes through (see startHandedOver): one
+// for the program, made before any worker thread, so that every thread sees it whole.
+std::mutex &handOverLock();
+
+// One piece of work for a pool thread (see startHandedOver).
+template<class Work> class HandedOverWork final : public QRunnable
+{
+public:
+    explicit HandedOverWork(Work work)
+        : _work(std::move(work))
+    { }
+
+    void run() override
+    {
+        {
+            const std::lock_guard taking(handOverLock());
+        }
+        _work();
+    }
+
+private:
+    Work _work;
+};
 } // namespace offthread_detail
+
+// Runs `work` on a thread of `pool`, handed over through a lock that both threads take:
+// this thread once the work is made, the worker before it runs it. Qt's pool hands it
+// over as well, but out of sight of ThreadSanitizer (Qt is built without it), which checks
+// the test builds and would take every read of the work on the worker for a race. What the
+// work hands back takes a lock of its own, or handOverLock() once more (offThread).
+template<class Work> void startHandedOver(QThreadPool &pool, Work work)
+{
+    auto *made = new offthread_detail::HandedOverWork<Work>(std::move(work));
+    {
+        const std::lock_guard handing(offthread_detail::handOverLock());
+    }
+    pool.start(made); // the pool deletes it once it has run, or when it drops it unrun
+}
+
+// What workers hand back to an object on its own thread: they leave their items here,
+// under a lock that both threads take, and one queued call of the object's `takeSlot` (a
+// slot without arguments, so that nothing crosses the threads out of sight of the lock)
+// takes every item left by then. Shared with the workers (std::shared_ptr), which may end
+// after the object: its destructor calls close().
+template<class Item> class HandBack
+{
+public:
+    HandBack(QObject *receiver, const char *takeSlot)
+        : _receiver(receiver)
+        , _takeSlot(takeSlot)
+    { }
+
+    // On a worker: leaves `item` for the object, unless it is gone.
+    void leave(Item item)
+    {
+        const std::lock_guard leaving(_lock);
+        if (!_receiver)
+            return;
+        _items.append(std::move(item));
+        if (_items.size() == 1)
+            QMetaObject::invokeMethod(_receiver, _takeSlot, Qt::QueuedConnection);
+    }
+
+    // On the object's thread: the items left so far.
+    QList<Item> take()
+    {
+        QList<Item> taken;
+        const std::lock_guard taking(_lock);
+        taken.swap(_items);
+        return taken;
+    }
+
+    // On the object's thread, as it goes: what is left from now on is dropped.
+    void close()
+    {
+        QList<Item> dropped;
+        const std::lock_guard closing(_lock);
+        _receiver = nullptr;
+        dropped.swap(_items);
+    }
+
+private:
+    std::mutex _lock;
+    QObject *_receiver;
+    const char *_takeSlot;
+    QList<Item> _items;
+};
 
 // Runs `make` on a short-lived thread of its own and returns its result (or throws what it
 // threw), for a worker that makes a large short-lived structure (a parsed document) from
@@ -99,7 +191,14 @@ template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(QObject
         std::optional<Result> value;
         std::exception_ptr failure;
     };
-    auto guarded = [work = std::move(work)]() mutable {
+    // Left by the worker and taken here, both under handOverLock(): the future only wakes
+    // this caller (its own result store would hand the outcome over out of sight).
+    auto slot = std::make_shared<std::optional<Outcome>>();
+    QPromise<void> ending;
+    ending.start();
+    QFuture<void> ended = ending.future();
+    const QPointer<QObject> alive(context);
+    startHandedOver(readingPool(), [work = std::move(work), slot, ending = std::move(ending)]() mutable {
         Outcome outcome;
         {
             // The work and what it holds (the answer's bytes) end here, on the worker.
@@ -110,19 +209,27 @@ template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(QObject
                 outcome.failure = std::current_exception();
             }
         }
-        return outcome;
-    };
-    const QPointer<QObject> alive(context);
-    QFuture<Outcome> running = QtConcurrent::run(&readingPool(), std::move(guarded));
+        {
+            const std::lock_guard leaving(offthread_detail::handOverLock());
+            slot->emplace(std::move(outcome));
+        }
+        ending.finish();
+    });
     offthread_detail::countWorkBegun();
     // Counted as ended when the result is back, or when the waiting caller is dropped.
     offthread_detail::RunningWork counted;
-    Outcome outcome = co_await running;
+    co_await ended;
+    std::optional<Outcome> outcome;
+    {
+        const std::lock_guard taking(offthread_detail::handOverLock());
+        outcome.swap(*slot);
+    }
     counted.end();
     offthread_detail::releaseFreedMemorySoon();
-    if (!alive)
+    // Gone, or the pool dropped the work unrun (the program is closing).
+    if (!alive || !outcome)
         co_await std::suspend_always {};
-    if (outcome.failure)
-        std::rethrow_exception(outcome.failure);
-    co_return std::move(*outcome.value);
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
+    co_return std::move(*outcome->value);
 }

@@ -1,3 +1,4 @@
+#include "fixtures/reading_pool_hold.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
@@ -36,6 +37,13 @@ QCoro::Task<QList<quint64>> releasesSeenByReadsInTurn(QObject *owner)
     co_return seen;
 }
 
+// Reads once and notes that it came back.
+QCoro::Task<void> readAndNote(QObject *owner, bool *resumed)
+{
+    co_await offThread(owner, [] { return 1; });
+    *resumed = true;
+}
+
 // Until a release left pending by earlier reads in this program is done.
 void offThreadAwaitQuiet()
 {
@@ -72,6 +80,25 @@ private slots:
         // Nothing more follows once the reads stand still.
         offThreadAwaitQuiet();
         QCOMPARE(offThreadMemoryReleases(), before + 1);
+    }
+
+    // Work that the pool drops before running it (the program closing) leaves its caller
+    // waiting for good, as a request cut off at closing: it comes back with no result
+    // and no failure, and nothing is read from the result it never made.
+    void workThePoolDropsUnrunNeverResumesItsCaller()
+    {
+        QObject owner;
+        bool resumed = false;
+        ReadingPoolHold hold;
+        const quint64 begun = offThreadWorkBegun();
+        QCoro::Task<void> reading = readAndNote(&owner, &resumed);
+        QCOMPARE(offThreadWorkBegun(), begun + 1);
+        readingPool().clear();
+        hold.release();
+        QVERIFY(readingPool().waitForDone(5000));
+        QTest::qWait(100);
+        QVERIFY(!resumed);
+        QVERIFY(!reading.isReady());
     }
 };
 

@@ -4,8 +4,7 @@
 
 #include <QJsonObject>
 #include <QTest>
-#include <QThread>
-#include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -97,15 +96,16 @@ private Q_SLOTS:
         QString there;
         QString thereAgain;
         bool threadShared = true;
-        std::unique_ptr<QThread> worker(QThread::create([&] {
+        // Joined, so that what it wrote is seen here (a QThread's wait hands it over by
+        // locks the thread sanitizer does not see).
+        std::thread worker([&] {
             there = sharedTextsRead(u"canceled"_s);
             const SharedTexts own;
             const QString first = sharedTextsRead(u"completed"_s);
             thereAgain = sharedTextsRead(u"completed"_s);
             threadShared = sharedTextsSameStorage(first, thereAgain);
-        }));
-        worker->start();
-        QVERIFY(worker->wait(10000));
+        });
+        worker.join();
         QVERIFY(!sharedTextsSameStorage(here, there));
         QVERIFY(threadShared);
         QCOMPARE(thereAgain, u"completed"_s);
