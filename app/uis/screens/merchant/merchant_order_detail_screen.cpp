@@ -47,13 +47,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QLabel *heading(const QString &name, QWidget *parent)
-{
-    QLabel *label = ThemedLabel::create(TextRole::titleMedium, name, parent, Tone::text);
-    label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
-    return label;
-}
-
 // A card around a column; the column is given back to fill.
 AppCard *orderColumnCard(const QString &name, QVBoxLayout **column, QWidget *parent)
 {
