@@ -197,6 +197,8 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
     };
 
     _submitting = true;
+    const QStringList documents { front.value_or(QString()), back.value_or(QString()),
+                                  license.value_or(QString()) };
     if (!_sentDetails) {
         const auto registerStore = [=, this] {
             return read<MerchantProvider>().registerMerchant(nameAr, nameKu, nameEn, phone, descriptionAr,
@@ -211,8 +213,7 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
             co_return;
         }
         _sentDetails = details;
-        _documentsSent = QStringList { front.value_or(QString()), back.value_or(QString()),
-                                       license.value_or(QString()) };
+        _documentsSent = documents;
     } else {
         // The store exists already (a picture failed after the registration): a second
         // registration would be refused, so what was changed since goes as an update.
@@ -235,8 +236,6 @@ QCoro::Task<> MerchantRegistrationScreen::_submit()
     }
     // Identity documents picked again after the registration sent its own go too: the
     // registration is not made again, so they would otherwise be left behind unsaid.
-    const QStringList documents { front.value_or(QString()), back.value_or(QString()),
-                                  license.value_or(QString()) };
     if (_documentsSent && (front || back || license) && *_documentsSent != documents) {
         const auto changedDocument = [&](const std::optional<QString> &picked, qsizetype slot) {
             return picked && *picked != _documentsSent->at(slot) ? picked : std::nullopt;
