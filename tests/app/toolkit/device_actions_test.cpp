@@ -3,6 +3,7 @@
 #include "support/channel_fakes.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 #include "toolkit/device_actions.h"
 #include "toolkit/message_bar.h"
 #include "toolkit/provider_scope.h"

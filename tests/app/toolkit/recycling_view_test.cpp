@@ -2,6 +2,7 @@
 #include "providers/base/provider_frame.h"
 #include "support/run_sync.h"
 #include "support/test_registry.h"
+#include "support/widget_helpers.h"
 #include "toolkit/provider_scope.h"
 #include "toolkit/record_grid.h"
 #include "toolkit/record_list.h"

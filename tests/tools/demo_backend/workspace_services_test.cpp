@@ -26,6 +26,7 @@
 
 using namespace testsupport;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
