@@ -19,6 +19,7 @@
 #include <QDBusReply>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using namespace journeys;
 using namespace std::chrono_literals;
@@ -38,10 +40,17 @@ namespace {
 
 constexpr const char *sessionVariable = "KESTOVA_ACCESSIBILITY_SESSION";
 
-// A picture of about 3 MB as a phone takes it: noise does not compress.
-QString writeLargePicture(const QTemporaryDir &folder)
+// A picture as a phone takes it: noise does not compress, so the file keeps its size (three
+// bytes a pixel). About 3 MB (1100 x 900), or `megabytes` (4:3) when given.
+QString writeLargePicture(const QTemporaryDir &folder, int megabytes)
 {
-    QImage image(1100, 900, QImage::Format_RGB32);
+    QSize size(1100, 900);
+    if (megabytes > 0) {
+        const double pixels = megabytes * 1'000'000.0 / 3;
+        const int height = int(std::ceil(std::sqrt(pixels * 3 / 4)));
+        size = QSize(int(std::ceil(pixels / height)), height);
+    }
+    QImage image(size, QImage::Format_RGB32);
     QRandomGenerator random(7);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
@@ -133,7 +142,10 @@ class AccessibilityBusJourneyTest : public QObject
                     { u"-a"_s, u"-s"_s, u"-screen 0 1400x1000x24"_s, dbusRunSession, u"--"_s,
                       QCoreApplication::applicationFilePath(), u"accessibility_bus_journey_test"_s,
                       QString::fromLatin1(QTest::currentTestFunction()) });
-        _childRan = child.waitForStarted() && child.waitForFinished(540000);
+        // As long as it takes: the session's test function and this one both stop at the test
+        // library's time limit (QTEST_FUNCTION_TIMEOUT in milliseconds, five minutes unless
+        // set; a run of many rounds raises it).
+        _childRan = child.waitForStarted() && child.waitForFinished(-1);
         _childStatus = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
         return true;
     }
@@ -168,12 +180,19 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(walker.start(address, &error), qPrintable(error));
 
+        // KESTOVA_A11Y_ROUNDS: rounds of the customer's path (2 when not given; each takes a
+        // few seconds, more than about forty need a longer QTEST_FUNCTION_TIMEOUT).
         const int rounds = qEnvironmentVariableIntValue("KESTOVA_A11Y_ROUNDS") > 0
             ? qEnvironmentVariableIntValue("KESTOVA_A11Y_ROUNDS")
             : 2;
+        // KESTOVA_A11Y_PICTURE_MB: the picture's size in megabytes (about 3 when not given).
+        const int megabytes = qEnvironmentVariableIntValue("KESTOVA_A11Y_PICTURE_MB");
         QTemporaryDir folder;
-        const QString picture = writeLargePicture(folder);
+        const QString picture = writeLargePicture(folder, megabytes);
         QVERIFY(!picture.isEmpty());
+        const qint64 pictureBytes = QFileInfo(picture).size();
+        if (megabytes > 0)
+            QVERIFY2(pictureBytes >= megabytes * 1'000'000LL, qPrintable(QString::number(pictureBytes)));
         // A press as the screen reader makes it, through the bridge, once the control offers it
         // (shown, enabled, nothing over it), as a user waits for it. Pressed once.
         const auto pressWhenReady
@@ -315,6 +334,7 @@ private Q_SLOTS:
         }
         walker.stop();
         const AtspiWalker::Stats stats = walker.stats();
+        qInfo("%d rounds, picture %lld bytes", rounds, pictureBytes);
         qInfo("walker: %d passes, %d nodes (%d in the largest), %d calls, %d answered", stats.passes,
               stats.nodes, stats.largestPass, stats.calls, stats.answered);
         // The client really read the application: whole passes, deep into its pages.
