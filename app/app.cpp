@@ -131,7 +131,7 @@ MarketplaceApp::MarketplaceApp(MarketplaceAppSetup setup, QWidget *parent)
     Q_ASSERT(setup.messenger);
     setObjectName(u"marketplaceApp"_s);
     // Every button and tap widget gets its accessible role, name and press action.
-    Accessibility::install();
+    accessibility::install();
 
     // The four services of the run.
     _secureStorage = std::make_unique<SecureStorageService>(std::move(setup.secrets));

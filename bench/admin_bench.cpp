@@ -18,7 +18,7 @@
 //
 // dashboardPaintFilter: the dashboard shown with 200 merchants and 500 orders held, one of the
 // busiest pages; the window repainted whole (every widget in it) with the application's
-// filter of paints (ButtonFace: the face of Qt's push buttons and the keyboard's ring over
+// filter of paints (buttonface: the face of Qt's push buttons and the keyboard's ring over
 // Qt's buttons), against the same repaint with that filter taken off, in turns. Budget: a
 // tenth over the bare repaint.
 //
@@ -538,14 +538,14 @@ void dashboardPaintFilter(benchmark::State &state)
         return;
     }
     QWidget *window = console.harness.window();
-    ButtonFace::install();
+    buttonface::install();
     std::vector<double> filtered;
     std::vector<double> bare;
     for (auto _ : state) {
         const Repaint with = repaintMs(window);
-        ButtonFace::uninstall();
+        buttonface::uninstall();
         const Repaint without = repaintMs(window);
-        ButtonFace::install();
+        buttonface::install();
         filtered.push_back(with.cpuMs);
         bare.push_back(without.cpuMs);
         state.SetIterationTime(with.wallMs / 1e3);

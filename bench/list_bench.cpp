@@ -325,9 +325,9 @@ public:
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         auto *text = new QVBoxLayout;
-        title = ThemedLabel::create(TextRole::titleSmall, QStringLiteral("title"), content, Tone::text);
-        store = ThemedLabel::create(TextRole::bodySmall, QStringLiteral("store"), content, Tone::muted);
-        total = ThemedLabel::create(TextRole::titleMedium, QStringLiteral("total"), content, Tone::accent);
+        title = themedlabel::create(TextRole::titleSmall, QStringLiteral("title"), content, Tone::text);
+        store = themedlabel::create(TextRole::bodySmall, QStringLiteral("store"), content, Tone::muted);
+        total = themedlabel::create(TextRole::titleMedium, QStringLiteral("total"), content, Tone::accent);
         text->addWidget(title);
         text->addWidget(store);
         text->addWidget(total);

@@ -1,7 +1,7 @@
 // Screens that show a server's text large, against the fake backend, offscreen, in a
 // 1280 x 900 window: a text far too long for any screen must cost the screen no more than
 // the longest text it shows. Each label's text is cut before it is laid out
-// (servertext::CappedLabel, ThemedLabel), so a broken or hostile server's megabytes never
+// (servertext::CappedLabel, themedlabel), so a broken or hostile server's megabytes never
 // reach the layout.
 //
 // productPage: the customer's product page for a product whose title and description are

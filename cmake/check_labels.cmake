@@ -1,5 +1,5 @@
 # Checks that the toolkit, the widgets and the screens make their labels through the
-# shared pieces (ThemedLabel::create, servertext::CappedLabel, ElidedTextLabel), which cut
+# shared pieces (themedlabel::create, servertext::CappedLabel, ElidedTextLabel), which cut
 # a server's overlong text before it is laid out; a plain QLabel lays out megabytes. Run
 # as the CTest test app/labels, or:
 #   cmake -DAPP_DIR=<source>/app -P cmake/check_labels.cmake
@@ -47,6 +47,6 @@ if(_count EQUAL 0)
 endif()
 if(_faults)
   list(JOIN _faults "\n  " _report)
-  message(FATAL_ERROR "plain QLabel made where server text may reach it; use ThemedLabel::create or "
+  message(FATAL_ERROR "plain QLabel made where server text may reach it; use themedlabel::create or "
                       "servertext::CappedLabel (toolkit/server_text.h):\n  ${_report}")
 endif()

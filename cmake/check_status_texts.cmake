@@ -95,5 +95,5 @@ if(_faults)
   list(JOIN _faults "\n  " _report)
   message(FATAL_ERROR "a status compared with a text, or a palette read in a screen: ask the record or the "
                       "status vocabulary (classes/enums/status_vocabulary.h), paint with tones "
-                      "(toneColor, ThemedLabel, ToneIcon):\n  ${_report}")
+                      "(toneColor, themedlabel, ToneIcon):\n  ${_report}")
 endif()

@@ -8,8 +8,8 @@
 // own (the card gives them) and `spacing` between the parts. On `owner` they lay out that
 // widget; without one they are nested into another box.
 //
-//   auto *column = boxes::column(content, AppSpacing::sm);
-//   auto *top = boxes::row(AppSpacing::md);
+//   auto *column = boxes::column(content, appspacing::sm);
+//   auto *top = boxes::row(appspacing::md);
 //   column->addLayout(top);
 namespace boxes {
 

@@ -59,17 +59,17 @@ public:
         auto *widget = static_cast<QWidget *>(watched);
         // A plain push button (not a subclass: those paint themselves).
         const bool plain = typeid(*widget) == typeid(QPushButton);
-        const bool ring = KeyboardFocus::ringDueOver(widget);
+        const bool ring = keyboardfocus::ringDueOver(widget);
         if (!plain && !ring)
             return false;
-        const bool painted = plain && ButtonFace::paint(static_cast<QPushButton *>(widget));
+        const bool painted = plain && buttonface::paint(static_cast<QPushButton *>(widget));
         if (!ring)
             return painted;
         // The button first (its face, or its own paint), the ring over it.
         if (!painted)
             static_cast<QObject *>(widget)->event(event);
         QPainter painter(widget);
-        KeyboardFocus::paintButtonRing(painter, QRectF(widget->rect()));
+        keyboardfocus::paintButtonRing(painter, QRectF(widget->rect()));
         return true;
     }
 };
@@ -82,7 +82,7 @@ QPointer<ButtonFaceFilter> &installedButtonFaceFilter()
 
 } // namespace
 
-namespace ButtonFace {
+namespace buttonface {
 
 void install()
 {
@@ -149,4 +149,4 @@ bool paint(QPushButton *button)
     return true;
 }
 
-} // namespace ButtonFace
+} // namespace buttonface

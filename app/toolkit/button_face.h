@@ -15,9 +15,9 @@ class QWidget;
 // label pushed to the far edge), and a style sheet draws its labels past any application
 // style: one application-wide event filter paints the face of plain push buttons instead,
 // so no screen changes. The same filter paints the keyboard's focus ring over Qt's own
-// buttons that have it (KeyboardFocus::ringDueOver): the one filter that paints buttons;
+// buttons that have it (keyboardfocus::ringDueOver): the one filter that paints buttons;
 // the kit's buttons (KitButton) paint their own face and ring.
-namespace ButtonFace {
+namespace buttonface {
 
 // Puts the filter on the application (once; later calls do nothing).
 void install();
@@ -29,4 +29,4 @@ void uninstall();
 // A push button class that paints itself calls it from its paintEvent.
 bool paint(QPushButton *button);
 
-} // namespace ButtonFace
+} // namespace buttonface

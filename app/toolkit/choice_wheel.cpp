@@ -71,7 +71,7 @@ private:
 
 } // namespace
 
-namespace ChoiceWheel {
+namespace choicewheel {
 
 void install()
 {
@@ -83,4 +83,4 @@ void install()
     app->installEventFilter(installed);
 }
 
-} // namespace ChoiceWheel
+} // namespace choicewheel

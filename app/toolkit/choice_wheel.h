@@ -5,10 +5,10 @@
 // the page or sheet around it and leaves the value as it is; the wheel no longer gives
 // such a control the focus either. A focused control still turns with the wheel, as
 // desktop users expect. One application-wide rule, so no screen can forget it.
-namespace ChoiceWheel {
+namespace choicewheel {
 
 // Puts the rule on the application (once; later calls do nothing). Controls made before
 // it keep taking the focus from the wheel.
 void install();
 
-} // namespace ChoiceWheel
+} // namespace choicewheel

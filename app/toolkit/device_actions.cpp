@@ -102,7 +102,7 @@ QCoro::Task<bool> DeviceActions::dialOrCopy(QWidget *context, QString number)
     if (!dialled && guard && !trimmed.isEmpty()) {
         QGuiApplication::clipboard()->setText(trimmed);
         MessageBar::of(guard).showMessage(
-            BidiControls::labelled(text(guard, "copied_to_clipboard"), trimmed));
+            bidicontrols::labelled(text(guard, "copied_to_clipboard"), trimmed));
     }
     co_return dialled;
 }

@@ -120,7 +120,7 @@ void passOnFromScrollArea(QScrollArea *area, bool forward)
     }
     if (!holdsControls) {
         if (area->accessibleName().isEmpty() && content)
-            area->setAccessibleName(servertext::line(Accessibility::textsInside(content)));
+            area->setAccessibleName(servertext::line(accessibility::textsInside(content)));
         return;
     }
     area->setFocusPolicy(Qt::NoFocus);
@@ -311,7 +311,7 @@ QPointer<KeyboardFocusFilter> &installedFilter()
 
 } // namespace
 
-namespace KeyboardFocus {
+namespace keyboardfocus {
 
 void install()
 {
@@ -377,4 +377,4 @@ void paintButtonRing(QPainter &painter, const QRectF &box)
     painter.restore();
 }
 
-} // namespace KeyboardFocus
+} // namespace keyboardfocus

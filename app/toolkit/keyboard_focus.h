@@ -18,7 +18,7 @@ class QWidget;
 //  - Alt+Left and the Back key go back as Escape does (a sheet closes, a page goes back);
 //  - a focus ring shows on a button that has the keyboard's focus, never on one focused
 //    by a click, in a colour that stands out from the page and from the gold fill in both
-//    looks: the kit's buttons paint it themselves, ButtonFace paints it over Qt's;
+//    looks: the kit's buttons paint it themselves, buttonface paints it over Qt's;
 //  - a control focused from the keyboard (or by the program after a key) is scrolled into
 //    sight in every scroll area around it;
 //  - a scroll area that holds controls is no Tab stop of its own (Tab goes on to its
@@ -29,7 +29,7 @@ class QWidget;
 //    it again, unless the user pressed a key or a mouse button meanwhile: the keyboard
 //    user goes on where they were.
 // One application-wide event filter does it; it sees no paint.
-namespace KeyboardFocus {
+namespace keyboardfocus {
 
 // Puts the filter on the application (once; later calls do nothing).
 void install();
@@ -49,7 +49,7 @@ QWidget *currentControl();
 void setAnswersEnterItself(QLineEdit *field, bool answers);
 
 // Whether `widget` is one of Qt's own buttons that has the keyboard's focus, whose ring is
-// painted over it from outside (ButtonFace): not the kit's, which paint their own, and not
+// painted over it from outside (buttonface): not the kit's, which paint their own, and not
 // a check box or a radio button, which keep the style's focus frame.
 bool ringDueOver(const QWidget *widget);
 
@@ -65,4 +65,4 @@ void paintRing(QPainter &painter, const QPainterPath &shape);
 // as a button's.
 void paintButtonRing(QPainter &painter, const QRectF &box);
 
-} // namespace KeyboardFocus
+} // namespace keyboardfocus

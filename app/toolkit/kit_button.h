@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// What a button of the kit tells the application-wide keyboard rules (KeyboardFocus) and
-// the paint of Qt's own buttons (ButtonFace), whatever its class is called: a class that
+// What a button of the kit tells the application-wide keyboard rules (keyboardfocus) and
+// the paint of Qt's own buttons (buttonface), whatever its class is called: a class that
 // derives from it answers Enter itself and paints its own keyboard focus, so neither rule
 // touches it; and it says whether it is a form's main action, which Enter in the form's
 // last field presses when it is the next stop of the Tab order.

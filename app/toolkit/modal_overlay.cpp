@@ -120,7 +120,7 @@ ModalOverlay::ModalOverlay(QWidget *context, QWidget *content)
     installAccessibility();
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
-    _previousFocus = KeyboardFocus::currentControl();
+    _previousFocus = keyboardfocus::currentControl();
     if (parentWidget())
         parentWidget()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &ModalOverlay::_keepFocusInside);

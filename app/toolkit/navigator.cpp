@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Escape (and Alt+Left and the Back key, which KeyboardFocus turns into Escape) goes back
+// Escape (and Alt+Left and the Back key, which keyboardfocus turns into Escape) goes back
 // from a pushed page as its back button does:
 // the visible button marked with the property "navigatesBack" (the app bar's) is pressed,
 // so a page that asks before leaving still asks; a page without any such button is

@@ -14,7 +14,7 @@ QString capped(const QString &text, qsizetype length)
     // A direction override the text leaves open (or that the cut leaves open) ends with
     // it, so the words a screen puts after it keep their order.
     if (text.size() <= length || length < 2)
-        return text.size() <= length ? BidiControls::closed(text) : QString(QChar(0x2026));
+        return text.size() <= length ? bidicontrols::closed(text) : QString(QChar(0x2026));
     // The cut goes at the last boundary between two user-perceived characters before
     // the ellipsis; only a window around it is looked at, not the whole text.
     const qsizetype room = length - 1;
@@ -24,7 +24,7 @@ QString capped(const QString &text, qsizetype length)
     qsizetype cut = finder.isAtBoundary() ? room : finder.toPreviousBoundary();
     if (cut <= 0)
         cut = room;
-    return BidiControls::closed(text.left(cut)) + QChar(0x2026);
+    return bidicontrols::closed(text.left(cut)) + QChar(0x2026);
 }
 
 // A server's or a user's text is a paragraph of its own direction: QLabel reads a plain

@@ -16,7 +16,7 @@
 //     bubbleText = servertext::full(message.text);           // shown in full
 //
 // ElidedTextLabel, AppBar and MessageBar apply the cut themselves, and so does every
-// label ThemedLabel makes (CappedLabel, below), whatever a screen sets on it.
+// label themedlabel makes (CappedLabel, below), whatever a screen sets on it.
 namespace servertext {
 
 // A name, a title, a phone number, an address, a status: shown on a line or a few.
@@ -27,7 +27,7 @@ inline constexpr qsizetype fullLength = 10000;
 
 // `text` when it is at most `length` characters long; else its first characters (never
 // half a character or half a cluster) and "…", `length` in all. A direction override or
-// embedding the text leaves open is closed at its end (BidiControls::closed: the closing
+// embedding the text leaves open is closed at its end (bidicontrols::closed: the closing
 // marks come on top of `length`), so the result can stand inside a longer line.
 QString capped(const QString &text, qsizetype length);
 inline QString line(const QString &text)

@@ -72,7 +72,7 @@ QString buttonName(const QAbstractButton *button)
     if (!tip.isEmpty())
         return tip;
     // Buttons that lay out their own labels (an icon beside a text).
-    return Accessibility::textsInside(button);
+    return accessibility::textsInside(button);
 }
 
 // One interface for tap widgets and standard buttons: a role, a name, a checked or
@@ -221,7 +221,7 @@ QAccessibleInterface *scrollViewFactory(const QString &className, QObject *objec
 
 } // namespace
 
-namespace Accessibility {
+namespace accessibility {
 
 void install()
 {
@@ -232,10 +232,10 @@ void install()
     QAccessible::installFactory(buttonFactory);
     QAccessible::installFactory(scrollViewFactory);
     ModalOverlay::installAccessibility();
-    KeyboardFocus::install();
+    keyboardfocus::install();
     // The keyboard's ring over Qt's own buttons.
-    ButtonFace::install();
-    ChoiceWheel::install();
+    buttonface::install();
+    choicewheel::install();
 }
 
 QString textsInside(const QWidget *widget)
@@ -265,12 +265,12 @@ QString textsInside(const QWidget *widget)
     return parts.join(u", "_s);
 }
 
-} // namespace Accessibility
+} // namespace accessibility
 
 TapWidget::TapWidget(QWidget *parent)
     : QAbstractButton(parent)
 {
-    Accessibility::install();
+    accessibility::install();
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setInteractive(true);
@@ -324,7 +324,7 @@ QString TapWidget::accessibleText() const
     const QString tip = plain(toolTip());
     if (!tip.isEmpty())
         return tip;
-    return Accessibility::textsInside(this);
+    return accessibility::textsInside(this);
 }
 
 void TapWidget::setVeilRadius(qreal radius)
@@ -390,7 +390,7 @@ bool TapWidget::event(QEvent *event)
                 const qreal radius = _veilRadius >= 0 ? _veilRadius : qMin<qreal>(10.0, height() / 2.0);
                 shape.addRoundedRect(QRectF(rect()), radius, radius);
             }
-            KeyboardFocus::paintRing(painter, shape);
+            keyboardfocus::paintRing(painter, shape);
         }
         return done;
     }

@@ -25,9 +25,9 @@ class QPainterPath;
 //   connect(row, &TapWidget::clicked, this, [this] { _choose(code); });
 //   row->setSelected(code == locale);      // read out as "checked"
 //
-// Accessibility::install() (done by the first tap widget) also gives every standard
+// accessibility::install() (done by the first tap widget) also gives every standard
 // button a name: an icon-only button is named by its tooltip; and it puts in place the
-// application-wide rules of the keyboard (KeyboardFocus) and of the wheel (ChoiceWheel).
+// application-wide rules of the keyboard (keyboardfocus) and of the wheel (choicewheel).
 class TapWidget : public QAbstractButton, public KitButton
 {
     Q_OBJECT
@@ -86,7 +86,7 @@ private:
     QAccessible::Role _passiveRole = QAccessible::Grouping;
 };
 
-namespace Accessibility {
+namespace accessibility {
 
 // Puts the toolkit's accessible interfaces in place (once; later calls do nothing):
 // tap widgets, and standard buttons named by their text or, when they show only an
@@ -97,4 +97,4 @@ void install();
 // (they have names of their own); rich text is read as plain text.
 QString textsInside(const QWidget *widget);
 
-} // namespace Accessibility
+} // namespace accessibility

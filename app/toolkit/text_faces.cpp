@@ -52,7 +52,7 @@ public:
         case QEvent::Paint:
             // An editor paints on its viewport and follows its text instead.
             if (watched->isWidgetType() && !isEditor(watched))
-                TextFaces::follow(static_cast<QWidget *>(watched));
+                textfaces::follow(static_cast<QWidget *>(watched));
             break;
         case QEvent::Polish:
         case QEvent::FontChange:
@@ -73,14 +73,14 @@ private:
             const QPointer<QWidget> guarded(editor);
             const auto follow = [guarded] {
                 if (guarded)
-                    TextFaces::follow(guarded);
+                    textfaces::follow(guarded);
             };
             if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
                 connect(plain, &QPlainTextEdit::textChanged, this, follow);
             else if (auto *rich = qobject_cast<QTextEdit *>(editor))
                 connect(rich, &QTextEdit::textChanged, this, follow);
         }
-        TextFaces::follow(editor);
+        textfaces::follow(editor);
     }
 };
 
@@ -92,7 +92,7 @@ QPointer<TextFacesFilter> &installedTextFacesFilter()
 
 } // namespace
 
-namespace TextFaces {
+namespace textfaces {
 
 void install()
 {
@@ -137,4 +137,4 @@ void follow(QWidget *widget)
     widget->setFont(wanted);
 }
 
-} // namespace TextFaces
+} // namespace textfaces

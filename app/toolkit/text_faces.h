@@ -10,7 +10,7 @@ class QWidget;
 // drawn in Vazirmatn whole and joins, and the widget turns back to the inherited family
 // list when its text no longer needs it. One application-wide event filter does it, so
 // no screen changes.
-namespace TextFaces {
+namespace textfaces {
 
 // Puts the filter on the application (once; later calls do nothing).
 void install();
@@ -18,4 +18,4 @@ void install();
 // Gives `widget` the font for what it shows now; what the filter does before a paint.
 void follow(QWidget *widget);
 
-} // namespace TextFaces
+} // namespace textfaces

@@ -29,7 +29,7 @@
 #include <QToolButton>
 
 // The journey's helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_console_journey {
+namespace adminconsolejourney {
 
 using namespace journeys;
 using namespace Qt::StringLiterals;
@@ -317,5 +317,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminConsoleJourneyTest)
 
-} // namespace admin_console_journey
+} // namespace adminconsolejourney
 #include "admin_console_journey_test.moc"

@@ -401,7 +401,7 @@ inline OrderDetailScreen *openCustomerOrder(JourneyApp &app, const QString &orde
     QWidget *row = nullptr;
     const bool listed = testsupport::waitUntil(
         [&] {
-            return (row = rowShowing(harness, orders->list(), MerchantOrderRules::orderNumber(orderId),
+            return (row = rowShowing(harness, orders->list(), merchantorderrules::orderNumber(orderId),
                                      QStringLiteral("ordersCardNumber")))
                 != nullptr;
         },
@@ -435,7 +435,7 @@ inline MerchantOrderDetailScreen *openMerchantOrder(JourneyApp &app, const QStri
         [&] {
             list = shell->findChild<RecordList *>(QStringLiteral("merchantOrdersList"));
             return list
-                && (row = rowShowing(harness, list, MerchantOrderRules::orderNumber(orderId),
+                && (row = rowShowing(harness, list, merchantorderrules::orderNumber(orderId),
                                      QStringLiteral("merchantOrderCardNumber")))
                 != nullptr;
         },

@@ -37,7 +37,7 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using testsupport::waitUntil;
 
-namespace keyboard_journey {
+namespace keyboardjourney {
 
 // Counts every mouse event the application receives.
 class MouseEventCounter : public QObject
@@ -189,9 +189,9 @@ bool activate(JourneyApp &app)
     return QTest::qWaitForWindowActive(window);
 }
 
-} // namespace keyboard_journey
+} // namespace keyboardjourney
 
-using namespace keyboard_journey;
+using namespace keyboardjourney;
 
 class KeyboardJourneyTest : public QObject
 {

@@ -32,7 +32,7 @@ using namespace journeys::routewalk;
 using namespace Qt::StringLiterals;
 using testsupport::waitUntil;
 
-namespace long_texts_journey {
+namespace longtextsjourney {
 
 constexpr qsizetype kLongestText = 5'000'000;
 constexpr qsizetype kLongText = 12'000;
@@ -288,9 +288,9 @@ void checkShown(JourneyApp &app, const QString &where, ShownTexts &seen)
     }
 }
 
-} // namespace long_texts_journey
+} // namespace longtextsjourney
 
-using namespace long_texts_journey;
+using namespace longtextsjourney;
 
 class LongTextsJourneyTest : public QObject
 {

@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using testsupport::waitUntil;
 
-namespace overlay_walk_journey {
+namespace overlaywalkjourney {
 
 // A control that opens a sheet or a dialog: on the page of `route`, or else on the
 // workspace's section `section`.
@@ -177,9 +177,9 @@ QStringList walkOverlay(JourneyApp &app, ModalOverlay *overlay, const QString &w
     return problems;
 }
 
-} // namespace overlay_walk_journey
+} // namespace overlaywalkjourney
 
-using namespace overlay_walk_journey;
+using namespace overlaywalkjourney;
 
 class OverlayWalkJourneyTest : public QObject
 {

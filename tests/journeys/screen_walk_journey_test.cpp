@@ -37,7 +37,7 @@ using namespace journeys::routewalk;
 using namespace Qt::StringLiterals;
 using testsupport::waitUntil;
 
-namespace screen_walk_journey {
+namespace screenwalkjourney {
 
 // The products the demo backend sells.
 QJsonArray productsOf(const QUrl &base)
@@ -175,9 +175,9 @@ QStringList walkShown(JourneyApp &app, const QString &where, const QString &loca
     return problems;
 }
 
-} // namespace screen_walk_journey
+} // namespace screenwalkjourney
 
-using namespace screen_walk_journey;
+using namespace screenwalkjourney;
 
 class ScreenWalkJourneyTest : public QObject
 {

@@ -683,7 +683,7 @@ QString composedLineMisread(const QString &text, const QFont &font, Qt::LayoutDi
         // direction.
         const QString own = text.mid(part.outerStart, part.outerEnd - part.outerStart);
         QTextLayout alone(own, font);
-        const QTextLine aloneLine = laidOut(alone, BidiControls::ownDirection(own, Qt::LeftToRight));
+        const QTextLine aloneLine = laidOut(alone, bidicontrols::ownDirection(own, Qt::LeftToRight));
         if (aloneLine.isValid()
             && visualOrder(centres(alone, own.size()), part.outerStart, part.start, part.end) != order)
             return u"\""_s + shown + u"\" is torn by the line around it"_s;

@@ -179,16 +179,16 @@ void AppRouter::install(RouteTable &routes)
     routes.add(routenames::driverApplication, [] { return new DriverApplicationScreen; });
     routes.add(routenames::cart, [] { return new CartScreen; });
     routes.add(routenames::checkout, [] { return new CheckoutScreen; });
-    routes.add(routenames::merchant, [] { return WorkspaceShells::merchantShell(); });
-    routes.add(routenames::driver, [] { return WorkspaceShells::driverShell(); });
-    routes.add(routenames::orderCompany, [] { return WorkspaceShells::orderCompanyShell(); });
+    routes.add(routenames::merchant, [] { return workspaceshells::merchantShell(); });
+    routes.add(routenames::driver, [] { return workspaceshells::driverShell(); });
+    routes.add(routenames::orderCompany, [] { return workspaceshells::orderCompanyShell(); });
     routes.addOptional<QVariantMap>(routenames::admin, [](const std::optional<QVariantMap> &arguments) {
-        return WorkspaceShells::adminShell(shellIndex(arguments));
+        return workspaceshells::adminShell(shellIndex(arguments));
     });
     routes.add(routenames::adminAdCampaigns,
-               [] { return WorkspaceShells::adminShell(AdminShellScreen::adCampaignsSection); });
+               [] { return workspaceshells::adminShell(AdminShellScreen::adCampaignsSection); });
     routes.add(routenames::adminBroadcastNotifications,
-               [] { return WorkspaceShells::adminShell(AdminShellScreen::broadcastSection); });
+               [] { return workspaceshells::adminShell(AdminShellScreen::broadcastSection); });
     routes.add(routenames::changePassword, [] { return new ChangePasswordScreen; });
     routes.add(routenames::notifications, [] { return new NotificationsScreen; });
     routes.addOptional<QString>(routenames::supportTickets, [](const std::optional<QString> &orderId) {
@@ -217,7 +217,7 @@ void AppRouter::install(RouteTable &routes)
     routes.add<QString>(routenames::chatRoom,
                         [](const QString &roomId) { return new ChatRoomScreen(roomId); });
     routes.addOptional<QVariantMap>(routenames::customer, [](std::optional<QVariantMap> arguments) {
-        return WorkspaceShells::customerShell(shellIndex(arguments), false);
+        return workspaceshells::customerShell(shellIndex(arguments), false);
     });
     routes.add(routenames::editProfile, [] { return new EditProfileScreen; });
     routes.add(routenames::wishlist, [] { return new WishlistScreen; });

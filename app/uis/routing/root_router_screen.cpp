@@ -61,7 +61,7 @@ QWidget *RootRouterScreen::_make(Decision decision)
     case Decision::splash:
         return new SplashScreen;
     case Decision::guestCustomerShell:
-        return WorkspaceShells::customerShell(0, true);
+        return workspaceshells::customerShell(0, true);
     case Decision::languageSelection:
         return new LanguageSelectionScreen;
     case Decision::welcome:
@@ -69,15 +69,15 @@ QWidget *RootRouterScreen::_make(Decision decision)
     case Decision::profileCompletion:
         return new ProfileCompletionScreen;
     case Decision::customerShell:
-        return WorkspaceShells::customerShell(0, false);
+        return workspaceshells::customerShell(0, false);
     case Decision::merchantShell:
-        return WorkspaceShells::merchantShell();
+        return workspaceshells::merchantShell();
     case Decision::orderCompanyShell:
-        return WorkspaceShells::orderCompanyShell();
+        return workspaceshells::orderCompanyShell();
     case Decision::driverShell:
-        return WorkspaceShells::driverShell();
+        return workspaceshells::driverShell();
     case Decision::adminShell:
-        return WorkspaceShells::adminShell(0);
+        return workspaceshells::adminShell(0);
     }
     return new SplashScreen;
 }

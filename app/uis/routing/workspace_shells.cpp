@@ -6,7 +6,7 @@
 #include "uis/screens/merchant/merchant_shell_screen.h"
 #include "uis/screens/order_company/order_company_shell_screen.h"
 
-namespace WorkspaceShells {
+namespace workspaceshells {
 
 QWidget *customerShell(int tab, bool)
 {
@@ -34,4 +34,4 @@ QWidget *adminShell(int section)
     return new AdminShellScreen(section);
 }
 
-} // namespace WorkspaceShells
+} // namespace workspaceshells

@@ -4,7 +4,7 @@ class QWidget;
 
 // The first screen of each workspace, made in this one place for the root router and
 // for the shell routes of the route table.
-namespace WorkspaceShells {
+namespace workspaceshells {
 
 // The customer's tabbed shell on `tab` (the shell clamps it); also the guest's.
 QWidget *customerShell(int tab, bool guest);
@@ -14,4 +14,4 @@ QWidget *driverShell();
 // The administrator's shell on `section` (the shell clamps it).
 QWidget *adminShell(int section);
 
-} // namespace WorkspaceShells
+} // namespace workspaceshells

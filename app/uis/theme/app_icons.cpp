@@ -136,7 +136,7 @@ public:
         QColor color = _color;
         if (mode == QIcon::Disabled)
             color.setAlphaF(color.alphaF() * 0.38);
-        const bool mirror = painter->layoutDirection() == Qt::RightToLeft && AppIcons::isDirectional(_name);
+        const bool mirror = painter->layoutDirection() == Qt::RightToLeft && appicons::isDirectional(_name);
         paintIcon(*painter, _name, rect, color, mirror);
     }
 
@@ -166,7 +166,7 @@ private:
 
 } // namespace
 
-namespace AppIcons {
+namespace appicons {
 
 QIcon icon(const QString &name, const QColor &color)
 {
@@ -198,4 +198,4 @@ bool exists(const QString &name)
     return shape(name, 24).has_value();
 }
 
-} // namespace AppIcons
+} // namespace appicons

@@ -13,9 +13,9 @@ enum class Tone;
 // (arrows, "send", "logout", "chevron_right") are mirrored for right-to-left layouts
 // when `mirror` is given.
 //
-//   button->setIcon(AppIcons::icon(u"logout"_s, Tone::danger));
-//   label->setPixmap(AppIcons::pixmap(u"language"_s, palette.gold, 84, devicePixelRatioF()));
-namespace AppIcons {
+//   button->setIcon(appicons::icon(u"logout"_s, Tone::danger));
+//   label->setPixmap(appicons::pixmap(u"language"_s, palette.gold, 84, devicePixelRatioF()));
+namespace appicons {
 
 QIcon icon(const QString &name, const QColor &color);
 // In the colour of a tone in the look in force now.
@@ -26,4 +26,4 @@ QPixmap pixmap(const QString &name, const QColor &color, int size, qreal deviceP
 // True when the font has a glyph for `name` (an unknown name draws nothing).
 bool exists(const QString &name);
 
-} // namespace AppIcons
+} // namespace appicons

@@ -27,7 +27,7 @@ QPixmap load(const char *path)
 
 } // namespace
 
-namespace AppImages {
+namespace appimages {
 
 const QPixmap &appLogo()
 {
@@ -48,4 +48,4 @@ const QPixmap &headerLogo()
     return pixmap;
 }
 
-} // namespace AppImages
+} // namespace appimages

@@ -265,11 +265,11 @@ void AppTheme::apply(const QString &locale)
     QApplication::setFont(theme.font());
     app->setStyleSheet(theme.styleSheet());
     // The style sheet takes Qt's focus frame off the buttons; the keyboard's ring replaces it.
-    KeyboardFocus::install();
+    keyboardfocus::install();
     // Push buttons keep their icon and label together in both directions.
-    ButtonFace::install();
+    buttonface::install();
     // Before the button faces paint: a Kurdish word on any widget is drawn by one face.
-    TextFaces::install();
+    textfaces::install();
     DesignTokens::refreshTextTones();
     QGuiApplication::setLayoutDirection(theme.layoutDirection());
 }

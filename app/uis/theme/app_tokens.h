@@ -66,7 +66,7 @@ inline QColor withOpacity(QColor color, qreal opacity)
     return color;
 }
 
-namespace AppRadius {
+namespace appradius {
 inline constexpr int tooltip = 10;
 inline constexpr int chip = 12;
 inline constexpr int menu = 14; // popup menus and message bars
@@ -74,13 +74,13 @@ inline constexpr int field = 18; // input fields and buttons
 inline constexpr int button = 18;
 inline constexpr int card = 24; // cards, dialogs, the top corners of sheets
 inline constexpr int pill = 999;
-} // namespace AppRadius
+} // namespace appradius
 
-namespace AppSpacing {
+namespace appspacing {
 inline constexpr int xs = 4;
 inline constexpr int sm = 8;
 inline constexpr int md = 12;
 inline constexpr int lg = 16;
 inline constexpr int xl = 24;
 inline constexpr int xxl = 32;
-} // namespace AppSpacing
+} // namespace appspacing

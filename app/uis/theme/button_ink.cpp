@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-namespace ButtonInk {
+namespace buttonink {
 
 QColor of(const QString &buttonStyle)
 {
@@ -24,4 +24,4 @@ QColor of(const QAbstractButton *button)
     return of(button->property("buttonStyle").toString());
 }
 
-} // namespace ButtonInk
+} // namespace buttonink

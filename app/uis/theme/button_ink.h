@@ -9,10 +9,10 @@ class QAbstractButton;
 // gold button; see AppTheme), in the look that darkModeActive chooses now. An icon on
 // the button is drawn in it, so that on a filled button it stands out from the fill as
 // the label does:
-//   button->setIcon(AppIcons::icon(u"campaign"_s, ButtonInk::of(button)));
-namespace ButtonInk {
+//   button->setIcon(appicons::icon(u"campaign"_s, buttonink::of(button)));
+namespace buttonink {
 
 QColor of(const QString &buttonStyle);
 QColor of(const QAbstractButton *button);
 
-} // namespace ButtonInk
+} // namespace buttonink

@@ -33,7 +33,7 @@ QString warmupSampleFor(const QString &locale)
 // shaped through its ligatures (the first icon otherwise pays for all three).
 void warmIcons()
 {
-    (void)AppIcons::exists(u"visibility"_s);
+    (void)appicons::exists(u"visibility"_s);
     ++themeTextWarmupCount;
 }
 

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace BidiControls {
+namespace bidicontrols {
 
 namespace {
 
@@ -171,4 +171,4 @@ Qt::LayoutDirection ownDirection(const QString &text, Qt::LayoutDirection fallba
     return fallback;
 }
 
-} // namespace BidiControls
+} // namespace bidicontrols

@@ -9,7 +9,7 @@
 // as it stands, such a control goes on past its own text and turns the words after it
 // around ("Karrada\u202E, Street 62" would read "26 teertS ,"). These keep every
 // control inside the text that brought it.
-namespace BidiControls {
+namespace bidicontrols {
 
 // `text` with every embedding, override and isolate it opens closed at its end, and
 // every closing mark that closes nothing of its own dropped (it would close the line's
@@ -47,4 +47,4 @@ QString line(const QStringList &parts, const QString &separator, Qt::LayoutDirec
 // signs, or data isolated whole).
 Qt::LayoutDirection ownDirection(const QString &text, Qt::LayoutDirection fallback);
 
-} // namespace BidiControls
+} // namespace bidicontrols

@@ -46,7 +46,7 @@ void releaseFreedHeapPages()
 #endif
 }
 
-std::mutex &offthread_detail::handOverLock()
+std::mutex &offthreaddetail::handOverLock()
 {
     static std::mutex lock;
     return lock;
@@ -67,12 +67,12 @@ quint64 offThreadWorkRunning()
     return offThreadWorkCount.load() - offThreadWorkEndedCount.load();
 }
 
-void offthread_detail::countWorkBegun()
+void offthreaddetail::countWorkBegun()
 {
     ++offThreadWorkCount;
 }
 
-void offthread_detail::countWorkEnded()
+void offthreaddetail::countWorkEnded()
 {
     ++offThreadWorkEndedCount;
 }
@@ -82,7 +82,7 @@ quint64 offThreadMemoryReleases()
     return offThreadReleaseCount.load();
 }
 
-void offthread_detail::releaseFreedMemorySoon()
+void offthreaddetail::releaseFreedMemorySoon()
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {

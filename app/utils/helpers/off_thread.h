@@ -36,7 +36,7 @@ constexpr int offThreadReleaseDelayMs = 400;
 // otherwise keeps what a thread freed for that thread's next allocation). It stops every
 // thread for a moment: call it once a burst of work is over, on a worker.
 void releaseFreedHeapPages();
-namespace offthread_detail {
+namespace offthreaddetail {
 void countWorkBegun();
 void countWorkEnded();
 struct RunningWork
@@ -88,7 +88,7 @@ public:
 private:
     Work _work;
 };
-} // namespace offthread_detail
+} // namespace offthreaddetail
 
 // Runs `work` on a thread of `pool`, handed over through a lock that both threads take:
 // this thread once the work is made, the worker before it runs it. Qt's pool hands it
@@ -97,9 +97,9 @@ private:
 // work hands back takes a lock of its own, or handOverLock() once more (offThread).
 template<class Work> void startHandedOver(QThreadPool &pool, Work work)
 {
-    auto *made = new offthread_detail::HandedOverWork<Work>(std::move(work));
+    auto *made = new offthreaddetail::HandedOverWork<Work>(std::move(work));
     {
-        const std::lock_guard handing(offthread_detail::handOverLock());
+        const std::lock_guard handing(offthreaddetail::handOverLock());
     }
     pool.start(made); // the pool deletes it once it has run, or when it drops it unrun
 }
@@ -210,22 +210,22 @@ template<class Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(QObject
             }
         }
         {
-            const std::lock_guard leaving(offthread_detail::handOverLock());
+            const std::lock_guard leaving(offthreaddetail::handOverLock());
             slot->emplace(std::move(outcome));
         }
         ending.finish();
     });
-    offthread_detail::countWorkBegun();
+    offthreaddetail::countWorkBegun();
     // Counted as ended when the result is back, or when the waiting caller is dropped.
-    offthread_detail::RunningWork counted;
+    offthreaddetail::RunningWork counted;
     co_await ended;
     std::optional<Outcome> outcome;
     {
-        const std::lock_guard taking(offthread_detail::handOverLock());
+        const std::lock_guard taking(offthreaddetail::handOverLock());
         outcome.swap(*slot);
     }
     counted.end();
-    offthread_detail::releaseFreedMemorySoon();
+    offthreaddetail::releaseFreedMemorySoon();
     // Gone, or the pool dropped the work unrun (the program is closing).
     if (!alive || !outcome)
         co_await std::suspend_always {};

@@ -63,7 +63,7 @@ private:
     std::exception_ptr _failure;
 };
 
-namespace whenallsettled_detail {
+namespace whenallsettleddetail {
 
 template<typename... T> struct State
 {
@@ -137,14 +137,14 @@ template<typename B> QCoro::Task<> lane(std::shared_ptr<B> batch)
     }
 }
 
-} // namespace whenallsettled_detail
+} // namespace whenallsettleddetail
 
 template<typename... T> QCoro::Task<std::tuple<T...>> whenAllSettled(QCoro::Task<T>... tasks)
 {
     static_assert(sizeof...(T) > 0, "whenAllSettled needs at least one task");
-    using State = whenallsettled_detail::State<T...>;
+    using State = whenallsettleddetail::State<T...>;
     auto state = std::make_shared<State>();
-    co_await whenallsettled_detail::settleAll(state, std::index_sequence_for<T...> {}, std::move(tasks)...);
+    co_await whenallsettleddetail::settleAll(state, std::index_sequence_for<T...> {}, std::move(tasks)...);
     if (state->firstFailure)
         std::rethrow_exception(state->firstFailure);
     co_return std::apply([](auto &...result) { return std::tuple<T...>(std::move(*result)...); },
@@ -155,15 +155,15 @@ template<typename... T> QCoro::Task<std::tuple<Settled<T>...>> whenEachSettled(Q
 {
     static_assert(sizeof...(T) > 0, "whenEachSettled needs at least one task");
     auto outcomes = std::make_shared<std::tuple<Settled<T>...>>();
-    co_await whenallsettled_detail::settleEach<T...>(outcomes, std::index_sequence_for<T...> {},
-                                                     std::move(tasks)...);
+    co_await whenallsettleddetail::settleEach<T...>(outcomes, std::index_sequence_for<T...> {},
+                                                    std::move(tasks)...);
     co_return std::move(*outcomes);
 }
 
 template<typename T, typename Item, typename Request, typename Stop>
 QCoro::Task<QList<Settled<T>>> settleEachAtMost(int limit, QList<Item> items, Request request, Stop stop)
 {
-    using Batch = whenallsettled_detail::Batch<T, Item, Request, Stop>;
+    using Batch = whenallsettleddetail::Batch<T, Item, Request, Stop>;
     auto batch
         = std::make_shared<Batch>(Batch { std::move(items), std::move(request), std::move(stop), {}, 0 });
     batch->outcomes.resize(batch->items.size());
@@ -171,7 +171,7 @@ QCoro::Task<QList<Settled<T>>> settleEachAtMost(int limit, QList<Item> items, Re
     const qsizetype count = std::min<qsizetype>(std::max(limit, 1), batch->items.size());
     lanes.reserve(size_t(count));
     for (qsizetype i = 0; i < count; ++i)
-        lanes.push_back(whenallsettled_detail::lane(batch));
+        lanes.push_back(whenallsettleddetail::lane(batch));
     for (QCoro::Task<> &each : lanes)
         co_await std::move(each);
     co_return std::move(batch->outcomes);

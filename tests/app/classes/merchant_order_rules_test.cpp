@@ -92,10 +92,10 @@ private Q_SLOTS:
         QFETCH(bool, assignable);
         QFETCH(bool, cashDue);
         const OrderModel order = orderOf(status, payment, delivery, driver, shipment, confirmed);
-        QCOMPARE(MerchantOrderRules::nextStatus(order).value_or(QString()), next);
-        QCOMPARE(MerchantOrderRules::driverFlowLocked(order), locked);
-        QCOMPARE(MerchantOrderRules::assignmentAllowed(order), assignable);
-        QCOMPARE(MerchantOrderRules::cashConfirmationDue(order), cashDue);
+        QCOMPARE(merchantorderrules::nextStatus(order).value_or(QString()), next);
+        QCOMPARE(merchantorderrules::driverFlowLocked(order), locked);
+        QCOMPARE(merchantorderrules::assignmentAllowed(order), assignable);
+        QCOMPARE(merchantorderrules::cashConfirmationDue(order), cashDue);
     }
 
     void orderNumber_data()
@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         QFETCH(QString, number);
-        QCOMPARE(MerchantOrderRules::orderNumber(id), number);
+        QCOMPARE(merchantorderrules::orderNumber(id), number);
     }
 };
 

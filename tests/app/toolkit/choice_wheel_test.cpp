@@ -23,7 +23,7 @@
 #include <QWheelEvent>
 #include <functional>
 
-namespace choice_wheel_test {
+namespace choicewheeltest {
 
 using namespace Qt::StringLiterals;
 
@@ -99,18 +99,18 @@ void turnWheel(QWidget *widget)
 
 } // namespace
 
-} // namespace choice_wheel_test
+} // namespace choicewheeltest
 
-Q_DECLARE_METATYPE(choice_wheel_test::ChoiceKind)
+Q_DECLARE_METATYPE(choicewheeltest::ChoiceKind)
 
-namespace choice_wheel_test {
+namespace choicewheeltest {
 
 class ChoiceWheelTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { ChoiceWheel::install(); }
+    void initTestCase() { choicewheel::install(); }
 
     void theWheelScrollsPastAChoiceWithoutChangingIt_data()
     {
@@ -167,5 +167,5 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(ChoiceWheelTest)
-} // namespace choice_wheel_test
+} // namespace choicewheeltest
 #include "choice_wheel_test.moc"

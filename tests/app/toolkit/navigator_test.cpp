@@ -193,7 +193,7 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         const auto press
             = [&](QWidget *on) { QTest::keyClick(on, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
-        KeyboardFocus::install(); // as the application does
+        keyboardfocus::install(); // as the application does
         NavigatorFixture f;
         f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));

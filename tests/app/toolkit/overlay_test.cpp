@@ -158,7 +158,7 @@ private Q_SLOTS:
     void nothingBelowAnOpenOverlayAnswers()
     {
         // The application's keyboard and assistive technology, as the application has them.
-        Accessibility::install();
+        accessibility::install();
         OverlayFixture f;
         f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
@@ -220,7 +220,7 @@ private Q_SLOTS:
         // Closed: the focus is back on the opener, which answers again.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(QApplication::focusWidget(), opener);
-        QVERIFY(KeyboardFocus::hasKeyboardFocus(opener));
+        QVERIFY(keyboardfocus::hasKeyboardFocus(opener));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         QCOMPARE(refreshes, 1);
         QVERIFY(host->childCount() > 1);
@@ -230,7 +230,7 @@ private Q_SLOTS:
     // the keys that go back still work: never the bare window.
     void aClosedOverlayWhoseOpenerIsGoneLeavesTheFocusOnThePage()
     {
-        Accessibility::install();
+        accessibility::install();
         OverlayFixture f;
         f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));

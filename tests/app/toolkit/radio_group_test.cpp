@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-namespace radio_group_test {
+namespace radiogrouptest {
 
 using namespace Qt::StringLiterals;
 
@@ -89,11 +89,11 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 
 } // namespace
 
-} // namespace radio_group_test
+} // namespace radiogrouptest
 
-Q_DECLARE_METATYPE(radio_group_test::RowKind)
+Q_DECLARE_METATYPE(radiogrouptest::RowKind)
 
-namespace radio_group_test {
+namespace radiogrouptest {
 
 class RadioGroupTest : public QObject
 {
@@ -219,5 +219,5 @@ private Q_SLOTS:
 };
 
 KESTOVA_TEST(RadioGroupTest)
-} // namespace radio_group_test
+} // namespace radiogrouptest
 #include "radio_group_test.moc"

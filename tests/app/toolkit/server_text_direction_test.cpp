@@ -41,8 +41,8 @@ private Q_SLOTS:
         QWidget page;
         page.setLayoutDirection(Qt::RightToLeft);
         auto *column = new QVBoxLayout(&page);
-        QLabel *line = ThemedLabel::create(TextRole::bodyLarge, u"line"_s, &page, Tone::text);
-        QLabel *full = ThemedLabel::create(TextRole::bodyLarge, u"full"_s, &page, Tone::text);
+        QLabel *line = themedlabel::create(TextRole::bodyLarge, u"line"_s, &page, Tone::text);
+        QLabel *full = themedlabel::create(TextRole::bodyLarge, u"full"_s, &page, Tone::text);
         servertext::setLine(line, text);
         servertext::setFull(full, text);
         column->addWidget(line);

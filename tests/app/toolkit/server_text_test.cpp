@@ -248,7 +248,7 @@ private Q_SLOTS:
         auto *layout = new QVBoxLayout(&window);
         QLabel *label = nullptr;
         if (kind == LabelKind::themed) {
-            label = ThemedLabel::create(TextRole::bodyMedium, u"description"_s, &window, Tone::text);
+            label = themedlabel::create(TextRole::bodyMedium, u"description"_s, &window, Tone::text);
         } else {
             label = new servertext::CappedLabel(&window);
             label->setWordWrap(true);

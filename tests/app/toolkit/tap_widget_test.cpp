@@ -99,7 +99,7 @@ struct Stage
             break;
         }
         case Kind::iconButton: {
-            Accessibility::install();
+            accessibility::install();
             auto *button = new QToolButton;
             button->setToolTip(u"Refresh"_s);
             QObject::connect(button, &QAbstractButton::clicked, [this] { ++acted; });

@@ -43,7 +43,7 @@
 #include <QVBoxLayout>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace accessibility_walk_test {
+namespace accessibilitywalktest {
 
 using namespace Qt::StringLiterals;
 using namespace testsupport;
@@ -86,11 +86,11 @@ QJsonObject room(const QString &id, const QJsonArray &messages = {})
 
 } // namespace
 
-} // namespace accessibility_walk_test
+} // namespace accessibilitywalktest
 
-Q_DECLARE_METATYPE(accessibility_walk_test::Scene)
+Q_DECLARE_METATYPE(accessibilitywalktest::Scene)
 
-namespace accessibility_walk_test {
+namespace accessibilitywalktest {
 
 namespace {
 
@@ -434,7 +434,7 @@ private Q_SLOTS:
     // The walk itself: controls that a screen reader cannot use are reported.
     void theWalkReportsUnusableControls()
     {
-        Accessibility::install();
+        accessibility::install();
         QWidget page;
         auto *layout = new QVBoxLayout(&page);
         auto *iconOnly = new QToolButton;
@@ -483,7 +483,7 @@ private Q_SLOTS:
     // back) for assistive technology, beside their viewport.
     void aControlOverAListIsInTheTree()
     {
-        Accessibility::install();
+        accessibility::install();
         QWidget page;
         auto *layout = new QVBoxLayout(&page);
         auto *list = new RecordList;
@@ -514,7 +514,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(int, destinations);
         QFETCH(bool, drawer);
-        Accessibility::install();
+        accessibility::install();
         QWidget window;
         AppLocalizations::provide(&window, u"ar"_s);
         auto *layout = new QVBoxLayout(&window);
@@ -558,5 +558,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AccessibilityWalkTest)
 
-} // namespace accessibility_walk_test
+} // namespace accessibilitywalktest
 #include "accessibility_walk_test.moc"

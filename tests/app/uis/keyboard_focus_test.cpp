@@ -32,7 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace keyboard_focus_test {
+namespace keyboardfocustest {
 
 using namespace Qt::StringLiterals;
 using namespace testsupport;
@@ -152,12 +152,12 @@ struct ButtonStage
 
 } // namespace
 
-} // namespace keyboard_focus_test
+} // namespace keyboardfocustest
 
-Q_DECLARE_METATYPE(keyboard_focus_test::Kit)
-Q_DECLARE_METATYPE(keyboard_focus_test::MainKind)
+Q_DECLARE_METATYPE(keyboardfocustest::Kit)
+Q_DECLARE_METATYPE(keyboardfocustest::MainKind)
 
-namespace keyboard_focus_test {
+namespace keyboardfocustest {
 
 class KeyboardFocusTest : public QObject
 {
@@ -196,12 +196,12 @@ private Q_SLOTS:
         // Tab from the field: the ring is painted along the button's edge.
         QTest::keyClick(stage.field, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), button);
-        QVERIFY(KeyboardFocus::hasKeyboardFocus(button));
+        QVERIFY(keyboardfocus::hasKeyboardFocus(button));
         const QImage focused = stage.grabButton();
         QVERIFY2(before.pixelColor(edge) != focused.pixelColor(edge)
                      || before.pixelColor(band) != focused.pixelColor(band),
                  "the focused button looks the same at its edge");
-        QVERIFY2(near(focused.pixelColor(edge), KeyboardFocus::ringColor())
+        QVERIFY2(near(focused.pixelColor(edge), keyboardfocus::ringColor())
                      && near(focused.pixelColor(band), page),
                  qPrintable(u"edge "_s + focused.pixelColor(edge).name() + u", band "_s
                             + focused.pixelColor(band).name()));
@@ -221,9 +221,9 @@ private Q_SLOTS:
         stage.field->setFocus(Qt::MouseFocusReason);
         button->setFocus(Qt::MouseFocusReason);
         QVERIFY(button->hasFocus());
-        QVERIFY(!KeyboardFocus::hasKeyboardFocus(button));
+        QVERIFY(!keyboardfocus::hasKeyboardFocus(button));
         const QImage clicked = stage.grabButton();
-        QVERIFY(!(near(clicked.pixelColor(edge), KeyboardFocus::ringColor())
+        QVERIFY(!(near(clicked.pixelColor(edge), keyboardfocus::ringColor())
                   && near(clicked.pixelColor(band), page)));
         QVERIFY(clicked != focused);
     }
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget(), keyMeanwhile ? meanwhile : stage.button);
         if (!keyMeanwhile)
-            QVERIFY(KeyboardFocus::hasKeyboardFocus(stage.button));
+            QVERIFY(keyboardfocus::hasKeyboardFocus(stage.button));
     }
 
     // A control the keyboard reaches shows: a sideways strip of cards inside a scrolling
@@ -416,7 +416,7 @@ private Q_SLOTS:
         }
         QVERIFY(waitUntil([&] { return submitted == 1; }));
 
-        KeyboardFocus::setAnswersEnterItself(phone, true);
+        keyboardfocus::setAnswersEnterItself(phone, true);
         QTest::keyClick(phone, Qt::Key_Return);
         QTest::qWait(20);
         QCOMPARE(submitted, 1);
@@ -472,5 +472,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(KeyboardFocusTest)
 
-} // namespace keyboard_focus_test
+} // namespace keyboardfocustest
 #include "keyboard_focus_test.moc"

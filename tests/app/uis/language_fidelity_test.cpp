@@ -187,7 +187,7 @@ private Q_SLOTS:
             auto *column = new QVBoxLayout(&page);
             QWidget *shown = nullptr;
             if (kind == u"label"_s) {
-                QLabel *label = ThemedLabel::create(TextRole::bodyLarge, u"name"_s, &page, Tone::text);
+                QLabel *label = themedlabel::create(TextRole::bodyLarge, u"name"_s, &page, Tone::text);
                 label->setText(kurdish);
                 shown = label;
             } else if (kind == u"button"_s) {
@@ -229,7 +229,7 @@ private Q_SLOTS:
         AppTheme::apply(u"ar"_s);
         QWidget page;
         auto *column = new QVBoxLayout(&page);
-        QLabel *themed = ThemedLabel::create(TextRole::bodyLarge, u"themed"_s, &page, Tone::text);
+        QLabel *themed = themedlabel::create(TextRole::bodyLarge, u"themed"_s, &page, Tone::text);
         themed->setText(kurdish);
         auto *heldToCairo = new QLabel(kurdish, &page);
         heldToCairo->setObjectName(u"heldToCairo"_s);
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QTest::newRow("button") << u"button"_s << u"هەوڵدانەوە"_s << QString();
         QTest::newRow("non-joiner inside a word") << u"label"_s << u"خۆش\u200Cترین"_s << QString();
         QTest::newRow("isolated name in a line")
-            << u"label"_s << u"الطلب: "_s + BidiControls::isolated(u"شێرکۆ"_s) << QString();
+            << u"label"_s << u"الطلب: "_s + bidicontrols::isolated(u"شێرکۆ"_s) << QString();
         QTest::newRow("elided") << u"elided"_s << kurdish + u" "_s + kurdish + u" "_s + kurdish << QString();
         QTest::newRow("rich text, whole words bold") << u"rich"_s << u"<b>ماڵەوە</b> بۆ ئێمە"_s << QString();
         QTest::newRow("left-to-right override")
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QTest::newRow("Latin after an Arabic label")
             << u"التقييم: Lovely fabric."_s << Qt::RightToLeft << u"Lovely fabric."_s;
         QTest::newRow("Latin isolated after an Arabic label")
-            << u"التقييم: "_s + BidiControls::isolated(u"Lovely fabric."_s) << Qt::RightToLeft << QString();
+            << u"التقييم: "_s + bidicontrols::isolated(u"Lovely fabric."_s) << Qt::RightToLeft << QString();
         QTest::newRow("a decimal point") << u"2.5 متر"_s << Qt::RightToLeft << QString();
     }
 
@@ -376,14 +376,14 @@ private Q_SLOTS:
         QTest::newRow("Latin name after an Arabic label") << u"المالك: Zainab Ali"_s << rtl << QString();
         QTest::newRow("code opening with a sign") << u"الطلب: #O-004ABC"_s << rtl << torn;
         QTest::newRow("code isolated")
-            << u"الطلب: "_s + BidiControls::isolated(u"#O-004ABC"_s) << rtl << QString();
+            << u"الطلب: "_s + bidicontrols::isolated(u"#O-004ABC"_s) << rtl << QString();
         QTest::newRow("Latin name first") << u"Baghdad Silk (سأوصله بنفسي)"_s << rtl << outOfOrder;
-        QTest::newRow("Latin name first, in the page's direction") << BidiControls::inDirection(
-            BidiControls::isolated(u"Baghdad Silk"_s) + u" (سأوصله بنفسي)"_s, rtl)
+        QTest::newRow("Latin name first, in the page's direction") << bidicontrols::inDirection(
+            bidicontrols::isolated(u"Baghdad Silk"_s) + u" (سأوصله بنفسي)"_s, rtl)
                                                                    << rtl << QString();
         QTest::newRow("Arabic name first in English") << u"علي حسن • 3 items"_s << ltr << outOfOrder;
         QTest::newRow("Arabic name isolated in English")
-            << BidiControls::inDirection(BidiControls::isolated(u"علي حسن"_s) + u" • 3 items"_s, ltr) << ltr
+            << bidicontrols::inDirection(bidicontrols::isolated(u"علي حسن"_s) + u" • 3 items"_s, ltr) << ltr
             << QString();
         QTest::newRow("Arabic words only") << u"الحالة: قيد المعالجة"_s << rtl << QString();
         QTest::newRow("a server's Latin sentence") << u"Note: call first."_s << rtl << QString();
@@ -391,26 +391,26 @@ private Q_SLOTS:
         QTest::newRow("date and time after a label")
             << u"تاريخ الإرسال: Dec 5, 2026 • 12:30 PM"_s << rtl << outOfOrder;
         QTest::newRow("date and time labelled")
-            << BidiControls::labelled(u"تاريخ الإرسال"_s, u"Dec 5, 2026 • 12:30 PM"_s) << rtl << QString();
+            << bidicontrols::labelled(u"تاريخ الإرسال"_s, u"Dec 5, 2026 • 12:30 PM"_s) << rtl << QString();
         QTest::newRow("a sign before an amount") << u"الخصم: - IQD 5,000"_s << rtl << torn;
         QTest::newRow("a sign before an amount, labelled")
-            << BidiControls::labelled(u"داشکاندن"_s, u"- IQD 5,000"_s) << rtl << QString();
+            << bidicontrols::labelled(u"داشکاندن"_s, u"- IQD 5,000"_s) << rtl << QString();
         QTest::newRow("a measure after a label") << u"الطول: 3 m"_s << rtl << torn;
         QTest::newRow("a measure labelled")
-            << BidiControls::labelled(u"الطول"_s, u"3 m"_s) << rtl << QString();
+            << bidicontrols::labelled(u"الطول"_s, u"3 m"_s) << rtl << QString();
         QTest::newRow("Latin name opening the line") << u"Buyer a • قيد المعالجة"_s << rtl << outOfOrder;
         QTest::newRow("Latin name opening a line of the page's direction")
-            << BidiControls::line({ u"Buyer a"_s, u"قيد المعالجة"_s, u" "_s }, u" • "_s, rtl) << rtl
+            << bidicontrols::line({ u"Buyer a"_s, u"قيد المعالجة"_s, u" "_s }, u" • "_s, rtl) << rtl
             << QString();
         QTest::newRow("Arabic status after a Latin name in English")
-            << BidiControls::line({ u"Zainab Ali"_s, u"مفتوحة"_s }, u" • "_s, ltr) << ltr << QString();
+            << bidicontrols::line({ u"Zainab Ali"_s, u"مفتوحة"_s }, u" • "_s, ltr) << ltr << QString();
         QTest::newRow("address of a Latin city and Arabic streets")
             << u"العنوان: Baghdad, الكرادة, شارع 62"_s << rtl << torn;
-        QTest::newRow("address parts in the page's direction") << BidiControls::labelled(
-            u"العنوان"_s, BidiControls::line({ u"Baghdad"_s, u"الكرادة"_s, u"شارع 62"_s }, u", "_s, rtl))
+        QTest::newRow("address parts in the page's direction") << bidicontrols::labelled(
+            u"العنوان"_s, bidicontrols::line({ u"Baghdad"_s, u"الكرادة"_s, u"شارع 62"_s }, u", "_s, rtl))
                                                                << rtl << QString();
         QTest::newRow("a fixed Arabic sentence marked right to left in English")
-            << BidiControls::inDirection(u"أدخل كود الألوان بصيغة hex (مثال: FF5733)"_s, rtl) << ltr
+            << bidicontrols::inDirection(u"أدخل كود الألوان بصيغة hex (مثال: FF5733)"_s, rtl) << ltr
             << QString();
     }
 
@@ -441,14 +441,14 @@ private Q_SLOTS:
         QWidget page;
         page.setLayoutDirection(Qt::RightToLeft);
         auto *column = new QVBoxLayout(&page);
-        QLabel *label = ThemedLabel::create(TextRole::bodyLarge, u"review"_s, &page, Tone::text);
+        QLabel *label = themedlabel::create(TextRole::bodyLarge, u"review"_s, &page, Tone::text);
         servertext::setFull(label, u"Lovely fabric, fast delivery."_s);
         auto *elided = new ElidedTextLabel(&page);
         elided->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         elided->setText(u"Forty new silk colours arrived."_s);
-        QLabel *composed = ThemedLabel::create(TextRole::bodyLarge, u"composed"_s, &page, Tone::text);
+        QLabel *composed = themedlabel::create(TextRole::bodyLarge, u"composed"_s, &page, Tone::text);
         const QString pieces = AppLocalizations(locale).t(u"items_count"_s);
-        composed->setText(BidiControls::inDirection(BidiControls::isolated(u"KST-S1"_s) + u" • "_s
+        composed->setText(bidicontrols::inDirection(bidicontrols::isolated(u"KST-S1"_s) + u" • "_s
                                                         + QString(pieces).replace(u"@count"_s, u"3"_s),
                                                     Qt::RightToLeft));
         for (QWidget *shown : std::initializer_list<QWidget *> { label, elided, composed })
@@ -539,7 +539,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, label);
         QFETCH(QString, value);
-        const QString text = label + u": "_s + ThemedLabel::isolatedLtr(value);
+        const QString text = label + u": "_s + themedlabel::isolatedLtr(value);
         const auto layout = laidOut(text, AppTheme::getTheme(locale, true).font(), Qt::RightToLeft);
         const QTextLine line = layout->lineAt(0);
         const qsizetype start = text.indexOf(value);
@@ -602,7 +602,7 @@ private Q_SLOTS:
         QWidget page;
         page.setLayoutDirection(direction);
         auto *column = new QVBoxLayout(&page);
-        QLabel *label = ThemedLabel::create(TextRole::bodyLarge, u"amount"_s, &page, Tone::text);
+        QLabel *label = themedlabel::create(TextRole::bodyLarge, u"amount"_s, &page, Tone::text);
         column->addWidget(label);
         auto *elided = new ElidedTextLabel(&page);
         elided->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);

@@ -201,19 +201,19 @@ class ScreenButtonsTest : public QObject
                 const OrderModel order = OrderModel::fromJson(json);
                 const QString cash = order.cashCollection ? order.cashCollection->status : QString();
                 const QString key = order.status + u'/' + order.paymentMethod + u'/' + cash + u'/'
-                    + QString::number(MerchantOrderRules::driverFlowLocked(order));
+                    + QString::number(merchantorderrules::driverFlowLocked(order));
                 const QString head = u"order "_s + key + u" merchant: "_s;
                 const QString base = u"merchant/orders/"_s + order.id + u'/';
                 QList<ButtonPress> presses;
-                const std::optional<QString> next = MerchantOrderRules::nextStatus(order);
-                if (next && !MerchantOrderRules::driverFlowLocked(order))
+                const std::optional<QString> next = merchantorderrules::nextStatus(order);
+                if (next && !merchantorderrules::driverFlowLocked(order))
                     presses.append(press(head + *next, owner, u"demo-merchant"_s, "PATCH",
                                          base + u"status/"_s, { { "status", *next } }));
-                if (MerchantOrderRules::assignmentAllowed(order))
+                if (merchantorderrules::assignmentAllowed(order))
                     presses.append(press(head + u"assign delivery"_s, owner, u"demo-merchant"_s, "PATCH",
                                          base + u"assign-driver/"_s,
                                          { { "order_company_id", "oc-1" }, { "driver_fee_minor", 2500 } }));
-                if (MerchantOrderRules::cashConfirmationDue(order))
+                if (merchantorderrules::cashConfirmationDue(order))
                     presses.append(press(head + u"confirm cash"_s, owner, u"demo-merchant"_s, "POST",
                                          base + u"confirm-cash-collected/"_s));
                 offer(key, { order.id, json.value(u"shipment"_s).toObject().value(u"id"_s).toString() },

@@ -199,7 +199,7 @@ private slots:
         }
         runSync(customer.orders().confirmReceipt(order.id), 20s);
         runSync(store.loadDashboard(), 20s);
-        QVERIFY(MerchantOrderRules::cashConfirmationDue(*orderById(store.orders(), order.id)));
+        QVERIFY(merchantorderrules::cashConfirmationDue(*orderById(store.orders(), order.id)));
 
         // The store takes the cash: the order completes; the store holds the money and owes
         // the platform its commission, so nothing becomes available for payout.

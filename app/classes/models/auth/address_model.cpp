@@ -50,5 +50,5 @@ QJsonObject AddressModel::toCreatePayload() const
 QString AddressModel::singleLineSummary() const
 {
     // A direction override typed in one part ends with it: the parts after it read in order.
-    return BidiControls::joined({ city, district, street, building }, u", "_s);
+    return bidicontrols::joined({ city, district, street, building }, u", "_s);
 }

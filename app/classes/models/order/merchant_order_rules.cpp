@@ -1,6 +1,6 @@
 #include "classes/models/order/merchant_order_rules.h"
 
-namespace MerchantOrderRules {
+namespace merchantorderrules {
 
 bool awaitsOnlinePayment(const OrderModel &order)
 {
@@ -61,4 +61,4 @@ QString orderNumber(const QString &orderId)
     return QLatin1Char('#') + orderId.left(8).toUpper();
 }
 
-} // namespace MerchantOrderRules
+} // namespace merchantorderrules

@@ -6,7 +6,7 @@
 #include <optional>
 
 // What a merchant may do with an order, the same on the orders list and the order page.
-namespace MerchantOrderRules {
+namespace merchantorderrules {
 
 // The next step on the order ladder the store may take: placed -> confirmed ->
 // ready_for_pickup -> out_for_delivery -> handover_pending (cash on delivery) or
@@ -34,4 +34,4 @@ bool cashConfirmationDue(const OrderModel &order);
 // "#" + the first 8 characters of the id in capitals (the whole id when shorter).
 QString orderNumber(const QString &orderId);
 
-} // namespace MerchantOrderRules
+} // namespace merchantorderrules

@@ -39,15 +39,15 @@ void AdminAdCampaignSheet::build()
     QVBoxLayout *column = adminSheetColumn(this);
 
     auto *head = new QHBoxLayout;
-    head->setSpacing(AppSpacing::sm);
+    head->setSpacing(appspacing::sm);
     head->addWidget(new ToneIcon(u"campaign"_s, Tone::accent, 24, this));
-    _title = ThemedLabel::create(TextRole::titleLarge, u"adminCampaignSheetTitle"_s, this, Tone::text);
+    _title = themedlabel::create(TextRole::titleLarge, u"adminCampaignSheetTitle"_s, this, Tone::text);
     _title->setWordWrap(false);
     _title->setMinimumWidth(0);
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(_title, 1);
     column->addLayout(head);
-    _merchant = ThemedLabel::create(TextRole::bodyMedium, u"adminCampaignSheetMerchant"_s, this, Tone::muted);
+    _merchant = themedlabel::create(TextRole::bodyMedium, u"adminCampaignSheetMerchant"_s, this, Tone::muted);
     column->addWidget(_merchant);
     auto *divider = new QWidget(this);
     divider->setFixedHeight(1);
@@ -55,7 +55,7 @@ void AdminAdCampaignSheet::build()
     divider->setBackgroundRole(QPalette::Mid);
     column->addWidget(divider);
     _statusLabel
-        = ThemedLabel::create(TextRole::titleSmall, u"adminCampaignSheetStatusLabel"_s, this, Tone::text);
+        = themedlabel::create(TextRole::titleSmall, u"adminCampaignSheetStatusLabel"_s, this, Tone::text);
     column->addWidget(_statusLabel);
     _statusControl = new SegmentedControl(this);
     _statusControl->setObjectName(u"adminCampaignSheetStatus"_s);
@@ -84,7 +84,7 @@ void AdminAdCampaignSheet::build()
     _fee->setText(_campaign.feeMinor > 0 ? QString::number(_campaign.feeMinor) : QString());
     column->addWidget(_fee);
     _storedFee
-        = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignSheetStoredFee"_s, this, Tone::muted);
+        = themedlabel::create(TextRole::bodySmall, u"adminCampaignSheetStoredFee"_s, this, Tone::muted);
     column->addWidget(_storedFee);
 
     AppTextField::Options notes;
@@ -115,9 +115,9 @@ void AdminAdCampaignSheet::rebuild()
         _statusControl->setProperty("madeIn", _locale);
         const QColor ink = toneColor(Tone::accent);
         _statusControl->setSegments({
-            { u"pending"_s, texts.t(u"pending"_s), AppIcons::icon(u"hourglass_empty"_s, ink) },
-            { u"approved"_s, texts.t(u"approved"_s), AppIcons::icon(u"check"_s, ink) },
-            { u"rejected"_s, texts.t(u"rejected"_s), AppIcons::icon(u"cancel"_s, ink) },
+            { u"pending"_s, texts.t(u"pending"_s), appicons::icon(u"hourglass_empty"_s, ink) },
+            { u"approved"_s, texts.t(u"approved"_s), appicons::icon(u"check"_s, ink) },
+            { u"rejected"_s, texts.t(u"rejected"_s), appicons::icon(u"cancel"_s, ink) },
         });
     }
     _statusControl->setValue(_status);
@@ -132,7 +132,7 @@ void AdminAdCampaignSheet::rebuild()
     _saveButton->setLabel(texts.t(u"save"_s));
     _saveButton->setLoading(_saving->isRunning());
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminAdCampaignSheet::_save()

@@ -51,16 +51,16 @@ void AdminAdCampaignsScreen::build()
     buildConsole([this] {
         _list = new RecordList;
         _list->setObjectName(u"adminCampaignsList"_s);
-        _list->setSpacing(AppSpacing::md);
-        _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+        _list->setSpacing(appspacing::md);
+        _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
         _list->setRefreshHandler([this] { return read<AdminProvider>().loadAdCampaigns(); });
         auto *header = new QWidget;
         auto *headerColumn = new QVBoxLayout(header);
         headerColumn->setContentsMargins(0, 0, 0, 0);
         _tabEmpty
-            = ThemedLabel::create(TextRole::bodyMedium, u"adminCampaignsTabEmpty"_s, header, Tone::muted);
+            = themedlabel::create(TextRole::bodyMedium, u"adminCampaignsTabEmpty"_s, header, Tone::muted);
         _tabEmpty->setAlignment(Qt::AlignCenter);
-        _tabEmpty->setContentsMargins(0, AppSpacing::xxl, 0, AppSpacing::xxl);
+        _tabEmpty->setContentsMargins(0, appspacing::xxl, 0, appspacing::xxl);
         headerColumn->addWidget(_tabEmpty);
         _list->setHeader(header);
         return _list;

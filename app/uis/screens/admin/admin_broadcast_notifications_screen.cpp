@@ -39,7 +39,7 @@ const QStringList targetRoles { u"all"_s, u"customer"_s, u"merchant"_s, u"driver
 
 QLabel *errorLine(const QString &name)
 {
-    QLabel *label = ThemedLabel::create(TextRole::bodySmall, name, nullptr, Tone::danger);
+    QLabel *label = themedlabel::create(TextRole::bodySmall, name, nullptr, Tone::danger);
     label->hide();
     return label;
 }
@@ -52,7 +52,7 @@ QLabel *infoChip(const QString &name, const QString &icon, QLayout *flow)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(new ToneIcon(icon, Tone::accent, 18, content));
-    QLabel *text = ThemedLabel::create(TextRole::labelMedium, name, content, Tone::accent);
+    QLabel *text = themedlabel::create(TextRole::labelMedium, name, content, Tone::accent);
     text->setWordWrap(false);
     row->addWidget(text);
     auto *chip = new AppCard(content,
@@ -71,7 +71,7 @@ QVBoxLayout *formCard(QVBoxLayout *page, const QString &name)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
+    column->setSpacing(appspacing::md);
     auto *frame = new AppCard(content);
     frame->setObjectName(name);
     page->addWidget(frame);
@@ -92,8 +92,8 @@ void AdminBroadcastNotificationsScreen::build()
         this,
         { .parts = u"adminBroadcast"_s,
           .page = u"adminBroadcastPage"_s,
-          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
-          .spacing = AppSpacing::lg,
+          .margins = QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::xl),
+          .spacing = appspacing::lg,
           .refreshKey = false },
         [this] { return read<AdminProvider>().loadBroadcastAudience(); },
         [this] { detach(read<AdminProvider>().loadBroadcastAudience()); });
@@ -123,16 +123,16 @@ void AdminBroadcastNotificationsScreen::_buildHeader(QVBoxLayout *column)
 {
     QVBoxLayout *header = formCard(column, u"adminBroadcastHeader"_s);
     auto *headerRow = new QHBoxLayout;
-    headerRow->setSpacing(AppSpacing::md);
+    headerRow->setSpacing(appspacing::md);
     headerRow->addWidget(new ToneIcon(u"campaign"_s, Tone::accent, 28));
-    _headerTitle = ThemedLabel::create(TextRole::titleSmall, u"adminBroadcastTitle"_s, nullptr, Tone::text,
+    _headerTitle = themedlabel::create(TextRole::titleSmall, u"adminBroadcastTitle"_s, nullptr, Tone::text,
                                        QFont::Bold);
     headerRow->addWidget(_headerTitle, 1);
     header->addLayout(headerRow);
-    _headerHint = ThemedLabel::create(TextRole::bodyMedium, u"adminBroadcastHint"_s, nullptr, Tone::muted);
+    _headerHint = themedlabel::create(TextRole::bodyMedium, u"adminBroadcastHint"_s, nullptr, Tone::muted);
     header->addWidget(_headerHint);
     auto *chips = new QWidget;
-    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    auto *flow = new FlowLayout(chips, appspacing::sm, appspacing::sm);
     _chips = { infoChip(u"adminAudienceCustomers"_s, u"people"_s, flow),
                infoChip(u"adminAudienceMerchants"_s, u"storefront"_s, flow),
                infoChip(u"adminAudienceDrivers"_s, u"local_shipping"_s, flow),
@@ -143,7 +143,7 @@ void AdminBroadcastNotificationsScreen::_buildHeader(QVBoxLayout *column)
 // The notification's title, with its counter, and its body.
 void AdminBroadcastNotificationsScreen::_buildContentFields(QVBoxLayout *form)
 {
-    _contentHeading = ThemedLabel::create(TextRole::titleSmall, u"adminBroadcastContentHeading"_s, nullptr,
+    _contentHeading = themedlabel::create(TextRole::titleSmall, u"adminBroadcastContentHeading"_s, nullptr,
                                           Tone::text, QFont::Bold);
     form->addWidget(_contentHeading);
 
@@ -159,7 +159,7 @@ void AdminBroadcastNotificationsScreen::_buildContentFields(QVBoxLayout *form)
     _title->lineEdit()->setMaxLength(titleLimit);
     form->addWidget(_title);
     _titleCounter
-        = ThemedLabel::create(TextRole::labelSmall, u"adminBroadcastTitleCounter"_s, nullptr, Tone::muted);
+        = themedlabel::create(TextRole::labelSmall, u"adminBroadcastTitleCounter"_s, nullptr, Tone::muted);
     _titleCounter->setAlignment(Qt::AlignTrailing);
     form->addWidget(_titleCounter);
 
@@ -181,7 +181,7 @@ void AdminBroadcastNotificationsScreen::_buildContentFields(QVBoxLayout *form)
 // Whom it goes to: every account of a role, or one chosen account.
 void AdminBroadcastNotificationsScreen::_buildTargetFields(QVBoxLayout *form)
 {
-    _targetHeading = ThemedLabel::create(TextRole::titleSmall, u"adminBroadcastTargetHeading"_s, nullptr,
+    _targetHeading = themedlabel::create(TextRole::titleSmall, u"adminBroadcastTargetHeading"_s, nullptr,
                                          Tone::text, QFont::Bold);
     form->addWidget(_targetHeading);
     _modeControl = new SegmentedControl;
@@ -203,7 +203,7 @@ void AdminBroadcastNotificationsScreen::_buildTargetFields(QVBoxLayout *form)
 
     // The field's name stays over it while typing (the hint goes), as on the other fields.
     _recipientLabel
-        = ThemedLabel::create(TextRole::labelLarge, u"adminBroadcastRecipientLabel"_s, nullptr, Tone::muted);
+        = themedlabel::create(TextRole::labelLarge, u"adminBroadcastRecipientLabel"_s, nullptr, Tone::muted);
     form->addWidget(_recipientLabel);
     _recipientField = new AutocompleteField;
     _recipientField->setObjectName(u"adminBroadcastRecipient"_s);
@@ -328,8 +328,8 @@ void AdminBroadcastNotificationsScreen::_fillTargetFields(const AppLocalizations
         _shownLook = look;
         const QColor ink = toneColor(Tone::accent);
         _modeControl->setSegments({
-            { u"role"_s, texts.t(u"admin_send_to_role"_s), AppIcons::icon(u"groups"_s, ink) },
-            { u"user"_s, texts.t(u"admin_send_to_user"_s), AppIcons::icon(u"person_search"_s, ink) },
+            { u"role"_s, texts.t(u"admin_send_to_role"_s), appicons::icon(u"groups"_s, ink) },
+            { u"user"_s, texts.t(u"admin_send_to_user"_s), appicons::icon(u"person_search"_s, ink) },
         });
         _role->setLabel(texts.t(u"admin_target_role"_s));
         QList<DropDown::Item> items;
@@ -348,7 +348,7 @@ void AdminBroadcastNotificationsScreen::_fillTargetFields(const AppLocalizations
     _recipientField->setVisible(userMode);
     _recipientLabel->setVisible(userMode);
     _recipientLabel->setText(texts.t(u"admin_select_user"_s));
-    _recipientSearchIcon->setIcon(AppIcons::icon(u"search"_s, toneColor(Tone::muted)));
+    _recipientSearchIcon->setIcon(appicons::icon(u"search"_s, toneColor(Tone::muted)));
     _recipientField->lineEdit()->setPlaceholderText(texts.t(u"admin_select_user_hint"_s));
     _recipientField->lineEdit()->setAccessibleName(texts.t(u"admin_select_user"_s));
     _recipientField->setToolTip(texts.t(u"admin_select_user"_s));

@@ -46,12 +46,12 @@ public:
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
+        row->setSpacing(appspacing::md);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        _title = ThemedLabel::create(TextRole::titleMedium, name + u"Title"_s, content, Tone::text);
+        _title = themedlabel::create(TextRole::titleMedium, name + u"Title"_s, content, Tone::text);
         _title->setWordWrap(true);
-        _subtitle = ThemedLabel::create(TextRole::bodySmall, name + u"Subtitle"_s, content, Tone::muted);
+        _subtitle = themedlabel::create(TextRole::bodySmall, name + u"Subtitle"_s, content, Tone::muted);
         _subtitle->setWordWrap(true);
         texts->addWidget(_title);
         texts->addWidget(_subtitle);
@@ -82,11 +82,11 @@ public:
         _subtitle->setText(subtitle);
         _state->setText(state);
         _state->setTone(tone);
-        _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
+        _edit->setIcon(appicons::icon(u"edit"_s, toneColor(Tone::accent)));
         _edit->setToolTip(context.texts.t(u"edit"_s));
         _edit->setAccessibleName(_edit->toolTip());
         for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -107,7 +107,7 @@ public:
     {
         const AppLocalizations &texts = context.texts;
         set(category.displayName(context.language),
-            BidiControls::line(
+            bidicontrols::line(
                 { category.slug,
                   texts.t(u"admin_sort_order"_s) + u": "_s + QString::number(category.sortOrder) },
                 u" • "_s, texts.direction()),
@@ -180,9 +180,9 @@ ListTab AdminCatalogScreen::_makeList(const QString &name, const Tab &tab)
     const ListTab made
         = ListTab::make({ .name = name,
                           .withAdd = true,
-                          .spacing = AppSpacing::md,
-                          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg),
-                          .headerGap = AppSpacing::sm });
+                          .spacing = appspacing::md,
+                          .margins = QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg),
+                          .headerGap = appspacing::sm });
     made.list->setRefreshHandler(tab.load);
     made.states->setOnRetry([load = tab.load] { detach(load()); });
     return made;
@@ -215,7 +215,7 @@ void AdminCatalogScreen::rebuild()
                          .error = brandsFailure ? categoriesFailure : std::nullopt,
                          .standsEmpty = true }))
         return;
-    const QIcon plus = AppIcons::icon(u"add"_s, toneColor(Tone::page));
+    const QIcon plus = appicons::icon(u"add"_s, toneColor(Tone::page));
     _addCategory->setText(texts.t(u"admin_add_category"_s));
     _addCategory->setIcon(plus);
     _addBrand->setText(texts.t(u"admin_add_brand"_s));

@@ -66,7 +66,7 @@ QSet<QString> AdminCategorySheet::selfAndDescendants(const QString &id,
 void AdminCategorySheet::build()
 {
     QVBoxLayout *column = adminSheetColumn(this);
-    _title = ThemedLabel::create(TextRole::titleLarge, u"adminCategorySheetTitle"_s, this, Tone::text);
+    _title = themedlabel::create(TextRole::titleLarge, u"adminCategorySheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
     _nameAr = field(this, column, u"adminCategorySheetNameAr"_s);
     _nameKu = field(this, column, u"adminCategorySheetNameKu"_s);
@@ -121,7 +121,7 @@ void AdminCategorySheet::rebuild()
     _saveButton->setLabel(texts.t(u"save"_s));
     _saveButton->setLoading(_saving->isRunning());
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminCategorySheet::_save()
@@ -171,7 +171,7 @@ AdminBrandSheet::AdminBrandSheet(std::optional<AdminBrandModel> brand, QList<Adm
 void AdminBrandSheet::build()
 {
     QVBoxLayout *column = adminSheetColumn(this);
-    _title = ThemedLabel::create(TextRole::titleLarge, u"adminBrandSheetTitle"_s, this, Tone::text);
+    _title = themedlabel::create(TextRole::titleLarge, u"adminBrandSheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
     _name = field(this, column, u"adminBrandSheetName"_s);
     _merchant = new DropDown(this);
@@ -208,7 +208,7 @@ void AdminBrandSheet::rebuild()
     _saveButton->setLabel(texts.t(u"save"_s));
     _saveButton->setLoading(_saving->isRunning());
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminBrandSheet::_save()

@@ -31,10 +31,10 @@ AdminCmsSheet::AdminCmsSheet(CmsSettings settings, QString locale, QWidget *pare
 void AdminCmsSheet::build()
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::xl);
-    column->setSpacing(AppSpacing::md);
+    column->setContentsMargins(appspacing::lg, appspacing::md, appspacing::lg, appspacing::xl);
+    column->setSpacing(appspacing::md);
 
-    _title = ThemedLabel::create(TextRole::titleLarge, u"adminCmsTitle"_s, this, Tone::text);
+    _title = themedlabel::create(TextRole::titleLarge, u"adminCmsTitle"_s, this, Tone::text);
     column->addWidget(_title);
     _readError = new ErrorBox(this);
     _readError->setObjectName(u"adminCmsReadError"_s);

@@ -48,7 +48,7 @@ QString AdminCouponSheet::_type() const
 void AdminCouponSheet::build()
 {
     QVBoxLayout *column = adminSheetColumn(this);
-    _title = ThemedLabel::create(TextRole::titleLarge, u"adminCouponSheetTitle"_s, this, Tone::text);
+    _title = themedlabel::create(TextRole::titleLarge, u"adminCouponSheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
 
     const auto field = [this, column](const QString &name, bool numeric) {
@@ -115,7 +115,7 @@ void AdminCouponSheet::rebuild()
     _saveButton->setLabel(texts.t(u"save"_s));
     _saveButton->setLoading(_saving->isRunning());
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminCouponSheet::_save()

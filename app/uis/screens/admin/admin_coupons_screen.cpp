@@ -45,9 +45,9 @@ public:
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
+        column->setSpacing(appspacing::sm);
         auto *top = new QHBoxLayout;
-        _code = ThemedLabel::create(TextRole::titleLarge, u"adminCouponCardCode"_s, content, Tone::text);
+        _code = themedlabel::create(TextRole::titleLarge, u"adminCouponCardCode"_s, content, Tone::text);
         _state = new Pill({}, content);
         _state->setObjectName(u"adminCouponCardState"_s);
         _state->setBold(true);
@@ -55,11 +55,11 @@ public:
         top->addWidget(_state, 0, Qt::AlignTop);
         column->addLayout(top);
         _discount
-            = ThemedLabel::create(TextRole::titleMedium, u"adminCouponCardDiscount"_s, content, Tone::accent);
+            = themedlabel::create(TextRole::titleMedium, u"adminCouponCardDiscount"_s, content, Tone::accent);
         _minOrder
-            = ThemedLabel::create(TextRole::bodyMedium, u"adminCouponCardMinOrder"_s, content, Tone::muted);
+            = themedlabel::create(TextRole::bodyMedium, u"adminCouponCardMinOrder"_s, content, Tone::muted);
         _created
-            = ThemedLabel::create(TextRole::bodySmall, u"adminCouponCardCreated"_s, content, Tone::muted);
+            = themedlabel::create(TextRole::bodySmall, u"adminCouponCardCreated"_s, content, Tone::muted);
         column->addWidget(_discount);
         column->addWidget(_minOrder);
         column->addWidget(_created);
@@ -80,19 +80,19 @@ public:
     {
         const AppLocalizations &texts = context.texts;
         _onEdit = context.onEdit;
-        _code->setText(ThemedLabel::isolatedLtr(coupon.code));
+        _code->setText(themedlabel::isolatedLtr(coupon.code));
         _state->setText(texts.t(coupon.isCurrentlyActive ? u"admin_live"_s : u"admin_inactive"_s));
         _state->setTone(coupon.isCurrentlyActive ? Tone::success : Tone::warning);
         _discount->setText(AdminCouponsScreen::discountText(coupon, context.language));
         _minOrder->setText(
-            BidiControls::labelled(texts.t(u"admin_min_order_minor"_s),
+            bidicontrols::labelled(texts.t(u"admin_min_order_minor"_s),
                                    MoneyFormatter::formatIqd(coupon.minOrderMinor, context.language)));
         _created->setVisible(coupon.createdAt.has_value());
         if (coupon.createdAt)
             _created->setText(DateFormat::format(*coupon.createdAt, DateFormat::Pattern::monthDayYearTime));
         _edit->setText(texts.t(u"admin_edit_coupon"_s));
         for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -134,12 +134,12 @@ void AdminCouponsScreen::build()
     layout->addWidget(_states);
     _list = new RecordList;
     _list->setObjectName(u"adminCouponsList"_s);
-    _list->setSpacing(AppSpacing::md);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setSpacing(appspacing::md);
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     _list->setRefreshHandler([this] { return read<AdminProvider>().loadCoupons(); });
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, AppSpacing::sm);
+    row->setContentsMargins(0, 0, 0, appspacing::sm);
     _add = new QPushButton(header);
     _add->setObjectName(u"adminCouponsAdd"_s);
     connect(_add, &QPushButton::clicked, this, [this] { detach(_openSheet(std::nullopt)); });
@@ -158,7 +158,7 @@ void AdminCouponsScreen::rebuild()
     watch<ThemeProvider>();
     const AppLocalizations texts = AppLocalizations::of(this);
     _add->setText(texts.t(u"admin_add_coupon"_s));
-    _add->setIcon(AppIcons::icon(u"add"_s, toneColor(Tone::page)));
+    _add->setIcon(appicons::icon(u"add"_s, toneColor(Tone::page)));
 
     const QList<AdminCouponModel> &coupons = admin.coupons();
     if (_states->follow({ .hasData = !coupons.isEmpty(),

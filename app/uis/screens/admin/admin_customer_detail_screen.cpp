@@ -41,7 +41,7 @@ const QString customerPrefix = u"adminCustomerDetail"_s;
 QLabel *boldTitle(QWidget *parent, const QString &name)
 {
     QLabel *title
-        = ThemedLabel::create(TextRole::titleMedium, customerPrefix + name, parent, Tone::text, QFont::Bold);
+        = themedlabel::create(TextRole::titleMedium, customerPrefix + name, parent, Tone::text, QFont::Bold);
     return title;
 }
 
@@ -86,8 +86,8 @@ void AdminCustomerDetailScreen::build()
         this,
         { .parts = customerPrefix,
           .page = customerPrefix + u"Page"_s,
-          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
-          .spacing = AppSpacing::lg,
+          .margins = QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::xl),
+          .spacing = appspacing::lg,
           .appBar = true,
           .appBarName = customerPrefix + u"AppBar"_s,
           .statesName = customerPrefix + u"States"_s },
@@ -103,17 +103,17 @@ void AdminCustomerDetailScreen::build()
     // 3.-5. Debts, addresses, orders: filled per load.
     _debtsTitle = boldTitle(host, u"DebtsTitle"_s);
     page->addWidget(_debtsTitle);
-    _debts = rows(nullptr, u"Debts"_s, AppSpacing::md);
+    _debts = rows(nullptr, u"Debts"_s, appspacing::md);
     auto *debtsCard = new AppCard(_debts, host);
     page->addWidget(debtsCard);
     _addressesTitle = boldTitle(host, u"AddressesTitle"_s);
     page->addWidget(_addressesTitle);
-    _addresses = rows(nullptr, u"Addresses"_s, AppSpacing::md);
+    _addresses = rows(nullptr, u"Addresses"_s, appspacing::md);
     auto *addressesCard = new AppCard(_addresses, host);
     page->addWidget(addressesCard);
     _ordersTitle = boldTitle(host, u"OrdersTitle"_s);
     page->addWidget(_ordersTitle);
-    _orderList = rows(host, u"OrderList"_s, AppSpacing::md);
+    _orderList = rows(host, u"OrderList"_s, appspacing::md);
     page->addWidget(_orderList);
     // 6. Activity.
     _activityTitle = boldTitle(host, u"ActivityTitle"_s);
@@ -121,7 +121,7 @@ void AdminCustomerDetailScreen::build()
     auto *activityContent = new QWidget;
     auto *activityColumn = new QVBoxLayout(activityContent);
     activityColumn->setContentsMargins(0, 0, 0, 0);
-    _noActivity = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"NoActivity"_s, activityContent,
+    _noActivity = themedlabel::create(TextRole::bodyMedium, customerPrefix + u"NoActivity"_s, activityContent,
                                       Tone::muted);
     activityColumn->addWidget(_noActivity);
     _activityRows = rows(activityContent, u"Activity"_s, 0);
@@ -172,7 +172,7 @@ void AdminCustomerDetailScreen::_buildHeader(QVBoxLayout *page, QWidget *host)
 void AdminCustomerDetailScreen::_buildFigures(QVBoxLayout *page, QWidget *host)
 {
     auto *row = new QHBoxLayout;
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     _orders = new StatTile(u"shopping_bag"_s, Tone::accent, host);
     _orders->setObjectName(customerPrefix + u"Orders"_s);
     _spent = new StatTile(u"payments"_s, Tone::accent, host);
@@ -211,9 +211,9 @@ void AdminCustomerDetailScreen::rebuild()
     _appBar->setTitle(detail.fullName.isEmpty() ? texts.t(u"customer_details"_s) : detail.fullName);
     _name->setText(detail.fullName.isEmpty() ? texts.t(u"customer_generic"_s) : detail.fullName);
     _phone->setVisible(!detail.phoneNumber.isEmpty());
-    _phone->setText(ThemedLabel::isolatedLtr(detail.phoneNumber));
+    _phone->setText(themedlabel::isolatedLtr(detail.phoneNumber));
     _email->setVisible(!detail.email.isEmpty());
-    _email->setText(ThemedLabel::isolatedLtr(detail.email));
+    _email->setText(themedlabel::isolatedLtr(detail.email));
     const QString avatar = detail.avatar ? AppConfig::resolveMediaUrl(*detail.avatar) : QString();
     _avatar->setVisible(!avatar.isEmpty());
     if (!avatar.isEmpty())
@@ -251,7 +251,7 @@ void AdminCustomerDetailScreen::rebuild()
         _fillLists(language);
     }
     for (QLabel *label : _page->findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }
 
 namespace {
@@ -263,10 +263,10 @@ QWidget *debtRow(const AdminCustomerDebtModel &debt, const QString &language)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     QLabel *store
-        = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"DebtStore"_s, row, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, customerPrefix + u"DebtStore"_s, row, Tone::text);
     store->setText(debt.merchantName);
     QLabel *amount
-        = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"DebtAmount"_s, row, Tone::danger);
+        = themedlabel::create(TextRole::bodyMedium, customerPrefix + u"DebtAmount"_s, row, Tone::danger);
     QFont bold = amount->font();
     bold.setWeight(QFont::Bold);
     amount->setFont(bold);
@@ -282,14 +282,14 @@ QWidget *addressRow(const AdminCustomerAddressModel &address)
     row->setObjectName(customerPrefix + u"Address"_s);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(AppSpacing::sm);
+    line->setSpacing(appspacing::sm);
     auto *icon = new ToneIcon(address.isDefault ? u"home"_s : u"location_on"_s, Tone::accent, 18, row);
     icon->setObjectName(customerPrefix + u"AddressIcon"_s);
     line->addWidget(icon);
     QLabel *text
-        = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"AddressText"_s, row, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, customerPrefix + u"AddressText"_s, row, Tone::text);
     text->setWordWrap(true);
-    servertext::setLine(text, BidiControls::joined({ address.label, address.city }, u" — "_s));
+    servertext::setLine(text, bidicontrols::joined({ address.label, address.city }, u" — "_s));
     line->addWidget(text, 1);
     return row;
 }
@@ -301,14 +301,14 @@ QWidget *orderCard(const AdminCustomerDetailOrderModel &order, const QString &la
     line->setContentsMargins(0, 0, 0, 0);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    QLabel *number = ThemedLabel::create(TextRole::titleSmall, customerPrefix + u"OrderNumber"_s, content,
+    QLabel *number = themedlabel::create(TextRole::titleSmall, customerPrefix + u"OrderNumber"_s, content,
                                          Tone::text, QFont::Bold);
-    number->setText(ThemedLabel::isolatedLtr(u"#"_s + shortId(order.id)));
+    number->setText(themedlabel::isolatedLtr(u"#"_s + shortId(order.id)));
     QLabel *store
-        = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"OrderStore"_s, content, Tone::muted);
+        = themedlabel::create(TextRole::bodySmall, customerPrefix + u"OrderStore"_s, content, Tone::muted);
     store->setText(order.merchantName);
     QLabel *total
-        = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"OrderTotal"_s, content, Tone::accent);
+        = themedlabel::create(TextRole::bodyMedium, customerPrefix + u"OrderTotal"_s, content, Tone::accent);
     total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, language));
     column->addWidget(number);
     column->addWidget(store);
@@ -326,8 +326,8 @@ QWidget *activityRow(const ActivityLogModel &entry, const AppLocalizations &text
     auto *row = new QWidget;
     row->setObjectName(customerPrefix + u"ActivityEntry"_s);
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, AppSpacing::sm, 0, AppSpacing::sm);
-    line->setSpacing(AppSpacing::md);
+    line->setContentsMargins(0, appspacing::sm, 0, appspacing::sm);
+    line->setSpacing(appspacing::md);
     auto *circle = new AppCard(
         new ToneIcon(u"history"_s, Tone::accent, 18),
         { .padding = QMargins(9, 9, 9, 9), .radius = 18, .fill = Tone::warmTint, .border = Tone::warmTint },
@@ -337,17 +337,17 @@ QWidget *activityRow(const ActivityLogModel &entry, const AppLocalizations &text
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     QLabel *what
-        = ThemedLabel::create(TextRole::bodyMedium, customerPrefix + u"ActivityText"_s, row, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, customerPrefix + u"ActivityText"_s, row, Tone::text);
     what->setWordWrap(true);
     servertext::setFull(
         what, entry.description.isEmpty() ? texts.activityActionLabel(entry.action) : entry.description);
     QLabel *when
-        = ThemedLabel::create(TextRole::bodySmall, customerPrefix + u"ActivityTime"_s, row, Tone::muted);
+        = themedlabel::create(TextRole::bodySmall, customerPrefix + u"ActivityTime"_s, row, Tone::muted);
     when->setText(entry.createdAt
                       ? DateFormat::format(*entry.createdAt, DateFormat::Pattern::monthDayYearTime)
                       : texts.t(u"not_available"_s));
     QLabel *actor
-        = ThemedLabel::create(TextRole::labelSmall, customerPrefix + u"ActivityActor"_s, row, Tone::muted);
+        = themedlabel::create(TextRole::labelSmall, customerPrefix + u"ActivityActor"_s, row, Tone::muted);
     actor->setVisible(!entry.actorName.isEmpty());
     actor->setText(entry.actorName);
     column->addWidget(what);

@@ -42,7 +42,7 @@ QString adminCustomerLanguageName(const QString &code)
         return u"کوردی"_s;
     if (code == u"en")
         return u"English"_s;
-    return ThemedLabel::isolatedLtr(code.toUpper());
+    return themedlabel::isolatedLtr(code.toUpper());
 }
 
 struct CustomerCardContext
@@ -54,7 +54,7 @@ struct CustomerCardContext
 QLabel *line(QWidget *parent, const QString &name, TextRole role = TextRole::bodyMedium,
              Tone tone = Tone::muted)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setWordWrap(true);
     return label;
 }
@@ -69,7 +69,7 @@ public:
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
+        column->setSpacing(appspacing::sm);
         auto *top = new QHBoxLayout;
         _name = line(content, u"adminCustomerCardName"_s, TextRole::titleLarge, Tone::text);
         _state = new Pill({}, content);
@@ -98,20 +98,20 @@ public:
         _state->setText(texts.t(customer.isActive ? u"admin_active"_s : u"admin_inactive"_s));
         _state->setTone(customer.isActive ? Tone::success : Tone::danger);
         _phone->setVisible(!customer.phoneNumber.isEmpty());
-        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + ThemedLabel::isolatedLtr(customer.phoneNumber)
+        _phone->setText(texts.t(u"phone_number"_s) + u": "_s + themedlabel::isolatedLtr(customer.phoneNumber)
                         + u" ("_s + texts.t(customer.isPhoneVerified ? u"verified"_s : u"not_verified"_s)
                         + u")"_s);
         _email->setVisible(!customer.email.isEmpty());
-        _email->setText(texts.t(u"email"_s) + u": "_s + ThemedLabel::isolatedLtr(customer.email));
+        _email->setText(texts.t(u"email"_s) + u": "_s + themedlabel::isolatedLtr(customer.email));
         _language->setText(texts.t(u"preferred_language"_s) + u": "_s
                            + adminCustomerLanguageName(customer.preferredLanguage));
         _created->setVisible(customer.createdAt.has_value());
         if (customer.createdAt)
             _created->setText(
-                BidiControls::labelled(texts.t(u"created_at"_s),
+                bidicontrols::labelled(texts.t(u"created_at"_s),
                                        customer.createdAt->toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)));
         for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -151,8 +151,8 @@ void AdminCustomersScreen::build()
     layout->addWidget(_states);
     _list = new RecordList;
     _list->setObjectName(u"adminCustomersList"_s);
-    _list->setSpacing(AppSpacing::md);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setSpacing(appspacing::md);
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     _list->setRefreshHandler([this] { return read<AdminProvider>().loadCustomers(); });
 
     _header = new FilteredListHeader({ .prefix = u"adminCustomers"_s,

@@ -91,9 +91,9 @@ QWidget *iconBadge(const QString &icon, Tone tone)
 QLabel *addHeader(QVBoxLayout *column, QWidget *badge, const QString &name)
 {
     auto *row = new QHBoxLayout;
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     row->addWidget(badge);
-    QLabel *title = ThemedLabel::create(TextRole::titleMedium, name, nullptr, Tone::text, QFont::Bold);
+    QLabel *title = themedlabel::create(TextRole::titleMedium, name, nullptr, Tone::text, QFont::Bold);
     row->addWidget(title, 1);
     column->addLayout(row);
     return title;
@@ -105,7 +105,7 @@ QVBoxLayout *card(QVBoxLayout *page, const QString &name)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
+    column->setSpacing(appspacing::md);
     auto *frame = new AppCard(content);
     frame->setObjectName(name);
     page->addWidget(frame);
@@ -139,8 +139,8 @@ void AdminDashboardScreen::build()
         this,
         { .parts = u"adminDashboard"_s,
           .page = u"adminDashboardPage"_s,
-          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
-          .spacing = AppSpacing::lg,
+          .margins = QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::xl),
+          .spacing = appspacing::lg,
           .refreshKey = false },
         [this] { return _refresh(); }, [this] { detach(_refresh()); });
     _states = frame.states;
@@ -168,7 +168,7 @@ void AdminDashboardScreen::_buildBelow()
         return;
     auto *column = new QVBoxLayout(_below);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::lg);
+    column->setSpacing(appspacing::lg);
     _buildSettlement(column);
     _buildChatTile(column);
 
@@ -196,7 +196,7 @@ void AdminDashboardScreen::_buildBelow()
 // The key figures, two to a row, under their own failure line.
 void AdminDashboardScreen::_buildMetrics(QVBoxLayout *column)
 {
-    _metricsHeading = ThemedLabel::create(TextRole::titleSmall, u"adminDashboardMetricsHeading"_s, nullptr,
+    _metricsHeading = themedlabel::create(TextRole::titleSmall, u"adminDashboardMetricsHeading"_s, nullptr,
                                           Tone::text, QFont::Bold);
     column->addWidget(_metricsHeading);
     // The figures' own failure, over them: the lists below may still be real.
@@ -205,7 +205,7 @@ void AdminDashboardScreen::_buildMetrics(QVBoxLayout *column)
     _figuresFailure->hide();
     column->addWidget(_figuresFailure);
     auto *grid = new QGridLayout;
-    grid->setSpacing(AppSpacing::md);
+    grid->setSpacing(appspacing::md);
     int index = 0;
     for (const MetricSpec &spec : metricSpecs) {
         auto *tile = new StatTile(QString::fromUtf16(spec.icon), spec.accent);
@@ -223,7 +223,7 @@ namespace {
 // A heading inside a report.
 QLabel *reportSubtitle(const QString &name)
 {
-    return ThemedLabel::create(TextRole::titleSmall, name, nullptr, Tone::text, QFont::Bold);
+    return themedlabel::create(TextRole::titleSmall, name, nullptr, Tone::text, QFont::Bold);
 }
 
 // Who holds the money in one currency: the stores' debts and cash, the drivers' cash, what
@@ -303,14 +303,14 @@ void AdminDashboardScreen::_buildChatTile(QVBoxLayout *column)
     auto *chatContent = new QWidget;
     auto *chatRow = new QHBoxLayout(chatContent);
     chatRow->setContentsMargins(0, 0, 0, 0);
-    chatRow->setSpacing(AppSpacing::md);
+    chatRow->setSpacing(appspacing::md);
     _chatIcon = new BadgedIcon(u"chat_bubble_outline"_s, Tone::accent, 28, chatContent);
     _chatIcon->setObjectName(u"adminChatBadge"_s);
     chatRow->addWidget(_chatIcon);
     auto *chatTexts = new QVBoxLayout;
     _chatTitle
-        = ThemedLabel::create(TextRole::titleSmall, u"adminChatTitle"_s, nullptr, Tone::text, QFont::Bold);
-    _chatText = ThemedLabel::create(TextRole::bodySmall, u"adminChatText"_s, chatContent, Tone::muted);
+        = themedlabel::create(TextRole::titleSmall, u"adminChatTitle"_s, nullptr, Tone::text, QFont::Bold);
+    _chatText = themedlabel::create(TextRole::bodySmall, u"adminChatText"_s, chatContent, Tone::muted);
     chatTexts->addWidget(_chatTitle);
     chatTexts->addWidget(_chatText);
     chatRow->addLayout(chatTexts, 1);
@@ -327,7 +327,7 @@ void AdminDashboardScreen::_buildBanner(QVBoxLayout *column)
 {
     QVBoxLayout *banner = card(column, u"adminDashboardBanner"_s);
     auto *bannerHeader = new QHBoxLayout;
-    _bannerHeading = ThemedLabel::create(TextRole::titleSmall, u"adminBannerHeading"_s, nullptr, Tone::text,
+    _bannerHeading = themedlabel::create(TextRole::titleSmall, u"adminBannerHeading"_s, nullptr, Tone::text,
                                          QFont::Bold);
     bannerHeader->addWidget(_bannerHeading, 1);
     _editBannerButton = new QPushButton;
@@ -337,11 +337,11 @@ void AdminDashboardScreen::_buildBanner(QVBoxLayout *column)
     connect(_editBannerButton, &QPushButton::clicked, this, [this] { detach(_editBanner()); });
     bannerHeader->addWidget(_editBannerButton);
     banner->addLayout(bannerHeader);
-    _bannerTag = ThemedLabel::create(TextRole::labelMedium, u"adminBannerTag"_s, nullptr, Tone::accent);
-    _bannerTitle = ThemedLabel::create(TextRole::titleMedium, u"adminBannerTitle"_s, nullptr, Tone::text);
-    _bannerBody = ThemedLabel::create(TextRole::bodyMedium, u"adminBannerBody"_s, nullptr, Tone::muted);
+    _bannerTag = themedlabel::create(TextRole::labelMedium, u"adminBannerTag"_s, nullptr, Tone::accent);
+    _bannerTitle = themedlabel::create(TextRole::titleMedium, u"adminBannerTitle"_s, nullptr, Tone::text);
+    _bannerBody = themedlabel::create(TextRole::bodyMedium, u"adminBannerBody"_s, nullptr, Tone::muted);
     _announcement
-        = ThemedLabel::create(TextRole::bodyMedium, u"adminBannerAnnouncement"_s, nullptr, Tone::info);
+        = themedlabel::create(TextRole::bodyMedium, u"adminBannerAnnouncement"_s, nullptr, Tone::info);
     for (QLabel *label : { _bannerTag, _bannerTitle, _bannerBody, _announcement })
         banner->addWidget(label);
 }
@@ -373,7 +373,7 @@ void AdminDashboardScreen::rebuild()
     _figuresFailure->setVisible(bool(figuresFailure));
     if (figuresFailure)
         _figuresFailure->setMessage(
-            BidiControls::labelled(texts.t(u"admin_dashboard_load_failed"_s), *figuresFailure));
+            bidicontrols::labelled(texts.t(u"admin_dashboard_load_failed"_s), *figuresFailure));
     for (QWidget *report : std::as_const(_reports))
         report->setVisible(figuresReal);
 
@@ -511,7 +511,7 @@ void AdminDashboardScreen::_fillReviewQueue(const QList<AdminMerchantModel> &mer
             continue;
         pending.append(
             { merchant.displayName(),
-              BidiControls::line({ merchant.ownerName, ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber) },
+              bidicontrols::line({ merchant.ownerName, themedlabel::isolatedLtr(merchant.ownerPhoneNumber) },
                                  u" • "_s, texts.direction()),
               {},
               texts.merchantStatusLabel(merchant.status),
@@ -544,7 +544,7 @@ void AdminDashboardScreen::_fillRecentOrders(const QList<AdminOrderModel> &order
     for (qsizetype i = 0; i < shown; ++i) {
         const AdminOrderModel &order = orders.at(newest.at(size_t(i)).second);
         recent.append({ order.merchantName,
-                        BidiControls::line({ order.customerName, texts.orderStatusLabel(order.status),
+                        bidicontrols::line({ order.customerName, texts.orderStatusLabel(order.status),
                                              texts.paymentStatusLabel(order.paymentStatus) },
                                            u" • "_s, texts.direction()),
                         {},
@@ -567,7 +567,7 @@ void AdminDashboardScreen::_fillBanner(const CmsSettings &settings, const AppLoc
     const bool announce = settings.isAnnouncementEnabled && !settings.announcement.trimmed().isEmpty();
     _announcement->setVisible(announce);
     if (announce)
-        _announcement->setText(BidiControls::labelled(texts.t(u"announcement"_s), settings.announcement));
+        _announcement->setText(bidicontrols::labelled(texts.t(u"announcement"_s), settings.announcement));
 }
 
 void AdminDashboardScreen::firstFrame()

@@ -52,12 +52,12 @@ protected:
         const AppLocalizations texts(_locale);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::md);
+        column->setSpacing(appspacing::md);
         QLabel *title
-            = ThemedLabel::create(TextRole::titleLarge, objectName() + u"Title"_s, this, Tone::text);
+            = themedlabel::create(TextRole::titleLarge, objectName() + u"Title"_s, this, Tone::text);
         title->setText(texts.t(_decision == u"approved" ? u"driver_application_approve"_s
                                                         : u"driver_application_reject"_s));
-        QLabel *name = ThemedLabel::create(TextRole::bodyLarge, objectName() + u"Name"_s, this, Tone::text);
+        QLabel *name = themedlabel::create(TextRole::bodyLarge, objectName() + u"Name"_s, this, Tone::text);
         name->setText(_name);
         name->setWordWrap(true);
         _notes
@@ -83,7 +83,7 @@ protected:
         });
         connect(_save, &QPushButton::clicked, this, [this] { detach(_submit()); });
         for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -128,14 +128,14 @@ void AdminDriverApplicationsTab::build()
     layout->setContentsMargins(0, 0, 0, 0);
     _list = new RecordList;
     _list->setObjectName(u"adminDriverApplicationsList"_s);
-    _list->setSpacing(AppSpacing::lg);
-    _list->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl));
+    _list->setSpacing(appspacing::lg);
+    _list->setContentMargins(QMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl));
     _list->setRefreshHandler([this]() -> QCoro::Task<> {
         if (_reload)
             return _reload();
         return read<AdminProvider>().loadDriverApplications();
     });
-    _empty = new EmptyState({}, {}, AppIcons::icon(u"task_alt"_s, toneColor(Tone::accent)));
+    _empty = new EmptyState({}, {}, appicons::icon(u"task_alt"_s, toneColor(Tone::accent)));
     _empty->setObjectName(u"adminDriverApplicationsEmpty"_s);
     _empty->setTitleKey(u"driver_application_empty_title"_s);
     _empty->setMessageKey(u"admin_driver_application_empty_body"_s);

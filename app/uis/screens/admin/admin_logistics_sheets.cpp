@@ -34,7 +34,7 @@ void titleRow(QWidget *sheet, QVBoxLayout *column, const QString &name, const QS
               const AppLocalizations &texts)
 {
     auto *row = new QHBoxLayout;
-    QLabel *shown = ThemedLabel::create(TextRole::titleLarge, name + u"Title"_s, sheet, Tone::text);
+    QLabel *shown = themedlabel::create(TextRole::titleLarge, name + u"Title"_s, sheet, Tone::text);
     shown->setText(title);
     shown->setWordWrap(true);
     row->addWidget(shown, 1);
@@ -42,7 +42,7 @@ void titleRow(QWidget *sheet, QVBoxLayout *column, const QString &name, const QS
     close->setObjectName(name + u"Close"_s);
     close->setAutoRaise(true);
     close->setIconSize({ 22, 22 });
-    close->setIcon(AppIcons::icon(u"close"_s, toneColor(Tone::muted)));
+    close->setIcon(appicons::icon(u"close"_s, toneColor(Tone::muted)));
     close->setToolTip(texts.t(u"close"_s));
     close->setAccessibleName(close->toolTip());
     QObject::connect(close, &QToolButton::clicked, sheet, [sheet] {
@@ -163,7 +163,7 @@ void AdminDriverSheet::build()
     _saveButton->setObjectName(n + u"Save"_s);
     column->addWidget(_saveButton);
     _saving = formSheetGuard(this, _saving, _saveButton);
-    ThemedLabel::alignAllToStart(this);
+    themedlabel::alignAllToStart(this);
 }
 
 void AdminDriverSheet::rebuild()
@@ -268,7 +268,7 @@ void AdminOrderCompanySheet::build()
         column->addWidget(_deleteButton);
         _deleting = formSheetGuard(this, _deleting, _deleteButton);
     }
-    ThemedLabel::alignAllToStart(this);
+    themedlabel::alignAllToStart(this);
 }
 
 void AdminOrderCompanySheet::rebuild()
@@ -402,7 +402,7 @@ void AdminZoneSheet::build()
     _saveButton->setObjectName(n + u"Save"_s);
     column->addWidget(_saveButton);
     _saving = formSheetGuard(this, _saving, _saveButton);
-    ThemedLabel::alignAllToStart(this);
+    themedlabel::alignAllToStart(this);
 }
 
 void AdminZoneSheet::rebuild()

@@ -44,8 +44,8 @@ QVBoxLayout *section(QVBoxLayout *page, QWidget *host, const QString &name, QHas
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
-    QLabel *title = ThemedLabel::create(TextRole::titleMedium, prefix + name + u"Title"_s, content,
+    column->setSpacing(appspacing::md);
+    QLabel *title = themedlabel::create(TextRole::titleMedium, prefix + name + u"Title"_s, content,
                                         Tone::text, QFont::Bold);
     column->addWidget(title);
     parts.insert(name + u"Title"_s, title);
@@ -63,12 +63,12 @@ QWidget *infoRow(QVBoxLayout *column, const QString &name, const QString &icon,
     row->setObjectName(prefix + name + u"Row"_s);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(AppSpacing::md);
+    line->setSpacing(appspacing::md);
     line->addWidget(new ToneIcon(icon, Tone::accent, 20, row), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *label = ThemedLabel::create(TextRole::bodySmall, prefix + name + u"Label"_s, row, Tone::muted);
-    QLabel *value = ThemedLabel::create(TextRole::bodyMedium, prefix + name, row, Tone::text);
+    QLabel *label = themedlabel::create(TextRole::bodySmall, prefix + name + u"Label"_s, row, Tone::muted);
+    QLabel *value = themedlabel::create(TextRole::bodyMedium, prefix + name, row, Tone::text);
     QFont semi = value->font();
     semi.setWeight(QFont::DemiBold);
     value->setFont(semi);
@@ -98,8 +98,8 @@ void AdminMerchantDetailScreen::build()
         this,
         { .parts = prefix,
           .page = prefix + u"Page"_s,
-          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
-          .spacing = AppSpacing::lg,
+          .margins = QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::xl),
+          .spacing = appspacing::lg,
           .appBar = true,
           .appBarName = prefix + u"AppBar"_s,
           .statesName = prefix + u"States"_s },
@@ -129,7 +129,7 @@ void AdminMerchantDetailScreen::build()
         infoRow(column, u"Commission"_s, u"percent"_s, _parts);
     }
     _buildActions(page, host);
-    QLabel *created = ThemedLabel::create(TextRole::bodySmall, prefix + u"Created"_s, host, Tone::muted);
+    QLabel *created = themedlabel::create(TextRole::bodySmall, prefix + u"Created"_s, host, Tone::muted);
     page->addWidget(created);
     _parts.insert(u"Created"_s, created);
     page->addStretch(1);
@@ -162,9 +162,9 @@ void AdminMerchantDetailScreen::_buildKyc(QVBoxLayout *page, QWidget *host)
     auto *notesContent = new QWidget;
     auto *notesColumn = new QVBoxLayout(notesContent);
     notesColumn->setContentsMargins(0, 0, 0, 0);
-    QLabel *notesLabel = ThemedLabel::create(TextRole::labelLarge, prefix + u"NotesLabel"_s, notesContent,
+    QLabel *notesLabel = themedlabel::create(TextRole::labelLarge, prefix + u"NotesLabel"_s, notesContent,
                                              Tone::text, QFont::Bold);
-    QLabel *notes = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Notes"_s, notesContent, Tone::text);
+    QLabel *notes = themedlabel::create(TextRole::bodyMedium, prefix + u"Notes"_s, notesContent, Tone::text);
     notes->setWordWrap(true);
     notesColumn->addWidget(notesLabel);
     notesColumn->addWidget(notes);
@@ -189,7 +189,7 @@ void AdminMerchantDetailScreen::_buildDocumentLinks(QVBoxLayout *column, QWidget
         link->setObjectName(prefix + u"Doc_"_s + part);
         link->setProperty("buttonStyle", u"text"_s);
         QLabel *missing
-            = ThemedLabel::create(TextRole::bodySmall, prefix + u"DocMissing_"_s + part, host, Tone::muted);
+            = themedlabel::create(TextRole::bodySmall, prefix + u"DocMissing_"_s + part, host, Tone::muted);
         column->addWidget(link, 0, Qt::AlignLeading);
         column->addWidget(missing);
         _parts.insert(u"Doc_"_s + part, link);
@@ -200,7 +200,7 @@ void AdminMerchantDetailScreen::_buildDocumentLinks(QVBoxLayout *column, QWidget
             const QString address = part == u"front" ? _merchant->kycDocumentFront
                 : part == u"back"                    ? _merchant->kycDocumentBack
                                                      : _merchant->kycBusinessLicense;
-            detach(DocumentLink::open(
+            detach(documentlink::open(
                 this, [this]() -> UrlLauncher & { return read<UrlLauncher>(); }, address));
         });
     }
@@ -209,7 +209,7 @@ void AdminMerchantDetailScreen::_buildDocumentLinks(QVBoxLayout *column, QWidget
 void AdminMerchantDetailScreen::_buildBalances(QVBoxLayout *page, QWidget *host)
 {
     auto *row = new QHBoxLayout;
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     _available = new StatTile(u"account_balance_wallet"_s, Tone::success, host);
     _available->setObjectName(prefix + u"Available"_s);
     _pending = new StatTile(u"pending_actions"_s, Tone::warning, host);
@@ -229,10 +229,10 @@ void AdminMerchantDetailScreen::_buildPermissions(QVBoxLayout *page, QWidget *ho
         auto *row = new QWidget;
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(AppSpacing::md);
+        line->setSpacing(appspacing::md);
         line->addWidget(new ToneIcon(icons.at(size_t(i)), Tone::accent, 20, row));
         QLabel *label
-            = ThemedLabel::create(TextRole::bodyMedium, prefix + u"PermLabel_%1"_s.arg(i), row, Tone::text);
+            = themedlabel::create(TextRole::bodyMedium, prefix + u"PermLabel_%1"_s.arg(i), row, Tone::text);
         line->addWidget(label, 1);
         auto *mark = new ToneIcon(u"check_circle"_s, Tone::success, 20, row);
         mark->setObjectName(prefix + u"Perm_%1"_s.arg(i));
@@ -248,7 +248,7 @@ void AdminMerchantDetailScreen::_buildActions(QVBoxLayout *page, QWidget *host)
 {
     QVBoxLayout *column = section(page, host, u"ActionsSection"_s, _parts);
     auto *buttons = new QWidget;
-    auto *flow = new FlowLayout(buttons, AppSpacing::md, AppSpacing::sm);
+    auto *flow = new FlowLayout(buttons, appspacing::md, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     _ban = new QPushButton(buttons);
     _ban->setObjectName(prefix + u"Ban"_s);
@@ -306,11 +306,11 @@ void AdminMerchantDetailScreen::rebuild()
     _label(u"Created"_s)->setVisible(merchant.createdAt.has_value());
     if (merchant.createdAt)
         _label(u"Created"_s)
-            ->setText(BidiControls::labelled(
+            ->setText(bidicontrols::labelled(
                 texts.t(u"created_at"_s),
                 DateFormat::format(*merchant.createdAt, DateFormat::Pattern::monthDayYear)));
     for (QLabel *label : _page->findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }
 
 QLabel *AdminMerchantDetailScreen::_label(const QString &name) const
@@ -324,9 +324,9 @@ void AdminMerchantDetailScreen::_fillOwner(const AdminMerchantModel &merchant, c
     _label(u"OwnerLabel"_s)->setText(texts.t(u"admin_owner"_s));
     _label(u"Owner"_s)->setText(merchant.ownerName);
     _label(u"PhoneLabel"_s)->setText(texts.t(u"phone_number"_s));
-    _label(u"Phone"_s)->setText(ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber));
+    _label(u"Phone"_s)->setText(themedlabel::isolatedLtr(merchant.ownerPhoneNumber));
     _label(u"SupportLabel"_s)->setText(texts.t(u"support_phone"_s));
-    _label(u"Support"_s)->setText(ThemedLabel::isolatedLtr(merchant.supportPhone));
+    _label(u"Support"_s)->setText(themedlabel::isolatedLtr(merchant.supportPhone));
 }
 
 void AdminMerchantDetailScreen::_fillKyc(const AdminMerchantModel &merchant, const AppLocalizations &texts)
@@ -339,7 +339,7 @@ void AdminMerchantDetailScreen::_fillKyc(const AdminMerchantModel &merchant, con
     _label(u"Kyc"_s)->setText(merchant.kycReviewStatus.isEmpty()
                                   ? texts.t(u"kyc_not_submitted"_s)
                                   : texts.merchantStatusLabel(merchant.kycReviewStatus));
-    ThemedLabel::setTone(_label(u"Kyc"_s),
+    themedlabel::setTone(_label(u"Kyc"_s),
                          merchant.isKycApproved()       ? Tone::success
                              : merchant.isKycRejected() ? Tone::danger
                                                         : Tone::text);
@@ -355,7 +355,7 @@ void AdminMerchantDetailScreen::_fillKyc(const AdminMerchantModel &merchant, con
         auto *link = static_cast<QPushButton *>(_parts.value(u"Doc_"_s + part));
         link->setVisible(!address.isEmpty());
         link->setText(texts.t(key));
-        link->setIcon(AppIcons::icon(icon, toneColor(Tone::accent)));
+        link->setIcon(appicons::icon(icon, toneColor(Tone::accent)));
         _label(u"DocMissing_"_s + part)->setVisible(address.isEmpty());
         _label(u"DocMissing_"_s + part)->setText(texts.t(key) + u": "_s + texts.t(u"not_uploaded"_s));
     }
@@ -373,7 +373,7 @@ void AdminMerchantDetailScreen::_fillPayout(const AdminMerchantModel &merchant, 
     _label(u"PayoutVerifiedLabel"_s)->setText(texts.t(u"admin_payout_verified"_s));
     _label(u"PayoutVerified"_s)
         ->setText(texts.t(merchant.payoutVerified ? u"verified"_s : u"not_verified"_s));
-    ThemedLabel::setTone(_label(u"PayoutVerified"_s), merchant.payoutVerified ? Tone::success : Tone::danger);
+    themedlabel::setTone(_label(u"PayoutVerified"_s), merchant.payoutVerified ? Tone::success : Tone::danger);
 
     _available->setLabel(texts.t(u"available_balance"_s));
     _available->setValue(MoneyFormatter::formatIqd(merchant.walletAvailableMinor, language));
@@ -421,9 +421,9 @@ void AdminMerchantDetailScreen::_fillCommissionAndActions(const AdminMerchantMod
     _ban->setText(texts.t(u"ban_merchant"_s));
     _unban->setText(texts.t(u"unban_merchant"_s));
     _delete->setText(texts.t(u"delete_merchant"_s));
-    _ban->setIcon(AppIcons::icon(u"block"_s, toneColor(Tone::danger)));
-    _unban->setIcon(AppIcons::icon(u"check_circle"_s, toneColor(Tone::page)));
-    _delete->setIcon(AppIcons::icon(u"delete"_s, toneColor(Tone::danger)));
+    _ban->setIcon(appicons::icon(u"block"_s, toneColor(Tone::danger)));
+    _unban->setIcon(appicons::icon(u"check_circle"_s, toneColor(Tone::page)));
+    _delete->setIcon(appicons::icon(u"delete"_s, toneColor(Tone::danger)));
     for (QPushButton *button : { _ban, _unban, _delete })
         button->setEnabled(!_acting);
 }

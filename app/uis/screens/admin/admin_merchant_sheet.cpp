@@ -48,11 +48,11 @@ void AdminMerchantSheet::build()
 {
     QVBoxLayout *column = adminSheetColumn(this);
 
-    _title = ThemedLabel::create(TextRole::titleLarge, u"adminMerchantSheetTitle"_s, this, Tone::text);
-    _owner = ThemedLabel::create(TextRole::bodyMedium, u"adminMerchantSheetOwner"_s, this, Tone::muted);
+    _title = themedlabel::create(TextRole::titleLarge, u"adminMerchantSheetTitle"_s, this, Tone::text);
+    _owner = themedlabel::create(TextRole::bodyMedium, u"adminMerchantSheetOwner"_s, this, Tone::muted);
     _legalName
-        = ThemedLabel::create(TextRole::bodyMedium, u"adminMerchantSheetLegalName"_s, this, Tone::text);
-    _payout = ThemedLabel::create(TextRole::bodyMedium, u"adminMerchantSheetPayout"_s, this, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, u"adminMerchantSheetLegalName"_s, this, Tone::text);
+    _payout = themedlabel::create(TextRole::bodyMedium, u"adminMerchantSheetPayout"_s, this, Tone::text);
     column->addWidget(_title);
     column->addWidget(_owner);
     column->addWidget(_legalName);
@@ -86,7 +86,7 @@ void AdminMerchantSheet::build()
     column->addWidget(_payoutVerified);
 
     _permissions
-        = ThemedLabel::create(TextRole::titleMedium, u"adminMerchantSheetPermissions"_s, this, Tone::text);
+        = themedlabel::create(TextRole::titleMedium, u"adminMerchantSheetPermissions"_s, this, Tone::text);
     column->addWidget(_permissions);
     _canAddProduct = _permissionRow(column, u"adminMerchantSheetCanAddProduct"_s, _merchant.canAddProduct);
     _canChat = _permissionRow(column, u"adminMerchantSheetCanChat"_s, _merchant.canChatWithCustomer);
@@ -104,7 +104,7 @@ void AdminMerchantSheet::build()
 QWidget *AdminMerchantSheet::_buildDocumentChips()
 {
     auto *docs = new QWidget(this);
-    auto *flow = new FlowLayout(docs, AppSpacing::sm, AppSpacing::sm);
+    auto *flow = new FlowLayout(docs, appspacing::sm, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     const std::array<std::pair<QString, QString>, 3> documents { {
         { u"front"_s, _merchant.kycDocumentFront },
@@ -139,9 +139,9 @@ void AdminMerchantSheet::rebuild()
     _locale = watch<LocaleProvider>().locale(); // a switch of language while open too
     const AppLocalizations texts(_locale);
     _title->setText(_merchant.displayName());
-    _owner->setText(_merchant.ownerName + u" • "_s + ThemedLabel::isolatedLtr(_merchant.ownerPhoneNumber));
+    _owner->setText(_merchant.ownerName + u" • "_s + themedlabel::isolatedLtr(_merchant.ownerPhoneNumber));
     _legalName->setVisible(!_merchant.kycLegalName.isEmpty());
-    _legalName->setText(BidiControls::labelled(texts.t(u"legal_name"_s), _merchant.kycLegalName));
+    _legalName->setText(bidicontrols::labelled(texts.t(u"legal_name"_s), _merchant.kycLegalName));
     _payout->setVisible(!_merchant.payoutMethod.isEmpty());
     _payout->setText(texts.t(u"payout_method"_s) + u": "_s + texts.payoutMethodLabel(_merchant.payoutMethod)
                      + u" ("_s + texts.t(_merchant.payoutVerified ? u"verified"_s : u"not_verified"_s)
@@ -171,7 +171,7 @@ void AdminMerchantSheet::rebuild()
     _saveButton->setLabel(texts.t(u"save_moderation_decision"_s));
     _saveButton->setLoading(_saving->isRunning());
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminMerchantSheet::_save()
@@ -192,6 +192,6 @@ QCoro::Task<> AdminMerchantSheet::_save()
 
 QCoro::Task<> AdminMerchantSheet::_open(QString address)
 {
-    co_await DocumentLink::open(
+    co_await documentlink::open(
         this, [this]() -> UrlLauncher & { return read<UrlLauncher>(); }, std::move(address));
 }

@@ -67,8 +67,8 @@ void AdminMerchantsScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"adminMerchantsList"_s);
-    _list->setSpacing(AppSpacing::md);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setSpacing(appspacing::md);
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     _list->setRefreshHandler([this] { return read<AdminProvider>().loadMerchants(); });
 
     _header = new FilteredListHeader({ .prefix = u"adminMerchants"_s,

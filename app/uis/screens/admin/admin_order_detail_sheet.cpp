@@ -33,11 +33,11 @@ namespace {
 QLabel *text(QWidget *parent, const QString &name, const QString &value, TextRole role = TextRole::bodyMedium,
              Tone tone = Tone::text, bool bold = false)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setText(value);
     if (bold)
-        label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
-    ThemedLabel::alignToStart(label, parent->layoutDirection());
+        label->setFont(themedlabel::weighted(label->font(), QFont::Bold));
+    themedlabel::alignToStart(label, parent->layoutDirection());
     return label;
 }
 
@@ -49,7 +49,7 @@ QVBoxLayout *section(QVBoxLayout *page, QWidget *parent, const QString &name, co
     auto *card = new OrderSectionCard(
         { .card = name + u"Section"_s, .heading = name + u"Title"_s, .icon = icon }, parent);
     card->setTitle(title);
-    ThemedLabel::alignToStart(card->heading(), card->content()->layoutDirection());
+    themedlabel::alignToStart(card->heading(), card->content()->layoutDirection());
     page->addWidget(card);
     return card->column();
 }
@@ -73,7 +73,7 @@ QWidget *metaChip(QWidget *parent, const QString &name, const QString &icon, con
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::xs);
+    row->setSpacing(appspacing::xs);
     row->addWidget(new ToneIcon(icon, Tone::accent, 16, content));
     QLabel *label = text(content, name, value, TextRole::labelMedium, Tone::accent, true);
     label->setWordWrap(false);
@@ -91,7 +91,7 @@ QWidget *metaChip(QWidget *parent, const QString &name, const QString &icon, con
 QHBoxLayout *iconLine(QWidget *parent, const QString &icon, QLabel *label)
 {
     auto *line = new QHBoxLayout;
-    line->setSpacing(AppSpacing::sm);
+    line->setSpacing(appspacing::sm);
     line->addWidget(new ToneIcon(icon, Tone::muted, 18, parent), 0, Qt::AlignTop);
     line->addWidget(label, 1);
     return line;
@@ -115,8 +115,8 @@ QString AdminOrderDetailSheet::_money(qint64 minor) const
 void AdminOrderDetailSheet::build()
 {
     auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(AppSpacing::xl, AppSpacing::sm, AppSpacing::xl, AppSpacing::xl);
-    page->setSpacing(AppSpacing::lg);
+    page->setContentsMargins(appspacing::xl, appspacing::sm, appspacing::xl, appspacing::xl);
+    page->setSpacing(appspacing::lg);
     _buildHeader(page);
     _buildStatuses(page);
     _buildCustomer(page);
@@ -152,7 +152,7 @@ void AdminOrderDetailSheet::_buildHeader(QVBoxLayout *page)
 {
     const AppLocalizations texts(_locale);
     auto *header = new QHBoxLayout;
-    header->setSpacing(AppSpacing::md);
+    header->setSpacing(appspacing::md);
     auto *badge = new QWidget;
     auto *badgeLayout = new QVBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
@@ -167,15 +167,15 @@ void AdminOrderDetailSheet::_buildHeader(QVBoxLayout *page)
                                   this),
                       0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
-    names->setSpacing(AppSpacing::xs);
+    names->setSpacing(appspacing::xs);
     QLabel *merchant
         = text(this, u"adminOrderSheetMerchant"_s, _order.merchantName, TextRole::headlineSmall, Tone::text);
-    merchant->setFont(ThemedLabel::weighted(merchant->font(), QFont::Black));
+    merchant->setFont(themedlabel::weighted(merchant->font(), QFont::Black));
     names->addWidget(merchant);
     QLabel *number
-        = text(this, u"adminOrderSheetNumber"_s, ThemedLabel::isolatedLtr(u"#"_s + _order.id.toUpper()),
+        = text(this, u"adminOrderSheetNumber"_s, themedlabel::isolatedLtr(u"#"_s + _order.id.toUpper()),
                TextRole::bodyMedium, Tone::muted);
-    number->setFont(ThemedLabel::monospaced(TextRole::bodyMedium));
+    number->setFont(themedlabel::monospaced(TextRole::bodyMedium));
     names->addWidget(number);
     header->addLayout(names, 1);
     _printButton = new QToolButton(this);
@@ -183,7 +183,7 @@ void AdminOrderDetailSheet::_buildHeader(QVBoxLayout *page)
     _printButton->setAutoRaise(true);
     _printButton->setIconSize({ 24, 24 });
     _printButton->setCursor(Qt::PointingHandCursor);
-    _printButton->setIcon(AppIcons::icon(u"print"_s, toneColor(Tone::accent)));
+    _printButton->setIcon(appicons::icon(u"print"_s, toneColor(Tone::accent)));
     _printButton->setToolTip(texts.t(u"print_invoice"_s));
     _printButton->setAccessibleName(_printButton->toolTip());
     header->addWidget(_printButton, 0, Qt::AlignTop);
@@ -202,7 +202,7 @@ void AdminOrderDetailSheet::_buildStatuses(QVBoxLayout *page)
 {
     const AppLocalizations texts(_locale);
     auto *chips = new QWidget(this);
-    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    auto *flow = new FlowLayout(chips, appspacing::sm, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     auto *status = new OrderStatusChip(_order.status, chips);
     status->setObjectName(u"adminOrderSheetStatus"_s);
@@ -233,7 +233,7 @@ void AdminOrderDetailSheet::_buildCustomer(QVBoxLayout *page)
     if (_order.notes.isEmpty())
         return;
     QLabel *notes
-        = text(card, u"adminOrderSheetNotes"_s, BidiControls::labelled(texts.t(u"notes"_s), _order.notes));
+        = text(card, u"adminOrderSheetNotes"_s, bidicontrols::labelled(texts.t(u"notes"_s), _order.notes));
     customer->addWidget(new AppCard(
         notes, { .padding = QMargins(12, 10, 12, 10), .radius = 14, .fill = Tone::warmTint }, card));
 }
@@ -252,17 +252,17 @@ void AdminOrderDetailSheet::_buildAddress(QVBoxLayout *page)
     where->addWidget(text(card, u"adminOrderSheetAddressStreet"_s, address.street));
     if (!address.landmark.isEmpty())
         where->addWidget(text(card, u"adminOrderSheetAddressLandmark"_s,
-                              BidiControls::labelled(texts.t(u"landmark"_s), address.landmark),
+                              bidicontrols::labelled(texts.t(u"landmark"_s), address.landmark),
                               TextRole::bodyMedium, Tone::muted));
     if (!address.deliveryNotes.isEmpty())
         where->addWidget(text(card, u"adminOrderSheetAddressNotes"_s,
-                              BidiControls::labelled(texts.t(u"delivery_notes"_s), address.deliveryNotes),
+                              bidicontrols::labelled(texts.t(u"delivery_notes"_s), address.deliveryNotes),
                               TextRole::bodyMedium, Tone::muted));
     if (!address.coordinates)
         return;
     where->addWidget(paletteDivider(card));
     QLabel *coordinates = text(card, u"adminOrderSheetAddressCoordinates"_s, *address.coordinates);
-    coordinates->setFont(ThemedLabel::monospaced(TextRole::bodyMedium));
+    coordinates->setFont(themedlabel::monospaced(TextRole::bodyMedium));
     where->addLayout(iconLine(card, u"map"_s, coordinates));
 }
 
@@ -276,8 +276,8 @@ void AdminOrderDetailSheet::_buildItems(QVBoxLayout *page)
         auto *row = new QWidget(card);
         row->setObjectName(u"adminOrderSheetItem"_s);
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
-        line->setSpacing(AppSpacing::md);
+        line->setContentsMargins(0, appspacing::xs, 0, appspacing::xs);
+        line->setSpacing(appspacing::md);
         auto *quantity = new Pill(u"x"_s + QString::number(item.quantity), row);
         quantity->setObjectName(u"adminOrderSheetItemQuantity"_s);
         line->addWidget(quantity, 0, Qt::AlignTop);
@@ -355,7 +355,7 @@ void AdminOrderDetailSheet::_buildRefunds(QVBoxLayout *page)
         auto *row = new QWidget(card);
         row->setObjectName(u"adminOrderSheetRefund"_s);
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
+        line->setContentsMargins(0, appspacing::xs, 0, appspacing::xs);
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
         names->addWidget(text(row, u"adminOrderSheetRefundReason"_s, texts.refundReasonLabel(refund.reason),

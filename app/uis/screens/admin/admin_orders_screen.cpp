@@ -63,16 +63,16 @@ void AdminOrdersScreen::build()
     layout->addWidget(_states);
     _list = new RecordList;
     _list->setObjectName(u"adminOrdersList"_s);
-    _list->setSpacing(AppSpacing::lg);
-    _list->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl));
+    _list->setSpacing(appspacing::lg);
+    _list->setContentMargins(QMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl));
     _list->setRefreshHandler([this] { return read<AdminProvider>().loadOrders(); });
 
     // The counts ride at the head of the list, one row's gap above the first order.
     auto *header = new QWidget;
     auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    headerLayout->setContentsMargins(0, 0, 0, appspacing::lg);
     auto *chips = new QWidget;
-    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    auto *flow = new FlowLayout(chips, appspacing::sm, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     const auto chip = [chips, flow](const QString &name, Tone tone) {
         auto *pill = new Pill({}, chips);

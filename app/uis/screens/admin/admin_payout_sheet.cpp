@@ -39,21 +39,21 @@ const QStringList &AdminPayoutSheet::statuses()
 void AdminPayoutSheet::build()
 {
     QVBoxLayout *column = adminSheetColumn(this);
-    _title = ThemedLabel::create(TextRole::titleLarge, u"adminPayoutSheetTitle"_s, this, Tone::text);
+    _title = themedlabel::create(TextRole::titleLarge, u"adminPayoutSheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
 
     auto *summary = new QWidget;
     auto *facts = new QVBoxLayout(summary);
     facts->setContentsMargins(0, 0, 0, 0);
-    facts->setSpacing(AppSpacing::sm);
+    facts->setSpacing(appspacing::sm);
     _merchant
-        = ThemedLabel::create(TextRole::titleMedium, u"adminPayoutSheetMerchant"_s, summary, Tone::text);
+        = themedlabel::create(TextRole::titleMedium, u"adminPayoutSheetMerchant"_s, summary, Tone::text);
     facts->addWidget(_merchant);
     _chips = new PayoutChips(summary);
     _chips->setObjectName(u"adminPayoutSheetChips"_s);
     facts->addWidget(_chips);
     const auto fact = [summary, facts](const QString &name) {
-        QLabel *label = ThemedLabel::create(TextRole::bodyMedium, name, summary, Tone::muted);
+        QLabel *label = themedlabel::create(TextRole::bodyMedium, name, summary, Tone::muted);
         facts->addWidget(label);
         return label;
     };
@@ -96,13 +96,13 @@ void AdminPayoutSheet::rebuild()
     const auto money
         = [this](qint64 minor) { return MoneyFormatter::format(minor, _payout.currency, _locale); };
     _available->setText(
-        BidiControls::labelled(texts.t(u"admin_available_balance"_s), money(_payout.availableBalanceMinor)));
+        bidicontrols::labelled(texts.t(u"admin_available_balance"_s), money(_payout.availableBalanceMinor)));
     _onHold->setText(
-        BidiControls::labelled(texts.t(u"admin_on_hold_balance"_s), money(_payout.onHoldBalanceMinor)));
+        bidicontrols::labelled(texts.t(u"admin_on_hold_balance"_s), money(_payout.onHoldBalanceMinor)));
     _pending->setText(
-        BidiControls::labelled(texts.t(u"admin_pending_balance"_s), money(_payout.pendingBalanceMinor)));
+        bidicontrols::labelled(texts.t(u"admin_pending_balance"_s), money(_payout.pendingBalanceMinor)));
     _processedBy->setVisible(!_payout.processedByName.isEmpty());
-    _processedBy->setText(BidiControls::labelled(texts.t(u"admin_processed_by"_s), _payout.processedByName));
+    _processedBy->setText(bidicontrols::labelled(texts.t(u"admin_processed_by"_s), _payout.processedByName));
 
     _status->setLabel(texts.t(u"admin_status"_s));
     QList<DropDown::Item> items;
@@ -114,7 +114,7 @@ void AdminPayoutSheet::rebuild()
     _saveButton->setLabel(texts.t(u"save"_s));
     _saveButton->setLoading(_saving->isRunning());
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminPayoutSheet::_save()

@@ -45,12 +45,12 @@ public:
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
+        column->setSpacing(appspacing::sm);
         auto *top = new QHBoxLayout;
         _merchant
-            = ThemedLabel::create(TextRole::titleMedium, u"adminPayoutCardMerchant"_s, content, Tone::text);
+            = themedlabel::create(TextRole::titleMedium, u"adminPayoutCardMerchant"_s, content, Tone::text);
         _amount
-            = ThemedLabel::create(TextRole::titleMedium, u"adminPayoutCardAmount"_s, content, Tone::accent);
+            = themedlabel::create(TextRole::titleMedium, u"adminPayoutCardAmount"_s, content, Tone::accent);
         _amount->setWordWrap(false);
         top->addWidget(_merchant, 1);
         top->addWidget(_amount, 0, Qt::AlignTop);
@@ -59,7 +59,7 @@ public:
         _chips->setObjectName(u"adminPayoutCardChips"_s);
         column->addWidget(_chips);
         const auto line = [content, column](const QString &name, Tone tone) {
-            QLabel *label = ThemedLabel::create(TextRole::bodyMedium, name, content, tone);
+            QLabel *label = themedlabel::create(TextRole::bodyMedium, name, content, tone);
             column->addWidget(label);
             return label;
         };
@@ -99,21 +99,21 @@ public:
         _reference->setText(u"Ref: "_s + payout.bankReference);
         _notes->setVisible(!payout.notes.isEmpty());
         _notes->setText(payout.notes);
-        _onHold->setText(BidiControls::labelled(
+        _onHold->setText(bidicontrols::labelled(
             texts.t(u"admin_on_hold_balance"_s),
             MoneyFormatter::format(payout.onHoldBalanceMinor, payout.currency, context.language)));
-        _available->setText(BidiControls::labelled(
+        _available->setText(bidicontrols::labelled(
             texts.t(u"admin_available_balance"_s),
             MoneyFormatter::format(payout.availableBalanceMinor, payout.currency, context.language)));
         _processedBy->setVisible(!payout.processedByName.isEmpty());
         _processedBy->setText(
-            BidiControls::labelled(texts.t(u"admin_processed_by"_s), payout.processedByName));
+            bidicontrols::labelled(texts.t(u"admin_processed_by"_s), payout.processedByName));
         _created->setVisible(payout.createdAt.has_value());
         if (payout.createdAt)
             _created->setText(DateFormat::format(*payout.createdAt, DateFormat::Pattern::monthDayYearTime));
         _update->setText(texts.t(u"admin_update_payout"_s));
         for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -149,8 +149,8 @@ void AdminPayoutsScreen::build()
     layout->addWidget(_states);
     _list = new RecordList;
     _list->setObjectName(u"adminPayoutsList"_s);
-    _list->setSpacing(AppSpacing::lg);
-    _list->setContentMargins(QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl));
+    _list->setSpacing(appspacing::lg);
+    _list->setContentMargins(QMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl));
     _list->setRefreshHandler([this] { return read<AdminProvider>().loadPayouts(); });
     _states->setContent(_list);
     _states->setOnRetry([this] { detach(read<AdminProvider>().loadPayouts()); });

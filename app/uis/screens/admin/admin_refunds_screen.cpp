@@ -43,32 +43,32 @@ public:
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
+        column->setSpacing(appspacing::sm);
         auto *top = new QHBoxLayout;
-        _reason = ThemedLabel::create(TextRole::titleLarge, u"adminRefundCardReason"_s, content, Tone::text);
+        _reason = themedlabel::create(TextRole::titleLarge, u"adminRefundCardReason"_s, content, Tone::text);
         _reason->setWordWrap(true);
         _status
-            = ThemedLabel::create(TextRole::labelLarge, u"adminRefundCardStatus"_s, content, Tone::accent);
+            = themedlabel::create(TextRole::labelLarge, u"adminRefundCardStatus"_s, content, Tone::accent);
         top->addWidget(_reason, 1);
         top->addWidget(_status, 0, Qt::AlignTop);
         column->addLayout(top);
         _parties
-            = ThemedLabel::create(TextRole::bodyMedium, u"adminRefundCardParties"_s, content, Tone::muted);
+            = themedlabel::create(TextRole::bodyMedium, u"adminRefundCardParties"_s, content, Tone::muted);
         _amount
-            = ThemedLabel::create(TextRole::titleMedium, u"adminRefundCardAmount"_s, content, Tone::accent);
+            = themedlabel::create(TextRole::titleMedium, u"adminRefundCardAmount"_s, content, Tone::accent);
         _details
-            = ThemedLabel::create(TextRole::bodyMedium, u"adminRefundCardDetails"_s, content, Tone::text);
+            = themedlabel::create(TextRole::bodyMedium, u"adminRefundCardDetails"_s, content, Tone::text);
         _details->setWordWrap(true);
         _created
-            = ThemedLabel::create(TextRole::bodySmall, u"adminRefundCardCreated"_s, content, Tone::muted);
+            = themedlabel::create(TextRole::bodySmall, u"adminRefundCardCreated"_s, content, Tone::muted);
         column->addWidget(_parties);
         column->addWidget(_amount);
         column->addWidget(_details);
         column->addWidget(_created);
 
         auto *buttons = new QWidget(content);
-        auto *flow = new FlowLayout(buttons, AppSpacing::md, AppSpacing::sm);
-        flow->setContentsMargins(0, AppSpacing::xs, 0, 0);
+        auto *flow = new FlowLayout(buttons, appspacing::md, appspacing::sm);
+        flow->setContentsMargins(0, appspacing::xs, 0, 0);
         const std::array<std::tuple<QString, QString, QString>, 3> decisions { {
             { u"Approve"_s, u"outlined"_s, u"approved"_s },
             { u"Reject"_s, u"outlined"_s, u"rejected"_s },
@@ -113,7 +113,7 @@ public:
             _buttons.at(i)->setEnabled(!context.running);
         }
         for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -145,8 +145,8 @@ void AdminRefundsScreen::build()
     layout->addWidget(_states);
     _list = new RecordList;
     _list->setObjectName(u"adminRefundsList"_s);
-    _list->setSpacing(AppSpacing::lg);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setSpacing(appspacing::lg);
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     _list->setRefreshHandler([this] { return read<AdminProvider>().loadRefunds(); });
     _states->setContent(_list);
     _states->setOnRetry([this] { detach(read<AdminProvider>().loadRefunds()); });

@@ -134,9 +134,9 @@ void AdminShellScreen::rebuild()
     if (!_drawerLogout || canBrowse != bool(_drawerBrowse))
         _makeDrawerEntries(canBrowse);
 
-    _browse->setIcon(AppIcons::icon(u"storefront"_s, toneColor(Tone::accent)));
-    _changePassword->setIcon(AppIcons::icon(u"lock_outline"_s, toneColor(Tone::accent)));
-    _logout->setIcon(AppIcons::icon(u"logout"_s, toneColor(Tone::danger)));
+    _browse->setIcon(appicons::icon(u"storefront"_s, toneColor(Tone::accent)));
+    _changePassword->setIcon(appicons::icon(u"lock_outline"_s, toneColor(Tone::accent)));
+    _logout->setIcon(appicons::icon(u"logout"_s, toneColor(Tone::danger)));
     _browse->setToolTip(texts.t(u"browse_marketplace"_s));
     _changePassword->setToolTip(texts.t(u"change_password"_s));
     _logout->setToolTip(texts.t(u"logout"_s));
@@ -174,7 +174,7 @@ void AdminShellScreen::_makeDrawerEntries(bool withBrowse)
     _drawerChangePassword
         = entry(u"adminDrawerChangePassword"_s, u"lock_outline"_s, Tone::accent, _changePassword);
     _drawerLogout = entry(u"adminDrawerLogout"_s, u"logout"_s, Tone::danger, _logout);
-    ThemedLabel::setTone(_drawerLogout->titleLabel(), Tone::danger);
+    themedlabel::setTone(_drawerLogout->titleLabel(), Tone::danger);
     entries << _drawerChangePassword << _drawerLogout;
     _scaffold->setDrawerFooterItems(entries);
 }

@@ -40,7 +40,7 @@ const QString sheetName = u"adminShipmentSheet"_s;
 QLabel *sheetLabel(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text,
                    bool wrap = true)
 {
-    QLabel *shown = ThemedLabel::create(role, name, parent, tone);
+    QLabel *shown = themedlabel::create(role, name, parent, tone);
     shown->setWordWrap(wrap);
     return shown;
 }
@@ -51,7 +51,7 @@ QToolButton *sheetIconButton(const QString &name, const QString &icon, const QSt
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setIconSize({ 20, 20 });
-    button->setIcon(AppIcons::icon(icon, toneColor(Tone::accent)));
+    button->setIcon(appicons::icon(icon, toneColor(Tone::accent)));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setCursor(Qt::PointingHandCursor);
@@ -82,7 +82,7 @@ QWidget *gridItem(const QString &title, const QString &value, const QString &ico
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::sm);
+    row->setSpacing(appspacing::sm);
     row->addWidget(new ToneIcon(icon, Tone::accent, 18, content), 0, Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(2);
@@ -131,7 +131,7 @@ QWidget *AdminShipmentSheet::_section(const QString &title, QWidget *body, const
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
+    column->setSpacing(appspacing::md);
     QLabel *heading
         = sheetLabel(TextRole::titleMedium, (name.isEmpty() ? sheetName : name) + u"Heading"_s, content);
     heading->setText(title);
@@ -149,8 +149,8 @@ void AdminShipmentSheet::build()
     const AppLocalizations texts(_locale);
     const AdminShipmentModel &s = _shipment;
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::sm, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::lg);
+    column->setContentsMargins(appspacing::xl, appspacing::sm, appspacing::xl, appspacing::xl);
+    column->setSpacing(appspacing::lg);
     column->addLayout(_buildHeader(texts));
     column->addWidget(_buildChips(texts));
     column->addWidget(_section(texts.t(u"delivery_method"_s), _buildRoute(texts)));
@@ -179,7 +179,7 @@ void AdminShipmentSheet::build()
     for (QLabel *each : findChildren<QLabel *>()) {
         if (each->objectName().endsWith(u"Value"_s))
             continue;
-        ThemedLabel::alignToStart(each, layoutDirection());
+        themedlabel::alignToStart(each, layoutDirection());
     }
 }
 
@@ -188,7 +188,7 @@ QHBoxLayout *AdminShipmentSheet::_buildHeader(const AppLocalizations &texts)
 {
     auto *header = new QHBoxLayout;
     QLabel *code = sheetLabel(TextRole::headlineSmall, sheetName + u"Code"_s, this);
-    code->setText(ThemedLabel::isolatedLtr(_shipment.trackingCode));
+    code->setText(themedlabel::isolatedLtr(_shipment.trackingCode));
     header->addWidget(code, 1);
     QToolButton *copy
         = sheetIconButton(sheetName + u"Copy"_s, u"content_copy"_s, texts.t(u"copy_tracking_code"_s), this);
@@ -209,7 +209,7 @@ QWidget *AdminShipmentSheet::_buildChips(const AppLocalizations &texts) const
 {
     const AdminShipmentModel &s = _shipment;
     auto *chips = new QWidget;
-    auto *chipRow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    auto *chipRow = new FlowLayout(chips, appspacing::sm, appspacing::sm);
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->addWidget(chip(sheetName + u"StatusChip"_s, texts.shipmentStatusLabel(s.currentStatus),
                             statusCodeTone(StatusKind::shipment, s.currentStatus), chips));
@@ -233,7 +233,7 @@ QWidget *AdminShipmentSheet::_buildRoute(const AppLocalizations &texts)
     auto *route = new QWidget;
     auto *routeColumn = new QVBoxLayout(route);
     routeColumn->setContentsMargins(0, 0, 0, 0);
-    routeColumn->setSpacing(AppSpacing::sm);
+    routeColumn->setSpacing(appspacing::sm);
     routeColumn->addWidget(
         _buildParty(route, u"Merchant"_s, texts.t(u"merchant"_s), s.merchantName, s.merchantPhoneNumber));
     routeColumn->addWidget(new ToneIcon(u"south"_s, Tone::muted, 16, route));
@@ -284,7 +284,7 @@ QWidget *AdminShipmentSheet::_buildSettlement(const AppLocalizations &texts) con
     auto *money = new QWidget;
     auto *moneyColumn = new QVBoxLayout(money);
     moneyColumn->setContentsMargins(0, 0, 0, 0);
-    moneyColumn->setSpacing(AppSpacing::sm);
+    moneyColumn->setSpacing(appspacing::sm);
     auto *parts = new ShipmentDetailLines(ShipmentDetailLines::Look::valueAtEnd, money);
     parts->setLines({
         Line { .name = sheetName + u"DeliveryFee"_s,
@@ -340,8 +340,8 @@ QWidget *AdminShipmentSheet::_buildDetails(const AppLocalizations &texts) const
     auto *details = new QWidget;
     auto *grid = new QGridLayout(details);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(AppSpacing::md);
-    grid->setVerticalSpacing(AppSpacing::md);
+    grid->setHorizontalSpacing(appspacing::md);
+    grid->setVerticalSpacing(appspacing::md);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     int shown = 0;
@@ -376,7 +376,7 @@ QWidget *AdminShipmentSheet::_buildManageForm(const AppLocalizations &texts)
     auto *form = new QWidget;
     auto *formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(AppSpacing::md);
+    formColumn->setSpacing(appspacing::md);
     _driver = new DropDown(form);
     _driver->setObjectName(sheetName + u"Driver"_s);
     _driver->setLabel(texts.t(u"admin_assign_driver"_s));
@@ -435,7 +435,7 @@ QWidget *AdminShipmentSheet::_buildRecovery(const AppLocalizations &texts)
     recovery->setObjectName(sheetName + u"Recovery"_s);
     auto *buttons = new QVBoxLayout(recovery);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(AppSpacing::sm);
+    buttons->setSpacing(appspacing::sm);
     buttons->addWidget(_actionButton(recovery, u"ReturnToQueue"_s, texts.t(u"admin_return_to_queue"_s),
                                      u"outlined"_s,
                                      [] { return Update { .recoveryAction = u"return_to_queue"_s }; }));
@@ -460,7 +460,7 @@ QWidget *AdminShipmentSheet::_buildCod(const AppLocalizations &texts)
     cod->setObjectName(sheetName + u"Cod"_s);
     auto *buttons = new QVBoxLayout(cod);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(AppSpacing::sm);
+    buttons->setSpacing(appspacing::sm);
     if (!s.codAdminNote.isEmpty()) {
         QLabel *note = sheetLabel(TextRole::titleSmall, sheetName + u"CodNote"_s, cod);
         note->setText(s.codAdminNote);

@@ -59,9 +59,9 @@ struct CardFrame
         content = new QWidget;
         column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
+        column->setSpacing(appspacing::sm);
         auto *top = new QHBoxLayout;
-        title = ThemedLabel::create(TextRole::titleLarge, prefix + u"Title"_s, content, Tone::text);
+        title = themedlabel::create(TextRole::titleLarge, prefix + u"Title"_s, content, Tone::text);
         pill = new Pill({}, content);
         pill->setPadding(QMargins(10, 4, 10, 4));
         top->addWidget(title, 1);
@@ -73,7 +73,7 @@ struct CardFrame
     }
     QLabel *line(const QString &name, Tone tone = Tone::muted) const
     {
-        QLabel *label = ThemedLabel::create(TextRole::bodyMedium, name, content, tone);
+        QLabel *label = themedlabel::create(TextRole::bodyMedium, name, content, tone);
         column->addWidget(label);
         return label;
     }
@@ -120,17 +120,17 @@ public:
         _frame.title->setText(texts.supportSubjectLabel(ticket.subject));
         _frame.pill->setText(AdminSupportScreen::priorityLabel(texts, ticket.priority));
         _frame.pill->setTone(priorityTone(ticket.priority));
-        _line->setText(BidiControls::line({ texts.actorNameLabel(ticket.customerName),
+        _line->setText(bidicontrols::line({ texts.actorNameLabel(ticket.customerName),
                                             AdminSupportScreen::statusLabel(texts, ticket.status) },
                                           u" • "_s, texts.direction()));
         _order->setVisible(!ticket.relatedOrderId.isEmpty());
-        _order->setText(BidiControls::labelled(texts.t(u"order"_s), ticket.relatedOrderId));
+        _order->setText(bidicontrols::labelled(texts.t(u"order"_s), ticket.relatedOrderId));
         _created->setVisible(ticket.createdAt.has_value());
         if (ticket.createdAt)
             _created->setText(DateFormat::format(*ticket.createdAt, DateFormat::Pattern::monthDayYearTime));
         _moderate->setText(texts.t(u"moderate_ticket"_s));
         for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -180,7 +180,7 @@ public:
         _details->setText(refund.details);
         _resolve->setText(texts.t(u"resolve_dispute"_s));
         for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 
 private:
@@ -229,7 +229,7 @@ void AdminSupportScreen::build()
     column->setSpacing(0);
     auto *tabsRow = new QWidget(page);
     auto *tabsLayout = new QVBoxLayout(tabsRow);
-    tabsLayout->setContentsMargins(AppSpacing::xl, AppSpacing::lg, AppSpacing::xl, 0);
+    tabsLayout->setContentsMargins(appspacing::xl, appspacing::lg, appspacing::xl, 0);
     _tabs = new TabBar(tabsRow);
     _tabs->setObjectName(u"adminSupportTabs"_s);
     tabsLayout->addWidget(_tabs);

@@ -40,7 +40,7 @@ AdminTicketSheet::AdminTicketSheet(AdminSupportTicketModel ticket, QString local
 void AdminTicketSheet::build()
 {
     QVBoxLayout *column = adminSheetColumn(this);
-    _title = ThemedLabel::create(TextRole::titleLarge, u"adminTicketSheetTitle"_s, this, Tone::text);
+    _title = themedlabel::create(TextRole::titleLarge, u"adminTicketSheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
     _status = new DropDown(this);
     _status->setObjectName(u"adminTicketSheetStatus"_s);
@@ -73,7 +73,7 @@ void AdminTicketSheet::rebuild()
     }));
     _saveButton->setLabel(texts.t(u"save"_s));
     _saveButton->setLoading(_saving->isRunning());
-    ThemedLabel::alignToStart(_title, layoutDirection());
+    themedlabel::alignToStart(_title, layoutDirection());
 }
 
 QCoro::Task<> AdminTicketSheet::_save()
@@ -106,11 +106,11 @@ QString AdminRefundDisputeSheet::parties(const AppLocalizations &texts, const Ad
 void AdminRefundDisputeSheet::build()
 {
     QVBoxLayout *column = adminSheetColumn(this);
-    _title = ThemedLabel::create(TextRole::titleLarge, u"adminDisputeSheetTitle"_s, this, Tone::text);
+    _title = themedlabel::create(TextRole::titleLarge, u"adminDisputeSheetTitle"_s, this, Tone::text);
     column->addWidget(_title);
-    _parties = ThemedLabel::create(TextRole::bodyMedium, u"adminDisputeSheetParties"_s, this, Tone::muted);
+    _parties = themedlabel::create(TextRole::bodyMedium, u"adminDisputeSheetParties"_s, this, Tone::muted);
     column->addWidget(_parties);
-    _details = ThemedLabel::create(TextRole::bodyMedium, u"adminDisputeSheetDetails"_s, this, Tone::text);
+    _details = themedlabel::create(TextRole::bodyMedium, u"adminDisputeSheetDetails"_s, this, Tone::text);
     column->addWidget(_details);
     _resolution = new DropDown(this);
     _resolution->setObjectName(u"adminDisputeSheetResolution"_s);
@@ -139,7 +139,7 @@ void AdminRefundDisputeSheet::rebuild()
     _saveButton->setLabel(texts.t(u"save_dispute_resolution"_s));
     _saveButton->setLoading(_saving->isRunning());
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }
 
 QCoro::Task<> AdminRefundDisputeSheet::_save()

@@ -58,7 +58,7 @@ QLabel *textLabel(const QString &objectName, TextRole role, Qt::Alignment alignm
 
 void setTextTone(QLabel *label, Tone tone, qreal opacity)
 {
-    ThemedLabel::setTone(label, tone, opacity);
+    themedlabel::setTone(label, tone, opacity);
 }
 
 QLabel *iconLabel(const QString &objectName, QWidget *parent)
@@ -71,7 +71,7 @@ QLabel *iconLabel(const QString &objectName, QWidget *parent)
 
 void setIcon(QLabel *label, const QString &name, const QColor &color, int size)
 {
-    label->setPixmap(AppIcons::pixmap(name, color, size, label->devicePixelRatioF()));
+    label->setPixmap(appicons::pixmap(name, color, size, label->devicePixelRatioF()));
     label->setFixedSize(size, size);
 }
 

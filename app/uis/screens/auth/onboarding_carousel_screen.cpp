@@ -179,13 +179,13 @@ void OnboardingCarouselScreen::rebuild()
     _indicator->setCurrent(_index);
     const bool last = _index >= lastPage;
     // The primary button's ink: dark on gold, as every other main button.
-    _next->setIcon(AppIcons::icon(last ? u"check"_s : u"arrow_forward"_s, toneColor(Tone::onAccent)));
+    _next->setIcon(appicons::icon(last ? u"check"_s : u"arrow_forward"_s, toneColor(Tone::onAccent)));
     // An icon-only button: named by its tooltip for assistive technology.
     _next->setToolTip(texts.t(u"continue"_s));
     // The forward arrow points along the reading direction.
     if (!last && layoutDirection() == Qt::RightToLeft)
         _next->setIcon(QIcon(
-            AppIcons::pixmap(u"arrow_forward"_s, toneColor(Tone::onAccent), 24, devicePixelRatioF(), true)));
+            appicons::pixmap(u"arrow_forward"_s, toneColor(Tone::onAccent), 24, devicePixelRatioF(), true)));
     _next->setProperty("lastPage", last);
     _next->setStyleSheet(
         u"QToolButton { background: %1; border: none; border-radius: 28px; }"

@@ -116,7 +116,7 @@ protected:
             painter.drawRoundedRect(box, 3, 3);
             painter.drawPixmap(
                 box.toRect(),
-                AppIcons::pixmap(u"check"_s, toneColor(Tone::page), int(box.width()), devicePixelRatioF()));
+                appicons::pixmap(u"check"_s, toneColor(Tone::page), int(box.width()), devicePixelRatioF()));
         } else {
             painter.setPen(QPen(hasFocus() ? toneColor(Tone::accent) : toneColor(Tone::muted), 2));
             painter.setBrush(Qt::NoBrush);

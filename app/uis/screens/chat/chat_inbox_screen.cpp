@@ -88,13 +88,13 @@ public:
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
+        row->setSpacing(appspacing::md);
 
         _avatar = new ChatRoomAvatar(content);
         row->addWidget(_avatar, 0, Qt::AlignTop);
 
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(AppSpacing::xs);
+        texts->setSpacing(appspacing::xs);
         _title = oneLine(u"chatRoomTileTitle"_s, content);
         _preview = oneLine(u"chatRoomTilePreview"_s, content);
         _subtitle = oneLine(u"chatRoomTileSubtitle"_s, content);
@@ -113,8 +113,8 @@ public:
         row->addLayout(texts, 1);
 
         auto *trailing = new QVBoxLayout;
-        trailing->setSpacing(AppSpacing::sm);
-        _time = ThemedLabel::create(TextRole::labelSmall, u"chatRoomTileTime"_s, content, Tone::muted);
+        trailing->setSpacing(appspacing::sm);
+        _time = themedlabel::create(TextRole::labelSmall, u"chatRoomTileTime"_s, content, Tone::muted);
         _time->setWordWrap(false);
         _badge = new Pill({}, content);
         _badge->setObjectName(u"chatRoomTileBadge"_s);
@@ -122,7 +122,7 @@ public:
         _badge->setBackgroundTone(Tone::danger);
         QFont bold = AppTheme::textStyle(TextRole::labelSmall).font;
         bold.setWeight(QFont::Bold);
-        _status = ThemedLabel::create(TextRole::labelSmall, u"chatRoomTileStatus"_s, content, Tone::accent);
+        _status = themedlabel::create(TextRole::labelSmall, u"chatRoomTileStatus"_s, content, Tone::accent);
         _status->setWordWrap(false);
         _status->setFont(bold);
         trailing->addWidget(_time, 0, Qt::AlignTrailing);
@@ -199,8 +199,8 @@ void ChatInboxScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"chatInboxList"_s);
-    _list->setSpacing(AppSpacing::md);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setSpacing(appspacing::md);
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     _list->setRefreshHandler([this] { return _loadRooms(); });
     _states->setContent(_list);
     // F5 also where an empty inbox shows in the list's place.

@@ -72,8 +72,8 @@ public:
         setSizePolicy(policy);
         _sender = new servertext::CappedLabel(this);
         _sender->setObjectName(u"chatMessageSender"_s);
-        _sender->setFont(ThemedLabel::weighted(AppTheme::textStyle(TextRole::labelMedium).font, QFont::Bold));
-        ThemedLabel::setTone(_sender, Tone::muted);
+        _sender->setFont(themedlabel::weighted(AppTheme::textStyle(TextRole::labelMedium).font, QFont::Bold));
+        themedlabel::setTone(_sender, Tone::muted);
         _bubble = new MessageBubble(this);
         _bubble->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
     }
@@ -223,7 +223,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         if (!_loading) {
-            if (!ButtonFace::paint(this))
+            if (!buttonface::paint(this))
                 QPushButton::paintEvent(event);
             return;
         }
@@ -308,8 +308,8 @@ void ChatRoomScreen::build()
 
     _roomPage = new QWidget;
     auto *page = new QVBoxLayout(_roomPage);
-    page->setContentsMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::lg);
-    page->setSpacing(AppSpacing::md);
+    page->setContentsMargins(appspacing::lg, appspacing::md, appspacing::lg, appspacing::lg);
+    page->setSpacing(appspacing::md);
     _states->setContent(_roomPage);
 
     page->addWidget(_buildHeader());
@@ -318,8 +318,8 @@ void ChatRoomScreen::build()
     _messageStates = new PageStates(_roomPage);
     _messageStates->setPartNames(u"chatRoom"_s);
     _messages = new MessageList(_messageStates);
-    _messages->setSpacing(AppSpacing::md);
-    _messages->setContentMargins(QMargins(0, AppSpacing::sm, 0, AppSpacing::sm));
+    _messages->setSpacing(appspacing::md);
+    _messages->setContentMargins(QMargins(0, appspacing::sm, 0, appspacing::sm));
     _messageStates->setContent(_messages);
     page->addWidget(_messageStates, 1);
 
@@ -339,7 +339,7 @@ void ChatRoomScreen::rebuild()
     _composer->setHint(texts.t(u"type_message"_s));
     _send->setText(texts.t(u"send"_s));
     _send->setIcon(QIcon(
-        AppIcons::pixmap(u"send"_s, toneColor(Tone::onAccent), 18, devicePixelRatioF(), layoutDirection())));
+        appicons::pixmap(u"send"_s, toneColor(Tone::onAccent), 18, devicePixelRatioF(), layoutDirection())));
     _updateComposer();
 
     const std::optional<ChatRoomModel> room = user ? chat.roomById(_roomId) : std::nullopt;
@@ -502,16 +502,16 @@ AppCard *ChatRoomScreen::_buildHeader()
     auto *headerContent = new QWidget;
     auto *headerRow = new QHBoxLayout(headerContent);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(AppSpacing::md);
+    headerRow->setSpacing(appspacing::md);
     _avatar = new ChatRoomAvatar(headerContent);
     headerRow->addWidget(_avatar, 0, Qt::AlignTop);
     auto *headerTexts = new QVBoxLayout;
-    headerTexts->setSpacing(AppSpacing::xs);
+    headerTexts->setSpacing(appspacing::xs);
     _headerTitle = elidedLine(u"chatRoomHeaderTitle"_s, 1, headerContent);
     _headerSubtitle = elidedLine(u"chatRoomHeaderSubtitle"_s, 2, headerContent);
     _headerProduct = elidedLine(u"chatRoomHeaderProduct"_s, 1, headerContent);
     _headerTitle->setFont(
-        ThemedLabel::weighted(AppTheme::textStyle(TextRole::titleMedium).font, QFont::Bold));
+        themedlabel::weighted(AppTheme::textStyle(TextRole::titleMedium).font, QFont::Bold));
     _headerTitle->setTone(Tone::text);
     _headerSubtitle->setFont(AppTheme::textStyle(TextRole::bodyMedium).font);
     _headerSubtitle->setTone(Tone::muted);
@@ -525,7 +525,7 @@ AppCard *ChatRoomScreen::_buildHeader()
     headerTexts->addWidget(_statusPill, 0, Qt::AlignLeading);
     headerRow->addLayout(headerTexts, 1);
     AppCard::Options headerOptions;
-    headerOptions.padding = QMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::md);
+    headerOptions.padding = QMargins(appspacing::lg, appspacing::md, appspacing::lg, appspacing::md);
     _header = new AppCard(headerContent, headerOptions, _roomPage);
     _header->setObjectName(u"chatRoomHeader"_s);
     return _header;
@@ -535,7 +535,7 @@ QHBoxLayout *ChatRoomScreen::_buildComposer()
 {
     // The composer.
     auto *composerRow = new QHBoxLayout;
-    composerRow->setSpacing(AppSpacing::md);
+    composerRow->setSpacing(appspacing::md);
     AppTextField::Options fieldOptions;
     fieldOptions.inputAction = AppTextField::InputAction::send;
     // One to four lines, growing with the text.

@@ -24,7 +24,7 @@ QToolButton *addRefreshButton(AppBar *appBar, const QString &objectName)
 void restyleRefreshButton(QToolButton *button, const AppLocalizations &texts)
 {
     button->setToolTip(texts.t(u"refresh_chat"_s));
-    button->setIcon(AppIcons::icon(u"refresh"_s, toneColor(Tone::text)));
+    button->setIcon(appicons::icon(u"refresh"_s, toneColor(Tone::text)));
 }
 
 } // namespace chatstyle

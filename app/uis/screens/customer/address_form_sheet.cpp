@@ -38,10 +38,10 @@ AddressFormSheet::AddressFormSheet(std::optional<AddressModel> address, QWidget 
 void AddressFormSheet::build()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(AppSpacing::xl, AppSpacing::sm, AppSpacing::xl, AppSpacing::xl);
-    layout->setSpacing(AppSpacing::md);
+    layout->setContentsMargins(appspacing::xl, appspacing::sm, appspacing::xl, appspacing::xl);
+    layout->setSpacing(appspacing::md);
 
-    _title = ThemedLabel::create(TextRole::titleLarge, u"addressFormTitle"_s, this, Tone::text);
+    _title = themedlabel::create(TextRole::titleLarge, u"addressFormTitle"_s, this, Tone::text);
     layout->addWidget(_title);
     _errorBox = new ErrorBox(this);
     _errorBox->setObjectName(u"addressFormError"_s);
@@ -61,7 +61,7 @@ void AddressFormSheet::build()
     _district = field(u"addressFormDistrict"_s, AppTextField::InputAction::next, prefill.district);
     layout->addWidget(_district);
     auto *pair = new QHBoxLayout;
-    pair->setSpacing(AppSpacing::md);
+    pair->setSpacing(appspacing::md);
     _street = field(u"addressFormStreet"_s, AppTextField::InputAction::next, prefill.street);
     _building = field(u"addressFormBuilding"_s, AppTextField::InputAction::next, prefill.building);
     pair->addWidget(_street, 1);
@@ -75,10 +75,10 @@ void AddressFormSheet::build()
     _map->setProperty("buttonStyle", u"outlined"_s);
     _map->setCursor(Qt::PointingHandCursor);
     _map->setMinimumHeight(44);
-    _map->setIcon(AppIcons::icon(u"place"_s, toneColor(Tone::accent)));
+    _map->setIcon(appicons::icon(u"place"_s, toneColor(Tone::accent)));
     connect(_map, &QPushButton::clicked, this, [this] { detach(_pickOnMap()); });
     layout->addWidget(_map);
-    _coordinates = ThemedLabel::create(TextRole::bodySmall, u"addressFormCoordinates"_s, this, Tone::muted);
+    _coordinates = themedlabel::create(TextRole::bodySmall, u"addressFormCoordinates"_s, this, Tone::muted);
     layout->addWidget(_coordinates);
 
     _notes = field(u"addressFormNotes"_s, AppTextField::InputAction::done, prefill.deliveryNotes);
@@ -102,7 +102,7 @@ void AddressFormSheet::rebuild()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
     _title->setText(texts.t(u"address_details"_s));
-    ThemedLabel::alignToStart(_title, layoutDirection());
+    themedlabel::alignToStart(_title, layoutDirection());
     _errorBox->setText(_error);
     _errorBox->setVisible(!_error.isEmpty());
     _label->setLabel(texts.t(u"address_label_hint"_s));
@@ -117,7 +117,7 @@ void AddressFormSheet::rebuild()
     if (pinned) {
         _coordinates->setText(texts.t(u"lat"_s) + u' ' + *_latitude + u" • "_s + texts.t(u"lng"_s) + u' '
                               + *_longitude);
-        ThemedLabel::alignToStart(_coordinates, layoutDirection());
+        themedlabel::alignToStart(_coordinates, layoutDirection());
     }
     _notes->setLabel(texts.t(u"delivery_notes"_s));
     _default->setTitle(texts.t(u"set_as_default"_s));

@@ -55,7 +55,7 @@ protected:
         if (!_busy)
             painter.drawPixmap(
                 QRect(10, 10, 24, 24),
-                AppIcons::pixmap(u"my_location"_s, toneColor(Tone::accent), 24, devicePixelRatioF()));
+                appicons::pixmap(u"my_location"_s, toneColor(Tone::accent), 24, devicePixelRatioF()));
     }
 
 private:
@@ -122,11 +122,11 @@ void AddressMapPickerScreen::build()
     layout->addWidget(_appBar);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
-    body->setSpacing(AppSpacing::md);
+    body->setContentsMargins(appspacing::lg, appspacing::sm, appspacing::lg, appspacing::lg);
+    body->setSpacing(appspacing::md);
     layout->addLayout(body, 1);
 
-    _hint = ThemedLabel::create(TextRole::bodyMedium, u"addressMapPickerHint"_s, this, Tone::muted);
+    _hint = themedlabel::create(TextRole::bodyMedium, u"addressMapPickerHint"_s, this, Tone::muted);
     _hint->setWordWrap(true);
     body->addWidget(_hint);
 
@@ -137,8 +137,8 @@ void AddressMapPickerScreen::build()
     _map->setMarker(_selectedPoint);
     connect(_map, &SlippyMapView::tapped, this, [this](GeoPoint point) { _choose(point); });
     auto *overlay = new QGridLayout(_map);
-    overlay->setContentsMargins(AppSpacing::md, AppSpacing::md, AppSpacing::md, 30);
-    _pickLabel = ThemedLabel::create(TextRole::labelMedium, u"addressMapPickerPickLabel"_s, _map, Tone::text);
+    overlay->setContentsMargins(appspacing::md, appspacing::md, appspacing::md, 30);
+    _pickLabel = themedlabel::create(TextRole::labelMedium, u"addressMapPickerPickLabel"_s, _map, Tone::text);
     _pickLabel->setAutoFillBackground(false);
     _pickLabel->setContentsMargins(10, 4, 10, 4);
     _pickLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -157,7 +157,7 @@ void AddressMapPickerScreen::build()
     overlay->setRowStretch(1, 1);
     body->addWidget(_map, 1);
     _locateError
-        = ThemedLabel::create(TextRole::bodyMedium, u"addressMapPickerLocateError"_s, this, Tone::danger);
+        = themedlabel::create(TextRole::bodyMedium, u"addressMapPickerLocateError"_s, this, Tone::danger);
     _locateError->setWordWrap(true);
     body->addWidget(_locateError);
 
@@ -167,17 +167,17 @@ void AddressMapPickerScreen::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     const auto label = [&](TextRole role, const QString &name, Tone tone) {
-        QLabel *made = ThemedLabel::create(role, name, content, tone);
+        QLabel *made = themedlabel::create(role, name, content, tone);
         made->setWordWrap(true);
         column->addWidget(made);
         return made;
     };
     _cityCaption = label(TextRole::labelMedium, u"addressMapPickerCityCaption"_s, Tone::muted);
     _city = label(TextRole::titleMedium, u"addressMapPickerCity"_s, Tone::text);
-    column->addSpacing(AppSpacing::sm);
+    column->addSpacing(appspacing::sm);
     _areaCaption = label(TextRole::labelMedium, u"addressMapPickerAreaCaption"_s, Tone::muted);
     _area = label(TextRole::titleMedium, u"addressMapPickerArea"_s, Tone::text);
-    column->addSpacing(AppSpacing::sm);
+    column->addSpacing(appspacing::sm);
     _coordinates = label(TextRole::bodySmall, u"addressMapPickerCoordinates"_s, Tone::muted);
     auto *card = new AppCard(content, this);
     card->setObjectName(u"addressMapPickerCard"_s);
@@ -212,7 +212,7 @@ void AddressMapPickerScreen::rebuild()
     _coordinates->setText(texts.t(u"lat"_s) + u' ' + shown.latitude + u" • "_s + texts.t(u"lng"_s) + u' '
                           + shown.longitude);
     for (QLabel *each : { _hint, _cityCaption, _city, _areaCaption, _area, _coordinates, _locateError })
-        ThemedLabel::alignToStart(each, layoutDirection());
+        themedlabel::alignToStart(each, layoutDirection());
     _use->setLabel(texts.t(u"use_this_location"_s));
 }
 

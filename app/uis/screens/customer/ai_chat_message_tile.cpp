@@ -56,7 +56,7 @@ protected:
         painter.drawEllipse(rect());
         const int glyph = 20;
         painter.drawPixmap((width() - glyph) / 2, (height() - glyph) / 2,
-                           AppIcons::pixmap(_icon, toneColor(_ink), glyph, devicePixelRatioF()));
+                           appicons::pixmap(_icon, toneColor(_ink), glyph, devicePixelRatioF()));
     }
 
 private:
@@ -76,7 +76,7 @@ public:
         setObjectName(u"aiChatBubble"_s);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(14, 10, 14, 10);
-        layout->setSpacing(AppSpacing::sm);
+        layout->setSpacing(appspacing::sm);
     }
 
     void setUser(bool user)
@@ -144,14 +144,14 @@ AIChatMessageTile::AIChatMessageTile(QWidget *parent)
     setObjectName(u"aiChatMessageTile"_s);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
 
     // The speakers keep their sides in every language.
     auto *row = new QWidget(this);
     row->setLayoutDirection(Qt::LeftToRight);
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(AppSpacing::md);
+    rowLayout->setSpacing(appspacing::md);
     _assistantAvatar = makeAssistantAvatar(row);
     _leadingGap = expandingGap(row);
     _bubble = new Bubble(false, row);
@@ -179,17 +179,17 @@ AIChatMessageTile::AIChatMessageTile(QWidget *parent)
     products->setLayoutDirection(Qt::LeftToRight);
     auto *productsLayout = new QVBoxLayout(products);
     productsLayout->setContentsMargins(productIndent, 0, 0, 0);
-    productsLayout->setSpacing(AppSpacing::sm);
+    productsLayout->setSpacing(appspacing::sm);
 
     _toggle = new TapWidget(products);
     _toggle->setObjectName(u"aiChatProductsToggle"_s);
-    _toggle->setVeilRadius(AppSpacing::sm);
+    _toggle->setVeilRadius(appspacing::sm);
     auto *toggleRow = new QHBoxLayout(_toggle);
-    toggleRow->setContentsMargins(AppSpacing::xs, AppSpacing::xs, AppSpacing::sm, AppSpacing::xs);
-    toggleRow->setSpacing(AppSpacing::xs);
+    toggleRow->setContentsMargins(appspacing::xs, appspacing::xs, appspacing::sm, appspacing::xs);
+    toggleRow->setSpacing(appspacing::xs);
     _arrow = new ToneIcon(u"keyboard_arrow_down"_s, Tone::accent, 20, _toggle);
     _toggleText
-        = ThemedLabel::create(TextRole::labelLarge, u"aiChatProductsToggleText"_s, _toggle, Tone::accent);
+        = themedlabel::create(TextRole::labelLarge, u"aiChatProductsToggleText"_s, _toggle, Tone::accent);
     _toggleText->setWordWrap(false);
     _toggleText->setAttribute(Qt::WA_TransparentForMouseEvents);
     toggleRow->addWidget(_arrow);
@@ -244,7 +244,7 @@ void AIChatMessageTile::setMessage(const AIChatMessage &message, const QString &
     _leadingGap->setVisible(user);
     _userAvatar->setVisible(user);
     static_cast<Bubble *>(_bubble)->setUser(user);
-    ThemedLabel::setTone(_text, user ? Tone::onAccent : Tone::text);
+    themedlabel::setTone(_text, user ? Tone::onAccent : Tone::text);
     // A photo sent alone leaves an empty bubble: the photo itself is not kept.
     servertext::setFull(_text, message.message);
     // The conversation runs in the assistant's language, whatever a message's first letter.

@@ -78,7 +78,7 @@ protected:
         painter.drawEllipse(rect());
         const int glyph = 22;
         painter.drawPixmap((width() - glyph) / 2, (height() - glyph) / 2,
-                           AppIcons::pixmap(u"send"_s, toneColor(sendable ? Tone::onAccent : Tone::muted),
+                           appicons::pixmap(u"send"_s, toneColor(sendable ? Tone::onAccent : Tone::muted),
                                             glyph, devicePixelRatioF(),
                                             layoutDirection() == Qt::RightToLeft));
         painter.end();
@@ -107,7 +107,7 @@ protected:
         const int glyph = 64;
         painter.drawPixmap(
             (width() - glyph) / 2, (height() - glyph) / 2,
-            AppIcons::pixmap(u"smart_toy"_s, toneColor(Tone::accent), glyph, devicePixelRatioF()));
+            appicons::pixmap(u"smart_toy"_s, toneColor(Tone::accent), glyph, devicePixelRatioF()));
     }
 };
 
@@ -151,8 +151,8 @@ void AIChatScreen::build()
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     _column = new QVBoxLayout(content);
-    _column->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
-    _column->setSpacing(AppSpacing::lg);
+    _column->setContentsMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg);
+    _column->setSpacing(appspacing::lg);
     _thinking = _buildThinkingIndicator();
     _column->addWidget(_thinking);
     _column->addStretch(1);
@@ -162,8 +162,8 @@ void AIChatScreen::build()
 
     auto *bottom = new QWidget(this);
     auto *bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
-    bottomLayout->setSpacing(AppSpacing::sm);
+    bottomLayout->setContentsMargins(appspacing::lg, appspacing::sm, appspacing::lg, appspacing::lg);
+    bottomLayout->setSpacing(appspacing::sm);
     bottomLayout->addWidget(_buildImagePreviewCard());
     bottomLayout->addWidget(_buildInputRow());
     layout->addWidget(bottom);
@@ -174,17 +174,17 @@ QWidget *AIChatScreen::_buildEmptyState()
     _empty = new QWidget;
     _empty->setObjectName(u"aiChatEmpty"_s);
     auto *column = new QVBoxLayout(_empty);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::lg);
+    column->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
+    column->setSpacing(appspacing::lg);
     column->addStretch(1);
     column->addWidget(new RobotBadge(_empty), 0, Qt::AlignHCenter);
-    _emptyTitle = ThemedLabel::create(TextRole::headlineSmall, u"aiChatEmptyTitle"_s, _empty, Tone::text);
+    _emptyTitle = themedlabel::create(TextRole::headlineSmall, u"aiChatEmptyTitle"_s, _empty, Tone::text);
     QFont heavy = _emptyTitle->font();
     heavy.setWeight(QFont::ExtraBold);
     _emptyTitle->setFont(heavy);
     _emptyTitle->setAlignment(Qt::AlignCenter);
     column->addWidget(_emptyTitle);
-    _emptyMessage = ThemedLabel::create(TextRole::bodyMedium, u"aiChatEmptyMessage"_s, _empty, Tone::muted);
+    _emptyMessage = themedlabel::create(TextRole::bodyMedium, u"aiChatEmptyMessage"_s, _empty, Tone::muted);
     _emptyMessage->setAlignment(Qt::AlignCenter);
     column->addWidget(_emptyMessage);
     column->addStretch(1);
@@ -198,12 +198,12 @@ QWidget *AIChatScreen::_buildThinkingIndicator()
     row->setLayoutDirection(Qt::LeftToRight);
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(AppSpacing::md);
+    rowLayout->setSpacing(appspacing::md);
     rowLayout->addWidget(AIChatMessageTile::makeAssistantAvatar(row), 0, Qt::AlignBottom);
     QWidget *bubble = AIChatMessageTile::makeAssistantBubble(row);
     auto *spinner = new ProgressSpinner(16, bubble);
     bubble->layout()->addWidget(spinner);
-    _thinkingText = ThemedLabel::create(TextRole::bodyMedium, u"aiChatThinkingText"_s, bubble, Tone::muted);
+    _thinkingText = themedlabel::create(TextRole::bodyMedium, u"aiChatThinkingText"_s, bubble, Tone::muted);
     _thinkingText->setWordWrap(false);
     QFont italic = _thinkingText->font();
     italic.setItalic(true);
@@ -220,15 +220,15 @@ QWidget *AIChatScreen::_buildImagePreviewCard()
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     _thumbnail = new servertext::CappedLabel(content);
     _thumbnail->setObjectName(u"aiChatImageThumbnail"_s);
     _thumbnail->setFixedSize(attachmentThumbnailSize, attachmentThumbnailSize);
     _thumbnail->setAlignment(Qt::AlignCenter);
     row->addWidget(_thumbnail);
-    _imageName = ThemedLabel::create(TextRole::bodyMedium, u"aiChatImageName"_s, content, Tone::text);
+    _imageName = themedlabel::create(TextRole::bodyMedium, u"aiChatImageName"_s, content, Tone::text);
     _imageName->setWordWrap(false);
-    _imageName->setFont(ThemedLabel::weighted(_imageName->font(), QFont::Bold));
+    _imageName->setFont(themedlabel::weighted(_imageName->font(), QFont::Bold));
     _imageName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_imageName, 1);
     _removeImage = new QToolButton(content);
@@ -239,8 +239,8 @@ QWidget *AIChatScreen::_buildImagePreviewCard()
     row->addWidget(_removeImage);
     auto *card
         = new AppCard(content,
-                      { .padding = QMargins(AppSpacing::sm, AppSpacing::sm, AppSpacing::sm, AppSpacing::sm),
-                        .radius = AppSpacing::lg },
+                      { .padding = QMargins(appspacing::sm, appspacing::sm, appspacing::sm, appspacing::sm),
+                        .radius = appspacing::lg },
                       this);
     _preview = card;
     _preview->setObjectName(u"aiChatImagePreview"_s);
@@ -253,12 +253,12 @@ QWidget *AIChatScreen::_buildInputRow()
     auto *row = new QWidget;
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(AppSpacing::sm);
+    rowLayout->setSpacing(appspacing::sm);
 
     auto *frameContent = new QWidget;
     auto *frameRow = new QHBoxLayout(frameContent);
     frameRow->setContentsMargins(0, 0, 0, 0);
-    frameRow->setSpacing(AppSpacing::xs);
+    frameRow->setSpacing(appspacing::xs);
     _imageButton = new QToolButton(frameContent);
     _imageButton->setObjectName(u"aiChatImageButton"_s);
     _imageButton->setAutoRaise(true);
@@ -282,7 +282,7 @@ QWidget *AIChatScreen::_buildInputRow()
     frameRow->addWidget(_input, 1);
     _inputFrame = new AppCard(
         frameContent,
-        { .padding = QMargins(AppSpacing::sm, AppSpacing::xs, AppSpacing::md, AppSpacing::xs), .radius = 26 },
+        { .padding = QMargins(appspacing::sm, appspacing::xs, appspacing::md, appspacing::xs), .radius = 26 },
         row);
     _inputFrame->setObjectName(u"aiChatInputFrame"_s);
     rowLayout->addWidget(_inputFrame, 1);
@@ -320,7 +320,7 @@ void AIChatScreen::rebuild()
 
     _appBar->setTitle(texts.t(u"ai_assistant"_s));
     _clear->setToolTip(texts.t(u"clear"_s));
-    _clear->setIcon(AppIcons::icon(u"delete_sweep"_s, toneColor(Tone::text)));
+    _clear->setIcon(appicons::icon(u"delete_sweep"_s, toneColor(Tone::text)));
     _emptyTitle->setText(texts.t(u"ai_assistant"_s));
     _emptyMessage->setText(texts.t(u"ai_assistant_profile_subtitle"_s));
     _thinkingText->setText(texts.t(u"gemini_thinking"_s));
@@ -357,7 +357,7 @@ void AIChatScreen::rebuild()
         const QImage image = reader.read();
         if (image.isNull())
             _thumbnail->setPixmap(
-                AppIcons::pixmap(u"image"_s, toneColor(Tone::muted), 28, devicePixelRatioF()));
+                appicons::pixmap(u"image"_s, toneColor(Tone::muted), 28, devicePixelRatioF()));
         else
             _thumbnail->setPixmap(QPixmap::fromImage(image).scaled(_thumbnail->size() * devicePixelRatioF(),
                                                                    Qt::KeepAspectRatioByExpanding,
@@ -366,16 +366,16 @@ void AIChatScreen::rebuild()
         _imageName->setText(
             _imageName->fontMetrics().elidedText(name, Qt::ElideRight, qMax(60, _imageName->width())));
         _imageName->setToolTip(name);
-        ThemedLabel::alignToStart(_imageName, layoutDirection());
+        themedlabel::alignToStart(_imageName, layoutDirection());
     }
     _removeImage->setToolTip(texts.t(u"remove"_s));
-    _removeImage->setIcon(AppIcons::icon(u"close"_s, toneColor(Tone::danger)));
+    _removeImage->setIcon(appicons::icon(u"close"_s, toneColor(Tone::danger)));
 
     _inputFrame->setBorder(_inputFocused ? Tone::accent : Tone::line);
     _input->setPlaceholderText(texts.t(u"ai_chat_placeholder"_s));
     // A screen reader reads the field by its name, not by the placeholder.
     _input->setAccessibleName(texts.t(u"ai_chat_placeholder"_s));
-    _imageButton->setIcon(AppIcons::icon(u"image"_s, toneColor(Tone::accent)));
+    _imageButton->setIcon(appicons::icon(u"image"_s, toneColor(Tone::accent)));
     _imageButton->setToolTip(texts.t(u"pick_from_library"_s));
     _imageButton->setEnabled(!busy);
     static_cast<AssistantSendButton *>(_sendButton)->setSendable(_isSendable());

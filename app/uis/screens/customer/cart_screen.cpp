@@ -42,8 +42,8 @@ QWidget *amountRow(const QString &name, QLabel **label, QLabel **amount, TextRol
     row->setObjectName(name);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    *label = ThemedLabel::create(role, name + u"Label"_s, row, labelTone);
-    *amount = ThemedLabel::create(role, name + u"Amount"_s, row, amountTone);
+    *label = themedlabel::create(role, name + u"Label"_s, row, labelTone);
+    *amount = themedlabel::create(role, name + u"Amount"_s, row, amountTone);
     (*amount)->setWordWrap(false);
     layout->addWidget(*label, 1);
     layout->addWidget(*amount, 0, Qt::AlignTrailing | Qt::AlignVCenter);
@@ -97,7 +97,7 @@ void CartScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"cartList"_s);
-    _list->setSpacing(AppSpacing::md);
+    _list->setSpacing(appspacing::md);
     _list->setContentMargins(QMargins(24, 24, 24, 24));
     _list->setRowFactory([this]() -> QWidget * {
         auto *row = new CartEntryRow;
@@ -109,12 +109,12 @@ void CartScreen::build()
 
     auto *footer = new QWidget;
     auto *column = new QVBoxLayout(footer);
-    column->setContentsMargins(0, AppSpacing::md, 0, 0);
+    column->setContentsMargins(0, appspacing::md, 0, 0);
     column->setSpacing(0);
     column->addWidget(new AppCard(_buildCoupon(), footer));
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
     column->addWidget(new AppCard(_buildTotals(), footer));
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
 
     _checkout = new PrimaryButton(
         {}, [this] { navigator().pushNamed(routenames::checkout); }, footer);
@@ -129,12 +129,12 @@ QWidget *CartScreen::_buildCoupon()
     auto *coupon = new QWidget;
     auto *couponColumn = new QVBoxLayout(coupon);
     couponColumn->setContentsMargins(0, 0, 0, 0);
-    couponColumn->setSpacing(AppSpacing::md);
-    _couponHeading = ThemedLabel::create(TextRole::titleSmall, u"cartCouponHeading"_s, coupon, Tone::text);
-    _couponHeading->setFont(ThemedLabel::weighted(_couponHeading->font(), QFont::Bold));
+    couponColumn->setSpacing(appspacing::md);
+    _couponHeading = themedlabel::create(TextRole::titleSmall, u"cartCouponHeading"_s, coupon, Tone::text);
+    _couponHeading->setFont(themedlabel::weighted(_couponHeading->font(), QFont::Bold));
     couponColumn->addWidget(_couponHeading);
     auto *couponRow = new QHBoxLayout;
-    couponRow->setSpacing(AppSpacing::md);
+    couponRow->setSpacing(appspacing::md);
     _couponField = new AppTextField({}, coupon);
     _couponField->setObjectName(u"cartCouponField"_s);
     if (QLineEdit *edit = _couponField->lineEdit())
@@ -148,7 +148,7 @@ QWidget *CartScreen::_buildCoupon()
     connect(_couponButton, &QPushButton::clicked, this, [this] { detach(_couponPressed()); });
     couponRow->addWidget(_couponButton, 0, Qt::AlignVCenter);
     couponColumn->addLayout(couponRow);
-    _appliedCoupon = ThemedLabel::create(TextRole::bodySmall, u"cartAppliedCoupon"_s, coupon, Tone::muted);
+    _appliedCoupon = themedlabel::create(TextRole::bodySmall, u"cartAppliedCoupon"_s, coupon, Tone::muted);
     couponColumn->addWidget(_appliedCoupon);
     return coupon;
 }
@@ -159,17 +159,17 @@ QWidget *CartScreen::_buildTotals()
     auto *totals = new QWidget;
     auto *totalsColumn = new QVBoxLayout(totals);
     totalsColumn->setContentsMargins(0, 0, 0, 0);
-    totalsColumn->setSpacing(AppSpacing::sm);
-    _discount = ThemedLabel::create(TextRole::bodyMedium, u"cartDiscount"_s, totals, Tone::success);
+    totalsColumn->setSpacing(appspacing::sm);
+    _discount = themedlabel::create(TextRole::bodyMedium, u"cartDiscount"_s, totals, Tone::success);
     totalsColumn->addWidget(_discount);
     _plainTotals = new QWidget(totals);
     auto *plain = new QVBoxLayout(_plainTotals);
     plain->setContentsMargins(0, 0, 0, 0);
-    plain->setSpacing(AppSpacing::sm);
-    _subtotal = ThemedLabel::create(TextRole::bodyMedium, u"cartSubtotal"_s, _plainTotals, Tone::text);
-    _deliveryFee = ThemedLabel::create(TextRole::bodyMedium, u"cartDeliveryFee"_s, _plainTotals, Tone::text);
-    _total = ThemedLabel::create(TextRole::titleMedium, u"cartTotal"_s, _plainTotals, Tone::text);
-    _total->setFont(ThemedLabel::weighted(_total->font(), QFont::ExtraBold));
+    plain->setSpacing(appspacing::sm);
+    _subtotal = themedlabel::create(TextRole::bodyMedium, u"cartSubtotal"_s, _plainTotals, Tone::text);
+    _deliveryFee = themedlabel::create(TextRole::bodyMedium, u"cartDeliveryFee"_s, _plainTotals, Tone::text);
+    _total = themedlabel::create(TextRole::titleMedium, u"cartTotal"_s, _plainTotals, Tone::text);
+    _total->setFont(themedlabel::weighted(_total->font(), QFont::ExtraBold));
     plain->addWidget(_subtotal);
     plain->addWidget(_deliveryFee);
     plain->addWidget(_total);
@@ -178,9 +178,9 @@ QWidget *CartScreen::_buildTotals()
     _currencyBlocks->setObjectName(u"cartCurrencyBlocks"_s);
     _currencyBlocksLayout = new QVBoxLayout(_currencyBlocks);
     _currencyBlocksLayout->setContentsMargins(0, 0, 0, 0);
-    _currencyBlocksLayout->setSpacing(AppSpacing::lg);
+    _currencyBlocksLayout->setSpacing(appspacing::lg);
     totalsColumn->addWidget(_currencyBlocks);
-    _currencyNote = ThemedLabel::create(TextRole::bodySmall, u"cartCurrencyNote"_s, totals, Tone::muted);
+    _currencyNote = themedlabel::create(TextRole::bodySmall, u"cartCurrencyNote"_s, totals, Tone::muted);
     totalsColumn->addWidget(_currencyNote);
     return totals;
 }
@@ -235,7 +235,7 @@ void CartScreen::_showCoupon(const CartModel &cart)
     _couponButton->setEnabled(!_couponAction->isRunning());
     _appliedCoupon->setVisible(applied);
     if (applied)
-        _appliedCoupon->setText(BidiControls::labelled(texts.t(u"applied_coupon"_s), *cart.couponCode));
+        _appliedCoupon->setText(bidicontrols::labelled(texts.t(u"applied_coupon"_s), *cart.couponCode));
 }
 
 // Every amount in the currency of the record it belongs to: the cart's own for the
@@ -245,7 +245,7 @@ void CartScreen::_showTotals(const CartModel &cart)
     const AppLocalizations texts = AppLocalizations::of(this);
     const QString language = texts.locale();
     _discount->setVisible(cart.discountMinor > 0);
-    _discount->setText(BidiControls::labelled(
+    _discount->setText(bidicontrols::labelled(
         texts.t(u"discount"_s),
         u"- "_s + MoneyFormatter::format(cart.discountMinor, cart.currency, language)));
     const bool multi = cart.isMultiCurrency();
@@ -257,11 +257,11 @@ void CartScreen::_showTotals(const CartModel &cart)
         _currencyNote->setText(texts.t(u"multi_currency_checkout_note"_s));
         return;
     }
-    _subtotal->setText(BidiControls::labelled(
+    _subtotal->setText(bidicontrols::labelled(
         texts.t(u"subtotal"_s), MoneyFormatter::format(cart.subtotalMinor, cart.currency, language)));
-    _deliveryFee->setText(BidiControls::labelled(
+    _deliveryFee->setText(bidicontrols::labelled(
         texts.t(u"delivery_fee"_s), MoneyFormatter::format(cart.deliveryFeeMinor, cart.currency, language)));
-    _total->setText(BidiControls::labelled(texts.t(u"total"_s),
+    _total->setText(bidicontrols::labelled(texts.t(u"total"_s),
                                            MoneyFormatter::format(cart.totalMinor, cart.currency, language)));
 }
 
@@ -278,7 +278,7 @@ void CartScreen::_fillCurrencyBlocks(const CartModel &cart)
         blockWidget->setObjectName(u"cartCurrencyBlock"_s);
         auto *blockColumn = new QVBoxLayout(blockWidget);
         blockColumn->setContentsMargins(0, 0, 0, 0);
-        blockColumn->setSpacing(AppSpacing::xs);
+        blockColumn->setSpacing(appspacing::xs);
         const QString suffix = u" ("_s + block.currency + u")"_s;
         QLabel *label = nullptr;
         QLabel *amount = nullptr;
@@ -293,8 +293,8 @@ void CartScreen::_fillCurrencyBlocks(const CartModel &cart)
         blockColumn->addWidget(
             amountRow(u"cartBlockTotal"_s, &label, &amount, TextRole::bodyLarge, Tone::text, Tone::accent));
         // The total's amount in the label's face, heavier.
-        label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
-        amount->setFont(ThemedLabel::weighted(label->font(), QFont::ExtraBold));
+        label->setFont(themedlabel::weighted(label->font(), QFont::Bold));
+        amount->setFont(themedlabel::weighted(label->font(), QFont::ExtraBold));
         label->setText(texts.t(u"total"_s) + suffix);
         amount->setText(MoneyFormatter::format(block.totalMinor, block.currency, language));
         _currencyBlocksLayout->addWidget(blockWidget);

@@ -67,10 +67,10 @@ public:
                 std::function<void(QString)> onSort)
     {
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
-        column->setSpacing(AppSpacing::lg);
-        auto *title = ThemedLabel::create(TextRole::titleLarge, u"categoriesSheetTitle"_s, this, Tone::text);
-        title->setFont(ThemedLabel::weighted(title->font(), QFont::Bold));
+        column->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
+        column->setSpacing(appspacing::lg);
+        auto *title = themedlabel::create(TextRole::titleLarge, u"categoriesSheetTitle"_s, this, Tone::text);
+        title->setFont(themedlabel::weighted(title->font(), QFont::Bold));
         _title = title;
         column->addWidget(title);
         _inStock = new SwitchRow(this);
@@ -156,7 +156,7 @@ void CategoriesScreen::build()
         _appBar = new AppBar({}, page);
         pageColumn->addWidget(_appBar);
     }
-    _grid = ProductGrid::create(u"categoriesGrid"_s, QMargins(24, 24, 24, 24));
+    _grid = productgrid::create(u"categoriesGrid"_s, QMargins(24, 24, 24, 24));
     pageColumn->addWidget(_grid, 1);
     _states->setContent(page);
 
@@ -170,16 +170,16 @@ void CategoriesScreen::build()
 
     _chips = new QWidget(header);
     _chips->setObjectName(u"categoriesChips"_s);
-    _chipFlow = new FlowLayout(_chips, AppSpacing::md, AppSpacing::md);
+    _chipFlow = new FlowLayout(_chips, appspacing::md, appspacing::md);
     _chipFlow->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_chips);
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
 
     auto *promptContent = new QWidget;
     auto *promptColumn = new QVBoxLayout(promptContent);
     promptColumn->setContentsMargins(0, 0, 0, 0);
     _promptText
-        = ThemedLabel::create(TextRole::bodyLarge, u"categoriesPromptText"_s, promptContent, Tone::text);
+        = themedlabel::create(TextRole::bodyLarge, u"categoriesPromptText"_s, promptContent, Tone::text);
     promptColumn->addWidget(_promptText);
     _prompt = new AppCard(promptContent, { .padding = QMargins(16, 16, 16, 16), .radius = 24 }, header);
     _prompt->setObjectName(u"categoriesPrompt"_s);
@@ -242,7 +242,7 @@ void CategoriesScreen::rebuild()
     _resultsEmpty->setVisible(bool(_selected) && empty);
 
     const bool showGrid = _selected && !failed && !loadingFirst;
-    ProductGrid::show(_grid, showGrid ? products.items() : QList<ProductSummary>(), language);
+    productgrid::show(_grid, showGrid ? products.items() : QList<ProductSummary>(), language);
     _footer->setVisible(showGrid);
     _footer->follow(products);
 }
@@ -310,13 +310,13 @@ QWidget *CategoriesScreen::_buildHeading(QWidget *header)
 {
     _standaloneHeading = new QWidget(header);
     auto *headingColumn = new QVBoxLayout(_standaloneHeading);
-    headingColumn->setContentsMargins(0, 0, 0, AppSpacing::xl);
-    headingColumn->setSpacing(AppSpacing::sm);
+    headingColumn->setContentsMargins(0, 0, 0, appspacing::xl);
+    headingColumn->setSpacing(appspacing::sm);
     _headingTitle
-        = ThemedLabel::create(TextRole::headlineSmall, u"categoriesTitle"_s, _standaloneHeading, Tone::text);
-    _headingTitle->setFont(ThemedLabel::weighted(_headingTitle->font(), QFont::ExtraBold));
+        = themedlabel::create(TextRole::headlineSmall, u"categoriesTitle"_s, _standaloneHeading, Tone::text);
+    _headingTitle->setFont(themedlabel::weighted(_headingTitle->font(), QFont::ExtraBold));
     _headingSubtitle
-        = ThemedLabel::create(TextRole::bodyMedium, u"categoriesSubtitle"_s, _standaloneHeading, Tone::muted);
+        = themedlabel::create(TextRole::bodyMedium, u"categoriesSubtitle"_s, _standaloneHeading, Tone::muted);
     headingColumn->addWidget(_headingTitle);
     headingColumn->addWidget(_headingSubtitle);
     return _standaloneHeading;
@@ -327,10 +327,10 @@ void CategoriesScreen::_buildSelection(QWidget *header)
     _selection = new QWidget(header);
     auto *selection = new QVBoxLayout(_selection);
     selection->setContentsMargins(0, 0, 0, 0);
-    selection->setSpacing(AppSpacing::md);
+    selection->setSpacing(appspacing::md);
     auto *countRow = new QHBoxLayout;
-    _count = ThemedLabel::create(TextRole::titleMedium, u"categoriesCount"_s, _selection, Tone::text);
-    _count->setFont(ThemedLabel::weighted(_count->font(), QFont::Bold));
+    _count = themedlabel::create(TextRole::titleMedium, u"categoriesCount"_s, _selection, Tone::text);
+    _count->setFont(themedlabel::weighted(_count->font(), QFont::Bold));
     countRow->addWidget(_count, 1);
     _filter = new QPushButton(_selection);
     _filter->setObjectName(u"categoriesFilter"_s);
@@ -358,7 +358,7 @@ void CategoriesScreen::_buildSelection(QWidget *header)
     selection->addWidget(_queryField);
 
     auto *sortChips = new QWidget(_selection);
-    auto *sortFlow = new FlowLayout(sortChips, AppSpacing::md, AppSpacing::md);
+    auto *sortFlow = new FlowLayout(sortChips, appspacing::md, appspacing::md);
     sortFlow->setContentsMargins(0, 0, 0, 0);
     _popular = filterChip(u"categoriesPopular"_s, sortChips);
     _newest = filterChip(u"categoriesNewest"_s, sortChips);
@@ -379,12 +379,12 @@ void CategoriesScreen::_buildResultStates(QVBoxLayout *selection)
     _resultsLoading = new LoadingBlock(180, _selection);
     _resultsLoading->setObjectName(u"categoriesResultsLoading"_s);
     selection->addWidget(_resultsLoading);
-    _resultsError = new EmptyState({}, {}, AppIcons::icon(u"error_outline"_s, toneColor(Tone::accent)),
+    _resultsError = new EmptyState({}, {}, appicons::icon(u"error_outline"_s, toneColor(Tone::accent)),
                                    nullptr, _selection);
     _resultsError->setObjectName(u"categoriesResultsError"_s);
     _resultsError->setTitleKey(u"error"_s);
     selection->addWidget(_resultsError);
-    _resultsEmpty = new EmptyState({}, {}, AppIcons::icon(u"inventory_2"_s, toneColor(Tone::accent)), nullptr,
+    _resultsEmpty = new EmptyState({}, {}, appicons::icon(u"inventory_2"_s, toneColor(Tone::accent)), nullptr,
                                    _selection);
     _resultsEmpty->setObjectName(u"categoriesResultsEmpty"_s);
     _resultsEmpty->setTitleKey(u"empty_state"_s);
@@ -421,9 +421,9 @@ void CategoriesScreen::_fillSelection(const AppLocalizations &texts,
 {
     _count->setText(countText(texts, u"products_count"_s, products.items().size()));
     _filter->setText(texts.t(u"filter"_s));
-    _filter->setIcon(AppIcons::icon(u"tune"_s, toneColor(Tone::accent)));
+    _filter->setIcon(appicons::icon(u"tune"_s, toneColor(Tone::accent)));
     _queryField->setHint(texts.t(u"search_in_category"_s));
-    _clear->setIcon(AppIcons::icon(u"close"_s, toneColor(Tone::muted)));
+    _clear->setIcon(appicons::icon(u"close"_s, toneColor(Tone::muted)));
     _clear->setToolTip(texts.t(u"clear"_s));
     _clear->setVisible(!_query.isEmpty());
     _popular->setText(texts.t(u"popular"_s));

@@ -45,7 +45,7 @@ namespace {
 
 QString addressLine(const AddressModel &address)
 {
-    return BidiControls::joined({ address.city, address.district, address.street }, u", "_s);
+    return bidicontrols::joined({ address.city, address.district, address.street }, u", "_s);
 }
 
 // A label and a value at the two ends of one row, 4 above and below; the emphasised
@@ -56,11 +56,11 @@ QWidget *summaryRow(const QString &name, const QString &label, const QString &va
     auto *row = new QWidget;
     row->setObjectName(name);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
+    layout->setContentsMargins(0, appspacing::xs, 0, appspacing::xs);
     const TextRole role = emphasised ? TextRole::titleMedium : TextRole::bodyMedium;
     const QFont::Weight shown = emphasised ? QFont::ExtraBold : weight;
-    QLabel *left = ThemedLabel::create(role, name + u"Label"_s, row, Tone::text, shown);
-    QLabel *right = ThemedLabel::create(role, name + u"Value"_s, row, Tone::text, shown);
+    QLabel *left = themedlabel::create(role, name + u"Label"_s, row, Tone::text, shown);
+    QLabel *right = themedlabel::create(role, name + u"Value"_s, row, Tone::text, shown);
     right->setWordWrap(false);
     left->setText(label);
     right->setText(value);
@@ -82,20 +82,20 @@ public:
         setCursor(Qt::PointingHandCursor);
         setVeilRadius(12);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(AppSpacing::md, AppSpacing::md, AppSpacing::md, AppSpacing::md);
-        row->setSpacing(AppSpacing::lg);
+        row->setContentsMargins(appspacing::md, appspacing::md, appspacing::md, appspacing::md);
+        row->setSpacing(appspacing::lg);
         row->addWidget(new ToneIcon(selected ? u"radio_button_checked"_s : u"radio_button_unchecked"_s,
                                     selected ? Tone::accent : Tone::muted, 24, this));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         QLabel *title
-            = ThemedLabel::create(TextRole::bodyLarge, u"checkoutAddressOptionTitle"_s, this, Tone::text);
+            = themedlabel::create(TextRole::bodyLarge, u"checkoutAddressOptionTitle"_s, this, Tone::text);
         servertext::setLine(title, address.label);
         QLabel *subtitle
-            = ThemedLabel::create(TextRole::bodySmall, u"checkoutAddressOptionLine"_s, this, Tone::muted);
+            = themedlabel::create(TextRole::bodySmall, u"checkoutAddressOptionLine"_s, this, Tone::muted);
         servertext::setLine(subtitle, addressLine(address));
         for (QLabel *label : { title, subtitle })
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
         texts->addWidget(title);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
@@ -112,9 +112,9 @@ public:
     {
         setObjectName(u"checkoutAddressPicker"_s);
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(AppSpacing::xl, AppSpacing::sm, AppSpacing::xl, AppSpacing::xl);
-        column->setSpacing(AppSpacing::sm);
-        QLabel *heading = ThemedLabel::create(TextRole::titleLarge, u"checkoutAddressPickerTitle"_s, this,
+        column->setContentsMargins(appspacing::xl, appspacing::sm, appspacing::xl, appspacing::xl);
+        column->setSpacing(appspacing::sm);
+        QLabel *heading = themedlabel::create(TextRole::titleLarge, u"checkoutAddressPickerTitle"_s, this,
                                               Tone::text, QFont::ExtraBold);
         heading->setText(title);
         column->addWidget(heading);
@@ -161,7 +161,7 @@ CheckoutScreen::CheckoutScreen(QWidget *parent)
 void CheckoutScreen::build()
 {
     const FormPageFrame frame = buildFormPage(
-        this, QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl), AppSpacing::lg);
+        this, QMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl), appspacing::lg);
     _appBar = frame.appBar;
     frame.scroll->setObjectName(u"checkoutScroll"_s);
     QWidget *page = frame.page;
@@ -176,7 +176,7 @@ void CheckoutScreen::build()
     connect(_payment, &SegmentedControl::selectionChanged, this,
             [this] { _choose(_payment, _paymentMethod); });
 
-    _debtNote = ThemedLabel::create(TextRole::bodyMedium, u"checkoutDebtNote"_s, nullptr, Tone::accent);
+    _debtNote = themedlabel::create(TextRole::bodyMedium, u"checkoutDebtNote"_s, nullptr, Tone::accent);
     _debtCard = new AppCard(_debtNote, page);
     column->addWidget(_debtCard);
     column->addWidget(new AppCard(_buildCoupon(), page));
@@ -190,10 +190,10 @@ void CheckoutScreen::build()
     _placeOrderButton->setObjectName(u"checkoutPlaceOrder"_s);
     _placing = new GuardedAction(this);
     column->addWidget(_placeOrderButton);
-    _placeHint = ThemedLabel::create(TextRole::bodySmall, u"checkoutPlaceOrderHint"_s, page, Tone::muted);
+    _placeHint = themedlabel::create(TextRole::bodySmall, u"checkoutPlaceOrderHint"_s, page, Tone::muted);
     _placeHint->setAlignment(Qt::AlignCenter);
     column->addWidget(_placeHint);
-    _itemCount = ThemedLabel::create(TextRole::bodySmall, u"checkoutItemCount"_s, page, Tone::muted);
+    _itemCount = themedlabel::create(TextRole::bodySmall, u"checkoutItemCount"_s, page, Tone::muted);
     _itemCount->setAlignment(Qt::AlignCenter);
     column->addWidget(_itemCount);
     column->addStretch(1);
@@ -209,10 +209,10 @@ QWidget *CheckoutScreen::_buildAddress()
     _addressShown = new QWidget(address);
     auto *shownColumn = new QVBoxLayout(_addressShown);
     shownColumn->setContentsMargins(0, 0, 0, 0);
-    shownColumn->setSpacing(AppSpacing::xs);
+    shownColumn->setSpacing(appspacing::xs);
     auto *labelRow = new QHBoxLayout;
     _addressLabel
-        = ThemedLabel::create(TextRole::titleMedium, u"checkoutAddressLabel"_s, _addressShown, Tone::text);
+        = themedlabel::create(TextRole::titleMedium, u"checkoutAddressLabel"_s, _addressShown, Tone::text);
     labelRow->addWidget(_addressLabel, 1);
     _changeAddress = new QPushButton(_addressShown);
     _changeAddress->setObjectName(u"checkoutChangeAddress"_s);
@@ -222,19 +222,19 @@ QWidget *CheckoutScreen::_buildAddress()
     labelRow->addWidget(_changeAddress);
     shownColumn->addLayout(labelRow);
     _addressLines
-        = ThemedLabel::create(TextRole::bodyMedium, u"checkoutAddressLines"_s, _addressShown, Tone::muted);
+        = themedlabel::create(TextRole::bodyMedium, u"checkoutAddressLines"_s, _addressShown, Tone::muted);
     shownColumn->addWidget(_addressLines);
     _addressNotes
-        = ThemedLabel::create(TextRole::bodySmall, u"checkoutAddressNotes"_s, _addressShown, Tone::muted);
+        = themedlabel::create(TextRole::bodySmall, u"checkoutAddressNotes"_s, _addressShown, Tone::muted);
     shownColumn->addWidget(_addressNotes);
     addressColumn->addWidget(_addressShown);
     _noAddress = new QWidget(address);
     _noAddress->setObjectName(u"checkoutNoAddress"_s);
     auto *noAddressColumn = new QVBoxLayout(_noAddress);
     noAddressColumn->setContentsMargins(0, 0, 0, 0);
-    noAddressColumn->setSpacing(AppSpacing::md);
+    noAddressColumn->setSpacing(appspacing::md);
     _noAddressText
-        = ThemedLabel::create(TextRole::bodyMedium, u"checkoutNoAddressText"_s, _noAddress, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, u"checkoutNoAddressText"_s, _noAddress, Tone::text);
     noAddressColumn->addWidget(_noAddressText);
     _manageAddresses = new QPushButton(_noAddress);
     _manageAddresses->setObjectName(u"checkoutManageAddresses"_s);
@@ -246,7 +246,7 @@ QWidget *CheckoutScreen::_buildAddress()
     _addressesFailed->setObjectName(u"checkoutAddressesFailed"_s);
     auto *addressesFailedRow = new QHBoxLayout(_addressesFailed);
     addressesFailedRow->setContentsMargins(0, 0, 0, 0);
-    _addressesFailedText = ThemedLabel::create(TextRole::bodyMedium, u"checkoutAddressesFailedText"_s,
+    _addressesFailedText = themedlabel::create(TextRole::bodyMedium, u"checkoutAddressesFailedText"_s,
                                                _addressesFailed, Tone::danger);
     addressesFailedRow->addWidget(_addressesFailedText, 1);
     _addressesRetry = new QPushButton(_addressesFailed);
@@ -265,9 +265,9 @@ QWidget *CheckoutScreen::_buildChoices(const QString &name, QLabel *&heading, Se
     auto *content = new QWidget;
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(AppSpacing::md);
+    contentColumn->setSpacing(appspacing::md);
     heading
-        = ThemedLabel::create(TextRole::titleSmall, name + u"Heading"_s, content, Tone::text, QFont::Bold);
+        = themedlabel::create(TextRole::titleSmall, name + u"Heading"_s, content, Tone::text, QFont::Bold);
     contentColumn->addWidget(heading);
     choices = new SegmentedControl(content);
     choices->setObjectName(name);
@@ -291,12 +291,12 @@ QWidget *CheckoutScreen::_buildCoupon()
     auto *coupon = new QWidget;
     auto *couponColumn = new QVBoxLayout(coupon);
     couponColumn->setContentsMargins(0, 0, 0, 0);
-    couponColumn->setSpacing(AppSpacing::md);
-    _couponHeading = ThemedLabel::create(TextRole::titleSmall, u"checkoutCouponHeading"_s, coupon, Tone::text,
+    couponColumn->setSpacing(appspacing::md);
+    _couponHeading = themedlabel::create(TextRole::titleSmall, u"checkoutCouponHeading"_s, coupon, Tone::text,
                                          QFont::Bold);
     couponColumn->addWidget(_couponHeading);
     auto *couponRow = new QHBoxLayout;
-    couponRow->setSpacing(AppSpacing::md);
+    couponRow->setSpacing(appspacing::md);
     _couponField = new AppTextField({}, coupon);
     _couponField->setObjectName(u"checkoutCouponField"_s);
     if (QLineEdit *edit = _couponField->lineEdit())
@@ -340,9 +340,9 @@ QWidget *CheckoutScreen::_buildSummary()
     _summaryFailed = new QWidget(summaryCard);
     _summaryFailed->setObjectName(u"checkoutSummaryFailed"_s);
     auto *failedRow = new QHBoxLayout(_summaryFailed);
-    failedRow->setContentsMargins(0, AppSpacing::sm, 0, 0);
+    failedRow->setContentsMargins(0, appspacing::sm, 0, 0);
     failedRow->addWidget(new ToneIcon(u"error_outline"_s, Tone::danger, 20, _summaryFailed));
-    _summaryFailedText = ThemedLabel::create(TextRole::bodySmall, u"checkoutSummaryFailedText"_s,
+    _summaryFailedText = themedlabel::create(TextRole::bodySmall, u"checkoutSummaryFailedText"_s,
                                              _summaryFailed, Tone::danger);
     failedRow->addWidget(_summaryFailedText, 1);
     _summaryRetry = new QPushButton(_summaryFailed);
@@ -458,12 +458,12 @@ void CheckoutScreen::_showAddress(const AuthProvider &auth)
         _addressNotes->setVisible(!shown->deliveryNotes.isEmpty());
         servertext::setFull(_addressNotes, shown->deliveryNotes);
         for (QLabel *label : { _addressLabel, _addressLines, _addressNotes })
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
     _changeAddress->setText(texts.t(u"change"_s));
     _noAddressText->setText(texts.t(u"add_delivery_address_prompt"_s));
     _manageAddresses->setText(texts.t(u"manage_addresses"_s));
-    _manageAddresses->setIcon(AppIcons::icon(u"location_on"_s, toneColor(Tone::onAccent)));
+    _manageAddresses->setIcon(appicons::icon(u"location_on"_s, toneColor(Tone::onAccent)));
 }
 
 // The delivery and payment methods; debt only when this visit's summary allows it for
@@ -480,16 +480,16 @@ void CheckoutScreen::_showChoices(const QString &language)
     _segmentsKey = segmentsKey;
     if (remake)
         _delivery->setSegments({ { u"merchant_delivery"_s, texts.t(u"merchant_delivery"_s),
-                                   AppIcons::icon(u"storefront"_s, toneColor(Tone::text)) },
+                                   appicons::icon(u"storefront"_s, toneColor(Tone::text)) },
                                  { u"platform_delivery"_s, texts.t(u"platform_delivery"_s),
-                                   AppIcons::icon(u"local_shipping"_s, toneColor(Tone::text)) } });
+                                   appicons::icon(u"local_shipping"_s, toneColor(Tone::text)) } });
     _delivery->setValue(_deliveryMethod);
 
     QList<SegmentedControl::Segment> payments { { u"cash_on_delivery"_s, texts.t(u"cash_on_delivery"_s),
-                                                  AppIcons::icon(u"payments"_s, toneColor(Tone::text)) } };
+                                                  appicons::icon(u"payments"_s, toneColor(Tone::text)) } };
     if (debtAllowed)
         payments.append({ u"debt"_s, texts.t(u"debt_payment"_s),
-                          AppIcons::icon(u"calendar_today"_s, toneColor(Tone::text)) });
+                          appicons::icon(u"calendar_today"_s, toneColor(Tone::text)) });
     _paymentHeading->setText(texts.t(u"payment_method"_s));
     if (remake)
         _payment->setSegments(payments);
@@ -544,23 +544,23 @@ void CheckoutScreen::_rebuildSummary(const QString &language)
         return;
     }
     const CheckoutSummaryModel &summary = *_shownSummary;
-    QLabel *heading = ThemedLabel::create(TextRole::titleSmall, u"checkoutSummaryHeading"_s, nullptr,
+    QLabel *heading = themedlabel::create(TextRole::titleSmall, u"checkoutSummaryHeading"_s, nullptr,
                                           Tone::text, QFont::Bold);
     heading->setText(texts.t(u"order_summary"_s));
     _summaryLayout->addWidget(heading);
-    _summaryLayout->addSpacing(AppSpacing::sm);
+    _summaryLayout->addSpacing(appspacing::sm);
     if (summary.merchants.size() > 1) {
         for (const MerchantCheckoutSummary &part : summary.merchants) {
             auto *block = new QWidget;
             block->setObjectName(u"checkoutMerchantBlock"_s);
             auto *blockColumn = new QVBoxLayout(block);
-            blockColumn->setContentsMargins(0, 0, 0, AppSpacing::sm);
+            blockColumn->setContentsMargins(0, 0, 0, appspacing::sm);
             blockColumn->setSpacing(0);
             auto *nameRow = new QHBoxLayout;
-            QLabel *name = ThemedLabel::create(TextRole::bodyLarge, u"checkoutMerchantName"_s, block,
+            QLabel *name = themedlabel::create(TextRole::bodyLarge, u"checkoutMerchantName"_s, block,
                                                Tone::text, QFont::Bold);
             name->setText(part.merchantName);
-            ThemedLabel::alignToStart(name, layoutDirection());
+            themedlabel::alignToStart(name, layoutDirection());
             nameRow->addWidget(name, 1);
             auto *currency = new Pill(part.currency, block);
             currency->setObjectName(u"checkoutMerchantCurrency"_s);

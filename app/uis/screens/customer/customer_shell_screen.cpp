@@ -46,7 +46,7 @@ QToolButton *customerActionButton(const QString &name, const QString &icon, cons
 {
     auto *button = new QToolButton;
     button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon, toneColor(Tone::accent)));
+    button->setIcon(appicons::icon(icon, toneColor(Tone::accent)));
     button->setIconSize(QSize(24, 24));
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
@@ -125,7 +125,7 @@ void CustomerShellScreen::rebuild()
         }
         const qint64 items = cart.itemCount();
         _cart->setText(texts.t(u"cart"_s) + u' ' + (items > 0 ? u"(%1)"_s.arg(items) : QString()));
-        _cart->setIcon(AppIcons::icon(u"shopping_cart"_s, toneColor(Tone::onAccent)));
+        _cart->setIcon(appicons::icon(u"shopping_cart"_s, toneColor(Tone::onAccent)));
         _cart->setAccessibleName(_cart->text().trimmed());
         _scaffold->setFloatingActionButton(_cart);
     }
@@ -159,7 +159,7 @@ void CustomerShellScreen::_placeActions(bool guest, bool showWorkspace)
         auto *login = new QPushButton(texts.t(u"login_now"_s));
         login->setObjectName(u"customerShellLogin"_s);
         login->setProperty("buttonStyle", u"text"_s);
-        login->setIcon(AppIcons::icon(u"login"_s, toneColor(Tone::accent)));
+        login->setIcon(appicons::icon(u"login"_s, toneColor(Tone::accent)));
         login->setCursor(Qt::PointingHandCursor);
         connect(login, &QPushButton::clicked, this, [this] { read<AuthProvider>().exitGuestMode(); });
         actions.append(login);

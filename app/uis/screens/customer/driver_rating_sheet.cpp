@@ -29,34 +29,34 @@ DriverRatingSheet::DriverRatingSheet(OrderModel order, QWidget *parent)
 void DriverRatingSheet::build()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
+    layout->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
     layout->setSpacing(0);
 
-    _title = ThemedLabel::create(TextRole::titleLarge, u"driverRatingTitle"_s, this, Tone::text, QFont::Bold);
+    _title = themedlabel::create(TextRole::titleLarge, u"driverRatingTitle"_s, this, Tone::text, QFont::Bold);
     layout->addWidget(_title);
-    layout->addSpacing(AppSpacing::md);
-    _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"driverRatingSubtitle"_s, this, Tone::muted);
+    layout->addSpacing(appspacing::md);
+    _subtitle = themedlabel::create(TextRole::bodyMedium, u"driverRatingSubtitle"_s, this, Tone::muted);
     layout->addWidget(_subtitle);
-    layout->addSpacing(AppSpacing::xl);
+    layout->addSpacing(appspacing::xl);
 
     _stars = new StarRow(this);
     _stars->setObjectName(u"driverRatingStars"_s);
     _stars->setInteractive(true);
     _stars->setStarSize(34);
-    _stars->setSpacing(AppSpacing::sm);
+    _stars->setSpacing(appspacing::sm);
     layout->addWidget(_stars, 0, Qt::AlignHCenter);
     connect(_stars, &StarRow::ratingChosen, this, [this](int stars) {
         _rating = stars;
         markNeedsRebuild();
     });
-    layout->addSpacing(AppSpacing::lg);
+    layout->addSpacing(appspacing::lg);
 
     _comment = new AppTextField({ .maxLines = 4, .minLines = 3 }, this);
     _comment->setObjectName(u"driverRatingComment"_s);
     if (_order.driverRating)
         _comment->setText(_order.driverRating->comment);
     layout->addWidget(_comment);
-    layout->addSpacing(AppSpacing::xl);
+    layout->addSpacing(appspacing::xl);
 
     _submitButton = new PrimaryButton(
         {}, [this] { detach(_submit()); }, this);

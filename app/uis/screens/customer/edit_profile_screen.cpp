@@ -94,7 +94,7 @@ protected:
         painter.setBrush(toneColor(underMouse() ? Tone::accentStrong : Tone::accent));
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         const QPixmap glyph
-            = AppIcons::pixmap(u"photo_camera"_s, toneColor(Tone::onAccent), 18, devicePixelRatioF());
+            = appicons::pixmap(u"photo_camera"_s, toneColor(Tone::onAccent), 18, devicePixelRatioF());
         painter.drawPixmap(QRect(7, 7, 18, 18), glyph);
     }
 };
@@ -149,8 +149,8 @@ void EditProfileScreen::build()
     layout->addWidget(scroll, 1);
     auto *page = new QWidget;
     auto *form = new QVBoxLayout(page);
-    form->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
-    form->setSpacing(AppSpacing::lg);
+    form->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
+    form->setSpacing(appspacing::lg);
 
     // The avatar with its camera button at the bottom-right corner.
     auto *avatarBox = new QWidget(page);
@@ -189,7 +189,7 @@ void EditProfileScreen::build()
         markNeedsRebuild();
     });
     form->addWidget(_language);
-    form->addSpacing(AppSpacing::sm);
+    form->addSpacing(appspacing::sm);
     _saveButton = new PrimaryButton(
         {}, [this] { detach(_save()); }, page);
     _saveButton->setObjectName(u"editProfileSave"_s);

@@ -84,11 +84,11 @@ public:
         _image->setFailureView(new QWidget);
         _image->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *outer = new QVBoxLayout(this);
-        outer->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
+        outer->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
         _panel = new Panel(this);
         outer->addWidget(_panel);
         auto *column = new QVBoxLayout(_panel);
-        column->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
+        column->setContentsMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg);
         column->setSpacing(0);
         _merchant = text(u"homeCampaignMerchant"_s, TextRole::labelLarge, QFont::Bold, 1);
         _title = text(u"homeCampaignTitle"_s, TextRole::titleMedium, QFont::ExtraBold, 2);
@@ -96,7 +96,7 @@ public:
         column->addWidget(_merchant);
         column->addStretch(1);
         column->addWidget(_title);
-        column->addSpacing(AppSpacing::sm);
+        column->addSpacing(appspacing::sm);
         column->addWidget(_body);
     }
 
@@ -190,7 +190,7 @@ public:
         _name->setObjectName(u"homeCategoryName"_s);
         _name->setMaximumLines(2);
         _name->setTone(Tone::text);
-        _name->setFont(ThemedLabel::weighted(AppTheme::textStyle(TextRole::labelLarge).font, QFont::Bold));
+        _name->setFont(themedlabel::weighted(AppTheme::textStyle(TextRole::labelLarge).font, QFont::Bold));
         column->addWidget(_name);
         setContent(content);
     }
@@ -218,7 +218,7 @@ public:
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
+        row->setSpacing(appspacing::md);
         _circle = new Circle(content);
         _circle->setFixedSize(40, 40);
         auto *circleRow = new QHBoxLayout(_circle);
@@ -227,10 +227,10 @@ public:
         circleRow->addWidget(_bell, 0, Qt::AlignCenter);
         row->addWidget(_circle, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(AppSpacing::sm);
-        _title = ThemedLabel::create(TextRole::titleSmall, u"homeAlertTitle"_s, content, Tone::text);
-        _title->setFont(ThemedLabel::weighted(_title->font(), QFont::Bold));
-        _body = ThemedLabel::create(TextRole::bodySmall, u"homeAlertBody"_s, content, Tone::muted);
+        texts->setSpacing(appspacing::sm);
+        _title = themedlabel::create(TextRole::titleSmall, u"homeAlertTitle"_s, content, Tone::text);
+        _title->setFont(themedlabel::weighted(_title->font(), QFont::Bold));
+        _body = themedlabel::create(TextRole::bodySmall, u"homeAlertBody"_s, content, Tone::muted);
         texts->addWidget(_title);
         texts->addWidget(_body);
         row->addLayout(texts, 1);
@@ -297,7 +297,7 @@ void HomeScreen::build()
     _states->setOnRetry([this] { detach(read<CatalogProvider>().loadHome()); });
     layout->addWidget(_states);
 
-    _grid = ProductGrid::create(u"homeGrid"_s, QMargins(24, 24, 24, 24));
+    _grid = productgrid::create(u"homeGrid"_s, QMargins(24, 24, 24, 24));
     _grid->setRefreshHandler([this] { return _refresh(); });
     _states->setContent(_grid);
 
@@ -305,7 +305,7 @@ void HomeScreen::build()
     // where it is shown (moved there whole, it would be styled once more).
     auto *header = new QWidget(_grid->viewport());
     auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    column->setContentsMargins(0, 0, 0, appspacing::lg);
     column->setSpacing(0);
     column->addWidget(_buildAnnouncement(header));
     _campaigns = new CardStrip(header);
@@ -316,7 +316,7 @@ void HomeScreen::build()
     _campaigns->setStyleSheet(u"QScrollArea { background: transparent; border: none; }"_s);
     column->addWidget(_campaigns);
     _campaignsGap = new QWidget(header);
-    _campaignsGap->setFixedHeight(AppSpacing::xxl);
+    _campaignsGap->setFixedHeight(appspacing::xxl);
     column->addWidget(_campaignsGap);
 
     column->addWidget(_heading(header, u"discover_categories"_s, u"home_discover_categories_subtitle"_s,
@@ -324,12 +324,12 @@ void HomeScreen::build()
                                    openRouteOrUnavailable(navigator(), routenames::allCategories, {},
                                                           u"categories"_s);
                                })));
-    column->addSpacing(AppSpacing::lg);
+    column->addSpacing(appspacing::lg);
     _categorySkeletons = new QWidget(header);
     _categorySkeletons->setObjectName(u"homeCategorySkeletons"_s);
     auto *skeletonRow = new QHBoxLayout(_categorySkeletons);
     skeletonRow->setContentsMargins(0, 0, 0, 0);
-    skeletonRow->setSpacing(AppSpacing::md);
+    skeletonRow->setSpacing(appspacing::md);
     for (int i = 0; i < 5; ++i)
         skeletonRow->addWidget(new SkeletonLoader(116, 124, 28, _categorySkeletons));
     skeletonRow->addStretch(1);
@@ -338,10 +338,10 @@ void HomeScreen::build()
     _categories = new CardStrip(header);
     _categories->setObjectName(u"homeCategories"_s);
     _categories->setFixedHeight(124);
-    _categories->setSpacing(AppSpacing::md);
+    _categories->setSpacing(appspacing::md);
     _categories->setStyleSheet(u"QScrollArea { background: transparent; border: none; }"_s);
     column->addWidget(_categories);
-    column->addSpacing(AppSpacing::xxl);
+    column->addSpacing(appspacing::xxl);
 
     _featuredSpinner = new ProgressSpinner(18, header);
     _featuredSpinner->setObjectName(u"homeFeaturedSpinner"_s);
@@ -350,7 +350,7 @@ void HomeScreen::build()
     _featuredSkeleton = new ProductGridSkeleton(6, header);
     _featuredSkeleton->setObjectName(u"homeFeaturedSkeleton"_s);
     _featuredSkeleton->setMinimumHeight(720);
-    column->addSpacing(AppSpacing::lg);
+    column->addSpacing(appspacing::lg);
     column->addWidget(_featuredSkeleton);
     _grid->setHeader(header);
     // The alerts follow the products.
@@ -364,10 +364,10 @@ QWidget *HomeScreen::_heading(QWidget *parent, const QString &titleKey, const QS
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(AppSpacing::xs);
+    texts->setSpacing(appspacing::xs);
     auto *title
-        = ThemedLabel::create(TextRole::titleLarge, u"homeHeading"_s, box, Tone::text, QFont::ExtraBold);
-    auto *subtitle = ThemedLabel::create(TextRole::bodySmall, u"homeHeadingSubtitle"_s, box, Tone::muted);
+        = themedlabel::create(TextRole::titleLarge, u"homeHeading"_s, box, Tone::text, QFont::ExtraBold);
+    auto *subtitle = themedlabel::create(TextRole::bodySmall, u"homeHeadingSubtitle"_s, box, Tone::muted);
     texts->addWidget(title);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
@@ -394,16 +394,16 @@ QWidget *HomeScreen::_buildAnnouncement(QWidget *header)
     _announcement = new TintedBox(Tone::warmTint, Tone::accent, 0.2, 16, header);
     _announcement->setObjectName(u"homeAnnouncement"_s);
     auto *announcementRow = new QHBoxLayout(_announcement);
-    announcementRow->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
-    announcementRow->setSpacing(AppSpacing::md);
+    announcementRow->setContentsMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg);
+    announcementRow->setSpacing(appspacing::md);
     announcementRow->addWidget(new ToneIcon(u"campaign"_s, Tone::accent, 20, _announcement), 0, Qt::AlignTop);
     _announcementText
-        = ThemedLabel::create(TextRole::bodyMedium, u"homeAnnouncementText"_s, _announcement, Tone::accent);
-    _announcementText->setFont(ThemedLabel::weighted(_announcementText->font(), QFont::DemiBold));
+        = themedlabel::create(TextRole::bodyMedium, u"homeAnnouncementText"_s, _announcement, Tone::accent);
+    _announcementText->setFont(themedlabel::weighted(_announcementText->font(), QFont::DemiBold));
     announcementRow->addWidget(_announcementText, 1);
     auto *announcementBlock = new QWidget(header);
     auto *announcementColumn = new QVBoxLayout(announcementBlock);
-    announcementColumn->setContentsMargins(0, 0, 0, AppSpacing::xl);
+    announcementColumn->setContentsMargins(0, 0, 0, appspacing::xl);
     announcementColumn->addWidget(_announcement);
     _announcement = announcementBlock;
     return announcementBlock;
@@ -414,15 +414,15 @@ QWidget *HomeScreen::_buildAlerts()
     _alerts = new QWidget(_grid->viewport());
     _alerts->setObjectName(u"homeAlerts"_s);
     auto *alertColumn = new QVBoxLayout(_alerts);
-    alertColumn->setContentsMargins(0, AppSpacing::xxl, 0, 0);
+    alertColumn->setContentsMargins(0, appspacing::xxl, 0, 0);
     alertColumn->setSpacing(0);
     alertColumn->addWidget(_heading(
         _alerts, u"recent_alerts"_s, u"home_recent_alerts_subtitle"_s, _seeAll(u"homeAlertsSeeAll"_s, [this] {
             openRouteOrUnavailable(navigator(), routenames::notifications, {}, u"notifications"_s);
         })));
-    alertColumn->addSpacing(AppSpacing::lg);
+    alertColumn->addSpacing(appspacing::lg);
     _alertCards = new QVBoxLayout;
-    _alertCards->setSpacing(AppSpacing::md);
+    _alertCards->setSpacing(appspacing::md);
     alertColumn->addLayout(_alertCards);
     return _alerts;
 }
@@ -487,7 +487,7 @@ void HomeScreen::rebuild()
 
     _featuredSpinner->setVisible(busy && !featured.isEmpty());
     _featuredSkeleton->setVisible(busy && featured.isEmpty());
-    ProductGrid::show(_grid, featured, language);
+    productgrid::show(_grid, featured, language);
 
     const QList<InAppNotificationModel> &alerts = notifications.notifications();
     const bool showAlerts = !alerts.isEmpty() && !auth.isGuest();

@@ -74,7 +74,7 @@ protected:
             painter.drawRoundedRect(tile.translated(0, 4), 22, 22);
             painter.setBrush(toneColor(Tone::surface));
             painter.drawRoundedRect(tile, 22, 22);
-            const QPixmap &logo = AppImages::appLogo();
+            const QPixmap &logo = appimages::appLogo();
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawPixmap(tile.adjusted(12, 12, -12, -12), logo, QRectF(logo.rect()));
         }
@@ -118,10 +118,10 @@ public:
     {
         setObjectName(name);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(AppSpacing::md, AppSpacing::sm, AppSpacing::md, AppSpacing::sm);
-        row->setSpacing(AppSpacing::sm);
+        row->setContentsMargins(appspacing::md, appspacing::sm, appspacing::md, appspacing::sm);
+        row->setSpacing(appspacing::sm);
         row->addWidget(new ToneIcon(icon, Tone::accent, 16, this));
-        label = ThemedLabel::create(TextRole::labelMedium, name + u"Text"_s, this, Tone::muted);
+        label = themedlabel::create(TextRole::labelMedium, name + u"Text"_s, this, Tone::muted);
         label->setWordWrap(false);
         QFont font = label->font();
         font.setWeight(QFont::DemiBold);
@@ -169,14 +169,14 @@ void MerchantStoreScreen::build()
     listen(*_products);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _grid = ProductGrid::create(u"storeGrid"_s, QMargins(24, 0, 24, 24));
+    _grid = productgrid::create(u"storeGrid"_s, QMargins(24, 0, 24, 24));
     layout->addWidget(_grid);
     _buildHeader();
 
     // The store's block and the products' heading scroll with the products.
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, AppSpacing::xl, 0, 0);
+    column->setContentsMargins(0, appspacing::xl, 0, 0);
     column->setSpacing(0);
     _buildStoreBlock(block, column);
     _buildProductStates(block, column);
@@ -208,7 +208,7 @@ void MerchantStoreScreen::_buildHeader()
     }
     auto *bar = new QWidget;
     auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(AppSpacing::sm, AppSpacing::sm, AppSpacing::sm, AppSpacing::sm);
+    barRow->setContentsMargins(appspacing::sm, appspacing::sm, appspacing::sm, appspacing::sm);
     auto *back = new QToolButton(bar);
     back->setObjectName(u"storeBack"_s);
     back->setProperty("navigatesBack", true);
@@ -249,23 +249,23 @@ void MerchantStoreScreen::_buildStoreBlock(QWidget *block, QVBoxLayout *column)
     logoRow->addWidget(_debt, 0, Qt::AlignBottom);
     column->addLayout(logoRow);
 
-    column->addSpacing(AppSpacing::lg);
+    column->addSpacing(appspacing::lg);
     auto *nameRow = new QHBoxLayout;
-    nameRow->setSpacing(AppSpacing::sm);
-    _name = ThemedLabel::create(TextRole::headlineSmall, u"storeName"_s, block, Tone::text);
-    _name->setFont(ThemedLabel::weighted(_name->font(), QFont::Bold));
+    nameRow->setSpacing(appspacing::sm);
+    _name = themedlabel::create(TextRole::headlineSmall, u"storeName"_s, block, Tone::text);
+    _name->setFont(themedlabel::weighted(_name->font(), QFont::Bold));
     nameRow->addWidget(_name, 0);
     nameRow->addWidget(new ToneIcon(u"verified"_s, Tone::accent, 20, block), 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
     column->addLayout(nameRow);
-    column->addSpacing(AppSpacing::sm);
-    _description = ThemedLabel::create(TextRole::bodyMedium, u"storeDescription"_s, block, Tone::muted);
-    _description->setContentsMargins(0, AppSpacing::sm, 0, 0);
+    column->addSpacing(appspacing::sm);
+    _description = themedlabel::create(TextRole::bodyMedium, u"storeDescription"_s, block, Tone::muted);
+    _description->setContentsMargins(0, appspacing::sm, 0, 0);
     column->addWidget(_description);
 
-    column->addSpacing(AppSpacing::lg);
+    column->addSpacing(appspacing::lg);
     auto *policies = new QWidget(block);
-    auto *flow = new FlowLayout(policies, AppSpacing::md, AppSpacing::md);
+    auto *flow = new FlowLayout(policies, appspacing::md, appspacing::md);
     flow->setContentsMargins(0, 0, 0, 0);
     auto *delivery = new PolicyChip(u"storeDelivery"_s, u"local_shipping"_s, policies);
     auto *pickup = new PolicyChip(u"storePickup"_s, u"storefront"_s, policies);
@@ -277,7 +277,7 @@ void MerchantStoreScreen::_buildStoreBlock(QWidget *block, QVBoxLayout *column)
     flow->addWidget(pickup);
     column->addWidget(policies);
 
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
     column->addWidget(_buildButtons(block));
 }
 
@@ -286,12 +286,12 @@ QWidget *MerchantStoreScreen::_buildButtons(QWidget *block)
     _buttons = new QWidget(block);
     auto *buttons = new QHBoxLayout(_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(AppSpacing::lg);
+    buttons->setSpacing(appspacing::lg);
     _chatButton = new QPushButton(_buttons);
     _chatButton->setObjectName(u"storeChat"_s);
     _chatButton->setCursor(Qt::PointingHandCursor);
     auto *chatInside = new QHBoxLayout(_chatButton);
-    chatInside->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, 0);
+    chatInside->setContentsMargins(appspacing::lg, 0, appspacing::lg, 0);
     _chatSpinner = new ProgressSpinner(16, _chatButton);
     _chatSpinner->setObjectName(u"storeChatSpinner"_s);
     _chatSpinner->hide();
@@ -311,15 +311,15 @@ QWidget *MerchantStoreScreen::_buildButtons(QWidget *block)
 // The products' heading, then what stands for them while they load, fail or are none.
 void MerchantStoreScreen::_buildProductStates(QWidget *block, QVBoxLayout *column)
 {
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
     column->addWidget(new Divider(block));
-    column->addSpacing(AppSpacing::md);
+    column->addSpacing(appspacing::md);
     _productsHeading
-        = ThemedLabel::create(TextRole::titleMedium, u"storeProductsHeading"_s, block, Tone::text);
+        = themedlabel::create(TextRole::titleMedium, u"storeProductsHeading"_s, block, Tone::text);
     // In the store name's bold face.
     _productsHeading->setFont(_name->font());
     column->addWidget(_productsHeading);
-    column->addSpacing(AppSpacing::lg);
+    column->addSpacing(appspacing::lg);
 
     _productsLoading = new QWidget(block);
     auto *loadingColumn = new QVBoxLayout(_productsLoading);
@@ -333,21 +333,21 @@ void MerchantStoreScreen::_buildProductStates(QWidget *block, QVBoxLayout *colum
     _productsError = new QWidget(block);
     _productsError->setObjectName(u"storeProductsError"_s);
     auto *errorColumn = new QVBoxLayout(_productsError);
-    errorColumn->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
+    errorColumn->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
     errorColumn->setSpacing(0);
     errorColumn->addWidget(new ToneIcon(u"error_outline"_s, Tone::danger, 48, _productsError), 0,
                            Qt::AlignHCenter);
-    errorColumn->addSpacing(AppSpacing::md);
+    errorColumn->addSpacing(appspacing::md);
     _productsErrorText
-        = ThemedLabel::create(TextRole::bodyMedium, u"storeProductsErrorText"_s, _productsError, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, u"storeProductsErrorText"_s, _productsError, Tone::text);
     _productsErrorText->setAlignment(Qt::AlignCenter);
     errorColumn->addWidget(_productsErrorText);
     _productsRetrying
-        = ThemedLabel::create(TextRole::bodySmall, u"storeProductsRetrying"_s, _productsError, Tone::muted);
+        = themedlabel::create(TextRole::bodySmall, u"storeProductsRetrying"_s, _productsError, Tone::muted);
     _productsRetrying->setAlignment(Qt::AlignCenter);
-    _productsRetrying->setContentsMargins(0, AppSpacing::sm, 0, 0);
+    _productsRetrying->setContentsMargins(0, appspacing::sm, 0, 0);
     errorColumn->addWidget(_productsRetrying);
-    errorColumn->addSpacing(AppSpacing::lg);
+    errorColumn->addSpacing(appspacing::lg);
     _productsRetry = new LoadRetry(this, [this] { _loadProducts(); });
     connect(_productsRetry, &LoadRetry::retryingChanged, this, &MerchantStoreScreen::markNeedsRebuild);
     _retry = new QPushButton(_productsError);
@@ -357,7 +357,7 @@ void MerchantStoreScreen::_buildProductStates(QWidget *block, QVBoxLayout *colum
     errorColumn->addWidget(_retry, 0, Qt::AlignHCenter);
     column->addWidget(_productsError);
 
-    _noProducts = ThemedLabel::create(TextRole::bodyMedium, u"storeNoProducts"_s, block, Tone::muted);
+    _noProducts = themedlabel::create(TextRole::bodyMedium, u"storeNoProducts"_s, block, Tone::muted);
     _noProducts->setAlignment(Qt::AlignCenter);
     _noProducts->setContentsMargins(0, 60, 0, 60);
     column->addWidget(_noProducts);
@@ -377,7 +377,7 @@ void MerchantStoreScreen::rebuild()
     const bool customerSide = auth.isGuest() || signedInCustomer;
 
     if (auto *back = findChild<QToolButton *>(u"storeBack"_s)) {
-        back->setIcon(AppIcons::icon(u"arrow_back"_s, toneColor(Tone::onStatus)));
+        back->setIcon(appicons::icon(u"arrow_back"_s, toneColor(Tone::onStatus)));
         back->setStyleSheet(u"QToolButton { background: %1; border: none; border-radius: 20px; }"_s.arg(
             withOpacity(toneColor(Tone::shadow), 0.38).name(QColor::HexArgb)));
         back->setToolTip(texts.t(u"back"_s));
@@ -412,10 +412,10 @@ void MerchantStoreScreen::rebuild()
     _chatSpinner->setVisible(opening);
     _chatSpinner->setColor(toneColor(Tone::onAccent));
     _chatButton->setIcon(opening ? QIcon()
-                                 : AppIcons::icon(u"chat_bubble_outline"_s, toneColor(Tone::onAccent)));
+                                 : appicons::icon(u"chat_bubble_outline"_s, toneColor(Tone::onAccent)));
     _callButton->setVisible(canCall);
     _callButton->setText(texts.t(u"contact_store"_s));
-    _callButton->setIcon(AppIcons::icon(u"phone"_s, toneColor(Tone::accent)));
+    _callButton->setIcon(appicons::icon(u"phone"_s, toneColor(Tone::accent)));
 
     _productsHeading->setText(texts.t(u"products"_s));
     const PagedList<ProductSummary> &products = *_products;
@@ -435,7 +435,7 @@ void MerchantStoreScreen::rebuild()
     _noProducts->setVisible(empty);
     _noProducts->setText(texts.t(u"no_products"_s));
 
-    ProductGrid::show(_grid, loading ? QList<ProductSummary>() : products.items(), language);
+    productgrid::show(_grid, loading ? QList<ProductSummary>() : products.items(), language);
     // A failed further page shows nothing: "load more" stays and asks for it again.
     _footer->setState(!loading && products.hasMore(), products.isLoadingMore(), std::nullopt);
 }

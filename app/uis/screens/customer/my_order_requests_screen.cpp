@@ -40,8 +40,8 @@ void MyOrderRequestsScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"myOrderRequestsList"_s);
-    _list->setSpacing(AppSpacing::lg);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setSpacing(appspacing::lg);
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     _list->setRefreshHandler([this] { return read<OrderRequestProvider>().loadMyRequests(); });
     _states->setContent(_list);
     // F5 also where the empty page shows in the list's place.

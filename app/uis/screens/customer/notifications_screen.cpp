@@ -70,8 +70,8 @@ void NotificationsScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"notificationsList"_s);
-    _list->setSpacing(AppSpacing::md);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setSpacing(appspacing::md);
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     _list->setRefreshHandler([this] { return _load(); });
     _states->setContent(_list);
     // F5 also where the empty state shows in the list's place.
@@ -80,18 +80,18 @@ void NotificationsScreen::build()
     auto *header = new QWidget;
     header->setObjectName(u"notificationsHeader"_s);
     auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, AppSpacing::lg);
-    column->setSpacing(AppSpacing::sm);
+    column->setContentsMargins(0, 0, 0, appspacing::lg);
+    column->setSpacing(appspacing::sm);
     _headerTitle
-        = ThemedLabel::create(TextRole::headlineSmall, u"notificationsHeaderTitle"_s, header, Tone::text);
-    _headerTitle->setFont(ThemedLabel::weighted(_headerTitle->font(), QFont::ExtraBold));
+        = themedlabel::create(TextRole::headlineSmall, u"notificationsHeaderTitle"_s, header, Tone::text);
+    _headerTitle->setFont(themedlabel::weighted(_headerTitle->font(), QFont::ExtraBold));
     column->addWidget(_headerTitle);
     _headerBody
-        = ThemedLabel::create(TextRole::bodyMedium, u"notificationsHeaderBody"_s, header, Tone::muted);
+        = themedlabel::create(TextRole::bodyMedium, u"notificationsHeaderBody"_s, header, Tone::muted);
     column->addWidget(_headerBody);
-    column->addSpacing(AppSpacing::sm);
+    column->addSpacing(appspacing::sm);
     auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(AppSpacing::md);
+    tiles->setSpacing(appspacing::md);
     _unread = new CountTile(u"notificationsUnread"_s, header);
     _total = new CountTile(u"notificationsTotal"_s, header);
     tiles->addWidget(_unread, 1);

@@ -67,7 +67,7 @@ QString snapshotText(const QJsonObject &snapshot, const char *key)
 QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone = Tone::text,
               std::optional<QFont::Weight> weight = std::nullopt)
 {
-    QLabel *result = ThemedLabel::create(role, name, parent, tone);
+    QLabel *result = themedlabel::create(role, name, parent, tone);
     if (weight) {
         QFont font = result->font();
         font.setWeight(*weight);
@@ -82,7 +82,7 @@ AppCard *columnCard(const QString &name, QVBoxLayout *&column, QWidget *parent)
     auto *content = new QWidget;
     column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
     auto *card = new AppCard(content, { .padding = QMargins(20, 20, 20, 20), .radius = 24 }, parent);
     card->setObjectName(name);
     return card;
@@ -95,7 +95,7 @@ QWidget *headedSection(const QString &name, QLabel *&heading, QVBoxLayout *&card
     auto *section = new QWidget(parent);
     auto *layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(AppSpacing::md);
+    layout->setSpacing(appspacing::md);
     heading = label(TextRole::titleLarge, name + u"Heading"_s, section, Tone::text, QFont::Bold);
     layout->addWidget(heading);
     layout->addWidget(columnCard(name, cardColumn, section));
@@ -108,7 +108,7 @@ QWidget *headerPill(const QString &icon, QLabel *&text, const QString &name, QWi
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::xs);
+    row->setSpacing(appspacing::xs);
     row->addWidget(new ToneIcon(icon, GoldGradientCard::inkTone(), 16, content));
     text = label(TextRole::labelMedium, name, content, GoldGradientCard::inkTone(), QFont::Bold);
     text->setWordWrap(false);
@@ -147,8 +147,8 @@ void OrderDetailScreen::build()
         this,
         { .parts = u"orderDetail"_s,
           .page = u"orderDetailPage"_s,
-          .margins = QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, 48),
-          .spacing = AppSpacing::xl,
+          .margins = QMargins(appspacing::xl, appspacing::xl, appspacing::xl, 48),
+          .spacing = appspacing::xl,
           .appBar = true },
         [this] { return _loadOrder(); }, [this] { detach(_loadOrder()); });
     _appBar = frame.appBar;
@@ -165,12 +165,12 @@ void OrderDetailScreen::build()
 
     // The lines.
     column->addWidget(headedSection(u"orderDetailItems"_s, _itemsHeading, _lines, content));
-    _lines->setSpacing(AppSpacing::md);
+    _lines->setSpacing(appspacing::md);
     column->addWidget(_buildSummary(content));
 
     // Return requests, then the status history.
     _refundsSection = headedSection(u"orderDetailRefunds"_s, _refundsHeading, _refunds, content);
-    _refunds->setSpacing(AppSpacing::md);
+    _refunds->setSpacing(appspacing::md);
     column->addWidget(_refundsSection);
     QVBoxLayout *timeline = nullptr;
     _historySection = headedSection(u"orderDetailHistory"_s, _historyHeading, timeline, content);
@@ -217,16 +217,16 @@ QWidget *OrderDetailScreen::_buildHeader(QWidget *content)
     top->addWidget(_number, 1);
     top->addWidget(_status, 0, Qt::AlignVCenter);
     _header->column()->addLayout(top);
-    _header->column()->addSpacing(AppSpacing::lg);
+    _header->column()->addSpacing(appspacing::lg);
     _total = label(TextRole::headlineMedium, u"orderDetailTotal"_s, _header, GoldGradientCard::inkTone(),
                    QFont::ExtraBold);
     _header->addWidget(_total);
     _created = label(TextRole::bodyMedium, u"orderDetailCreated"_s, _header, GoldGradientCard::inkTone());
-    _header->column()->addSpacing(AppSpacing::sm);
+    _header->column()->addSpacing(appspacing::sm);
     _header->addWidget(_created);
-    _header->column()->addSpacing(AppSpacing::xl);
+    _header->column()->addSpacing(appspacing::xl);
     auto *pills = new QWidget(_header);
-    auto *flow = new FlowLayout(pills, AppSpacing::md, AppSpacing::md);
+    auto *flow = new FlowLayout(pills, appspacing::md, appspacing::md);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(headerPill(u"payments"_s, _paymentMethodPill, u"orderDetailPaymentMethod"_s, pills));
     flow->addWidget(headerPill(u"local_shipping"_s, _deliveryPill, u"orderDetailDeliveryMethod"_s, pills));
@@ -245,7 +245,7 @@ QWidget *OrderDetailScreen::_buildStore(QWidget *content)
     _storeShipment = label(TextRole::bodyMedium, u"orderDetailStoreShipment"_s, content, Tone::muted);
     _storeCash = label(TextRole::bodyMedium, u"orderDetailStoreCash"_s, content, Tone::muted);
     store->addWidget(_storeName);
-    store->addSpacing(AppSpacing::xs);
+    store->addSpacing(appspacing::xs);
     store->addWidget(_storeStatus);
     store->addWidget(_storeShipment);
     store->addWidget(_storeCash);
@@ -256,7 +256,7 @@ QWidget *OrderDetailScreen::_buildStore(QWidget *content)
 QHBoxLayout *OrderDetailScreen::_buildFigures(QWidget *content)
 {
     auto *metrics = new QHBoxLayout;
-    metrics->setSpacing(AppSpacing::lg);
+    metrics->setSpacing(appspacing::lg);
     _itemsTile = new StatTile(u"receipt"_s, Tone::accent, content);
     _itemsTile->setObjectName(u"orderDetailItemsTile"_s);
     _feeTile = new StatTile(u"local_shipping"_s, Tone::success, content);
@@ -284,7 +284,7 @@ void OrderDetailScreen::_buildCards(QVBoxLayout *column, QWidget *content)
     _yourComment = label(TextRole::bodyMedium, u"orderDetailYourComment"_s, content, Tone::muted);
     for (QLabel *line : { _trackingNumber, _trackingDriver, _trackingRating, _trackingStatus })
         tracking->addWidget(line);
-    tracking->addSpacing(AppSpacing::xs);
+    tracking->addSpacing(appspacing::xs);
     tracking->addWidget(_yourRating);
     tracking->addWidget(_yourComment);
     column->addWidget(_trackingCard);
@@ -293,9 +293,9 @@ void OrderDetailScreen::_buildCards(QVBoxLayout *column, QWidget *content)
         { .card = u"orderDetailAddress"_s, .heading = u"orderDetailAddressHeading"_s }, look, content);
     _addressLine = label(TextRole::bodyMedium, u"orderDetailAddressLine"_s, content);
     _addressNotes = label(TextRole::bodyMedium, u"orderDetailAddressNotes"_s, content, Tone::muted);
-    _addressCard->column()->addSpacing(AppSpacing::xs);
+    _addressCard->column()->addSpacing(appspacing::xs);
     _addressCard->column()->addWidget(_addressLine);
-    _addressCard->column()->addSpacing(AppSpacing::xs);
+    _addressCard->column()->addSpacing(appspacing::xs);
     _addressCard->column()->addWidget(_addressNotes);
     column->addWidget(_addressCard);
 
@@ -325,11 +325,11 @@ QWidget *OrderDetailScreen::_buildSummary(QWidget *content)
     };
     amountRow(_subtotalLabel, _subtotal, u"orderDetailSubtotal"_s, TextRole::bodyLarge);
     _discountRow = amountRow(_discountLabel, _discount, u"orderDetailDiscount"_s, TextRole::bodyLarge);
-    ThemedLabel::setTone(_discount, Tone::danger);
+    themedlabel::setTone(_discount, Tone::danger);
     amountRow(_feeLabel, _fee, u"orderDetailFee"_s, TextRole::bodyLarge);
     summary->addWidget(paletteDivider(content));
     amountRow(_grandTotalLabel, _grandTotal, u"orderDetailGrandTotal"_s, TextRole::titleLarge);
-    const QFont heavy = ThemedLabel::weighted(_grandTotal->font(), QFont::ExtraBold);
+    const QFont heavy = themedlabel::weighted(_grandTotal->font(), QFont::ExtraBold);
     _grandTotal->setFont(heavy);
     _grandTotalLabel->setFont(heavy);
     return card;
@@ -339,7 +339,7 @@ QWidget *OrderDetailScreen::_buildSummary(QWidget *content)
 QVBoxLayout *OrderDetailScreen::_buildActions(QWidget *content)
 {
     auto *actions = new QVBoxLayout;
-    actions->setSpacing(AppSpacing::md);
+    actions->setSpacing(appspacing::md);
     _confirm = new PrimaryButton(
         {}, [this] { detach(_confirmReceipt()); }, content);
     _confirm->setObjectName(u"orderDetailConfirm"_s);
@@ -433,7 +433,7 @@ void OrderDetailScreen::_showOrder(const OrderModel &order, const QString &langu
 void OrderDetailScreen::_showHeader(const OrderModel &order, const QString &language)
 {
     const AppLocalizations texts = AppLocalizations::of(this);
-    _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
+    _number->setText(themedlabel::isolatedLtr(merchantorderrules::orderNumber(order.id)));
     // Handed over and already confirmed by the customer: the store confirms the cash next.
     const bool receiptConfirmed = orderstatus::isAwaitingHandover(order.status) && order.cashCollection
         && order.cashCollection->customerReceivedConfirmedAt.has_value();
@@ -472,12 +472,12 @@ void OrderDetailScreen::_showTracking(const OrderModel &order)
     _trackingCard->setTitle(texts.t(u"tracking"_s));
     _trackingNumber->setVisible(!shipment.trackingCode.isEmpty());
     _trackingNumber->setText(texts.t(u"tracking_number"_s) + u": "_s
-                             + ThemedLabel::isolatedLtr(shipment.trackingCode));
+                             + themedlabel::isolatedLtr(shipment.trackingCode));
     _trackingDriver->setVisible(!shipment.driverName.isEmpty());
-    _trackingDriver->setText(BidiControls::labelled(texts.t(u"assigned_driver"_s), shipment.driverName));
+    _trackingDriver->setText(bidicontrols::labelled(texts.t(u"assigned_driver"_s), shipment.driverName));
     _trackingRating->setVisible(shipment.driverRatingCount > 0);
     _trackingRating->setText(
-        BidiControls::labelled(texts.t(u"rating"_s),
+        bidicontrols::labelled(texts.t(u"rating"_s),
                                QString::number(shipment.driverRatingAvg, 'f', 1) + u" ("_s
                                    + QString::number(shipment.driverRatingCount) + u")"_s));
     _trackingStatus->setText(texts.t(u"shipment"_s) + u": "_s
@@ -502,7 +502,7 @@ void OrderDetailScreen::_showAddress(const OrderModel &order)
     _addressNotes->setText(address.deliveryNotes);
     // The address is the customer's own text, in any script: it starts where the page starts.
     for (QLabel *each : { _addressLine, _addressNotes })
-        ThemedLabel::alignToStart(each, layoutDirection());
+        themedlabel::alignToStart(each, layoutDirection());
 
     _notesCard->setVisible(!order.notes.trimmed().isEmpty());
     _notesCard->setTitle(texts.t(u"notes"_s));
@@ -518,12 +518,12 @@ void OrderDetailScreen::_showActions(const OrderModel &order)
     _confirm->setLabel(texts.t(u"delivered_and_paid"_s));
     _returnOrder->setVisible(returnable);
     _returnOrder->setText(texts.t(u"submit_return_request"_s));
-    _returnOrder->setIcon(AppIcons::icon(u"assignment_return"_s, toneColor(Tone::accent)));
+    _returnOrder->setIcon(appicons::icon(u"assignment_return"_s, toneColor(Tone::accent)));
     _rate->setVisible(ratable);
     _rate->setText(texts.t(order.driverRating ? u"update_driver_rating"_s : u"rate_driver"_s));
-    _rate->setIcon(AppIcons::icon(u"star"_s, toneColor(Tone::accent)));
+    _rate->setIcon(appicons::icon(u"star"_s, toneColor(Tone::accent)));
     _support->setText(texts.t(u"get_support"_s));
-    _support->setIcon(AppIcons::icon(u"support_agent"_s, toneColor(Tone::accent)));
+    _support->setIcon(appicons::icon(u"support_agent"_s, toneColor(Tone::accent)));
 }
 
 void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &language)
@@ -542,7 +542,7 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
         row->setObjectName(u"orderDetailLine"_s);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(AppSpacing::md);
+        line->setSpacing(appspacing::md);
 
         auto *quantity
             = label(TextRole::titleSmall, u"orderDetailLineQuantity"_s, nullptr, Tone::accent, QFont::Bold);
@@ -557,7 +557,7 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
         line->addWidget(tile, 0, Qt::AlignTop);
 
         auto *column = new QVBoxLayout;
-        column->setSpacing(AppSpacing::xs);
+        column->setSpacing(appspacing::xs);
         auto *title = label(TextRole::bodyLarge, u"orderDetailLineTitle"_s, row, Tone::text, QFont::Bold);
         title->setText(item.titleSnapshot);
         auto *unit = label(TextRole::bodySmall, u"orderDetailLineUnit"_s, row, Tone::muted);
@@ -574,7 +574,7 @@ void OrderDetailScreen::_fillLines(const OrderModel &order, const QString &langu
         for (const QString &name :
              { u"orderDetailLineTitle"_s, u"orderDetailLineUnit"_s, u"orderDetailLineOption"_s })
             if (auto *each = row->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly))
-                ThemedLabel::alignToStart(each, layoutDirection());
+                themedlabel::alignToStart(each, layoutDirection());
         if (delivered && item.productSlug && !item.productSlug->isEmpty())
             _addLineActions(order, item, row, column);
         line->addLayout(column, 1);
@@ -594,15 +594,15 @@ void OrderDetailScreen::_addLineActions(const OrderModel &order, const OrderItem
     const bool reviewable = item.canReview || !item.reviewId.isEmpty();
     const bool refunding = order.hasActiveRefundForItem(item.id);
     auto *actionsBox = new QWidget(row);
-    auto *actions = new FlowLayout(actionsBox, AppSpacing::md, AppSpacing::md);
-    actions->setContentsMargins(0, AppSpacing::sm, 0, 0);
+    auto *actions = new FlowLayout(actionsBox, appspacing::md, appspacing::md);
+    actions->setContentsMargins(0, appspacing::sm, 0, 0);
     if (reviewable) {
         auto *review = new QPushButton(actionsBox);
         review->setObjectName(u"orderDetailLineReview"_s);
         review->setProperty("buttonStyle", u"outlined"_s);
         review->setCursor(Qt::PointingHandCursor);
         review->setText(texts.t(item.reviewId.isEmpty() ? u"review"_s : u"edit_review"_s));
-        review->setIcon(AppIcons::icon(u"rate_review"_s, toneColor(Tone::accent)));
+        review->setIcon(appicons::icon(u"rate_review"_s, toneColor(Tone::accent)));
         connect(review, &QPushButton::clicked, this, [this, item] { detach(_openReview(item)); });
         actions->addWidget(review);
     }
@@ -612,7 +612,7 @@ void OrderDetailScreen::_addLineActions(const OrderModel &order, const OrderItem
         ret->setProperty("buttonStyle", u"outlined"_s);
         ret->setCursor(Qt::PointingHandCursor);
         ret->setText(texts.t(u"return_request"_s));
-        ret->setIcon(AppIcons::icon(u"assignment_return"_s, toneColor(Tone::accent)));
+        ret->setIcon(appicons::icon(u"assignment_return"_s, toneColor(Tone::accent)));
         connect(ret, &QPushButton::clicked, this, [this] { detach(_openReturn(true)); });
         actions->addWidget(ret);
     }
@@ -641,7 +641,7 @@ void OrderDetailScreen::_fillRefunds(const OrderModel &order)
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         auto *column = new QVBoxLayout;
-        column->setSpacing(AppSpacing::xs);
+        column->setSpacing(appspacing::xs);
         auto *title = label(TextRole::bodyLarge, u"orderDetailRefundTitle"_s, row, Tone::text, QFont::Bold);
         title->setText(refund.itemTitle.isEmpty() ? texts.t(u"entire_order"_s) : refund.itemTitle);
         auto *reason = label(TextRole::bodyMedium, u"orderDetailRefundReason"_s, row);
@@ -656,7 +656,7 @@ void OrderDetailScreen::_fillRefunds(const OrderModel &order)
         for (const QString &name :
              { u"orderDetailRefundTitle"_s, u"orderDetailRefundReason"_s, u"orderDetailRefundDetails"_s })
             if (auto *each = row->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly))
-                ThemedLabel::alignToStart(each, layoutDirection());
+                themedlabel::alignToStart(each, layoutDirection());
         auto *time = label(TextRole::bodySmall, u"orderDetailRefundTime"_s, row, Tone::muted);
         time->setText(DateFormat::format(refund.createdAt, DateFormat::Pattern::monthDayYearTime));
         column->addWidget(time);

@@ -93,27 +93,27 @@ void OrdersPlacedScreen::build()
     layout->addWidget(scroll);
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(AppSpacing::xl, 40, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::lg);
+    column->setContentsMargins(appspacing::xl, 40, appspacing::xl, appspacing::xl);
+    column->setSpacing(appspacing::lg);
     scroll->setWidget(page);
 
     column->addWidget(new CheckBadge(page), 0, Qt::AlignHCenter);
-    _title = ThemedLabel::create(TextRole::headlineSmall, u"ordersPlacedTitle"_s, page, Tone::text);
-    _title->setFont(ThemedLabel::weighted(_title->font(), QFont::ExtraBold));
+    _title = themedlabel::create(TextRole::headlineSmall, u"ordersPlacedTitle"_s, page, Tone::text);
+    _title->setFont(themedlabel::weighted(_title->font(), QFont::ExtraBold));
     _title->setAlignment(Qt::AlignCenter);
     column->addWidget(_title);
-    _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"ordersPlacedSubtitle"_s, page, Tone::muted);
+    _subtitle = themedlabel::create(TextRole::bodyMedium, u"ordersPlacedSubtitle"_s, page, Tone::muted);
     _subtitle->setAlignment(Qt::AlignCenter);
     column->addWidget(_subtitle);
-    column->addSpacing(AppSpacing::md);
-    _heading = ThemedLabel::create(TextRole::titleLarge, u"ordersPlacedHeading"_s, page, Tone::text);
-    _heading->setFont(ThemedLabel::weighted(_heading->font(), QFont::ExtraBold));
+    column->addSpacing(appspacing::md);
+    _heading = themedlabel::create(TextRole::titleLarge, u"ordersPlacedHeading"_s, page, Tone::text);
+    _heading->setFont(themedlabel::weighted(_heading->font(), QFont::ExtraBold));
     column->addWidget(_heading);
 
     for (const OrderModel &order : _orders)
         column->addWidget(_buildOrderCard(order, page));
 
-    column->addSpacing(AppSpacing::md);
+    column->addSpacing(appspacing::md);
     _continue = new PrimaryButton(
         {}, [this] { navigator().popUntilFirst(); }, page);
     _continue->setObjectName(u"ordersPlacedContinue"_s);
@@ -137,7 +137,7 @@ QWidget *OrdersPlacedScreen::_buildOrderCard(const OrderModel &order, QWidget *p
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     if (!order.merchantLogo.isEmpty()) {
         auto *logo = new NetworkImage(content);
         logo->setObjectName(u"ordersPlacedLogo"_s);
@@ -152,16 +152,16 @@ QWidget *OrdersPlacedScreen::_buildOrderCard(const OrderModel &order, QWidget *p
     }
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *store = ThemedLabel::create(TextRole::bodyLarge, u"ordersPlacedStore"_s, content, Tone::text);
-    store->setFont(ThemedLabel::weighted(store->font(), QFont::Bold));
+    QLabel *store = themedlabel::create(TextRole::bodyLarge, u"ordersPlacedStore"_s, content, Tone::text);
+    store->setFont(themedlabel::weighted(store->font(), QFont::Bold));
     store->setText(order.merchantName.isEmpty() ? order.merchantSlug : order.merchantName);
-    ThemedLabel::alignToStart(store, layoutDirection());
+    themedlabel::alignToStart(store, layoutDirection());
     texts->addWidget(store);
-    QLabel *number = ThemedLabel::create(TextRole::bodySmall, u"ordersPlacedNumber"_s, content, Tone::muted);
-    number->setText(ThemedLabel::isolatedLtr(shortOrderNumber(order.id)));
-    ThemedLabel::alignToStart(number, layoutDirection());
+    QLabel *number = themedlabel::create(TextRole::bodySmall, u"ordersPlacedNumber"_s, content, Tone::muted);
+    number->setText(themedlabel::isolatedLtr(shortOrderNumber(order.id)));
+    themedlabel::alignToStart(number, layoutDirection());
     texts->addWidget(number);
-    QLabel *total = ThemedLabel::create(TextRole::bodyMedium, u"ordersPlacedTotal"_s, content, Tone::accent);
+    QLabel *total = themedlabel::create(TextRole::bodyMedium, u"ordersPlacedTotal"_s, content, Tone::accent);
     // In the store name's bold face.
     total->setFont(store->font());
     total->setProperty("amount", order.grandTotalMinor);
@@ -191,7 +191,7 @@ void OrdersPlacedScreen::rebuild()
         total->setText(MoneyFormatter::format(total->property("amount").toLongLong(),
                                               total->property("currency").toString(), language));
     for (QLabel *total : std::as_const(_totals))
-        ThemedLabel::alignToStart(total, layoutDirection());
+        themedlabel::alignToStart(total, layoutDirection());
     _continue->setLabel(texts.t(u"continue_shopping"_s));
     _viewOrders->setText(texts.t(u"view_orders"_s));
 }

@@ -41,11 +41,11 @@ QWidget *statTile(QLabel *&value, QLabel *&label, const QString &name, QWidget *
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::xs);
-    value = ThemedLabel::create(TextRole::headlineSmall, name, content, GoldGradientCard::inkTone(),
+    column->setSpacing(appspacing::xs);
+    value = themedlabel::create(TextRole::headlineSmall, name, content, GoldGradientCard::inkTone(),
                                 QFont::ExtraBold);
     label
-        = ThemedLabel::create(TextRole::labelMedium, name + u"Label"_s, content, GoldGradientCard::inkTone());
+        = themedlabel::create(TextRole::labelMedium, name + u"Label"_s, content, GoldGradientCard::inkTone());
     column->addWidget(value);
     column->addWidget(label);
     return new AppCard(content,
@@ -77,36 +77,36 @@ void OrdersScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"ordersList"_s);
-    _list->setSpacing(AppSpacing::lg);
+    _list->setSpacing(appspacing::lg);
     // Room under the last card for the shell's floating cart button (16 above the
     // bottom, about 48 high), so the last order can be scrolled clear of it.
-    constexpr int floatingButtonRoom = 16 + 56 + AppSpacing::lg;
+    constexpr int floatingButtonRoom = 16 + 56 + appspacing::lg;
     _list->setContentMargins(
-        QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl + floatingButtonRoom));
+        QMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl + floatingButtonRoom));
     _list->setRefreshHandler([this] { return read<OrdersProvider>().loadOrders(); });
     _states->setContent(_list);
 
     _header = new GoldGradientCard;
     _header->setObjectName(u"ordersHeader"_s);
-    _title = ThemedLabel::create(TextRole::headlineSmall, u"ordersTitle"_s, _header,
+    _title = themedlabel::create(TextRole::headlineSmall, u"ordersTitle"_s, _header,
                                  GoldGradientCard::inkTone(), QFont::ExtraBold);
-    _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"ordersSubtitle"_s, _header,
+    _subtitle = themedlabel::create(TextRole::bodyMedium, u"ordersSubtitle"_s, _header,
                                     GoldGradientCard::inkTone());
     _header->addWidget(_title);
-    _header->column()->addSpacing(AppSpacing::sm);
+    _header->column()->addSpacing(appspacing::sm);
     _header->addWidget(_subtitle);
-    _header->column()->addSpacing(AppSpacing::xl);
+    _header->column()->addSpacing(appspacing::xl);
     auto *stats = new QWidget(_header);
     auto *row = new QHBoxLayout(stats);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     row->addWidget(statTile(_activeValue, _activeLabel, u"ordersActiveCount"_s, stats), 1);
     row->addWidget(statTile(_completedValue, _completedLabel, u"ordersCompletedCount"_s, stats), 1);
     _header->addWidget(stats);
     // Below the header the list keeps the same gap as between cards.
     auto *headerBox = new QWidget;
     auto *headerLayout = new QVBoxLayout(headerBox);
-    headerLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    headerLayout->setContentsMargins(0, 0, 0, appspacing::lg);
     headerLayout->addWidget(_header);
     _list->setHeader(headerBox);
 }

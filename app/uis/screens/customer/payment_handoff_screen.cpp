@@ -31,7 +31,7 @@ namespace {
 
 QLabel *centredLabel(TextRole role, const QString &name, QWidget *parent, Tone tone)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -51,8 +51,8 @@ QWidget *centredPage(const QString &name, QVBoxLayout **column)
     auto *page = new QWidget;
     page->setObjectName(name);
     *column = new QVBoxLayout(page);
-    (*column)->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
-    (*column)->setSpacing(AppSpacing::lg);
+    (*column)->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
+    (*column)->setSpacing(appspacing::lg);
     (*column)->addStretch(1);
     return page;
 }
@@ -143,7 +143,7 @@ void PaymentHandoffScreen::_buildSecurePage()
     _awaiting = new QWidget(cardContent);
     _awaiting->setObjectName(u"paymentHandoffAwaiting"_s);
     auto *awaiting = new QVBoxLayout(_awaiting);
-    awaiting->setSpacing(AppSpacing::lg);
+    awaiting->setSpacing(appspacing::lg);
     awaiting->addWidget(new ProgressSpinner(40, _awaiting), 0, Qt::AlignHCenter);
     _awaitingTitle
         = centredLabel(TextRole::titleLarge, u"paymentHandoffAwaitingTitle"_s, _awaiting, Tone::text);
@@ -160,7 +160,7 @@ void PaymentHandoffScreen::_buildSecurePage()
     _error = new QWidget(cardContent);
     _error->setObjectName(u"paymentHandoffError"_s);
     auto *error = new QVBoxLayout(_error);
-    error->setSpacing(AppSpacing::md);
+    error->setSpacing(appspacing::md);
     error->addWidget(new ToneIcon(u"warning"_s, Tone::danger, 48, _error), 0, Qt::AlignHCenter);
     _errorTitle = centredLabel(TextRole::titleMedium, u"paymentHandoffErrorTitle"_s, _error, Tone::text);
     _errorText = centredLabel(TextRole::bodyMedium, u"paymentHandoffErrorText"_s, _error, Tone::muted);
@@ -189,7 +189,7 @@ QWidget *PaymentHandoffScreen::_buildIdle(QWidget *cardContent)
     _idle = new QWidget(cardContent);
     _idle->setObjectName(u"paymentHandoffIdle"_s);
     auto *idle = new QVBoxLayout(_idle);
-    idle->setSpacing(AppSpacing::md);
+    idle->setSpacing(appspacing::md);
     idle->addWidget(new ToneIcon(u"info_outline"_s, Tone::muted, 40, _idle), 0, Qt::AlignHCenter);
     _idleText = centredLabel(TextRole::bodyMedium, u"paymentHandoffIdleText"_s, _idle, Tone::muted);
     idle->addWidget(_idleText);

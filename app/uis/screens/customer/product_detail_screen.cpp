@@ -76,14 +76,14 @@ public:
         failureLayout->addWidget(new ToneIcon(u"image"_s, Tone::muted, 32, failure), 0, Qt::AlignCenter);
         _image->setFailureView(failure);
         column->addWidget(_image, 0, Qt::AlignHCenter);
-        column->addSpacing(AppSpacing::md);
-        _title = ThemedLabel::create(TextRole::bodyMedium, u"productStoreTileTitle"_s, content, Tone::text);
-        _title->setFont(ThemedLabel::weighted(_title->font(), QFont::DemiBold));
+        column->addSpacing(appspacing::md);
+        _title = themedlabel::create(TextRole::bodyMedium, u"productStoreTileTitle"_s, content, Tone::text);
+        _title->setFont(themedlabel::weighted(_title->font(), QFont::DemiBold));
         _title->setMaximumHeight(_title->fontMetrics().lineSpacing() * 2 + 2);
         column->addWidget(_title);
-        column->addSpacing(AppSpacing::sm);
-        _price = ThemedLabel::create(TextRole::bodyMedium, u"productStoreTilePrice"_s, content, Tone::accent);
-        _price->setFont(ThemedLabel::weighted(_price->font(), QFont::ExtraBold));
+        column->addSpacing(appspacing::sm);
+        _price = themedlabel::create(TextRole::bodyMedium, u"productStoreTilePrice"_s, content, Tone::accent);
+        _price->setFont(themedlabel::weighted(_price->font(), QFont::ExtraBold));
         column->addWidget(_price);
         column->addStretch(1);
         _card = new AppCard(content, this);
@@ -192,7 +192,7 @@ void ProductDetailScreen::_buildSections(QWidget *page, QVBoxLayout *column)
     column->addWidget(_storeCard);
 
     column->addSpacing(24);
-    _description = ThemedLabel::create(TextRole::bodyMedium, u"productDescription"_s, page, Tone::text);
+    _description = themedlabel::create(TextRole::bodyMedium, u"productDescription"_s, page, Tone::text);
     column->addWidget(_description);
     column->addSpacing(32);
     _video = productOutlinedButton(u"productVideo"_s, page);
@@ -221,7 +221,7 @@ QPushButton *ProductDetailScreen::_buildChatButton(QWidget *page)
 {
     _chatButton = productOutlinedButton(u"productChat"_s, page);
     auto *chatInside = new QHBoxLayout(_chatButton);
-    chatInside->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, 0);
+    chatInside->setContentsMargins(appspacing::lg, 0, appspacing::lg, 0);
     _chatSpinner = new ProgressSpinner(16, _chatButton);
     _chatSpinner->hide();
     chatInside->addWidget(_chatSpinner, 0, Qt::AlignLeading | Qt::AlignVCenter);
@@ -293,7 +293,7 @@ void ProductDetailScreen::rebuild()
     const bool saved = wishlist.contains(product.slug);
 
     _heart->show();
-    _heart->setIcon(AppIcons::icon(saved ? u"favorite"_s : u"favorite_border"_s,
+    _heart->setIcon(appicons::icon(saved ? u"favorite"_s : u"favorite_border"_s,
                                    saved ? toneColor(Tone::danger) : toneColor(Tone::text)));
     _heart->setToolTip(texts.t(saved ? u"saved_to_wishlist"_s : u"save_for_later"_s));
 
@@ -339,10 +339,10 @@ void ProductDetailScreen::_showStore(const ProductDetail &product, const QString
     _storeCard->setMerchant(product.merchant, texts, std::move(openStore));
 
     servertext::setFull(_description, product.localizedDescription(language));
-    ThemedLabel::alignToStart(_description, layoutDirection());
+    themedlabel::alignToStart(_description, layoutDirection());
     _video->setVisible(!product.promoVideo.isEmpty());
     _video->setText(texts.t(u"watch_product_video"_s));
-    _video->setIcon(AppIcons::icon(u"play_circle_outline"_s, toneColor(Tone::accent)));
+    _video->setIcon(appicons::icon(u"play_circle_outline"_s, toneColor(Tone::accent)));
 }
 
 void ProductDetailScreen::_showChat(const ProductDetail &product, bool isCustomer, const ChatProvider &chat)
@@ -355,7 +355,7 @@ void ProductDetailScreen::_showChat(const ProductDetail &product, bool isCustome
     _chatSpinner->setVisible(opening);
     _chatSpinner->setColor(toneColor(Tone::accent));
     _chatButton->setIcon(opening ? QIcon()
-                                 : AppIcons::icon(u"chat_bubble_outline"_s, toneColor(Tone::accent)));
+                                 : appicons::icon(u"chat_bubble_outline"_s, toneColor(Tone::accent)));
 }
 
 void ProductDetailScreen::_showStrips(const ProductDetail &product, const QString &language)

@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ProductGrid {
+namespace productgrid {
 
 RecordGrid *create(const QString &objectName, const QMargins &margins, QWidget *parent)
 {
@@ -44,4 +44,4 @@ void openProduct(QWidget *context, const QString &slug)
         openRouteOrUnavailable(*navigator, routenames::product, slug);
 }
 
-} // namespace ProductGrid
+} // namespace productgrid

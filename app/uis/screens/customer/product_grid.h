@@ -12,7 +12,7 @@ class QWidget;
 // The product grid of the customer's lists (home, categories, search, a store, the
 // wishlist): two columns of product tiles, 16 apart both ways, each tile 0.74 as wide
 // as it is high; a tap on a tile opens the product's page.
-namespace ProductGrid {
+namespace productgrid {
 
 // A grid set up that way, named `objectName`, with `margins` around the tiles.
 RecordGrid *create(const QString &objectName, const QMargins &margins, QWidget *parent = nullptr);
@@ -23,4 +23,4 @@ void show(RecordGrid *grid, const QList<ProductSummary> &products, const QString
 // Opens the page of the product `slug` above `context`'s page.
 void openProduct(QWidget *context, const QString &slug);
 
-} // namespace ProductGrid
+} // namespace productgrid

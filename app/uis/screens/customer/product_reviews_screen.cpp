@@ -97,15 +97,15 @@ public:
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::md);
+        column->setSpacing(appspacing::md);
         auto *row = new QHBoxLayout;
-        row->setSpacing(AppSpacing::md);
+        row->setSpacing(appspacing::md);
         _avatar = new InitialAvatar(content);
         row->addWidget(_avatar, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(AppSpacing::xs);
-        _name = ThemedLabel::create(TextRole::bodyLarge, u"reviewName"_s, content, Tone::text);
-        _name->setFont(ThemedLabel::weighted(_name->font(), QFont::ExtraBold));
+        texts->setSpacing(appspacing::xs);
+        _name = themedlabel::create(TextRole::bodyLarge, u"reviewName"_s, content, Tone::text);
+        _name->setFont(themedlabel::weighted(_name->font(), QFont::ExtraBold));
         texts->addWidget(_name);
         _stars = new StarRow(content);
         _stars->setObjectName(u"reviewStars"_s);
@@ -117,7 +117,7 @@ public:
         _commentBox = new CommentBox(content);
         auto *boxLayout = new QVBoxLayout(_commentBox);
         boxLayout->setContentsMargins(16, 16, 16, 16);
-        _comment = ThemedLabel::create(TextRole::bodyMedium, u"reviewComment"_s, _commentBox, Tone::text);
+        _comment = themedlabel::create(TextRole::bodyMedium, u"reviewComment"_s, _commentBox, Tone::text);
         boxLayout->addWidget(_comment);
         column->addWidget(_commentBox);
         auto *card = new AppCard(content, this);
@@ -151,11 +151,11 @@ QWidget *reviewStat(const QString &name, QLabel **value, QLabel **label)
     box->setAttribute(Qt::WA_StyledBackground, false);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(AppSpacing::xs);
-    *value = ThemedLabel::create(TextRole::headlineSmall, name, box, GoldGradientCard::inkTone());
-    (*value)->setFont(ThemedLabel::weighted((*value)->font(), QFont::ExtraBold));
-    *label = ThemedLabel::create(TextRole::bodySmall, name + u"Label"_s, box, GoldGradientCard::inkTone());
-    ThemedLabel::setTone(*label, GoldGradientCard::inkTone(), 0.9);
+    column->setSpacing(appspacing::xs);
+    *value = themedlabel::create(TextRole::headlineSmall, name, box, GoldGradientCard::inkTone());
+    (*value)->setFont(themedlabel::weighted((*value)->font(), QFont::ExtraBold));
+    *label = themedlabel::create(TextRole::bodySmall, name + u"Label"_s, box, GoldGradientCard::inkTone());
+    themedlabel::setTone(*label, GoldGradientCard::inkTone(), 0.9);
     column->addWidget(*value);
     column->addWidget(*label);
     return box;
@@ -220,7 +220,7 @@ void ProductReviewsScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"reviewsList"_s);
-    _list->setSpacing(AppSpacing::lg);
+    _list->setSpacing(appspacing::lg);
     _list->setContentMargins(QMargins(24, 24, 24, 24));
     _list->setRefreshHandler([this] { return read<ReviewsProvider>().loadReviews(_input.slug); });
     _states->setContent(_list);
@@ -228,21 +228,21 @@ void ProductReviewsScreen::build()
 
     auto *header = new QWidget;
     auto *headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    headerColumn->setContentsMargins(0, 0, 0, appspacing::lg);
     auto *card = new GoldGradientCard(header);
     card->setObjectName(u"reviewsSummary"_s);
     _title
-        = ThemedLabel::create(TextRole::headlineSmall, u"reviewsTitle"_s, card, GoldGradientCard::inkTone());
-    _title->setFont(ThemedLabel::weighted(_title->font(), QFont::ExtraBold));
+        = themedlabel::create(TextRole::headlineSmall, u"reviewsTitle"_s, card, GoldGradientCard::inkTone());
+    _title->setFont(themedlabel::weighted(_title->font(), QFont::ExtraBold));
     card->addWidget(_title);
-    card->column()->addSpacing(AppSpacing::sm);
+    card->column()->addSpacing(appspacing::sm);
     _subtitle
-        = ThemedLabel::create(TextRole::bodyMedium, u"reviewsSubtitle"_s, card, GoldGradientCard::inkTone());
-    ThemedLabel::setTone(_subtitle, GoldGradientCard::inkTone(), 0.9);
+        = themedlabel::create(TextRole::bodyMedium, u"reviewsSubtitle"_s, card, GoldGradientCard::inkTone());
+    themedlabel::setTone(_subtitle, GoldGradientCard::inkTone(), 0.9);
     card->addWidget(_subtitle);
-    card->column()->addSpacing(AppSpacing::xl);
+    card->column()->addSpacing(appspacing::xl);
     auto *stats = new QHBoxLayout;
-    stats->setSpacing(AppSpacing::md);
+    stats->setSpacing(appspacing::md);
     stats->addWidget(new StatBox(reviewStat(u"reviewsAverage"_s, &_average, &_averageLabel)), 1);
     stats->addWidget(new StatBox(reviewStat(u"reviewsCount"_s, &_count, &_countLabel)), 1);
     card->column()->addLayout(stats);
@@ -260,7 +260,7 @@ void ProductReviewsScreen::rebuild()
     const bool editing = _input.initialRating.has_value();
     if (_write) {
         _write->setText(texts.t(editing ? u"edit_review"_s : u"review"_s));
-        _write->setIcon(AppIcons::icon(u"rate_review"_s, toneColor(Tone::accent)));
+        _write->setIcon(appicons::icon(u"rate_review"_s, toneColor(Tone::accent)));
     }
 
     const QList<ReviewModel> reviews = provider.reviewsFor(_input.slug);
@@ -321,15 +321,15 @@ ReviewFormSheet::ReviewFormSheet(ProductReviewsScreen::Input input, QWidget *par
 void ReviewFormSheet::build()
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
+    column->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
     column->setSpacing(0);
-    _heading = ThemedLabel::create(TextRole::titleLarge, u"reviewFormHeading"_s, this, Tone::text);
-    _heading->setFont(ThemedLabel::weighted(_heading->font(), QFont::ExtraBold));
+    _heading = themedlabel::create(TextRole::titleLarge, u"reviewFormHeading"_s, this, Tone::text);
+    _heading->setFont(themedlabel::weighted(_heading->font(), QFont::ExtraBold));
     column->addWidget(_heading);
-    column->addSpacing(AppSpacing::sm);
-    _product = ThemedLabel::create(TextRole::bodyMedium, u"reviewFormProduct"_s, this, Tone::muted);
+    column->addSpacing(appspacing::sm);
+    _product = themedlabel::create(TextRole::bodyMedium, u"reviewFormProduct"_s, this, Tone::muted);
     column->addWidget(_product);
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
     _stars = new StarRow(this);
     _stars->setObjectName(u"reviewFormStars"_s);
     _stars->setStarSize(40);
@@ -340,12 +340,12 @@ void ReviewFormSheet::build()
         markNeedsRebuild();
     });
     column->addWidget(_stars, 0, Qt::AlignHCenter);
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
     _comment = new AppTextField({ .maxLines = 3 }, this);
     _comment->setObjectName(u"reviewFormComment"_s);
     _comment->setText(_input.initialComment);
     column->addWidget(_comment);
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
     _submitButton = new PrimaryButton(
         {}, [this] { detach(_submit()); }, this);
     _submitButton->setObjectName(u"reviewFormSubmit"_s);

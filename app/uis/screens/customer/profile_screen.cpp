@@ -65,7 +65,7 @@ QWidget *addressCard(const AddressModel &address, const AppLocalizations &texts,
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     if (address.isDefault) {
         auto *home = new ToneIcon(u"home"_s, Tone::accent, 20, content);
         home->setObjectName(u"addressDefaultIcon%1"_s.arg(index));
@@ -74,7 +74,7 @@ QWidget *addressCard(const AddressModel &address, const AppLocalizations &texts,
     QWidget *textColumn = accountColumn(content, 4);
     textColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(AppSpacing::sm);
+    titleRow->setSpacing(appspacing::sm);
     QLabel *label
         = accountLabel(TextRole::titleMedium, u"addressLabel%1"_s.arg(index), textColumn, Tone::text);
     servertext::setLine(label, address.label);
@@ -94,7 +94,7 @@ QWidget *addressCard(const AddressModel &address, const AppLocalizations &texts,
     if (!address.landmark.trimmed().isEmpty()) {
         QLabel *landmark
             = accountLabel(TextRole::bodySmall, u"addressLandmark%1"_s.arg(index), textColumn, Tone::muted);
-        servertext::setFull(landmark, BidiControls::labelled(texts.t(u"landmark"_s), address.landmark));
+        servertext::setFull(landmark, bidicontrols::labelled(texts.t(u"landmark"_s), address.landmark));
         textColumn->layout()->addWidget(landmark);
     }
     if (!address.deliveryNotes.isEmpty()) {
@@ -109,7 +109,7 @@ QWidget *addressCard(const AddressModel &address, const AppLocalizations &texts,
     row->addWidget(textColumn, 1);
     auto *remove = new QToolButton(content);
     remove->setObjectName(u"addressDelete%1"_s.arg(index));
-    remove->setIcon(AppIcons::icon(u"delete_outline"_s, toneColor(Tone::danger)));
+    remove->setIcon(appicons::icon(u"delete_outline"_s, toneColor(Tone::danger)));
     remove->setIconSize(QSize(22, 22));
     remove->setAutoRaise(true);
     remove->setCursor(Qt::PointingHandCursor);
@@ -120,7 +120,7 @@ QWidget *addressCard(const AddressModel &address, const AppLocalizations &texts,
 
     AppCard::Options options;
     options.onTap = std::move(onEdit);
-    options.padding = QMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::sm, AppSpacing::md);
+    options.padding = QMargins(appspacing::lg, appspacing::md, appspacing::sm, appspacing::md);
     auto *card = new AppCard(content, options);
     card->setObjectName(u"addressCard%1"_s.arg(index));
     card->setAccessibleName(address.label);
@@ -148,7 +148,7 @@ void ProfileScreen::build()
     _settings = new AccountSettingsSection(
         this, u"profile"_s, [this] { _open(routenames::editProfile, u"edit_profile"_s); },
         [this] { _open(routenames::changePassword, u"change_password"_s); });
-    _settings->nameLabel()->setFont(ThemedLabel::weighted(_settings->nameLabel()->font(), QFont::Bold));
+    _settings->nameLabel()->setFont(themedlabel::weighted(_settings->nameLabel()->font(), QFont::Bold));
     accountCard(pageLayout, _settings, u"profileAccountCard"_s, {});
 
     _buildShortcuts(pageLayout);
@@ -167,7 +167,7 @@ void ProfileScreen::_buildIdentity(QVBoxLayout *pageLayout)
     QWidget *texts = accountColumn(content, 2);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::lg);
+    row->setSpacing(appspacing::lg);
     auto *avatarBox = new QWidget(content);
     avatarBox->setFixedSize(avatarRadius * 2, avatarRadius * 2);
     auto *avatarStack = new QVBoxLayout(avatarBox);
@@ -187,7 +187,7 @@ void ProfileScreen::_buildIdentity(QVBoxLayout *pageLayout)
     row->addWidget(texts, 1, Qt::AlignVCenter);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(AppSpacing::sm);
+    layout->setSpacing(appspacing::sm);
     layout->addLayout(row);
     _identityEmail = accountLabel(TextRole::bodyMedium, u"profileEmail"_s, content, Tone::muted);
     layout->addWidget(_identityEmail);
@@ -196,7 +196,7 @@ void ProfileScreen::_buildIdentity(QVBoxLayout *pageLayout)
 
 void ProfileScreen::_buildShortcuts(QVBoxLayout *pageLayout)
 {
-    QWidget *content = accountColumn(nullptr, AppSpacing::xs);
+    QWidget *content = accountColumn(nullptr, appspacing::xs);
     auto *layout = static_cast<QVBoxLayout *>(content->layout());
     const auto shortcut = [&](const QString &name, const QString &icon) {
         auto *row = new TapRow(content);
@@ -219,7 +219,7 @@ void ProfileScreen::_buildShortcuts(QVBoxLayout *pageLayout)
             [this] { _open(routenames::myOrderRequests, {}); });
     layout->addWidget(_quoteRequests);
     AppCard::Options options;
-    options.padding = QMargins(AppSpacing::sm, AppSpacing::sm, AppSpacing::sm, AppSpacing::sm);
+    options.padding = QMargins(appspacing::sm, appspacing::sm, appspacing::sm, appspacing::sm);
     auto *made = new AppCard(content, options);
     made->setObjectName(u"profileShortcutsCard"_s);
     pageLayout->addWidget(made);
@@ -227,7 +227,7 @@ void ProfileScreen::_buildShortcuts(QVBoxLayout *pageLayout)
 
 QWidget *ProfileScreen::_buildAddressBook(QWidget *page)
 {
-    auto *section = accountColumn(page, AppSpacing::sm);
+    auto *section = accountColumn(page, appspacing::sm);
     section->setObjectName(u"profileAddressBook"_s);
     auto *layout = static_cast<QVBoxLayout *>(section->layout());
     auto *headerRow = new QHBoxLayout;
@@ -238,12 +238,12 @@ QWidget *ProfileScreen::_buildAddressBook(QWidget *page)
     _addAddress->setObjectName(u"profileAddAddress"_s);
     _addAddress->setProperty("buttonStyle", u"text"_s);
     _addAddress->setCursor(Qt::PointingHandCursor);
-    _addAddress->setIcon(AppIcons::icon(u"add"_s, toneColor(Tone::accent)));
+    _addAddress->setIcon(appicons::icon(u"add"_s, toneColor(Tone::accent)));
     connect(_addAddress, &QPushButton::clicked, this, [this] { detach(_showAddressSheet()); });
     headerRow->addWidget(_addAddress, 0);
     layout->addLayout(headerRow);
 
-    QWidget *emptyContent = accountColumn(nullptr, AppSpacing::xs);
+    QWidget *emptyContent = accountColumn(nullptr, appspacing::xs);
     _noAddressesTitle = accountLabel(TextRole::titleSmall, u"profileNoAddresses"_s, emptyContent, Tone::text);
     _noAddressesPrompt
         = accountLabel(TextRole::bodySmall, u"profileNoAddressesPrompt"_s, emptyContent, Tone::muted);
@@ -253,7 +253,7 @@ QWidget *ProfileScreen::_buildAddressBook(QWidget *page)
     _noAddresses->setObjectName(u"profileNoAddressesCard"_s);
     layout->addWidget(_noAddresses);
 
-    _addressList = accountColumn(section, AppSpacing::sm);
+    _addressList = accountColumn(section, appspacing::sm);
     _addressList->setObjectName(u"profileAddressList"_s);
     _addressLayout = static_cast<QVBoxLayout *>(_addressList->layout());
     layout->addWidget(_addressList);
@@ -348,7 +348,7 @@ void ProfileScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     for (QLabel *label : findChildren<QLabel *>()) {
         if (label->property(startAlignedProperty).toBool() && label != _logoutText)
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 
     _fillIdentity(user);
@@ -384,9 +384,9 @@ void ProfileScreen::_fillIdentity(const UserProfile &user)
     if (!avatar.isEmpty())
         _avatar->setUrl(avatar);
     servertext::setLine(_identityName,
-                        user.fullName.isEmpty() ? ThemedLabel::isolatedLtr(user.phoneNumber) : user.fullName);
-    servertext::setLine(_identityPhone, ThemedLabel::isolatedLtr(user.phoneNumber));
-    servertext::setLine(_identityEmail, ThemedLabel::isolatedLtr(user.email));
+                        user.fullName.isEmpty() ? themedlabel::isolatedLtr(user.phoneNumber) : user.fullName);
+    servertext::setLine(_identityPhone, themedlabel::isolatedLtr(user.phoneNumber));
+    servertext::setLine(_identityEmail, themedlabel::isolatedLtr(user.email));
     _identityEmail->setVisible(!user.email.isEmpty());
 }
 
@@ -468,7 +468,7 @@ void ProfileScreen::_showAddresses(const QList<AddressModel> &addresses)
     focusorder::placeWhereItStands(_addressList);
     for (QLabel *label : _addressList->findChildren<QLabel *>()) {
         if (label->property(startAlignedProperty).toBool())
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 }
 

@@ -77,10 +77,10 @@ QWidget *ReturnRequestScreen::_buildForm()
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
+    column->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
     column->setSpacing(0);
     column->addWidget(_buildOrderCard(content));
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
 
     _reasonField = new DropDown(content);
     _reasonField->setObjectName(u"returnRequestReason"_s);
@@ -91,7 +91,7 @@ QWidget *ReturnRequestScreen::_buildForm()
         markNeedsRebuild();
     });
     column->addWidget(_reasonField);
-    column->addSpacing(AppSpacing::lg);
+    column->addSpacing(appspacing::lg);
     column->addWidget(_buildExisting(content));
 
     _itemField = new DropDown(content);
@@ -101,19 +101,19 @@ QWidget *ReturnRequestScreen::_buildForm()
         markNeedsRebuild();
     });
     column->addWidget(_itemField);
-    column->addSpacing(AppSpacing::lg);
+    column->addSpacing(appspacing::lg);
 
     _details = new AppTextField({ .maxLines = 6, .minLines = 4 }, content);
     _details->setObjectName(u"returnRequestDetails"_s);
     column->addWidget(_details);
 
-    _blocked = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestBlocked"_s, content, Tone::muted);
+    _blocked = themedlabel::create(TextRole::bodyMedium, u"returnRequestBlocked"_s, content, Tone::muted);
     auto *blockedWrap = new QWidget(content);
     auto *blockedLayout = new QVBoxLayout(blockedWrap);
-    blockedLayout->setContentsMargins(0, AppSpacing::lg, 0, 0);
+    blockedLayout->setContentsMargins(0, appspacing::lg, 0, 0);
     blockedLayout->addWidget(_blocked);
     column->addWidget(blockedWrap);
-    column->addSpacing(AppSpacing::xxl);
+    column->addSpacing(appspacing::xxl);
 
     _submitButton = new PrimaryButton(
         {}, [this] { detach(_submit()); }, content);
@@ -129,11 +129,11 @@ QWidget *ReturnRequestScreen::_buildOrderCard(QWidget *content)
     auto *orderBox = new QWidget;
     auto *orderColumn = new QVBoxLayout(orderBox);
     orderColumn->setContentsMargins(0, 0, 0, 0);
-    orderColumn->setSpacing(AppSpacing::sm);
-    _orderTitle = ThemedLabel::create(TextRole::titleMedium, u"returnRequestOrder"_s, orderBox, Tone::text);
-    _orderTitle->setFont(ThemedLabel::weighted(_orderTitle->font(), QFont::Bold));
+    orderColumn->setSpacing(appspacing::sm);
+    _orderTitle = themedlabel::create(TextRole::titleMedium, u"returnRequestOrder"_s, orderBox, Tone::text);
+    _orderTitle->setFont(themedlabel::weighted(_orderTitle->font(), QFont::Bold));
     _orderMessage
-        = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestMessage"_s, orderBox, Tone::muted);
+        = themedlabel::create(TextRole::bodyMedium, u"returnRequestMessage"_s, orderBox, Tone::muted);
     orderColumn->addWidget(_orderTitle);
     orderColumn->addWidget(_orderMessage);
     return new AppCard(orderBox, content);
@@ -145,13 +145,13 @@ QWidget *ReturnRequestScreen::_buildExisting(QWidget *content)
     auto *existingBox = new QWidget;
     auto *existingColumn = new QVBoxLayout(existingBox);
     existingColumn->setContentsMargins(0, 0, 0, 0);
-    existingColumn->setSpacing(AppSpacing::sm);
-    _existingHeading = ThemedLabel::create(TextRole::titleSmall, u"returnRequestExistingHeading"_s,
+    existingColumn->setSpacing(appspacing::sm);
+    _existingHeading = themedlabel::create(TextRole::titleSmall, u"returnRequestExistingHeading"_s,
                                            existingBox, Tone::warning);
     // In the order title's bold face.
     _existingHeading->setFont(_orderTitle->font());
     _existingLines
-        = ThemedLabel::create(TextRole::bodyMedium, u"returnRequestExistingLines"_s, existingBox, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, u"returnRequestExistingLines"_s, existingBox, Tone::text);
     existingColumn->addWidget(_existingHeading);
     existingColumn->addWidget(_existingLines);
     _existing = new AppCard(existingBox,
@@ -164,7 +164,7 @@ QWidget *ReturnRequestScreen::_buildExisting(QWidget *content)
     _existing->setObjectName(u"returnRequestExisting"_s);
     auto *existingWrap = new QWidget(content);
     auto *existingWrapLayout = new QVBoxLayout(existingWrap);
-    existingWrapLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    existingWrapLayout->setContentsMargins(0, 0, 0, appspacing::lg);
     existingWrapLayout->addWidget(_existing);
     return existingWrap;
 }
@@ -189,7 +189,7 @@ void ReturnRequestScreen::rebuild()
         return;
 
     _orderTitle->setText(texts.t(u"order"_s) + u" "_s
-                         + ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order->id)));
+                         + themedlabel::isolatedLtr(merchantorderrules::orderNumber(order->id)));
     _orderMessage->setText(texts.t(u"return_review_message"_s));
 
     QList<DropDown::Item> reasonItems;
@@ -209,7 +209,7 @@ void ReturnRequestScreen::rebuild()
                      + u" • "_s + texts.refundStatusLabel(refund.status));
     _existingLines->setText(lines.join(u'\n'));
     for (QLabel *each : { _orderTitle, _orderMessage, _existingHeading, _existingLines })
-        ThemedLabel::alignToStart(each, layoutDirection());
+        themedlabel::alignToStart(each, layoutDirection());
 
     // Line prices read the same in every language here, as on the receipt.
     QList<DropDown::Item> itemChoices { { QVariant(), texts.t(u"entire_order"_s) } };

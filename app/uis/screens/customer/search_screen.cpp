@@ -39,7 +39,7 @@ void SearchScreen::build()
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _grid = ProductGrid::create(u"searchGrid"_s, QMargins(24, 24, 24, 24));
+    _grid = productgrid::create(u"searchGrid"_s, QMargins(24, 24, 24, 24));
     layout->addWidget(_grid);
 
     auto *header = new QWidget;
@@ -53,17 +53,17 @@ void SearchScreen::build()
                               header);
     _field->setObjectName(u"searchField"_s);
     column->addWidget(_field);
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
 
     _loading = new LoadingBlock(160, header);
     _loading->setObjectName(u"searchLoading"_s);
     column->addWidget(_loading);
-    _error = new EmptyState({}, {}, AppIcons::icon(u"error_outline"_s, toneColor(Tone::accent)), nullptr,
+    _error = new EmptyState({}, {}, appicons::icon(u"error_outline"_s, toneColor(Tone::accent)), nullptr,
                             header);
     _error->setObjectName(u"searchError"_s);
     _error->setTitleKey(u"retry"_s);
     column->addWidget(_error);
-    _empty = new EmptyState({}, {}, AppIcons::icon(u"inbox"_s, toneColor(Tone::accent)), nullptr, header);
+    _empty = new EmptyState({}, {}, appicons::icon(u"inbox"_s, toneColor(Tone::accent)), nullptr, header);
     _empty->setObjectName(u"searchEmpty"_s);
     _empty->setTitleKey(u"empty_state"_s);
     _empty->setMessageKey(u"search_hint"_s);
@@ -94,7 +94,7 @@ void SearchScreen::rebuild()
         _error->setMessage(*catalog.errorMessage());
     _empty->setVisible(empty);
 
-    ProductGrid::show(_grid, loading ? QList<ProductSummary>() : results, language);
+    productgrid::show(_grid, loading ? QList<ProductSummary>() : results, language);
     const bool listed = !loading && !results.isEmpty();
     _footer->setVisible(listed);
     _footer->setState(listed && catalog.hasMoreSearchResults(), _loadingMore, _loadMoreError);

@@ -39,12 +39,12 @@ QWidget *sentConfirmation()
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(AppSpacing::lg);
-    auto *title = ThemedLabel::create(TextRole::titleLarge, u"orderRequestSentTitle"_s, content, Tone::text);
+    layout->setSpacing(appspacing::lg);
+    auto *title = themedlabel::create(TextRole::titleLarge, u"orderRequestSentTitle"_s, content, Tone::text);
     ScaledFont::apply(title, 1.0, true);
     title->setText(u"تم إرسال طلبك"_s);
     auto *message
-        = ThemedLabel::create(TextRole::bodyMedium, u"orderRequestSentMessage"_s, content, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, u"orderRequestSentMessage"_s, content, Tone::text);
     message->setText(u"تم إرسال طلبك إلى التاجر، سيتواصل معك لتزويدك بعرض السعر."_s);
     auto *ok = new QPushButton(u"حسناً"_s, content);
     ok->setObjectName(u"orderRequestSentOk"_s);
@@ -104,11 +104,11 @@ void SubmitOrderRequestScreen::build()
     layout->addWidget(scroll, 1);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
+    column->setContentsMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::xl);
     column->setSpacing(0);
 
     column->addWidget(_buildProduct(content));
-    column->addSpacing(AppSpacing::lg);
+    column->addSpacing(appspacing::lg);
 
     const auto field = [&](const QString &name, AppTextField::Options options) {
         auto *made = new AppTextField(std::move(options), content);
@@ -117,21 +117,21 @@ void SubmitOrderRequestScreen::build()
         return made;
     };
     _size = field(u"orderRequestSize"_s, {});
-    column->addSpacing(AppSpacing::md);
+    column->addSpacing(appspacing::md);
     _length = field(u"orderRequestLength"_s, {});
-    column->addSpacing(AppSpacing::md);
+    column->addSpacing(appspacing::md);
     _quantity = field(u"orderRequestQuantity"_s, { .keyboardType = AppTextField::KeyboardType::number });
-    column->addSpacing(AppSpacing::md);
+    column->addSpacing(appspacing::md);
     _pattern = field(u"orderRequestPattern"_s, {});
-    column->addSpacing(AppSpacing::md);
+    column->addSpacing(appspacing::md);
     _color = field(u"orderRequestColor"_s, {});
-    column->addSpacing(AppSpacing::lg);
+    column->addSpacing(appspacing::lg);
 
     column->addWidget(_buildGrades(content));
 
     _notes = field(u"orderRequestNotes"_s, { .maxLines = 3 });
     _notes->setLabel(u"ملاحظات"_s);
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
 
     _submitButton = new PrimaryButton(
         u"إرسال الطلب"_s, [this] { detach(_submit()); }, content);
@@ -140,9 +140,9 @@ void SubmitOrderRequestScreen::build()
     // The progress follows the request at once, so the button takes a press as soon as it ends.
     connect(_submitting, &GuardedAction::runningChanged, _submitButton, &PrimaryButton::setLoading);
     column->addWidget(_submitButton);
-    column->addSpacing(AppSpacing::lg);
+    column->addSpacing(appspacing::lg);
 
-    auto *note = ThemedLabel::create(TextRole::bodySmall, u"orderRequestNote"_s, content, Tone::muted);
+    auto *note = themedlabel::create(TextRole::bodySmall, u"orderRequestNote"_s, content, Tone::muted);
     note->setAlignment(Qt::AlignCenter);
     note->setText(u"لن تتم إضافة هذا المنتج إلى السلة — سيتواصل معك التاجر بعرض السعر مباشرة."_s);
     column->addWidget(note);
@@ -209,15 +209,15 @@ QWidget *SubmitOrderRequestScreen::_buildProduct(QWidget *content)
     auto *productBox = new QWidget;
     auto *productRow = new QHBoxLayout(productBox);
     productRow->setContentsMargins(0, 0, 0, 0);
-    productRow->setSpacing(AppSpacing::md);
+    productRow->setSpacing(appspacing::md);
     _image = new NetworkImage(productBox);
     _image->setObjectName(u"orderRequestImage"_s);
     _image->setFixedSize(56, 56);
     _image->setFit(NetworkImage::Fit::cover);
-    _image->setCornerRadius(AppSpacing::md);
+    _image->setCornerRadius(appspacing::md);
     productRow->addWidget(_image, 0, Qt::AlignVCenter);
-    _title = ThemedLabel::create(TextRole::titleMedium, u"orderRequestTitle"_s, productBox, Tone::text);
-    _title->setFont(ThemedLabel::weighted(_title->font(), QFont::Bold));
+    _title = themedlabel::create(TextRole::titleMedium, u"orderRequestTitle"_s, productBox, Tone::text);
+    _title->setFont(themedlabel::weighted(_title->font(), QFont::Bold));
     productRow->addWidget(_title, 1, Qt::AlignVCenter);
     return new AppCard(productBox, content);
 }
@@ -228,14 +228,14 @@ QWidget *SubmitOrderRequestScreen::_buildGrades(QWidget *content)
     _gradeSection = new QWidget(content);
     _gradeSection->setObjectName(u"orderRequestGrades"_s);
     auto *gradeColumn = new QVBoxLayout(_gradeSection);
-    gradeColumn->setContentsMargins(0, 0, 0, AppSpacing::lg);
-    gradeColumn->setSpacing(AppSpacing::sm);
+    gradeColumn->setContentsMargins(0, 0, 0, appspacing::lg);
+    gradeColumn->setSpacing(appspacing::sm);
     auto *caption
-        = ThemedLabel::create(TextRole::titleSmall, u"orderRequestGradeCaption"_s, _gradeSection, Tone::text);
+        = themedlabel::create(TextRole::titleSmall, u"orderRequestGradeCaption"_s, _gradeSection, Tone::text);
     caption->setText(u"الدرجة / النوع"_s);
     gradeColumn->addWidget(caption);
     auto *chips = new QWidget(_gradeSection);
-    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    auto *flow = new FlowLayout(chips, appspacing::sm, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const Grade &grade : grades()) {
         auto *chip = new Chip(grade.label, chips);

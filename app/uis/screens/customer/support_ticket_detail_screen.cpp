@@ -72,9 +72,9 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         row->addWidget(new ToneIcon(icon, Tone::accent, 14, content), 0, Qt::AlignVCenter);
-        _label = ThemedLabel::create(TextRole::labelMedium, name + u"Label"_s, content, Tone::accent);
+        _label = themedlabel::create(TextRole::labelMedium, name + u"Label"_s, content, Tone::accent);
         _label->setWordWrap(false);
-        _label->setFont(ThemedLabel::weighted(_label->font(), QFont::DemiBold));
+        _label->setFont(themedlabel::weighted(_label->font(), QFont::DemiBold));
         row->addWidget(_label, 0, Qt::AlignVCenter);
         auto *card = new AppCard(content,
                                  { .padding = QMargins(10, 6, 10, 6),
@@ -117,13 +117,13 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
         const Tone ink = message.isMine ? Tone::surface : Tone::text;
-        _sender = ThemedLabel::create(TextRole::labelMedium, u"ticketMessageSender"_s, content,
+        _sender = themedlabel::create(TextRole::labelMedium, u"ticketMessageSender"_s, content,
                                       message.isMine ? ink : Tone::accent);
-        _sender->setFont(ThemedLabel::weighted(_sender->font(), QFont::Bold));
+        _sender->setFont(themedlabel::weighted(_sender->font(), QFont::Bold));
         servertext::setLine(_sender, message.senderName);
         _sender->setVisible(!message.senderName.isEmpty());
         column->addWidget(_sender);
-        _text = ThemedLabel::create(TextRole::bodyMedium, u"ticketMessageText"_s, content, ink);
+        _text = themedlabel::create(TextRole::bodyMedium, u"ticketMessageText"_s, content, ink);
         servertext::setFull(_text, message.message);
         _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         _text->setVisible(!message.message.isEmpty());
@@ -145,7 +145,7 @@ public:
         _bubble = new AppCard(content, look);
         _bubble->setObjectName(u"ticketMessageBubble"_s);
 
-        auto *time = ThemedLabel::create(TextRole::labelSmall, u"ticketMessageTime"_s, this, Tone::muted);
+        auto *time = themedlabel::create(TextRole::labelSmall, u"ticketMessageTime"_s, this, Tone::muted);
         time->setWordWrap(false);
         time->setText(DateFormat::format(message.createdAt, DateFormat::Pattern::monthDayTime));
 
@@ -235,9 +235,9 @@ void SupportTicketDetailScreen::build()
     contentColumn->setSpacing(0);
     _page = new RefreshableScrollPage(_content);
     _page->setObjectName(u"ticketPage"_s);
-    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _page->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     _page->setRefreshHandler([this] { return _loadTicket(); });
-    _page->column()->setSpacing(AppSpacing::lg);
+    _page->column()->setSpacing(appspacing::lg);
     contentColumn->addWidget(_page, 1);
     _states->setContent(_content);
     // F5 also where "Ticket not found" stands.
@@ -245,9 +245,9 @@ void SupportTicketDetailScreen::build()
 
     _page->column()->addWidget(_buildHeader());
 
-    _conversationTitle = ThemedLabel::create(TextRole::titleMedium, u"ticketConversationTitle"_s,
+    _conversationTitle = themedlabel::create(TextRole::titleMedium, u"ticketConversationTitle"_s,
                                              _page->content(), Tone::text);
-    _conversationTitle->setFont(ThemedLabel::weighted(_conversationTitle->font(), QFont::Bold));
+    _conversationTitle->setFont(themedlabel::weighted(_conversationTitle->font(), QFont::Bold));
     _page->column()->addWidget(_conversationTitle);
     _bubbles = new QVBoxLayout;
     _bubbles->setSpacing(12);
@@ -290,7 +290,7 @@ void SupportTicketDetailScreen::rebuild()
     const bool hasOrder = ticket.relatedOrderId && !ticket.relatedOrderId->isEmpty();
     order->setVisible(hasOrder);
     if (hasOrder)
-        order->setText(ThemedLabel::isolatedLtr(shortOrderNumber(*ticket.relatedOrderId)));
+        order->setText(themedlabel::isolatedLtr(shortOrderNumber(*ticket.relatedOrderId)));
     _metaBox->findChild<MetaPill *>(u"ticketMetaMessages"_s)
         ->setText(countText(texts, u"messages_count"_s, ticket.messageCount));
     _metaBox->findChild<MetaPill *>(u"ticketMetaTime"_s)
@@ -305,7 +305,7 @@ void SupportTicketDetailScreen::rebuild()
     const bool busy = provider.isBusy() || _sending->isRunning();
     _attachmentTile->setFile(_attachment->path().value_or(QString()));
     _attach->setIcon(
-        AppIcons::icon(u"attach_file"_s, busy ? toneColor(Tone::muted) : toneColor(Tone::accent)));
+        appicons::icon(u"attach_file"_s, busy ? toneColor(Tone::muted) : toneColor(Tone::accent)));
     _attach->setToolTip(texts.t(u"attach_image"_s));
     _attach->setAccessibleName(texts.t(u"attach_image"_s));
     _attach->setEnabled(!busy && !_attachment->isPicking());
@@ -379,11 +379,11 @@ AppCard *SupportTicketDetailScreen::_buildHeader()
     auto *headerContent = new QWidget;
     auto *headerColumn = new QVBoxLayout(headerContent);
     headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(AppSpacing::md);
+    headerColumn->setSpacing(appspacing::md);
     _headline = new TicketHeadline(u"ticket"_s, TextRole::titleLarge, headerContent);
     headerColumn->addWidget(_headline);
     _metaBox = new QWidget(headerContent);
-    _meta = new FlowLayout(_metaBox, AppSpacing::sm, AppSpacing::sm);
+    _meta = new FlowLayout(_metaBox, appspacing::sm, appspacing::sm);
     _meta->addWidget(new MetaPill(u"ticketMetaPriority"_s, u"flag"_s, _metaBox));
     _meta->addWidget(new MetaPill(u"ticketMetaOrder"_s, u"receipt_long"_s, _metaBox));
     _meta->addWidget(new MetaPill(u"ticketMetaMessages"_s, u"chat_bubble_outline"_s, _metaBox));
@@ -399,8 +399,8 @@ QWidget *SupportTicketDetailScreen::_buildComposer()
     _composer = new QWidget(_content);
     _composer->setObjectName(u"ticketComposer"_s);
     auto *composerColumn = new QVBoxLayout(_composer);
-    composerColumn->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
-    composerColumn->setSpacing(AppSpacing::sm);
+    composerColumn->setContentsMargins(appspacing::lg, appspacing::sm, appspacing::lg, appspacing::lg);
+    composerColumn->setSpacing(appspacing::sm);
     _attachmentTile = new PickedFileTile(_composer);
     _attachmentTile->setObjectName(u"ticketAttachment"_s);
     _attachment = new AttachmentPicker(this);
@@ -408,7 +408,7 @@ QWidget *SupportTicketDetailScreen::_buildComposer()
     connect(_attachmentTile, &PickedFileTile::removeRequested, _attachment, &AttachmentPicker::clear);
     composerColumn->addWidget(_attachmentTile);
     auto *row = new QHBoxLayout;
-    row->setSpacing(AppSpacing::sm);
+    row->setSpacing(appspacing::sm);
     _attach = new QToolButton(_composer);
     _attach->setObjectName(u"ticketAttach"_s);
     _attach->setAutoRaise(true);

@@ -66,9 +66,9 @@ public:
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        _sender = ThemedLabel::create(TextRole::labelMedium, u"supportTicketMessageSender"_s, content,
+        _sender = themedlabel::create(TextRole::labelMedium, u"supportTicketMessageSender"_s, content,
                                       Tone::accent);
-        _sender->setFont(ThemedLabel::weighted(_sender->font(), QFont::Bold));
+        _sender->setFont(themedlabel::weighted(_sender->font(), QFont::Bold));
         column->addWidget(_sender);
         _text = new ElidedTextLabel(content);
         _text->setObjectName(u"supportTicketMessageText"_s);
@@ -92,7 +92,7 @@ public:
 
     void setMessage(const SupportTicketMessageModel &message)
     {
-        ThemedLabel::alignToStart(_sender, layoutDirection());
+        themedlabel::alignToStart(_sender, layoutDirection());
         servertext::setLine(_sender, message.senderName);
         _text->setText(message.message);
     }
@@ -113,19 +113,19 @@ public:
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
+        column->setSpacing(appspacing::sm);
 
         _headline = new TicketHeadline(u"supportTicket"_s, TextRole::titleSmall, content);
         column->addWidget(_headline);
 
-        _order = ThemedLabel::create(TextRole::bodySmall, u"supportTicketOrder"_s, content, Tone::muted);
+        _order = themedlabel::create(TextRole::bodySmall, u"supportTicketOrder"_s, content, Tone::muted);
         column->addWidget(_order);
 
         auto *priority = new QHBoxLayout;
-        priority->setSpacing(AppSpacing::xs);
+        priority->setSpacing(appspacing::xs);
         priority->addWidget(new ToneIcon(u"schedule"_s, Tone::muted, 14, content), 0, Qt::AlignVCenter);
         _priority
-            = ThemedLabel::create(TextRole::bodySmall, u"supportTicketPriority"_s, content, Tone::muted);
+            = themedlabel::create(TextRole::bodySmall, u"supportTicketPriority"_s, content, Tone::muted);
         priority->addWidget(_priority, 1);
         column->addLayout(priority);
 
@@ -149,7 +149,7 @@ public:
         // Subjects and codes may read in another direction than the page: they start at
         // its start edge all the same.
         for (QLabel *label : { _order, _priority })
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
         _headline->setSubject(ticket.subject);
         _card->setAccessibleName(ticket.subject);
         _headline->setStatus(texts.t(SupportTicketDetailScreen::statusLabelKey(ticket.status.toLower())),
@@ -157,7 +157,7 @@ public:
         _order->setVisible(hasOrder(ticket));
         if (hasOrder(ticket))
             _order->setText(texts.t(u"order"_s) + u": "_s
-                            + ThemedLabel::isolatedLtr(shortOrderNumber(*ticket.relatedOrderId)));
+                            + themedlabel::isolatedLtr(shortOrderNumber(*ticket.relatedOrderId)));
         _priority->setText(texts.t(u"priority"_s) + u": "_s
                            + texts.t(SupportTicketDetailScreen::priorityLabelKey(ticket.priority.toLower())));
         _divider->setVisible(!ticket.messages.isEmpty());
@@ -215,9 +215,9 @@ void SupportTicketsScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"supportList"_s);
-    _list->setSpacing(AppSpacing::lg);
+    _list->setSpacing(appspacing::lg);
     // Room at the end for the floating button.
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, 96));
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, 96));
     _list->setRefreshHandler([this] { return _load(); });
     _states->setContent(_list);
     _states->addAction(_list->refreshAction());
@@ -226,16 +226,16 @@ void SupportTicketsScreen::build()
     header->setObjectName(u"supportHeader"_s);
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
-    _headerTitle = ThemedLabel::create(TextRole::headlineSmall, u"supportHeaderTitle"_s, header, Tone::text);
-    _headerTitle->setFont(ThemedLabel::weighted(_headerTitle->font(), QFont::ExtraBold));
+    column->setSpacing(appspacing::sm);
+    _headerTitle = themedlabel::create(TextRole::headlineSmall, u"supportHeaderTitle"_s, header, Tone::text);
+    _headerTitle->setFont(themedlabel::weighted(_headerTitle->font(), QFont::ExtraBold));
     column->addWidget(_headerTitle);
     _headerSubtitle
-        = ThemedLabel::create(TextRole::bodyMedium, u"supportHeaderSubtitle"_s, header, Tone::muted);
+        = themedlabel::create(TextRole::bodyMedium, u"supportHeaderSubtitle"_s, header, Tone::muted);
     column->addWidget(_headerSubtitle);
-    column->addSpacing(AppSpacing::sm);
+    column->addSpacing(appspacing::sm);
     auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(AppSpacing::md);
+    tiles->setSpacing(appspacing::md);
     _open = new CountTile(u"supportOpen"_s, header);
     _linked = new CountTile(u"supportLinked"_s, header);
     tiles->addWidget(_open, 1);
@@ -243,7 +243,7 @@ void SupportTicketsScreen::build()
     column->addLayout(tiles);
     auto *headerBox = new QWidget;
     auto *headerLayout = new QVBoxLayout(headerBox);
-    headerLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    headerLayout->setContentsMargins(0, 0, 0, appspacing::lg);
     headerLayout->addWidget(header);
     _list->setHeader(headerBox);
 
@@ -262,7 +262,7 @@ void SupportTicketsScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     _appBar->setTitle(texts.t(u"support_tickets"_s));
     _newTicket->setText(texts.t(u"new_ticket"_s));
-    _newTicket->setIcon(AppIcons::icon(u"add"_s, toneColor(Tone::onAccent)));
+    _newTicket->setIcon(appicons::icon(u"add"_s, toneColor(Tone::onAccent)));
     _placeNewTicketButton();
 
     const QList<SupportTicketModel> &tickets = provider.tickets();
@@ -322,7 +322,7 @@ void SupportTicketsScreen::_placeNewTicketButton()
         return;
     const QSize size = _newTicket->sizeHint().expandedTo(_newTicket->minimumSize());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const int margin = AppSpacing::lg;
+    const int margin = appspacing::lg;
     const int x = rtl ? margin : width() - margin - size.width();
     _newTicket->setGeometry(x, height() - margin - size.height(), size.width(), size.height());
     _newTicket->raise();
@@ -368,10 +368,10 @@ QString SupportTicketSheet::categoryLabelKey(const QString &code)
 void SupportTicketSheet::build()
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::lg, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::lg);
-    _title = ThemedLabel::create(TextRole::titleLarge, u"supportSheetTitle"_s, this, Tone::text);
-    _title->setFont(ThemedLabel::weighted(_title->font(), QFont::ExtraBold));
+    column->setContentsMargins(appspacing::xl, appspacing::lg, appspacing::xl, appspacing::xl);
+    column->setSpacing(appspacing::lg);
+    _title = themedlabel::create(TextRole::titleLarge, u"supportSheetTitle"_s, this, Tone::text);
+    _title->setFont(themedlabel::weighted(_title->font(), QFont::ExtraBold));
     column->addWidget(_title);
 
     _categoryField = new DropDown(this);
@@ -385,8 +385,8 @@ void SupportTicketSheet::build()
 
     if (_linkedOrderId) {
         _linkedText
-            = ThemedLabel::create(TextRole::bodyMedium, u"supportSheetLinkedOrderText"_s, this, Tone::accent);
-        _linkedText->setFont(ThemedLabel::weighted(_linkedText->font(), QFont::DemiBold));
+            = themedlabel::create(TextRole::bodyMedium, u"supportSheetLinkedOrderText"_s, this, Tone::accent);
+        _linkedText->setFont(themedlabel::weighted(_linkedText->font(), QFont::DemiBold));
         _linkedBox = new AppCard(_linkedText,
                                  { .padding = QMargins(14, 12, 14, 12),
                                    .radius = 16,
@@ -437,14 +437,14 @@ void SupportTicketSheet::rebuild()
     _categoryField->setValue(_category);
     if (_linkedText)
         _linkedText->setText(texts.t(u"linked_order"_s) + u": "_s
-                             + ThemedLabel::isolatedLtr(shortOrderNumber(*_linkedOrderId)));
+                             + themedlabel::isolatedLtr(shortOrderNumber(*_linkedOrderId)));
     _subject->setLabel(texts.t(u"subject"_s) + u" *"_s);
     _message->setLabel(texts.t(u"describe_issue"_s) + u" *"_s);
 
     const bool busy = provider.isBusy() || _saving->isRunning();
     _attach->setText(_image->path() ? uploadfile::fileNameOf(*_image->path()) : texts.t(u"attach_image"_s));
     _attach->setIcon(
-        AppIcons::icon(u"attach_file"_s, busy ? toneColor(Tone::muted) : toneColor(Tone::accent)));
+        appicons::icon(u"attach_file"_s, busy ? toneColor(Tone::muted) : toneColor(Tone::accent)));
     _attach->setEnabled(!busy && !_image->isPicking());
     _submitButton->setLabel(texts.t(u"submit_ticket"_s));
     _submitButton->setLoading(busy);

@@ -54,15 +54,15 @@ void WishlistScreen::build()
     _states->setOnRetry([this] { detach(_loadWishlist()); });
     layout->addWidget(_states, 1);
 
-    _grid = ProductGrid::create(u"wishlistGrid"_s, QMargins(24, 24, 24, 24));
+    _grid = productgrid::create(u"wishlistGrid"_s, QMargins(24, 24, 24, 24));
     _grid->setRefreshHandler([this] { return _loadWishlist(); });
     _states->setContent(_grid);
     _states->addAction(_grid->refreshAction());
 
     auto *header = new QWidget;
     auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, AppSpacing::lg);
-    _count = ThemedLabel::create(TextRole::headlineSmall, u"wishlistCount"_s, header, Tone::text);
+    column->setContentsMargins(0, 0, 0, appspacing::lg);
+    _count = themedlabel::create(TextRole::headlineSmall, u"wishlistCount"_s, header, Tone::text);
     QFont font = _count->font();
     font.setWeight(QFont::ExtraBold);
     _count->setFont(font);
@@ -122,7 +122,7 @@ void WishlistScreen::rebuild()
         return;
     }
     _count->setText(countText(texts, u"saved_products_count"_s, saved.size()));
-    ProductGrid::show(_grid, saved, texts.locale());
+    productgrid::show(_grid, saved, texts.locale());
 }
 
 void WishlistScreen::firstFrame()

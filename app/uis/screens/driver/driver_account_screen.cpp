@@ -34,11 +34,11 @@ QWidget *DriverAccountScreen::_card(const QString &name, QLabel **title, const Q
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
-    *title = ThemedLabel::create(TextRole::titleMedium, name + u"Title"_s, content, Tone::text, QFont::Bold);
+    column->setSpacing(appspacing::sm);
+    *title = themedlabel::create(TextRole::titleMedium, name + u"Title"_s, content, Tone::text, QFont::Bold);
     column->addWidget(*title);
     for (const QString &key : lineKeys) {
-        QLabel *line = ThemedLabel::create(TextRole::bodyMedium, u"driverLine_"_s + key, content, Tone::text);
+        QLabel *line = themedlabel::create(TextRole::bodyMedium, u"driverLine_"_s + key, content, Tone::text);
         column->addWidget(line);
         _lines.append({ key, line });
     }
@@ -54,11 +54,11 @@ void DriverAccountScreen::build()
     {
         auto *column = new QVBoxLayout(identity);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
-        _name = ThemedLabel::create(TextRole::headlineSmall, u"driverIdentityName"_s, identity, Tone::text,
+        column->setSpacing(appspacing::sm);
+        _name = themedlabel::create(TextRole::headlineSmall, u"driverIdentityName"_s, identity, Tone::text,
                                     QFont::Bold);
         column->addWidget(_name);
-        _phone = ThemedLabel::create(TextRole::bodyMedium, u"driverIdentityPhone"_s, identity, Tone::muted);
+        _phone = themedlabel::create(TextRole::bodyMedium, u"driverIdentityPhone"_s, identity, Tone::muted);
         column->addWidget(_phone);
         _status = new Pill({}, identity);
         _status->setObjectName(u"driverIdentityStatus"_s);
@@ -101,8 +101,8 @@ void DriverAccountScreen::rebuild()
 
     const DriverOverviewModel &overview = logistics.overview();
     const bool available = overview.isAvailable();
-    _name->setText(user->fullName.isEmpty() ? ThemedLabel::isolatedLtr(user->phoneNumber) : user->fullName);
-    _phone->setText(ThemedLabel::isolatedLtr(user->phoneNumber));
+    _name->setText(user->fullName.isEmpty() ? themedlabel::isolatedLtr(user->phoneNumber) : user->fullName);
+    _phone->setText(themedlabel::isolatedLtr(user->phoneNumber));
     _status->setText(texts.t(available ? u"available_for_dispatch"_s : u"offline"_s));
 
     _operationalTitle->setText(texts.t(u"driver_account"_s));
@@ -112,7 +112,7 @@ void DriverAccountScreen::rebuild()
         if (line.key == u"vehicle")
             value = overview.vehicleType.isEmpty() ? texts.t(u"not_assigned"_s) : overview.vehicleType;
         else if (line.key == u"operational_phone")
-            value = ThemedLabel::isolatedLtr(overview.phone.isEmpty() ? user->phoneNumber : overview.phone);
+            value = themedlabel::isolatedLtr(overview.phone.isEmpty() ? user->phoneNumber : overview.phone);
         else if (line.key == u"service_area")
             value = overview.serviceArea.isEmpty() ? texts.t(u"unassigned"_s) : overview.serviceArea;
         else if (line.key == u"completed_delivery_fees")
@@ -127,7 +127,7 @@ void DriverAccountScreen::rebuild()
             value = QString::number(overview.codCollectedOrdersCount);
         else if (line.key == u"cod_cash_collected_total")
             value = MoneyFormatter::formatIqd(overview.codCollectedMinor);
-        line.label->setText(BidiControls::labelled(texts.t(line.key), value));
+        line.label->setText(bidicontrols::labelled(texts.t(line.key), value));
     }
 
     _workStatus->setTitle(texts.t(u"work_status"_s));

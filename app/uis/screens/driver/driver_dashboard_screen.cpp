@@ -38,8 +38,8 @@ AppCard *titledCard(QLabel *&title, const QString &titleName, QWidget *body)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
-    title = ThemedLabel::create(TextRole::titleMedium, titleName, content, Tone::text, QFont::Bold);
+    column->setSpacing(appspacing::md);
+    title = themedlabel::create(TextRole::titleMedium, titleName, content, Tone::text, QFont::Bold);
     column->addWidget(title);
     column->addWidget(body);
     return new AppCard(content);
@@ -66,14 +66,14 @@ QWidget *DriverDashboardScreen::_buildHeader()
 {
     auto *header = new GoldGradientCard;
     header->setObjectName(u"driverDashboardHeader"_s);
-    _title = ThemedLabel::create(TextRole::headlineSmall, u"driverConsoleTitle"_s, header,
+    _title = themedlabel::create(TextRole::headlineSmall, u"driverConsoleTitle"_s, header,
                                  GoldGradientCard::inkTone(), QFont::Bold);
     header->addWidget(_title);
 
     auto *row = new QWidget(header);
     auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, AppSpacing::sm, 0, 0);
-    _availability = ThemedLabel::create(TextRole::titleMedium, u"driverAvailabilityText"_s, row,
+    rowLayout->setContentsMargins(0, appspacing::sm, 0, 0);
+    _availability = themedlabel::create(TextRole::titleMedium, u"driverAvailabilityText"_s, row,
                                         GoldGradientCard::inkTone(), QFont::Bold);
     rowLayout->addWidget(_availability, 1);
     _switch = new ToggleSwitch(row);
@@ -83,7 +83,7 @@ QWidget *DriverDashboardScreen::_buildHeader()
     rowLayout->addWidget(_switch);
     header->addWidget(row);
 
-    _serviceArea = ThemedLabel::create(TextRole::bodyMedium, u"driverServiceArea"_s, header,
+    _serviceArea = themedlabel::create(TextRole::bodyMedium, u"driverServiceArea"_s, header,
                                        GoldGradientCard::inkTone());
     header->addWidget(_serviceArea);
     return header;
@@ -105,19 +105,19 @@ QWidget *DriverDashboardScreen::_buildMetrics()
     auto *grid = new QWidget;
     auto *layout = new QGridLayout(grid);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(AppSpacing::md);
+    layout->setSpacing(appspacing::md);
     int index = 0;
     for (const Spec &spec : specs) {
         const QString key = QString::fromUtf16(spec.key);
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::xs);
+        column->setSpacing(appspacing::xs);
         Metric metric;
         metric.key = key;
-        metric.value = ThemedLabel::create(TextRole::headlineSmall, u"metricValue"_s, content, spec.accent,
+        metric.value = themedlabel::create(TextRole::headlineSmall, u"metricValue"_s, content, spec.accent,
                                            QFont::Bold);
-        metric.label = ThemedLabel::create(TextRole::bodySmall, u"metricLabel"_s, content, Tone::muted);
+        metric.label = themedlabel::create(TextRole::bodySmall, u"metricLabel"_s, content, Tone::muted);
         column->addWidget(metric.value);
         column->addWidget(metric.label);
         column->addStretch(1);
@@ -137,31 +137,31 @@ QWidget *DriverDashboardScreen::_buildQueue()
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
+    column->setSpacing(appspacing::md);
     for (int i = 0; i < queueRowsShown; ++i) {
         QueueRow row;
         row.row = new QWidget(body);
         row.row->setObjectName(u"driverQueueRow%1"_s.arg(i));
         auto *line = new QHBoxLayout(row.row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(AppSpacing::md);
+        line->setSpacing(appspacing::md);
         line->addWidget(new ToneIcon(u"route"_s, Tone::accent, 22, row.row), 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         row.code
-            = ThemedLabel::create(TextRole::bodyLarge, u"queueRowCode"_s, row.row, Tone::text, QFont::Bold);
-        row.address = ThemedLabel::create(TextRole::bodySmall, u"queueRowAddress"_s, row.row, Tone::muted);
+            = themedlabel::create(TextRole::bodyLarge, u"queueRowCode"_s, row.row, Tone::text, QFont::Bold);
+        row.address = themedlabel::create(TextRole::bodySmall, u"queueRowAddress"_s, row.row, Tone::muted);
         texts->addWidget(row.code);
         texts->addWidget(row.address);
         line->addLayout(texts, 1);
         row.status = new Pill({}, row.row);
         row.status->setObjectName(u"queueRowStatus"_s);
-        row.status->setRadius(AppRadius::chip);
+        row.status->setRadius(appradius::chip);
         line->addWidget(row.status, 0, Qt::AlignVCenter);
         column->addWidget(row.row);
         _queueRows.append(row);
     }
-    _queueEmpty = ThemedLabel::create(TextRole::bodyMedium, u"driverQueueEmpty"_s, body, Tone::muted);
+    _queueEmpty = themedlabel::create(TextRole::bodyMedium, u"driverQueueEmpty"_s, body, Tone::muted);
     column->addWidget(_queueEmpty);
     return titledCard(_queueTitle, u"driverQueueTitle"_s, body);
 }
@@ -173,17 +173,17 @@ DriverDashboardScreen::EarningRow DriverDashboardScreen::_makeEarningRow(int ind
     row.row->setObjectName(u"driverEarningRow%1"_s.arg(index));
     auto *line = new QHBoxLayout(row.row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(AppSpacing::md);
+    line->setSpacing(appspacing::md);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     row.code
-        = ThemedLabel::create(TextRole::bodyLarge, u"earningRowCode"_s, row.row, Tone::text, QFont::Bold);
-    row.line = ThemedLabel::create(TextRole::bodySmall, u"earningRowLine"_s, row.row, Tone::muted);
+        = themedlabel::create(TextRole::bodyLarge, u"earningRowCode"_s, row.row, Tone::text, QFont::Bold);
+    row.line = themedlabel::create(TextRole::bodySmall, u"earningRowLine"_s, row.row, Tone::muted);
     texts->addWidget(row.code);
     texts->addWidget(row.line);
     line->addLayout(texts, 1);
     row.fee
-        = ThemedLabel::create(TextRole::bodyLarge, u"earningRowFee"_s, row.row, Tone::accent, QFont::Bold);
+        = themedlabel::create(TextRole::bodyLarge, u"earningRowFee"_s, row.row, Tone::accent, QFont::Bold);
     row.fee->setWordWrap(false);
     line->addWidget(row.fee, 0, Qt::AlignVCenter);
     return row;
@@ -194,15 +194,15 @@ QWidget *DriverDashboardScreen::_buildEarnings()
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
-    _codTotal = ThemedLabel::create(TextRole::bodyMedium, u"driverCodTotal"_s, body, Tone::text);
+    column->setSpacing(appspacing::md);
+    _codTotal = themedlabel::create(TextRole::bodyMedium, u"driverCodTotal"_s, body, Tone::text);
     column->addWidget(_codTotal);
-    _cashInHand = ThemedLabel::create(TextRole::bodyMedium, u"driverCashInHand"_s, body, Tone::warning);
+    _cashInHand = themedlabel::create(TextRole::bodyMedium, u"driverCashInHand"_s, body, Tone::warning);
     column->addWidget(_cashInHand);
     _earningsColumn = new QVBoxLayout;
-    _earningsColumn->setSpacing(AppSpacing::md);
+    _earningsColumn->setSpacing(appspacing::md);
     column->addLayout(_earningsColumn);
-    _earningsEmpty = ThemedLabel::create(TextRole::bodyMedium, u"driverEarningsEmpty"_s, body, Tone::muted);
+    _earningsEmpty = themedlabel::create(TextRole::bodyMedium, u"driverEarningsEmpty"_s, body, Tone::muted);
     column->addWidget(_earningsEmpty);
     return titledCard(_earningsTitle, u"driverEarningsTitle"_s, body);
 }
@@ -214,8 +214,8 @@ void DriverDashboardScreen::build()
         this,
         { .parts = u"driverDashboard"_s,
           .page = u"driverDashboard"_s,
-          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl),
-          .spacing = AppSpacing::lg },
+          .margins = QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::xl),
+          .spacing = appspacing::lg },
         [this] { return _load(); }, [this] { detach(_page->refresh()); });
     _states = frame.states;
     _page = frame.page;
@@ -230,7 +230,7 @@ void DriverDashboardScreen::build()
 void DriverDashboardScreen::_showEarnings(const DriverOverviewModel &overview, const AppLocalizations &texts)
 {
     _earningsTitle->setText(texts.t(u"earnings_snapshot"_s));
-    _codTotal->setText(BidiControls::labelled(texts.t(u"cod_cash_collected_total"_s),
+    _codTotal->setText(bidicontrols::labelled(texts.t(u"cod_cash_collected_total"_s),
                                               MoneyFormatter::formatIqd(overview.codCollectedMinor)));
     // The cash still to hand to the stores, each currency apart.
     QStringList inHand { MoneyFormatter::formatIqd(overview.cashInHandMinor) };
@@ -249,8 +249,8 @@ void DriverDashboardScreen::_showEarnings(const DriverOverviewModel &overview, c
         if (i >= earnings.size())
             continue;
         const DriverEarningEntryModel &entry = earnings.at(i);
-        row.code->setText(ThemedLabel::isolatedLtr(entry.trackingCode));
-        const QString phone = ThemedLabel::isolatedLtr(entry.customerPhoneNumber);
+        row.code->setText(themedlabel::isolatedLtr(entry.trackingCode));
+        const QString phone = themedlabel::isolatedLtr(entry.customerPhoneNumber);
         row.line->setText(entry.deliveredAt ? earningDay(texts, *entry.deliveredAt) + u" • "_s + phone
                                             : phone);
         row.fee->setText(MoneyFormatter::formatIqd(entry.driverFeeMinor));
@@ -305,8 +305,8 @@ void DriverDashboardScreen::rebuild()
         if (i >= queue.size())
             continue;
         const DriverShipmentModel &shipment = queue.at(i);
-        row.code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
-        const QString address = BidiControls::line(shipment.addressParts(), u", "_s, texts.direction());
+        row.code->setText(themedlabel::isolatedLtr(shipment.trackingCode));
+        const QString address = bidicontrols::line(shipment.addressParts(), u", "_s, texts.direction());
         row.address->setText(address.isEmpty() ? texts.t(u"address_not_pinned_yet"_s) : address);
         row.status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
     }

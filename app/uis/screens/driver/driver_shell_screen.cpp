@@ -82,5 +82,5 @@ void DriverShellScreen::rebuild()
     _frame->setTitle(destinations.at(_selectedIndex).label);
     _notifications->setToolTip(texts.t(u"notifications"_s));
     _notifications->setAccessibleName(texts.t(u"notifications"_s));
-    _notifications->setIcon(AppIcons::icon(u"notifications_none"_s, toneColor(Tone::text)));
+    _notifications->setIcon(appicons::icon(u"notifications_none"_s, toneColor(Tone::text)));
 }

@@ -74,8 +74,8 @@ QWidget *DriverShipmentSheet::_section(QLabel *&title, const QString &name, QWid
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::lg);
-    title = ThemedLabel::create(TextRole::titleMedium, name + u"Title"_s, content, Tone::text, QFont::Bold);
+    column->setSpacing(appspacing::lg);
+    title = themedlabel::create(TextRole::titleMedium, name + u"Title"_s, content, Tone::text, QFont::Bold);
     column->addWidget(title);
     column->addWidget(body);
     auto *card = new AppCard(content);
@@ -86,8 +86,8 @@ QWidget *DriverShipmentSheet::_section(QLabel *&title, const QString &name, QWid
 void DriverShipmentSheet::build()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
-    layout->setSpacing(AppSpacing::lg);
+    layout->setContentsMargins(appspacing::xl, 0, appspacing::xl, appspacing::xl);
+    layout->setSpacing(appspacing::lg);
 
     _back = new QToolButton(this);
     _back->setObjectName(u"shipmentSheetBack"_s);
@@ -150,9 +150,9 @@ QWidget *DriverShipmentSheet::_buildHeader()
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
     auto *top = new QHBoxLayout;
-    _code = ThemedLabel::create(TextRole::headlineSmall, u"shipmentSheetCode"_s, content, Tone::text,
+    _code = themedlabel::create(TextRole::headlineSmall, u"shipmentSheetCode"_s, content, Tone::text,
                                 QFont::Bold);
     top->addWidget(_code, 1);
     _badge = new Pill({}, content);
@@ -161,9 +161,9 @@ QWidget *DriverShipmentSheet::_buildHeader()
     _badge->setBold(true);
     top->addWidget(_badge, 0, Qt::AlignVCenter);
     column->addLayout(top);
-    _order = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetOrder"_s, content, Tone::muted);
+    _order = themedlabel::create(TextRole::bodyMedium, u"shipmentSheetOrder"_s, content, Tone::muted);
     column->addWidget(_order);
-    _fee = ThemedLabel::create(TextRole::headlineSmall, u"shipmentSheetFee"_s, content, Tone::accent,
+    _fee = themedlabel::create(TextRole::headlineSmall, u"shipmentSheetFee"_s, content, Tone::accent,
                                QFont::Bold);
     column->addWidget(_fee);
     return new AppCard(content);
@@ -177,13 +177,13 @@ QWidget *DriverShipmentSheet::_buildDetails()
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::lg);
+    column->setSpacing(appspacing::lg);
     _customerLines = new ShipmentDetailLines(ShipmentDetailLines::Look::byLabelColumn, body);
     column->addWidget(_customerLines);
     _contactRow = new QWidget(body);
     auto *contact = new QHBoxLayout(_contactRow);
     contact->setContentsMargins(0, 0, 0, 0);
-    contact->setSpacing(AppSpacing::md);
+    contact->setSpacing(appspacing::md);
     _call = tonalButton(u"shipmentSheetCall"_s, _contactRow);
     connect(_call, &QPushButton::clicked, this, [this] { detach(_callCustomer()); });
     contact->addWidget(_call);
@@ -209,13 +209,13 @@ QWidget *DriverShipmentSheet::_buildTimeline()
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
+    column->setSpacing(appspacing::md);
     for (int i = 0; i < _shipment.events.size(); ++i) {
         auto *line = new QHBoxLayout;
-        line->setSpacing(AppSpacing::sm);
+        line->setSpacing(appspacing::sm);
         line->addWidget(new ToneIcon(u"circle"_s, Tone::accent, 10, body), 0, Qt::AlignVCenter);
         QLabel *text
-            = ThemedLabel::create(TextRole::bodyMedium, u"timelineLine%1"_s.arg(i), body, Tone::text);
+            = themedlabel::create(TextRole::bodyMedium, u"timelineLine%1"_s.arg(i), body, Tone::text);
         line->addWidget(text, 1);
         column->addLayout(line);
         _timelineLines.append(text);
@@ -229,12 +229,12 @@ QWidget *DriverShipmentSheet::_buildPickup()
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
+    column->setSpacing(appspacing::md);
     _pickupCode = new AppTextField({ .readOnly = true }, body);
     _pickupCode->setObjectName(u"shipmentSheetPickupCode"_s);
     _pickupCode->setText(_shipment.trackingCode);
     column->addWidget(_pickupCode);
-    _pickupHint = ThemedLabel::create(TextRole::bodySmall, u"shipmentSheetPickupHint"_s, body, Tone::muted);
+    _pickupHint = themedlabel::create(TextRole::bodySmall, u"shipmentSheetPickupHint"_s, body, Tone::muted);
     column->addWidget(_pickupHint);
     _itemCount = new AppTextField({ .keyboardType = AppTextField::KeyboardType::number,
                                     .onChanged = [this](const QString &) { _clearError(); } },
@@ -251,7 +251,7 @@ QWidget *DriverShipmentSheet::_buildProofForm()
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::md);
+    column->setSpacing(appspacing::md);
     _receiver = new AppTextField({ .onChanged = [this](const QString &) { _clearError(); } }, body);
     _receiver->setObjectName(u"shipmentSheetReceiver"_s);
     column->addWidget(_receiver);
@@ -275,11 +275,11 @@ QWidget *DriverShipmentSheet::_buildPhotoPicker()
     auto *photoContent = new QWidget;
     auto *photoColumn = new QVBoxLayout(photoContent);
     photoColumn->setContentsMargins(0, 0, 0, 0);
-    photoColumn->setSpacing(AppSpacing::sm);
+    photoColumn->setSpacing(appspacing::sm);
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(new ToneIcon(u"photo_camera"_s, Tone::accent, 20, photoContent), 0, Qt::AlignVCenter);
     _photoName
-        = ThemedLabel::create(TextRole::bodyMedium, u"shipmentSheetPhotoName"_s, photoContent, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, u"shipmentSheetPhotoName"_s, photoContent, Tone::text);
     nameRow->addWidget(_photoName, 1);
     photoColumn->addLayout(nameRow);
     auto *photoButtons = new QHBoxLayout;
@@ -299,7 +299,7 @@ QWidget *DriverShipmentSheet::_buildPhotoPicker()
     photoColumn->addLayout(photoButtons);
     return new AppCard(
         photoContent,
-        { .padding = QMargins(12, 12, 12, 12), .radius = AppRadius::field, .fill = Tone::raised });
+        { .padding = QMargins(12, 12, 12, 12), .radius = appradius::field, .fill = Tone::raised });
 }
 
 void DriverShipmentSheet::rebuild()
@@ -310,10 +310,10 @@ void DriverShipmentSheet::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     const DriverShipmentModel &s = _shipment;
 
-    _back->setIcon(AppIcons::icon(u"arrow_back"_s, toneColor(Tone::text)));
+    _back->setIcon(appicons::icon(u"arrow_back"_s, toneColor(Tone::text)));
     _back->setToolTip(texts.t(u"back"_s));
     _back->setAccessibleName(texts.t(u"back"_s));
-    _code->setText(ThemedLabel::isolatedLtr(s.trackingCode));
+    _code->setText(themedlabel::isolatedLtr(s.trackingCode));
     _badge->setText(texts.shipmentStatusLabel(s.currentStatus));
     _order->setText(u"#"_s + drivershipments::shortIdentifier(s.orderId));
     _fee->setText(MoneyFormatter::formatIqd(s.driverFeeMinor));
@@ -332,9 +332,9 @@ void DriverShipmentSheet::rebuild()
                                         { u"sticky_note_2"_s, u"driver_note"_s } },
                                       texts));
     _call->setText(texts.t(u"call_customer"_s));
-    _call->setIcon(AppIcons::icon(u"call"_s, toneColor(Tone::accent)));
+    _call->setIcon(appicons::icon(u"call"_s, toneColor(Tone::accent)));
     _map->setText(texts.t(u"open_customer_location"_s));
-    _map->setIcon(AppIcons::icon(u"map"_s, toneColor(Tone::accent)));
+    _map->setIcon(appicons::icon(u"map"_s, toneColor(Tone::accent)));
     _fillTimeline(texts);
     _fillForms(texts);
     _noteTitle->setText(texts.t(u"driver_note"_s));
@@ -372,17 +372,17 @@ QString DriverShipmentSheet::_detailValue(const QString &key, const AppLocalizat
         return texts.shipmentStatusLabel(s.currentStatus);
     if (key == u"customer_address")
         return s.addressParts().isEmpty() ? texts.t(u"address_not_available"_s)
-                                          : BidiControls::line(s.addressParts(), u", "_s, texts.direction());
+                                          : bidicontrols::line(s.addressParts(), u", "_s, texts.direction());
     if (key == u"phone_number")
         return s.customerPhoneNumber.isEmpty() ? texts.t(u"unavailable"_s)
-                                               : ThemedLabel::isolatedLtr(s.customerPhoneNumber);
+                                               : themedlabel::isolatedLtr(s.customerPhoneNumber);
     if (key == u"item_count")
         return QString::number(s.itemCount);
     if (key == u"pickup_confirmation" && !s.pickupVerifiedCode.isEmpty())
         // A line of the page's direction whatever the code's letters: "KST-S1 • 3 کاڵا"
         // reads from the right in Arabic and Kurdish.
-        return BidiControls::inDirection(
-            ThemedLabel::isolatedLtr(s.pickupVerifiedCode) + u" • "_s
+        return bidicontrols::inDirection(
+            themedlabel::isolatedLtr(s.pickupVerifiedCode) + u" • "_s
                 + countText(texts, u"items_count"_s, s.pickupItemCountVerified.value_or(s.itemCount)),
             layoutDirection());
     if (key == u"driver_payout")
@@ -404,7 +404,7 @@ void DriverShipmentSheet::_fillTimeline(const AppLocalizations &texts)
     const QList<DriverShipmentEventModel> &events = _shipment.events;
     for (int i = 0; i < _timelineLines.size() && i < events.size(); ++i) {
         const DriverShipmentEventModel &event = events.at(i);
-        _timelineLines.at(i)->setText(BidiControls::line(
+        _timelineLines.at(i)->setText(bidicontrols::line(
             { texts.shipmentStatusLabel(event.status),
               DateFormat::format(event.createdAt, DateFormat::Pattern::monthDayTime), event.note },
             u" • "_s, texts.direction()));
@@ -432,7 +432,7 @@ void DriverShipmentSheet::_fillForms(const AppLocalizations &texts)
                                             ? u"proof_photo_missing"_s
                                             : u"proof_photo_attached"_s));
         _pickPhoto->setText(texts.t(u"pick_from_library"_s));
-        _pickPhoto->setIcon(AppIcons::icon(u"photo_library"_s, toneColor(Tone::accent)));
+        _pickPhoto->setIcon(appicons::icon(u"photo_library"_s, toneColor(Tone::accent)));
         _removePhoto->setText(texts.t(u"remove_selected_photo"_s));
         _removePhoto->setVisible(_photo.has_value());
     }

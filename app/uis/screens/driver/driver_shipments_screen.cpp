@@ -47,8 +47,8 @@ DriverShipmentsScreen::DriverShipmentsScreen(QWidget *parent)
 void DriverShipmentsScreen::build()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, AppSpacing::lg, 0, 0);
-    layout->setSpacing(AppSpacing::md);
+    layout->setContentsMargins(0, appspacing::lg, 0, 0);
+    layout->setSpacing(appspacing::md);
 
     _sections = new SegmentedControl(this);
     _sections->setObjectName(u"driverShipmentsSections"_s);
@@ -59,7 +59,7 @@ void DriverShipmentsScreen::build()
         }
     });
     auto *sectionsRow = new QHBoxLayout;
-    sectionsRow->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, 0);
+    sectionsRow->setContentsMargins(appspacing::lg, 0, appspacing::lg, 0);
     sectionsRow->addWidget(_sections);
     layout->addLayout(sectionsRow);
 
@@ -70,8 +70,8 @@ void DriverShipmentsScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"driverShipmentsList"_s);
-    _list->setSpacing(AppSpacing::lg);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg));
+    _list->setSpacing(appspacing::lg);
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::sm, appspacing::lg, appspacing::lg));
     _list->setRefreshHandler([this] { return _load(); });
     _states->setContent(_list);
 }

@@ -31,12 +31,12 @@ namespace {
 QLabel *sheetText(TextRole role, const QString &name, QWidget *parent, Tone tone,
                   QFont::Weight weight = QFont::Normal)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setWordWrap(true);
     // Titles and texts start at the page's start edge, whatever their script.
-    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
+    themedlabel::alignToStart(label, QGuiApplication::layoutDirection());
     if (weight != QFont::Normal)
-        label->setFont(ThemedLabel::weighted(label->font(), weight));
+        label->setFont(themedlabel::weighted(label->font(), weight));
     return label;
 }
 
@@ -50,8 +50,8 @@ MerchantAdCampaignSheet::MerchantAdCampaignSheet()
 void MerchantAdCampaignSheet::build()
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::md);
+    column->setContentsMargins(appspacing::xl, 0, appspacing::xl, appspacing::xl);
+    column->setSpacing(appspacing::md);
     _heading
         = sheetText(TextRole::titleLarge, u"merchantAdSheetHeading"_s, this, Tone::text, QFont::ExtraBold);
     _note = sheetText(TextRole::bodyMedium, u"merchantAdSheetNote"_s, this, Tone::muted);
@@ -106,12 +106,12 @@ void MerchantAdCampaignSheet::rebuild()
     _duration->setValue(_chosen);
     const qint64 fee
         = _chosen == u"monthly" ? MerchantAdsScreen::monthlyPriceMinor : MerchantAdsScreen::weeklyPriceMinor;
-    _fee->setText(BidiControls::labelled(texts.t(u"ad_fee"_s), MoneyFormatter::formatIqd(fee, language)));
+    _fee->setText(bidicontrols::labelled(texts.t(u"ad_fee"_s), MoneyFormatter::formatIqd(fee, language)));
     _title->setLabel(texts.t(u"ad_title"_s));
     _body->setLabel(texts.t(u"ad_body"_s));
     _cta->setLabel(texts.t(u"cta_label"_s));
     _image->setText(_picked ? DocumentTile::localName(*_picked) : texts.t(u"upload_ad_banner"_s));
-    _image->setIcon(AppIcons::icon(u"add_photo_alternate"_s, Tone::accent));
+    _image->setIcon(appicons::icon(u"add_photo_alternate"_s, Tone::accent));
     _save->setLabel(texts.t(u"launch_ad_campaign"_s));
     _save->setLoading(_saving->isRunning());
 }

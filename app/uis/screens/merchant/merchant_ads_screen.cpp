@@ -40,10 +40,10 @@ namespace adsscreen {
 QLabel *text(TextRole role, const QString &name, QWidget *parent, Tone tone,
              QFont::Weight weight = QFont::Normal)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setWordWrap(true);
     // Titles and texts start at the page's start edge, whatever their script.
-    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
+    themedlabel::alignToStart(label, QGuiApplication::layoutDirection());
     if (weight != QFont::Normal) {
         QFont font = label->font();
         font.setWeight(weight);
@@ -63,7 +63,7 @@ AppCard *priceBox(const QString &name, QLabel **label, QLabel **amount, QWidget 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::xs);
+    column->setSpacing(appspacing::xs);
     *label = text(TextRole::titleSmall, name + u"Label"_s, content, Tone::text);
     *amount = text(TextRole::titleLarge, name, content, Tone::accent, QFont::ExtraBold);
     column->addWidget(*label);
@@ -88,7 +88,7 @@ QWidget *campaignCard(const MerchantAdCampaignSummary &campaign, const AppLocali
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
     if (!campaign.image.isEmpty()) {
         auto *banner = new NetworkImage(content);
         banner->setObjectName(u"adBanner"_s);
@@ -99,7 +99,7 @@ QWidget *campaignCard(const MerchantAdCampaignSummary &campaign, const AppLocali
         column->addWidget(banner);
     }
     auto *top = new QHBoxLayout;
-    top->setSpacing(AppSpacing::sm);
+    top->setSpacing(appspacing::sm);
     QLabel *title = text(TextRole::titleMedium, u"adTitle"_s, content, Tone::text, QFont::ExtraBold);
     title->setText(campaign.title);
     top->addWidget(title, 1);
@@ -121,7 +121,7 @@ QWidget *campaignCard(const MerchantAdCampaignSummary &campaign, const AppLocali
     body->setText(campaign.body);
     column->addWidget(body);
     auto *pills = new QWidget(content);
-    auto *flow = new FlowLayout(pills, AppSpacing::md, AppSpacing::sm);
+    auto *flow = new FlowLayout(pills, appspacing::md, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(adPill(u"adDuration"_s, texts.t(durationKey(campaign.duration)), pills));
     flow->addWidget(adPill(u"adFee"_s, MoneyFormatter::formatIqd(campaign.feeMinor, language), pills));
@@ -157,8 +157,8 @@ void MerchantAdsScreen::build()
         this,
         { .parts = u"merchantAds"_s,
           .page = u"merchantAdsPage"_s,
-          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg),
-          .spacing = AppSpacing::lg,
+          .margins = QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg),
+          .spacing = appspacing::lg,
           .appBar = true,
           .refreshKey = false },
         [this] { return _load(); }, [this] { detach(_load()); });
@@ -171,7 +171,7 @@ void MerchantAdsScreen::build()
     auto *prices = new QWidget;
     auto *row = new QHBoxLayout(prices);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     row->addWidget(adsscreen::priceBox(u"merchantAdsWeeklyPrice"_s, &_weeklyLabel, &_weeklyPrice, prices), 1);
     row->addWidget(adsscreen::priceBox(u"merchantAdsMonthlyPrice"_s, &_monthlyLabel, &_monthlyPrice, prices),
                    1);
@@ -179,13 +179,13 @@ void MerchantAdsScreen::build()
     tint.fill = Tone::warmTint;
     column->addWidget(new AppCard(prices, tint, host));
 
-    _empty = new EmptyState({}, {}, AppIcons::icon(u"campaign"_s, toneColor(Tone::accent)), nullptr, host);
+    _empty = new EmptyState({}, {}, appicons::icon(u"campaign"_s, toneColor(Tone::accent)), nullptr, host);
     _empty->setObjectName(u"merchantAdsEmpty"_s);
     _empty->setTitleKey(u"merchant_ads_empty_title"_s);
     _empty->setMessageKey(u"merchant_ads_empty_body"_s);
     column->addWidget(_empty);
     _cards = new QVBoxLayout;
-    _cards->setSpacing(AppSpacing::lg);
+    _cards->setSpacing(appspacing::lg);
     column->addLayout(_cards);
     column->addStretch(1);
 
@@ -202,7 +202,7 @@ void MerchantAdsScreen::rebuild()
 
     _appBar->setTitle(texts.t(u"merchant_ads"_s));
     _create->setText(texts.t(u"create_ad"_s));
-    _create->setIcon(AppIcons::icon(u"campaign"_s, ButtonInk::of(_create)));
+    _create->setIcon(appicons::icon(u"campaign"_s, buttonink::of(_create)));
     const QList<MerchantAdCampaignSummary> &campaigns = merchant.adCampaigns();
     // The prices and the request form stand also with no campaign listed.
     if (_states->follow({ .hasData = !campaigns.isEmpty(),
@@ -219,8 +219,8 @@ void MerchantAdsScreen::rebuild()
     // Their start edge follows a change of language too, not only the language they
     // were made in.
     for (QLabel *label : { _weeklyLabel, _weeklyPrice, _monthlyLabel, _monthlyPrice })
-        ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
-    _empty->setIcon(AppIcons::icon(u"campaign"_s, toneColor(Tone::accent)));
+        themedlabel::alignToStart(label, QGuiApplication::layoutDirection());
+    _empty->setIcon(appicons::icon(u"campaign"_s, toneColor(Tone::accent)));
     _empty->setVisible(campaigns.isEmpty());
     // An empty list is not refreshed by F5; a listed one is.
     _page->refreshAction()->setEnabled(!campaigns.isEmpty());

@@ -21,8 +21,8 @@ namespace {
 
 QLabel *assignHeading(const QString &name, QWidget *parent)
 {
-    QLabel *label = ThemedLabel::create(TextRole::titleMedium, name, parent, Tone::text);
-    label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
+    QLabel *label = themedlabel::create(TextRole::titleMedium, name, parent, Tone::text);
+    label->setFont(themedlabel::weighted(label->font(), QFont::Bold));
     return label;
 }
 
@@ -36,8 +36,8 @@ MerchantAssignmentSheet::MerchantAssignmentSheet(const OrderModel &order,
 {
     setObjectName(u"merchantAssignSheet"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, AppSpacing::lg);
-    column->setSpacing(AppSpacing::md);
+    column->setContentsMargins(appspacing::lg, 0, appspacing::lg, appspacing::lg);
+    column->setSpacing(appspacing::md);
     QLabel *title = assignHeading(u"merchantAssignSheetTitle"_s, this);
     title->setFont(AppTheme::textStyle(TextRole::titleLarge).font);
     title->setText(texts.t(u"assign_driver"_s));
@@ -46,7 +46,7 @@ MerchantAssignmentSheet::MerchantAssignmentSheet(const OrderModel &order,
 
     if (drivers.isEmpty() && companies.isEmpty()) {
         QLabel *none
-            = ThemedLabel::create(TextRole::bodyMedium, u"merchantAssignSheetNone"_s, this, Tone::muted);
+            = themedlabel::create(TextRole::bodyMedium, u"merchantAssignSheetNone"_s, this, Tone::muted);
         none->setText(texts.t(u"no_delivery_assignees"_s));
         column->addWidget(none);
     }
@@ -73,9 +73,9 @@ void MerchantAssignmentSheet::_buildFee(QBoxLayout *column, const OrderModel &or
     if (prefill)
         _fee->setText(QString::number(*prefill));
     column->addWidget(_fee);
-    QLabel *hint = ThemedLabel::create(TextRole::bodySmall, u"merchantAssignSheetHint"_s, this, Tone::muted);
+    QLabel *hint = themedlabel::create(TextRole::bodySmall, u"merchantAssignSheetHint"_s, this, Tone::muted);
     hint->setText(
-        BidiControls::labelled(_texts.t(u"delivery_fee"_s),
+        bidicontrols::labelled(_texts.t(u"delivery_fee"_s),
                                MoneyFormatter::format(order.deliveryFeeMinor, order.currency, language)));
     column->addWidget(hint);
 }
@@ -94,7 +94,7 @@ void MerchantAssignmentSheet::_buildDrivers(QBoxLayout *column,
         // The store's own name set apart in a line of the page's direction:
         // "(سأوصله بنفسي) Baghdad Silk" read from the right, not the other way.
         row->setTitle(driver.isSelf
-                          ? BidiControls::inDirection(BidiControls::isolated(driver.fullName) + u" ("_s
+                          ? bidicontrols::inDirection(bidicontrols::isolated(driver.fullName) + u" ("_s
                                                           + _texts.t(u"deliver_it_myself"_s) + u")"_s,
                                                       layoutDirection())
                           : driver.fullName);
@@ -118,11 +118,11 @@ void MerchantAssignmentSheet::_buildCompanies(QBoxLayout *column,
         row->setTitle(company.name);
         QStringList parts;
         if (!company.phone.isEmpty())
-            parts.append(ThemedLabel::isolatedLtr(company.phone));
+            parts.append(themedlabel::isolatedLtr(company.phone));
         if (!company.serviceArea.isEmpty())
             parts.append(company.serviceArea);
         parts.append(_texts.t(u"admin_drivers"_s) + u": "_s + QString::number(company.driverCount));
-        row->setSubtitle(BidiControls::line(parts, u" • "_s, _texts.direction()));
+        row->setSubtitle(bidicontrols::line(parts, u" • "_s, _texts.direction()));
         row->setChevronShown(false);
         QObject::connect(row, &TapRow::clicked, row, [this, id = company.id] { _choose({}, id); });
         column->addWidget(row);

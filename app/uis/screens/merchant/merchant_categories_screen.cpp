@@ -34,7 +34,7 @@ public:
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
+        row->setSpacing(appspacing::md);
         auto *iconContent = new QWidget;
         auto *iconLayout = new QVBoxLayout(iconContent);
         iconLayout->setContentsMargins(0, 0, 0, 0);
@@ -44,10 +44,10 @@ public:
         tile->setFixedSize(48, 48);
         row->addWidget(tile, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(AppSpacing::xs);
-        _name = ThemedLabel::create(TextRole::titleMedium, u"merchantCategoryName"_s, content, Tone::text);
-        _name->setFont(ThemedLabel::weighted(_name->font(), QFont::Bold));
-        _slug = ThemedLabel::create(TextRole::bodySmall, u"merchantCategorySlug"_s, content, Tone::muted);
+        texts->setSpacing(appspacing::xs);
+        _name = themedlabel::create(TextRole::titleMedium, u"merchantCategoryName"_s, content, Tone::text);
+        _name->setFont(themedlabel::weighted(_name->font(), QFont::Bold));
+        _slug = themedlabel::create(TextRole::bodySmall, u"merchantCategorySlug"_s, content, Tone::muted);
         texts->addWidget(_name);
         texts->addWidget(_slug);
         row->addLayout(texts, 1);
@@ -60,7 +60,7 @@ public:
     {
         _name->setText(category.localizedName(language));
         _slug->setText(category.slug);
-        ThemedLabel::alignToStart(_slug, layoutDirection());
+        themedlabel::alignToStart(_slug, layoutDirection());
     }
 
 private:
@@ -91,8 +91,8 @@ void MerchantCategoriesScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"merchantCategoriesList"_s);
-    _list->setSpacing(AppSpacing::lg);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setSpacing(appspacing::lg);
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     _list->setRefreshHandler([this] { return _load(); });
     _states->setContent(_list);
     _states->addAction(_list->refreshAction());

@@ -60,14 +60,14 @@ const std::array<Tool, 5> &tools()
 
 QLabel *wrapped(TextRole role, const QString &name, QWidget *parent, Tone tone)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setWordWrap(true);
     return label;
 }
 
 QLabel *bold(QLabel *label)
 {
-    label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
+    label->setFont(themedlabel::weighted(label->font(), QFont::Bold));
     return label;
 }
 
@@ -87,7 +87,7 @@ AppCard *toolTile(const QString &icon, QLabel **label, std::function<void()> onT
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
     column->addWidget(new ToneIcon(icon, Tone::accent, 28, content), 0, Qt::AlignHCenter);
     *label = bold(wrapped(TextRole::bodyMedium, {}, content, Tone::text));
     (*label)->setAlignment(Qt::AlignCenter);
@@ -111,8 +111,8 @@ void MerchantDashboardScreen::build()
         this,
         { .parts = u"merchantDashboard"_s,
           .page = u"merchantDashboardPage"_s,
-          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg),
-          .spacing = AppSpacing::lg },
+          .margins = QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg),
+          .spacing = appspacing::lg },
         [this] { return _load(); }, [this] { detach(_page->refresh()); });
     _states = frame.states;
     _page = frame.page;
@@ -125,7 +125,7 @@ void MerchantDashboardScreen::build()
     _content->setObjectName(u"merchantDashboardContent"_s);
     auto *sections = new QVBoxLayout(_content);
     sections->setContentsMargins(0, 0, 0, 0);
-    sections->setSpacing(AppSpacing::lg);
+    sections->setSpacing(appspacing::lg);
     column->addWidget(_content);
     column->addStretch(1);
 
@@ -162,7 +162,7 @@ void MerchantDashboardScreen::rebuild()
     _registerTitle->setText(texts.t(u"register_your_store"_s));
     _registerText->setText(texts.t(u"merchant_profile_setup_message"_s));
     _createProfile->setText(texts.t(u"create_merchant_profile"_s));
-    _createProfile->setIcon(AppIcons::icon(u"storefront"_s, ButtonInk::of(_createProfile)));
+    _createProfile->setIcon(appicons::icon(u"storefront"_s, buttonink::of(_createProfile)));
     if (!registered)
         return;
 
@@ -212,7 +212,7 @@ QWidget *MerchantDashboardScreen::_buildRegisterCard(QWidget *host)
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(AppSpacing::md);
+    inner->setSpacing(appspacing::md);
     _registerTitle
         = bold(wrapped(TextRole::titleLarge, u"merchantDashboardRegisterTitle"_s, content, Tone::text));
     _registerText = wrapped(TextRole::bodyMedium, u"merchantDashboardRegisterText"_s, content, Tone::muted);
@@ -234,12 +234,12 @@ QWidget *MerchantDashboardScreen::_buildStoreHeader()
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(AppSpacing::sm);
+    inner->setSpacing(appspacing::sm);
     _storeName = bold(wrapped(TextRole::titleLarge, u"merchantDashboardStoreName"_s, content, Tone::text));
     _storeStatus = wrapped(TextRole::bodyMedium, u"merchantDashboardStatus"_s, content, Tone::accent);
     auto *pills = new QWidget(content);
     pills->setObjectName(u"merchantDashboardPills"_s);
-    auto *flow = new FlowLayout(pills, AppSpacing::sm, AppSpacing::sm);
+    auto *flow = new FlowLayout(pills, appspacing::sm, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     _kycPill = statusPill(u"merchantDashboardKycPill"_s, pills);
     _payoutPill = statusPill(u"merchantDashboardPayoutPill"_s, pills);
@@ -257,7 +257,7 @@ void MerchantDashboardScreen::_buildFigures(QVBoxLayout *sections)
 {
     // Balances, then the order counts.
     auto *balances = new QHBoxLayout;
-    balances->setSpacing(AppSpacing::md);
+    balances->setSpacing(appspacing::md);
     _available = new StatTile(u"account_balance_wallet"_s, Tone::accent, _content);
     _available->setObjectName(u"merchantDashboardAvailable"_s);
     _pending = new StatTile(u"pending_actions"_s, Tone::accentStrong, _content);
@@ -267,7 +267,7 @@ void MerchantDashboardScreen::_buildFigures(QVBoxLayout *sections)
     sections->addLayout(balances);
 
     auto *counts = new QHBoxLayout;
-    counts->setSpacing(AppSpacing::md);
+    counts->setSpacing(appspacing::md);
     _waiting = new StatTile(u"hourglass_top"_s, Tone::warning, _content);
     _waiting->setObjectName(u"merchantDashboardWaiting"_s);
     _delivering = new StatTile(u"local_shipping"_s, Tone::accentStrong, _content);
@@ -286,7 +286,7 @@ QWidget *MerchantDashboardScreen::_buildTasks()
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(AppSpacing::sm);
+    inner->setSpacing(appspacing::sm);
     _tasksTitle = bold(wrapped(TextRole::titleMedium, u"merchantDashboardTasksTitle"_s, content, Tone::text));
     _kycTask = new TapRow(content);
     _kycTask->setObjectName(u"merchantDashboardKycTask"_s);
@@ -311,7 +311,7 @@ QWidget *MerchantDashboardScreen::_buildReview()
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(AppSpacing::sm);
+    inner->setSpacing(appspacing::sm);
     _reviewTitle
         = bold(wrapped(TextRole::titleMedium, u"merchantDashboardReviewTitle"_s, content, Tone::text));
     _reviewNotes = wrapped(TextRole::bodyMedium, u"merchantDashboardReviewNotes"_s, content, Tone::muted);
@@ -329,8 +329,8 @@ void MerchantDashboardScreen::_buildTools(QVBoxLayout *sections)
         = bold(wrapped(TextRole::titleMedium, u"merchantDashboardToolsTitle"_s, _content, Tone::text));
     sections->addWidget(_toolsTitle);
     auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(AppSpacing::md);
-    grid->setVerticalSpacing(AppSpacing::md);
+    grid->setHorizontalSpacing(appspacing::md);
+    grid->setVerticalSpacing(appspacing::md);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     int index = 0;
@@ -358,7 +358,7 @@ QWidget *MerchantDashboardScreen::_buildMessages()
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     row->addWidget(_chatIcon);
     row->addWidget(_messages, 1);
     connect(_messages, &TapRow::clicked, this, [this] { navigator().pushNamed(routenames::chat); });

@@ -72,7 +72,7 @@ protected:
         const AppLocalizations texts = AppLocalizations::of(this);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::md);
+        column->setSpacing(appspacing::md);
         QLabel *title = line(TextRole::titleLarge, u"merchantReviewTitle"_s, this, Tone::text,
                              texts.t(_decision == u"approved" ? u"driver_application_approve"_s
                                                               : u"driver_application_reject"_s));
@@ -119,7 +119,7 @@ private:
         }
         onRunning(false);
         if (failure) {
-            const QString text = BidiControls::line({ name, errorText(failure) }, u": "_s, direction);
+            const QString text = bidicontrols::line({ name, errorText(failure) }, u": "_s, direction);
             if (!self) {
                 tell(text);
                 co_return;
@@ -171,12 +171,12 @@ void MerchantDriverApplicationsTab::build()
         this,
         { .parts = u"merchantApplications"_s,
           .page = u"merchantApplicationsPage"_s,
-          .margins = QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg) },
+          .margins = QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg) },
         [this] { return _reload(); }, [this] { detach(_reload()); });
     _states = frame.states;
     _page = frame.page;
     _cards = new QVBoxLayout;
-    _cards->setSpacing(AppSpacing::lg);
+    _cards->setSpacing(appspacing::lg);
     _page->column()->addLayout(_cards);
     _page->column()->addStretch(1);
 }
@@ -218,7 +218,7 @@ AppCard *MerchantDriverApplicationsTab::_applicationCard(const DriverApplication
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
     auto *top = new QHBoxLayout;
     QLabel *name = applicationstab::line(TextRole::titleMedium, u"applicationName"_s, content, Tone::text,
                                          application.applicantName);
@@ -230,13 +230,13 @@ AppCard *MerchantDriverApplicationsTab::_applicationCard(const DriverApplication
     column->addLayout(top);
     column->addWidget(
         applicationstab::line(TextRole::bodyMedium, u"applicationContact"_s, content, Tone::muted,
-                              BidiControls::line({ applicationstab::ltr(application.applicantPhoneNumber),
+                              bidicontrols::line({ applicationstab::ltr(application.applicantPhoneNumber),
                                                    application.vehicleType },
                                                  u" • "_s, texts.direction())));
     column->addWidget(applicationstab::line(
         TextRole::bodyMedium, u"applicationPlace"_s, content, Tone::muted,
-        BidiControls::labelled(texts.t(u"city"_s), application.city) + u" • "_s
-            + BidiControls::labelled(texts.t(u"admin_service_area"_s), application.serviceArea)));
+        bidicontrols::labelled(texts.t(u"city"_s), application.city) + u" • "_s
+            + bidicontrols::labelled(texts.t(u"admin_service_area"_s), application.serviceArea)));
     column->addWidget(_decisionChips(application, texts, content));
     _addDetails(column, application, texts, content);
     if (application.canMerchantReview())
@@ -250,7 +250,7 @@ QWidget *MerchantDriverApplicationsTab::_decisionChips(const DriverApplicationSu
                                                        const AppLocalizations &texts, QWidget *content)
 {
     auto *chips = new QWidget(content);
-    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    auto *flow = new FlowLayout(chips, appspacing::sm, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(applicationstab::statusChip(
         u"applicationMerchantDecision"_s,
@@ -277,23 +277,23 @@ void MerchantDriverApplicationsTab::_addDetails(QVBoxLayout *column,
     if (!application.preferredMerchantName.isEmpty())
         column->addWidget(applicationstab::line(
             TextRole::bodySmall, u"applicationMerchant"_s, content, Tone::muted,
-            BidiControls::labelled(texts.t(u"merchant"_s), application.preferredMerchantName)));
+            bidicontrols::labelled(texts.t(u"merchant"_s), application.preferredMerchantName)));
     if (!application.experienceNotes.isEmpty())
         column->addWidget(
             applicationstab::line(TextRole::bodySmall, u"applicationExperience"_s, content, Tone::muted,
-                                  BidiControls::labelled(texts.t(u"driver_application_experience_notes"_s),
+                                  bidicontrols::labelled(texts.t(u"driver_application_experience_notes"_s),
                                                          application.experienceNotes)));
     const QString submitted = application.submittedAt
         ? DateFormat::format(*application.submittedAt, DateFormat::Pattern::monthDayYearTime)
         : QString();
     column->addWidget(applicationstab::line(
         TextRole::bodySmall, u"applicationSubmitted"_s, content, Tone::muted,
-        BidiControls::labelled(texts.t(u"submitted_at"_s),
+        bidicontrols::labelled(texts.t(u"submitted_at"_s),
                                submitted.isEmpty() ? texts.t(u"not_available"_s) : submitted)));
     if (!application.merchantDecisionNotes.isEmpty())
         column->addWidget(applicationstab::line(
             TextRole::bodySmall, u"applicationNote"_s, content, Tone::muted,
-            BidiControls::labelled(texts.t(u"merchant_note"_s), application.merchantDecisionNotes)));
+            bidicontrols::labelled(texts.t(u"merchant_note"_s), application.merchantDecisionNotes)));
 }
 
 QHBoxLayout *MerchantDriverApplicationsTab::_reviewButtons(const DriverApplicationSummary &application,
@@ -301,7 +301,7 @@ QHBoxLayout *MerchantDriverApplicationsTab::_reviewButtons(const DriverApplicati
 {
     const bool deciding = _deciding.contains(application.id);
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(AppSpacing::md);
+    buttons->setSpacing(appspacing::md);
     auto *reject = new QPushButton(texts.t(u"driver_application_reject"_s), content);
     reject->setObjectName(u"applicationReject"_s);
     reject->setProperty("buttonStyle", u"outlined"_s);

@@ -48,21 +48,21 @@ QWidget *driverCard(const MerchantAssignableDriverSummary &driver, const AppLoca
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     row->addWidget(new ToneIcon(u"local_shipping"_s, Tone::accent, 28, content), 0, Qt::AlignTop);
     auto *middle = new QVBoxLayout;
-    middle->setSpacing(AppSpacing::xs);
+    middle->setSpacing(appspacing::xs);
     QLabel *name = line(TextRole::titleMedium, u"driverName"_s, content, Tone::text, driver.fullName);
     QFont bold = name->font();
     bold.setWeight(QFont::Bold);
     name->setFont(bold);
     middle->addWidget(name);
     middle->addWidget(line(TextRole::bodyMedium, u"driverLine"_s, content, Tone::muted,
-                           BidiControls::line({ servertext::line(driver.vehicleType), ltr(driver.phone) },
+                           bidicontrols::line({ servertext::line(driver.vehicleType), ltr(driver.phone) },
                                               u" • "_s, texts.direction())));
     if (!driver.serviceArea.isEmpty())
         middle->addWidget(line(TextRole::bodySmall, u"driverArea"_s, content, Tone::muted,
-                               BidiControls::labelled(texts.t(u"admin_service_area"_s), driver.serviceArea)));
+                               bidicontrols::labelled(texts.t(u"admin_service_area"_s), driver.serviceArea)));
     row->addLayout(middle, 1);
     auto *source = new Pill(texts.t(MerchantDriversScreen::sourceKey(driver.source)), content);
     source->setObjectName(u"driverSource"_s);
@@ -82,9 +82,9 @@ protected:
     void build() override
     {
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
-        column->setSpacing(AppSpacing::md);
-        _title = ThemedLabel::create(TextRole::titleLarge, u"merchantDriverSheetTitle"_s, this, Tone::text);
+        column->setContentsMargins(appspacing::xl, 0, appspacing::xl, appspacing::xl);
+        column->setSpacing(appspacing::md);
+        _title = themedlabel::create(TextRole::titleLarge, u"merchantDriverSheetTitle"_s, this, Tone::text);
         column->addWidget(_title);
         const auto field = [&](const QString &name, AppTextField::KeyboardType keyboard) {
             AppTextField::Options options;
@@ -203,12 +203,12 @@ void MerchantDriversScreen::build()
     _driverStates->setOnRetry([this] { detach(_driverPage->refresh()); });
     _driverPage = new RefreshableScrollPage;
     _driverPage->setObjectName(u"merchantDriversPage"_s);
-    _driverPage->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _driverPage->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     _driverPage->setRefreshHandler([this] { return _reloadDrivers(); });
     _driverStates->setContent(_driverPage);
     _driverStates->addAction(_driverPage->refreshAction());
     _cards = new QVBoxLayout;
-    _cards->setSpacing(AppSpacing::lg);
+    _cards->setSpacing(appspacing::lg);
     _driverPage->column()->addLayout(_cards);
     _driverPage->column()->addStretch(1);
     _pages->addWidget(_driverStates);
@@ -229,7 +229,7 @@ void MerchantDriversScreen::rebuild()
 
     _appBar->setTitle(texts.t(u"merchant_drivers"_s));
     _add->setText(texts.t(u"admin_add_driver"_s));
-    _add->setIcon(AppIcons::icon(u"person_add"_s, ButtonInk::of(_add)));
+    _add->setIcon(appicons::icon(u"person_add"_s, buttonink::of(_add)));
     const QList<MerchantAssignableDriverSummary> &drivers = merchant.managedDrivers();
     // The tabs stand once the drivers answered; each follows its own list then.
     using Loaded = MerchantProvider::Loaded;

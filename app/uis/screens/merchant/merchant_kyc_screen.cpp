@@ -51,7 +51,7 @@ QStringList MerchantKycScreen::documentKinds()
 void MerchantKycScreen::build()
 {
     const FormPageFrame frame = buildFormPage(
-        this, QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg), AppSpacing::lg);
+        this, QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg), appspacing::lg);
     _appBar = frame.appBar;
     QWidget *page = frame.page;
     QVBoxLayout *column = frame.column;
@@ -60,7 +60,7 @@ void MerchantKycScreen::build()
         = storeform::intro(column, page, u"merchantKycStatus"_s, u"merchantKycStatusText"_s, Tone::accent);
     _status = intro.title;
     _statusText = intro.text;
-    _notes = ThemedLabel::create(TextRole::bodyMedium, u"merchantKycNotes"_s, intro.column->parentWidget(),
+    _notes = themedlabel::create(TextRole::bodyMedium, u"merchantKycNotes"_s, intro.column->parentWidget(),
                                  Tone::danger, QFont::Bold);
     intro.column->addWidget(_notes);
 

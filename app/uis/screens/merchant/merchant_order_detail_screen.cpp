@@ -53,7 +53,7 @@ AppCard *orderColumnCard(const QString &name, QVBoxLayout **column, QWidget *par
     auto *content = new QWidget;
     *column = new QVBoxLayout(content);
     (*column)->setContentsMargins(0, 0, 0, 0);
-    (*column)->setSpacing(AppSpacing::sm);
+    (*column)->setSpacing(appspacing::sm);
     auto *card = new AppCard(content, parent);
     card->setObjectName(name);
     return card;
@@ -66,29 +66,29 @@ QWidget *itemRow(const OrderItemModel &item, const QString &currency, const QStr
     auto *row = new QWidget;
     row->setObjectName(u"merchantOrderItem"_s);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, AppSpacing::xs, 0, AppSpacing::xs);
-    layout->setSpacing(AppSpacing::md);
+    layout->setContentsMargins(0, appspacing::xs, 0, appspacing::xs);
+    layout->setSpacing(appspacing::md);
     auto *quantity = new Pill(u"x%1"_s.arg(item.quantity), row);
     quantity->setObjectName(u"merchantOrderItemQuantity"_s);
     quantity->setRadius(8);
     layout->addWidget(quantity, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *title = ThemedLabel::create(TextRole::bodyLarge, u"merchantOrderItemTitle"_s, row, Tone::text);
+    QLabel *title = themedlabel::create(TextRole::bodyLarge, u"merchantOrderItemTitle"_s, row, Tone::text);
     title->setText(item.titleSnapshot);
     texts->addWidget(title);
-    QLabel *price = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderItemPrice"_s, row, Tone::muted);
+    QLabel *price = themedlabel::create(TextRole::bodySmall, u"merchantOrderItemPrice"_s, row, Tone::muted);
     price->setText(MoneyFormatter::format(item.unitPriceMinor, currency, language));
     texts->addWidget(price);
     const QString option = item.variantSnapshot.value(u"option_summary"_s).toString();
     if (!option.isEmpty()) {
         QLabel *variant
-            = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderItemVariant"_s, row, Tone::muted);
+            = themedlabel::create(TextRole::bodySmall, u"merchantOrderItemVariant"_s, row, Tone::muted);
         variant->setText(option);
         texts->addWidget(variant);
     }
     layout->addLayout(texts, 1);
-    QLabel *total = ThemedLabel::create(TextRole::titleSmall, u"merchantOrderItemTotal"_s, row, Tone::accent);
+    QLabel *total = themedlabel::create(TextRole::titleSmall, u"merchantOrderItemTotal"_s, row, Tone::accent);
     total->setText(MoneyFormatter::format(item.lineTotalMinor, currency, language));
     layout->addWidget(total, 0, Qt::AlignTop);
     return row;
@@ -134,20 +134,20 @@ void MerchantOrderDetailScreen::build()
 
     _page = new RefreshableScrollPage;
     _page->setObjectName(u"merchantOrderPage"_s);
-    _page->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl));
+    _page->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::xl));
     _page->setRefreshHandler([this] { return _load(); });
     _states->setContent(_page);
     _states->setOnRetry([this] { detach(_page->refresh()); });
     _states->addAction(_page->refreshAction());
     QVBoxLayout *page = _page->column();
-    page->setSpacing(AppSpacing::lg);
+    page->setSpacing(appspacing::lg);
     QWidget *host = _page->content();
 
     // The page for an order the store does not have.
     _notFoundPage = new QWidget(host);
     auto *notFound = new QVBoxLayout(_notFoundPage);
     _notFound
-        = ThemedLabel::create(TextRole::titleMedium, u"merchantOrderNotFound"_s, _notFoundPage, Tone::muted);
+        = themedlabel::create(TextRole::titleMedium, u"merchantOrderNotFound"_s, _notFoundPage, Tone::muted);
     _notFound->setAlignment(Qt::AlignCenter);
     notFound->addStretch(1);
     notFound->addWidget(_notFound);
@@ -161,7 +161,7 @@ void MerchantOrderDetailScreen::build()
     QVBoxLayout *items = nullptr;
     AppCard *itemsCard = orderColumnCard(u"merchantOrderItemsCard"_s, &items, host);
     _itemsColumn = items;
-    _itemsColumn->setSpacing(AppSpacing::xs);
+    _itemsColumn->setSpacing(appspacing::xs);
     page->addWidget(itemsCard);
     _buildActions(page, host);
 
@@ -184,8 +184,8 @@ QWidget *MerchantOrderDetailScreen::_buildHeaderCard(QWidget *host)
     AppCard *card = orderColumnCard(u"merchantOrderHeaderCard"_s, &column, host);
     auto *top = new QHBoxLayout;
     _number
-        = ThemedLabel::create(TextRole::titleLarge, u"merchantOrderNumber"_s, card->content(), Tone::text);
-    QFont mono = ThemedLabel::weighted(QFontDatabase::systemFont(QFontDatabase::FixedFont), QFont::Bold);
+        = themedlabel::create(TextRole::titleLarge, u"merchantOrderNumber"_s, card->content(), Tone::text);
+    QFont mono = themedlabel::weighted(QFontDatabase::systemFont(QFontDatabase::FixedFont), QFont::Bold);
     const QFont base = AppTheme::textStyle(TextRole::titleLarge).font;
     if (base.pixelSize() > 0)
         mono.setPixelSize(base.pixelSize());
@@ -197,12 +197,12 @@ QWidget *MerchantOrderDetailScreen::_buildHeaderCard(QWidget *host)
     top->addWidget(_number, 1);
     top->addWidget(_status);
     column->addLayout(top);
-    _total = ThemedLabel::create(TextRole::headlineSmall, u"merchantOrderTotal"_s, card->content(),
+    _total = themedlabel::create(TextRole::headlineSmall, u"merchantOrderTotal"_s, card->content(),
                                  Tone::accent);
-    _total->setFont(ThemedLabel::weighted(_total->font(), QFont::ExtraBold));
+    _total->setFont(themedlabel::weighted(_total->font(), QFont::ExtraBold));
     column->addWidget(_total);
     _created
-        = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCreated"_s, card->content(), Tone::muted);
+        = themedlabel::create(TextRole::bodySmall, u"merchantOrderCreated"_s, card->content(), Tone::muted);
     column->addWidget(_created);
     return card;
 }
@@ -216,9 +216,9 @@ QWidget *MerchantOrderDetailScreen::_buildCustomerCard(QWidget *host)
         { .card = u"merchantOrderCustomerCard"_s, .heading = u"merchantOrderCustomerHeading"_s }, host);
     _customerCard = card;
     QVBoxLayout *column = card->column();
-    _customerName = ThemedLabel::create(TextRole::bodyLarge, u"merchantOrderCustomerName"_s, card->content(),
+    _customerName = themedlabel::create(TextRole::bodyLarge, u"merchantOrderCustomerName"_s, card->content(),
                                         Tone::text);
-    _customerPhone = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCustomerPhone"_s,
+    _customerPhone = themedlabel::create(TextRole::bodyMedium, u"merchantOrderCustomerPhone"_s,
                                          card->content(), Tone::muted);
     column->addWidget(_customerName);
     column->addWidget(_customerPhone);
@@ -230,15 +230,15 @@ QWidget *MerchantOrderDetailScreen::_buildCustomerCard(QWidget *host)
         row->setObjectName(u"merchantOrderDetailRow_"_s + key);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(AppSpacing::sm);
+        line->setSpacing(appspacing::sm);
         line->addWidget(new ToneIcon(icon, Tone::accent, 18, row));
-        QLabel *label = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderDetailLabel_"_s + key, row,
+        QLabel *label = themedlabel::create(TextRole::bodyMedium, u"merchantOrderDetailLabel_"_s + key, row,
                                             Tone::muted);
         label->setProperty("labelKey", key);
         line->addWidget(label);
         QLabel *value
-            = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderDetail_"_s + key, row, Tone::text);
-        value->setFont(ThemedLabel::weighted(value->font(), QFont::Bold));
+            = themedlabel::create(TextRole::bodyMedium, u"merchantOrderDetail_"_s + key, row, Tone::text);
+        value->setFont(themedlabel::weighted(value->font(), QFont::Bold));
         line->addWidget(value, 1);
         _details.insert(key, value);
         _detailRows.insert(key, row);
@@ -254,12 +254,12 @@ QWidget *MerchantOrderDetailScreen::_buildPickupCard(QWidget *host)
     _pickupCard = new OrderSectionCard(
         { .card = u"merchantOrderPickupCard"_s, .heading = u"merchantOrderPickupHeading"_s }, host);
     QVBoxLayout *column = _pickupCard->column();
-    _pickupText = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderPickupText"_s,
+    _pickupText = themedlabel::create(TextRole::bodySmall, u"merchantOrderPickupText"_s,
                                       _pickupCard->content(), Tone::muted);
     column->addWidget(_pickupText);
     for (const QString &key : { u"tracking_number"_s, u"assigned_driver"_s, u"order_company"_s,
                                 u"driver_payout"_s, u"shipment_status"_s }) {
-        QLabel *line = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderPickup_"_s + key,
+        QLabel *line = themedlabel::create(TextRole::bodyMedium, u"merchantOrderPickup_"_s + key,
                                            _pickupCard->content(), Tone::text);
         _pickupLines.insert(key, line);
         column->addWidget(line);
@@ -278,17 +278,17 @@ void MerchantOrderDetailScreen::_buildAddressAndNotes(QVBoxLayout *page, QWidget
         { .card = u"merchantOrderAddressCard"_s, .heading = u"merchantOrderAddressHeading"_s }, host);
     QWidget *content = _addressCard->content();
     _addressLabel
-        = ThemedLabel::create(TextRole::bodyLarge, u"merchantOrderAddressLabel"_s, content, Tone::text);
+        = themedlabel::create(TextRole::bodyLarge, u"merchantOrderAddressLabel"_s, content, Tone::text);
     _addressPlace
-        = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderAddressPlace"_s, content, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, u"merchantOrderAddressPlace"_s, content, Tone::text);
     _addressStreet
-        = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderAddressStreet"_s, content, Tone::text);
+        = themedlabel::create(TextRole::bodyMedium, u"merchantOrderAddressStreet"_s, content, Tone::text);
     _addressLandmark
-        = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressLandmark"_s, content, Tone::muted);
+        = themedlabel::create(TextRole::bodySmall, u"merchantOrderAddressLandmark"_s, content, Tone::muted);
     _addressNotes
-        = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressNotes"_s, content, Tone::muted);
+        = themedlabel::create(TextRole::bodySmall, u"merchantOrderAddressNotes"_s, content, Tone::muted);
     _addressSeparator = paletteDivider(content);
-    _addressCoordinates = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderAddressCoordinates"_s,
+    _addressCoordinates = themedlabel::create(TextRole::bodySmall, u"merchantOrderAddressCoordinates"_s,
                                               content, Tone::muted);
     _addressCoordinates->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     _addressCoordinates->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -300,7 +300,7 @@ void MerchantOrderDetailScreen::_buildAddressAndNotes(QVBoxLayout *page, QWidget
 
     _notesCard = new OrderSectionCard(
         { .card = u"merchantOrderNotesCard"_s, .heading = u"merchantOrderNotesHeading"_s }, host);
-    _notes = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderNotes"_s, _notesCard->content(),
+    _notes = themedlabel::create(TextRole::bodyMedium, u"merchantOrderNotes"_s, _notesCard->content(),
                                  Tone::text);
     _notesCard->column()->addWidget(_notes);
     page->addWidget(_notesCard);
@@ -312,7 +312,7 @@ void MerchantOrderDetailScreen::_buildActions(QVBoxLayout *page, QWidget *host)
     _step = new PrimaryButton({}, {}, host);
     _step->setObjectName(u"merchantOrderStep"_s);
     page->addWidget(_step);
-    _lockText = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderLockText"_s, nullptr, Tone::info);
+    _lockText = themedlabel::create(TextRole::bodyMedium, u"merchantOrderLockText"_s, nullptr, Tone::info);
     _lockText->setAlignment(Qt::AlignCenter);
     _lock = new AppCard(_lockText,
                         { .padding = QMargins(16, 16, 16, 16),
@@ -339,7 +339,7 @@ void MerchantOrderDetailScreen::rebuild()
 
     _appBar->setTitle(texts.t(u"merchant_order"_s));
     _printButton->setToolTip(texts.t(u"print_invoice"_s));
-    _printButton->setIcon(AppIcons::icon(u"print"_s, toneColor(Tone::text)));
+    _printButton->setIcon(appicons::icon(u"print"_s, toneColor(Tone::text)));
 
     const std::optional<OrderModel> order = merchant.orderById(_orderId);
     _printButton->setVisible(order.has_value());
@@ -373,7 +373,7 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
     }
 
     // Header.
-    _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
+    _number->setText(themedlabel::isolatedLtr(merchantorderrules::orderNumber(order.id)));
     _status->setStatus(order.status);
     _total->setText(MoneyFormatter::format(order.grandTotalMinor, order.currency, language));
     _created->setVisible(order.createdAt.has_value());
@@ -384,7 +384,7 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
     _customerCard->setTitle(texts.t(u"customer"_s));
     _customerName->setText(servertext::line(order.customerName));
     _customerPhone->setVisible(!order.customerPhoneNumber.isEmpty());
-    _customerPhone->setText(ThemedLabel::isolatedLtr(order.customerPhoneNumber));
+    _customerPhone->setText(themedlabel::isolatedLtr(order.customerPhoneNumber));
     for (QLabel *label : findChildren<QLabel *>()) {
         const QString key = label->property("labelKey").toString();
         if (!key.isEmpty())
@@ -421,7 +421,7 @@ void MerchantOrderDetailScreen::_showOrder(const OrderModel &order, bool busy)
 void MerchantOrderDetailScreen::_showPickup(const OrderModel &order, bool busy)
 {
     const AppLocalizations texts = AppLocalizations::of(this);
-    const bool assignable = MerchantOrderRules::assignmentAllowed(order);
+    const bool assignable = merchantorderrules::assignmentAllowed(order);
     const std::optional<ShipmentModel> &shipment = order.shipment;
     _pickupCard->setVisible(assignable || shipment.has_value());
     _pickupCard->setTitle(texts.t(u"pickup_handoff"_s));
@@ -434,7 +434,7 @@ void MerchantOrderDetailScreen::_showPickup(const OrderModel &order, bool busy)
         = [&](const QString &key, const QString &value, bool shown, const QString &labelKey = QString()) {
               QLabel *line = _pickupLines.value(key);
               line->setVisible(shown);
-              line->setText(BidiControls::labelled(texts.t(labelKey.isEmpty() ? key : labelKey), value));
+              line->setText(bidicontrols::labelled(texts.t(labelKey.isEmpty() ? key : labelKey), value));
           };
     pickupLine(u"tracking_number"_s, shipment ? shipment->trackingCode : QString(),
                shipment && !shipment->trackingCode.isEmpty());
@@ -467,9 +467,9 @@ void MerchantOrderDetailScreen::_showAddress(const OrderModel &order)
     _addressPlace->setText(address.place);
     _addressStreet->setText(address.street);
     _addressLandmark->setVisible(!address.landmark.isEmpty());
-    _addressLandmark->setText(BidiControls::labelled(texts.t(u"landmark"_s), address.landmark));
+    _addressLandmark->setText(bidicontrols::labelled(texts.t(u"landmark"_s), address.landmark));
     _addressNotes->setVisible(!address.deliveryNotes.isEmpty());
-    _addressNotes->setText(BidiControls::labelled(texts.t(u"delivery_notes"_s), address.deliveryNotes));
+    _addressNotes->setText(bidicontrols::labelled(texts.t(u"delivery_notes"_s), address.deliveryNotes));
     _addressSeparator->setVisible(address.coordinates.has_value());
     _addressCoordinates->setVisible(address.coordinates.has_value());
     _addressCoordinates->setText(address.coordinates.value_or(QString()));
@@ -483,8 +483,8 @@ void MerchantOrderDetailScreen::_showAddress(const OrderModel &order)
 void MerchantOrderDetailScreen::_showSteps(const OrderModel &order, bool busy)
 {
     const AppLocalizations texts = AppLocalizations::of(this);
-    const bool locked = MerchantOrderRules::driverFlowLocked(order);
-    const std::optional<QString> next = MerchantOrderRules::nextStatus(order);
+    const bool locked = merchantorderrules::driverFlowLocked(order);
+    const std::optional<QString> next = merchantorderrules::nextStatus(order);
     _step->setVisible(next.has_value() && !locked);
     if (next) {
         _step->setLabel(texts.orderStatusLabel(*next));
@@ -493,7 +493,7 @@ void MerchantOrderDetailScreen::_showSteps(const OrderModel &order, bool busy)
     _step->setLoading(busy || _changing);
     _lock->setVisible(locked);
     _lockText->setText(texts.t(u"merchant_driver_controls_moved_to_driver_app"_s));
-    _cash->setVisible(MerchantOrderRules::cashConfirmationDue(order));
+    _cash->setVisible(merchantorderrules::cashConfirmationDue(order));
     _cash->setText(texts.t(u"confirm_cash_collection"_s));
     _cash->setEnabled(!_changing);
 }

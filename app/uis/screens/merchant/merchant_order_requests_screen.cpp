@@ -41,10 +41,10 @@ QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onR
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
 
     auto *top = new QHBoxLayout;
-    top->setSpacing(AppSpacing::sm);
+    top->setSpacing(appspacing::sm);
     QLabel *customer = line(TextRole::titleMedium, u"quoteCustomer"_s, content, Tone::text,
                             request.customerName.isEmpty() ? u"عميل"_s : request.customerName);
     QFont bold = customer->font();
@@ -64,14 +64,14 @@ QWidget *requestCard(const OrderRequestModel &request, std::function<void()> onR
                            request.product ? request.product->localizedTitle(u"ar"_s) : QString()));
 
     auto *details = new QWidget(content);
-    auto *flow = new FlowLayout(details, AppSpacing::md, AppSpacing::sm);
+    auto *flow = new FlowLayout(details, appspacing::md, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     // The labels are Arabic in every language: each line reads from the right.
     const auto detail = [&](const QString &label, const QString &value) {
         if (!value.isEmpty())
             flow->addWidget(
                 line(TextRole::bodySmall, u"quoteDetail"_s, details, Tone::muted,
-                     BidiControls::inDirection(BidiControls::labelled(label, value), Qt::RightToLeft)));
+                     bidicontrols::inDirection(bidicontrols::labelled(label, value), Qt::RightToLeft)));
     };
     detail(u"المقاس"_s, request.size);
     detail(u"الطول"_s, request.length);
@@ -113,8 +113,8 @@ protected:
     void build() override
     {
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
-        column->setSpacing(AppSpacing::md);
+        column->setContentsMargins(appspacing::xl, 0, appspacing::xl, appspacing::xl);
+        column->setSpacing(appspacing::md);
         QLabel *title
             = line(TextRole::titleLarge, u"merchantQuoteSheetTitle"_s, this, Tone::text, u"الرد على الطلب"_s);
         QFont bold = title->font();
@@ -127,7 +127,7 @@ protected:
         _text->setText(_request.responseNotes);
         column->addWidget(_text);
         auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(AppSpacing::md);
+        buttons->setSpacing(appspacing::md);
         _close = new QPushButton(u"إغلاق الطلب"_s, this);
         _close->setObjectName(u"merchantQuoteSheetClose"_s);
         _close->setProperty("buttonStyle", u"outlined"_s);
@@ -198,7 +198,7 @@ void MerchantOrderRequestsScreen::build()
         this,
         { .parts = u"merchantQuotes"_s,
           .page = u"merchantQuotesPage"_s,
-          .margins = QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl),
+          .margins = QMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl),
           .appBar = true,
           .appBarTitle = u"طلبات عروض الأسعار"_s },
         [this] { return _load(); }, [this] { detach(_page->refresh()); });
@@ -206,7 +206,7 @@ void MerchantOrderRequestsScreen::build()
     _states = frame.states;
     _page = frame.page;
     _cards = new QVBoxLayout;
-    _cards->setSpacing(AppSpacing::lg);
+    _cards->setSpacing(appspacing::lg);
     _page->column()->addLayout(_cards);
     _page->column()->addStretch(1);
 }

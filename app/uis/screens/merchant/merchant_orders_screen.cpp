@@ -57,10 +57,10 @@ void MerchantOrdersScreen::build()
 
     _header = new QWidget(this);
     auto *header = new QVBoxLayout(_header);
-    header->setContentsMargins(AppSpacing::lg, AppSpacing::md, AppSpacing::lg, AppSpacing::sm);
-    header->setSpacing(AppSpacing::sm);
+    header->setContentsMargins(appspacing::lg, appspacing::md, appspacing::lg, appspacing::sm);
+    header->setSpacing(appspacing::sm);
     auto *views = new QHBoxLayout;
-    views->setSpacing(AppSpacing::sm);
+    views->setSpacing(appspacing::sm);
     _ordersChip = new Chip({}, _header);
     _ordersChip->setObjectName(u"merchantOrdersOrdersChip"_s);
     _ordersChip->setCheckable(true);
@@ -89,7 +89,7 @@ void MerchantOrdersScreen::build()
     auto *filterRow = new QWidget;
     auto *filters = new QHBoxLayout(filterRow);
     filters->setContentsMargins(0, 0, 0, 0);
-    filters->setSpacing(AppSpacing::sm);
+    filters->setSpacing(appspacing::sm);
     for (const char16_t *value : filterValues) {
         const QString code = QString::fromUtf16(value);
         auto *chip = new Chip({}, filterRow);
@@ -124,7 +124,7 @@ void MerchantOrdersScreen::_buildLists()
     _refunds->setObjectName(u"merchantReturnsList"_s);
     for (RecordList *list : { _orders, _refunds }) {
         list->setSpacing(16);
-        list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg));
+        list->setContentMargins(QMargins(appspacing::lg, appspacing::sm, appspacing::lg, appspacing::lg));
         list->setRefreshHandler([this] { return _load(); });
         lists->addWidget(list);
     }

@@ -35,7 +35,7 @@ QStringList MerchantPayoutSettingsScreen::listedMethods()
 void MerchantPayoutSettingsScreen::build()
 {
     const FormPageFrame frame = buildFormPage(
-        this, QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg), AppSpacing::lg);
+        this, QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg), appspacing::lg);
     _appBar = frame.appBar;
     QWidget *page = frame.page;
     QVBoxLayout *column = frame.column;

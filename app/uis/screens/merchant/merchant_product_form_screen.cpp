@@ -72,8 +72,8 @@ const auto gradeCaptionText = u"الدرجة / النوع (اختياري)"_s;
 
 QLabel *caption(const QString &name, const QString &text, QWidget *parent)
 {
-    QLabel *label = ThemedLabel::create(TextRole::titleSmall, name, parent, Tone::text);
-    label->setFont(ThemedLabel::weighted(label->font(), QFont::Bold));
+    QLabel *label = themedlabel::create(TextRole::titleSmall, name, parent, Tone::text);
+    label->setFont(themedlabel::weighted(label->font(), QFont::Bold));
     label->setText(text);
     return label;
 }
@@ -93,7 +93,7 @@ QWidget *column(QWidget *parent, QVBoxLayout **layout)
     auto *box = new QWidget(parent);
     *layout = new QVBoxLayout(box);
     (*layout)->setContentsMargins(0, 0, 0, 0);
-    (*layout)->setSpacing(AppSpacing::md);
+    (*layout)->setSpacing(appspacing::md);
     return box;
 }
 
@@ -138,13 +138,13 @@ void MerchantProductFormScreen::build()
     scroll->setFrameShape(QFrame::NoFrame);
     auto *page = new QWidget;
     auto *outer = new QHBoxLayout(page);
-    outer->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
+    outer->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
     auto *form = new QWidget(page);
     form->setMaximumWidth(720);
     outer->addWidget(form);
     auto *lines = new QVBoxLayout(form);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(AppSpacing::lg);
+    lines->setSpacing(appspacing::lg);
 
     lines->addWidget(_buildNotice(form));
     _buildCategoryAndType(form, lines);
@@ -165,9 +165,9 @@ AppCard *MerchantProductFormScreen::_buildNotice(QWidget *form)
     auto *noticeContent = new QWidget;
     auto *noticeLayout = new QVBoxLayout(noticeContent);
     noticeLayout->setContentsMargins(0, 0, 0, 0);
-    _noticeText = ThemedLabel::create(TextRole::bodyLarge, u"merchantProductFormNoticeText"_s, noticeContent,
+    _noticeText = themedlabel::create(TextRole::bodyLarge, u"merchantProductFormNoticeText"_s, noticeContent,
                                       Tone::danger);
-    _noticeText->setFont(ThemedLabel::weighted(_noticeText->font(), QFont::Bold));
+    _noticeText->setFont(themedlabel::weighted(_noticeText->font(), QFont::Bold));
     noticeLayout->addWidget(_noticeText);
     _notice = new AppCard(noticeContent, form);
     _notice->setObjectName(u"merchantProductFormNotice"_s);
@@ -188,7 +188,7 @@ void MerchantProductFormScreen::_buildCategoryAndType(QWidget *form, QVBoxLayout
     _typeCaption = caption(u"merchantProductFormTypeCaption"_s, typeCaptionText, _typeBox);
     typeLayout->addWidget(_typeCaption);
     auto *typeChips = new QWidget(_typeBox);
-    auto *typeFlow = new FlowLayout(typeChips, AppSpacing::sm, AppSpacing::sm);
+    auto *typeFlow = new FlowLayout(typeChips, appspacing::sm, appspacing::sm);
     typeFlow->setContentsMargins(0, 0, 0, 0);
     for (const Choice &choice : productTypes) {
         const QString value = QString::fromUtf16(choice.value);
@@ -209,7 +209,7 @@ QWidget *MerchantProductFormScreen::_buildFabric(QWidget *form)
     QVBoxLayout *fabricLayout = nullptr;
     _fabricBox = column(form, &fabricLayout);
     auto *colorRow = new QHBoxLayout;
-    colorRow->setSpacing(AppSpacing::md);
+    colorRow->setSpacing(appspacing::md);
     _colorCode = productFormField(u"merchantProductFormColorCode"_s,
                                   { .label = colorCodeLabel,
                                     .hint = u"FF5733"_s,
@@ -220,10 +220,10 @@ QWidget *MerchantProductFormScreen::_buildFabric(QWidget *form)
     _swatch->setObjectName(u"merchantProductFormSwatch"_s);
     colorRow->addWidget(_swatch, 0, Qt::AlignVCenter);
     fabricLayout->addLayout(colorRow);
-    _colorHelp = ThemedLabel::create(TextRole::bodySmall, u"merchantProductFormColorHelp"_s, _fabricBox,
+    _colorHelp = themedlabel::create(TextRole::bodySmall, u"merchantProductFormColorHelp"_s, _fabricBox,
                                      Tone::muted);
     // Arabic in every language: a right-to-left line, also on an English page.
-    _colorHelp->setText(BidiControls::inDirection(colorCodeHelp, Qt::RightToLeft));
+    _colorHelp->setText(bidicontrols::inDirection(colorCodeHelp, Qt::RightToLeft));
     fabricLayout->addWidget(_colorHelp);
     return _fabricBox;
 }
@@ -275,7 +275,7 @@ QWidget *MerchantProductFormScreen::_buildSponge(QWidget *form)
     _gradeCaption = caption(u"merchantProductFormGradeCaption"_s, gradeCaptionText, _spongeBox);
     spongeLayout->addWidget(_gradeCaption);
     auto *gradeChips = new QWidget(_spongeBox);
-    auto *gradeFlow = new FlowLayout(gradeChips, AppSpacing::sm, AppSpacing::sm);
+    auto *gradeFlow = new FlowLayout(gradeChips, appspacing::sm, appspacing::sm);
     gradeFlow->setContentsMargins(0, 0, 0, 0);
     for (const Choice &choice : spongeGrades) {
         const QString value = QString::fromUtf16(choice.value);

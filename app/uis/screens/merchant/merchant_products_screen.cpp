@@ -42,8 +42,8 @@ constexpr int imageQuality = 85;
 
 QLabel *sheetTitle(const QString &name, QWidget *parent)
 {
-    QLabel *title = ThemedLabel::create(TextRole::titleLarge, name, parent, Tone::text);
-    title->setFont(ThemedLabel::weighted(title->font(), QFont::Bold));
+    QLabel *title = themedlabel::create(TextRole::titleLarge, name, parent, Tone::text);
+    title->setFont(themedlabel::weighted(title->font(), QFont::Bold));
     return title;
 }
 
@@ -58,8 +58,8 @@ protected:
     void build() override
     {
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
-        layout->setSpacing(AppSpacing::lg);
+        layout->setContentsMargins(appspacing::xl, 0, appspacing::xl, appspacing::xl);
+        layout->setSpacing(appspacing::lg);
         _title = sheetTitle(u"merchantImageAltTitle"_s, this);
         layout->addWidget(_title);
         _alt = new AppTextField({ .inputAction = AppTextField::InputAction::done,
@@ -114,23 +114,23 @@ void MerchantProductsScreen::build()
 
     _list = new RecordList;
     _list->setObjectName(u"merchantProductsList"_s);
-    _list->setSpacing(AppSpacing::lg);
+    _list->setSpacing(appspacing::lg);
     // Room at the bottom for the floating button over the last card.
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, 96));
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, 96));
     _list->setRefreshHandler([this] { return _load(); });
 
     auto *noticeContent = new QWidget;
     auto *noticeLayout = new QVBoxLayout(noticeContent);
     noticeLayout->setContentsMargins(0, 0, 0, 0);
-    _noticeText = ThemedLabel::create(TextRole::bodyLarge, u"merchantProductsNoticeText"_s, noticeContent,
+    _noticeText = themedlabel::create(TextRole::bodyLarge, u"merchantProductsNoticeText"_s, noticeContent,
                                       Tone::danger);
-    _noticeText->setFont(ThemedLabel::weighted(_noticeText->font(), QFont::Bold));
+    _noticeText->setFont(themedlabel::weighted(_noticeText->font(), QFont::Bold));
     noticeLayout->addWidget(_noticeText);
     _notice = new AppCard(noticeContent);
     _notice->setObjectName(u"merchantProductsNotice"_s);
     auto *header = new QWidget;
     auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+    headerLayout->setContentsMargins(0, 0, 0, appspacing::lg);
     headerLayout->addWidget(_notice);
     _list->setHeader(header);
     // The next page as the list's end comes into sight; the footer's button and retry too.
@@ -167,7 +167,7 @@ void MerchantProductsScreen::rebuild()
     const bool canAdd = _canAddProduct();
 
     _add->setText(texts.t(u"add_product"_s));
-    _add->setIcon(AppIcons::icon(u"add"_s, ButtonInk::of(_add)));
+    _add->setIcon(appicons::icon(u"add"_s, buttonink::of(_add)));
     _add->setEnabled(canAdd);
     _add->adjustSize();
     _placeAddButton();
@@ -280,7 +280,7 @@ void MerchantProductsScreen::_placeAddButton()
     if (!_add)
         return;
     const QSize size = _add->sizeHint();
-    const int margin = AppSpacing::lg;
+    const int margin = appspacing::lg;
     const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - size.width() - margin;
     _add->setGeometry(x, height() - size.height() - margin, size.width(), size.height());
     _add->raise();

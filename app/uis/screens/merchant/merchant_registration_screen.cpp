@@ -55,7 +55,7 @@ QStringList MerchantRegistrationScreen::documentKinds()
 void MerchantRegistrationScreen::build()
 {
     const FormPageFrame frame = buildFormPage(
-        this, QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg), AppSpacing::lg);
+        this, QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg), appspacing::lg);
     _appBar = frame.appBar;
     QWidget *page = frame.page;
     QVBoxLayout *column = frame.column;

@@ -132,12 +132,12 @@ void MerchantShellScreen::rebuild()
         button->setToolTip(texts.t(QString::fromUtf16(key)));
         button->setAccessibleName(button->toolTip());
     }
-    _browse->setIcon(AppIcons::icon(u"storefront"_s, toneColor(Tone::text)));
-    _notifications->setIcon(AppIcons::icon(u"notifications_none"_s, toneColor(Tone::text)));
+    _browse->setIcon(appicons::icon(u"storefront"_s, toneColor(Tone::text)));
+    _notifications->setIcon(appicons::icon(u"notifications_none"_s, toneColor(Tone::text)));
     _unread->setCount(watch<NotificationsProvider>().unreadCount());
     _placeBadge();
-    _password->setIcon(AppIcons::icon(u"lock_outline"_s, toneColor(Tone::text)));
-    _logoutButton->setIcon(AppIcons::icon(u"logout"_s, toneColor(Tone::danger)));
+    _password->setIcon(appicons::icon(u"lock_outline"_s, toneColor(Tone::text)));
+    _logoutButton->setIcon(appicons::icon(u"logout"_s, toneColor(Tone::danger)));
 }
 
 void MerchantShellScreen::firstFrame()

@@ -42,10 +42,10 @@ namespace walletscreen {
 
 QLabel *walletLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, bool bold = false)
 {
-    QLabel *text = ThemedLabel::create(role, name, parent, tone);
+    QLabel *text = themedlabel::create(role, name, parent, tone);
     text->setWordWrap(true);
     if (bold)
-        text->setFont(ThemedLabel::weighted(text->font(), QFont::Bold));
+        text->setFont(themedlabel::weighted(text->font(), QFont::Bold));
     return text;
 }
 
@@ -61,7 +61,7 @@ AppCard *heroStat(const QString &name, QLabel **value, QLabel **caption, QWidget
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::xs);
+    column->setSpacing(appspacing::xs);
     *value = walletLabel(TextRole::titleMedium, name, content, GoldGradientCard::inkTone(), true);
     *caption = walletLabel(TextRole::bodySmall, name + u"Label"_s, content, GoldGradientCard::inkTone());
     column->addWidget(*value);
@@ -82,35 +82,35 @@ AppCard *payoutRow(const PayoutItemModel &payout, const AppLocalizations &texts,
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     auto *icon = new ToneIcon(paid ? u"check_circle"_s : u"schedule"_s, paid ? Tone::success : Tone::warning,
                               28, content);
     icon->setObjectName(u"payoutIcon"_s);
     row->addWidget(icon, 0, Qt::AlignTop);
 
     auto *middle = new QVBoxLayout;
-    middle->setSpacing(AppSpacing::xs);
+    middle->setSpacing(appspacing::xs);
     QLabel *amount = walletLabel(TextRole::titleMedium, u"payoutAmount"_s, content, Tone::text, true);
     amount->setText(MoneyFormatter::format(payout.amountMinor, payout.currency, language));
     QLabel *status
         = walletLabel(TextRole::bodySmall, u"payoutStatus"_s, content, paid ? Tone::success : Tone::warning);
     status->setText(texts.payoutStatusLabel(payout.status));
-    ThemedLabel::alignToStart(amount, QGuiApplication::layoutDirection());
-    ThemedLabel::alignToStart(status, QGuiApplication::layoutDirection());
+    themedlabel::alignToStart(amount, QGuiApplication::layoutDirection());
+    themedlabel::alignToStart(status, QGuiApplication::layoutDirection());
     middle->addWidget(amount);
     middle->addWidget(status);
     row->addLayout(middle, 1);
 
     if (payout.createdAt) {
         auto *end = new QVBoxLayout;
-        end->setSpacing(AppSpacing::xs);
+        end->setSpacing(appspacing::xs);
         QLabel *date = walletLabel(TextRole::bodySmall, u"payoutDate"_s, content, Tone::muted);
         date->setText(DateFormat::dateOnly(*payout.createdAt));
         date->setAlignment(endEdge());
         end->addWidget(date);
         if (!payout.bankReference.isEmpty()) {
             QLabel *reference = walletLabel(TextRole::bodySmall, u"payoutReference"_s, content, Tone::muted);
-            reference->setText(BidiControls::labelled(texts.t(u"reference"_s), payout.bankReference));
+            reference->setText(bidicontrols::labelled(texts.t(u"reference"_s), payout.bankReference));
             reference->setAlignment(endEdge());
             end->addWidget(reference);
         }
@@ -140,8 +140,8 @@ protected:
     void build() override
     {
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, AppSpacing::lg);
-        column->setSpacing(AppSpacing::md);
+        column->setContentsMargins(appspacing::lg, 0, appspacing::lg, appspacing::lg);
+        column->setSpacing(appspacing::md);
         _currency = new SegmentedControl(this);
         _currency->setObjectName(u"merchantPayoutSheetCurrency"_s);
         _currency->setVisible(_currencies.size() > 1);
@@ -222,8 +222,8 @@ void MerchantWalletScreen::build()
     scroll->setFrameShape(QFrame::NoFrame);
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
-    column->setSpacing(AppSpacing::lg);
+    column->setContentsMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg);
+    column->setSpacing(appspacing::lg);
     scroll->setWidget(page);
     _states->setContent(scroll);
 
@@ -268,7 +268,7 @@ void MerchantWalletScreen::build()
     _noPayouts->setAlignment(Qt::AlignCenter);
     column->addWidget(_noPayouts);
     _history = new QVBoxLayout;
-    _history->setSpacing(AppSpacing::md);
+    _history->setSpacing(appspacing::md);
     column->addLayout(_history);
     column->addStretch(1);
 }
@@ -299,7 +299,7 @@ void MerchantWalletScreen::rebuild()
     _payoutCountLabel->setText(texts.t(u"payout_requests"_s));
     // Figures start at the page's start edge, as their labels do.
     for (QLabel *figure : { _availableNow, _availableNowLabel, _payoutCount, _payoutCountLabel })
-        ThemedLabel::alignToStart(figure, layoutDirection());
+        themedlabel::alignToStart(figure, layoutDirection());
 
     _available->setLabel(texts.t(u"available_balance"_s));
     _available->setValue(MoneyFormatter::formatIqd(wallet.availableBalanceMinor, language));
@@ -310,7 +310,7 @@ void MerchantWalletScreen::rebuild()
     _owed->setLabel(texts.t(u"owed_to_platform"_s));
     _owed->setValue(MoneyFormatter::formatIqd(wallet.owedToPlatformMinor, language));
     _owedHint->setText(texts.t(u"owed_to_platform_hint"_s));
-    ThemedLabel::alignToStart(_owedHint, layoutDirection());
+    themedlabel::alignToStart(_owedHint, layoutDirection());
     _showOtherCurrencies(wallet, texts, language);
 
     const std::optional<MerchantOnboardingStatus> &status = merchant.onboardingStatus();
@@ -322,7 +322,7 @@ void MerchantWalletScreen::rebuild()
                                ? texts.merchantStatusLabel(status->merchantStatus.value_or(u"pending"_s))
                                : texts.t(u"payout_required_before_disbursement"_s));
     _configure->setText(texts.t(u"configure_payout_settings"_s));
-    _configure->setIcon(AppIcons::icon(u"account_balance"_s, ButtonInk::of(_configure)));
+    _configure->setIcon(appicons::icon(u"account_balance"_s, buttonink::of(_configure)));
 
     _request->setLabel(texts.t(u"request_payout"_s));
     _reloadError->setText(_reloadFailure ? texts.t(u"wallet_reload_failed"_s) + u' ' + *_reloadFailure
@@ -405,8 +405,8 @@ GoldGradientCard *MerchantWalletScreen::_buildHeader(QWidget *page)
     header->addWidget(_subtitle);
     auto *heroes = new QWidget(header);
     auto *heroRow = new QHBoxLayout(heroes);
-    heroRow->setContentsMargins(0, AppSpacing::md, 0, 0);
-    heroRow->setSpacing(AppSpacing::md);
+    heroRow->setContentsMargins(0, appspacing::md, 0, 0);
+    heroRow->setSpacing(appspacing::md);
     heroRow->addWidget(
         walletscreen::heroStat(u"merchantWalletAvailableNow"_s, &_availableNow, &_availableNowLabel, heroes),
         1);
@@ -422,7 +422,7 @@ AppCard *MerchantWalletScreen::_buildOtherCurrencies(QWidget *page)
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(AppSpacing::sm);
+    inner->setSpacing(appspacing::sm);
     _otherTitle = walletscreen::walletLabel(TextRole::titleMedium, u"merchantWalletOtherTitle"_s, content,
                                             Tone::text, true);
     _otherLines
@@ -450,8 +450,8 @@ void MerchantWalletScreen::_showOtherCurrencies(const MerchantWalletSummary &wal
               << line(u"owed_to_platform"_s, other.owedToPlatformMinor);
     }
     _otherLines->setText(lines.join(u'\n'));
-    ThemedLabel::alignToStart(_otherTitle, layoutDirection());
-    ThemedLabel::alignToStart(_otherLines, layoutDirection());
+    themedlabel::alignToStart(_otherTitle, layoutDirection());
+    themedlabel::alignToStart(_otherLines, layoutDirection());
 }
 
 AppCard *MerchantWalletScreen::_buildSettingsCard(QWidget *page)
@@ -460,7 +460,7 @@ AppCard *MerchantWalletScreen::_buildSettingsCard(QWidget *page)
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(AppSpacing::sm);
+    inner->setSpacing(appspacing::sm);
     _settingsTitle = walletscreen::walletLabel(TextRole::titleMedium, u"merchantWalletSettingsTitle"_s,
                                                content, Tone::text, true);
     _settingsText = walletscreen::walletLabel(TextRole::bodyMedium, u"merchantWalletSettingsText"_s, content,

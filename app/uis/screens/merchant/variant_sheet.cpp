@@ -41,7 +41,7 @@ AppTextField *field(QWidget *sheet, const QString &name, bool numeric)
 void pair(QVBoxLayout *column, AppTextField *first, AppTextField *second)
 {
     auto *row = new QHBoxLayout;
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     row->addWidget(first, 1);
     row->addWidget(second, 1);
     column->addLayout(row);
@@ -85,9 +85,9 @@ void VariantSheet::build()
     const ProductVariantModel variant = _variant.value_or(ProductVariantModel());
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
-    layout->setSpacing(AppSpacing::lg);
-    _title = ThemedLabel::create(TextRole::titleLarge, prefix + u"Title"_s, this, Tone::text, QFont::Bold);
+    layout->setContentsMargins(appspacing::xl, 0, appspacing::xl, appspacing::xl);
+    layout->setSpacing(appspacing::lg);
+    _title = themedlabel::create(TextRole::titleLarge, prefix + u"Title"_s, this, Tone::text, QFont::Bold);
     layout->addWidget(_title);
 
     _barcode = field(u"Barcode"_s, false, variant.barcode);

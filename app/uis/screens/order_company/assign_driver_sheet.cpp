@@ -31,8 +31,8 @@ QString AssignDriverSheet::detailsLine(const MerchantAssignableDriverSummary &dr
 {
     const QString phone = driver.phone.trimmed().isEmpty()
         ? QString()
-        : ThemedLabel::isolatedLtr(servertext::line(driver.phone));
-    return BidiControls::joined(
+        : themedlabel::isolatedLtr(servertext::line(driver.phone));
+    return bidicontrols::joined(
         { servertext::line(driver.vehicleType), phone, servertext::line(driver.serviceArea) }, u" • "_s);
 }
 
@@ -46,9 +46,9 @@ bool AssignDriverSheet::isAssignable(const QString &status)
 void AssignDriverSheet::build()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
-    layout->setSpacing(AppSpacing::md);
-    _title = ThemedLabel::create(TextRole::titleLarge, u"assignDriverTitle"_s, this, Tone::text, QFont::Bold);
+    layout->setContentsMargins(appspacing::xl, 0, appspacing::xl, appspacing::xl);
+    layout->setSpacing(appspacing::md);
+    _title = themedlabel::create(TextRole::titleLarge, u"assignDriverTitle"_s, this, Tone::text, QFont::Bold);
     layout->addWidget(_title);
 
     _payout = new AppTextField({ .keyboardType = AppTextField::KeyboardType::number }, this);
@@ -59,7 +59,7 @@ void AssignDriverSheet::build()
     _note->setObjectName(u"assignDriverNote"_s);
     layout->addWidget(_note);
 
-    _none = ThemedLabel::create(TextRole::bodyMedium, u"assignDriverNone"_s, this, Tone::muted);
+    _none = themedlabel::create(TextRole::bodyMedium, u"assignDriverNone"_s, this, Tone::muted);
     _none->setVisible(_drivers.isEmpty());
     layout->addWidget(_none);
     for (int i = 0; i < _drivers.size(); ++i) {

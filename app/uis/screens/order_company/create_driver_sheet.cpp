@@ -29,10 +29,10 @@ CreateDriverSheet::CreateDriverSheet(QWidget *parent)
 void CreateDriverSheet::build()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(AppSpacing::xl, 0, AppSpacing::xl, AppSpacing::xl);
-    layout->setSpacing(AppSpacing::lg);
+    layout->setContentsMargins(appspacing::xl, 0, appspacing::xl, appspacing::xl);
+    layout->setSpacing(appspacing::lg);
 
-    _title = ThemedLabel::create(TextRole::titleLarge, u"createDriverTitle"_s, this, Tone::text, QFont::Bold);
+    _title = themedlabel::create(TextRole::titleLarge, u"createDriverTitle"_s, this, Tone::text, QFont::Bold);
     layout->addWidget(_title);
 
     const auto field = [&](const QString &name, AppTextField::Options options) {

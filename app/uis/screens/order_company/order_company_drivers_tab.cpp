@@ -28,7 +28,7 @@ Pill *driverChip(const QString &name, QWidget *parent)
 {
     auto *made = new Pill({}, parent);
     made->setObjectName(name);
-    made->setRadius(AppRadius::chip);
+    made->setRadius(appradius::chip);
     return made;
 }
 
@@ -42,7 +42,7 @@ public:
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
+        row->setSpacing(appspacing::md);
         auto *tileContent = new QWidget;
         auto *tileLayout = new QVBoxLayout(tileContent);
         tileLayout->setContentsMargins(0, 0, 0, 0);
@@ -50,7 +50,7 @@ public:
                               Qt::AlignCenter);
         auto *tile = new AppCard(tileContent,
                                  { .padding = QMargins(14, 14, 14, 14),
-                                   .radius = AppRadius::chip,
+                                   .radius = appradius::chip,
                                    .fill = Tone::accent,
                                    .fillOpacity = 0.12,
                                    .border = Tone::accent,
@@ -59,9 +59,9 @@ public:
         row->addWidget(tile, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        _name = ThemedLabel::create(TextRole::bodyLarge, u"companyDriverName"_s, content, Tone::text,
+        _name = themedlabel::create(TextRole::bodyLarge, u"companyDriverName"_s, content, Tone::text,
                                     QFont::Bold);
-        _details = ThemedLabel::create(TextRole::bodySmall, u"companyDriverDetails"_s, content, Tone::muted);
+        _details = themedlabel::create(TextRole::bodySmall, u"companyDriverDetails"_s, content, Tone::muted);
         texts->addWidget(_name);
         texts->addWidget(_details);
         row->addLayout(texts, 1);
@@ -103,9 +103,9 @@ void OrderCompanyDriversTab::build()
     _states->setOnRetry([this] { detach(_list->refresh()); });
     _list = new RecordList;
     _list->setObjectName(u"orderCompanyDriversList"_s);
-    _list->setSpacing(AppSpacing::md);
+    _list->setSpacing(appspacing::md);
     // Room at the bottom for the console's floating add button.
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, 88));
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, 88));
     // Its failure stays in the holder, which the states follow.
     _list->setRefreshHandler([this] { return read<LogisticsProvider>().loadOrderCompanyDrivers(); });
     _states->setContent(_list);

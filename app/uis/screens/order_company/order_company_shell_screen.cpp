@@ -125,7 +125,7 @@ void OrderCompanyShellScreen::_fillFrame(const AppLocalizations &texts)
         _look = look;
         _frame->setDestinations(shellDestinations(companyTabs, texts));
         _addDriver->setText(texts.t(u"admin_add_driver"_s));
-        _addDriver->setIcon(AppIcons::icon(u"person_add"_s, ButtonInk::of(_addDriver)));
+        _addDriver->setIcon(appicons::icon(u"person_add"_s, buttonink::of(_addDriver)));
     }
     _frame->setTitle(texts.t(_selectedIndex == profileTab ? u"profile"_s : u"order_company_console"_s));
     _frame->setSelectedIndex(_selectedIndex);

@@ -34,7 +34,7 @@ Pill *shipmentChip(const QString &name, QWidget *parent)
 {
     auto *made = new Pill({}, parent);
     made->setObjectName(name);
-    made->setRadius(AppRadius::chip);
+    made->setRadius(appradius::chip);
     return made;
 }
 
@@ -48,23 +48,23 @@ public:
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
+        column->setSpacing(appspacing::sm);
         auto *top = new QHBoxLayout;
-        _code = ThemedLabel::create(TextRole::titleMedium, u"companyShipmentCode"_s, content, Tone::text,
+        _code = themedlabel::create(TextRole::titleMedium, u"companyShipmentCode"_s, content, Tone::text,
                                     QFont::Bold);
         top->addWidget(_code, 1);
         _status = shipmentChip(u"companyShipmentStatus"_s, content);
         top->addWidget(_status, 0, Qt::AlignVCenter);
         column->addLayout(top);
-        _order = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentOrder"_s, content, Tone::muted);
-        _phone = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentPhone"_s, content, Tone::muted);
+        _order = themedlabel::create(TextRole::bodyMedium, u"companyShipmentOrder"_s, content, Tone::muted);
+        _phone = themedlabel::create(TextRole::bodyMedium, u"companyShipmentPhone"_s, content, Tone::muted);
         _address
-            = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentAddress"_s, content, Tone::muted);
+            = themedlabel::create(TextRole::bodyMedium, u"companyShipmentAddress"_s, content, Tone::muted);
         column->addWidget(_order);
         column->addWidget(_phone);
         column->addWidget(_address);
         auto *chips = new QHBoxLayout;
-        chips->setSpacing(AppSpacing::sm);
+        chips->setSpacing(appspacing::sm);
         _payment = shipmentChip(u"companyShipmentPayment"_s, content);
         _items = shipmentChip(u"companyShipmentItems"_s, content);
         _fee = shipmentChip(u"companyShipmentFee"_s, content);
@@ -74,7 +74,7 @@ public:
         chips->addWidget(_fee);
         chips->addStretch(1);
         column->addLayout(chips);
-        _driver = ThemedLabel::create(TextRole::bodyMedium, u"companyShipmentDriver"_s, content, Tone::text);
+        _driver = themedlabel::create(TextRole::bodyMedium, u"companyShipmentDriver"_s, content, Tone::text);
         column->addWidget(_driver);
         _assign = new QPushButton(content);
         _assign->setObjectName(u"companyShipmentAssign"_s);
@@ -94,25 +94,25 @@ public:
                      std::function<void()> onAssign)
     {
         _onAssign = std::move(onAssign);
-        _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
+        _code->setText(themedlabel::isolatedLtr(shipment.trackingCode));
         _status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
-        _order->setText(BidiControls::labelled(texts.t(u"orders"_s), shipment.orderId));
+        _order->setText(bidicontrols::labelled(texts.t(u"orders"_s), shipment.orderId));
         // Isolated, so the "+" stays in front of the digits in a right-to-left line.
         _phone->setText(texts.t(u"phone_number"_s) + u": "_s
-                        + ThemedLabel::isolatedLtr(shipment.customerPhoneNumber));
-        const QString address = BidiControls::line(shipment.addressParts(), u", "_s, texts.direction());
+                        + themedlabel::isolatedLtr(shipment.customerPhoneNumber));
+        const QString address = bidicontrols::line(shipment.addressParts(), u", "_s, texts.direction());
         _address->setVisible(!address.isEmpty());
-        _address->setText(BidiControls::labelled(texts.t(u"address"_s), servertext::full(address)));
+        _address->setText(bidicontrols::labelled(texts.t(u"address"_s), servertext::full(address)));
         _payment->setText(texts.paymentMethodLabel(shipment.paymentMethod));
         _payment->setVisible(!_payment->text().isEmpty());
         _items->setText(texts.t(u"items"_s) + u": "_s + QString::number(shipment.itemCount));
         _fee->setText(MoneyFormatter::formatIqd(shipment.driverFeeMinor, texts.locale()));
         const bool hasDriver = !shipment.driverName.isEmpty();
-        _driver->setText(BidiControls::labelled(texts.t(u"assigned_driver"_s),
+        _driver->setText(bidicontrols::labelled(texts.t(u"assigned_driver"_s),
                                                 hasDriver ? servertext::line(shipment.driverName)
                                                           : texts.t(u"admin_unassigned"_s)));
         _assign->setText(texts.t(hasDriver ? u"reassign_driver"_s : u"assign_driver"_s));
-        _assign->setIcon(AppIcons::icon(u"person_add"_s, toneColor(Tone::accent)));
+        _assign->setIcon(appicons::icon(u"person_add"_s, toneColor(Tone::accent)));
         // A finished shipment takes no driver any more.
         _assign->setVisible(!shipment.isFinished());
         _assign->setEnabled(!assigning);
@@ -148,8 +148,8 @@ void OrderCompanyShipmentsTab::build()
     _states->setOnRetry([this] { detach(_list->refresh()); });
     _list = new RecordList;
     _list->setObjectName(u"orderCompanyShipmentsList"_s);
-    _list->setSpacing(AppSpacing::md);
-    _list->setContentMargins(QMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg));
+    _list->setSpacing(appspacing::md);
+    _list->setContentMargins(QMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg));
     // Its failure stays in the holder, which the states follow.
     _list->setRefreshHandler([this] { return read<LogisticsProvider>().loadOrderCompanyShipments(); });
     _states->setContent(_list);

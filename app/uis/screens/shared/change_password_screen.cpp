@@ -58,7 +58,7 @@ void ChangePasswordScreen::build()
     auto *page = new QWidget;
     page->setObjectName(u"changePasswordPage"_s);
     auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
+    pageLayout->setContentsMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
     pageLayout->setSpacing(0);
 
     auto *column = new QWidget;
@@ -66,12 +66,12 @@ void ChangePasswordScreen::build()
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
 
-    _title = ThemedLabel::create(TextRole::titleLarge, u"changePasswordTitle"_s, column, Tone::text);
+    _title = themedlabel::create(TextRole::titleLarge, u"changePasswordTitle"_s, column, Tone::text);
     columnLayout->addWidget(_title);
-    columnLayout->addSpacing(AppSpacing::sm);
-    _subtitle = ThemedLabel::create(TextRole::bodyMedium, u"changePasswordSubtitle"_s, column, Tone::muted);
+    columnLayout->addSpacing(appspacing::sm);
+    _subtitle = themedlabel::create(TextRole::bodyMedium, u"changePasswordSubtitle"_s, column, Tone::muted);
     columnLayout->addWidget(_subtitle);
-    columnLayout->addSpacing(AppSpacing::xl);
+    columnLayout->addSpacing(appspacing::xl);
 
     const auto makeField = [&](const QString &name, AppTextField::InputAction action,
                                std::function<void(const QString &)> onSubmitted) {
@@ -83,12 +83,12 @@ void ChangePasswordScreen::build()
         return field;
     };
     _current = makeField(u"currentPassword"_s, AppTextField::InputAction::next, {});
-    columnLayout->addSpacing(AppSpacing::lg);
+    columnLayout->addSpacing(appspacing::lg);
     _new = makeField(u"newPassword"_s, AppTextField::InputAction::next, {});
-    columnLayout->addSpacing(AppSpacing::lg);
+    columnLayout->addSpacing(appspacing::lg);
     _confirmation = makeField(u"confirmPassword"_s, AppTextField::InputAction::done,
                               [this](const QString &) { detach(_submit()); });
-    columnLayout->addSpacing(AppSpacing::xxl);
+    columnLayout->addSpacing(appspacing::xxl);
 
     _save = new PrimaryButton(
         {}, [this] { detach(_submit()); }, column);

@@ -77,8 +77,8 @@ void DriverApplicationScreen::build()
 
     auto *page = new QWidget;
     page->setObjectName(u"driverApplicationPage"_s);
-    auto *pageLayout = columnLayout(page, AppSpacing::lg);
-    pageLayout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
+    auto *pageLayout = columnLayout(page, appspacing::lg);
+    pageLayout->setContentsMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::xl);
     _buildIntro(pageLayout);
     _buildStatusCard(pageLayout);
     _buildForm(pageLayout);
@@ -88,14 +88,14 @@ void DriverApplicationScreen::build()
 
 QLabel *DriverApplicationScreen::_text(TextRole role, const QString &name, QWidget *parent)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, Tone::text);
+    QLabel *label = themedlabel::create(role, name, parent, Tone::text);
     _texts.append(label);
     return label;
 }
 
 QLabel *DriverApplicationScreen::_muted(TextRole role, const QString &name, QWidget *parent)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, Tone::muted);
+    QLabel *label = themedlabel::create(role, name, parent, Tone::muted);
     _mutedTexts.append(label);
     return label;
 }
@@ -112,7 +112,7 @@ AppCard *DriverApplicationScreen::_card(QVBoxLayout *page, QWidget *content, con
 void DriverApplicationScreen::_buildIntro(QVBoxLayout *page)
 {
     auto *content = new QWidget;
-    auto *layout = columnLayout(content, AppSpacing::sm);
+    auto *layout = columnLayout(content, appspacing::sm);
     _introTitle = _text(TextRole::titleMedium, u"introTitle"_s, content);
     _introBody = _muted(TextRole::bodyMedium, u"introBody"_s, content);
     layout->addWidget(_introTitle);
@@ -124,9 +124,9 @@ void DriverApplicationScreen::_buildIntro(QVBoxLayout *page)
 void DriverApplicationScreen::_buildStatusCard(QVBoxLayout *page)
 {
     auto *content = new QWidget;
-    auto *layout = columnLayout(content, AppSpacing::sm);
+    auto *layout = columnLayout(content, appspacing::sm);
     auto *header = new QHBoxLayout;
-    header->setSpacing(AppSpacing::sm);
+    header->setSpacing(appspacing::sm);
     _statusHeading = _text(TextRole::titleMedium, u"statusHeading"_s, content);
     header->addWidget(_statusHeading, 1);
     _statusChip = new Pill({}, content);
@@ -135,7 +135,7 @@ void DriverApplicationScreen::_buildStatusCard(QVBoxLayout *page)
     layout->addLayout(header);
 
     auto *chips = new QWidget(content);
-    auto *flow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    auto *flow = new FlowLayout(chips, appspacing::sm, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     _merchantDecision = new Pill({}, chips);
     _merchantDecision->setObjectName(u"merchantDecisionChip"_s);
@@ -161,7 +161,7 @@ void DriverApplicationScreen::_buildDetailLine(DetailLine &line, const QString &
     line.row->setObjectName(name);
     auto *row = new QHBoxLayout(line.row);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::sm);
+    row->setSpacing(appspacing::sm);
     line.label = _muted(TextRole::bodySmall, name + u"Label"_s, line.row);
     line.label->setWordWrap(false);
     line.value = _text(TextRole::bodyMedium, name + u"Value"_s, line.row);
@@ -175,7 +175,7 @@ void DriverApplicationScreen::_buildDetailLine(DetailLine &line, const QString &
 void DriverApplicationScreen::_buildForm(QVBoxLayout *page)
 {
     auto *content = new QWidget;
-    auto *layout = columnLayout(content, AppSpacing::md);
+    auto *layout = columnLayout(content, appspacing::md);
     _formTitle = _text(TextRole::titleMedium, u"formTitle"_s, content);
     layout->addWidget(_formTitle);
     _phoneLine = _muted(TextRole::bodyMedium, u"phoneLine"_s, content);
@@ -196,7 +196,7 @@ void DriverApplicationScreen::_buildForm(QVBoxLayout *page)
     _plateNumber = field(u"plateNumberField"_s);
     _experienceNotes = field(u"experienceNotesField"_s, { .maxLines = 3 });
 
-    layout->addSpacing(AppSpacing::xs);
+    layout->addSpacing(appspacing::xs);
     _pathHeading = _text(TextRole::titleSmall, u"approvalPathHeading"_s, content);
     layout->addWidget(_pathHeading);
     _path = new SegmentedControl(content);
@@ -214,7 +214,7 @@ void DriverApplicationScreen::_buildForm(QVBoxLayout *page)
     _merchantName = field(u"merchantNameField"_s);
     _merchantPhone = field(u"merchantPhoneField"_s, { .keyboardType = AppTextField::KeyboardType::phone });
 
-    layout->addSpacing(AppSpacing::sm);
+    layout->addSpacing(appspacing::sm);
     _submitButton = new PrimaryButton(
         {}, [this] { detach(_submit()); }, content);
     _submitButton->setObjectName(u"submitButton"_s);
@@ -229,7 +229,7 @@ void DriverApplicationScreen::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
 
     for (QLabel *label : std::as_const(_texts) + _mutedTexts)
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 
     _appBar->setTitle(texts.t(u"driver_application_title"_s));
     _introTitle->setText(texts.t(u"driver_application_intro_title"_s));

@@ -24,7 +24,7 @@ class LogoTile : public QWidget
 public:
     explicit LogoTile(QWidget *parent = nullptr)
         : QWidget(parent)
-        , _logo(AppImages::appLogo())
+        , _logo(appimages::appLogo())
     {
         setObjectName(u"splashLogo"_s);
         setFixedSize(120, 120);
@@ -109,11 +109,11 @@ void SplashScreen::rebuild()
     QFont nameFont = AppTheme::textStyle(TextRole::headlineMedium).font;
     nameFont.setWeight(QFont::ExtraBold);
     _name->setFont(nameFont);
-    ThemedLabel::setTone(_name, Tone::onStatus);
+    themedlabel::setTone(_name, Tone::onStatus);
     _name->setText(texts.t(u"app_name"_s));
 
     _tagline->setFont(AppTheme::textStyle(TextRole::bodyLarge).font);
-    ThemedLabel::setTone(_tagline, Tone::onStatus, 0.9);
+    themedlabel::setTone(_tagline, Tone::onStatus, 0.9);
     _tagline->setText(texts.t(u"splash_tagline"_s));
     update();
 }

@@ -73,7 +73,7 @@ void WorkspaceProfileScreen::build()
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::lg);
+        row->setSpacing(appspacing::lg);
         auto *avatarBox = new QWidget(content);
         avatarBox->setFixedSize(profileAvatarRadius * 2, profileAvatarRadius * 2);
         auto *avatarStack = new QVBoxLayout(avatarBox);
@@ -156,21 +156,21 @@ void WorkspaceProfileScreen::rebuild()
 
     for (QLabel *label : findChildren<QLabel *>()) {
         if (label->property(startAlignedProperty).toBool() && label != _logoutText)
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
 
     // The account.
     const QString displayName
-        = user.fullName.trimmed().isEmpty() ? ThemedLabel::isolatedLtr(user.phoneNumber) : user.fullName;
+        = user.fullName.trimmed().isEmpty() ? themedlabel::isolatedLtr(user.phoneNumber) : user.fullName;
     const QString avatar = AppConfig::resolveMediaUrl(user.avatar);
     _avatar->setVisible(!avatar.isEmpty());
     _avatarPlaceholder->setVisible(avatar.isEmpty());
     if (!avatar.isEmpty())
         _avatar->setUrl(avatar);
     servertext::setLine(_accountName, displayName);
-    servertext::setLine(_accountPhone, ThemedLabel::isolatedLtr(user.phoneNumber));
+    servertext::setLine(_accountPhone, themedlabel::isolatedLtr(user.phoneNumber));
     _accountPhone->setVisible(!user.phoneNumber.isEmpty());
-    servertext::setLine(_accountEmail, ThemedLabel::isolatedLtr(user.email));
+    servertext::setLine(_accountEmail, themedlabel::isolatedLtr(user.email));
     _accountEmail->setVisible(!user.email.isEmpty());
 
     // The settings.

@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 QLabel *accountLabel(TextRole role, const QString &name, QWidget *parent, Tone tone, bool wrap)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setWordWrap(wrap);
     label->setProperty(startAlignedProperty, true);
     // Clicks go through to the row or card that holds the text.
@@ -64,8 +64,8 @@ AccountPage accountPage(QWidget *screen, const QString &prefix)
     made.page = new QWidget;
     made.page->setObjectName(prefix + u"Page"_s);
     made.layout = new QVBoxLayout(made.page);
-    made.layout->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::xl);
-    made.layout->setSpacing(AppSpacing::lg);
+    made.layout->setContentsMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::xl);
+    made.layout->setSpacing(appspacing::lg);
     return made;
 }
 
@@ -85,7 +85,7 @@ QWidget *linkCardContent(const QString &name, QWidget *icon, QLabel **title, QLa
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     icon->setParent(content);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     QWidget *texts = accountColumn(content, 2);
@@ -111,7 +111,7 @@ StatusCircle *personPlaceholder(int diameter, int iconSize, QWidget *parent)
                               .to = Tone::accent,
                               .toOpacity = 0.16,
                               .icon = Tone::accent },
-                            AppIcons::icon(u"person"_s, toneColor(Tone::accent)), iconSize, parent);
+                            appicons::icon(u"person"_s, toneColor(Tone::accent)), iconSize, parent);
 }
 
 QPushButton *signOutButton(QWidget *parent, const QString &name, const QString &textName, QLabel **text,
@@ -123,15 +123,15 @@ QPushButton *signOutButton(QWidget *parent, const QString &name, const QString &
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(48);
     auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, 0);
-    row->setSpacing(AppSpacing::sm);
+    row->setContentsMargins(appspacing::lg, 0, appspacing::lg, 0);
+    row->setSpacing(appspacing::sm);
     row->addStretch(1);
     auto *icon = new ToneIcon(u"logout"_s, Tone::danger, 20, button);
     if (!iconName.isEmpty())
         icon->setObjectName(iconName);
     icon->setMirrored(true);
     row->addWidget(icon);
-    QLabel *label = ThemedLabel::create(TextRole::labelLarge, textName, button, Tone::danger);
+    QLabel *label = themedlabel::create(TextRole::labelLarge, textName, button, Tone::danger);
     label->setWordWrap(false);
     label->setProperty(startAlignedProperty, true);
     // Clicks go through to the button.

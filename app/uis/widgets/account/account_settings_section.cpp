@@ -27,10 +27,10 @@ AccountSettingsSection::AccountSettingsSection(Screen *screen, const QString &pr
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(AppSpacing::sm);
+    layout->setSpacing(appspacing::sm);
 
     auto *headerRow = new QHBoxLayout;
-    headerRow->setSpacing(AppSpacing::sm);
+    headerRow->setSpacing(appspacing::sm);
     _heading = accountLabel(TextRole::titleMedium, prefix + u"AccountHeading"_s, this, Tone::text);
     headerRow->addWidget(_heading, 1);
     _edit = new QPushButton(this);
@@ -38,7 +38,7 @@ AccountSettingsSection::AccountSettingsSection(Screen *screen, const QString &pr
     _edit->setProperty("buttonStyle", u"text"_s);
     _edit->setCursor(Qt::PointingHandCursor);
     // Gold in both looks.
-    _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
+    _edit->setIcon(appicons::icon(u"edit"_s, toneColor(Tone::accent)));
     connect(_edit, &QPushButton::clicked, this, std::move(onEdit));
     headerRow->addWidget(_edit, 0);
     layout->addLayout(headerRow);
@@ -47,7 +47,7 @@ AccountSettingsSection::AccountSettingsSection(Screen *screen, const QString &pr
     layout->addWidget(_name);
     _email = accountLabel(TextRole::bodyMedium, prefix + u"AccountEmail"_s, this, Tone::muted);
     layout->addWidget(_email);
-    layout->addSpacing(AppSpacing::xs);
+    layout->addSpacing(appspacing::xs);
 
     _changePassword = new TapRow(this);
     _changePassword->setObjectName(prefix + u"ChangePassword"_s);
@@ -55,7 +55,7 @@ AccountSettingsSection::AccountSettingsSection(Screen *screen, const QString &pr
     connect(_changePassword, &QAbstractButton::clicked, this, std::move(onChangePassword));
     layout->addWidget(_changePassword);
 
-    layout->addSpacing(AppSpacing::sm);
+    layout->addSpacing(appspacing::sm);
     _languageHeading = accountLabel(TextRole::titleMedium, prefix + u"LanguageHeading"_s, this, Tone::text);
     layout->addWidget(_languageHeading);
     _language = languageSelector(this, prefix + u"Language"_s);
@@ -66,7 +66,7 @@ AccountSettingsSection::AccountSettingsSection(Screen *screen, const QString &pr
     });
     layout->addWidget(_language);
 
-    layout->addSpacing(AppSpacing::sm);
+    layout->addSpacing(appspacing::sm);
     _appearanceHeading
         = accountLabel(TextRole::titleMedium, prefix + u"AppearanceHeading"_s, this, Tone::text);
     layout->addWidget(_appearanceHeading);
@@ -86,7 +86,7 @@ void AccountSettingsSection::show(const AppLocalizations &texts, const QString &
     _edit->setText(texts.t(u"edit"_s));
     servertext::setLine(_name, name);
     servertext::setLine(_email,
-                        email.isEmpty() ? texts.t(u"no_email_added_yet"_s) : ThemedLabel::isolatedLtr(email));
+                        email.isEmpty() ? texts.t(u"no_email_added_yet"_s) : themedlabel::isolatedLtr(email));
     _changePassword->setTitle(texts.t(u"change_password"_s));
     _changePassword->setSubtitle(texts.t(u"change_password_subtitle"_s));
     _languageHeading->setText(texts.t(u"language"_s));

@@ -26,9 +26,9 @@ public:
         : QWidget(parent)
     {
         setObjectName(name);
-        QHBoxLayout *row = boxes::row(this, AppSpacing::xs);
+        QHBoxLayout *row = boxes::row(this, appspacing::xs);
         row->addWidget(new ToneIcon(icon, tone, 14, this));
-        _label = ThemedLabel::create(TextRole::bodySmall, name + u"Text"_s, this, tone);
+        _label = themedlabel::create(TextRole::bodySmall, name + u"Text"_s, this, tone);
         _label->setWordWrap(false);
         row->addWidget(_label);
     }
@@ -47,11 +47,11 @@ public:
     {
         setObjectName(u"adminCampaignCardStatus"_s);
         auto *inner = new QWidget;
-        QHBoxLayout *row = boxes::row(inner, AppSpacing::xs);
+        QHBoxLayout *row = boxes::row(inner, appspacing::xs);
         _icon = new ToneIcon(u"hourglass_empty"_s, Tone::warning, 14, inner);
-        _label = ThemedLabel::create(TextRole::labelSmall, u"adminCampaignCardStatusText"_s, inner,
+        _label = themedlabel::create(TextRole::labelSmall, u"adminCampaignCardStatusText"_s, inner,
                                      Tone::warning);
-        _label->setFont(ThemedLabel::weighted(_label->font(), QFont::Bold));
+        _label->setFont(themedlabel::weighted(_label->font(), QFont::Bold));
         row->addWidget(_icon);
         row->addWidget(_label);
         _card = new AppCard(inner,
@@ -79,7 +79,7 @@ public:
         }
         _icon->setName(icon);
         _icon->setTone(tone);
-        ThemedLabel::setTone(_label, tone);
+        themedlabel::setTone(_label, tone);
         _card->setFill(tone, 0.12);
         _card->setBorder(tone, 0.4);
         const bool known = reviewstatus::isKnown(status);
@@ -96,7 +96,7 @@ AdminCampaignCard::AdminCampaignCard()
 {
     setObjectName(u"adminCampaignCard"_s);
     auto *content = new QWidget;
-    QVBoxLayout *column = boxes::column(content, AppSpacing::sm);
+    QVBoxLayout *column = boxes::column(content, appspacing::sm);
     _buildHead(column, content);
     _image = new NetworkImage(content);
     _image->setObjectName(u"adminCampaignCardImage"_s);
@@ -113,7 +113,7 @@ AdminCampaignCard::AdminCampaignCard()
     divider->setBackgroundRole(QPalette::Mid);
     column->addWidget(divider);
     _buildFacts(column, content);
-    _notes = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignCardNotes"_s, content, Tone::muted);
+    _notes = themedlabel::create(TextRole::bodySmall, u"adminCampaignCardNotes"_s, content, Tone::muted);
     QFont italic = _notes->font();
     italic.setItalic(true);
     _notes->setFont(italic);
@@ -135,17 +135,17 @@ void AdminCampaignCard::_buildHead(QBoxLayout *column, QWidget *content)
 {
     auto *top = new QHBoxLayout;
     QVBoxLayout *who = boxes::column(2);
-    _merchant = ThemedLabel::create(TextRole::titleMedium, u"adminCampaignCardMerchant"_s, content,
+    _merchant = themedlabel::create(TextRole::titleMedium, u"adminCampaignCardMerchant"_s, content,
                                     Tone::text, QFont::Bold);
-    _owner = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignCardOwner"_s, content, Tone::muted);
+    _owner = themedlabel::create(TextRole::bodySmall, u"adminCampaignCardOwner"_s, content, Tone::muted);
     who->addWidget(_merchant);
     who->addWidget(_owner);
     top->addLayout(who, 1);
     _status = new StatusChip(content);
     top->addWidget(_status, 0, Qt::AlignTop);
     column->addLayout(top);
-    _title = ThemedLabel::create(TextRole::titleSmall, u"adminCampaignCardTitle"_s, content, Tone::text);
-    _body = ThemedLabel::create(TextRole::bodyMedium, u"adminCampaignCardBody"_s, content, Tone::text);
+    _title = themedlabel::create(TextRole::titleSmall, u"adminCampaignCardTitle"_s, content, Tone::text);
+    _body = themedlabel::create(TextRole::bodyMedium, u"adminCampaignCardBody"_s, content, Tone::text);
     _title->setWordWrap(true);
     _body->setWordWrap(true);
     column->addWidget(_title);
@@ -155,7 +155,7 @@ void AdminCampaignCard::_buildHead(QBoxLayout *column, QWidget *content)
 void AdminCampaignCard::_buildFacts(QBoxLayout *column, QWidget *content)
 {
     auto *facts = new QWidget(content);
-    auto *flow = new FlowLayout(facts, AppSpacing::lg, AppSpacing::sm);
+    auto *flow = new FlowLayout(facts, appspacing::lg, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     _duration = new InfoChip(u"adminCampaignCardDuration"_s, u"schedule"_s, Tone::muted, facts);
     _fee = new InfoChip(u"adminCampaignCardFee"_s, u"payments"_s, Tone::muted, facts);
@@ -170,9 +170,9 @@ void AdminCampaignCard::_buildFacts(QBoxLayout *column, QWidget *content)
 void AdminCampaignCard::_buildNotice(QBoxLayout *column, QWidget *content)
 {
     auto *noticeContent = new QWidget;
-    QHBoxLayout *noticeRow = boxes::row(noticeContent, AppSpacing::sm);
+    QHBoxLayout *noticeRow = boxes::row(noticeContent, appspacing::sm);
     noticeRow->addWidget(new ToneIcon(u"info_outline"_s, Tone::warning, 18, noticeContent));
-    _noticeText = ThemedLabel::create(TextRole::bodySmall, u"adminCampaignCardNoticeText"_s, noticeContent,
+    _noticeText = themedlabel::create(TextRole::bodySmall, u"adminCampaignCardNoticeText"_s, noticeContent,
                                       Tone::warning);
     _noticeText->setWordWrap(true);
     noticeRow->addWidget(_noticeText, 1);
@@ -215,10 +215,10 @@ void AdminCampaignCard::setCampaign(const AdminAdCampaignModel &campaign, const 
     _live->setVisible(campaign.isApproved() && campaign.isActive);
     _live->setText(texts.t(u"campaign_live"_s));
     _notes->setVisible(!campaign.reviewNotes.isEmpty());
-    _notes->setText(BidiControls::labelled(texts.t(u"review_notes"_s), campaign.reviewNotes));
+    _notes->setText(bidicontrols::labelled(texts.t(u"review_notes"_s), campaign.reviewNotes));
     _notice->setVisible(campaign.isPending());
     _noticeText->setText(texts.t(u"admin_campaign_needs_review"_s));
     _review->setText(texts.t(u"review"_s));
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }

@@ -18,18 +18,18 @@ AdminDetailHeader adminDetailHeader(QWidget *host, const QString &prefix, QWidge
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     picture->setParent(content);
     picture->setFixedSize(60, 60);
     row->addWidget(picture, 0, pictureAlignment);
 
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    header.name = ThemedLabel::create(TextRole::titleLarge, prefix + u"Name"_s, content, Tone::text,
+    header.name = themedlabel::create(TextRole::titleLarge, prefix + u"Name"_s, content, Tone::text,
                                       QFont::ExtraBold);
     names->addWidget(header.name);
     for (const AdminDetailHeader::Line &line : lines) {
-        QLabel *label = ThemedLabel::create(line.role, prefix + line.name, content, line.tone);
+        QLabel *label = themedlabel::create(line.role, prefix + line.name, content, line.tone);
         names->addWidget(label);
         header.lines.append(label);
     }

@@ -44,7 +44,7 @@ void decisionChip(Pill *chip, const QString &text, const QString &value)
 
 QLabel *cardLine(QWidget *content, const QString &name, TextRole role, Tone tone)
 {
-    QLabel *made = ThemedLabel::create(role, name, content, tone);
+    QLabel *made = themedlabel::create(role, name, content, tone);
     made->setWordWrap(true);
     return made;
 }
@@ -63,7 +63,7 @@ AdminDriverApplicationCard::AdminDriverApplicationCard()
     setObjectName(u"adminDriverApplicationCard"_s);
     const QString n = objectName();
     auto *content = new QWidget;
-    QVBoxLayout *column = boxes::column(content, AppSpacing::sm);
+    QVBoxLayout *column = boxes::column(content, appspacing::sm);
     _buildHead(column, content);
     _merchant = cardLine(content, n + u"Merchant"_s, TextRole::bodyMedium, Tone::text);
     _merchantPhone = cardLine(content, n + u"MerchantPhone"_s, TextRole::bodyMedium, Tone::text);
@@ -92,7 +92,7 @@ void AdminDriverApplicationCard::_buildHead(QBoxLayout *column, QWidget *content
     column->addWidget(_contact);
     column->addWidget(_place);
     auto *chips = new QWidget(content);
-    auto *flow = new FlowLayout(chips, AppSpacing::md, AppSpacing::sm);
+    auto *flow = new FlowLayout(chips, appspacing::md, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const QString &part : { u"MerchantDecision"_s, u"AdminDecision"_s, u"Path"_s }) {
         auto *chip = new Pill({}, chips);
@@ -108,8 +108,8 @@ void AdminDriverApplicationCard::_buildButtons(QBoxLayout *column, QWidget *cont
 {
     const QString n = objectName();
     _buttons = new QWidget(content);
-    QHBoxLayout *row = boxes::row(_buttons, AppSpacing::md);
-    row->setContentsMargins(0, AppSpacing::xs, 0, 0);
+    QHBoxLayout *row = boxes::row(_buttons, appspacing::md);
+    row->setContentsMargins(0, appspacing::xs, 0, 0);
     _reject = new QPushButton(_buttons);
     _reject->setObjectName(n + u"Reject"_s);
     _reject->setProperty("buttonStyle", u"outlined"_s);
@@ -137,11 +137,11 @@ void AdminDriverApplicationCard::setApplication(const DriverApplicationSummary &
     _onReview = context.onReview;
     _name->setText(application.applicantName);
     decisionChip(_status, texts.driverApplicationStatusLabel(application.status), application.status);
-    _contact->setText(BidiControls::line({ ThemedLabel::isolatedLtr(application.applicantPhoneNumber),
+    _contact->setText(bidicontrols::line({ themedlabel::isolatedLtr(application.applicantPhoneNumber),
                                            servertext::line(application.vehicleType) },
                                          u" • "_s, texts.direction()));
-    _place->setText(BidiControls::labelled(texts.t(u"city"_s), servertext::line(application.city)) + u" • "_s
-                    + BidiControls::labelled(texts.t(u"admin_service_area"_s),
+    _place->setText(bidicontrols::labelled(texts.t(u"city"_s), servertext::line(application.city)) + u" • "_s
+                    + bidicontrols::labelled(texts.t(u"admin_service_area"_s),
                                              servertext::line(application.serviceArea)));
     decisionChip(_chips[0],
                  texts.t(u"driver_application_merchant_review"_s) + u": "_s
@@ -156,18 +156,18 @@ void AdminDriverApplicationCard::setApplication(const DriverApplicationSummary &
     _chips[2]->setBackgroundTone(Tone::warmTint);
     const auto optionalLine = [](QLabel *label, const QString &prefix, const QString &value) {
         label->setVisible(!value.isEmpty());
-        label->setText(BidiControls::labelled(prefix, value));
+        label->setText(bidicontrols::labelled(prefix, value));
     };
     optionalLine(_merchant, texts.t(u"merchant"_s), application.preferredMerchantName);
     optionalLine(_merchantPhone, texts.t(u"phone_number"_s),
-                 ThemedLabel::isolatedLtr(application.preferredMerchantPhone));
+                 themedlabel::isolatedLtr(application.preferredMerchantPhone));
     optionalLine(_experience, texts.t(u"driver_application_experience_notes"_s), application.experienceNotes);
-    _submitted->setText(BidiControls::labelled(texts.t(u"submitted_at"_s),
+    _submitted->setText(bidicontrols::labelled(texts.t(u"submitted_at"_s),
                                                formatDate(application.submittedAt, context.locale)));
     optionalLine(_notes, texts.t(u"admin_note"_s), application.adminDecisionNotes);
     _buttons->setVisible(application.canAdminReview());
     _reject->setText(texts.t(u"driver_application_reject"_s));
     _approve->setText(texts.t(u"driver_application_approve"_s));
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }

@@ -24,7 +24,7 @@ AdminDriverCard::AdminDriverCard()
 {
     setObjectName(u"adminDriverCard"_s);
     auto *content = new QWidget;
-    QVBoxLayout *column = boxes::column(content, AppSpacing::sm);
+    QVBoxLayout *column = boxes::column(content, appspacing::sm);
     _buildTop(column, content);
     _buildFacts(column, content);
     _buildActions(column, content);
@@ -35,7 +35,7 @@ void AdminDriverCard::_buildTop(QBoxLayout *column, QWidget *content)
 {
     const QString n = objectName();
     auto *top = new QHBoxLayout;
-    top->setSpacing(AppSpacing::md);
+    top->setSpacing(appspacing::md);
     auto *avatar
         = new AppCard(new ToneIcon(u"two_wheeler"_s, Tone::accent, 22),
                       { .padding = QMargins(9, 9, 9, 9), .radius = 20, .fill = Tone::warmTint }, content);
@@ -58,14 +58,14 @@ void AdminDriverCard::_buildFacts(QBoxLayout *column, QWidget *content)
 {
     const QString n = objectName();
     _ratingRow = new QWidget(content);
-    QHBoxLayout *rating = boxes::row(_ratingRow, AppSpacing::xs);
+    QHBoxLayout *rating = boxes::row(_ratingRow, appspacing::xs);
     rating->addWidget(new ToneIcon(u"star"_s, Tone::warning, 18, _ratingRow));
     _rating = logisticscards::label(TextRole::bodyMedium, n + u"Rating"_s, _ratingRow);
     rating->addWidget(_rating, 1);
     column->addWidget(_ratingRow);
 
     auto *facts = new QWidget(content);
-    auto *factsFlow = new FlowLayout(facts, AppSpacing::lg, AppSpacing::xs);
+    auto *factsFlow = new FlowLayout(facts, appspacing::lg, appspacing::xs);
     factsFlow->setContentsMargins(0, 0, 0, 0);
     _phone = logisticscards::label(TextRole::bodyMedium, n + u"Phone"_s, facts, Tone::text, false);
     _active = logisticscards::label(TextRole::bodyMedium, n + u"ActiveShipments"_s, facts, Tone::text, false);
@@ -76,7 +76,7 @@ void AdminDriverCard::_buildFacts(QBoxLayout *column, QWidget *content)
     _ratings = new ExpandableTile({}, content);
     _ratings->setObjectName(n + u"Ratings"_s);
     _ratingsBody = new QWidget;
-    boxes::column(_ratingsBody, AppSpacing::sm);
+    boxes::column(_ratingsBody, appspacing::sm);
     _ratings->setBody(_ratingsBody);
     column->addWidget(_ratings);
 }
@@ -84,8 +84,8 @@ void AdminDriverCard::_buildFacts(QBoxLayout *column, QWidget *content)
 void AdminDriverCard::_buildActions(QBoxLayout *column, QWidget *content)
 {
     auto *buttons = new QWidget(content);
-    auto *flow = new FlowLayout(buttons, AppSpacing::md, AppSpacing::sm);
-    flow->setContentsMargins(0, AppSpacing::xs, 0, 0);
+    auto *flow = new FlowLayout(buttons, appspacing::md, appspacing::sm);
+    flow->setContentsMargins(0, appspacing::xs, 0, 0);
     const auto button = [&](const QString &part, const QString &style, const QString &action) {
         auto *made = new QPushButton(buttons);
         made->setObjectName(objectName() + part);
@@ -117,7 +117,7 @@ void AdminDriverCard::setDriver(const AdminDriverModel &driver, const Context &c
     if (rated)
         _rating->setText(QString::number(driver.ratingAvg.value_or(0.0), 'f', 1) + u" ("_s
                          + countText(texts, u"reviews_count"_s, *driver.ratingCount) + u")"_s);
-    _phone->setText(texts.t(u"phone_number"_s) + u": "_s + ThemedLabel::isolatedLtr(driver.phone));
+    _phone->setText(texts.t(u"phone_number"_s) + u": "_s + themedlabel::isolatedLtr(driver.phone));
     _active->setText(texts.t(u"admin_active_shipments"_s) + u": "_s
                      + QString::number(driver.activeShipmentCount));
 
@@ -127,7 +127,7 @@ void AdminDriverCard::setDriver(const AdminDriverModel &driver, const Context &c
     for (const admin::DriverRatingModel &each : driver.recentRatings.mid(0, 5))
         _ratingsBody->layout()->addWidget(_ratingRowFor(each, texts));
     _showActions(driver, context);
-    ThemedLabel::alignAllToStart(this);
+    themedlabel::alignAllToStart(this);
 }
 
 void AdminDriverCard::_showActions(const AdminDriverModel &driver, const Context &context)
@@ -135,15 +135,15 @@ void AdminDriverCard::_showActions(const AdminDriverModel &driver, const Context
     const AppLocalizations &texts = context.texts;
     const bool banned = driver.isBanned();
     _edit->setText(texts.t(u"edit"_s));
-    _edit->setIcon(AppIcons::icon(u"edit"_s, Tone::accent));
+    _edit->setIcon(appicons::icon(u"edit"_s, Tone::accent));
     _ban->setText(texts.t(u"ban"_s));
-    _ban->setIcon(AppIcons::icon(u"block"_s, Tone::danger));
+    _ban->setIcon(appicons::icon(u"block"_s, Tone::danger));
     _ban->setVisible(!banned);
     _unban->setText(texts.t(u"unban"_s));
-    _unban->setIcon(AppIcons::icon(u"check_circle"_s, Tone::onStatus));
+    _unban->setIcon(appicons::icon(u"check_circle"_s, Tone::onStatus));
     _unban->setVisible(banned);
     _delete->setText(texts.t(u"delete"_s));
-    _delete->setIcon(AppIcons::icon(u"delete_outline"_s, Tone::danger));
+    _delete->setIcon(appicons::icon(u"delete_outline"_s, Tone::danger));
     for (QPushButton *each : { _edit, _ban, _unban, _delete })
         each->setEnabled(!context.busy);
 }
@@ -152,7 +152,7 @@ QWidget *AdminDriverCard::_ratingRowFor(const admin::DriverRatingModel &rating, 
 {
     auto *row = new QWidget;
     row->setObjectName(objectName() + u"RatingRow"_s);
-    QHBoxLayout *line = boxes::row(row, AppSpacing::md);
+    QHBoxLayout *line = boxes::row(row, appspacing::md);
     auto *stars = new StarRow(row);
     stars->setStarSize(16);
     stars->setValue(double(std::clamp<qint64>(rating.rating, 0, 5)));

@@ -23,7 +23,7 @@ namespace {
 QLabel *merchantLine(QWidget *parent, const QString &name, TextRole role = TextRole::bodySmall,
                      Tone tone = Tone::muted)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setWordWrap(true);
     return label;
 }
@@ -34,11 +34,11 @@ AdminMerchantCard::AdminMerchantCard()
 {
     setObjectName(u"adminMerchantCard"_s);
     auto *content = new QWidget;
-    QVBoxLayout *column = boxes::column(content, AppSpacing::sm);
+    QVBoxLayout *column = boxes::column(content, appspacing::sm);
 
     auto *top = new QHBoxLayout;
     _name = merchantLine(content, u"adminMerchantCardName"_s, TextRole::titleMedium, Tone::text);
-    _name->setFont(ThemedLabel::weighted(_name->font(), QFont::Bold));
+    _name->setFont(themedlabel::weighted(_name->font(), QFont::Bold));
     _status = new MerchantStatusBadge(content);
     _status->setObjectName(u"adminMerchantCardStatus"_s);
     top->addWidget(_name, 1);
@@ -65,7 +65,7 @@ AdminMerchantCard::AdminMerchantCard()
 void AdminMerchantCard::_buildFacts(QBoxLayout *column, QWidget *content)
 {
     auto *facts = new QWidget(content);
-    auto *factsFlow = new FlowLayout(facts, AppSpacing::lg, AppSpacing::xs);
+    auto *factsFlow = new FlowLayout(facts, appspacing::lg, appspacing::xs);
     factsFlow->setContentsMargins(0, 0, 0, 0);
     _kyc = merchantLine(facts, u"adminMerchantCardKyc"_s, TextRole::bodySmall, Tone::text);
     _payout = merchantLine(facts, u"adminMerchantCardPayout"_s, TextRole::bodySmall, Tone::text);
@@ -80,7 +80,7 @@ void AdminMerchantCard::_buildFacts(QBoxLayout *column, QWidget *content)
 void AdminMerchantCard::_buildCapabilities(QBoxLayout *column, QWidget *content)
 {
     auto *chips = new QWidget(content);
-    auto *chipsFlow = new FlowLayout(chips, AppSpacing::sm, AppSpacing::sm);
+    auto *chipsFlow = new FlowLayout(chips, appspacing::sm, appspacing::sm);
     chipsFlow->setContentsMargins(0, 0, 0, 0);
     for (const QString &part : { u"AddProduct"_s, u"Chat"_s, u"SellOnDebt"_s }) {
         auto *chip = new Pill({}, chips);
@@ -99,7 +99,7 @@ void AdminMerchantCard::_buildCapabilities(QBoxLayout *column, QWidget *content)
 
 void AdminMerchantCard::_buildActions(QBoxLayout *column, QWidget *content)
 {
-    QHBoxLayout *actions = boxes::row(AppSpacing::sm);
+    QHBoxLayout *actions = boxes::row(appspacing::sm);
     _review = new QPushButton(content);
     _review->setObjectName(u"adminMerchantCardReview"_s);
     _review->setProperty("buttonStyle", u"outlined"_s);
@@ -128,11 +128,11 @@ void AdminMerchantCard::setMerchant(const AdminMerchantModel &merchant, const Co
     _onApprove = context.onApprove;
     _name->setText(merchant.displayName());
     _status->setStatus(merchant.status, texts);
-    _owner->setText(BidiControls::labelled(texts.t(u"admin_owner"_s), merchant.ownerName));
+    _owner->setText(bidicontrols::labelled(texts.t(u"admin_owner"_s), merchant.ownerName));
     _support->setText(texts.t(u"support_phone"_s) + u": "_s
-                      + ThemedLabel::isolatedLtr(merchant.supportPhone));
+                      + themedlabel::isolatedLtr(merchant.supportPhone));
     _phone->setText(texts.t(u"phone_number"_s) + u": "_s
-                    + ThemedLabel::isolatedLtr(merchant.ownerPhoneNumber));
+                    + themedlabel::isolatedLtr(merchant.ownerPhoneNumber));
     _kyc->setText(texts.t(u"kyc_label"_s) + u": "_s
                   + (merchant.kycReviewStatus.isEmpty()
                          ? texts.t(u"kyc_not_submitted"_s)
@@ -141,7 +141,7 @@ void AdminMerchantCard::setMerchant(const AdminMerchantModel &merchant, const Co
                      + (merchant.payoutMethod.isEmpty() ? texts.t(u"payout_not_configured"_s)
                                                         : texts.payoutMethodLabel(merchant.payoutMethod)));
     _balance->setText(
-        BidiControls::labelled(texts.t(u"available_balance"_s),
+        bidicontrols::labelled(texts.t(u"available_balance"_s),
                                MoneyFormatter::formatIqd(merchant.walletAvailableMinor, context.language)));
     const std::array<std::pair<QString, bool>, 3> capabilities { {
         { u"can_add_product"_s, merchant.canAddProduct },
@@ -156,11 +156,11 @@ void AdminMerchantCard::setMerchant(const AdminMerchantModel &merchant, const Co
     }
     _notes->setVisible(!merchant.kycReviewNotes.isEmpty());
     _notes->setText(
-        BidiControls::labelled(texts.t(u"review_notes"_s), servertext::full(merchant.kycReviewNotes)));
+        bidicontrols::labelled(texts.t(u"review_notes"_s), servertext::full(merchant.kycReviewNotes)));
     _review->setText(texts.t(u"review_kyc"_s));
     _approve->setText(texts.t(u"admin_approve"_s));
     _approve->setVisible(!merchant.isApproved());
     _approve->setEnabled(!context.approving);
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }

@@ -21,11 +21,11 @@ AdminOrderCard::AdminOrderCard()
 {
     setObjectName(u"adminOrderCard"_s);
     auto *content = new QWidget;
-    QHBoxLayout *row = boxes::row(content, AppSpacing::md);
+    QHBoxLayout *row = boxes::row(content, appspacing::md);
     _edge = new StatusEdge(content, 6);
     _edge->setObjectName(u"adminOrderCardEdge"_s);
     row->addWidget(_edge);
-    QVBoxLayout *column = boxes::column(AppSpacing::sm);
+    QVBoxLayout *column = boxes::column(appspacing::sm);
     row->addLayout(column, 1);
     _buildHead(column, content);
     _buildFacts(column, content);
@@ -45,7 +45,7 @@ AdminOrderCard::AdminOrderCard()
 void AdminOrderCard::_buildHead(QBoxLayout *column, QWidget *content)
 {
     auto *top = new QHBoxLayout;
-    _merchant = ThemedLabel::create(TextRole::titleMedium, u"adminOrderCardMerchant"_s, content, Tone::text,
+    _merchant = themedlabel::create(TextRole::titleMedium, u"adminOrderCardMerchant"_s, content, Tone::text,
                                     QFont::Bold);
     _total = new Pill({}, content);
     _total->setObjectName(u"adminOrderCardTotal"_s);
@@ -54,10 +54,10 @@ void AdminOrderCard::_buildHead(QBoxLayout *column, QWidget *content)
     top->addWidget(_total, 0, Qt::AlignTop);
     column->addLayout(top);
 
-    QHBoxLayout *number = boxes::row(AppSpacing::sm);
-    _number = ThemedLabel::create(TextRole::bodyMedium, u"adminOrderCardNumber"_s, content, Tone::muted);
+    QHBoxLayout *number = boxes::row(appspacing::sm);
+    _number = themedlabel::create(TextRole::bodyMedium, u"adminOrderCardNumber"_s, content, Tone::muted);
     _number->setWordWrap(false);
-    _number->setFont(ThemedLabel::monospaced(TextRole::bodyMedium));
+    _number->setFont(themedlabel::monospaced(TextRole::bodyMedium));
     _status = new Pill({}, content);
     _status->setObjectName(u"adminOrderCardStatus"_s);
     number->addWidget(_number);
@@ -75,7 +75,7 @@ void AdminOrderCard::_buildFacts(QBoxLayout *column, QWidget *content)
     column->addWidget(divider);
 
     const auto line = [content, column](const QString &name) {
-        QLabel *label = ThemedLabel::create(TextRole::bodyMedium, name, content, Tone::muted);
+        QLabel *label = themedlabel::create(TextRole::bodyMedium, name, content, Tone::muted);
         column->addWidget(label);
         return label;
     };
@@ -94,7 +94,7 @@ void AdminOrderCard::setOrder(const AdminOrderModel &order, const Context &conte
     _edge->setTone(tone);
     _merchant->setText(order.merchantName);
     _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
-    _number->setText(ThemedLabel::isolatedLtr(u"#"_s + order.id.left(8).toUpper()));
+    _number->setText(themedlabel::isolatedLtr(u"#"_s + order.id.left(8).toUpper()));
     _status->setText(texts.orderStatusLabel(order.status));
     _status->setTone(tone);
     // The number reads left to right inside an Arabic line too ("+964..." keeps its plus
@@ -110,9 +110,9 @@ void AdminOrderCard::setOrder(const AdminOrderModel &order, const Context &conte
     if (order.createdAt)
         _created->setText(DateFormat::format(*order.createdAt, DateFormat::Pattern::dateTime12));
     _view->setText(texts.t(u"view_details"_s));
-    _view->setIcon(AppIcons::icon(u"arrow_forward"_s, Tone::accent));
+    _view->setIcon(appicons::icon(u"arrow_forward"_s, Tone::accent));
     for (QLabel *label : findChildren<QLabel *>())
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 }
 
 void AdminOrderCard::_open()

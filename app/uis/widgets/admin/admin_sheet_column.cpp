@@ -10,8 +10,8 @@
 QVBoxLayout *adminSheetColumn(QWidget *sheet)
 {
     auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::md, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::md);
+    column->setContentsMargins(appspacing::xl, appspacing::md, appspacing::xl, appspacing::xl);
+    column->setSpacing(appspacing::md);
     return column;
 }
 

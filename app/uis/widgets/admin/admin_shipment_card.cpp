@@ -25,12 +25,12 @@ AdminShipmentCard::AdminShipmentCard()
 {
     setObjectName(u"adminShipmentCard"_s);
     auto *content = new QWidget;
-    QHBoxLayout *row = boxes::row(content, AppSpacing::md);
+    QHBoxLayout *row = boxes::row(content, appspacing::md);
     _edge = new StatusEdge(content, 6);
     _edge->setObjectName(objectName() + u"Edge"_s);
     row->addWidget(_edge);
     auto *column = new QVBoxLayout;
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
     row->addLayout(column, 1);
     _buildTop(column, content);
     _buildParties(column, content);
@@ -77,7 +77,7 @@ void AdminShipmentCard::_buildParties(QBoxLayout *column, QWidget *content)
     column->addWidget(_customerPhone);
 
     auto *assignment = new QHBoxLayout;
-    assignment->setSpacing(AppSpacing::sm);
+    assignment->setSpacing(appspacing::sm);
     _assignmentIcon = new ToneIcon(u"local_shipping"_s, Tone::accent, 18, content);
     _assignment = logisticscards::label(TextRole::bodyMedium, n + u"Assignment"_s, content);
     assignment->addWidget(_assignmentIcon);
@@ -117,7 +117,7 @@ void AdminShipmentCard::_buildMoney(QBoxLayout *column, QWidget *content)
     divider->setBackgroundRole(QPalette::Mid);
     column->addWidget(divider);
     auto *money = new QHBoxLayout;
-    money->setSpacing(AppSpacing::sm);
+    money->setSpacing(appspacing::sm);
     _method = new Pill({}, content);
     _method->setObjectName(n + u"Method"_s);
     _method->setTone(Tone::accent);
@@ -156,14 +156,14 @@ void AdminShipmentCard::setShipment(const AdminShipmentModel &shipment, const Co
     _onManage = context.onManage;
     const Tone tone = statusCodeTone(StatusKind::shipment, shipment.currentStatus);
     _edge->setTone(tone);
-    _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
+    _code->setText(themedlabel::isolatedLtr(shipment.trackingCode));
     _code->setToolTip(texts.t(u"copy_tracking_code"_s));
     logisticscards::toneChip(_status, texts.shipmentStatusLabel(shipment.currentStatus), tone);
     _merchant->setText(servertext::line(shipment.merchantName));
-    _merchantPhone->setText(ThemedLabel::isolatedLtr(shipment.merchantPhoneNumber));
+    _merchantPhone->setText(themedlabel::isolatedLtr(shipment.merchantPhoneNumber));
     _merchantPhone->setVisible(!shipment.merchantPhoneNumber.isEmpty());
     _customer->setText(servertext::line(shipment.customerName));
-    _customerPhone->setText(ThemedLabel::isolatedLtr(shipment.customerPhoneNumber));
+    _customerPhone->setText(themedlabel::isolatedLtr(shipment.customerPhoneNumber));
     _customerPhone->setVisible(!shipment.customerPhoneNumber.isEmpty());
     _showAssignment(shipment, texts);
     _showAlert(shipment, texts);
@@ -177,8 +177,8 @@ void AdminShipmentCard::setShipment(const AdminShipmentModel &shipment, const Co
     if (shipment.createdAt)
         _created->setText(DateFormat::format(*shipment.createdAt, DateFormat::Pattern::monthDayYearTime));
     _manage->setText(texts.t(u"admin_manage_shipment"_s));
-    _manage->setIcon(AppIcons::icon(u"settings"_s, Tone::accent));
-    ThemedLabel::alignAllToStart(this);
+    _manage->setIcon(appicons::icon(u"settings"_s, Tone::accent));
+    themedlabel::alignAllToStart(this);
 }
 
 void AdminShipmentCard::_showAssignment(const AdminShipmentModel &shipment, const AppLocalizations &texts)
@@ -186,16 +186,16 @@ void AdminShipmentCard::_showAssignment(const AdminShipmentModel &shipment, cons
     if (!shipment.driverName.isEmpty() || !shipment.orderCompanyName.isEmpty()) {
         _assignmentIcon->setName(u"local_shipping"_s);
         _assignmentIcon->setTone(Tone::accent);
-        ThemedLabel::setTone(_assignment, Tone::text);
+        themedlabel::setTone(_assignment, Tone::text);
         _assignment->setText(
             !shipment.driverName.isEmpty()
-                ? BidiControls::labelled(texts.t(u"admin_driver"_s), servertext::line(shipment.driverName))
-                : BidiControls::labelled(texts.t(u"order_company"_s),
+                ? bidicontrols::labelled(texts.t(u"admin_driver"_s), servertext::line(shipment.driverName))
+                : bidicontrols::labelled(texts.t(u"order_company"_s),
                                          servertext::line(shipment.orderCompanyName)));
     } else {
         _assignmentIcon->setName(u"warning_amber"_s);
         _assignmentIcon->setTone(Tone::warning);
-        ThemedLabel::setTone(_assignment, Tone::warning);
+        themedlabel::setTone(_assignment, Tone::warning);
         _assignment->setText(texts.t(u"admin_unassigned"_s));
     }
 }
@@ -206,11 +206,11 @@ void AdminShipmentCard::_showAlert(const AdminShipmentModel &shipment, const App
     const bool cod = shipment.needsCodReconciliation();
     _failedReason->setVisible(!shipment.failedReason.isEmpty());
     _failedReason->setText(
-        BidiControls::labelled(texts.t(u"admin_failed_reason"_s),
+        bidicontrols::labelled(texts.t(u"admin_failed_reason"_s),
                                servertext::full(texts.deliveryFailureReasonLabel(shipment.failedReason))));
     _exceptionCode->setVisible(!shipment.exceptionCode.isEmpty());
     _exceptionCode->setText(
-        BidiControls::labelled(texts.t(u"admin_exception_code"_s),
+        bidicontrols::labelled(texts.t(u"admin_exception_code"_s),
                                servertext::line(texts.deliveryFailureReasonLabel(shipment.exceptionCode))));
     _needsRecovery->setVisible(recovery);
     _needsRecovery->setText(texts.t(u"admin_needs_recovery"_s));

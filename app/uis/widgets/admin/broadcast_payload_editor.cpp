@@ -199,8 +199,8 @@ BroadcastPayloadEditor::BroadcastPayloadEditor(QWidget *parent)
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(AppSpacing::sm, AppSpacing::sm, AppSpacing::sm, AppSpacing::sm);
-    column->setSpacing(AppSpacing::md);
+    column->setContentsMargins(appspacing::sm, appspacing::sm, appspacing::sm, appspacing::sm);
+    column->setSpacing(appspacing::md);
     _modeControl = new SegmentedControl;
     _modeControl->setObjectName(u"payloadMode"_s);
     column->addWidget(_modeControl);
@@ -215,7 +215,7 @@ BroadcastPayloadEditor::BroadcastPayloadEditor(QWidget *parent)
     _pairsPanel = new QWidget;
     auto *pairsColumn = new QVBoxLayout(_pairsPanel);
     pairsColumn->setContentsMargins(0, 0, 0, 0);
-    pairsColumn->setSpacing(AppSpacing::md);
+    pairsColumn->setSpacing(appspacing::md);
     _rowsLayout = new QVBoxLayout;
     _rowsLayout->setSpacing(12);
     pairsColumn->addLayout(_rowsLayout);
@@ -344,11 +344,11 @@ void BroadcastPayloadEditor::retranslate()
     _tile->setSubtitle(texts.t(u"admin_advanced_routing_hint"_s));
     const QColor ink = toneColor(Tone::accent);
     _modeControl->setSegments({
-        { u"pairs"_s, texts.t(u"admin_payload_pairs"_s), AppIcons::icon(u"tune"_s, ink) },
-        { u"json"_s, texts.t(u"admin_payload_json"_s), AppIcons::icon(u"data_object"_s, ink) },
+        { u"pairs"_s, texts.t(u"admin_payload_pairs"_s), appicons::icon(u"tune"_s, ink) },
+        { u"json"_s, texts.t(u"admin_payload_json"_s), appicons::icon(u"data_object"_s, ink) },
     });
     _add->setText(texts.t(u"admin_add_payload_entry"_s));
-    _add->setIcon(AppIcons::icon(u"add"_s, ink));
+    _add->setIcon(appicons::icon(u"add"_s, ink));
     _json->setLabel(texts.t(u"admin_payload_json"_s));
     _retranslateRows();
     _updateMode();
@@ -368,7 +368,7 @@ void BroadcastPayloadEditor::_rebuildRows(const QList<Pair> &list)
         auto *widget = new QWidget(_pairsPanel);
         auto *line = new QHBoxLayout(widget);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(AppSpacing::sm);
+        line->setSpacing(appspacing::sm);
         AppTextField::Options keyOptions;
         keyOptions.hint = u"screen"_s;
         keyOptions.onChanged = [this](const QString &) { Q_EMIT changed(); };
@@ -413,7 +413,7 @@ void BroadcastPayloadEditor::_retranslateRows()
         row.remove->setToolTip(texts.t(u"delete"_s));
         row.remove->setAccessibleName(texts.t(u"delete"_s));
         row.remove->setIcon(
-            AppIcons::icon(u"delete_outline"_s, toneColor(onlyOne ? Tone::muted : Tone::danger)));
+            appicons::icon(u"delete_outline"_s, toneColor(onlyOne ? Tone::muted : Tone::danger)));
         row.remove->setEnabled(!onlyOne);
     }
 }

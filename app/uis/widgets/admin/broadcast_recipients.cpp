@@ -130,7 +130,7 @@ QWidget *row(const AutocompleteField::Option &option)
     auto *widget = new QWidget;
     auto *line = new QHBoxLayout(widget);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(AppSpacing::md);
+    line->setSpacing(appspacing::md);
     auto *avatar = new AppCard(new ToneIcon(roleIcon(recipient.role), Tone::accent, 20),
                                { .padding = QMargins(8, 8, 8, 8),
                                  .radius = 18,
@@ -142,16 +142,16 @@ QWidget *row(const AutocompleteField::Option &option)
     line->addWidget(avatar);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *label = ThemedLabel::create(TextRole::bodyMedium, u"recipientRowLabel"_s, widget, Tone::text);
+    QLabel *label = themedlabel::create(TextRole::bodyMedium, u"recipientRowLabel"_s, widget, Tone::text);
     label->setText(recipient.label);
-    QLabel *detail = ThemedLabel::create(TextRole::bodySmall, u"recipientRowDetail"_s, widget, Tone::muted);
-    detail->setText(option.detail + u" • "_s + ThemedLabel::isolatedLtr(recipient.firstDetail));
+    QLabel *detail = themedlabel::create(TextRole::bodySmall, u"recipientRowDetail"_s, widget, Tone::muted);
+    detail->setText(option.detail + u" • "_s + themedlabel::isolatedLtr(recipient.firstDetail));
     texts->addWidget(label);
     texts->addWidget(detail);
     line->addLayout(texts, 1);
-    QLabel *second = ThemedLabel::create(TextRole::labelSmall, u"recipientRowSecond"_s, widget, Tone::muted);
+    QLabel *second = themedlabel::create(TextRole::labelSmall, u"recipientRowSecond"_s, widget, Tone::muted);
     second->setWordWrap(false);
-    second->setText(ThemedLabel::isolatedLtr(recipient.secondDetail));
+    second->setText(themedlabel::isolatedLtr(recipient.secondDetail));
     line->addWidget(second);
     return widget;
 }
@@ -165,18 +165,18 @@ SelectedRecipientCard::SelectedRecipientCard(QWidget *parent)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::xs);
+    column->setSpacing(appspacing::xs);
     auto *top = new QHBoxLayout;
     _icon = new ToneIcon(u"person"_s, Tone::accent, 22, content);
     top->addWidget(_icon);
-    _label = ThemedLabel::create(TextRole::titleSmall, u"selectedRecipientLabel"_s, content, Tone::text,
+    _label = themedlabel::create(TextRole::titleSmall, u"selectedRecipientLabel"_s, content, Tone::text,
                                  QFont::Bold);
     top->addWidget(_label, 1);
     column->addLayout(top);
-    _roleLine = ThemedLabel::create(TextRole::bodyMedium, u"selectedRecipientRole"_s, content, Tone::text);
+    _roleLine = themedlabel::create(TextRole::bodyMedium, u"selectedRecipientRole"_s, content, Tone::text);
     _secondDetail
-        = ThemedLabel::create(TextRole::bodyMedium, u"selectedRecipientSecond"_s, content, Tone::text);
-    _id = ThemedLabel::create(TextRole::labelSmall, u"selectedRecipientId"_s, content, Tone::muted);
+        = themedlabel::create(TextRole::bodyMedium, u"selectedRecipientSecond"_s, content, Tone::text);
+    _id = themedlabel::create(TextRole::labelSmall, u"selectedRecipientId"_s, content, Tone::muted);
     column->addWidget(_roleLine);
     column->addWidget(_secondDetail);
     column->addWidget(_id);
@@ -197,8 +197,8 @@ void SelectedRecipientCard::setRecipient(const BroadcastRecipient &recipient, co
     _icon->setName(broadcastrecipients::roleIcon(recipient.role));
     _label->setText(recipient.label);
     _roleLine->setText(broadcastrecipients::roleLabel(recipient.role, texts) + u" • "_s
-                       + ThemedLabel::isolatedLtr(recipient.firstDetail));
-    _secondDetail->setText(ThemedLabel::isolatedLtr(recipient.secondDetail));
+                       + themedlabel::isolatedLtr(recipient.firstDetail));
+    _secondDetail->setText(themedlabel::isolatedLtr(recipient.secondDetail));
     _secondDetail->setVisible(!recipient.secondDetail.isEmpty());
     _id->setText(recipient.id);
 }

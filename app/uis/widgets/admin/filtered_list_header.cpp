@@ -18,7 +18,7 @@ namespace {
 
 QLabel *headerLine(QWidget *parent, const QString &name, TextRole role, Tone tone)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setWordWrap(true);
     return label;
 }
@@ -29,12 +29,12 @@ FilteredListHeader::FilteredListHeader(const Options &options, QWidget *parent)
     : QWidget(parent)
 {
     auto *headerColumn = new QVBoxLayout(this);
-    headerColumn->setContentsMargins(0, 0, 0, AppSpacing::md);
-    headerColumn->setSpacing(AppSpacing::md);
+    headerColumn->setContentsMargins(0, 0, 0, appspacing::md);
+    headerColumn->setSpacing(appspacing::md);
     auto *headerContent = new QWidget;
     auto *headerLines = new QVBoxLayout(headerContent);
     headerLines->setContentsMargins(0, 0, 0, 0);
-    headerLines->setSpacing(AppSpacing::sm);
+    headerLines->setSpacing(appspacing::sm);
     _title = headerLine(headerContent, options.prefix + u"Title"_s, TextRole::titleLarge, Tone::text);
     _count = headerLine(headerContent, options.prefix + u"Count"_s, TextRole::bodyMedium, Tone::muted);
     _filters = new SegmentedControl(headerContent);
@@ -48,7 +48,7 @@ FilteredListHeader::FilteredListHeader(const Options &options, QWidget *parent)
     headerLines->addWidget(_filters);
     headerColumn->addWidget(new AppCard(headerContent, this));
     _filterEmpty
-        = new EmptyState({}, {}, AppIcons::icon(options.emptyIcon, toneColor(Tone::accent)), nullptr, this);
+        = new EmptyState({}, {}, appicons::icon(options.emptyIcon, toneColor(Tone::accent)), nullptr, this);
     _filterEmpty->setObjectName(options.prefix + u"FilterEmpty"_s);
     _filterEmpty->setTitleKey(options.emptyTitleKey);
     _filterEmpty->setMessageKey(options.emptyMessageKey);

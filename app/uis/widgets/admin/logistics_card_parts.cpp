@@ -14,7 +14,7 @@ namespace logisticscards {
 
 QLabel *label(TextRole role, const QString &name, QWidget *parent, Tone tone, bool wrap)
 {
-    QLabel *shown = ThemedLabel::create(role, name, parent, tone);
+    QLabel *shown = themedlabel::create(role, name, parent, tone);
     shown->setWordWrap(wrap);
     return shown;
 }

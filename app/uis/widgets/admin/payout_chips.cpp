@@ -11,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 PayoutChips::PayoutChips(QWidget *parent)
     : QWidget(parent)
 {
-    auto *flow = new FlowLayout(this, AppSpacing::sm, AppSpacing::sm);
+    auto *flow = new FlowLayout(this, appspacing::sm, appspacing::sm);
     flow->setContentsMargins(0, 0, 0, 0);
     const auto chip = [this, flow](const QString &name) {
         auto *pill = new Pill({}, this);

@@ -17,8 +17,8 @@ ReportLineList::ReportLineList(const QString &name, bool showEmpty, int rowsAhea
     , _showEmpty(showEmpty)
 {
     setObjectName(name);
-    _layout = boxes::column(this, AppSpacing::sm);
-    _empty = ThemedLabel::create(TextRole::bodyMedium, name + u"Empty"_s, this, Tone::muted);
+    _layout = boxes::column(this, appspacing::sm);
+    _empty = themedlabel::create(TextRole::bodyMedium, name + u"Empty"_s, this, Tone::muted);
     _layout->addWidget(_empty);
     while (_rows.size() < rowsAhead)
         _addRow()->hide();
@@ -48,7 +48,7 @@ void ReportLineList::setLines(const QList<ReportLine> &lines, const AppLocalizat
         row.pill->setVisible(!line.pill.isEmpty());
         row.value->setText(line.value);
         row.value->setVisible(!line.value.isEmpty());
-        ThemedLabel::setTone(row.value, line.valueTone);
+        themedlabel::setTone(row.value, line.valueTone);
     }
     _empty->setText(texts.t(u"empty_state"_s));
     _empty->setVisible(_showEmpty && lines.isEmpty());
@@ -85,10 +85,10 @@ QWidget *ReportLineList::_addRow()
     const QString prefix = objectName() + u"Row"_s + QString::number(_rows.size());
     auto *widget = new QWidget(this);
     widget->setObjectName(prefix);
-    QHBoxLayout *row = boxes::row(widget, AppSpacing::sm);
+    QHBoxLayout *row = boxes::row(widget, appspacing::sm);
     QVBoxLayout *texts = boxes::column(2);
-    QLabel *title = ThemedLabel::create(TextRole::bodyMedium, prefix + u"Title"_s, widget, Tone::text);
-    QLabel *subtitle = ThemedLabel::create(TextRole::bodySmall, prefix + u"Subtitle"_s, widget, Tone::muted);
+    QLabel *title = themedlabel::create(TextRole::bodyMedium, prefix + u"Title"_s, widget, Tone::text);
+    QLabel *subtitle = themedlabel::create(TextRole::bodySmall, prefix + u"Subtitle"_s, widget, Tone::muted);
     texts->addWidget(title);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
@@ -96,7 +96,7 @@ QWidget *ReportLineList::_addRow()
     pill->setObjectName(prefix + u"Count"_s);
     row->addWidget(pill, 0, Qt::AlignVCenter);
     QLabel *value
-        = ThemedLabel::create(TextRole::titleSmall, prefix + u"Value"_s, widget, Tone::text, QFont::Bold);
+        = themedlabel::create(TextRole::titleSmall, prefix + u"Value"_s, widget, Tone::text, QFont::Bold);
     value->setWordWrap(false);
     row->addWidget(value, 0, Qt::AlignVCenter);
     _layout->addWidget(widget);

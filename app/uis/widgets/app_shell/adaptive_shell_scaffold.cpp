@@ -115,7 +115,7 @@ protected:
         // selection), the label gold when selected.
         const QColor ink = _selected ? p.gold : p.muted;
         if (!icon.isNull()) {
-            const QPixmap glyph = CommonIcons::tinted(icon, 24, p.muted, devicePixelRatioF());
+            const QPixmap glyph = commonicons::tinted(icon, 24, p.muted, devicePixelRatioF());
             painter.drawPixmap(QPointF(pill.center().x() - 12, pill.center().y() - 12), glyph);
         }
         const QFont font = navLabelFont(this, _destination.label);
@@ -186,7 +186,7 @@ protected:
                                                                              : _destination.icon;
         const QRect iconBox(rtl ? width() - 16 - 24 : 16, (height() - 24) / 2, 24, 24);
         if (!icon.isNull())
-            painter.drawPixmap(iconBox.topLeft(), CommonIcons::tinted(icon, 24, p.gold, devicePixelRatioF()));
+            painter.drawPixmap(iconBox.topLeft(), commonicons::tinted(icon, 24, p.gold, devicePixelRatioF()));
         QFont font = AppTheme::textStyle(TextRole::bodyLarge).font;
         font.setFamilies(this->font().families());
         if (_selected)

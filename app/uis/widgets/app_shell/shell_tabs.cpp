@@ -10,8 +10,8 @@ QList<ShellDestination> shellDestinations(std::span<const ShellTab> tabs, const 
     QList<ShellDestination> destinations;
     for (const ShellTab &tab : tabs)
         destinations.append({ texts.t(QString::fromUtf16(tab.label)),
-                              AppIcons::icon(QString::fromUtf16(tab.icon), toneColor(ink)),
-                              AppIcons::icon(QString::fromUtf16(tab.selectedIcon), toneColor(selectedInk)) });
+                              appicons::icon(QString::fromUtf16(tab.icon), toneColor(ink)),
+                              appicons::icon(QString::fromUtf16(tab.selectedIcon), toneColor(selectedInk)) });
     return destinations;
 }
 

@@ -97,14 +97,14 @@ void CartEntryRow::_buildHeader(QVBoxLayout *column)
     // The heading: 16 above it (after the previous group), 12 below.
     _header = new QWidget(this);
     _header->setObjectName(u"cartStoreHeader"_s);
-    QHBoxLayout *headerRow = boxes::row(_header, AppSpacing::md);
+    QHBoxLayout *headerRow = boxes::row(_header, appspacing::md);
     headerRow->setContentsMargins(0, 4, 0, 0);
     _logo = coverPicture(32, 8, _header);
     headerRow->addWidget(_logo);
     _logoTile = new IconTile(u"storefront"_s, 32, 18, 8, _header);
     headerRow->addWidget(_logoTile);
-    _storeName = ThemedLabel::create(TextRole::titleMedium, u"cartStoreName"_s, _header, Tone::accent);
-    _storeName->setFont(ThemedLabel::weighted(_storeName->font(), QFont::ExtraBold));
+    _storeName = themedlabel::create(TextRole::titleMedium, u"cartStoreName"_s, _header, Tone::accent);
+    _storeName->setFont(themedlabel::weighted(_storeName->font(), QFont::ExtraBold));
     headerRow->addWidget(_storeName, 1);
     column->addWidget(_header);
 }
@@ -112,27 +112,27 @@ void CartEntryRow::_buildHeader(QVBoxLayout *column)
 QWidget *CartEntryRow::_buildLine()
 {
     auto *content = new QWidget;
-    QHBoxLayout *row = boxes::row(content, AppSpacing::md);
+    QHBoxLayout *row = boxes::row(content, appspacing::md);
     _picture = coverPicture(52, 10, content);
     row->addWidget(_picture);
     _pictureTile = new IconTile(u"inventory_2"_s, 52, 24, 10, content);
     row->addWidget(_pictureTile);
 
-    QVBoxLayout *texts = boxes::column(AppSpacing::xs);
-    QHBoxLayout *titleRow = boxes::row(AppSpacing::sm);
+    QVBoxLayout *texts = boxes::column(appspacing::xs);
+    QHBoxLayout *titleRow = boxes::row(appspacing::sm);
     _swatch = new FabricColorSwatch({}, 16, false, content);
     titleRow->addWidget(_swatch, 0, Qt::AlignVCenter);
-    _title = ThemedLabel::create(TextRole::bodyLarge, u"cartLineTitle"_s, content, Tone::text);
-    _title->setFont(ThemedLabel::weighted(_title->font(), QFont::Bold));
+    _title = themedlabel::create(TextRole::bodyLarge, u"cartLineTitle"_s, content, Tone::text);
+    _title->setFont(themedlabel::weighted(_title->font(), QFont::Bold));
     titleRow->addWidget(_title, 1);
     texts->addLayout(titleRow);
-    _lineTotal = ThemedLabel::create(TextRole::bodyMedium, u"cartLineTotal"_s, content, Tone::accent);
+    _lineTotal = themedlabel::create(TextRole::bodyMedium, u"cartLineTotal"_s, content, Tone::accent);
     texts->addWidget(_lineTotal);
     row->addLayout(texts, 1);
 
     _minus = iconButton(u"cartLineMinus"_s, content);
     row->addWidget(_minus);
-    _quantity = ThemedLabel::create(TextRole::titleSmall, u"cartLineQuantity"_s, content, Tone::text);
+    _quantity = themedlabel::create(TextRole::titleSmall, u"cartLineQuantity"_s, content, Tone::text);
     _quantity->setWordWrap(false);
     _quantity->setAlignment(Qt::AlignCenter);
     row->addWidget(_quantity);
@@ -162,7 +162,7 @@ void CartEntryRow::_bindHeader(const CartEntry &entry, const Context &context)
     if (hasLogo)
         _logo->setUrl(entry.storeLogo);
     _storeName->setText(entry.storeName.isEmpty() ? context.storeFallback : entry.storeName);
-    ThemedLabel::alignToStart(_storeName, layoutDirection());
+    themedlabel::alignToStart(_storeName, layoutDirection());
 }
 
 void CartEntryRow::_bindLine(const CartItemModel &line, const Context &context)
@@ -180,9 +180,9 @@ void CartEntryRow::_bindLine(const CartItemModel &line, const Context &context)
     if (dot)
         _swatch->setColorCode(*line.colorCode);
     _title->setText(line.localizedTitle(context.language));
-    ThemedLabel::alignToStart(_title, layoutDirection());
+    themedlabel::alignToStart(_title, layoutDirection());
     _lineTotal->setText(MoneyFormatter::format(line.lineTotalMinor, line.currency, context.language));
-    ThemedLabel::alignToStart(_lineTotal, layoutDirection());
+    themedlabel::alignToStart(_lineTotal, layoutDirection());
     _quantity->setText(
         fabric ? QString(context.metersPattern).replace(u"@count"_s, QString::number(line.quantity))
                : QString::number(line.quantity));
@@ -190,9 +190,9 @@ void CartEntryRow::_bindLine(const CartItemModel &line, const Context &context)
     // The icons follow the look; drawn again only when it changed.
     if (!_iconsDark || *_iconsDark != context.dark) {
         _iconsDark = context.dark;
-        _minus->setIcon(AppIcons::icon(u"remove_circle_outline"_s, Tone::accent));
-        _plus->setIcon(AppIcons::icon(u"add_circle_outline"_s, Tone::accent));
-        _remove->setIcon(AppIcons::icon(u"delete_outline"_s, Tone::danger));
+        _minus->setIcon(appicons::icon(u"remove_circle_outline"_s, Tone::accent));
+        _plus->setIcon(appicons::icon(u"add_circle_outline"_s, Tone::accent));
+        _remove->setIcon(appicons::icon(u"delete_outline"_s, Tone::danger));
     }
     // The icon-only buttons, named for a screen reader.
     const AppLocalizations texts(context.language);

@@ -159,6 +159,6 @@ int MessageBubble::_footerWidth() const
 void MessageBubble::_drawTicks(QPainter &painter, QPoint at, const QColor &color) const
 {
     const QPixmap ticks
-        = AppIcons::pixmap(_seen ? u"done_all"_s : u"done"_s, color, tickSize, devicePixelRatioF());
+        = appicons::pixmap(_seen ? u"done_all"_s : u"done"_s, color, tickSize, devicePixelRatioF());
     painter.drawPixmap(at, ticks);
 }

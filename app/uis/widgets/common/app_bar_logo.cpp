@@ -13,7 +13,7 @@ constexpr int logoPadding = 12;
 
 const QPixmap &logo()
 {
-    return AppImages::headerLogo();
+    return appimages::headerLogo();
 }
 } // namespace
 

@@ -72,7 +72,7 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     _row = new QHBoxLayout;
-    _row->setSpacing(AppSpacing::sm);
+    _row->setSpacing(appspacing::sm);
     _column->addLayout(_row);
     if (!_options.leadingIcon.isEmpty()) {
         _icon = new ToneIcon(_options.leadingIcon, Tone::muted, 22, this);
@@ -104,7 +104,7 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         connect(_line, &QLineEdit::textChanged, this, &AppTextField::_textChanged);
         connect(_line, &QLineEdit::returnPressed, this, &AppTextField::_submit);
         // A field with its own answer to Enter does not also press the form's main button.
-        KeyboardFocus::setAnswersEnterItself(_line, bool(_options.onSubmitted));
+        keyboardfocus::setAnswersEnterItself(_line, bool(_options.onSubmitted));
         _editor = _line;
     }
     _editor->setObjectName(u"appTextFieldInput"_s);
@@ -308,7 +308,7 @@ void AppTextField::_retranslate()
     if (!_clear)
         return;
     _clear->setToolTip(AppLocalizations::of(this).t(u"clear_text"_s));
-    _clear->setIcon(AppIcons::icon(u"cancel"_s, toneColor(Tone::muted)));
+    _clear->setIcon(appicons::icon(u"cancel"_s, toneColor(Tone::muted)));
 }
 
 // A growing field shows as many lines as its text takes, from minLines to maxLines,
@@ -464,7 +464,7 @@ void AppTextField::paintEvent(QPaintEvent *)
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft) | Qt::AlignVCenter;
     // The label reads in its own direction at the field's start edge: a fixed Arabic
     // label on an English page ("كود اللون (مثال: FF5733)") stays a right-to-left line.
-    const int direction = BidiControls::ownDirection(_options.label, layoutDirection()) == Qt::RightToLeft
+    const int direction = bidicontrols::ownDirection(_options.label, layoutDirection()) == Qt::RightToLeft
         ? Qt::TextForceRightToLeft
         : Qt::TextForceLeftToRight;
     painter.drawText(box, int(align) | Qt::TextSingleLine | direction,

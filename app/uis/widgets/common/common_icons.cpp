@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace CommonIcons {
+namespace commonicons {
 
 QIcon noConnection(const QColor &color, int size)
 {
@@ -43,4 +43,4 @@ QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePix
     return pixmap;
 }
 
-} // namespace CommonIcons
+} // namespace commonicons

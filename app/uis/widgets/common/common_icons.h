@@ -5,7 +5,7 @@
 #include <QPixmap>
 
 // Icons the common components paint themselves.
-namespace CommonIcons {
+namespace commonicons {
 
 // A Wi-Fi fan crossed out: no connection.
 QIcon noConnection(const QColor &color, int size);
@@ -14,4 +14,4 @@ QIcon noConnection(const QColor &color, int size);
 // the theme), at the device pixel ratio given.
 QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal devicePixelRatio);
 
-} // namespace CommonIcons
+} // namespace commonicons

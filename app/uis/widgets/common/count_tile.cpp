@@ -18,12 +18,12 @@ CountTile::CountTile(const QString &objectName, QWidget *parent)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::xs);
-    _value = ThemedLabel::create(TextRole::headlineSmall, objectName + u"Value"_s, content, Tone::accent);
+    column->setSpacing(appspacing::xs);
+    _value = themedlabel::create(TextRole::headlineSmall, objectName + u"Value"_s, content, Tone::accent);
     QFont font = _value->font();
     font.setWeight(QFont::ExtraBold);
     _value->setFont(font);
-    _label = ThemedLabel::create(TextRole::bodySmall, objectName + u"Label"_s, content, Tone::muted);
+    _label = themedlabel::create(TextRole::bodySmall, objectName + u"Label"_s, content, Tone::muted);
     column->addWidget(_value);
     column->addWidget(_label);
 
@@ -52,8 +52,8 @@ void CountTile::changeEvent(QEvent *event)
 // A figure is neutral text: it stands at the start edge with its label, in either direction.
 void CountTile::_align()
 {
-    ThemedLabel::alignToStart(_value, layoutDirection());
-    ThemedLabel::alignToStart(_label, layoutDirection());
+    themedlabel::alignToStart(_value, layoutDirection());
+    themedlabel::alignToStart(_label, layoutDirection());
 }
 
 void CountTile::setLabel(const QString &label)

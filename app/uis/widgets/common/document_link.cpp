@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-namespace DocumentLink {
+namespace documentlink {
 
 bool isPicture(const QUrl &url)
 {
@@ -34,7 +34,7 @@ QCoro::Task<> open(QWidget *context, std::function<UrlLauncher &()> launcher, QS
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (isPicture(url)) {
-        co_await ImagePreviewDialog::show(context, url.toString(QUrl::FullyEncoded));
+        co_await imagepreviewdialog::show(context, url.toString(QUrl::FullyEncoded));
         co_return;
     }
     if (!opensOutside(url))
@@ -46,4 +46,4 @@ QCoro::Task<> open(QWidget *context, std::function<UrlLauncher &()> launcher, QS
     }
 }
 
-} // namespace DocumentLink
+} // namespace documentlink

@@ -14,10 +14,10 @@ class UrlLauncher;
 // private documents show. Any other document opens in the system's browser, and only an
 // http or https address with a host does; nothing else (tel:, mailto:, file:, a relative
 // path) opens at all.
-namespace DocumentLink {
+namespace documentlink {
 bool isPicture(const QUrl &url);
 bool opensOutside(const QUrl &url);
 // Completes when the preview closes or the browser was asked; `launcher` is only asked
 // for when the document opens outside.
 QCoro::Task<> open(QWidget *context, std::function<UrlLauncher &()> launcher, QString address);
-} // namespace DocumentLink
+} // namespace documentlink

@@ -53,7 +53,7 @@ void ElidedTextLabel::setText(const QString &text)
 
 Qt::LayoutDirection ElidedTextLabel::paragraphDirection() const
 {
-    return BidiControls::ownDirection(_shown, layoutDirection());
+    return bidicontrols::ownDirection(_shown, layoutDirection());
 }
 
 void ElidedTextLabel::setMaximumLines(int lines)

@@ -13,7 +13,7 @@ class StatusCircle;
 // of language, so it follows both by itself.
 // Object name "emptyState"; parts "emptyStateTitle", "emptyStateMessage".
 //
-//   auto *empty = new EmptyState(QString(), QString(), AppIcons::icon(u"inbox"_s, toneColor(Tone::accent)));
+//   auto *empty = new EmptyState(QString(), QString(), appicons::icon(u"inbox"_s, toneColor(Tone::accent)));
 //   empty->setTitleKey(u"no_orders_yet"_s);        // translated where it is placed
 //   empty->setMessage(serverText);                 // shown as it stands
 class EmptyState : public QWidget

@@ -17,14 +17,14 @@ ErrorBox::ErrorBox(QWidget *parent)
 {
     setObjectName(u"errorBox"_s);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(AppSpacing::md, AppSpacing::md, AppSpacing::md, AppSpacing::md);
-    row->setSpacing(AppSpacing::sm);
+    row->setContentsMargins(appspacing::md, appspacing::md, appspacing::md, appspacing::md);
+    row->setSpacing(appspacing::sm);
     _icon = new ToneIcon(u"error_outline"_s, Tone::danger, 20, this);
     row->addWidget(_icon, 0, Qt::AlignTop);
-    _text = ThemedLabel::create(TextRole::bodyMedium, u"errorBoxText"_s, this, Tone::danger);
+    _text = themedlabel::create(TextRole::bodyMedium, u"errorBoxText"_s, this, Tone::danger);
     _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(_text, 1);
-    ThemedLabel::alignToStart(_text, layoutDirection());
+    themedlabel::alignToStart(_text, layoutDirection());
     hide();
 }
 
@@ -53,12 +53,12 @@ void ErrorBox::paintEvent(QPaintEvent *)
     const QColor red = toneColor(Tone::danger);
     painter.setPen(QPen(withOpacity(red, _border), 1));
     painter.setBrush(withOpacity(red, _fill));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::menu, AppRadius::menu);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), appradius::menu, appradius::menu);
 }
 
 void ErrorBox::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LayoutDirectionChange)
-        ThemedLabel::alignToStart(_text, layoutDirection());
+        themedlabel::alignToStart(_text, layoutDirection());
     QWidget::changeEvent(event);
 }

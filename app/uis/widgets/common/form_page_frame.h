@@ -10,7 +10,7 @@ class QWidget;
 // The frame of a form page (checkout, a store's registration): the app bar on top, then a
 // frameless scroll area taking the rest whose page is one column of cards.
 //
-//   const FormPageFrame frame = buildFormPage(this, QMargins(AppSpacing::lg, ...), AppSpacing::lg);
+//   const FormPageFrame frame = buildFormPage(this, QMargins(appspacing::lg, ...), appspacing::lg);
 //   _appBar = frame.appBar;
 //   frame.column->addWidget(new AppCard(content, frame.page));
 struct FormPageFrame

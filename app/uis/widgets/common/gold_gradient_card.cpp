@@ -16,7 +16,7 @@ GoldGradientCard::GoldGradientCard(QWidget *parent)
 {
     setObjectName(u"goldGradientCard"_s);
     _column->setContentsMargins(32, 32, 32, 32);
-    _column->setSpacing(AppSpacing::sm);
+    _column->setSpacing(appspacing::sm);
     setShadow(true);
 }
 

@@ -15,7 +15,7 @@ class QVBoxLayout;
 // light) through inkTone(); it follows a change of look by itself.
 //
 //   auto *header = new GoldGradientCard(this);
-//   auto *title = ThemedLabel::create(TextRole::headlineSmall, u"ordersTitle"_s, header, GoldGradientCard::inkTone());
+//   auto *title = themedlabel::create(TextRole::headlineSmall, u"ordersTitle"_s, header, GoldGradientCard::inkTone());
 //   header->addWidget(title);
 class GoldGradientCard : public QWidget
 {

@@ -20,7 +20,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace ImagePreviewDialog {
+namespace imagepreviewdialog {
 
 QCoro::Task<> show(QWidget *context, QString address)
 {
@@ -42,7 +42,7 @@ QCoro::Task<> show(QWidget *context, QString address)
     failedColumn->setAlignment(Qt::AlignCenter);
     failedColumn->addWidget(new ToneIcon(u"broken_image"_s, Tone::danger, 48, failedContent), 0,
                             Qt::AlignCenter);
-    QLabel *failedText = ThemedLabel::create(TextRole::titleSmall, u"imagePreviewFailedText"_s, failedContent,
+    QLabel *failedText = themedlabel::create(TextRole::titleSmall, u"imagePreviewFailedText"_s, failedContent,
                                              Tone::text, QFont::Bold);
     failedText->setText(AppLocalizations::of(context).t(u"connection_failed"_s));
     failedColumn->addWidget(failedText, 0, Qt::AlignCenter);
@@ -57,7 +57,7 @@ QCoro::Task<> show(QWidget *context, QString address)
     close->setObjectName(u"imagePreviewClose"_s);
     close->setAutoRaise(true);
     close->setIconSize({ 22, 22 });
-    close->setIcon(AppIcons::icon(u"close"_s, toneColor(Tone::text)));
+    close->setIcon(appicons::icon(u"close"_s, toneColor(Tone::text)));
     close->setAccessibleName(AppLocalizations::of(context).t(u"close"_s));
     grid->addWidget(close, 0, 0, Qt::AlignTop | Qt::AlignTrailing);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -73,4 +73,4 @@ QCoro::Task<> show(QWidget *context, QString address)
     co_await PendingResult::awaitAs<bool>(dialog->result());
 }
 
-} // namespace ImagePreviewDialog
+} // namespace imagepreviewdialog

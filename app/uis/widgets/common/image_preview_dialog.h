@@ -10,6 +10,6 @@ class QWidget;
 // stands in; when it cannot be loaded, a box with a broken-image mark and "Connection
 // Failed". Completes when the dialog closes. Parts: "imagePreview" (the dialog),
 // "imagePreviewViewer", "imagePreviewClose", "imagePreviewFailed".
-namespace ImagePreviewDialog {
+namespace imagepreviewdialog {
 QCoro::Task<> show(QWidget *context, QString address);
 }

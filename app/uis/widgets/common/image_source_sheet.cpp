@@ -20,8 +20,8 @@ ImageSourceSheet::ImageSourceSheet(QString namePrefix, QWidget *parent)
 void ImageSourceSheet::build()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(AppSpacing::lg, 0, AppSpacing::lg, AppSpacing::lg);
-    layout->setSpacing(AppSpacing::sm);
+    layout->setContentsMargins(appspacing::lg, 0, appspacing::lg, appspacing::lg);
+    layout->setSpacing(appspacing::sm);
     const auto row = [&](const QString &name, const QString &icon, const QString &source) {
         auto *made = new TapRow(this);
         made->setObjectName(name);

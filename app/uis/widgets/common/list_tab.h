@@ -24,9 +24,9 @@ struct ListTab
     {
         QString name;
         bool withAdd = false;
-        int spacing = AppSpacing::lg; // between rows
-        QMargins margins = QMargins(AppSpacing::xl, AppSpacing::xl, AppSpacing::xl, AppSpacing::xl);
-        int headerGap = AppSpacing::lg; // below the add button
+        int spacing = appspacing::lg; // between rows
+        QMargins margins = QMargins(appspacing::xl, appspacing::xl, appspacing::xl, appspacing::xl);
+        int headerGap = appspacing::lg; // below the add button
         // F5 also where a state shows in the list's place.
         bool refreshKey = false;
     };

@@ -33,7 +33,7 @@ LoadMoreFooter::LoadMoreFooter(QWidget *parent)
     _spinner->setObjectName(u"loadMoreSpinner"_s);
     column->addWidget(_spinner, 0, Qt::AlignHCenter);
 
-    _error = ThemedLabel::create(TextRole::bodyMedium, u"loadMoreError"_s, this);
+    _error = themedlabel::create(TextRole::bodyMedium, u"loadMoreError"_s, this);
     _error->setAlignment(Qt::AlignHCenter);
     column->addSpacing(12);
     column->addWidget(_error);
@@ -78,7 +78,7 @@ void LoadMoreFooter::_applyLook()
     _button->setText(texts.t(u"load_more"_s));
     _retry->setText(texts.t(u"retry"_s));
     _spinner->setColor(AppPalette::current().gold);
-    ThemedLabel::setColor(_error, AppPalette::current().error);
+    themedlabel::setColor(_error, AppPalette::current().error);
 }
 
 void LoadMoreFooter::changeEvent(QEvent *event)

@@ -36,7 +36,7 @@ NetworkErrorWidget::NetworkErrorWidget(const QString &message, std::function<voi
                                          .to = Tone::accentLight,
                                          .toOpacity = 0.18,
                                          .icon = Tone::danger },
-                                       CommonIcons::noConnection(toneColor(Tone::danger), 38), 38),
+                                       commonicons::noConnection(toneColor(Tone::danger), 38), 38),
                       0, Qt::AlignHCenter);
     layout->addSpacing(24);
 

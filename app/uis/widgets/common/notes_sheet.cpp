@@ -26,10 +26,10 @@ NotesSheet::NotesSheet(const Options &options, QWidget *parent)
 {
     setObjectName(u"notesSheetContent"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(AppSpacing::xl, AppSpacing::sm, AppSpacing::xl, AppSpacing::xl);
-    column->setSpacing(AppSpacing::lg);
+    column->setContentsMargins(appspacing::xl, appspacing::sm, appspacing::xl, appspacing::xl);
+    column->setSpacing(appspacing::lg);
 
-    QLabel *title = ThemedLabel::create(TextRole::titleLarge, u"notesSheetTitle"_s, this, Tone::text);
+    QLabel *title = themedlabel::create(TextRole::titleLarge, u"notesSheetTitle"_s, this, Tone::text);
     title->setText(options.title);
     title->setVisible(!options.title.isEmpty());
     column->addWidget(title);

@@ -74,7 +74,7 @@ NotificationCard::NotificationCard()
 {
     setObjectName(u"notificationCard"_s);
     auto *content = new QWidget;
-    QHBoxLayout *row = boxes::row(content, AppSpacing::md);
+    QHBoxLayout *row = boxes::row(content, appspacing::md);
     _badge = new BellBadge(content);
     row->addWidget(_badge, 0, Qt::AlignTop);
     _buildTexts(row, content);
@@ -85,18 +85,18 @@ NotificationCard::NotificationCard()
 void NotificationCard::_buildTexts(QBoxLayout *row, QWidget *content)
 {
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(AppSpacing::xs);
+    texts->setSpacing(appspacing::xs);
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(AppSpacing::sm);
-    _title = ThemedLabel::create(TextRole::titleSmall, u"notificationCardTitle"_s, content, Tone::text);
-    _title->setFont(ThemedLabel::weighted(_title->font(), QFont::Bold));
+    titleRow->setSpacing(appspacing::sm);
+    _title = themedlabel::create(TextRole::titleSmall, u"notificationCardTitle"_s, content, Tone::text);
+    _title->setFont(themedlabel::weighted(_title->font(), QFont::Bold));
     titleRow->addWidget(_title, 1);
     _new = new Pill({}, content);
     _new->setObjectName(u"notificationCardNew"_s);
     _new->setTone(Tone::success);
     titleRow->addWidget(_new, 0, Qt::AlignTop);
     texts->addLayout(titleRow);
-    _body = ThemedLabel::create(TextRole::bodyMedium, u"notificationCardBody"_s, content, Tone::muted);
+    _body = themedlabel::create(TextRole::bodyMedium, u"notificationCardBody"_s, content, Tone::muted);
     texts->addWidget(_body);
     _buildStateLine(texts, content);
     row->addLayout(texts, 1);
@@ -105,19 +105,19 @@ void NotificationCard::_buildTexts(QBoxLayout *row, QWidget *content)
 void NotificationCard::_buildStateLine(QBoxLayout *texts, QWidget *content)
 {
     auto *bottom = new QHBoxLayout;
-    bottom->setSpacing(AppSpacing::xs);
+    bottom->setSpacing(appspacing::xs);
     auto *clock = new ToneIcon(u"schedule"_s, Tone::muted, 14, content);
     bottom->addWidget(clock, 0, Qt::AlignVCenter);
-    _time = ThemedLabel::create(TextRole::labelSmall, u"notificationCardTime"_s, content, Tone::muted);
+    _time = themedlabel::create(TextRole::labelSmall, u"notificationCardTime"_s, content, Tone::muted);
     _time->setWordWrap(false);
     bottom->addWidget(_time, 0, Qt::AlignVCenter);
     bottom->addStretch(1);
     _spinner = new ProgressSpinner(16, content);
     _spinner->setObjectName(u"notificationCardSpinner"_s);
     bottom->addWidget(_spinner, 0, Qt::AlignVCenter);
-    _read = ThemedLabel::create(TextRole::labelMedium, u"notificationCardRead"_s, content, Tone::success);
+    _read = themedlabel::create(TextRole::labelMedium, u"notificationCardRead"_s, content, Tone::success);
     _read->setWordWrap(false);
-    _read->setFont(ThemedLabel::weighted(_read->font(), QFont::Bold));
+    _read->setFont(themedlabel::weighted(_read->font(), QFont::Bold));
     bottom->addWidget(_read, 0, Qt::AlignVCenter);
     _markRead = new QPushButton(content);
     _markRead->setObjectName(u"notificationCardMarkRead"_s);
@@ -187,7 +187,7 @@ void NotificationCard::bind(const InAppNotificationModel &notification, bool mar
     }
 
     _swipe->setBackground(withOpacity(toneColor(Tone::accent), 0.16),
-                          AppIcons::icon(u"done"_s, Tone::accent));
+                          appicons::icon(u"done"_s, Tone::accent));
     _swipe->setLabel(texts.t(u"notifications_mark_read"_s), toneColor(Tone::accent));
     _fadeTo(unread ? 1.0 : readOpacity, sameRecord);
 }
@@ -216,6 +216,6 @@ void NotificationCard::changeEvent(QEvent *event)
 
 void NotificationCard::_align()
 {
-    ThemedLabel::alignToStart(_title, layoutDirection());
-    ThemedLabel::alignToStart(_body, layoutDirection());
+    themedlabel::alignToStart(_title, layoutDirection());
+    themedlabel::alignToStart(_body, layoutDirection());
 }

@@ -26,7 +26,7 @@ OfflineBanner::OfflineBanner(std::function<void()> onRetry, QWidget *parent)
 
     auto *icon = new servertext::CappedLabel;
     const QColor ink = AppPalette::current().onStatus;
-    icon->setPixmap(CommonIcons::noConnection(ink, 18).pixmap(18, 18));
+    icon->setPixmap(commonicons::noConnection(ink, 18).pixmap(18, 18));
     icon->setFixedSize(18, 18);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addSpacing(12);

@@ -22,7 +22,7 @@ namespace {
 // The glyph's own colour does not matter: the state paints it in the accent.
 QIcon glyph(const QString &name)
 {
-    return AppIcons::icon(name, toneColor(Tone::accent));
+    return appicons::icon(name, toneColor(Tone::accent));
 }
 
 } // namespace
@@ -222,7 +222,7 @@ QWidget *PageStates::_scrolling(QWidget *view)
     auto *page = new QWidget;
     page->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
+    column->setContentsMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg);
     column->addWidget(view);
     scroll->setWidget(page);
     scroll->viewport()->setAutoFillBackground(false);
@@ -243,7 +243,7 @@ QWidget *PageStates::_page(State state)
             }
             _loadingPage = new QWidget(this);
             auto *column = new QVBoxLayout(_loadingPage);
-            column->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
+            column->setContentsMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg);
             column->addWidget(_loadingView);
             column->addStretch(1);
             _stack->addWidget(_loadingPage);

@@ -41,7 +41,7 @@ void PasswordField::_restyle()
 {
     const AppLocalizations texts = AppLocalizations::of(this);
     // A crossed-out eye hides the text again; an open eye shows it.
-    _toggle->setIcon(AppIcons::icon(_shown ? u"visibility_off"_s : u"visibility"_s, toneColor(Tone::muted)));
+    _toggle->setIcon(appicons::icon(_shown ? u"visibility_off"_s : u"visibility"_s, toneColor(Tone::muted)));
     _toggle->setToolTip(texts.t(_shown ? u"hide_password"_s : u"show_password"_s));
 }
 

@@ -32,8 +32,8 @@ PickedFileTile::PickedFileTile(QWidget *parent)
 {
     setObjectName(u"pickedFileTile"_s);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(AppSpacing::md, AppSpacing::xs, AppSpacing::xs, AppSpacing::xs);
-    row->setSpacing(AppSpacing::sm);
+    row->setContentsMargins(appspacing::md, appspacing::xs, appspacing::xs, appspacing::xs);
+    row->setSpacing(appspacing::sm);
     _icon = new ToneIcon(u"insert_drive_file"_s, Tone::accent, 20, this);
     row->addWidget(_icon, 0, Qt::AlignVCenter);
     _name = new ElidedTextLabel(this);
@@ -70,7 +70,7 @@ QString PickedFileTile::fileName() const
 
 void PickedFileTile::_restyle()
 {
-    _remove->setIcon(AppIcons::icon(u"close"_s, toneColor(Tone::muted)));
+    _remove->setIcon(appicons::icon(u"close"_s, toneColor(Tone::muted)));
     _remove->setToolTip(AppLocalizations::of(this).t(u"remove"_s));
 }
 
@@ -80,7 +80,7 @@ void PickedFileTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(withOpacity(toneColor(Tone::accent), 0.2), 1));
     painter.setBrush(toneColor(Tone::warmTint));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::chip, AppRadius::chip);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), appradius::chip, appradius::chip);
 }
 
 void PickedFileTile::changeEvent(QEvent *event)

@@ -151,7 +151,7 @@ void PrimaryButton::paintEvent(QPaintEvent *)
         fill = p.lightGold;
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), AppRadius::button, AppRadius::button);
+    painter.drawRoundedRect(QRectF(rect()), appradius::button, appradius::button);
 
     if (_loading) {
         const QRectF box(QPointF(width() / 2.0 - indicatorSize / 2.0, height() / 2.0 - indicatorSize / 2.0),
@@ -179,8 +179,8 @@ void PrimaryButton::paintEvent(QPaintEvent *)
                          Qt::AlignCenter | Qt::TextSingleLine, line);
         y += metrics.lineSpacing();
     }
-    if (KeyboardFocus::hasKeyboardFocus(this))
-        KeyboardFocus::paintButtonRing(painter, QRectF(rect()));
+    if (keyboardfocus::hasKeyboardFocus(this))
+        keyboardfocus::paintButtonRing(painter, QRectF(rect()));
 }
 
 void PrimaryButton::keyPressEvent(QKeyEvent *event)

@@ -15,7 +15,7 @@ class QVBoxLayout;
 // the refresh also while the loading or failed state shows.
 //
 //   const ScrollPageFrame frame = buildScrollPage(this,
-//       { .parts = u"orderDetail"_s, .page = u"orderDetailPage"_s, .margins = ..., .spacing = AppSpacing::lg,
+//       { .parts = u"orderDetail"_s, .page = u"orderDetailPage"_s, .margins = ..., .spacing = appspacing::lg,
 //         .appBar = true },
 //       [this] { return _load(); }, [this] { detach(_load()); });
 //   _appBar = frame.appBar; _states = frame.states; _page = frame.page;

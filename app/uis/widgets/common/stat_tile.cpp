@@ -20,19 +20,19 @@ StatTile::StatTile(const QString &icon, Tone accent, QWidget *parent)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
     _icon = new ToneIcon(icon, accent, 22, content);
     column->addWidget(_icon, 0, Qt::AlignLeading);
-    _label = ThemedLabel::create(TextRole::bodySmall, u"statTileLabel"_s, content, Tone::muted);
+    _label = themedlabel::create(TextRole::bodySmall, u"statTileLabel"_s, content, Tone::muted);
     column->addWidget(_label);
-    _value = ThemedLabel::create(TextRole::titleLarge, u"statTileValue"_s, content, accent);
+    _value = themedlabel::create(TextRole::titleLarge, u"statTileValue"_s, content, accent);
     QFont heavy = _value->font();
     heavy.setWeight(QFont::ExtraBold);
     _value->setFont(heavy);
     column->addWidget(_value);
     column->addStretch(1);
     for (QLabel *label : { _label, _value })
-        ThemedLabel::alignToStart(label, layoutDirection());
+        themedlabel::alignToStart(label, layoutDirection());
 
     _card = new AppCard(content, AppCard::Options { .padding = QMargins(16, 16, 16, 16), .radius = 20 });
     auto *layout = new QVBoxLayout(this);
@@ -84,7 +84,7 @@ QString StatTile::value() const
 void StatTile::_restyle()
 {
     _icon->setTone(_accent);
-    ThemedLabel::setTone(_value, _valueInText ? Tone::text : _accent);
+    themedlabel::setTone(_value, _valueInText ? Tone::text : _accent);
     if (_tint > 0) {
         _card->setFill(_accent, _tint);
         _card->setBorder(_accent, 0.18);
@@ -98,7 +98,7 @@ void StatTile::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LayoutDirectionChange) {
         for (QLabel *label : { _label, _value })
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
     }
     QWidget::changeEvent(event);
 }

@@ -33,6 +33,6 @@ void StatusCircle::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(rect()));
     if (_icon.isNull())
         return;
-    const QPixmap glyph = CommonIcons::tinted(_icon, _iconSize, toneColor(_look.icon), devicePixelRatioF());
+    const QPixmap glyph = commonicons::tinted(_icon, _iconSize, toneColor(_look.icon), devicePixelRatioF());
     painter.drawPixmap(QPoint((width() - _iconSize) / 2, (height() - _iconSize) / 2), glyph);
 }

@@ -17,14 +17,14 @@ TapRow::TapRow(QWidget *parent)
     : TapWidget(parent)
 {
     setObjectName(u"tapRow"_s);
-    setVeilRadius(AppRadius::chip);
+    setVeilRadius(appradius::chip);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
     _row = new QHBoxLayout(this);
-    _row->setContentsMargins(AppSpacing::sm, AppSpacing::sm, AppSpacing::sm, AppSpacing::sm);
-    _row->setSpacing(AppSpacing::md);
+    _row->setContentsMargins(appspacing::sm, appspacing::sm, appspacing::sm, appspacing::sm);
+    _row->setSpacing(appspacing::md);
 
     _icon = new ToneIcon({}, Tone::accent, 24, this);
     _icon->setObjectName(u"tapRowIcon"_s);
@@ -34,8 +34,8 @@ TapRow::TapRow(QWidget *parent)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    _title = ThemedLabel::create(TextRole::titleSmall, u"tapRowTitle"_s, this, Tone::text);
-    _subtitle = ThemedLabel::create(TextRole::bodySmall, u"tapRowSubtitle"_s, this, Tone::muted);
+    _title = themedlabel::create(TextRole::titleSmall, u"tapRowTitle"_s, this, Tone::text);
+    _subtitle = themedlabel::create(TextRole::bodySmall, u"tapRowSubtitle"_s, this, Tone::muted);
     _subtitle->hide();
     for (QLabel *label : { _title, _subtitle }) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -104,8 +104,8 @@ int TapRow::heightForWidth(int width) const
 void TapRow::_align()
 {
     // Texts start at the start edge of the layout, whatever their own script.
-    ThemedLabel::alignToStart(_title, layoutDirection());
-    ThemedLabel::alignToStart(_subtitle, layoutDirection());
+    themedlabel::alignToStart(_title, layoutDirection());
+    themedlabel::alignToStart(_subtitle, layoutDirection());
 }
 
 void TapRow::changeEvent(QEvent *event)

@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ThemedLabel {
+namespace themedlabel {
 
 namespace {
 
@@ -138,7 +138,7 @@ QString isolatedLtr(const QString &text)
 {
     // A closing mark inside the text must not end this isolate early, nor an override
     // in it outlast it.
-    return text.isEmpty() ? text : QChar(0x2066) + BidiControls::closed(text) + QChar(0x2069);
+    return text.isEmpty() ? text : QChar(0x2066) + bidicontrols::closed(text) + QChar(0x2069);
 }
 
-} // namespace ThemedLabel
+} // namespace themedlabel

@@ -12,14 +12,14 @@ class QLabel;
 class QWidget;
 
 // Texts that screens build from the theme's text styles.
-namespace ThemedLabel {
+namespace themedlabel {
 
 // A word-wrapping label named `objectName`, in the font of the text style `role`.
 QLabel *create(TextRole role, const QString &objectName, QWidget *parent);
 
 // A word-wrapping label in the text style `role` whose text takes the tone `tone`, now
 // and after every change of look: set once in build(), rebuild() then sets only the text.
-//   _total = ThemedLabel::create(TextRole::titleMedium, u"orderTotal"_s, this, Tone::accent);
+//   _total = themedlabel::create(TextRole::titleMedium, u"orderTotal"_s, this, Tone::accent);
 QLabel *create(TextRole role, const QString &objectName, QWidget *parent, Tone tone);
 
 // The same label in the weight `weight` (a bold name, a semi-bold amount).
@@ -51,4 +51,4 @@ void alignAllToStart(QWidget *root);
 // empty text stays empty.
 QString isolatedLtr(const QString &text);
 
-} // namespace ThemedLabel
+} // namespace themedlabel

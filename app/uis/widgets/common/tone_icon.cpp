@@ -44,8 +44,8 @@ void ToneIcon::paintEvent(QPaintEvent *)
     if (_name.isEmpty())
         return;
     QPainter painter(this);
-    const bool mirror = (_mirrored || AppIcons::isDirectional(_name)) && layoutDirection() == Qt::RightToLeft;
-    const QPixmap glyph = AppIcons::pixmap(_name, withOpacity(toneColor(_tone), _opacity), _size,
+    const bool mirror = (_mirrored || appicons::isDirectional(_name)) && layoutDirection() == Qt::RightToLeft;
+    const QPixmap glyph = appicons::pixmap(_name, withOpacity(toneColor(_tone), _opacity), _size,
                                            devicePixelRatioF(), mirror);
     painter.drawPixmap(QPoint((width() - _size) / 2, (height() - _size) / 2), glyph);
 }

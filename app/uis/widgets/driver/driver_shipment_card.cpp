@@ -26,14 +26,14 @@ namespace {
 
 QFont shipmentNumberFont(TextRole role, bool bold)
 {
-    QFont font = ThemedLabel::monospaced(role);
+    QFont font = themedlabel::monospaced(role);
     font.setBold(bold);
     return font;
 }
 
 QHBoxLayout *shipmentIconLine(QWidget *parent, const QString &icon, QLabel *label)
 {
-    QHBoxLayout *line = boxes::row(AppSpacing::sm);
+    QHBoxLayout *line = boxes::row(appspacing::sm);
     line->addWidget(new ToneIcon(icon, Tone::muted, 18, parent), 0, Qt::AlignTop);
     line->addWidget(label, 1);
     return line;
@@ -86,11 +86,11 @@ DriverShipmentCard::DriverShipmentCard()
 {
     setObjectName(u"shipmentCard"_s);
     auto *content = new QWidget;
-    QHBoxLayout *row = boxes::row(content, AppSpacing::md);
+    QHBoxLayout *row = boxes::row(content, appspacing::md);
     _strip = new StatusStrip(content);
     row->addWidget(_strip);
 
-    QVBoxLayout *column = boxes::column(AppSpacing::sm);
+    QVBoxLayout *column = boxes::column(appspacing::sm);
     _buildHead(column, content);
     _buildFacts(column, content);
     _action = new QPushButton(content);
@@ -110,7 +110,7 @@ DriverShipmentCard::DriverShipmentCard()
 void DriverShipmentCard::_buildHead(QBoxLayout *column, QWidget *content)
 {
     auto *top = new QHBoxLayout;
-    _code = ThemedLabel::create(TextRole::titleMedium, u"shipmentCardCode"_s, content, Tone::text);
+    _code = themedlabel::create(TextRole::titleMedium, u"shipmentCardCode"_s, content, Tone::text);
     _code->setFont(shipmentNumberFont(TextRole::titleMedium, true));
     top->addWidget(_code, 1);
     _status = new Pill({}, content);
@@ -119,7 +119,7 @@ void DriverShipmentCard::_buildHead(QBoxLayout *column, QWidget *content)
     top->addWidget(_status, 0, Qt::AlignVCenter);
     column->addLayout(top);
 
-    _order = ThemedLabel::create(TextRole::bodyMedium, u"shipmentCardOrder"_s, content, Tone::muted);
+    _order = themedlabel::create(TextRole::bodyMedium, u"shipmentCardOrder"_s, content, Tone::muted);
     _order->setFont(shipmentNumberFont(TextRole::bodyMedium, false));
     column->addWidget(_order);
 
@@ -130,11 +130,11 @@ void DriverShipmentCard::_buildHead(QBoxLayout *column, QWidget *content)
 
 void DriverShipmentCard::_buildFacts(QBoxLayout *column, QWidget *content)
 {
-    _address = ThemedLabel::create(TextRole::bodyMedium, u"shipmentCardAddress"_s, content, Tone::text);
+    _address = themedlabel::create(TextRole::bodyMedium, u"shipmentCardAddress"_s, content, Tone::text);
     column->addLayout(shipmentIconLine(content, u"location_on"_s, _address));
 
     auto *items = new QHBoxLayout;
-    _items = ThemedLabel::create(TextRole::bodyMedium, u"shipmentCardItems"_s, content, Tone::text);
+    _items = themedlabel::create(TextRole::bodyMedium, u"shipmentCardItems"_s, content, Tone::text);
     items->addLayout(shipmentIconLine(content, u"inventory_2"_s, _items), 1);
     _fee = new Pill({}, content);
     _fee->setObjectName(u"shipmentCardFee"_s);
@@ -147,7 +147,7 @@ void DriverShipmentCard::_buildFacts(QBoxLayout *column, QWidget *content)
     _createdRow = new QWidget(content);
     auto *createdLayout = new QHBoxLayout(_createdRow);
     createdLayout->setContentsMargins(0, 0, 0, 0);
-    _created = ThemedLabel::create(TextRole::bodySmall, u"shipmentCardCreated"_s, _createdRow, Tone::muted);
+    _created = themedlabel::create(TextRole::bodySmall, u"shipmentCardCreated"_s, _createdRow, Tone::muted);
     createdLayout->addLayout(shipmentIconLine(_createdRow, u"calendar_today"_s, _created));
     column->addWidget(_createdRow);
 }
@@ -159,14 +159,14 @@ void DriverShipmentCard::setShipment(const DriverShipmentModel &shipment, const 
     _card->setOnTap(std::move(onTap));
     const Tone tone = statusCodeTone(StatusKind::shipment, shipment.currentStatus);
     _strip->setTone(tone);
-    _code->setText(ThemedLabel::isolatedLtr(shipment.trackingCode));
+    _code->setText(themedlabel::isolatedLtr(shipment.trackingCode));
     _status->setText(texts.shipmentStatusLabel(shipment.currentStatus));
     _status->setTone(tone);
     _order->setText(u"#"_s + drivershipments::shortIdentifier(shipment.orderId));
     // Its parts in a line of the page's direction, at the start edge.
-    const QString address = BidiControls::line(shipment.addressParts(), u", "_s, texts.direction());
+    const QString address = bidicontrols::line(shipment.addressParts(), u", "_s, texts.direction());
     _address->setText(address.isEmpty() ? texts.t(u"address_not_available"_s) : address);
-    ThemedLabel::alignToStart(_address, layoutDirection());
+    themedlabel::alignToStart(_address, layoutDirection());
     _items->setText(countText(texts, u"items_count"_s, shipment.itemCount) + u" • "_s
                     + texts.paymentMethodLabel(shipment.paymentMethod));
     _fee->setText(MoneyFormatter::formatIqd(shipment.driverFeeMinor));
@@ -178,6 +178,6 @@ void DriverShipmentCard::setShipment(const DriverShipmentModel &shipment, const 
     if (action) {
         _action->setText(drivershipments::actionLabel(texts, *action));
         // The arrow points along the reading direction (the icon turns itself).
-        _action->setIcon(AppIcons::icon(u"arrow_forward"_s, Tone::accent));
+        _action->setIcon(appicons::icon(u"arrow_forward"_s, Tone::accent));
     }
 }

@@ -326,7 +326,7 @@ void SlippyMapView::paintEvent(QPaintEvent *)
             disc.setBrush(toneColor(Tone::danger));
             disc.drawEllipse(QRectF(1, 1, markerSize - 2, markerSize - 2));
             disc.drawPixmap(QRect(10, 10, 24, 24),
-                            AppIcons::pixmap(u"location_on"_s, toneColor(Tone::onStatus), 24, ratio));
+                            appicons::pixmap(u"location_on"_s, toneColor(Tone::onStatus), 24, ratio));
             disc.end();
             _markerPicture = picture;
         }

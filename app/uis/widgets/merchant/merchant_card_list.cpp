@@ -20,9 +20,9 @@ QString ltr(const QString &number)
 
 QLabel *line(TextRole role, const QString &name, QWidget *parent, Tone tone, const QString &text)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setWordWrap(true);
-    ThemedLabel::alignToStart(label, QGuiApplication::layoutDirection());
+    themedlabel::alignToStart(label, QGuiApplication::layoutDirection());
     label->setText(text);
     return label;
 }
@@ -42,7 +42,7 @@ void discardCards(QLayout *cards)
 QPushButton *addBottomAction(QVBoxLayout *layout, QWidget *parent, const QString &name)
 {
     auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(AppSpacing::lg, AppSpacing::sm, AppSpacing::lg, AppSpacing::lg);
+    bottom->setContentsMargins(appspacing::lg, appspacing::sm, appspacing::lg, appspacing::lg);
     bottom->addStretch(1);
     auto *button = new QPushButton(parent);
     button->setObjectName(name);

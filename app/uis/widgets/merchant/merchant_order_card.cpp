@@ -33,11 +33,11 @@ MerchantOrderCard::MerchantOrderCard()
 {
     setObjectName(u"merchantOrderCard"_s);
     auto *content = new QWidget;
-    QHBoxLayout *row = boxes::row(content, AppSpacing::md);
+    QHBoxLayout *row = boxes::row(content, appspacing::md);
     _edge = new StatusEdge(content);
     row->addWidget(_edge);
     auto *column = new QVBoxLayout;
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
     row->addLayout(column, 1);
     _buildHead(column, content);
     _buildFacts(column, content);
@@ -54,8 +54,8 @@ MerchantOrderCard::MerchantOrderCard()
 void MerchantOrderCard::_buildHead(QBoxLayout *column, QWidget *content)
 {
     auto *top = new QHBoxLayout;
-    _number = ThemedLabel::create(TextRole::titleMedium, u"merchantOrderCardNumber"_s, content, Tone::text);
-    _number->setFont(ThemedLabel::weighted(ThemedLabel::monospaced(TextRole::titleMedium), QFont::Bold));
+    _number = themedlabel::create(TextRole::titleMedium, u"merchantOrderCardNumber"_s, content, Tone::text);
+    _number->setFont(themedlabel::weighted(themedlabel::monospaced(TextRole::titleMedium), QFont::Bold));
     _status = new OrderStatusChip({}, content);
     _status->setObjectName(u"merchantOrderCardStatus"_s);
     top->addWidget(_number, 1);
@@ -63,11 +63,11 @@ void MerchantOrderCard::_buildHead(QBoxLayout *column, QWidget *content)
     column->addLayout(top);
 
     auto *second = new QHBoxLayout;
-    _total = ThemedLabel::create(TextRole::titleLarge, u"merchantOrderCardTotal"_s, content, Tone::accent);
+    _total = themedlabel::create(TextRole::titleLarge, u"merchantOrderCardTotal"_s, content, Tone::accent);
     QFont heavy = _total->font();
     heavy.setWeight(QFont::ExtraBold);
     _total->setFont(heavy);
-    _items = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCardItems"_s, content, Tone::muted);
+    _items = themedlabel::create(TextRole::bodyMedium, u"merchantOrderCardItems"_s, content, Tone::muted);
     second->addWidget(_total, 1);
     second->addWidget(_items);
     column->addLayout(second);
@@ -82,10 +82,10 @@ void MerchantOrderCard::_buildHead(QBoxLayout *column, QWidget *content)
 void MerchantOrderCard::_buildFacts(QBoxLayout *column, QWidget *content)
 {
     _customer
-        = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCardCustomer"_s, content, Tone::text);
-    _payment = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCardPayment"_s, content, Tone::muted);
-    _place = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCardPlace"_s, content, Tone::muted);
-    _created = ThemedLabel::create(TextRole::bodySmall, u"merchantOrderCardCreated"_s, content, Tone::muted);
+        = themedlabel::create(TextRole::bodyMedium, u"merchantOrderCardCustomer"_s, content, Tone::text);
+    _payment = themedlabel::create(TextRole::bodySmall, u"merchantOrderCardPayment"_s, content, Tone::muted);
+    _place = themedlabel::create(TextRole::bodySmall, u"merchantOrderCardPlace"_s, content, Tone::muted);
+    _created = themedlabel::create(TextRole::bodySmall, u"merchantOrderCardCreated"_s, content, Tone::muted);
     column->addWidget(_customer);
     column->addWidget(_payment);
     column->addWidget(_place);
@@ -104,7 +104,7 @@ void MerchantOrderCard::_buildActions(QBoxLayout *column, QWidget *content)
     column->addWidget(_step);
 
     auto *lockText
-        = ThemedLabel::create(TextRole::bodyMedium, u"merchantOrderCardLockText"_s, nullptr, Tone::info);
+        = themedlabel::create(TextRole::bodyMedium, u"merchantOrderCardLockText"_s, nullptr, Tone::info);
     lockText->setAlignment(Qt::AlignCenter);
     _lockText = lockText;
     _lock = new AppCard(lockText,
@@ -130,14 +130,14 @@ void MerchantOrderCard::setOrder(const OrderModel &order, const Context &context
     _card->setOnTap(context.onOpen);
     _onCash = context.onCash;
     _edge->setTone(statusCodeTone(StatusKind::order, order.status));
-    _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
+    _number->setText(themedlabel::isolatedLtr(merchantorderrules::orderNumber(order.id)));
     _status->setStatus(order.status);
     _total->setText(MoneyFormatter::format(order.grandTotalMinor, order.currency, context.language));
     _items->setText(countText(texts, u"items_count"_s, order.items.size()));
     // The line reads in the page's direction, name first, whatever the script of the name.
     const QChar pageDirection = Bidi::isRtl(this) ? QChar(0x200F) : QChar(0x200E);
     _customer->setText(pageDirection + order.customerName + u" • "_s
-                       + ThemedLabel::isolatedLtr(order.customerPhoneNumber));
+                       + themedlabel::isolatedLtr(order.customerPhoneNumber));
     _payment->setText(texts.paymentMethodLabel(order.paymentMethod));
     const QString city = order.deliveryAddressSnapshot.value(u"city"_s).toString();
     const QString district = order.deliveryAddressSnapshot.value(u"district"_s).toString();
@@ -154,8 +154,8 @@ void MerchantOrderCard::setOrder(const OrderModel &order, const Context &context
 void MerchantOrderCard::_showActions(const OrderModel &order, const Context &context)
 {
     const AppLocalizations &texts = context.texts;
-    const bool locked = MerchantOrderRules::driverFlowLocked(order);
-    const std::optional<QString> next = MerchantOrderRules::nextStatus(order);
+    const bool locked = merchantorderrules::driverFlowLocked(order);
+    const std::optional<QString> next = merchantorderrules::nextStatus(order);
     _step->setVisible(next.has_value() && !locked);
     if (next) {
         _step->setLabel(texts.orderStatusLabel(*next));
@@ -167,9 +167,9 @@ void MerchantOrderCard::_showActions(const OrderModel &order, const Context &con
     // The blue of the light look is too pale for text on its own tint: darkened until it reads.
     const QColor lockGround
         = contrast::over(withOpacity(toneColor(Tone::info), lockTint), toneColor(Tone::surface));
-    ThemedLabel::setColor(_lockText,
+    themedlabel::setColor(_lockText,
                           contrast::readable(toneColor(Tone::info), lockGround, contrast::forText));
-    _cash->setVisible(MerchantOrderRules::cashConfirmationDue(order));
+    _cash->setVisible(merchantorderrules::cashConfirmationDue(order));
     _cash->setText(texts.t(u"confirm_cash_collection"_s));
     _cash->setEnabled(!context.running);
 }

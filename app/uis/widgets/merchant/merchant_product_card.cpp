@@ -55,7 +55,7 @@ protected:
 
     void paintEvent(QPaintEvent *event) override
     {
-        if (!ButtonFace::paint(this))
+        if (!buttonface::paint(this))
             QPushButton::paintEvent(event);
     }
 };
@@ -117,32 +117,32 @@ QWidget *variantRow(const ProductVariantModel &variant, const QString &currency,
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::md);
+    row->setSpacing(appspacing::md);
     auto *column = new QVBoxLayout;
-    column->setSpacing(AppSpacing::xs);
-    QLabel *title = ThemedLabel::create(TextRole::titleSmall, u"merchantVariantTitle"_s, content, Tone::text,
+    column->setSpacing(appspacing::xs);
+    QLabel *title = themedlabel::create(TextRole::titleSmall, u"merchantVariantTitle"_s, content, Tone::text,
                                         QFont::Bold);
     title->setText(variant.optionSummary.isEmpty() ? texts.t(u"default_variant"_s) : variant.optionSummary);
-    ThemedLabel::alignToStart(title, content->layoutDirection());
+    themedlabel::alignToStart(title, content->layoutDirection());
     column->addWidget(title);
     QLabel *stock
-        = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantStockLine"_s, content, Tone::muted);
+        = themedlabel::create(TextRole::bodySmall, u"merchantVariantStockLine"_s, content, Tone::muted);
     stock->setText(texts.t(u"stock_on_hand"_s) + u' ' + QString::number(variant.stockOnHand) + u" • "_s
-                   + BidiControls::labelled(texts.t(u"retail_price"_s),
+                   + bidicontrols::labelled(texts.t(u"retail_price"_s),
                                             MoneyFormatter::format(variant.priceMinor, currency, language)));
     column->addWidget(stock);
     if (variant.wholesaleMinQuantity > 0) {
-        QLabel *wholesale = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantWholesaleLine"_s,
+        QLabel *wholesale = themedlabel::create(TextRole::bodySmall, u"merchantVariantWholesaleLine"_s,
                                                 content, Tone::muted);
         wholesale->setText(
-            BidiControls::labelled(texts.t(u"wholesale_price"_s),
+            bidicontrols::labelled(texts.t(u"wholesale_price"_s),
                                    MoneyFormatter::format(variant.wholesalePriceMinor, currency, language))
             + u" • "_s + texts.t(u"minimum_quantity"_s) + u": "_s
             + QString::number(variant.wholesaleMinQuantity));
         column->addWidget(wholesale);
     }
     QLabel *units
-        = ThemedLabel::create(TextRole::bodySmall, u"merchantVariantUnitLine"_s, content, Tone::muted);
+        = themedlabel::create(TextRole::bodySmall, u"merchantVariantUnitLine"_s, content, Tone::muted);
     units->setText(texts.t(u"unit_count"_s) + u": "_s + QString::number(variant.unitCount));
     column->addWidget(units);
     row->addLayout(column, 1);
@@ -175,11 +175,11 @@ MerchantProductCard::MerchantProductCard(QWidget *parent)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::lg);
+    column->setSpacing(appspacing::lg);
 
     // Cover and texts.
     auto *top = new QHBoxLayout;
-    top->setSpacing(AppSpacing::md);
+    top->setSpacing(appspacing::md);
     auto *coverSlot = new QWidget(content);
     coverSlot->setFixedSize(coverSize, coverSize);
     _coverTile = plainTile(u"inventory_2"_s, coverSize, u"merchantProductCoverTile"_s, coverSlot);
@@ -193,17 +193,17 @@ MerchantProductCard::MerchantProductCard(QWidget *parent)
     top->addWidget(coverSlot, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(AppSpacing::sm);
+    texts->setSpacing(appspacing::sm);
     auto *nameRow = new QHBoxLayout;
-    nameRow->setSpacing(AppSpacing::sm);
+    nameRow->setSpacing(appspacing::sm);
     _swatch = new FabricColorSwatch({}, 18, false, content);
     _swatch->setObjectName(u"merchantProductSwatch"_s);
     nameRow->addWidget(_swatch, 0, Qt::AlignVCenter);
-    _name = ThemedLabel::create(TextRole::titleMedium, u"merchantProductName"_s, content, Tone::text,
+    _name = themedlabel::create(TextRole::titleMedium, u"merchantProductName"_s, content, Tone::text,
                                 QFont::Bold);
     nameRow->addWidget(_name, 1);
     texts->addLayout(nameRow);
-    _price = ThemedLabel::create(TextRole::titleSmall, u"merchantProductPrice"_s, content, Tone::accent,
+    _price = themedlabel::create(TextRole::titleSmall, u"merchantProductPrice"_s, content, Tone::accent,
                                  QFont::Bold);
     texts->addWidget(_price);
     _pills = new QWidget(content);
@@ -260,7 +260,7 @@ MerchantProductCard::MerchantProductCard(QWidget *parent)
     auto *stripContent = new QWidget;
     _stripLayout = new QHBoxLayout(stripContent);
     _stripLayout->setContentsMargins(0, 0, 0, 0);
-    _stripLayout->setSpacing(AppSpacing::sm);
+    _stripLayout->setSpacing(appspacing::sm);
     _strip->setWidget(stripContent);
     // The scroll area fills what it is given; the strip shows the card behind it.
     stripContent->setAutoFillBackground(false);
@@ -270,7 +270,7 @@ MerchantProductCard::MerchantProductCard(QWidget *parent)
     _variants = new QWidget(content);
     _variantsLayout = new QVBoxLayout(_variants);
     _variantsLayout->setContentsMargins(0, 0, 0, 0);
-    _variantsLayout->setSpacing(AppSpacing::sm);
+    _variantsLayout->setSpacing(appspacing::sm);
     column->addWidget(_variants);
 
     auto *card = new AppCard(content, this);
@@ -300,8 +300,8 @@ void MerchantProductCard::setProduct(const MerchantProductRow &row, const AppLoc
     // Every price in the product's own currency, as its orders and invoices show it.
     _price->setText(MoneyFormatter::format(product.basePriceMinor, product.currency, language));
     // Latin figures and names on a right-to-left page still start at the start edge.
-    ThemedLabel::alignToStart(_name, layoutDirection());
-    ThemedLabel::alignToStart(_price, layoutDirection());
+    themedlabel::alignToStart(_name, layoutDirection());
+    themedlabel::alignToStart(_price, layoutDirection());
     _fillPills(row, texts);
 
     const QStringList labels { texts.t(u"upload_image"_s), texts.t(u"upload_video"_s), texts.t(u"edit"_s),
@@ -312,7 +312,7 @@ void MerchantProductCard::setProduct(const MerchantProductRow &row, const AppLoc
         button->setText(labels.at(i));
         button->setToolTip(labels.at(i));
         const bool outlined = i < 3;
-        button->setIcon(AppIcons::icon(button->property("iconName").toString(),
+        button->setIcon(appicons::icon(button->property("iconName").toString(),
                                        outlined ? palette.gold : palette.onAccent));
     }
     const int imageCount = int(product.images.size() + row.uploads.size());
@@ -407,7 +407,7 @@ void MerchantProductCard::_fillStrip(const MerchantProductRow &row, const AppLoc
                    &Actions::retryUpload);
             button(u"merchantProductRemoveUpload"_s, u"close"_s, texts.t(u"remove"_s), Tone::muted,
                    &Actions::removeUpload);
-            QLabel *failed = ThemedLabel::create(TextRole::labelSmall, u"merchantProductUploadFailed"_s,
+            QLabel *failed = themedlabel::create(TextRole::labelSmall, u"merchantProductUploadFailed"_s,
                                                  content, Tone::danger);
             failed->setText(texts.t(u"image_upload_failed"_s));
             failed->setAlignment(Qt::AlignCenter);
@@ -458,7 +458,7 @@ void MerchantProductCard::resizeEvent(QResizeEvent *event)
 void MerchantProductCard::_arrangeActions(int width)
 {
     // The width the actions have: the card's less its padding on both sides.
-    const int available = width - 2 * AppSpacing::lg;
+    const int available = width - 2 * appspacing::lg;
     const bool oneRow = available >= wideActionsWidth;
     const int perButton = oneRow ? (available - 3 * actionSpacing) / 4 : (available - actionSpacing) / 2;
     // Narrow buttons take a smaller label.

@@ -22,7 +22,7 @@ namespace {
 
 QLabel *refundLine(TextRole role, const QString &name, QWidget *parent, Tone tone)
 {
-    QLabel *label = ThemedLabel::create(role, name, parent, tone);
+    QLabel *label = themedlabel::create(role, name, parent, tone);
     label->setWordWrap(true);
     return label;
 }
@@ -36,7 +36,7 @@ MerchantRefundCard::MerchantRefundCard(QWidget *parent)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(AppSpacing::sm);
+    column->setSpacing(appspacing::sm);
 
     auto *top = new QHBoxLayout;
     _number = refundLine(TextRole::titleMedium, u"merchantReturnCardNumber"_s, content, Tone::text);
@@ -63,7 +63,7 @@ MerchantRefundCard::MerchantRefundCard(QWidget *parent)
         column->addWidget(label);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(AppSpacing::sm);
+    buttons->setSpacing(appspacing::sm);
     _view = new QPushButton(content);
     _view->setObjectName(u"merchantReturnCardView"_s);
     _view->setProperty("buttonStyle", u"text"_s);
@@ -99,18 +99,18 @@ void MerchantRefundCard::setRefund(const RefundRequestModel &refund, const Conte
     _onDecide = context.onDecide;
 
     _number->setVisible(context.showOrderNumber);
-    _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(refund.orderId)));
+    _number->setText(themedlabel::isolatedLtr(merchantorderrules::orderNumber(refund.orderId)));
     _status->setStatus(refund.status);
     _item->setText(refund.itemTitle.isEmpty() ? texts.t(u"entire_order"_s) : refund.itemTitle);
     _customer->setVisible(context.showCustomer);
-    _customer->setText(BidiControls::labelled(texts.t(u"customer"_s), refund.customerName));
+    _customer->setText(bidicontrols::labelled(texts.t(u"customer"_s), refund.customerName));
     _phone->setVisible(context.showCustomer && !refund.customerPhoneNumber.isEmpty());
     _phone->setText(texts.t(u"customer_phone"_s) + u": "_s
-                    + ThemedLabel::isolatedLtr(refund.customerPhoneNumber));
+                    + themedlabel::isolatedLtr(refund.customerPhoneNumber));
     _reason->setText(texts.t(u"return_reason"_s) + u": "_s + texts.refundReasonLabel(refund.reason));
     _details->setVisible(!refund.details.isEmpty());
     _details->setText(refund.details);
-    _amount->setText(BidiControls::labelled(
+    _amount->setText(bidicontrols::labelled(
         texts.t(u"refund_amount"_s),
         MoneyFormatter::format(refund.refundAmountMinor, context.currency, context.language)));
     _created->setVisible(context.showOrderNumber);

@@ -17,9 +17,9 @@ Intro intro(QVBoxLayout *page, QWidget *host, const QString &titleName, const QS
     auto *content = new QWidget;
     made.column = new QVBoxLayout(content);
     made.column->setContentsMargins(0, 0, 0, 0);
-    made.column->setSpacing(AppSpacing::sm);
-    made.title = ThemedLabel::create(TextRole::titleMedium, titleName, content, titleTone, QFont::Bold);
-    made.text = ThemedLabel::create(TextRole::bodyMedium, textName, content, Tone::muted);
+    made.column->setSpacing(appspacing::sm);
+    made.title = themedlabel::create(TextRole::titleMedium, titleName, content, titleTone, QFont::Bold);
+    made.text = themedlabel::create(TextRole::bodyMedium, textName, content, Tone::muted);
     made.column->addWidget(made.title);
     made.column->addWidget(made.text);
     page->addWidget(new AppCard(content, host));
@@ -32,7 +32,7 @@ Form form(QVBoxLayout *page, QWidget *host)
     made.form = new QWidget;
     made.fields = new QVBoxLayout(made.form);
     made.fields->setContentsMargins(0, 0, 0, 0);
-    made.fields->setSpacing(AppSpacing::md);
+    made.fields->setSpacing(appspacing::md);
     page->addWidget(new AppCard(made.form, host));
     page->addStretch(1);
     return made;

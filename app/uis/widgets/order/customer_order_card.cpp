@@ -31,12 +31,12 @@ public:
     {
         setObjectName(name);
         auto *content = new QWidget;
-        QHBoxLayout *row = boxes::row(content, AppSpacing::sm);
+        QHBoxLayout *row = boxes::row(content, appspacing::sm);
         _icon = new ToneIcon(icon, Tone::accent, 18, content);
         _text = new ElidedTextLabel(content);
         _text->setObjectName(name + u"Text"_s);
         _text->setMaximumLines(1);
-        _text->setFont(ThemedLabel::weighted(AppTheme::textStyle(TextRole::labelMedium).font, QFont::Bold));
+        _text->setFont(themedlabel::weighted(AppTheme::textStyle(TextRole::labelMedium).font, QFont::Bold));
         row->addWidget(_icon);
         row->addWidget(_text, 1);
         setContent(content);
@@ -97,11 +97,11 @@ CustomerOrderCard::CustomerOrderCard()
 
 void CustomerOrderCard::_buildHead(QBoxLayout *column, QWidget *content)
 {
-    QHBoxLayout *top = boxes::row(AppSpacing::md);
-    QVBoxLayout *heading = boxes::column(AppSpacing::xs);
+    QHBoxLayout *top = boxes::row(appspacing::md);
+    QVBoxLayout *heading = boxes::column(appspacing::xs);
     _number
-        = ThemedLabel::create(TextRole::titleLarge, u"ordersCardNumber"_s, content, Tone::text, QFont::Bold);
-    _summary = ThemedLabel::create(TextRole::bodySmall, u"ordersCardSummary"_s, content, Tone::muted);
+        = themedlabel::create(TextRole::titleLarge, u"ordersCardNumber"_s, content, Tone::text, QFont::Bold);
+    _summary = themedlabel::create(TextRole::bodySmall, u"ordersCardSummary"_s, content, Tone::muted);
     heading->addWidget(_number);
     heading->addWidget(_summary);
     top->addLayout(heading, 1);
@@ -113,8 +113,8 @@ void CustomerOrderCard::_buildHead(QBoxLayout *column, QWidget *content)
 
 void CustomerOrderCard::_buildFacts(QBoxLayout *column, QWidget *content)
 {
-    column->addSpacing(AppSpacing::xl);
-    QHBoxLayout *pills = boxes::row(AppSpacing::md);
+    column->addSpacing(appspacing::xl);
+    QHBoxLayout *pills = boxes::row(appspacing::md);
     _payment = new InfoPill(u"ordersCardPayment"_s, u"payments"_s, content);
     _delivery = new InfoPill(u"ordersCardDelivery"_s, u"local_shipping"_s, content);
     _delivery->setLook(Tone::accent, Tone::warmTint);
@@ -123,19 +123,19 @@ void CustomerOrderCard::_buildFacts(QBoxLayout *column, QWidget *content)
     column->addLayout(pills);
 
     _placeRow = new QWidget(content);
-    QHBoxLayout *place = boxes::row(_placeRow, AppSpacing::sm);
-    place->setContentsMargins(0, AppSpacing::lg, 0, 0);
+    QHBoxLayout *place = boxes::row(_placeRow, appspacing::sm);
+    place->setContentsMargins(0, appspacing::lg, 0, 0);
     place->addWidget(new ToneIcon(u"location_on"_s, Tone::muted, 18, _placeRow));
-    _place = ThemedLabel::create(TextRole::bodyMedium, u"ordersCardPlace"_s, _placeRow, Tone::muted);
+    _place = themedlabel::create(TextRole::bodyMedium, u"ordersCardPlace"_s, _placeRow, Tone::muted);
     place->addWidget(_place, 1);
     column->addWidget(_placeRow);
 }
 
 void CustomerOrderCard::_buildFoot(QBoxLayout *column, QWidget *content)
 {
-    column->addSpacing(AppSpacing::xl);
+    column->addSpacing(appspacing::xl);
     auto *bottom = new QHBoxLayout;
-    _total = ThemedLabel::create(TextRole::titleLarge, u"ordersCardTotal"_s, content, Tone::accent,
+    _total = themedlabel::create(TextRole::titleLarge, u"ordersCardTotal"_s, content, Tone::accent,
                                  QFont::ExtraBold);
     _details = new QPushButton(content);
     _details->setObjectName(u"ordersCardDetails"_s);
@@ -149,7 +149,7 @@ void CustomerOrderCard::_buildFoot(QBoxLayout *column, QWidget *content)
     _confirm = new PrimaryButton({}, {}, content);
     _confirm->setObjectName(u"ordersCardConfirm"_s);
     _confirmGap = new QWidget(content);
-    _confirmGap->setFixedHeight(AppSpacing::lg);
+    _confirmGap->setFixedHeight(appspacing::lg);
     column->addWidget(_confirmGap);
     column->addWidget(_confirm);
 }
@@ -158,7 +158,7 @@ void CustomerOrderCard::setOrder(const OrderModel &order, const Context &context
                                  const AppLocalizations &texts)
 {
     _orderId = order.id;
-    _number->setText(ThemedLabel::isolatedLtr(MerchantOrderRules::orderNumber(order.id)));
+    _number->setText(themedlabel::isolatedLtr(merchantorderrules::orderNumber(order.id)));
     _summary->setText(countText(texts, u"items_count"_s, order.items.size()) + u" • "_s
                       + texts.paymentMethodLabel(order.paymentMethod).toUpper());
     _status->setStatus(order.status);
@@ -175,7 +175,7 @@ void CustomerOrderCard::setOrder(const OrderModel &order, const Context &context
     _total->setText(MoneyFormatter::formatIqd(order.grandTotalMinor, context.language));
     const bool rtl = isRightToLeft();
     _details->setText(texts.t(u"details"_s));
-    _details->setIcon(AppIcons::icon(u"arrow_forward"_s, Tone::accent));
+    _details->setIcon(appicons::icon(u"arrow_forward"_s, Tone::accent));
     _details->setLayoutDirection(rtl ? Qt::LeftToRight : Qt::RightToLeft);
 
     const bool confirmable = order.canConfirmReceipt();

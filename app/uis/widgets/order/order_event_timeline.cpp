@@ -55,7 +55,7 @@ protected:
         painter.setBrush(toneColor(Tone::accent));
         painter.drawEllipse(dot);
         const QPixmap check
-            = AppIcons::pixmap(u"check"_s, toneColor(Tone::onStatus), checkSize, devicePixelRatioF());
+            = appicons::pixmap(u"check"_s, toneColor(Tone::onStatus), checkSize, devicePixelRatioF());
         painter.drawPixmap(QPointF(dot.center().x() - checkSize / 2.0, dot.center().y() - checkSize / 2.0),
                            check);
         if (_isLast)
@@ -90,13 +90,13 @@ public:
         texts->setContentsMargins(0, 0, 0, spaceBelow);
         texts->setSpacing(0);
         auto *line = new QHBoxLayout;
-        line->setSpacing(AppSpacing::sm);
-        _status = ThemedLabel::create(TextRole::bodyMedium, u"orderTimelineStatus"_s, this, Tone::text);
+        line->setSpacing(appspacing::sm);
+        _status = themedlabel::create(TextRole::bodyMedium, u"orderTimelineStatus"_s, this, Tone::text);
         QFont heavy = _status->font();
         heavy.setWeight(QFont::ExtraBold); // 800
         _status->setFont(heavy);
         line->addWidget(_status, 1);
-        _time = ThemedLabel::create(TextRole::bodySmall, u"orderTimelineTime"_s, this, Tone::muted);
+        _time = themedlabel::create(TextRole::bodySmall, u"orderTimelineTime"_s, this, Tone::muted);
         _time->setWordWrap(false);
         // "Jan 5, 3:04 PM" reads left to right in every language.
         _time->setLayoutDirection(Qt::LeftToRight);
@@ -106,7 +106,7 @@ public:
         if (!event.actorName.isEmpty()) {
             texts->addSpacing(4);
             auto *actor
-                = ThemedLabel::create(TextRole::bodyMedium, u"orderTimelineActor"_s, this, Tone::accent);
+                = themedlabel::create(TextRole::bodyMedium, u"orderTimelineActor"_s, this, Tone::accent);
             QFont bold = actor->font();
             bold.setWeight(QFont::Bold); // 700
             actor->setFont(bold);
@@ -115,13 +115,13 @@ public:
         }
         if (!event.note.isEmpty()) {
             texts->addSpacing(4);
-            auto *note = ThemedLabel::create(TextRole::bodySmall, u"orderTimelineNote"_s, this, Tone::muted);
+            auto *note = themedlabel::create(TextRole::bodySmall, u"orderTimelineNote"_s, this, Tone::muted);
             note->setText(event.note);
             texts->addWidget(note);
         }
         row->addLayout(texts, 1);
         for (QLabel *label : findChildren<QLabel *>())
-            ThemedLabel::alignToStart(label, layoutDirection());
+            themedlabel::alignToStart(label, layoutDirection());
         relabel();
     }
 
@@ -132,7 +132,7 @@ protected:
     {
         if (event->type() == QEvent::LayoutDirectionChange) {
             for (QLabel *label : findChildren<QLabel *>())
-                ThemedLabel::alignToStart(label, layoutDirection());
+                themedlabel::alignToStart(label, layoutDirection());
         }
         QWidget::changeEvent(event);
     }

@@ -33,15 +33,15 @@ OrderRequestCard::OrderRequestCard()
 {
     setObjectName(u"orderRequestCard"_s);
     auto *content = new QWidget;
-    QVBoxLayout *column = boxes::column(content, AppSpacing::md);
+    QVBoxLayout *column = boxes::column(content, appspacing::md);
     _buildHead(column, content);
 
     auto *details = new QWidget(content);
     details->setObjectName(u"orderRequestCardDetails"_s);
-    auto *flow = new FlowLayout(details, AppSpacing::lg, AppSpacing::xs);
+    auto *flow = new FlowLayout(details, appspacing::lg, appspacing::xs);
     flow->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < detailCount; ++i) {
-        QLabel *line = ThemedLabel::create(
+        QLabel *line = themedlabel::create(
             TextRole::bodySmall, u"orderRequestCardDetail"_s + QString::number(i), details, Tone::muted);
         line->setWordWrap(false);
         flow->addWidget(line);
@@ -49,7 +49,7 @@ OrderRequestCard::OrderRequestCard()
     }
     column->addWidget(details);
 
-    _notes = ThemedLabel::create(TextRole::bodySmall, u"orderRequestCardNotes"_s, content, Tone::muted);
+    _notes = themedlabel::create(TextRole::bodySmall, u"orderRequestCardNotes"_s, content, Tone::muted);
     column->addWidget(_notes);
     _buildReply(column, content);
 
@@ -58,14 +58,14 @@ OrderRequestCard::OrderRequestCard()
 
 void OrderRequestCard::_buildHead(QBoxLayout *column, QWidget *content)
 {
-    QHBoxLayout *header = boxes::row(AppSpacing::md);
+    QHBoxLayout *header = boxes::row(appspacing::md);
     _image = new NetworkImage(content);
     _image->setObjectName(u"orderRequestCardImage"_s);
     _image->setFixedSize(44, 44);
     _image->setFit(NetworkImage::Fit::cover);
     _image->setCornerRadius(10);
     header->addWidget(_image, 0, Qt::AlignVCenter);
-    _title = ThemedLabel::create(TextRole::titleSmall, u"orderRequestCardTitle"_s, content, Tone::text,
+    _title = themedlabel::create(TextRole::titleSmall, u"orderRequestCardTitle"_s, content, Tone::text,
                                  QFont::Bold);
     header->addWidget(_title, 1, Qt::AlignVCenter);
     _status = new Pill({}, content);
@@ -79,12 +79,12 @@ void OrderRequestCard::_buildReply(QBoxLayout *column, QWidget *content)
 {
     auto *replyBox = new QWidget;
     _replyText
-        = ThemedLabel::create(TextRole::bodyMedium, u"orderRequestCardReplyText"_s, replyBox, Tone::accent);
+        = themedlabel::create(TextRole::bodyMedium, u"orderRequestCardReplyText"_s, replyBox, Tone::accent);
     boxes::column(replyBox)->addWidget(_replyText);
     _reply
         = new AppCard(replyBox,
-                      { .padding = QMargins(AppSpacing::md, AppSpacing::md, AppSpacing::md, AppSpacing::md),
-                        .radius = AppSpacing::md,
+                      { .padding = QMargins(appspacing::md, appspacing::md, appspacing::md, appspacing::md),
+                        .radius = appspacing::md,
                         .fill = Tone::accent,
                         .fillOpacity = 0.1,
                         .border = Tone::accent,
@@ -118,7 +118,7 @@ void OrderRequestCard::setRequest(const OrderRequestModel &request, const QStrin
             // Arabic labels in every language: the line reads from the right.
             servertext::setLine(
                 _details.at(i),
-                BidiControls::inDirection(BidiControls::labelled(detailLabels().at(i), values.at(i)),
+                bidicontrols::inDirection(bidicontrols::labelled(detailLabels().at(i), values.at(i)),
                                           Qt::RightToLeft));
     }
 
@@ -130,7 +130,7 @@ void OrderRequestCard::setRequest(const OrderRequestModel &request, const QStrin
     _reply->setVisible(replied);
     servertext::setFull(_replyText, replied ? u"رد التاجر: "_s + request.responseNotes : QString());
     // Arabic words in an English page still start where the page's lines start.
-    ThemedLabel::alignToStart(_notes, layoutDirection());
-    ThemedLabel::alignToStart(_replyText, layoutDirection());
-    ThemedLabel::alignToStart(_title, layoutDirection());
+    themedlabel::alignToStart(_notes, layoutDirection());
+    themedlabel::alignToStart(_replyText, layoutDirection());
+    themedlabel::alignToStart(_title, layoutDirection());
 }

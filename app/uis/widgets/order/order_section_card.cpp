@@ -26,18 +26,18 @@ void OrderSectionCard::_build(const Parts &parts)
     auto *content = new QWidget;
     _column = new QVBoxLayout(content);
     _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(AppSpacing::sm);
-    _heading = ThemedLabel::create(TextRole::titleMedium, parts.heading, content, Tone::text);
-    _heading->setFont(ThemedLabel::weighted(_heading->font(), QFont::Bold));
+    _column->setSpacing(appspacing::sm);
+    _heading = themedlabel::create(TextRole::titleMedium, parts.heading, content, Tone::text);
+    _heading->setFont(themedlabel::weighted(_heading->font(), QFont::Bold));
     if (parts.icon.isEmpty()) {
         _column->addWidget(_heading);
     } else {
         auto *row = new QHBoxLayout;
-        row->setSpacing(AppSpacing::sm);
+        row->setSpacing(appspacing::sm);
         row->addWidget(new ToneIcon(parts.icon, Tone::accent, 20, content));
         row->addWidget(_heading, 1);
         _column->addLayout(row);
-        _column->addSpacing(AppSpacing::lg - AppSpacing::sm);
+        _column->addSpacing(appspacing::lg - appspacing::sm);
     }
     setContent(content);
 }

@@ -48,11 +48,11 @@ FabricColorSwatch::FabricColorSwatch(const QString &colorCode, int size, bool sh
     setObjectName(u"fabricColorSwatch"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::xs);
+    row->setSpacing(appspacing::xs);
     _dot = new Dot(this, size);
     row->addWidget(_dot, 0, Qt::AlignVCenter);
     if (showCode) {
-        _caption = ThemedLabel::create(TextRole::labelSmall, u"fabricColorSwatchCode"_s, this, Tone::muted);
+        _caption = themedlabel::create(TextRole::labelSmall, u"fabricColorSwatchCode"_s, this, Tone::muted);
         _caption->setWordWrap(false);
         QFont font = _caption->font();
         font.setPixelSize(11);
@@ -72,7 +72,7 @@ void FabricColorSwatch::setColorCode(const QString &colorCode)
     while (shown.startsWith(u'#'))
         shown.remove(0, 1);
     if (_caption)
-        _caption->setText(ThemedLabel::isolatedLtr(u"#"_s + shown));
+        _caption->setText(themedlabel::isolatedLtr(u"#"_s + shown));
     setToolTip(u"#"_s + shown);
     _dot->update();
 }

@@ -69,7 +69,7 @@ protected:
         painter.drawEllipse(QRectF(rect()));
         const QColor ink = _saved ? toneColor(Tone::danger) : toneColor(Tone::accentStrong);
         const QPixmap glyph
-            = AppIcons::pixmap(_saved ? u"favorite"_s : u"favorite_border"_s, ink, 18, devicePixelRatioF());
+            = appicons::pixmap(_saved ? u"favorite"_s : u"favorite_border"_s, ink, 18, devicePixelRatioF());
         painter.drawPixmap(QRectF((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18), glyph,
                            QRectF(glyph.rect()));
         TapWidget::paintEvent(event);
@@ -143,7 +143,7 @@ protected:
         // 72 across, 10 above the top edge and 14 past the right one.
         painter.drawEllipse(QRectF(width() + 14 - 72, -10, 72, 72));
         const QPixmap parcel
-            = AppIcons::pixmap(u"inventory_2"_s, toneColor(Tone::accent), 36, devicePixelRatioF());
+            = appicons::pixmap(u"inventory_2"_s, toneColor(Tone::accent), 36, devicePixelRatioF());
         painter.drawPixmap(QRectF((width() - 36) / 2.0, (height() - 36) / 2.0, 36, 36), parcel,
                            QRectF(parcel.rect()));
     }
@@ -158,10 +158,10 @@ public:
     {
         setObjectName(u"productCardRating"_s);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(AppSpacing::sm, 3, AppSpacing::sm, 3);
-        row->setSpacing(AppSpacing::xs);
+        row->setContentsMargins(appspacing::sm, 3, appspacing::sm, 3);
+        row->setSpacing(appspacing::xs);
         row->addWidget(new ToneIcon(u"star"_s, Tone::accentLight, 12, this), 0, Qt::AlignVCenter);
-        text = ThemedLabel::create(TextRole::labelSmall, u"productCardRatingText"_s, this, Tone::warning);
+        text = themedlabel::create(TextRole::labelSmall, u"productCardRatingText"_s, this, Tone::warning);
         text->setWordWrap(false);
         QFont font = text->font();
         font.setWeight(QFont::ExtraBold);
@@ -236,17 +236,17 @@ ProductCard::ProductCard(QWidget *parent)
 
     auto *text = new QWidget(content);
     auto *textColumn = new QVBoxLayout(text);
-    textColumn->setContentsMargins(AppSpacing::lg, AppSpacing::lg, AppSpacing::lg, AppSpacing::lg);
+    textColumn->setContentsMargins(appspacing::lg, appspacing::lg, appspacing::lg, appspacing::lg);
     textColumn->setSpacing(0);
 
     auto *topRow = new QHBoxLayout;
-    topRow->setSpacing(AppSpacing::sm);
+    topRow->setSpacing(appspacing::sm);
     _store = new TapWidget(text);
     _store->setObjectName(u"productCardStore"_s);
     _store->setVeilRadius(4);
     auto *storeRow = new QHBoxLayout(_store);
     storeRow->setContentsMargins(0, 0, 0, 0);
-    storeRow->setSpacing(AppSpacing::xs);
+    storeRow->setSpacing(appspacing::xs);
     _logo = new NetworkImage(_store);
     _logo->setObjectName(u"productCardStoreLogo"_s);
     _logo->setFixedSize(18, 18);
@@ -274,7 +274,7 @@ ProductCard::ProductCard(QWidget *parent)
     topRow->addWidget(_rating, 0, Qt::AlignVCenter);
     textColumn->addLayout(topRow);
 
-    textColumn->addSpacing(AppSpacing::md);
+    textColumn->addSpacing(appspacing::md);
     _title = new ElidedTextLabel(text);
     _title->setObjectName(u"productCardTitle"_s);
     _title->setMaximumLines(2);
@@ -287,14 +287,14 @@ ProductCard::ProductCard(QWidget *parent)
 
     _swatch = new FabricColorSwatch({}, 20, true, text);
     _badge = new ProductTypeBadge({}, {}, text);
-    textColumn->addSpacing(AppSpacing::sm);
+    textColumn->addSpacing(appspacing::sm);
     textColumn->addWidget(_swatch, 0, Qt::AlignLeading);
     textColumn->addWidget(_badge, 0, Qt::AlignLeading);
 
-    textColumn->addSpacing(AppSpacing::md);
+    textColumn->addSpacing(appspacing::md);
     auto *priceRow = new QHBoxLayout;
-    priceRow->setSpacing(AppSpacing::sm);
-    _price = ThemedLabel::create(TextRole::titleMedium, u"productCardPrice"_s, text, Tone::accent);
+    priceRow->setSpacing(appspacing::sm);
+    _price = themedlabel::create(TextRole::titleMedium, u"productCardPrice"_s, text, Tone::accent);
     _price->setWordWrap(false);
     QFont priceFont = _price->font();
     priceFont.setWeight(QFont::ExtraBold);

@@ -24,24 +24,24 @@ ProductHeadline::ProductHeadline(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _title = ThemedLabel::create(TextRole::headlineSmall, u"productTitle"_s, this, Tone::text);
+    _title = themedlabel::create(TextRole::headlineSmall, u"productTitle"_s, this, Tone::text);
     column->addWidget(_title);
     _swatch = new FabricColorSwatch({}, 40, true, this);
     _swatch->setObjectName(u"productSwatch"_s);
     column->addSpacing(12);
     column->addWidget(_swatch, 0, Qt::AlignLeading);
-    _pattern = ThemedLabel::create(TextRole::bodyMedium, u"productPattern"_s, this, Tone::accent);
-    _pattern->setFont(ThemedLabel::weighted(_pattern->font(), QFont::Bold));
+    _pattern = themedlabel::create(TextRole::bodyMedium, u"productPattern"_s, this, Tone::accent);
+    _pattern->setFont(themedlabel::weighted(_pattern->font(), QFont::Bold));
     column->addWidget(_pattern);
-    _sponge = ThemedLabel::create(TextRole::bodyMedium, u"productSponge"_s, this, Tone::accent);
-    _sponge->setFont(ThemedLabel::weighted(_sponge->font(), QFont::Bold));
+    _sponge = themedlabel::create(TextRole::bodyMedium, u"productSponge"_s, this, Tone::accent);
+    _sponge->setFont(themedlabel::weighted(_sponge->font(), QFont::Bold));
     column->addWidget(_sponge);
-    _collection = ThemedLabel::create(TextRole::bodySmall, u"productCollection"_s, this, Tone::muted);
+    _collection = themedlabel::create(TextRole::bodySmall, u"productCollection"_s, this, Tone::muted);
     _collection->setContentsMargins(0, 8, 0, 0);
     column->addWidget(_collection);
     column->addSpacing(12);
-    _price = ThemedLabel::create(TextRole::headlineSmall, u"productPrice"_s, this, Tone::accent);
-    _price->setFont(ThemedLabel::weighted(_price->font(), QFont::ExtraBold));
+    _price = themedlabel::create(TextRole::headlineSmall, u"productPrice"_s, this, Tone::accent);
+    _price->setFont(themedlabel::weighted(_price->font(), QFont::ExtraBold));
     column->addWidget(_price);
     _debt = new Pill({}, this);
     _debt->setObjectName(u"productDebt"_s);
@@ -53,13 +53,13 @@ ProductHeadline::ProductHeadline(QWidget *parent)
 
     column->addSpacing(16);
     auto *ratingRow = new QHBoxLayout;
-    ratingRow->setSpacing(AppSpacing::sm);
+    ratingRow->setSpacing(appspacing::sm);
     _stars = new StarRow(this);
     _stars->setObjectName(u"productStars"_s);
     _stars->setStarSize(18);
     _stars->setSpacing(2);
     ratingRow->addWidget(_stars);
-    _rating = ThemedLabel::create(TextRole::bodySmall, u"productRating"_s, this, Tone::muted);
+    _rating = themedlabel::create(TextRole::bodySmall, u"productRating"_s, this, Tone::muted);
     _rating->setWordWrap(false);
     ratingRow->addWidget(_rating);
     ratingRow->addStretch(1);
@@ -79,7 +79,7 @@ void ProductHeadline::setProduct(const ProductDetail &product, qint64 price, boo
     // A title is cut to a line's length: a headline of thousands of characters would
     // cost every layout of the page.
     _title->setText(servertext::line(product.localizedTitle(language)));
-    ThemedLabel::alignToStart(_title, layoutDirection());
+    themedlabel::alignToStart(_title, layoutDirection());
     _showTypeDetails(product, texts);
 
     // The unit price, in the product's own currency.
@@ -104,7 +104,7 @@ void ProductHeadline::_showTypeDetails(const ProductDetail &product, const AppLo
         _swatch->setColorCode(product.fabricDetails->colorCode);
     _pattern->setVisible(balloon);
     if (balloon)
-        _pattern->setText(BidiControls::labelled(texts.t(u"pattern_code_label"_s),
+        _pattern->setText(bidicontrols::labelled(texts.t(u"pattern_code_label"_s),
                                                  product.balloonPressDetails->patternCode));
     _sponge->setVisible(sponge);
     if (sponge) {
@@ -112,7 +112,7 @@ void ProductHeadline::_showTypeDetails(const ProductDetail &product, const AppLo
                            .replace(u"@count"_s, QString::number(product.spongeDetails->defaultLengthCm));
         if (!product.spongeDetails->grade.isEmpty())
             line
-                += u" • "_s + BidiControls::labelled(texts.t(u"grade_label"_s), product.spongeDetails->grade);
+                += u" • "_s + bidicontrols::labelled(texts.t(u"grade_label"_s), product.spongeDetails->grade);
         _sponge->setText(line);
     }
     std::optional<ProductCollection> collection;
@@ -123,5 +123,5 @@ void ProductHeadline::_showTypeDetails(const ProductDetail &product, const AppLo
     collection = collection && !collection->name.isEmpty() ? collection : std::nullopt;
     _collection->setVisible(collection.has_value());
     if (collection)
-        _collection->setText(BidiControls::labelled(texts.t(u"collection_label"_s), collection->name));
+        _collection->setText(bidicontrols::labelled(texts.t(u"collection_label"_s), collection->name));
 }

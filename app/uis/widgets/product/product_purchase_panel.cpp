@@ -107,11 +107,11 @@ QWidget *ProductPurchasePanel::_buildRestricted()
     _restricted->setObjectName(u"productRestricted"_s);
     auto *restricted = new QHBoxLayout(_restricted);
     restricted->setContentsMargins(16, 16, 16, 16);
-    restricted->setSpacing(AppSpacing::md);
+    restricted->setSpacing(appspacing::md);
     restricted->addWidget(new ToneIcon(u"info_outline"_s, Tone::accent, 22, _restricted), 0, Qt::AlignTop);
     _restrictedText
-        = ThemedLabel::create(TextRole::bodyMedium, u"productRestrictedText"_s, _restricted, Tone::accent);
-    _restrictedText->setFont(ThemedLabel::weighted(_restrictedText->font(), QFont::DemiBold));
+        = themedlabel::create(TextRole::bodyMedium, u"productRestrictedText"_s, _restricted, Tone::accent);
+    _restrictedText->setFont(themedlabel::weighted(_restrictedText->font(), QFont::DemiBold));
     restricted->addWidget(_restrictedText, 1);
     return _restricted;
 }
@@ -123,8 +123,8 @@ QWidget *ProductPurchasePanel::_buildQuantityRow(QWidget *parent)
     auto *quantityRow = new QHBoxLayout(_quantityRow);
     quantityRow->setContentsMargins(0, 0, 0, 0);
     _quantityLabel
-        = ThemedLabel::create(TextRole::bodyLarge, u"productQuantityLabel"_s, _quantityRow, Tone::text);
-    _quantityLabel->setFont(ThemedLabel::weighted(_quantityLabel->font(), QFont::ExtraBold));
+        = themedlabel::create(TextRole::bodyLarge, u"productQuantityLabel"_s, _quantityRow, Tone::text);
+    _quantityLabel->setFont(themedlabel::weighted(_quantityLabel->font(), QFont::ExtraBold));
     quantityRow->addWidget(_quantityLabel, 1);
     auto *box = new PurchaseQuantityBox(_quantityRow);
     auto *boxRow = new QHBoxLayout(box);
@@ -136,7 +136,7 @@ QWidget *ProductPurchasePanel::_buildQuantityRow(QWidget *parent)
             Q_EMIT quantityRequested(_state.quantity - 1);
     });
     boxRow->addWidget(_minus);
-    _quantityValue = ThemedLabel::create(TextRole::titleSmall, u"productQuantity"_s, box, Tone::text);
+    _quantityValue = themedlabel::create(TextRole::titleSmall, u"productQuantity"_s, box, Tone::text);
     _quantityValue->setWordWrap(false);
     _quantityValue->setAlignment(Qt::AlignCenter);
     _quantityValue->setMinimumWidth(32);
@@ -159,7 +159,7 @@ void ProductPurchasePanel::setState(const State &state, const AppLocalizations &
     _shopping->setVisible(state.canShop);
     _save->setText(texts.t(state.saved ? u"saved_to_wishlist"_s : u"save_for_later"_s));
     _save->setIcon(
-        AppIcons::icon(state.saved ? u"favorite"_s : u"favorite_border"_s, toneColor(Tone::accent)));
+        appicons::icon(state.saved ? u"favorite"_s : u"favorite_border"_s, toneColor(Tone::accent)));
     _quote->setVisible(state.byRequest);
     _quote->setLabel(texts.t(u"request_quote"_s));
     _quantityRow->setVisible(!state.byRequest && state.available);
@@ -169,8 +169,8 @@ void ProductPurchasePanel::setState(const State &state, const AppLocalizations &
         state.inMetres ? texts.t(u"meters_value"_s).replace(u"@count"_s, QString::number(state.quantity))
                        : QString::number(state.quantity));
     _minus->setEnabled(state.quantity > 1);
-    _minus->setIcon(AppIcons::icon(u"remove_circle"_s, toneColor(Tone::accent)));
-    _plus->setIcon(AppIcons::icon(u"add_circle"_s, toneColor(Tone::accent)));
+    _minus->setIcon(appicons::icon(u"remove_circle"_s, toneColor(Tone::accent)));
+    _plus->setIcon(appicons::icon(u"add_circle"_s, toneColor(Tone::accent)));
     _minus->setToolTip(texts.t(u"decrease_quantity"_s));
     _plus->setToolTip(texts.t(u"increase_quantity"_s));
     _addToCart->setLabel(texts.t(state.available ? u"add_to_cart"_s : u"out_of_stock"_s));

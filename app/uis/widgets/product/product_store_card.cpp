@@ -34,18 +34,18 @@ ProductStoreCard::ProductStoreCard(QWidget *parent)
     storeRow->addWidget(logoBox);
     auto *storeTexts = new QVBoxLayout;
     storeTexts->setSpacing(2);
-    _name = ThemedLabel::create(TextRole::bodyLarge, u"productStoreName"_s, store, Tone::text);
-    _name->setFont(ThemedLabel::weighted(_name->font(), QFont::Bold));
+    _name = themedlabel::create(TextRole::bodyLarge, u"productStoreName"_s, store, Tone::text);
+    _name->setFont(themedlabel::weighted(_name->font(), QFont::Bold));
     storeTexts->addWidget(_name);
     auto *profileRow = new QHBoxLayout;
     profileRow->setSpacing(4);
     profileRow->addWidget(new ToneIcon(u"verified_user"_s, Tone::success, 14, store));
-    _profile = ThemedLabel::create(TextRole::bodySmall, u"productStoreProfile"_s, store, Tone::muted);
+    _profile = themedlabel::create(TextRole::bodySmall, u"productStoreProfile"_s, store, Tone::muted);
     profileRow->addWidget(_profile, 1);
     storeTexts->addLayout(profileRow);
     storeRow->addLayout(storeTexts, 1);
-    _visit = ThemedLabel::create(TextRole::bodyMedium, u"productVisitStore"_s, store, Tone::accent);
-    _visit->setFont(ThemedLabel::weighted(_visit->font(), QFont::Bold));
+    _visit = themedlabel::create(TextRole::bodyMedium, u"productVisitStore"_s, store, Tone::accent);
+    _visit->setFont(themedlabel::weighted(_visit->font(), QFont::Bold));
     _visit->setWordWrap(false);
     storeRow->addWidget(_visit);
     _chevron = new ToneIcon(u"chevron_right"_s, Tone::accent, 20, store);
@@ -63,7 +63,7 @@ void ProductStoreCard::setMerchant(const MerchantSummary &merchant, const AppLoc
     if (hasLogo)
         _logo->setUrl(merchant.logo);
     _name->setText(merchant.localizedName(texts.locale()));
-    ThemedLabel::alignToStart(_name, layoutDirection());
+    themedlabel::alignToStart(_name, layoutDirection());
     _profile->setText(texts.t(u"merchant_profile"_s));
     _visit->setText(texts.t(u"visit_store"_s));
     const bool link = bool(onOpen);

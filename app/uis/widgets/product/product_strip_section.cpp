@@ -20,8 +20,8 @@ ProductStripSection::ProductStripSection(const Parts &parts, QWidget *parent)
         headingRow->setSpacing(12);
         headingRow->addWidget(new ToneIcon(parts.icon, Tone::accent, 22, this));
     }
-    _heading = ThemedLabel::create(TextRole::titleMedium, parts.heading, this, Tone::text);
-    _heading->setFont(ThemedLabel::weighted(_heading->font(), QFont::ExtraBold));
+    _heading = themedlabel::create(TextRole::titleMedium, parts.heading, this, Tone::text);
+    _heading->setFont(themedlabel::weighted(_heading->font(), QFont::ExtraBold));
     if (headingRow) {
         headingRow->addWidget(_heading, 1);
         column->addLayout(headingRow);

@@ -16,8 +16,8 @@ ProductTypeBadge::ProductTypeBadge(const QString &icon, const QString &label, QW
 {
     setObjectName(u"productTypeBadge"_s);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(AppSpacing::sm, AppSpacing::xs, AppSpacing::sm, AppSpacing::xs);
-    row->setSpacing(AppSpacing::xs);
+    row->setContentsMargins(appspacing::sm, appspacing::xs, appspacing::sm, appspacing::xs);
+    row->setSpacing(appspacing::xs);
     _icon = new ToneIcon(icon, Tone::accent, 12, this);
     row->addWidget(_icon, 0, Qt::AlignVCenter);
     _label = new ElidedTextLabel(this);

@@ -19,15 +19,15 @@ ProductVariantPicker::ProductVariantPicker(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 24, 0, 0);
     column->setSpacing(12);
-    _heading = ThemedLabel::create(TextRole::titleMedium, u"productVariantsHeading"_s, this, Tone::text);
-    _heading->setFont(ThemedLabel::weighted(_heading->font(), QFont::Bold));
+    _heading = themedlabel::create(TextRole::titleMedium, u"productVariantsHeading"_s, this, Tone::text);
+    _heading->setFont(themedlabel::weighted(_heading->font(), QFont::Bold));
     column->addWidget(_heading);
     _chips = new QWidget(this);
     _flow = new FlowLayout(_chips, 12, 12);
     _flow->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_chips);
-    _stock = ThemedLabel::create(TextRole::bodyMedium, u"productStock"_s, this, Tone::success);
-    _stock->setFont(ThemedLabel::weighted(_stock->font(), QFont::Bold));
+    _stock = themedlabel::create(TextRole::bodyMedium, u"productStock"_s, this, Tone::success);
+    _stock->setFont(themedlabel::weighted(_stock->font(), QFont::Bold));
     column->addWidget(_stock);
 }
 
@@ -51,7 +51,7 @@ void ProductVariantPicker::setProduct(const ProductDetail &product, const std::o
     _stock->setVisible(chosen != nullptr);
     if (!chosen)
         return;
-    ThemedLabel::setTone(_stock, chosen->isInStock ? Tone::success : Tone::danger);
+    themedlabel::setTone(_stock, chosen->isInStock ? Tone::success : Tone::danger);
     _stock->setText(chosen->isInStock
                         ? texts.t(u"in_stock"_s) + u": "_s + QString::number(chosen->stockOnHand)
                         : texts.t(u"out_of_stock"_s));

@@ -29,7 +29,7 @@ ShipmentDetailLines::ShipmentDetailLines(Look look, QWidget *parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(look == Look::byLabelColumn ? AppSpacing::lg : AppSpacing::sm);
+    column->setSpacing(look == Look::byLabelColumn ? appspacing::lg : appspacing::sm);
 }
 
 void ShipmentDetailLines::setLines(const QList<Line> &lines)
@@ -72,14 +72,14 @@ ShipmentDetailLines::Row ShipmentDetailLines::_makeRow(const Line &line)
     made.row = new QWidget(this);
     auto *row = new QHBoxLayout(made.row);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::sm);
+    row->setSpacing(appspacing::sm);
     if (_look == Look::byLabelColumn) {
         row->addWidget(new ToneIcon(line.icon, Tone::accent, 18, made.row), 0, Qt::AlignTop);
         made.label
-            = ThemedLabel::create(TextRole::bodyMedium, u"detailLabel_"_s + line.name, made.row, Tone::muted);
+            = themedlabel::create(TextRole::bodyMedium, u"detailLabel_"_s + line.name, made.row, Tone::muted);
         made.label->setFixedWidth(shipmentLabelColumnWidth);
         row->addWidget(made.label, 0, Qt::AlignTop);
-        made.value = ThemedLabel::create(TextRole::bodyMedium, u"detail_"_s + line.name, made.row, Tone::text,
+        made.value = themedlabel::create(TextRole::bodyMedium, u"detail_"_s + line.name, made.row, Tone::text,
                                          QFont::Bold);
         made.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row->addWidget(made.value, 1);
@@ -90,9 +90,9 @@ ShipmentDetailLines::Row ShipmentDetailLines::_makeRow(const Line &line)
         row->addSpacing(shipmentIconIndent);
     else
         row->addWidget(new ToneIcon(line.icon, Tone::accent, 18, made.row));
-    made.label = ThemedLabel::create(TextRole::bodyMedium, line.name + u"Label"_s, made.row, Tone::muted);
+    made.label = themedlabel::create(TextRole::bodyMedium, line.name + u"Label"_s, made.row, Tone::muted);
     row->addWidget(made.label, 1);
-    made.value = ThemedLabel::create(line.valueRole, line.name + u"Value"_s, made.row, line.valueTone);
+    made.value = themedlabel::create(line.valueRole, line.name + u"Value"_s, made.row, line.valueTone);
     made.value->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
     row->addWidget(made.value, 1);
     return made;

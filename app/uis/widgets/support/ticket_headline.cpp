@@ -15,8 +15,8 @@ TicketHeadline::TicketHeadline(const QString &prefix, TextRole subjectRole, QWid
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(AppSpacing::sm);
-    _subject = ThemedLabel::create(subjectRole, prefix + u"Subject"_s, this, Tone::text);
+    row->setSpacing(appspacing::sm);
+    _subject = themedlabel::create(subjectRole, prefix + u"Subject"_s, this, Tone::text);
     QFont bold = _subject->font();
     bold.setWeight(QFont::Bold);
     _subject->setFont(bold);
@@ -29,7 +29,7 @@ TicketHeadline::TicketHeadline(const QString &prefix, TextRole subjectRole, QWid
 void TicketHeadline::setSubject(const QString &subject)
 {
     servertext::setLine(_subject, subject);
-    ThemedLabel::alignToStart(_subject, layoutDirection());
+    themedlabel::alignToStart(_subject, layoutDirection());
 }
 
 void TicketHeadline::setStatus(const QString &text, const QString &status)

@@ -65,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(listed.isCompleted(), closed && !canceled);
         // A closed order takes no driver or company any more.
         order.deliveryMethod = u"merchant_delivery"_s;
-        QCOMPARE(MerchantOrderRules::assignmentAllowed(order), !closed);
+        QCOMPARE(merchantorderrules::assignmentAllowed(order), !closed);
     }
 
     // A return is offered for goods that arrived and were paid, once.

@@ -31,7 +31,7 @@ using closedpages::ClosedPageRun;
 using closedpages::Closing;
 using testsupport::waitUntil;
 
-namespace closed_page_actions_test {
+namespace closedpageactionstest {
 
 namespace {
 
@@ -282,6 +282,6 @@ private Q_SLOTS:
 
 KESTOVA_TEST(ClosedPageActionsTest)
 
-} // namespace closed_page_actions_test
+} // namespace closedpageactionstest
 
 #include "closed_page_actions_test.moc"

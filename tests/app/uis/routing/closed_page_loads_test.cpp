@@ -17,7 +17,7 @@ using closedpages::ClosedPageRun;
 using closedpages::Closing;
 using testsupport::waitUntil;
 
-namespace closed_page_loads_test {
+namespace closedpageloadstest {
 
 class ClosedPageLoadsTest : public QObject
 {
@@ -99,6 +99,6 @@ private:
 
 KESTOVA_TEST(ClosedPageLoadsTest)
 
-} // namespace closed_page_loads_test
+} // namespace closedpageloadstest
 
 #include "closed_page_loads_test.moc"

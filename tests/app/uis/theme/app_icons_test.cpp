@@ -59,11 +59,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, directional);
-        QVERIFY(AppIcons::exists(name));
-        QCOMPARE(AppIcons::isDirectional(name), directional);
+        QVERIFY(appicons::exists(name));
+        QCOMPARE(appicons::isDirectional(name), directional);
 
-        const QImage ltr = appIconsTestImage(AppIcons::pixmap(name, Qt::black, 32, 1.0, false));
-        const QImage rtl = appIconsTestImage(AppIcons::pixmap(name, Qt::black, 32, 1.0, directional));
+        const QImage ltr = appIconsTestImage(appicons::pixmap(name, Qt::black, 32, 1.0, false));
+        const QImage rtl = appIconsTestImage(appicons::pixmap(name, Qt::black, 32, 1.0, directional));
         if (directional) {
             // Turned: nearer to the drawing mirrored than to the drawing itself.
             QVERIFY(appIconsTestDistance(rtl, ltr.mirrored(true, false))
@@ -73,7 +73,7 @@ private Q_SLOTS:
         }
 
         // A QIcon follows the application's direction when it is drawn.
-        const QIcon icon = AppIcons::icon(name, Qt::black);
+        const QIcon icon = appicons::icon(name, Qt::black);
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
         QCOMPARE(appIconsTestImage(icon.pixmap(QSize(32, 32), 1.0)), ltr);
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);

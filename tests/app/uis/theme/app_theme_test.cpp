@@ -165,8 +165,8 @@ private Q_SLOTS:
         QPushButton button;
         if (!buttonStyle.isEmpty())
             button.setProperty("buttonStyle", buttonStyle);
-        const QColor ink = ButtonInk::of(&button);
-        button.setIcon(AppIcons::icon(QStringLiteral("person_add"), ink));
+        const QColor ink = buttonink::of(&button);
+        button.setIcon(appicons::icon(QStringLiteral("person_add"), ink));
         button.setIconSize(QSize(24, 24));
         button.resize(120, 54);
         const QImage image = button.grab().toImage();

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace button_face_test {
+namespace buttonfacetest {
 
 using namespace Qt::StringLiterals;
 
@@ -157,7 +157,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowActive(&window));
             field->setFocus(Qt::MouseFocusReason);
             QTest::keyClick(field, Qt::Key_Tab);
-            QVERIFY(KeyboardFocus::hasKeyboardFocus(button));
+            QVERIFY(keyboardfocus::hasKeyboardFocus(button));
         }
 
         // With the page behind it: some kinds are a tint over the page.
@@ -181,5 +181,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(ButtonFaceTest)
 
-} // namespace button_face_test
+} // namespace buttonfacetest
 #include "button_face_test.moc"

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-namespace back_off_test {
+namespace backofftest {
 
 using namespace std::chrono_literals;
 using Waits = QList<qint64>;
@@ -69,5 +69,5 @@ private slots:
 
 KESTOVA_TEST(BackOffTest)
 
-} // namespace back_off_test
+} // namespace backofftest
 #include "back_off_test.moc"

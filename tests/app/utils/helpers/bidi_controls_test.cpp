@@ -40,14 +40,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(BidiControls::closed(text), expected);
+        QCOMPARE(bidicontrols::closed(text), expected);
     }
 
     void joinsClosedParts()
     {
-        QCOMPARE(BidiControls::joined({ u"Baghdad"_s, u" "_s, u"Karrada\u202E"_s, u"14"_s }, u", "_s),
+        QCOMPARE(bidicontrols::joined({ u"Baghdad"_s, u" "_s, u"Karrada\u202E"_s, u"14"_s }, u", "_s),
                  u"Baghdad, Karrada\u202E\u202C, 14"_s);
-        QCOMPARE(BidiControls::joined({ u""_s, u"  "_s }, u", "_s), QString());
+        QCOMPARE(bidicontrols::joined({ u""_s, u"  "_s }, u", "_s), QString());
     }
 };
 

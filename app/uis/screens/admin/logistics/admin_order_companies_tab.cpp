@@ -33,9 +33,9 @@ public:
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(AppSpacing::sm);
+        column->setSpacing(appspacing::sm);
         auto *top = new QHBoxLayout;
-        top->setSpacing(AppSpacing::md);
+        top->setSpacing(appspacing::md);
         _avatar = new AppCard(new ToneIcon(u"business"_s, Tone::accent, 22),
                               { .padding = QMargins(9, 9, 9, 9), .radius = 20 }, content);
         _avatar->setObjectName(n + u"Avatar"_s);
@@ -59,7 +59,7 @@ public:
         column->addLayout(top);
 
         auto *facts = new QWidget(content);
-        auto *factsFlow = new FlowLayout(facts, AppSpacing::md, AppSpacing::sm);
+        auto *factsFlow = new FlowLayout(facts, appspacing::md, appspacing::sm);
         factsFlow->setContentsMargins(0, 0, 0, 0);
         _phone = logisticscards::label(TextRole::bodyMedium, n + u"Phone"_s, facts, Tone::text, false);
         _area = logisticscards::label(TextRole::bodyMedium, n + u"Area"_s, facts, Tone::text, false);
@@ -68,7 +68,7 @@ public:
         column->addWidget(facts);
 
         auto *chips = new QWidget(content);
-        auto *chipsFlow = new FlowLayout(chips, AppSpacing::md, AppSpacing::sm);
+        auto *chipsFlow = new FlowLayout(chips, appspacing::md, appspacing::sm);
         chipsFlow->setContentsMargins(0, 0, 0, 0);
         for (const QString &part : { u"Drivers"_s, u"ActiveShipments"_s, u"State"_s }) {
             auto *chip = new Pill({}, chips);
@@ -89,7 +89,7 @@ public:
         _name->setText(company.name);
         _owner->setText(company.ownerName);
         _avatar->setFill(company.isActive ? Tone::successTint : Tone::line);
-        _phone->setText(ThemedLabel::isolatedLtr(company.phone.trimmed()));
+        _phone->setText(themedlabel::isolatedLtr(company.phone.trimmed()));
         _phone->setVisible(!company.phone.trimmed().isEmpty());
         _area->setText(company.serviceArea.trimmed());
         _area->setVisible(!company.serviceArea.trimmed().isEmpty());
@@ -98,10 +98,10 @@ public:
                            + QString::number(company.activeShipmentCount));
         _chips[2]->setText(texts.t(company.isActive ? u"admin_active"_s : u"admin_inactive"_s));
         _chips[2]->setTone(company.isActive ? Tone::success : Tone::muted);
-        _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
+        _edit->setIcon(appicons::icon(u"edit"_s, toneColor(Tone::accent)));
         _edit->setToolTip(texts.t(u"edit"_s));
         _edit->setAccessibleName(_edit->toolTip());
-        ThemedLabel::alignAllToStart(this);
+        themedlabel::alignAllToStart(this);
     }
 
 private:

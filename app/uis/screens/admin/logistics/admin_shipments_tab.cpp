@@ -34,7 +34,7 @@ public:
     {
         setObjectName(u"adminShipmentsSummary"_s);
         auto *content = new QWidget;
-        auto *flow = new FlowLayout(content, AppSpacing::md, AppSpacing::sm);
+        auto *flow = new FlowLayout(content, appspacing::md, appspacing::sm);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString &part : { u"Total"_s, u"Recovery"_s, u"Cod"_s }) {
             auto *chip = new Pill({}, content);
@@ -50,7 +50,7 @@ public:
         _chips[2]->setTone(Tone::warning);
         _chips[2]->setBackgroundTone(Tone::warningTint);
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, AppSpacing::lg);
+        layout->setContentsMargins(0, 0, 0, appspacing::lg);
         layout->addWidget(new AppCard(content, this));
     }
 

@@ -34,7 +34,7 @@ public:
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(AppSpacing::md);
+        row->setSpacing(appspacing::md);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         _title = logisticscards::label(TextRole::titleMedium, n + u"Title"_s, content);
@@ -63,17 +63,17 @@ public:
     {
         _id = zone.id;
         _onEdit = std::move(onEdit);
-        _title->setText(BidiControls::line({ zone.city, zone.district }, u" • "_s, texts.direction()));
-        _subtitle->setText(BidiControls::line(
+        _title->setText(bidicontrols::line({ zone.city, zone.district }, u" • "_s, texts.direction()));
+        _subtitle->setText(bidicontrols::line(
             { MoneyFormatter::formatIqd(zone.baseFeeMinor, language),
               texts.t(u"admin_estimated_days"_s) + u": "_s + QString::number(zone.estimatedDays) },
             u" • "_s, texts.direction()));
         _state->setText(texts.t(zone.isActive ? u"admin_active"_s : u"admin_inactive"_s));
         _state->setTone(zone.isActive ? Tone::success : Tone::muted);
-        _edit->setIcon(AppIcons::icon(u"edit"_s, toneColor(Tone::accent)));
+        _edit->setIcon(appicons::icon(u"edit"_s, toneColor(Tone::accent)));
         _edit->setToolTip(texts.t(u"edit"_s));
         _edit->setAccessibleName(_edit->toolTip());
-        ThemedLabel::alignAllToStart(this);
+        themedlabel::alignAllToStart(this);
     }
 
 private:

@@ -54,7 +54,7 @@ void LogisticsListTab::rebuild()
     const AppLocalizations texts = AppLocalizations::of(this);
     if (_add) {
         _add->setText(texts.t(_options.addKey));
-        _add->setIcon(AppIcons::icon(u"add"_s, toneColor(Tone::page)));
+        _add->setIcon(appicons::icon(u"add"_s, toneColor(Tone::page)));
     }
     const std::optional<QString> failure = admin.loadError(_options.held);
     if (_states->follow({ .hasData = _hasRows(admin),

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_ad_campaigns_screen_test {
+namespace adminadcampaignsscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -311,5 +311,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminAdCampaignsScreenTest)
 
-} // namespace admin_ad_campaigns_screen_test
+} // namespace adminadcampaignsscreentest
 #include "admin_ad_campaigns_screen_test.moc"

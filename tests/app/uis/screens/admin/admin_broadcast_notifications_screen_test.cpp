@@ -25,7 +25,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_broadcast_notifications_screen_test {
+namespace adminbroadcastnotificationsscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -541,5 +541,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminBroadcastNotificationsScreenTest)
 
-} // namespace admin_broadcast_notifications_screen_test
+} // namespace adminbroadcastnotificationsscreentest
 #include "admin_broadcast_notifications_screen_test.moc"

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_catalog_screen_test {
+namespace admincatalogscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -394,5 +394,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminCatalogScreenTest)
 
-} // namespace admin_catalog_screen_test
+} // namespace admincatalogscreentest
 #include "admin_catalog_screen_test.moc"

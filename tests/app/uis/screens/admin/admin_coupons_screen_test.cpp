@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_coupons_screen_test {
+namespace admincouponsscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -282,5 +282,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminCouponsScreenTest)
 
-} // namespace admin_coupons_screen_test
+} // namespace admincouponsscreentest
 #include "admin_coupons_screen_test.moc"

@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_customer_detail_screen_test {
+namespace admincustomerdetailscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -219,5 +219,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminCustomerDetailScreenTest)
 
-} // namespace admin_customer_detail_screen_test
+} // namespace admincustomerdetailscreentest
 #include "admin_customer_detail_screen_test.moc"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_customers_screen_test {
+namespace admincustomersscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -159,5 +159,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminCustomersScreenTest)
 
-} // namespace admin_customers_screen_test
+} // namespace admincustomersscreentest
 #include "admin_customers_screen_test.moc"

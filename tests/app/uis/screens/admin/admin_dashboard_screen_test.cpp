@@ -25,7 +25,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_dashboard_screen_test {
+namespace admindashboardscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -263,7 +263,7 @@ private Q_SLOTS:
         const QStringList queue = f.lines(u"adminReviewQueue"_s);
         QCOMPARE(queue.size(), 4);
         QCOMPARE(queue.at(0),
-                 u"متجر | Owner m1 • "_s + ThemedLabel::isolatedLtr(u"+9647701234567"_s) + u" |  | "_s
+                 u"متجر | Owner m1 • "_s + themedlabel::isolatedLtr(u"+9647701234567"_s) + u" |  | "_s
                      + AppLocalizations(u"en"_s).merchantStatusLabel(u"pending"_s));
         QVERIFY(queue.at(1).startsWith(u"Store m3 |"_s));
         QVERIFY(queue.at(3).startsWith(u"Store m5 |"_s));
@@ -663,5 +663,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminDashboardScreenTest)
 
-} // namespace admin_dashboard_screen_test
+} // namespace admindashboardscreentest
 #include "admin_dashboard_screen_test.moc"

@@ -3,7 +3,7 @@
 #include "uis/widgets/admin/admin_driver_application_card.h"
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_driver_applications_tab_test {
+namespace admindriverapplicationstabtest {
 
 using namespace logisticstest;
 
@@ -134,5 +134,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminDriverApplicationsTabTest)
 
-} // namespace admin_driver_applications_tab_test
+} // namespace admindriverapplicationstabtest
 #include "admin_driver_applications_tab_test.moc"

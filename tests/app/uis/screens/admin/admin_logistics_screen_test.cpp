@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_logistics_screen_test {
+namespace adminlogisticsscreentest {
 
 using namespace logisticstest;
 
@@ -524,5 +524,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminLogisticsScreenTest)
 
-} // namespace admin_logistics_screen_test
+} // namespace adminlogisticsscreentest
 #include "admin_logistics_screen_test.moc"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_logistics_sheets_test {
+namespace adminlogisticssheetstest {
 
 using namespace logisticstest;
 
@@ -497,5 +497,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminLogisticsSheetsTest)
 
-} // namespace admin_logistics_sheets_test
+} // namespace adminlogisticssheetstest
 #include "admin_logistics_sheets_test.moc"

@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_merchant_detail_screen_test {
+namespace adminmerchantdetailscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -298,5 +298,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminMerchantDetailScreenTest)
 
-} // namespace admin_merchant_detail_screen_test
+} // namespace adminmerchantdetailscreentest
 #include "admin_merchant_detail_screen_test.moc"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_merchants_screen_test {
+namespace adminmerchantsscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -368,5 +368,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminMerchantsScreenTest)
 
-} // namespace admin_merchants_screen_test
+} // namespace adminmerchantsscreentest
 #include "admin_merchants_screen_test.moc"

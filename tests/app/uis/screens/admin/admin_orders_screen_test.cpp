@@ -21,7 +21,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_orders_screen_test {
+namespace adminordersscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -480,5 +480,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminOrdersScreenTest)
 
-} // namespace admin_orders_screen_test
+} // namespace adminordersscreentest
 #include "admin_orders_screen_test.moc"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_payouts_screen_test {
+namespace adminpayoutsscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -314,5 +314,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminPayoutsScreenTest)
 
-} // namespace admin_payouts_screen_test
+} // namespace adminpayoutsscreentest
 #include "admin_payouts_screen_test.moc"

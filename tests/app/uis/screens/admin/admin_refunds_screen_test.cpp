@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_refunds_screen_test {
+namespace adminrefundsscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -183,5 +183,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminRefundsScreenTest)
 
-} // namespace admin_refunds_screen_test
+} // namespace adminrefundsscreentest
 #include "admin_refunds_screen_test.moc"

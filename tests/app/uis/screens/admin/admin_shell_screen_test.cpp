@@ -27,7 +27,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_shell_screen_test {
+namespace adminshellscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -420,5 +420,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminShellScreenTest)
 
-} // namespace admin_shell_screen_test
+} // namespace adminshellscreentest
 #include "admin_shell_screen_test.moc"

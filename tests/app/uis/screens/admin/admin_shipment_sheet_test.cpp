@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_shipment_sheet_test {
+namespace adminshipmentsheettest {
 
 using namespace logisticstest;
 
@@ -439,5 +439,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminShipmentSheetTest)
 
-} // namespace admin_shipment_sheet_test
+} // namespace adminshipmentsheettest
 #include "admin_shipment_sheet_test.moc"

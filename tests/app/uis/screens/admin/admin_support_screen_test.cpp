@@ -13,7 +13,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace admin_support_screen_test {
+namespace adminsupportscreentest {
 
 using namespace admintest;
 using testsupport::click;
@@ -391,5 +391,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AdminSupportScreenTest)
 
-} // namespace admin_support_screen_test
+} // namespace adminsupportscreentest
 #include "admin_support_screen_test.moc"

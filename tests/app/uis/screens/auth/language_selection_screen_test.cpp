@@ -11,7 +11,7 @@
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace language_selection_screen_test {
+namespace languageselectionscreentest {
 
 using namespace Qt::StringLiterals;
 using namespace authtests;
@@ -105,5 +105,5 @@ private slots:
 
 KESTOVA_TEST(LanguageSelectionScreenTest)
 
-} // namespace language_selection_screen_test
+} // namespace languageselectionscreentest
 #include "language_selection_screen_test.moc"

@@ -15,7 +15,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace onboarding_carousel_screen_test {
+namespace onboardingcarouselscreentest {
 
 using namespace Qt::StringLiterals;
 using namespace authtests;
@@ -152,5 +152,5 @@ private slots:
 
 KESTOVA_TEST(OnboardingCarouselScreenTest)
 
-} // namespace onboarding_carousel_screen_test
+} // namespace onboardingcarouselscreentest
 #include "onboarding_carousel_screen_test.moc"

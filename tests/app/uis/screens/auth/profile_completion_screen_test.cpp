@@ -12,7 +12,7 @@
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace profile_completion_screen_test {
+namespace profilecompletionscreentest {
 
 using namespace Qt::StringLiterals;
 using namespace authtests;
@@ -187,5 +187,5 @@ private slots:
 
 KESTOVA_TEST(ProfileCompletionScreenTest)
 
-} // namespace profile_completion_screen_test
+} // namespace profilecompletionscreentest
 #include "profile_completion_screen_test.moc"

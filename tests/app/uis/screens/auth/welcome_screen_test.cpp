@@ -14,7 +14,7 @@
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace welcome_screen_test {
+namespace welcomescreentest {
 
 using namespace Qt::StringLiterals;
 using namespace authtests;
@@ -289,5 +289,5 @@ private slots:
 
 KESTOVA_TEST(WelcomeScreenTest)
 
-} // namespace welcome_screen_test
+} // namespace welcomescreentest
 #include "welcome_screen_test.moc"

@@ -21,7 +21,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace chat_inbox_screen_test {
+namespace chatinboxscreentest {
 
 using namespace chattest;
 using testsupport::click;
@@ -331,5 +331,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(ChatInboxScreenTest)
 
-} // namespace chat_inbox_screen_test
+} // namespace chatinboxscreentest
 #include "chat_inbox_screen_test.moc"

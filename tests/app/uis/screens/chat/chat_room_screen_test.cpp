@@ -23,7 +23,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace chat_room_screen_test {
+namespace chatroomscreentest {
 
 using namespace chattest;
 using testsupport::click;
@@ -425,5 +425,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(ChatRoomScreenTest)
 
-} // namespace chat_room_screen_test
+} // namespace chatroomscreentest
 #include "chat_room_screen_test.moc"

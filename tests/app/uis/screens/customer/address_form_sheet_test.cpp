@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace address_form_sheet_test {
+namespace addressformsheettest {
 
 using namespace accounttest;
 using testsupport::click;
@@ -298,5 +298,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AddressFormSheetTest)
 
-} // namespace address_form_sheet_test
+} // namespace addressformsheettest
 #include "address_form_sheet_test.moc"

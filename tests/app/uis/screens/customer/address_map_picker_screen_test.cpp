@@ -15,7 +15,7 @@
 #include <limits>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace address_map_picker_screen_test {
+namespace addressmappickerscreentest {
 
 using namespace accounttest;
 using namespace std::chrono_literals;
@@ -447,5 +447,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AddressMapPickerScreenTest)
 
-} // namespace address_map_picker_screen_test
+} // namespace addressmappickerscreentest
 #include "address_map_picker_screen_test.moc"

@@ -27,7 +27,7 @@
 #include <algorithm>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace ai_chat_screen_test {
+namespace aichatscreentest {
 
 using namespace customertest;
 using testsupport::click;
@@ -595,5 +595,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(AIChatScreenTest)
 
-} // namespace ai_chat_screen_test
+} // namespace aichatscreentest
 #include "ai_chat_screen_test.moc"

@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace cart_screen_test {
+namespace cartscreentest {
 
 using namespace customertest;
 using namespace buyingtest;
@@ -383,5 +383,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(CartScreenTest)
 
-} // namespace cart_screen_test
+} // namespace cartscreentest
 #include "cart_screen_test.moc"

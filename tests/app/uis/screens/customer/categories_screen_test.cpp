@@ -21,7 +21,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace categories_screen_test {
+namespace categoriesscreentest {
 
 using namespace customertest;
 using testsupport::click;
@@ -362,5 +362,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(CategoriesScreenTest)
 
-} // namespace categories_screen_test
+} // namespace categoriesscreentest
 #include "categories_screen_test.moc"

@@ -17,7 +17,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace checkout_screen_test {
+namespace checkoutscreentest {
 
 using namespace customertest;
 using namespace buyingtest;
@@ -499,5 +499,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(CheckoutScreenTest)
 
-} // namespace checkout_screen_test
+} // namespace checkoutscreentest
 #include "checkout_screen_test.moc"

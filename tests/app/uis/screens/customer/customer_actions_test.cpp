@@ -20,7 +20,7 @@
 
 // Every button of the customer's screens that sends money or changes an order's state,
 // pressed twice before its answer arrives, sends exactly one request.
-namespace customer_actions_test {
+namespace customeractionstest {
 
 using namespace customertest;
 using testsupport::click;
@@ -218,5 +218,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(CustomerActionsTest)
 
-} // namespace customer_actions_test
+} // namespace customeractionstest
 #include "customer_actions_test.moc"

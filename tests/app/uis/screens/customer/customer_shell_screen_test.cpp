@@ -18,7 +18,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace customer_shell_screen_test {
+namespace customershellscreentest {
 
 using namespace customertest;
 using testsupport::click;
@@ -296,5 +296,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(CustomerShellScreenTest)
 
-} // namespace customer_shell_screen_test
+} // namespace customershellscreentest
 #include "customer_shell_screen_test.moc"

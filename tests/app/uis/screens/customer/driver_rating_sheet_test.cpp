@@ -12,7 +12,7 @@
 #include <QTextEdit>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace driver_rating_sheet_test {
+namespace driverratingsheettest {
 
 using namespace orderstest;
 using testsupport::click;
@@ -170,5 +170,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(DriverRatingSheetTest)
 
-} // namespace driver_rating_sheet_test
+} // namespace driverratingsheettest
 #include "driver_rating_sheet_test.moc"

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace edit_profile_screen_test {
+namespace editprofilescreentest {
 
 using namespace accounttest;
 using testsupport::click;
@@ -295,5 +295,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(EditProfileScreenTest)
 
-} // namespace edit_profile_screen_test
+} // namespace editprofilescreentest
 #include "edit_profile_screen_test.moc"

@@ -9,7 +9,7 @@
 
 // A screenshot is the page as it settles, so that two runs grab the same picture: the
 // grab waits for an answer on its way, but not for one the test holds on purpose.
-namespace grab_wait_test {
+namespace grabwaittest {
 
 using namespace customertest;
 using testsupport::waitUntil;
@@ -82,5 +82,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(GrabWaitTest)
 
-} // namespace grab_wait_test
+} // namespace grabwaittest
 #include "grab_wait_test.moc"

@@ -19,7 +19,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace home_screen_test {
+namespace homescreentest {
 
 using namespace customertest;
 using testsupport::click;
@@ -350,5 +350,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(HomeScreenTest)
 
-} // namespace home_screen_test
+} // namespace homescreentest
 #include "home_screen_test.moc"

@@ -20,7 +20,7 @@
 #include <QScrollBar>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_store_screen_test {
+namespace merchantstorescreentest {
 
 using namespace std::chrono_literals;
 
@@ -409,5 +409,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantStoreScreenTest)
 
-} // namespace merchant_store_screen_test
+} // namespace merchantstorescreentest
 #include "merchant_store_screen_test.moc"

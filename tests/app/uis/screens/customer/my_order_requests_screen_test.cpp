@@ -19,7 +19,7 @@
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace my_order_requests_screen_test {
+namespace myorderrequestsscreentest {
 
 using namespace customertest;
 using testsupport::click;
@@ -318,5 +318,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MyOrderRequestsScreenTest)
 
-} // namespace my_order_requests_screen_test
+} // namespace myorderrequestsscreentest
 #include "my_order_requests_screen_test.moc"

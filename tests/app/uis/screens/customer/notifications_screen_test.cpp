@@ -26,7 +26,7 @@
 #include <memory>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace notifications_screen_test {
+namespace notificationsscreentest {
 
 using namespace customertest;
 using testsupport::click;
@@ -474,5 +474,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(NotificationsScreenTest)
 
-} // namespace notifications_screen_test
+} // namespace notificationsscreentest
 #include "notifications_screen_test.moc"

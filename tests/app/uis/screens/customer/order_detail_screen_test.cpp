@@ -25,7 +25,7 @@
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace order_detail_screen_test {
+namespace orderdetailscreentest {
 
 using namespace orderstest;
 using testsupport::click;
@@ -626,5 +626,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(OrderDetailScreenTest)
 
-} // namespace order_detail_screen_test
+} // namespace orderdetailscreentest
 #include "order_detail_screen_test.moc"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace orders_placed_screen_test {
+namespace ordersplacedscreentest {
 
 using namespace customertest;
 using namespace buyingtest;
@@ -125,5 +125,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(OrdersPlacedScreenTest)
 
-} // namespace orders_placed_screen_test
+} // namespace ordersplacedscreentest
 #include "orders_placed_screen_test.moc"

@@ -19,7 +19,7 @@
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace orders_screen_test {
+namespace ordersscreentest {
 
 using namespace orderstest;
 using testsupport::click;
@@ -383,5 +383,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(OrdersScreenTest)
 
-} // namespace orders_screen_test
+} // namespace ordersscreentest
 #include "orders_screen_test.moc"

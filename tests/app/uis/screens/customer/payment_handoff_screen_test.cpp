@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace payment_handoff_screen_test {
+namespace paymenthandoffscreentest {
 
 using namespace customertest;
 using namespace buyingtest;
@@ -220,5 +220,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(PaymentHandoffScreenTest)
 
-} // namespace payment_handoff_screen_test
+} // namespace paymenthandoffscreentest
 #include "payment_handoff_screen_test.moc"

@@ -24,7 +24,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace product_detail_screen_test {
+namespace productdetailscreentest {
 
 using namespace customertest;
 using namespace buyingtest;
@@ -468,5 +468,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(ProductDetailScreenTest)
 
-} // namespace product_detail_screen_test
+} // namespace productdetailscreentest
 #include "product_detail_screen_test.moc"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace product_reviews_screen_test {
+namespace productreviewsscreentest {
 
 using namespace customertest;
 using namespace buyingtest;
@@ -196,5 +196,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(ProductReviewsScreenTest)
 
-} // namespace product_reviews_screen_test
+} // namespace productreviewsscreentest
 #include "product_reviews_screen_test.moc"

@@ -15,7 +15,7 @@
 #include <QScrollBar>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace profile_screen_test {
+namespace profilescreentest {
 
 using namespace accounttest;
 using testsupport::click;
@@ -441,5 +441,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(ProfileScreenTest)
 
-} // namespace profile_screen_test
+} // namespace profilescreentest
 #include "profile_screen_test.moc"

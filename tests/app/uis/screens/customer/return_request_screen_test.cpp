@@ -16,7 +16,7 @@
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace return_request_screen_test {
+namespace returnrequestscreentest {
 
 using namespace orderstest;
 using testsupport::click;
@@ -91,7 +91,7 @@ private Q_SLOTS:
         // The order held is shown without asking the server for it again.
         QCOMPARE(f.backend().requestCount(u"GET"_s, u"orders/**"_s), 0);
         QCOMPARE(testsupport::findChild<QLabel>(f.screen, u"returnRequestOrder"_s)->text(),
-                 u"Order "_s + ThemedLabel::isolatedLtr(u"#O1"_s));
+                 u"Order "_s + themedlabel::isolatedLtr(u"#O1"_s));
         QCOMPARE(f.reasons()->value().toString(), u"Damaged item"_s);
         QCOMPARE(f.reasons()->box()->count(), 4);
         // The entire order first, then each line with its total (always in the Arabic pattern).
@@ -268,5 +268,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(ReturnRequestScreenTest)
 
-} // namespace return_request_screen_test
+} // namespace returnrequestscreentest
 #include "return_request_screen_test.moc"

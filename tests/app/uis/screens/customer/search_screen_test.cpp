@@ -18,7 +18,7 @@
 #include <QScrollBar>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace search_screen_test {
+namespace searchscreentest {
 
 using namespace customertest;
 using testsupport::click;
@@ -242,5 +242,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(SearchScreenTest)
 
-} // namespace search_screen_test
+} // namespace searchscreentest
 #include "search_screen_test.moc"

@@ -17,7 +17,7 @@
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace submit_order_request_screen_test {
+namespace submitorderrequestscreentest {
 
 using namespace customertest;
 using testsupport::click;
@@ -318,5 +318,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(SubmitOrderRequestScreenTest)
 
-} // namespace submit_order_request_screen_test
+} // namespace submitorderrequestscreentest
 #include "submit_order_request_screen_test.moc"

@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace support_ticket_detail_screen_test {
+namespace supportticketdetailscreentest {
 
 using namespace supporttest;
 using testsupport::click;
@@ -456,5 +456,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(SupportTicketDetailScreenTest)
 
-} // namespace support_ticket_detail_screen_test
+} // namespace supportticketdetailscreentest
 #include "support_ticket_detail_screen_test.moc"

@@ -22,7 +22,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace support_tickets_screen_test {
+namespace supportticketsscreentest {
 
 using namespace supporttest;
 using testsupport::click;
@@ -425,5 +425,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(SupportTicketsScreenTest)
 
-} // namespace support_tickets_screen_test
+} // namespace supportticketsscreentest
 #include "support_tickets_screen_test.moc"

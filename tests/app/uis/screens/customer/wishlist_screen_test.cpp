@@ -13,7 +13,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace wishlist_screen_test {
+namespace wishlistscreentest {
 
 using namespace customertest;
 using testsupport::click;
@@ -152,5 +152,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(WishlistScreenTest)
 
-} // namespace wishlist_screen_test
+} // namespace wishlistscreentest
 #include "wishlist_screen_test.moc"

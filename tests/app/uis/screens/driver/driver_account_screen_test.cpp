@@ -11,7 +11,7 @@
 #include <QLabel>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace driver_account_screen_test {
+namespace driveraccountscreentest {
 
 using namespace drivertest;
 using testsupport::click;
@@ -142,5 +142,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(DriverAccountScreenTest)
 
-} // namespace driver_account_screen_test
+} // namespace driveraccountscreentest
 #include "driver_account_screen_test.moc"

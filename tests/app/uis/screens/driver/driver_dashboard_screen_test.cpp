@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace driver_dashboard_screen_test {
+namespace driverdashboardscreentest {
 
 using namespace drivertest;
 using testsupport::click;
@@ -304,5 +304,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(DriverDashboardScreenTest)
 
-} // namespace driver_dashboard_screen_test
+} // namespace driverdashboardscreentest
 #include "driver_dashboard_screen_test.moc"

@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace driver_shipment_sheet_test {
+namespace drivershipmentsheettest {
 
 using namespace drivertest;
 using testsupport::click;
@@ -551,5 +551,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(DriverShipmentSheetTest)
 
-} // namespace driver_shipment_sheet_test
+} // namespace drivershipmentsheettest
 #include "driver_shipment_sheet_test.moc"

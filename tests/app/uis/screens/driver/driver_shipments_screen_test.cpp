@@ -16,7 +16,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace driver_shipments_screen_test {
+namespace drivershipmentsscreentest {
 
 using namespace drivertest;
 using testsupport::click;
@@ -314,5 +314,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(DriverShipmentsScreenTest)
 
-} // namespace driver_shipments_screen_test
+} // namespace drivershipmentsscreentest
 #include "driver_shipments_screen_test.moc"

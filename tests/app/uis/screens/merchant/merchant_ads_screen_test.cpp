@@ -14,7 +14,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_ads_screen_test {
+namespace merchantadsscreentest {
 
 using namespace merchantstore;
 
@@ -77,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(app.text(u"merchantAdsWeeklyPriceLabel"_s), app.t(u"weekly_ad"_s));
         // The create button's icon is drawn in the button's ink, not in its gold fill.
         auto *create = app.part<QPushButton>(u"merchantAdsCreate"_s);
-        QVERIFY(hasPixelNear(create->icon().pixmap(24, 24).toImage(), ButtonInk::of(create), 12));
+        QVERIFY(hasPixelNear(create->icon().pixmap(24, 24).toImage(), buttonink::of(create), 12));
         // Nothing listed: the empty state under the prices.
         QVERIFY(app.visible(u"merchantAdsEmpty"_s));
         QVERIFY(app.cards().isEmpty());
@@ -243,5 +243,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantAdsScreenTest)
 
-} // namespace merchant_ads_screen_test
+} // namespace merchantadsscreentest
 #include "merchant_ads_screen_test.moc"

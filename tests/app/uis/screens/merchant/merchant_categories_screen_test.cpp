@@ -14,7 +14,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_categories_screen_test {
+namespace merchantcategoriesscreentest {
 
 using namespace merchanttest;
 using testsupport::click;
@@ -166,5 +166,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantCategoriesScreenTest)
 
-} // namespace merchant_categories_screen_test
+} // namespace merchantcategoriesscreentest
 #include "merchant_categories_screen_test.moc"

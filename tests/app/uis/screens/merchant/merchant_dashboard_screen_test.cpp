@@ -16,7 +16,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_dashboard_screen_test {
+namespace merchantdashboardscreentest {
 
 using namespace merchanttest;
 using testsupport::click;
@@ -285,5 +285,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantDashboardScreenTest)
 
-} // namespace merchant_dashboard_screen_test
+} // namespace merchantdashboardscreentest
 #include "merchant_dashboard_screen_test.moc"

@@ -14,7 +14,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_drivers_screen_test {
+namespace merchantdriversscreentest {
 
 using namespace merchantstore;
 
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(cards[2]->findChild<Pill *>(u"driverSource"_s)->text(), app.t(u"self_delivery"_s));
         // The add button's icon is drawn in the button's ink, not in its gold fill.
         auto *add = app.part<QPushButton>(u"merchantDriversAdd"_s);
-        QVERIFY(hasPixelNear(add->icon().pixmap(24, 24).toImage(), ButtonInk::of(add), 12));
+        QVERIFY(hasPixelNear(add->icon().pixmap(24, 24).toImage(), buttonink::of(add), 12));
     }
 
     void emptyAndLoading()
@@ -420,5 +420,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantDriversScreenTest)
 
-} // namespace merchant_drivers_screen_test
+} // namespace merchantdriversscreentest
 #include "merchant_drivers_screen_test.moc"

@@ -5,7 +5,7 @@
 #include "uis/widgets/merchant/document_tile.h"
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_kyc_screen_test {
+namespace merchantkycscreentest {
 
 using namespace merchantstore;
 
@@ -184,5 +184,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantKycScreenTest)
 
-} // namespace merchant_kyc_screen_test
+} // namespace merchantkycscreentest
 #include "merchant_kyc_screen_test.moc"

@@ -21,7 +21,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_order_detail_screen_test {
+namespace merchantorderdetailscreentest {
 
 using namespace merchanttest;
 using testsupport::click;
@@ -144,11 +144,11 @@ private Q_SLOTS:
                  app.t(u"merchant_order"_s));
         QCOMPARE(testsupport::findChild<QToolButton>(app.screen, u"merchantOrderPrint"_s)->toolTip(),
                  u"Print Invoice"_s);
-        QCOMPARE(app.label(u"merchantOrderNumber"_s), ThemedLabel::isolatedLtr(u"#K3X9P2QZ"_s));
+        QCOMPARE(app.label(u"merchantOrderNumber"_s), themedlabel::isolatedLtr(u"#K3X9P2QZ"_s));
         QCOMPARE(app.label(u"merchantOrderTotal"_s), u"IQD 35,500"_s);
         QCOMPARE(app.label(u"merchantOrderCreated"_s), u"2026-12-07 09:00"_s);
         QCOMPARE(app.label(u"merchantOrderCustomerName"_s), u"Zainab Ali"_s);
-        QCOMPARE(app.label(u"merchantOrderCustomerPhone"_s), ThemedLabel::isolatedLtr(u"+9647701000001"_s));
+        QCOMPARE(app.label(u"merchantOrderCustomerPhone"_s), themedlabel::isolatedLtr(u"+9647701000001"_s));
         QCOMPARE(app.label(u"merchantOrderDetail_payment_method"_s), app.t(u"cash_on_delivery"_s));
         // Each status once: the payment's here, the delivery's on the hand-off.
         QVERIFY(!testsupport::hasChild<QWidget>(app.screen, u"merchantOrderDetail_shipment_status"_s));
@@ -449,10 +449,10 @@ private Q_SLOTS:
         QCOMPARE(drivers.at(0)->titleLabel()->text(),
                  u"\u200E\u2068Baghdad Silk\u2069 ("_s + app.t(u"deliver_it_myself"_s) + u")"_s);
         QCOMPARE(drivers.at(1)->subtitleLabel()->text(),
-                 u"Motorbike • "_s + ThemedLabel::isolatedLtr(u"+9647504000004"_s) + u" • Karrada"_s);
+                 u"Motorbike • "_s + themedlabel::isolatedLtr(u"+9647504000004"_s) + u" • Karrada"_s);
         const QList<TapRow *> companies = sheet->findChildren<TapRow *>(u"merchantAssignCompany"_s);
         QCOMPARE(testsupport::readText(companies.at(0)->subtitleLabel()->text()),
-                 ThemedLabel::isolatedLtr(u"+9647801000003"_s) + u" • "_s + app.t(u"admin_drivers"_s)
+                 themedlabel::isolatedLtr(u"+9647801000003"_s) + u" • "_s + app.t(u"admin_drivers"_s)
                      + u": 4"_s);
 
         testsupport::typeText(fee->lineEdit(), u"  2500  "_s);
@@ -687,5 +687,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantOrderDetailScreenTest)
 
-} // namespace merchant_order_detail_screen_test
+} // namespace merchantorderdetailscreentest
 #include "merchant_order_detail_screen_test.moc"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_order_requests_screen_test {
+namespace merchantorderrequestsscreentest {
 
 using namespace merchantstore;
 
@@ -227,5 +227,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantOrderRequestsScreenTest)
 
-} // namespace merchant_order_requests_screen_test
+} // namespace merchantorderrequestsscreentest
 #include "merchant_order_requests_screen_test.moc"

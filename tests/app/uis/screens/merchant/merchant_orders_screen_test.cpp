@@ -20,7 +20,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_orders_screen_test {
+namespace merchantordersscreentest {
 
 using namespace merchanttest;
 using testsupport::click;
@@ -643,5 +643,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantOrdersScreenTest)
 
-} // namespace merchant_orders_screen_test
+} // namespace merchantordersscreentest
 #include "merchant_orders_screen_test.moc"

@@ -7,7 +7,7 @@
 #include <QComboBox>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_payout_settings_screen_test {
+namespace merchantpayoutsettingsscreentest {
 
 using namespace merchantstore;
 
@@ -226,5 +226,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantPayoutSettingsScreenTest)
 
-} // namespace merchant_payout_settings_screen_test
+} // namespace merchantpayoutsettingsscreentest
 #include "merchant_payout_settings_screen_test.moc"

@@ -19,7 +19,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_product_form_screen_test {
+namespace merchantproductformscreentest {
 
 using namespace merchanttest;
 using testsupport::click;
@@ -653,5 +653,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantProductFormScreenTest)
 
-} // namespace merchant_product_form_screen_test
+} // namespace merchantproductformscreentest
 #include "merchant_product_form_screen_test.moc"

@@ -24,7 +24,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_products_screen_test {
+namespace merchantproductsscreentest {
 
 using namespace merchanttest;
 using testsupport::click;
@@ -800,5 +800,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantProductsScreenTest)
 
-} // namespace merchant_products_screen_test
+} // namespace merchantproductsscreentest
 #include "merchant_products_screen_test.moc"

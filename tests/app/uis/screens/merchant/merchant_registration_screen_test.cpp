@@ -5,7 +5,7 @@
 #include "uis/widgets/common/tap_row.h"
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_registration_screen_test {
+namespace merchantregistrationscreentest {
 
 using namespace merchantstore;
 
@@ -332,5 +332,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantRegistrationScreenTest)
 
-} // namespace merchant_registration_screen_test
+} // namespace merchantregistrationscreentest
 #include "merchant_registration_screen_test.moc"

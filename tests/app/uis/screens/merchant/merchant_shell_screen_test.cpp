@@ -20,7 +20,7 @@
 #include <QToolButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_shell_screen_test {
+namespace merchantshellscreentest {
 
 using namespace merchanttest;
 using testsupport::click;
@@ -87,7 +87,7 @@ private Q_SLOTS:
         click(shell, u"shellDestination%1"_s.arg(index));
         app.harness.settle();
         QCOMPARE(shell->selectedIndex(), index);
-        QCOMPARE(merchant_shell_screen_test::title(shell), title);
+        QCOMPARE(merchantshellscreentest::title(shell), title);
         auto *scaffold = shell->findChild<AdaptiveShellScaffold *>();
         if (screen.isEmpty()) {
             QVERIFY(qobject_cast<WorkspaceProfileScreen *>(scaffold->body()));
@@ -369,5 +369,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantShellScreenTest)
 
-} // namespace merchant_shell_screen_test
+} // namespace merchantshellscreentest
 #include "merchant_shell_screen_test.moc"

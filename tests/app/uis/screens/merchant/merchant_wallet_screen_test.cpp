@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace merchant_wallet_screen_test {
+namespace merchantwalletscreentest {
 
 using namespace merchantstore;
 
@@ -292,5 +292,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(MerchantWalletScreenTest)
 
-} // namespace merchant_wallet_screen_test
+} // namespace merchantwalletscreentest
 #include "merchant_wallet_screen_test.moc"

@@ -20,7 +20,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace submits_send_once_test {
+namespace submitssendoncetest {
 
 using namespace Qt::StringLiterals;
 using testsupport::AppHarness;
@@ -302,5 +302,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(SubmitsSendOnceTest)
 
-} // namespace submits_send_once_test
+} // namespace submitssendoncetest
 #include "submits_send_once_test.moc"

@@ -28,7 +28,7 @@
 #include <QPushButton>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace order_company_shell_screen_test {
+namespace ordercompanyshellscreentest {
 
 using namespace drivertest;
 using testsupport::click;
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(f.shows(u"orderCompanyAddDriver"_s));
         // Its icon is drawn in the button's ink, not in its gold fill.
         auto *add = f.find<QPushButton>(u"orderCompanyAddDriver"_s);
-        QVERIFY(hasPixelNear(add->icon().pixmap(24, 24).toImage(), ButtonInk::of(add), 12));
+        QVERIFY(hasPixelNear(add->icon().pixmap(24, 24).toImage(), buttonink::of(add), 12));
         // Both the empty state's button and the floating one open the form.
         QPushButton *action = f.find<PageStates>(u"orderCompanyDrivers"_s)->emptyAction();
         QVERIFY(action && action->isVisible());
@@ -531,5 +531,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(OrderCompanyShellScreenTest)
 
-} // namespace order_company_shell_screen_test
+} // namespace ordercompanyshellscreentest
 #include "order_company_shell_screen_test.moc"

@@ -16,7 +16,7 @@
 #include <QTest>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace shell_rail_labels_test {
+namespace shellraillabelstest {
 
 using namespace Qt::StringLiterals;
 using testsupport::AppHarness;
@@ -102,5 +102,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(ShellRailLabelsTest)
 
-} // namespace shell_rail_labels_test
+} // namespace shellraillabelstest
 #include "shell_rail_labels_test.moc"

@@ -392,11 +392,11 @@ private Q_SLOTS:
         QCOMPARE(retries, 1);
     }
 
-    // Every label made by ThemedLabel cuts a server's text that its screen did not.
+    // Every label made by themedlabel cuts a server's text that its screen did not.
     void themedLabelsCutServerText()
     {
         QWidget page;
-        QLabel *label = ThemedLabel::create(TextRole::titleMedium, u"title"_s, &page, Tone::text);
+        QLabel *label = themedlabel::create(TextRole::titleMedium, u"title"_s, &page, Tone::text);
         label->setText(u"ك"_s.repeated(5 * 1024 * 1024));
         QVERIFY(label->heightForWidth(320) > 0);
         QCOMPARE(label->text().size(), servertext::fullLength);
@@ -419,7 +419,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QCOMPARE(ThemedLabel::isolatedLtr(text), shown);
+        QCOMPARE(themedlabel::isolatedLtr(text), shown);
     }
 
     void cardWithoutTapDoesNotReact()

@@ -37,8 +37,8 @@ private Q_SLOTS:
         QFETCH(bool, picture);
         QFETCH(bool, outside);
         const QUrl url(address, QUrl::StrictMode);
-        QCOMPARE(DocumentLink::isPicture(url), picture);
-        QCOMPARE(DocumentLink::opensOutside(url), outside);
+        QCOMPARE(documentlink::isPicture(url), picture);
+        QCOMPARE(documentlink::opensOutside(url), outside);
     }
 };
 

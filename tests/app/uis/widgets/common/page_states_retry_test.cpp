@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QTest>
 
-namespace page_states_retry_test {
+namespace pagestatesretrytest {
 
 using namespace orderstest;
 using testsupport::waitUntil;
@@ -241,5 +241,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(PageStatesRetryTest)
 
-} // namespace page_states_retry_test
+} // namespace pagestatesretrytest
 #include "page_states_retry_test.moc"

@@ -168,10 +168,10 @@ QWidget *figures(const QString &locale)
     QVBoxLayout *column = page->column();
 
     auto *header = new GoldGradientCard;
-    QLabel *title = ThemedLabel::create(TextRole::headlineSmall, u"galleryTitle"_s, header,
+    QLabel *title = themedlabel::create(TextRole::headlineSmall, u"galleryTitle"_s, header,
                                         GoldGradientCard::inkTone());
     title->setText(l.t(u"orders"_s));
-    QLabel *subtitle = ThemedLabel::create(TextRole::bodyMedium, u"gallerySubtitle"_s, header,
+    QLabel *subtitle = themedlabel::create(TextRole::bodyMedium, u"gallerySubtitle"_s, header,
                                            GoldGradientCard::inkTone());
     subtitle->setText(l.t(u"orders_subtitle"_s));
     header->addWidget(title);
@@ -205,7 +205,7 @@ QWidget *figures(const QString &locale)
     const QStringList categories { l.t(u"categories"_s), l.t(u"cart"_s),          l.t(u"orders"_s),
                                    l.t(u"profile"_s),    l.t(u"notifications"_s), l.t(u"messages"_s) };
     strip->setRecords<AppCard>(categories, [](AppCard &card, const QString &name) {
-        auto *label = ThemedLabel::create(TextRole::titleSmall, u"galleryCard"_s, nullptr, Tone::text);
+        auto *label = themedlabel::create(TextRole::titleSmall, u"galleryCard"_s, nullptr, Tone::text);
         label->setText(name);
         card.setContent(label);
         card.setFixedWidth(150);

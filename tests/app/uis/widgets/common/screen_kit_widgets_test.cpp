@@ -79,7 +79,7 @@ class ScreenKitWidgetsTest : public QObject
 
 private Q_SLOTS:
     // As the application does: buttons named by their tooltips.
-    void initTestCase() { Accessibility::install(); }
+    void initTestCase() { accessibility::install(); }
 
     void cleanup()
     {
@@ -439,7 +439,7 @@ private Q_SLOTS:
         AppTheme::apply(u"en"_s);
         QWidget page;
         auto *layout = new QVBoxLayout(&page);
-        QLabel *label = ThemedLabel::create(TextRole::bodyMedium, u"strong"_s, &page, Tone::accentStrong);
+        QLabel *label = themedlabel::create(TextRole::bodyMedium, u"strong"_s, &page, Tone::accentStrong);
         auto *card
             = new AppCard(new QLabel(u"Paid"_s),
                           { .fill = Tone::successTint, .border = Tone::success, .borderOpacity = 0.3 });

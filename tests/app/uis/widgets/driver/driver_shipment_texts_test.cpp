@@ -88,7 +88,7 @@ private Q_SLOTS:
                                   u"person_add"_s,
                                   u"delivery_dining"_s };
         for (const QString &name : names)
-            QVERIFY2(AppIcons::exists(name), qPrintable(name));
+            QVERIFY2(appicons::exists(name), qPrintable(name));
     }
 
     void mapSearch_data()

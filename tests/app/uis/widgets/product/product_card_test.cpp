@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 // The fixtures' helpers are seen in this file only, also where it shares a unity batch.
-namespace product_card_test {
+namespace productcardtest {
 
 using namespace customertest;
 using testsupport::click;
@@ -122,7 +122,7 @@ private Q_SLOTS:
             digits.remove(0, 1);
         FabricColorSwatch captioned(code, 20, true);
         QCOMPARE(captioned.findChild<QLabel *>(u"fabricColorSwatchCode"_s)->text(),
-                 ThemedLabel::isolatedLtr(u"#"_s + digits));
+                 themedlabel::isolatedLtr(u"#"_s + digits));
         QVERIFY(!captioned.findChild<QLabel *>(u"fabricColorSwatchCode"_s)->text().contains(u"##"_s));
         QVERIFY(!FabricColorSwatch(code, 20, false).findChild<QLabel *>(u"fabricColorSwatchCode"_s));
     }
@@ -357,5 +357,5 @@ private Q_SLOTS:
 
 KESTOVA_TEST(ProductCardTest)
 
-} // namespace product_card_test
+} // namespace productcardtest
 #include "product_card_test.moc"
