@@ -8,6 +8,7 @@
 # "// flagged", and fails unless exactly those lines are flagged (the test of the check).
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/text_lines.cmake")
 
 # Files that may compare a status with a text, and why.
 set(_allowed
@@ -29,13 +30,7 @@ set(_palette_call "AppPalette[ \t]*::[ \t]*current[ \t]*\\(")
 
 # The faults of one file (path relative to app/), as "<line>: <text>" entries.
 function(_faults_of path relative palette_too out)
-  file(READ "${path}" _content)
-  # One list element a line; a semicolon would split a line in two, and a bracket
-  # left open would join lines.
-  string(REPLACE ";" "," _content "${_content}")
-  string(REPLACE "[" "<" _content "${_content}")
-  string(REPLACE "]" ">" _content "${_content}")
-  string(REPLACE "\n" ";" _lines "${_content}")
+  text_lines("${path}" _lines)
   set(_found)
   set(_number 0)
   foreach(_line IN LISTS _lines)

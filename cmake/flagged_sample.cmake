@@ -1,14 +1,12 @@
 # A text check's sample marks each line the check must report with "// flagged" at its end.
 # check_flagged_sample(<sample> <found>) fails unless the lines found ("<line>: <text>"
 # entries) are exactly the marked ones.
+include("${CMAKE_CURRENT_LIST_DIR}/text_lines.cmake")
+
 function(check_flagged_sample sample found)
   set(_expected)
   set(_got)
-  file(READ "${sample}" _content)
-  string(REPLACE ";" "," _content "${_content}")
-  string(REPLACE "[" "<" _content "${_content}")
-  string(REPLACE "]" ">" _content "${_content}")
-  string(REPLACE "\n" ";" _lines "${_content}")
+  text_lines("${sample}" _lines)
   set(_number 0)
   foreach(_line IN LISTS _lines)
     math(EXPR _number "${_number} + 1")
