@@ -159,7 +159,9 @@ private:
         QWidget *screen = routedScreen(widget);
         if (!screen)
             return;
-        const bool onScreen = widget->window()->isVisible();
+        // Nothing of a hidden screen is on screen, also when it is drawn into an image
+        // (QWidget::render) while hidden.
+        const bool onScreen = widget->window()->isVisible() && screen->isVisible();
         const QString name = screen->objectName();
         if (name == QLatin1String("splashScreen")) {
             if (!onScreen) {
