@@ -8,6 +8,7 @@
 #include "utils/helpers/detach.h"
 
 #include <QCoroTimer>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -44,12 +45,20 @@ std::optional<AddressModel> AuthProvider::defaultAddress() const
 
 QCoro::Task<> AuthProvider::initialize()
 {
+    // The provider may go while the restore or the hold is awaited (the root view closed
+    // during the splash): nothing of it is touched after that.
+    QPointer<AuthProvider> self(this);
     const quint64 generation = _generation;
     try {
-        _hasSeenOnboarding = co_await _repository.getHasSeenOnboarding();
+        const bool seen = co_await _repository.getHasSeenOnboarding();
+        if (!self)
+            co_return;
+        _hasSeenOnboarding = seen;
     } catch (...) {
         // An unreadable flag shows the onboarding once more.
     }
+    if (!self)
+        co_return;
 
     // The restore and the minimum duration run together.
     _isRestoring = true;
@@ -60,8 +69,18 @@ QCoro::Task<> AuthProvider::initialize()
     hold.setTimerType(Qt::PreciseTimer);
     hold.start(std::max(std::chrono::milliseconds(0),
                         _minimumInitializeDuration - std::chrono::milliseconds(_sinceMade.elapsed())));
-    co_await hold;
     RestoreOutcome restored = co_await std::move(restore);
+    if (!self)
+        co_return;
+    // The restore usually ends well within the hold: the screen of a signed-out user can
+    // be made while the splash still shows, and only shown when the hold ends.
+    if (hold.isActive() && generation == _generation && !restored.user) {
+        _signedOutAhead = true;
+        Q_EMIT signedOutAhead();
+    }
+    co_await hold;
+    if (!self)
+        co_return;
     _isRestoring = false;
 
     // A sign-in or sign-out while restoring decides the session instead.
@@ -69,8 +88,11 @@ QCoro::Task<> AuthProvider::initialize()
         _isBrowsingCustomerMarketplace = false;
         _sessionExpired = false;
         co_await _takeRestoredUser(std::move(restored));
+        if (!self)
+            co_return;
     }
     _isInitializing = false;
+    _signedOutAhead = false;
     notifyListeners();
 }
 

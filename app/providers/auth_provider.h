@@ -41,6 +41,11 @@ public:
     const std::optional<DriverApplicationSummary> &driverApplication() const { return _driverApplication; }
     const QList<AddressModel> &addresses() const { return _addresses; }
     bool isInitializing() const { return _isInitializing; }
+    // Still initializing, but the restore is over and found nobody to sign in: unless
+    // someone signs in before the splash's hold ends, the signed-out screens come next.
+    // signedOutAhead() tells it once, without a notification (the session has not
+    // changed yet).
+    bool isSignedOutAhead() const { return _isInitializing && _signedOutAhead; }
     bool isBusy() const { return _busy.value(); }
     bool hasSeenOnboarding() const { return _hasSeenOnboarding; }
     bool sessionExpired() const { return _sessionExpired; }
@@ -98,6 +103,9 @@ public:
     void openPrimaryWorkspace();
     void consumeSessionExpired();
 
+Q_SIGNALS:
+    void signedOutAhead();
+
 private:
     struct RestoreOutcome
     {
@@ -127,6 +135,7 @@ private:
     bool _loadingAddresses = false;
     std::optional<QString> _addressesError;
     bool _isInitializing = true;
+    bool _signedOutAhead = false;
     BusyFlag _busy { *this, BusyFlag::Notify::everyCall };
     bool _hasSeenOnboarding = false;
     bool _sessionExpired = false;

@@ -219,8 +219,12 @@ private Q_SLOTS:
                 testsupport::AppHarness harness(options);
                 harness.markOnboardingSeen();
                 harness.start();
-                QVERIFY(waitUntil([&] { return harness.window()->findChild<WelcomeScreen *>() != nullptr; },
-                                  15s));
+                QVERIFY(waitUntil(
+                    [&] {
+                        const auto *welcome = harness.window()->findChild<WelcomeScreen *>();
+                        return welcome && welcome->isVisible();
+                    },
+                    15s));
                 QTest::qWait(100 * start);
             }
 

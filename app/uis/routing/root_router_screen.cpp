@@ -9,6 +9,7 @@
 #include "uis/screens/shared/splash_screen.h"
 #include "utils/localization/app_localizations.h"
 
+#include <QImage>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@ void RootRouterScreen::build()
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
+    connect(&read<AuthProvider>(), &AuthProvider::signedOutAhead, this, &Screen::markNeedsRebuild);
 }
 
 RootRouterScreen::Decision RootRouterScreen::_decide()
@@ -35,7 +37,7 @@ RootRouterScreen::Decision RootRouterScreen::_decide()
     if (auth.isGuest() && !auth.user())
         return Decision::guestCustomerShell;
     if (!auth.user())
-        return auth.hasSeenOnboarding() ? Decision::welcome : Decision::languageSelection;
+        return _signedOutDecision(auth);
     if (!auth.user()->isProfileCompleted)
         return Decision::profileCompletion;
     switch (auth.activeShellRole()) {
@@ -52,6 +54,11 @@ RootRouterScreen::Decision RootRouterScreen::_decide()
         break;
     }
     return Decision::customerShell;
+}
+
+RootRouterScreen::Decision RootRouterScreen::_signedOutDecision(const AuthProvider &auth)
+{
+    return auth.hasSeenOnboarding() ? Decision::welcome : Decision::languageSelection;
 }
 
 QWidget *RootRouterScreen::_make(Decision decision)
@@ -93,12 +100,24 @@ void RootRouterScreen::rebuild()
     }
 
     const Decision next = _decide();
+    if (next == Decision::splash && auth.isSignedOutAhead())
+        _makeAhead(_signedOutDecision(auth));
     if (next == _decision && _content)
         return;
     _decision = next;
     QWidget *previous = _content;
-    _content = _make(next);
-    _content->setParent(this);
+    if (_ahead && _aheadDecision == next && next != Decision::splash) {
+        _content = _ahead;
+        _ahead = nullptr;
+    } else {
+        _content = _make(next);
+        _content->setParent(this);
+    }
+    // A screen made ahead for another decision (someone signed in meanwhile) goes.
+    if (_ahead && next != Decision::splash) {
+        _ahead->deleteLater();
+        _ahead = nullptr;
+    }
     _column->addWidget(_content);
     if (previous) {
         _column->removeWidget(previous);
@@ -110,6 +129,29 @@ void RootRouterScreen::rebuild()
     // does not stay over the sign-in for the next user. The expiry notice comes after.
     if (next == Decision::welcome || next == Decision::languageSelection)
         MessageBar::of(this).hideMessage();
+}
+
+// A screen's first frame is mostly its making: its widgets and texts, the style sheet's
+// polish of each, its layout, and the first use of every font, glyph, icon and picture it
+// draws. Done while the splash holds anyway (built on one turn of the event loop, laid out
+// and drawn into an image at the size it will show at on the next, so that the splash
+// keeps moving), the screen shows at the end of the hold with one paint.
+void RootRouterScreen::_makeAhead(Decision decision)
+{
+    if (_ahead)
+        return;
+    _ahead = _make(decision);
+    _aheadDecision = decision;
+    _ahead->setParent(this); // hidden until chosen
+    _ahead->setGeometry(contentsRect());
+    _ahead->ensurePolished(); // a screen builds when first polished
+    QTimer::singleShot(0, _ahead, [this] {
+        if (!_ahead || _ahead->isVisible() || _ahead->size() != contentsRect().size())
+            return;
+        QImage scratch(_ahead->size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        scratch.setDevicePixelRatio(devicePixelRatioF());
+        _ahead->render(&scratch);
+    });
 }
 
 void RootRouterScreen::_reportSessionExpired()

@@ -2,8 +2,10 @@
 #include "support/signal_counter.h"
 #include "support/test_registry.h"
 #include "support/wait_until.h"
+#include "utils/helpers/detach.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 
 namespace {
 
@@ -91,6 +93,41 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents();
         QVERIFY(!provider.sessionExpired());
         QVERIFY(f.backend.requests("POST", "auth/logout/").isEmpty());
+    }
+
+    // A restore that ends within the hold and finds nobody says so at once, without a
+    // notification (the session changes only when the hold ends). A provider that goes
+    // while the hold runs (the root view closed over the splash) is not touched again.
+    void signedOutAheadOfTheHold_data()
+    {
+        QTest::addColumn<bool>("goneDuringTheHold");
+        QTest::newRow("hold ends") << false;
+        QTest::newRow("provider gone during the hold") << true;
+    }
+
+    void signedOutAheadOfTheHold()
+    {
+        QFETCH(bool, goneDuringTheHold);
+        SessionFixture f;
+        f.preferences->setValue(QStringLiteral("has_seen_onboarding"), true);
+        AuthProvider &provider = f.makeProvider(400ms);
+        QSignalSpy ahead(&provider, &AuthProvider::signedOutAhead);
+        QSignalSpy changed(&provider, &ChangeNotifier::changed);
+        bool done = false;
+        detach(finishes(provider.initialize(), &done));
+        QVERIFY(waitUntil([&] { return provider.isSignedOutAhead(); }));
+        QVERIFY(provider.isInitializing());
+        QCOMPARE(ahead.count(), 1);
+        QCOMPARE(changed.count(), 0);
+        if (goneDuringTheHold)
+            f.provider.reset();
+        QVERIFY(waitUntil([&] { return done; }));
+        if (goneDuringTheHold)
+            return;
+        QVERIFY(!provider.isInitializing());
+        QVERIFY(!provider.isSignedOutAhead());
+        QCOMPARE(ahead.count(), 1);
+        QCOMPARE(changed.count(), 1);
     }
 
     // A restore that met no connection or a busy server keeps the stored session and

@@ -18,6 +18,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using testsupport::AppHarness;
 using testsupport::Reply;
 using Decision = RootRouterScreen::Decision;
@@ -55,6 +56,56 @@ private slots:
         harness.backend().stopHolding(u"GET"_s, "auth/me/");
         QVERIFY(
             testsupport::waitUntil([&] { return router(harness)->decision() == Decision::merchantShell; }));
+    }
+
+    // The restore that ends within the splash's hold and finds nobody has the signed-out
+    // screen made and built, hidden, while the splash still shows; that very screen is
+    // shown when the hold ends. A restored session makes nothing ahead.
+    void theSignedOutScreenIsMadeWhileTheSplashHolds_data()
+    {
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<Decision>("decision");
+        QTest::newRow("introduction seen") << Start::onboardingSeen << Decision::welcome;
+        QTest::newRow("fresh device") << Start::signedOut << Decision::languageSelection;
+        QTest::newRow("session restored") << Start::signedIn << Decision::customerShell;
+    }
+
+    void theSignedOutScreenIsMadeWhileTheSplashHolds()
+    {
+        QFETCH(Start, start);
+        QFETCH(Decision, decision);
+        AppHarness harness(AppHarness::Options { .waitForRestore = false, .splashHold = 1500ms });
+        if (start == Start::onboardingSeen)
+            harness.markOnboardingSeen();
+        if (start == Start::signedIn)
+            harness.signInAs(AppHarness::user());
+        harness.start();
+        auto &auth = harness.read<AuthProvider>();
+        if (start == Start::signedIn) {
+            QVERIFY(testsupport::waitUntil(
+                [&] { return !harness.backend().requests(u"GET"_s, "auth/me/").isEmpty(); }));
+        } else {
+            QVERIFY(testsupport::waitUntil([&] { return router(harness)->madeAhead() != nullptr; }));
+        }
+        QVERIFY(auth.isInitializing());
+        QCOMPARE(router(harness)->decision(), Decision::splash);
+        QVERIFY(qobject_cast<SplashScreen *>(harness.rootContent()));
+        QPointer<QWidget> ahead = router(harness)->madeAhead();
+        if (start == Start::signedIn) {
+            QVERIFY(!ahead);
+        } else {
+            QVERIFY(!ahead->isVisible());
+            QVERIFY(qobject_cast<Screen *>(ahead)->isBuilt());
+            QCOMPARE(ahead->size(), router(harness)->contentsRect().size());
+        }
+
+        QVERIFY(testsupport::waitUntil([&] { return !auth.isInitializing(); }, 5s));
+        harness.settle();
+        QCOMPARE(router(harness)->decision(), decision);
+        if (ahead)
+            QCOMPARE(harness.rootContent(), ahead.data());
+        QVERIFY(harness.rootContent()->isVisible());
+        QVERIFY(!router(harness)->madeAhead());
     }
 
     void decisions_data()
