@@ -179,15 +179,10 @@ QCoro::Task<QJsonObject> ApiClient::getMap(QString path, bool skipAuth)
 QCoro::Task<ApiListResult<QJsonObject>> ApiClient::getPaginatedObjects(QString path,
                                                                        QVariantMap queryParameters)
 {
-    const HttpResponse response
-        = co_await _sendGetWithSlashFallback(std::move(path), std::move(queryParameters), {});
-    ApiListResult<QJsonObject> page = responseextraction::extractPage(response.data);
-    const qsizetype most = maxListRecords();
-    if (page.items.size() > most) {
-        page.items.resize(most);
-        _fireListCut(most);
-    }
-    co_return page;
+    // A page read as any other: the entries past the bound cut from the answer's bytes
+    // before decoding, a long answer decoded on a worker.
+    co_return co_await getRecordPage<QJsonObject>(std::move(path), std::move(queryParameters),
+                                                  [](const QJsonObject &entry) { return entry; });
 }
 
 QCoro::Task<QJsonObject> ApiClient::postMap(QString path, std::optional<QJsonObject> data, bool skipAuth)

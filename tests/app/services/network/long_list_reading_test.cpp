@@ -332,6 +332,12 @@ private Q_SLOTS:
         QVERIFY(page.orders == readEachOf<OrderModel>(manyRecords(merchantOrder, most)));
         QVERIFY(!page.hasMore);
         QCOMPARE(runSync(f.merchant.listMerchantOrders(), 20s).size(), most);
+        // The same page with its entries kept as objects (the catalogue's pages).
+        const ApiListResult<QJsonObject> objects
+            = runSync(f.client.getPaginatedObjects(QStringLiteral("merchant/orders/"), {}), 20s);
+        QCOMPARE(objects.items.size(), most);
+        QCOMPARE(objects.items.last().value("id").toString(), QStringLiteral("o%1").arg(most - 1));
+        QVERIFY(!objects.next);
     }
 
     void shortListsStayOnThisThread()
