@@ -130,13 +130,16 @@ protected:
 class TermsLink : public TapWidget
 {
 public:
+    static constexpr int ringClearance = 6;
+
     TermsLink(QLabel *text, QWidget *parent = nullptr)
         : TapWidget(parent)
     {
         setAccessibleRole(QAccessible::Link);
         setVeilRadius(6);
+        // The focus ring is drawn on the widget's edge: the text keeps clear of it.
         auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setContentsMargins(ringClearance, 0, ringClearance, 0);
         text->setParent(this);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(text);
@@ -298,7 +301,8 @@ void WelcomeScreen::_buildTerms(QVBoxLayout *column, QWidget *holder)
 {
     auto *termsRow = new QHBoxLayout;
     termsRow->setContentsMargins(0, 0, 0, 0);
-    termsRow->setSpacing(12);
+    // The link's own clearance for its focus ring makes up the rest of the gap.
+    termsRow->setSpacing(12 - TermsLink::ringClearance);
     _terms = new TermsCheckBox(holder);
     _terms->setObjectName(u"welcomeTerms"_s);
     termsRow->addWidget(_terms, 0, Qt::AlignTop);

@@ -247,6 +247,33 @@ private slots:
         QVERIFY(shownMessage(h).isEmpty());
     }
 
+    // The focus ring is drawn 2 px inside the link's edge: the sentence keeps clear of it
+    // on both sides, in either direction.
+    void termsSentenceKeepsClearOfItsFocusRing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << u"en"_s;
+        QTest::newRow("ar") << u"ar"_s;
+    }
+
+    void termsSentenceKeepsClearOfItsFocusRing()
+    {
+        QFETCH(QString, language);
+        AppHarness h;
+        WelcomeScreen *screen = start(h);
+        QVERIFY(screen);
+        setLanguage(h, language);
+        h.settle();
+        auto *link = testsupport::findChild<QAbstractButton>(screen, u"welcomeTermsText"_s);
+        auto *sentence = testsupport::findChild<QLabel>(link, u"welcomeTermsLabel"_s);
+        QVERIFY(link->width() > 0);
+        const QRect inside = link->rect().adjusted(4, 0, -4, 0);
+        QVERIFY2(inside.contains(sentence->geometry()),
+                 qPrintable(u"sentence %1..%2 in a link of %3"_s.arg(sentence->geometry().left())
+                                .arg(sentence->geometry().right())
+                                .arg(link->width())));
+    }
+
     void privacyPageAddress_data()
     {
         QTest::addColumn<QUrl>("apiBase");
