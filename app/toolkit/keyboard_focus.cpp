@@ -357,11 +357,11 @@ void paintRing(QPainter &painter, const QPainterPath &shape)
     painter.save();
     painter.setClipPath(shape, Qt::IntersectClip);
     painter.setBrush(Qt::NoBrush);
-    // Strokes are centred on the edge and clipped to the inside: 2 px of ring at the
-    // edge, then 2 px of the page's colour.
-    painter.setPen(QPen(DesignTokens::current().page, 8));
+    // Strokes are centred on the edge and clipped to the inside: half the depth of ring at
+    // the edge, then half of the page's colour.
+    painter.setPen(QPen(DesignTokens::current().page, 2 * ringDepth));
     painter.drawPath(shape);
-    painter.setPen(QPen(ringColor(), 4));
+    painter.setPen(QPen(ringColor(), ringDepth));
     painter.drawPath(shape);
     painter.restore();
 }

@@ -56,6 +56,10 @@ bool ringDueOver(const QWidget *widget);
 // The ring's colour in the current look.
 QColor ringColor();
 
+// How far the ring reaches inside a control's shape, in pixels: its line and the band of
+// the page's colour inside it. Text a control shows keeps clear of it.
+constexpr int ringDepth = 4;
+
 // Draws the ring along the inside of `shape` (widget coordinates): a line of the ring's
 // colour at the edge with a band of the page's colour inside it, so it shows on a gold
 // fill as well as on the page.

@@ -383,14 +383,14 @@ bool TapWidget::event(QEvent *event)
         if (_interactive && isEnabled() && hasKeyboardFocus()) {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath shape;
             if (painted) {
-                shape = *painted;
+                _ringShape = *painted;
             } else {
                 const qreal radius = _veilRadius >= 0 ? _veilRadius : qMin<qreal>(10.0, height() / 2.0);
-                shape.addRoundedRect(QRectF(rect()), radius, radius);
+                _ringShape = QPainterPath();
+                _ringShape.addRoundedRect(QRectF(rect()), radius, radius);
             }
-            keyboardfocus::paintRing(painter, shape);
+            keyboardfocus::paintRing(painter, _ringShape);
         }
         return done;
     }

@@ -4,8 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-
-class QPainterPath;
+#include <QPainterPath>
 
 // The base of everything a user taps that is not a standard push button: cards and rows
 // that act on a click, segments, chips, tabs, switches. Each gets the same behaviour:
@@ -57,6 +56,10 @@ public:
     bool isHovered() const { return _hovered; }
     // Focused by the keyboard (Tab, Shift+Tab, a shortcut), not by a window opening.
     bool hasKeyboardFocus() const { return hasFocus() && _keyboardFocus; }
+    // The shape the keyboard's focus ring was last drawn along (widget coordinates): the
+    // widget's own shape when it paints one (a card, a pill), else a rounded box. Empty
+    // until the ring has been drawn.
+    QPainterPath ringShape() const { return _ringShape; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -84,6 +87,7 @@ private:
     qreal _veilRadius = 12;
     QAccessible::Role _role = QAccessible::Button;
     QAccessible::Role _passiveRole = QAccessible::Grouping;
+    QPainterPath _ringShape;
 };
 
 namespace accessibility {

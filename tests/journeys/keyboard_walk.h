@@ -8,13 +8,22 @@
 //  - Tab leaves the region within a bounded number of presses and never comes back to a
 //    control of the region before it left (no trap);
 //  - the focused control shows inside the window after each press;
-//  - Shift+Tab meets the same controls in the opposite order.
+//  - Shift+Tab meets the same controls in the opposite order;
+//  - the text of a focused control keeps clear of its focus ring (the ring is drawn inside
+//    the control's edge, and a letter on it reads as torn). It sees the text of labels;
+//    text a control paints itself (the kit's buttons, which keep their own padding) is
+//    not seen.
 #include "support_app/accessibility_walk.h"
+#include "toolkit/keyboard_focus.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/recycling_view.h"
+#include "toolkit/tap_widget.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
@@ -70,6 +79,61 @@ inline bool showsInWindow(QWidget *widget)
         return false;
     const QRect inWindow(widget->mapTo(widget->window(), shown.topLeft()), shown.size());
     return widget->window()->rect().intersects(inWindow);
+}
+
+// The first label of `control` whose letters lie on its focus ring, with where: nothing
+// when the control draws no ring of its own or its text keeps clear of it. A label of a
+// control nested inside it belongs to that control's ring.
+inline QString textUnderRing(QWidget *control)
+{
+    auto *tap = qobject_cast<TapWidget *>(control);
+    if (!tap || !tap->isInteractive() || !tap->hasKeyboardFocus())
+        return {};
+    (void)tap->grab(); // drawn now, so that the ring's shape is the one on screen
+    const QPainterPath shape = tap->ringShape();
+    if (shape.isEmpty())
+        return {};
+    // Where the ring is drawn: a stroke centred on the edge, clipped to the inside.
+    QImage ring(tap->size(), QImage::Format_Alpha8);
+    ring.fill(0);
+    {
+        QPainter painter(&ring);
+        painter.setClipPath(shape);
+        painter.setPen(QPen(Qt::black, 2 * keyboardfocus::ringDepth));
+        painter.drawPath(shape);
+    }
+    for (QLabel *label : tap->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().trimmed().isEmpty())
+            continue;
+        bool ownRing = false;
+        for (QWidget *up = label->parentWidget(); up && up != tap; up = up->parentWidget())
+            ownRing = ownRing || (up->focusPolicy() & Qt::TabFocus);
+        if (ownRing)
+            continue;
+        const QImage letters = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        if (letters.isNull())
+            continue;
+        const qreal ratio = letters.devicePixelRatio();
+        // A label that fills its own background: its letters are what differs from it.
+        const QRgb background = letters.pixel(0, 0);
+        const bool filled = qAlpha(background) == 255;
+        const QPoint at = label->mapTo(tap, QPoint(0, 0));
+        for (int y = 0; y < letters.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(letters.constScanLine(y));
+            for (int x = 0; x < letters.width(); ++x) {
+                const QRgb pixel = line[x];
+                const bool ink = filled ? qAbs(qGray(pixel) - qGray(background)) > 64 : qAlpha(pixel) >= 128;
+                if (!ink)
+                    continue;
+                const QPoint onTap = at + QPoint(int(x / ratio), int(y / ratio));
+                if (ring.rect().contains(onTap) && ring.constScanLine(onTap.y())[onTap.x()] != 0)
+                    return u"the text \"%1\" lies on its focus ring at (%2, %3) of %4x%5"_s.arg(
+                        label->text().left(40), QString::number(onTap.x()), QString::number(onTap.y()),
+                        QString::number(tap->width()), QString::number(tap->height()));
+            }
+        }
+    }
+    return {};
 }
 
 struct Walk
@@ -148,6 +212,8 @@ inline Walk walkRegion(QWidget *start, const std::function<bool(QWidget *)> &inR
         walk.forward.append(key);
         if (!showsInWindow(now))
             walk.problems.append(testsupport::walk::describe(now) + u": focused out of sight"_s);
+        if (const QString under = textUnderRing(now); !under.isEmpty())
+            walk.problems.append(testsupport::walk::describe(now) + u": "_s + under);
         if (++walk.presses > maxPresses) {
             walk.problems.append(u"Tab does not leave the page in %1 presses"_s.arg(maxPresses));
             return walk;

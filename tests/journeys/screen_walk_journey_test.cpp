@@ -1,15 +1,20 @@
 // Every screen of every role, as a screen reader's view of the application and the
-// keyboard see it, on the demo backend's data, in Arabic and in English: each workspace's
-// sections (found in its shell's switcher) and every page of the route table (a route
-// without a way to reach it here fails the walk, so a new screen cannot be left out).
-// On each, every control has a role, a name and an action and is reached with Tab, and
-// Tab never goes back against the reading direction. The keyboard goes round each page
-// with records in every list (the customer's cart holds three lines): Tab enters the page
-// from the shell (or the page's app bar), reaches every control on it, shows each inside
-// the window, and leaves it again within a bounded number of presses; Shift+Tab comes back
-// the same way. A page whose list the walk cannot fill fails it.
+// keyboard see it, on the demo backend's data, in Arabic, Kurdish and English: each
+// workspace's sections (found in its shell's switcher) and every page of the route table
+// (a route without a way to reach it here fails the walk, so a new screen cannot be left
+// out). On each, every control has a role, a name and an action and is reached with Tab,
+// and Tab never goes back against the reading direction. The keyboard goes round each
+// page with records in every list (the customer's cart holds three lines): Tab enters the
+// page from the shell (or the page's app bar), reaches every control on it, shows each
+// inside the window, finds the text of each clear of its focus ring, and leaves the page
+// again within a bounded number of presses; Shift+Tab comes back the same way. A page
+// whose list the walk cannot fill fails it. The screens before a workspace (the language
+// choice, the introduction, the welcome form, the profile to complete, a guest's
+// marketplace) are walked the same way; a screen of the root that neither walk names
+// fails.
 #include "journey_harness.h"
 #include "keyboard_walk.h"
+#include "providers/auth_provider.h"
 #include "providers/wishlist_provider.h"
 #include "route_walks.h"
 #include "support/run_sync.h"
@@ -20,6 +25,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/not_found_page.h"
 #include "toolkit/tab_bar.h"
+#include "uis/routing/root_router_screen.h"
 #include "uis/widgets/app_shell/adaptive_shell_scaffold.h"
 #include "uis/widgets/common/app_text_field.h"
 #include "uis/widgets/common/page_states.h"
@@ -29,6 +35,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QTest>
 #include <functional>
 
@@ -102,9 +109,8 @@ void fillShown(JourneyApp &app, const QString &word)
 
 // The keyboard's round of the page shown: the section of a workspace between the shell's
 // switcher and header, or a page below its app bar.
-QStringList keyboardRound(JourneyApp &app)
+QStringList keyboardRound(testsupport::AppHarness &h)
 {
-    testsupport::AppHarness &h = app.harness();
     QWidget *page = h.navigator().currentPage();
     QWidget *region = page;
     QWidget *start = nullptr;
@@ -169,7 +175,75 @@ QStringList walkShown(JourneyApp &app, const QString &where, const QString &loca
     QWidget *page = h.navigator().currentPage();
     problems += testsupport::walk::problemsUnder(page ? page : h.window());
     problems += walkorder::focusOrderProblems(page ? page : h.window(), locale != u"en"_s);
-    problems += keyboardRound(app);
+    problems += keyboardRound(h);
+    for (QString &line : problems)
+        line.prepend(where + u": "_s);
+    return problems;
+}
+
+// The workspace shown, section by section as its switcher lists them, and a section of tabs
+// (a console) tab by tab.
+QStringList walkSections(JourneyApp &app, const QString &locale, const QString &word)
+{
+    testsupport::AppHarness &h = app.harness();
+    QWidget *window = h.window();
+    QStringList problems;
+    for (int i = 0;; ++i) {
+        const QString name = u"shellDestination%1"_s.arg(i);
+        QWidget *destination = nullptr;
+        const auto all = window->findChildren<QWidget *>(name);
+        for (QWidget *candidate : all) {
+            if (candidate->isVisible())
+                destination = candidate;
+        }
+        if (!destination)
+            break;
+        if (!testsupport::accessibleAction(destination)) {
+            problems.append(u"section %1 does not open"_s.arg(i));
+            continue;
+        }
+        problems += walkShown(app, u"section %1"_s.arg(i), locale, word);
+        for (const QPointer<TabBar> &tabs : sectionTabs(h)) {
+            for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
+                if (tab == tabs->currentIndex())
+                    continue;
+                if (!testsupport::accessibleAction(tabs->tab(tab))) {
+                    problems.append(u"section %1 tab %2 does not open"_s.arg(i).arg(tab));
+                    continue;
+                }
+                problems += walkShown(app, u"section %1 tab %2"_s.arg(i).arg(tab), locale, word);
+            }
+        }
+    }
+    return problems;
+}
+
+// The screens the root shows before a workspace, as the rows of the walk name them: the
+// decisions of the root that are no signed-in role's workspace, and the introduction the
+// language choice leads to.
+const QStringList &screensBeforeTheWorkspace()
+{
+    static const QStringList screens { u"languageSelection"_s, u"introduction"_s, u"welcome"_s,
+                                       u"profileCompletion"_s, u"guestCustomerShell"_s };
+    return screens;
+}
+
+// The decisions whose screens are the workspaces of the signed-in roles, walked by role.
+const QStringList &workspaceDecisions()
+{
+    static const QStringList decisions { u"customerShell"_s, u"merchantShell"_s, u"orderCompanyShell"_s,
+                                         u"driverShell"_s, u"adminShell"_s };
+    return decisions;
+}
+
+// The walk of a screen without records: what a reader and the keyboard meet on it.
+QStringList walkScreen(testsupport::AppHarness &h, const QString &where, const QString &locale)
+{
+    h.settle();
+    QWidget *page = h.navigator().currentPage();
+    QStringList problems = testsupport::walk::problemsUnder(page ? page : h.window());
+    problems += walkorder::focusOrderProblems(page ? page : h.window(), locale != u"en"_s);
+    problems += keyboardRound(h);
     for (QString &line : problems)
         line.prepend(where + u": "_s);
     return problems;
@@ -201,7 +275,84 @@ private Q_SLOTS:
             QVERIFY2(names.contains(it.key()), qPrintable(it.key()));
     }
 
-    void everyScreenOfEveryRole_data() { addRoleRows({ u"ar"_s, u"en"_s }); }
+    // Each decision of the root is walked: by role, or as a screen before the workspace.
+    void everyRootScreenIsWalked()
+    {
+        const QMetaEnum decisions = QMetaEnum::fromType<RootRouterScreen::Decision>();
+        QStringList missing;
+        for (int i = 0; i < decisions.keyCount(); ++i) {
+            const QString key = QString::fromLatin1(decisions.key(i));
+            if (key != u"none"_s && key != u"splash"_s && !workspaceDecisions().contains(key)
+                && !screensBeforeTheWorkspace().contains(key))
+                missing.append(key);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(u"root screens without a walk: "_s + missing.join(u", "_s)));
+    }
+
+    void everyScreenBeforeTheWorkspace_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("screen");
+        for (const QString &locale : { u"ar"_s, u"ckb"_s, u"en"_s }) {
+            for (const QString &screen : screensBeforeTheWorkspace())
+                QTest::addRow("%s %s", qPrintable(screen), qPrintable(locale)) << locale << screen;
+        }
+    }
+
+    void everyScreenBeforeTheWorkspace()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, screen);
+        QStringList problems;
+        if (screen == u"guestCustomerShell"_s) {
+            // The marketplace a guest browses, on the demo backend's products.
+            JourneyApp app;
+            QVERIFY2(app.isReady(), app.error().constData());
+            app.setLanguage(locale);
+            const QJsonArray products = productsOf(app.backend().baseUrl());
+            QVERIFY(!products.isEmpty());
+            const QString word
+                = products.first().toObject().value(u"title_en"_s).toString().section(u' ', 0, 0);
+            app.harness().read<AuthProvider>().enterGuestMode();
+            QWidget *window = app.harness().window();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QVERIFY(waitUntil([&] { return testsupport::hasChild<QWidget>(window, u"shellDestination0"_s); },
+                              std::chrono::seconds(15)));
+            problems = walkSections(app, locale, word);
+        } else {
+            testsupport::AppHarness h;
+            if (screen == u"welcome"_s)
+                h.markOnboardingSeen();
+            if (screen == u"profileCompletion"_s)
+                h.signInAs(testsupport::AppHarness::user(u"customer"_s, false));
+            h.start();
+            testsupport::setLanguage(h, locale);
+            QWidget *window = h.window();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            const auto *router = qobject_cast<RootRouterScreen *>(h.navigator().pageAt(0));
+            QVERIFY(router);
+            const QString decision = QString::fromLatin1(
+                QMetaEnum::fromType<RootRouterScreen::Decision>().valueToKey(int(router->decision())));
+            if (screen == u"introduction"_s) {
+                QCOMPARE(decision, u"languageSelection"_s);
+                QVERIFY(testsupport::accessibleAction(
+                    testsupport::findChild<QWidget>(window, u"languageContinue"_s)));
+                QVERIFY(waitUntil([&] {
+                    return testsupport::hasChild<QWidget>(h.navigator().currentPage(), u"onboardingSkip"_s);
+                }));
+            } else {
+                QCOMPARE(decision, screen);
+            }
+            problems = walkScreen(h, screen, locale);
+        }
+        for (const QString &line : std::as_const(problems))
+            qWarning("%s", qPrintable(line));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    void everyScreenOfEveryRole_data() { addRoleRows({ u"ar"_s, u"ckb"_s, u"en"_s }); }
 
     void everyScreenOfEveryRole()
     {
@@ -233,30 +384,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return testsupport::hasChild<QWidget>(window, u"shellDestination0"_s); },
                           std::chrono::seconds(15)));
 
-        QStringList problems;
         // The workspace, section by section, as its switcher lists them.
-        for (int i = 0;; ++i) {
-            const QString name = u"shellDestination%1"_s.arg(i);
-            QWidget *destination = nullptr;
-            const auto all = window->findChildren<QWidget *>(name);
-            for (QWidget *candidate : all) {
-                if (candidate->isVisible())
-                    destination = candidate;
-            }
-            if (!destination)
-                break;
-            QVERIFY(testsupport::accessibleAction(destination));
-            problems += walkShown(app, u"section %1"_s.arg(i), locale, word);
-            // A section of tabs (a console), tab by tab.
-            for (const QPointer<TabBar> &tabs : sectionTabs(h)) {
-                for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
-                    if (tab == tabs->currentIndex())
-                        continue;
-                    QVERIFY(testsupport::accessibleAction(tabs->tab(tab)));
-                    problems += walkShown(app, u"section %1 tab %2"_s.arg(i).arg(tab), locale, word);
-                }
-            }
-        }
+        QStringList problems = walkSections(app, locale, word);
 
         // The pages this role reaches.
         const QHash<QString, RouteWalk> walks = routeWalks();

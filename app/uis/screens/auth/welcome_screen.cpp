@@ -6,6 +6,7 @@
 #include "services/network/error_text.h"
 #include "services/platform/url_launcher.h"
 #include "toolkit/app_bar.h"
+#include "toolkit/keyboard_focus.h"
 #include "toolkit/navigator.h"
 #include "toolkit/server_text.h"
 #include "toolkit/tap_widget.h"
@@ -130,16 +131,17 @@ protected:
 class TermsLink : public TapWidget
 {
 public:
-    static constexpr int ringClearance = 6;
+    // The focus ring is drawn inside the widget's edge: the text keeps clear of it.
+    static constexpr QMargins ringClearance { 6, keyboardfocus::ringDepth + 1, 6,
+                                              keyboardfocus::ringDepth + 1 };
 
     TermsLink(QLabel *text, QWidget *parent = nullptr)
         : TapWidget(parent)
     {
         setAccessibleRole(QAccessible::Link);
         setVeilRadius(6);
-        // The focus ring is drawn on the widget's edge: the text keeps clear of it.
         auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(ringClearance, 0, ringClearance, 0);
+        layout->setContentsMargins(ringClearance);
         text->setParent(this);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(text);
@@ -294,18 +296,24 @@ void WelcomeScreen::_buildFields(QVBoxLayout *column, QWidget *holder)
     _password->toggleButton()->setObjectName(u"welcomePasswordToggle"_s);
     _password->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(_password);
-    column->addSpacing(16);
 }
 
 void WelcomeScreen::_buildTerms(QVBoxLayout *column, QWidget *holder)
 {
+    // The link's own clearance for its focus ring makes up the rest of the gaps around it,
+    // so that the sentence stays where it would be without it.
+    const QMargins clearance = TermsLink::ringClearance;
+    column->addSpacing(16 - clearance.top());
     auto *termsRow = new QHBoxLayout;
     termsRow->setContentsMargins(0, 0, 0, 0);
-    // The link's own clearance for its focus ring makes up the rest of the gap.
-    termsRow->setSpacing(12 - TermsLink::ringClearance);
+    termsRow->setSpacing(12 - clearance.left());
     _terms = new TermsCheckBox(holder);
     _terms->setObjectName(u"welcomeTerms"_s);
-    termsRow->addWidget(_terms, 0, Qt::AlignTop);
+    auto *box = new QVBoxLayout;
+    box->setContentsMargins(0, clearance.top(), 0, clearance.bottom());
+    box->addWidget(_terms);
+    box->addStretch(1);
+    termsRow->addLayout(box);
     _termsText = new servertext::CappedLabel;
     _termsText->setObjectName(u"welcomeTermsLabel"_s);
     _termsText->setWordWrap(true);
@@ -321,7 +329,7 @@ void WelcomeScreen::_buildTerms(QVBoxLayout *column, QWidget *holder)
     connect(_termsLink, &QAbstractButton::clicked, this, [this] { detach(_openPrivacyPolicy()); });
     termsRow->addWidget(_termsLink, 1);
     column->addLayout(termsRow);
-    column->addSpacing(16);
+    column->addSpacing(16 - clearance.bottom());
 }
 
 QPushButton *WelcomeScreen::_buildGuest(QWidget *holder)

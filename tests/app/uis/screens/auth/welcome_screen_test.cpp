@@ -1,5 +1,6 @@
 #include "providers/auth_provider.h"
 #include "support/test_registry.h"
+#include "toolkit/keyboard_focus.h"
 #include "uis/screens/auth/auth_screens_fixture.h"
 #include "uis/screens/auth/welcome_screen.h"
 #include "uis/widgets/common/app_text_field.h"
@@ -267,11 +268,16 @@ private slots:
         auto *link = testsupport::findChild<QAbstractButton>(screen, u"welcomeTermsText"_s);
         auto *sentence = testsupport::findChild<QLabel>(link, u"welcomeTermsLabel"_s);
         QVERIFY(link->width() > 0);
-        const QRect inside = link->rect().adjusted(4, 0, -4, 0);
-        QVERIFY2(inside.contains(sentence->geometry()),
-                 qPrintable(u"sentence %1..%2 in a link of %3"_s.arg(sentence->geometry().left())
-                                .arg(sentence->geometry().right())
-                                .arg(link->width())));
+        const int depth = keyboardfocus::ringDepth;
+        const QRect inside = link->rect().adjusted(depth, depth, -depth, -depth);
+        const QRect box = sentence->geometry();
+        QVERIFY2(inside.contains(box),
+                 qPrintable(u"sentence at %1,%2 %3x%4 in a link of %5x%6"_s.arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(link->width())
+                                .arg(link->height())));
     }
 
     void privacyPageAddress_data()
