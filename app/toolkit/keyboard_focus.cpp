@@ -366,14 +366,19 @@ void paintRing(QPainter &painter, const QPainterPath &shape)
     painter.restore();
 }
 
+QPainterPath buttonRingShape(const QRectF &box)
+{
+    QPainterPath shape;
+    const qreal corner = qMin<qreal>(18.0, box.height() / 2.0);
+    shape.addRoundedRect(box, corner, corner);
+    return shape;
+}
+
 void paintButtonRing(QPainter &painter, const QRectF &box)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    const qreal corner = qMin<qreal>(18.0, box.height() / 2.0);
-    shape.addRoundedRect(box, corner, corner);
-    paintRing(painter, shape);
+    paintRing(painter, buttonRingShape(box));
     painter.restore();
 }
 

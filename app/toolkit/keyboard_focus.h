@@ -65,8 +65,11 @@ constexpr int ringDepth = 4;
 // fill as well as on the page.
 void paintRing(QPainter &painter, const QPainterPath &shape);
 
-// The ring of a button of `box` (widget coordinates): along its edge, its corners rounded
-// as a button's.
+// The shape of the ring of a button of `box` (widget coordinates): its edge, its corners
+// rounded as a button's.
+QPainterPath buttonRingShape(const QRectF &box);
+
+// The ring of a button of `box` (widget coordinates), along buttonRingShape(box).
 void paintButtonRing(QPainter &painter, const QRectF &box);
 
 } // namespace keyboardfocus

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <functional>
 
 namespace keyboardwalk {
@@ -82,19 +83,24 @@ inline bool showsInWindow(QWidget *widget)
 }
 
 // The first label of `control` whose letters lie on its focus ring, with where: nothing
-// when the control draws no ring of its own or its text keeps clear of it. A label of a
-// control nested inside it belongs to that control's ring.
+// when the control draws no ring or its text keeps clear of it. The ring of a tap widget
+// follows the shape it last drew it along; that of Qt's own buttons, their rounded edge.
+// A label of a control nested inside it belongs to that control's ring.
 inline QString textUnderRing(QWidget *control)
 {
-    auto *tap = qobject_cast<TapWidget *>(control);
-    if (!tap || !tap->isInteractive() || !tap->hasKeyboardFocus())
-        return {};
-    (void)tap->grab(); // drawn now, so that the ring's shape is the one on screen
-    const QPainterPath shape = tap->ringShape();
+    QPainterPath shape;
+    if (auto *tap = qobject_cast<TapWidget *>(control)) {
+        if (!tap->isInteractive() || !tap->hasKeyboardFocus())
+            return {};
+        (void)tap->grab(); // drawn now, so that the ring's shape is the one on screen
+        shape = tap->ringShape();
+    } else if (keyboardfocus::ringDueOver(control)) {
+        shape = keyboardfocus::buttonRingShape(QRectF(control->rect()));
+    }
     if (shape.isEmpty())
         return {};
     // Where the ring is drawn: a stroke centred on the edge, clipped to the inside.
-    QImage ring(tap->size(), QImage::Format_Alpha8);
+    QImage ring(control->size(), QImage::Format_Alpha8);
     ring.fill(0);
     {
         QPainter painter(&ring);
@@ -102,11 +108,11 @@ inline QString textUnderRing(QWidget *control)
         painter.setPen(QPen(Qt::black, 2 * keyboardfocus::ringDepth));
         painter.drawPath(shape);
     }
-    for (QLabel *label : tap->findChildren<QLabel *>()) {
+    for (QLabel *label : control->findChildren<QLabel *>()) {
         if (!label->isVisible() || label->text().trimmed().isEmpty())
             continue;
         bool ownRing = false;
-        for (QWidget *up = label->parentWidget(); up && up != tap; up = up->parentWidget())
+        for (QWidget *up = label->parentWidget(); up && up != control; up = up->parentWidget())
             ownRing = ownRing || (up->focusPolicy() & Qt::TabFocus);
         if (ownRing)
             continue;
@@ -117,7 +123,7 @@ inline QString textUnderRing(QWidget *control)
         // A label that fills its own background: its letters are what differs from it.
         const QRgb background = letters.pixel(0, 0);
         const bool filled = qAlpha(background) == 255;
-        const QPoint at = label->mapTo(tap, QPoint(0, 0));
+        const QPoint at = label->mapTo(control, QPoint(0, 0));
         for (int y = 0; y < letters.height(); ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(letters.constScanLine(y));
             for (int x = 0; x < letters.width(); ++x) {
@@ -125,11 +131,12 @@ inline QString textUnderRing(QWidget *control)
                 const bool ink = filled ? qAbs(qGray(pixel) - qGray(background)) > 64 : qAlpha(pixel) >= 128;
                 if (!ink)
                     continue;
-                const QPoint onTap = at + QPoint(int(x / ratio), int(y / ratio));
-                if (ring.rect().contains(onTap) && ring.constScanLine(onTap.y())[onTap.x()] != 0)
+                const QPoint onControl = at + QPoint(int(x / ratio), int(y / ratio));
+                if (ring.rect().contains(onControl) && ring.constScanLine(onControl.y())[onControl.x()] != 0)
                     return u"the text \"%1\" lies on its focus ring at (%2, %3) of %4x%5"_s.arg(
-                        label->text().left(40), QString::number(onTap.x()), QString::number(onTap.y()),
-                        QString::number(tap->width()), QString::number(tap->height()));
+                        QTextDocumentFragment::fromHtml(label->text()).toPlainText().left(40),
+                        QString::number(onControl.x()), QString::number(onControl.y()),
+                        QString::number(control->width()), QString::number(control->height()));
             }
         }
     }
