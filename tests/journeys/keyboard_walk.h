@@ -13,22 +13,17 @@
 //    the control's edge, and a letter on it reads as torn). It sees the text of labels;
 //    text a control paints itself (the kit's buttons, which keep their own padding) is
 //    not seen.
+#include "ring_clearance.h"
 #include "support_app/accessibility_walk.h"
-#include "toolkit/keyboard_focus.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/recycling_view.h"
-#include "toolkit/tap_widget.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QImage>
-#include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
-#include <QTextDocumentFragment>
 #include <functional>
 
 namespace keyboardwalk {
@@ -80,67 +75,6 @@ inline bool showsInWindow(QWidget *widget)
         return false;
     const QRect inWindow(widget->mapTo(widget->window(), shown.topLeft()), shown.size());
     return widget->window()->rect().intersects(inWindow);
-}
-
-// The first label of `control` whose letters lie on its focus ring, with where: nothing
-// when the control draws no ring or its text keeps clear of it. The ring of a tap widget
-// follows the shape it last drew it along; that of Qt's own buttons, their rounded edge.
-// A label of a control nested inside it belongs to that control's ring.
-inline QString textUnderRing(QWidget *control)
-{
-    QPainterPath shape;
-    if (auto *tap = qobject_cast<TapWidget *>(control)) {
-        if (!tap->isInteractive() || !tap->hasKeyboardFocus())
-            return {};
-        (void)tap->grab(); // drawn now, so that the ring's shape is the one on screen
-        shape = tap->ringShape();
-    } else if (keyboardfocus::ringDueOver(control)) {
-        shape = keyboardfocus::buttonRingShape(QRectF(control->rect()));
-    }
-    if (shape.isEmpty())
-        return {};
-    // Where the ring is drawn: a stroke centred on the edge, clipped to the inside.
-    QImage ring(control->size(), QImage::Format_Alpha8);
-    ring.fill(0);
-    {
-        QPainter painter(&ring);
-        painter.setClipPath(shape);
-        painter.setPen(QPen(Qt::black, 2 * keyboardfocus::ringDepth));
-        painter.drawPath(shape);
-    }
-    for (QLabel *label : control->findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->text().trimmed().isEmpty())
-            continue;
-        bool ownRing = false;
-        for (QWidget *up = label->parentWidget(); up && up != control; up = up->parentWidget())
-            ownRing = ownRing || (up->focusPolicy() & Qt::TabFocus);
-        if (ownRing)
-            continue;
-        const QImage letters = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        if (letters.isNull())
-            continue;
-        const qreal ratio = letters.devicePixelRatio();
-        // A label that fills its own background: its letters are what differs from it.
-        const QRgb background = letters.pixel(0, 0);
-        const bool filled = qAlpha(background) == 255;
-        const QPoint at = label->mapTo(control, QPoint(0, 0));
-        for (int y = 0; y < letters.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(letters.constScanLine(y));
-            for (int x = 0; x < letters.width(); ++x) {
-                const QRgb pixel = line[x];
-                const bool ink = filled ? qAbs(qGray(pixel) - qGray(background)) > 64 : qAlpha(pixel) >= 128;
-                if (!ink)
-                    continue;
-                const QPoint onControl = at + QPoint(int(x / ratio), int(y / ratio));
-                if (ring.rect().contains(onControl) && ring.constScanLine(onControl.y())[onControl.x()] != 0)
-                    return u"the text \"%1\" lies on its focus ring at (%2, %3) of %4x%5"_s.arg(
-                        QTextDocumentFragment::fromHtml(label->text()).toPlainText().left(40),
-                        QString::number(onControl.x()), QString::number(onControl.y()),
-                        QString::number(control->width()), QString::number(control->height()));
-            }
-        }
-    }
-    return {};
 }
 
 struct Walk
@@ -219,7 +153,7 @@ inline Walk walkRegion(QWidget *start, const std::function<bool(QWidget *)> &inR
         walk.forward.append(key);
         if (!showsInWindow(now))
             walk.problems.append(testsupport::walk::describe(now) + u": focused out of sight"_s);
-        if (const QString under = textUnderRing(now); !under.isEmpty())
+        if (const QString under = ringclearance::textUnderRing(now); !under.isEmpty())
             walk.problems.append(testsupport::walk::describe(now) + u": "_s + under);
         if (++walk.presses > maxPresses) {
             walk.problems.append(u"Tab does not leave the page in %1 presses"_s.arg(maxPresses));

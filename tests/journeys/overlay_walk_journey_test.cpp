@@ -1,11 +1,12 @@
 // The sheets and dialogs the screens open, as a screen reader's view of the application
-// and the keyboard see them, on the demo backend's data, in Arabic and in English: each
-// is opened with Enter on the control that opens it; while it is open, the page below
-// takes no focus, no key and no action of assistive technology, which sees the overlay
-// alone; every control on it has a role, a name and an action, Tab reaches each and never
-// goes back against the reading direction, Escape closes it, and the focus comes back to
-// the control that opened it. Every overlay that opens on the way is walked, the
-// ones a sheet opens from inside it too.
+// and the keyboard see them, on the demo backend's data, in Arabic, Kurdish and English:
+// each is opened with Enter on the control that opens it; while it is open, the page
+// below takes no focus, no key and no action of assistive technology, which sees the
+// overlay alone; every control on it has a role, a name and an action, Tab reaches each,
+// never goes back against the reading direction and finds the text of each clear of its
+// focus ring, Escape closes it, and the focus comes back to the control that opened it.
+// Every overlay that opens on the way is walked, the ones a sheet opens from inside it
+// too.
 #include "journey_harness.h"
 #include "support/test_registry.h"
 #include "support_app/accessibility_helpers.h"
@@ -186,7 +187,7 @@ class OverlayWalkJourneyTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void everyOverlayOfEveryRole_data() { addRoleRows({ u"ar"_s, u"en"_s }); }
+    void everyOverlayOfEveryRole_data() { addRoleRows({ u"ar"_s, u"ckb"_s, u"en"_s }); }
 
     void everyOverlayOfEveryRole()
     {

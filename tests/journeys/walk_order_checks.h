@@ -1,8 +1,9 @@
 #pragma once
 
 // The keyboard's side of the walks over the application: Tab goes round a page (or a
-// sheet, or a dialog) in the reading order of the interface's direction, and reaches
-// every control on it.
+// sheet, or a dialog) in the reading order of the interface's direction, reaches every
+// control on it, and finds the text of each clear of its focus ring.
+#include "ring_clearance.h"
 #include "support_app/accessibility_walk.h"
 #include "toolkit/radio_group.h"
 #include "toolkit/recycling_view.h"
@@ -74,8 +75,9 @@ inline bool goesBack(const Stop &a, const Stop &b, bool rtl)
     return false;
 }
 
-// Tab around `root` once from its first control: every step that goes back, one line
-// each. `reached` gets every control Tab stopped at.
+// Tab around `root` once from its first control: every step that goes back and every stop
+// whose text lies on its focus ring, one line each. `reached` gets every control Tab
+// stopped at.
 inline QStringList focusOrderProblems(QWidget *root, bool rtl, QSet<QWidget *> *reached = nullptr)
 {
     QStringList problems;
@@ -105,6 +107,8 @@ inline QStringList focusOrderProblems(QWidget *root, bool rtl, QSet<QWidget *> *
     if (QWidget *now = QApplication::focusWidget(); now && root->isAncestorOf(now))
         start = now;
     QList<QWidget *> seen { start };
+    if (const QString under = ringclearance::textUnderRing(start); !under.isEmpty())
+        problems.append(testsupport::walk::describe(start) + u": "_s + under);
     Stop previous = stopOf(start);
     for (int step = 0; step < 120; ++step) {
         QWidget *focused = QApplication::focusWidget();
@@ -116,6 +120,8 @@ inline QStringList focusOrderProblems(QWidget *root, bool rtl, QSet<QWidget *> *
         if (!now || seen.contains(now) || !root->isAncestorOf(now))
             break;
         seen.append(now);
+        if (const QString under = ringclearance::textUnderRing(now); !under.isEmpty())
+            problems.append(testsupport::walk::describe(now) + u": "_s + under);
         const Stop next = stopOf(now);
         if (goesBack(previous, next, rtl))
             problems.append(u"Tab goes back from "_s + testsupport::walk::describe(previous.widget)
