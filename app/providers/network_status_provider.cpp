@@ -26,8 +26,10 @@ void NetworkStatusProvider::markOnline()
 
 void NetworkStatusProvider::_onConnectivityChanged(ConnectionState state)
 {
-    if (state != ConnectionState::connected)
+    if (state != ConnectionState::connected) {
         ++_unanswered;
+        _lastUnanswered = std::chrono::steady_clock::now();
+    }
     if (state == _state)
         return;
     _state = state;

@@ -3,6 +3,8 @@
 #include "services/network/connection_state.h"
 #include "utils/helpers/change_notifier.h"
 
+#include <chrono>
+
 class ApiClient;
 
 // What the last request through the REST client's request operations said of the way to
@@ -22,6 +24,9 @@ public:
     // How many requests have failed for want of an answer since the start: a page that
     // sees it grow while its load ran knows that a retry may mend its failure.
     quint64 unansweredCount() const { return _unanswered; }
+    // When a request last failed for want of an answer (the clock's epoch if none has): a
+    // page that did not see its load start judges its failure by it.
+    std::chrono::steady_clock::time_point lastUnansweredAt() const { return _lastUnanswered; }
 
     // Follows the client's connectivity events from now on; a second call changes
     // nothing. Each event that differs from the state sets it and notifies.
@@ -38,4 +43,5 @@ private:
     bool _subscribed = false;
     ConnectionState _state = ConnectionState::connected;
     quint64 _unanswered = 0;
+    std::chrono::steady_clock::time_point _lastUnanswered;
 };

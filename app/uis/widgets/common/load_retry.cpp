@@ -25,6 +25,7 @@ LoadRetry::LoadRetry(QWidget *page, std::function<void()> retry)
     , _backOff(waitsInForce())
     , _firstWait(std::max(waitsInForce().first, std::chrono::milliseconds(1)))
     , _timer(new QTimer(this))
+    , _loadSince(std::chrono::steady_clock::now())
 {
     _timer->setSingleShot(true);
     connect(_timer, &QTimer::timeout, this, [this] {
@@ -62,7 +63,6 @@ NetworkStatusProvider *LoadRetry::_network()
     _networkLooked = true;
     if (scope->isCreated<NetworkStatusProvider>()) {
         _networkStatus = &scope->read<NetworkStatusProvider>();
-        _unansweredAtLoad = _networkStatus->unansweredCount();
         connect(_networkStatus, &ChangeNotifier::changed, this, &LoadRetry::_onConnectionChanged);
     }
     return _networkStatus;
@@ -74,7 +74,7 @@ void LoadRetry::follow(bool busy, bool failed)
     if (!network)
         return;
     if (busy && !_followedBusy) {
-        _unansweredAtLoad = network->unansweredCount();
+        _loadSince = std::chrono::steady_clock::now();
         _judged = false;
     }
     _followedBusy = busy;
@@ -100,7 +100,7 @@ void LoadRetry::follow(bool busy, bool failed)
     // Each failed load is judged once, when it ends.
     _judged = true;
     _quiet = false;
-    if (network->state() != ConnectionState::connected || network->unansweredCount() != _unansweredAtLoad)
+    if (network->state() != ConnectionState::connected || network->lastUnansweredAt() >= _loadSince)
         _schedule();
     else
         _stop();
@@ -132,6 +132,7 @@ void LoadRetry::_retry(bool quietly)
     _whenShown = false;
     _quiet = quietly;
     _judged = false;
+    _loadSince = std::chrono::steady_clock::now();
     _tellRetrying();
     if (_load) {
         const auto load = _load; // the load may end the page

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 
 class NetworkStatusProvider;
@@ -12,8 +13,10 @@ class QWidget;
 
 // A page's failed load that got no answer, tried again by itself. A load counts as
 // unanswered when some request failed for want of an answer while it ran (no network, or
-// a server that does not answer), or when the connection is still not back as it ends;
-// a refusal or a fault the server answered is left to the user's retry. Such a load is
+// a server that does not answer), or when the connection is still not back as it ends. A
+// load it did not see start (a tab whose page follows it only once the page shows its
+// content) ran, as far as it knows, since the page was made or since it last tried itself.
+// A refusal or a fault the server answered is left to the user's retry. Such a load is
 // tried again after a wait that grows with each failure (BackOff: 2 s, 4 s ... up to a
 // minute); when a request goes through again, the wait is cut to the first one. Only a page in
 // sight tries: one under another page, or a tab behind another, tries when it shows
@@ -73,7 +76,8 @@ private:
     bool _failed = false; // the page shows a failure
     bool _followedBusy = false;
     bool _judged = false; // the failure shown was judged when its load ended
-    quint64 _unansweredAtLoad = 0;
+    // Since when the load judged next has run: made, seen busy, or tried by itself.
+    std::chrono::steady_clock::time_point _loadSince;
     bool _whenShown = false; // the wait ended while the page was out of sight
     bool _quiet = false; // a retry of its own runs
     bool _toldRetrying = false;

@@ -18,6 +18,7 @@
 #include "uis/widgets/common/page_states.h"
 #include "utils/constants/route_names.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QTest>
 
@@ -126,6 +127,53 @@ private Q_SLOTS:
         f.answerWithTheOrder();
         QVERIFY(f.waitFor(PageStates::State::content));
         QVERIFY(waitUntil([&] { return !f.bannerShown(); }));
+    }
+
+    // A list its page follows only once the page shows its content (a tab of a console)
+    // first looks at its load when that load has already ended. A failure with a request
+    // left unanswered since the list was made is tried again by itself; a list made after
+    // that request leaves its failure to the user's retry, as after a refusal.
+    void aListFollowedOnlyOnceItsPageShowsStillTriesAgain()
+    {
+        RetryApp f;
+        f.start();
+        f.answerWithTheOrder();
+        f.open();
+        QVERIFY(f.waitFor(PageStates::State::content));
+        int retries = 0;
+        auto *madeBefore = new PageStates(f.screen);
+        madeBefore->setOnRetry([&retries] { ++retries; });
+        madeBefore->show();
+
+        // A request gets no answer, then the server answers again.
+        auto &client = f.harness.read<ApiClient>();
+        f.backend().hold(u"GET"_s, "stalled/");
+        f.backend().on(u"GET"_s, "stalled/", Reply::json(QJsonObject {}));
+        bool failed = false;
+        try {
+            runSync(client.getMap(u"stalled/"_s));
+        } catch (...) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(waitUntil([&] { return f.connection() == ConnectionState::serverNotAnswering; }));
+        f.backend().on(u"GET"_s, "answered/", Reply::json(QJsonObject {}));
+        runSync(client.getMap(u"answered/"_s));
+        QVERIFY(waitUntil([&] { return f.connection() == ConnectionState::connected; }));
+
+        int laterRetries = 0;
+        auto *madeAfter = new PageStates(f.screen);
+        madeAfter->setOnRetry([&laterRetries] { ++laterRetries; });
+        madeAfter->show();
+
+        const PageStates::Load failure { .started = true, .error = f.t(u"server_not_answering"_s) };
+        QCOMPARE(madeBefore->follow(failure), PageStates::State::failed);
+        QCOMPARE(madeAfter->follow(failure), PageStates::State::failed);
+        QVERIFY(madeBefore->isRetryingByItself());
+        QVERIFY(madeBefore->errorView()->isRetryingNoteShown());
+        QVERIFY(!madeAfter->isRetryingByItself());
+        QVERIFY(waitUntil([&] { return retries > 0; }, 5s));
+        QCOMPARE(laterRetries, 0);
     }
 
     // Only a failure that no answer came for is tried again: a refusal or a fault of the
