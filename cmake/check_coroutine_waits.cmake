@@ -20,6 +20,7 @@
 # "// flagged", and fails unless exactly those lines are flagged (the test of the check).
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/text_lines.cmake")
 
 # "<file relative to app/>:<text the line contains>" for lines the check may not flag, and why.
 set(_allowed
@@ -125,22 +126,8 @@ if(NOT APP_DIR)
   get_filename_component(APP_DIR "${CMAKE_CURRENT_LIST_DIR}/../app" ABSOLUTE)
 endif()
 
-file(GLOB_RECURSE _sources RELATIVE "${APP_DIR}" "${APP_DIR}/uis/*.cpp" "${APP_DIR}/toolkit/*.cpp")
-list(LENGTH _sources _count)
-if(_count EQUAL 0)
-  message(FATAL_ERROR "no sources found under ${APP_DIR}/uis")
-endif()
-set(_faults)
-foreach(_source IN LISTS _sources)
-  file(STRINGS "${APP_DIR}/${_source}" _awaits REGEX "co_await" LIMIT_COUNT 1)
-  if(NOT _awaits)
-    continue()
-  endif()
-  _faults_of("${APP_DIR}/${_source}" "${_source}" _found)
-  foreach(_entry IN LISTS _found)
-    list(APPEND _faults "app/${_source}:${_entry}")
-  endforeach()
-endforeach()
+text_faults(_faults ROOT "${APP_DIR}" SHOWN "app/" GLOBS "uis/*.cpp" "toolkit/*.cpp" ONLY_WITH "co_await"
+            FAULTS_OF _faults_of)
 
 if(_faults)
   list(JOIN _faults "\n  " _report)

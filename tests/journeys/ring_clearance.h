@@ -56,9 +56,6 @@ inline QString textUnderRing(QWidget *control)
         QImage letters(label->size(), QImage::Format_ARGB32);
         letters.fill(Qt::transparent);
         label->render(&letters, QPoint(), QRegion(), QWidget::RenderFlags());
-        if (letters.isNull())
-            continue;
-        const qreal ratio = 1.0;
         // A label that paints a background of its own (a count's badge, a pill) covers the
         // ring where it lies, and its letters stand on that background, not on the ring.
         qsizetype opaque = 0;
@@ -76,7 +73,7 @@ inline QString textUnderRing(QWidget *control)
                 const QRgb pixel = line[x];
                 if (qAlpha(pixel) < 128)
                     continue;
-                const QPoint onControl = at + QPoint(int(x / ratio), int(y / ratio));
+                const QPoint onControl = at + QPoint(x, y);
                 if (ring.rect().contains(onControl) && ring.constScanLine(onControl.y())[onControl.x()] != 0)
                     return u"the text \"%1\" lies on its focus ring at (%2, %3) of %4x%5"_s.arg(
                         QTextDocumentFragment::fromHtml(label->text()).toPlainText().left(40),

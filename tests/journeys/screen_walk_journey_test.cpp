@@ -164,21 +164,28 @@ QList<QPointer<TabBar>> sectionTabs(testsupport::AppHarness &h)
     return found;
 }
 
-// The walk of what the window shows now.
-QStringList walkShown(JourneyApp &app, const QString &where, const QString &locale, const QString &word)
+// The walk of a screen without records: what a reader and the keyboard meet on it.
+QStringList walkScreen(testsupport::AppHarness &h, const QString &where, const QString &locale)
 {
-    testsupport::AppHarness &h = app.harness();
-    QStringList problems;
-    if (!app.quiet())
-        problems.append(u"the backend did not answer in time"_s);
-    fillShown(app, word);
+    h.settle();
     QWidget *page = h.navigator().currentPage();
-    problems += testsupport::walk::problemsUnder(page ? page : h.window());
+    QStringList problems = testsupport::walk::problemsUnder(page ? page : h.window());
     problems += walkorder::focusOrderProblems(page ? page : h.window(), locale != u"en"_s);
     problems += keyboardRound(h);
     for (QString &line : problems)
         line.prepend(where + u": "_s);
     return problems;
+}
+
+// The walk of what the window shows now, with records: the backend's answers waited for,
+// and the lists that fill only once asked filled.
+QStringList walkShown(JourneyApp &app, const QString &where, const QString &locale, const QString &word)
+{
+    QStringList problems;
+    if (!app.quiet())
+        problems.append(where + u": the backend did not answer in time"_s);
+    fillShown(app, word);
+    return problems + walkScreen(app.harness(), where, locale);
 }
 
 // The workspace shown, section by section as its switcher lists them, and a section of tabs
@@ -234,19 +241,6 @@ const QStringList &workspaceDecisions()
     static const QStringList decisions { u"customerShell"_s, u"merchantShell"_s, u"orderCompanyShell"_s,
                                          u"driverShell"_s, u"adminShell"_s };
     return decisions;
-}
-
-// The walk of a screen without records: what a reader and the keyboard meet on it.
-QStringList walkScreen(testsupport::AppHarness &h, const QString &where, const QString &locale)
-{
-    h.settle();
-    QWidget *page = h.navigator().currentPage();
-    QStringList problems = testsupport::walk::problemsUnder(page ? page : h.window());
-    problems += walkorder::focusOrderProblems(page ? page : h.window(), locale != u"en"_s);
-    problems += keyboardRound(h);
-    for (QString &line : problems)
-        line.prepend(where + u": "_s);
-    return problems;
 }
 
 } // namespace screenwalkjourney
