@@ -27,6 +27,31 @@ bool registerTest(const char *file, TestFactory factory)
 
 } // namespace testsupport
 
+namespace {
+
+// Under a sanitizer a crash is reported by the sanitizer itself, with the stack of the
+// fault, and the test ends at once. Qt Test's own crash handler would take the signal
+// first and attach a debugger to print the stack: on a large test executable under a
+// loaded machine that took longer than the test's time-out, and the crash showed as a
+// time-out without a stack.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitizerReportsCrashes = true;
+#else
+constexpr bool sanitizerReportsCrashes = false;
+#endif
+
+char noCrashHandler[] = "-nocrashhandler";
+
+int runTest(QObject *test, int argc, char **argv)
+{
+    std::vector<char *> args(argv, argv + argc);
+    if (sanitizerReportsCrashes)
+        args.insert(args.begin() + 1, noCrashHandler);
+    return QTest::qExec(test, int(args.size()), args.data());
+}
+
+} // namespace
+
 // Usage: <folder>_tests [--list] [test_name [Qt Test options...]]
 // Without a name every registered test class runs in turn.
 int main(int argc, char **argv)
@@ -57,13 +82,13 @@ int main(int argc, char **argv)
         for (int i = 2; i < argc; ++i)
             args.push_back(argv[i]);
         auto test = it->second();
-        return QTest::qExec(test.get(), int(args.size()), args.data());
+        return runTest(test.get(), int(args.size()), args.data());
     }
 
     int failures = 0;
     for (const auto &[name, factory] : registry) {
         auto test = factory();
-        failures += QTest::qExec(test.get(), argc, argv);
+        failures += runTest(test.get(), argc, argv);
     }
     return failures == 0 ? 0 : 1;
 }
