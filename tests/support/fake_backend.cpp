@@ -376,10 +376,15 @@ private:
         const qint64 held = _counted;
         _buffer.clear();
         _countBuffer();
-#ifdef __GLIBC__
-        // A large body's pages go back to the system, not only to the heap.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // A large body's pages go back to the system, not only to the heap. Under a
+        // sanitizer the body lay in the sanitizer's heap, which this does not reach, and
+        // the C library's own, never used, would be set up by this call while the
+        // application's workers may trim it too.
         if (held > 8 * 1024 * 1024)
             malloc_trim(0);
+#else
+        static_cast<void>(held);
 #endif
     }
 

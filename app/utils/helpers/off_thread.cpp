@@ -42,6 +42,12 @@ void releaseFreedMemoryNow()
 void releaseFreedHeapPages()
 {
 #if defined(__GLIBC__)
+    // One at a time. The C library sets its heap up on the first call when nothing has
+    // allocated from it yet (in the sanitizers' builds everything is allocated through
+    // theirs), and a second first call at the same moment walked a heap half set up and
+    // crashed.
+    static std::mutex trimming;
+    const std::lock_guard oneAtATime(trimming);
     malloc_trim(0);
 #endif
 }
