@@ -1,5 +1,6 @@
 #include "toolkit/network_image_loader.h"
 
+#include "services/network/download_cap.h"
 #include "utils/helpers/detach.h"
 #include "utils/helpers/off_thread.h"
 
@@ -161,6 +162,7 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
     : QObject(parent)
     , _network(new QNetworkAccessManager(this))
     , _disk(new QNetworkDiskCache(this))
+    , _cap(new DownloadCap(kLargestFile, this))
     , _handBack(std::make_shared<HandBack<Decoded>>(this, "_takeDecoded"))
 {
     _memory.setMaxCost(kMemoryBytes);
@@ -345,10 +347,7 @@ void NetworkImageLoader::_get(const QUrl &url, const std::optional<QString> &tok
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     found->reply = _network->get(request);
     QNetworkReply *reply = found->reply;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kLargestFile || total > kLargestFile)
-            reply->abort();
-    });
+    _cap->watch(reply);
     // The transfer time-out restarts with every byte: a server that drips one now and
     // then is stopped by this clock instead. It goes with the reply.
     QTimer::singleShot(_downloadDeadline, reply, [reply] { reply->abort(); });
@@ -415,7 +414,8 @@ void NetworkImageLoader::_finished(QNetworkReply *reply)
     }
     const Download download = *found;
     _downloads.erase(found);
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+    if (reply->error() != QNetworkReply::NoError || DownloadCap::refused(reply) || status < 200
+        || status >= 300) {
         for (const QString &key : download.jobs)
             _deliver(key, QImage());
         return;

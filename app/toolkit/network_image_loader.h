@@ -17,6 +17,7 @@
 #include <vector>
 
 template<class Item> class HandBack;
+class DownloadCap;
 class QNetworkAccessManager;
 class QNetworkDiskCache;
 class QTimer;
@@ -203,6 +204,7 @@ private:
 
     QNetworkAccessManager *_network = nullptr;
     QNetworkDiskCache *_disk = nullptr;
+    DownloadCap *_cap = nullptr;
     QCache<QString, QImage> _memory; // cost: bytes
     QHash<QString, Job> _jobs;
     QHash<QUrl, Download> _downloads;

@@ -170,6 +170,12 @@ Reply &Reply::withDelay(std::chrono::milliseconds wait)
     return *this;
 }
 
+Reply &Reply::withoutLength()
+{
+    declaresLength = false;
+    return *this;
+}
+
 // ---------------------------------------------------------------- path patterns
 
 PathPattern::PathPattern(const char *text)
@@ -516,7 +522,7 @@ public:
         }
         if (endless)
             out += "Transfer-Encoding: chunked\r\n";
-        else if (!hasLength && !bodyless)
+        else if (!hasLength && !bodyless && reply.declaresLength)
             out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         if (!hasConnection)
             out += closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";

@@ -109,6 +109,7 @@ struct Reply
     std::chrono::milliseconds dripInterval { 0 };
     int dripBytes = 1;
     qsizetype truncatedAt = 0;
+    bool declaresLength = true; // false: no Content-Length, the body ends with the connection
 
     static Reply json(const QJsonObject &object, int status = 200);
     static Reply json(const QJsonArray &array, int status = 200);
@@ -129,6 +130,9 @@ struct Reply
 
     Reply &withHeader(const QByteArray &name, const QByteArray &value);
     Reply &withDelay(std::chrono::milliseconds wait);
+    // The head names no length: the body is read until the connection closes (for the
+    // deliveries that close it when done: drip, truncated).
+    Reply &withoutLength();
 };
 
 // Computes an answer from the request.

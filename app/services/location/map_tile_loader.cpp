@@ -1,5 +1,6 @@
 #include "services/location/map_tile_loader.h"
 
+#include "services/network/download_cap.h"
 #include "utils/config/map_config.h"
 #include "utils/helpers/off_thread.h"
 
@@ -48,6 +49,7 @@ QImage decodeTile(const QByteArray &bytes)
 MapTileLoader::MapTileLoader(const QString &diskCacheFolder, QObject *parent)
     : QObject(parent)
     , _memory(memoryBudgetKiB)
+    , _cap(new DownloadCap(maxTileBytes, this))
     , _handBack(std::make_shared<HandBack<std::pair<MapTileKey, QImage>>>(this, "_takeDecoded"))
 {
     _clock.start();
@@ -58,16 +60,17 @@ MapTileLoader::MapTileLoader(const QString &diskCacheFolder, QObject *parent)
         _network.setCache(_disk);
     }
     _network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // One connection for every reply, rather than one a reply (see DownloadCap).
+    connect(&_network, &QNetworkAccessManager::finished, this, &MapTileLoader::_finished);
 }
 
 MapTileLoader::~MapTileLoader()
 {
     // Requests still on their way end here, without calling back into a loader that
     // is going.
-    for (QNetworkReply *reply : _network.findChildren<QNetworkReply *>()) {
-        reply->disconnect(this);
+    _network.disconnect(this);
+    for (QNetworkReply *reply : _network.findChildren<QNetworkReply *>())
         reply->abort();
-    }
     // A tile decoded from now on is dropped; a call to take one already left goes with
     // this object.
     _handBack->close();
@@ -109,20 +112,23 @@ void MapTileLoader::_pump()
         request.setTransferTimeout(20000);
         QNetworkReply *reply = _network.get(request);
         _inFlight.insert(key);
+        _keys.insert(reply, key);
         ++_sent;
-        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-            if (received > maxTileBytes)
-                reply->abort();
-        });
-        connect(reply, &QNetworkReply::finished, this, [this, reply, key] { _finished(reply, key); });
+        _cap->watch(reply);
     }
 }
 
-void MapTileLoader::_finished(QNetworkReply *reply, MapTileKey key)
+void MapTileLoader::_finished(QNetworkReply *reply)
 {
     reply->deleteLater();
+    const auto asked = _keys.constFind(reply);
+    if (asked == _keys.constEnd())
+        return;
+    const MapTileKey key = *asked;
+    _keys.erase(asked);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+    if (reply->error() != QNetworkReply::NoError || DownloadCap::refused(reply) || status < 200
+        || status > 299) {
         _inFlight.remove(key);
         _failedAt.insert(key, _clock.elapsed());
         _pump();

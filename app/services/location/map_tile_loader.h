@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+class DownloadCap;
 template<class Item> class HandBack;
 class QNetworkDiskCache;
 class QNetworkReply;
@@ -74,7 +75,7 @@ private Q_SLOTS:
 
 private:
     void _pump();
-    void _finished(QNetworkReply *reply, MapTileKey key);
+    void _finished(QNetworkReply *reply);
     void _decoded(MapTileKey key, QImage image);
 
     QNetworkAccessManager _network;
@@ -82,9 +83,11 @@ private:
     QCache<MapTileKey, QImage> _memory;
     QList<MapTileKey> _queue;
     QSet<MapTileKey> _inFlight; // asked or being decoded
+    QHash<QNetworkReply *, MapTileKey> _keys; // the replies on their way
     QHash<MapTileKey, qint64> _failedAt; // ms on _clock
     QElapsedTimer _clock;
     int _sent = 0;
+    DownloadCap *_cap;
     // Where the decoding workers leave their tiles for this thread.
     std::shared_ptr<HandBack<std::pair<MapTileKey, QImage>>> _handBack;
 };

@@ -121,7 +121,6 @@ QCoro::Task<PlaceNames> ReverseGeocoder::lookUp(double latitude, double longitud
     _sinceLastRequest.start();
 
     bool timedOut = false;
-    bool tooLarge = false;
     QTimer deadline;
     deadline.setSingleShot(true);
     QNetworkReply *raw = reply.get();
@@ -129,12 +128,7 @@ QCoro::Task<PlaceNames> ReverseGeocoder::lookUp(double latitude, double longitud
         timedOut = true;
         raw->abort();
     });
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [&tooLarge, raw](qint64 received, qint64) {
-        if (received > maxAnswerBytes && !tooLarge) {
-            tooLarge = true;
-            raw->abort();
-        }
-    });
+    _cap.watch(raw);
     deadline.start(_timeout);
     if (!raw->isFinished())
         co_await raw;
@@ -145,7 +139,7 @@ QCoro::Task<PlaceNames> ReverseGeocoder::lookUp(double latitude, double longitud
     _inFlight = nullptr;
     if (timedOut)
         throw std::runtime_error("The place name lookup timed out.");
-    if (tooLarge)
+    if (DownloadCap::refused(raw))
         throw std::runtime_error(unexpectedAnswerMessage);
     if (raw->error() != QNetworkReply::NoError
         && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())

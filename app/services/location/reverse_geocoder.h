@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/network/download_cap.h"
+
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -88,6 +90,7 @@ private:
     void _remember(const QString &key, const PlaceNames &names);
 
     QNetworkAccessManager _network;
+    DownloadCap _cap { maxAnswerBytes };
     // The answers of the last points, oldest first.
     QList<QPair<QString, PlaceNames>> _recent;
     QPointer<QNetworkReply> _inFlight;
