@@ -379,7 +379,7 @@ private:
 
     void _releaseBuffer()
     {
-        const qint64 held = _counted;
+        [[maybe_unused]] const qint64 held = _counted;
         _buffer.clear();
         _countBuffer();
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -389,8 +389,6 @@ private:
         // application's workers may trim it too.
         if (held > 8 * 1024 * 1024)
             malloc_trim(0);
-#else
-        static_cast<void>(held);
 #endif
     }
 

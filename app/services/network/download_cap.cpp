@@ -16,8 +16,7 @@ DownloadCap::DownloadCap(qint64 most, QObject *parent)
 
 void DownloadCap::watch(QNetworkReply *reply)
 {
-    // Each piece that arrives, as it arrives (the progress signal is held back by a timer,
-    // during which a fast link brings megabytes).
+    // The length the head declares, then what has arrived, each time a piece arrives.
     static const QMetaMethod declared = QMetaMethod::fromSignal(&QNetworkReply::metaDataChanged);
     static const QMetaMethod arrived = QMetaMethod::fromSignal(&QNetworkReply::readyRead);
     static const QMetaMethod check = staticMetaObject.method(staticMetaObject.indexOfSlot("_check()"));
